@@ -79,6 +79,14 @@ QList<QByteArray> sentOfKind(const FakeController& fake, NetMessage kind)
     return result;
 }
 
+// What the helper shows once its pending layout requests have run (a grab does not run
+// them, and the buttons take their new texts' sizes only then).
+void picture(Helper& helper, const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    korvel::test::saveReviewPicture(&helper, name);
+}
+
 // One loop-back interface whose own address, 127.0.0.5/32, leaves the stand-in controller at
 // 127.0.0.1 outside its subnet.
 std::vector<NetworkInterfaceMonitor::InterfaceEntry> otherSubnetInterfaces()
@@ -220,12 +228,20 @@ protected:
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
     }
 
-    // From the login page to the menu, and on to a page through its card.
+    // The project's controller, online with this status.
+    void connectController(const StatusRecord& status)
+    {
+        fake().setStatus(status);
+        addController();
+        ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    }
+    // From the login page to the menu, with the controller's status in the editor.
     void logInToMenu(Helper& helper)
     {
         ASSERT_TRUE(reachPage(helper, Helper::LOGIN_PAGE));
         logIn(helper);
         ASSERT_TRUE(at(helper, Helper::MENU_PAGE));
+        ASSERT_TRUE(waitFor([&] { return helper.model().editor().status() == fake().status(); }));
     }
     void openCard(Helper& helper, ConfigureControllerMenuPage::Card card, HelperPageId page)
     {
@@ -243,7 +259,7 @@ protected:
     // The menu of a controller that is on the local network but not usable: only the Network
     // card is enabled, the notice says why, and so do the other cards' tool tips; the network
     // page still opens to put the controller right.
-    void expectOnlyTheNetworkCard(const QString& noticeFormat, const QString& picture)
+    void expectOnlyTheNetworkCard(const QString& noticeFormat, const QString& pictureName)
     {
         runHelper([&](Helper& helper) {
             ASSERT_TRUE(reachPage(helper, Helper::MENU_PAGE));
@@ -264,9 +280,9 @@ protected:
             for (const auto card : {ConfigureControllerMenuPage::UsersCard, ConfigureControllerMenuPage::ClockCard,
                                     ConfigureControllerMenuPage::StorageCard})
                 EXPECT_TRUE(menu->card(card)->cardStyle().subtitle.isEmpty()) << card;
-            korvel::test::saveReviewPicture(&helper, picture);
+            picture(helper, pictureName);
             openCard(helper, ConfigureControllerMenuPage::NetworkCard, Helper::NETWORK_PAGE);
-            korvel::test::saveReviewPicture(&helper, picture + QStringLiteral("_network"));
+            picture(helper, pictureName + QStringLiteral("_network"));
         });
     }
 
@@ -296,7 +312,7 @@ TEST_F(ConfigureControllerHelperTest, AnUninitialisedControllerOpensOnTheSecurit
         ASSERT_TRUE(reachPage(helper, Helper::SECURITY_PAGE));
         EXPECT_EQ(historyIds(helper), (std::vector<HelperPageId>{Helper::START_PAGE, Helper::MENU_PAGE,
                                                                   Helper::SECURITY_PAGE}));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_security"));
+        picture(helper, QStringLiteral("configure_controller_security"));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
         closed = !helper.isVisible();
     });
@@ -338,7 +354,7 @@ TEST_F(ConfigureControllerHelperTest, AnOfflineControllerShowsOnlyTheStartPageWi
         title = helper.startPage()->header()->titleLabel()->text();
         subtitle = helper.startPage()->header()->subtitleLabel()->text();
         EXPECT_FALSE(helper.finishButton()->isVisible());
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_start_offline"));
+        picture(helper, QStringLiteral("configure_controller_start_offline"));
     });
     EXPECT_EQ(history, std::vector<HelperPageId>{Helper::START_PAGE});
     EXPECT_TRUE(title.endsWith(QStringLiteral(" cannot be configured."))) << title.toStdString();
@@ -351,10 +367,8 @@ TEST_F(ConfigureControllerHelperTest, AccountsAreAddedEditedAndDeletedAndTheGues
     ASSERT_TRUE(listener.listening);
     StatusRecord status;
     status.users = {{QStringLiteral("alice"), 7}, {QStringLiteral("<b>bob</b>"), 3}};
-    fake().setStatus(status);
     fake().setCommandResult(0);
-    addController();
-    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    connectController(status);
     const node_test::LogCapture log;
     runHelper([&](Helper& helper) {
         ASSERT_TRUE(reachPage(helper, Helper::LOGIN_PAGE));
@@ -366,11 +380,11 @@ TEST_F(ConfigureControllerHelperTest, AccountsAreAddedEditedAndDeletedAndTheGues
         EXPECT_EQ(menu->card(ConfigureControllerMenuPage::UsersCard)->cardStyle().subtitle,
                   QStringLiteral("2 user accounts"));
         EXPECT_FALSE(menu->noticeLabel()->isVisible());
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_menu"));
+        picture(helper, QStringLiteral("configure_controller_menu"));
 
         QTest::mouseClick(menu->card(ConfigureControllerMenuPage::UsersCard), Qt::LeftButton);
         ASSERT_TRUE(at(helper, Helper::USERS_PAGE));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_users"));
+        picture(helper, QStringLiteral("configure_controller_users"));
 
         // Adding: the user page, masked password, Finish sends and returns to the list.
         helper.usersPage()->createUser();
@@ -381,7 +395,7 @@ TEST_F(ConfigureControllerHelperTest, AccountsAreAddedEditedAndDeletedAndTheGues
         QTest::keyClicks(user->usernameWidget()->lineEdit(), QStringLiteral("carol"));
         QTest::keyClicks(user->passwordWidget()->passwordEntry()->lineEdit(), QStringLiteral("Tr0ub4dor-x"));
         QTest::keyClicks(user->passwordWidget()->confirmationEntry()->lineEdit(), QStringLiteral("Tr0ub4dor-x"));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_user"));
+        picture(helper, QStringLiteral("configure_controller_user"));
         const qsizetype before = sentOfKind(fake(), NetMessage::USER_ACCOUNT).size();
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
@@ -404,7 +418,7 @@ TEST_F(ConfigureControllerHelperTest, AccountsAreAddedEditedAndDeletedAndTheGues
         // The guest card opens the guest rights; Finish returns to the list.
         QTest::mouseClick(helper.usersPage()->guestCard(), Qt::LeftButton);
         ASSERT_TRUE(at(helper, Helper::GUEST_PAGE));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_guest"));
+        picture(helper, QStringLiteral("configure_controller_guest"));
         helper.guestPage()->controlBox()->click();
         const qsizetype guest = sentOfKind(fake(), NetMessage::USER_ACCOUNT).size();
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
@@ -443,7 +457,7 @@ TEST_F(ConfigureControllerHelperTest, TheRebootWaitOutlastsTheControllerAndClose
                 acted = true;
                 finishText = helper.finishButton()->text();
                 mainText = helper.rebootWaitPage()->mainText();
-                korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_reboot_wait"));
+                picture(helper, QStringLiteral("configure_controller_reboot_wait"));
                 // Dropping the session and answering again is a reboot.
                 fake().closeSessions();
             }
@@ -488,7 +502,7 @@ TEST_F(ConfigureControllerHelperTest, AControllerKnownOnlyToTheRemoteSiteCannotB
         EXPECT_EQ(helper.startPage()->header()->subtitleLabel()->text(),
                   QStringLiteral("Configuration is not supported via cloud."));
         EXPECT_FALSE(helper.finishButton()->isVisible());
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_start_cloud"));
+        picture(helper, QStringLiteral("configure_controller_start_cloud"));
     });
 }
 
@@ -520,17 +534,14 @@ TEST_F(ConfigureControllerHelperTest, TheTimeServerIsSentAtCommitAndARefusalKeep
     ASSERT_TRUE(listener.listening);
     StatusRecord status;
     status.values[4] = 123; // not one of the offered intervals
-    fake().setStatus(status);
-    addController();
-    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    connectController(status);
     runHelper([&](Helper& helper) {
         logInToMenu(helper);
-        ASSERT_TRUE(waitFor([&] { return helper.model().editor().status() == status; }));
         openCard(helper, ConfigureControllerMenuPage::ClockCard, Helper::CLOCK_MENU_PAGE);
         ConfigureControllerClockPage* clock = helper.clockMenuPage();
         EXPECT_EQ(clock->button(ConfigureControllerClockPage::SNTP_ITEM)->cardStyle().subtitle, QStringLiteral("Disabled"));
         EXPECT_TRUE(clock->timer()->isActive());
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_clock"));
+        picture(helper, QStringLiteral("configure_controller_clock"));
 
         QTest::mouseClick(clock->button(ConfigureControllerClockPage::SNTP_ITEM), Qt::LeftButton);
         ASSERT_TRUE(at(helper, Helper::SNTP_PAGE));
@@ -539,7 +550,7 @@ TEST_F(ConfigureControllerHelperTest, TheTimeServerIsSentAtCommitAndARefusalKeep
         EXPECT_FALSE(sntp->serverEdit()->isVisible()) << "SNTP off: only the question and the switch";
         EXPECT_FALSE(sntp->intervalBox()->isVisible());
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing changed";
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_sntp_off"));
+        picture(helper, QStringLiteral("configure_controller_sntp_off"));
 
         // Off and on again is no change; on, the stored (empty) server and no interval show,
         // and without a server Commit is unavailable.
@@ -563,7 +574,7 @@ TEST_F(ConfigureControllerHelperTest, TheTimeServerIsSentAtCommitAndARefusalKeep
         QTest::keyClick(sntp->intervalBox(), Qt::Key_Down);
         EXPECT_EQ(sntp->intervalBox()->currentText(), QStringLiteral("15 minutes"));
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_sntp_on"));
+        picture(helper, QStringLiteral("configure_controller_sntp_on"));
 
         // Refused: the page stays with its edits.
         fake().setCommandResult(5);
@@ -606,10 +617,8 @@ TEST_F(ConfigureControllerHelperTest, TheClockIsSetByHandOrAutomaticallyAndTheWa
     StatusRecord status;
     status.clock = 1700000000;
     status.timeZoneOffset = 60;
-    fake().setStatus(status);
     fake().setCommandResult(0);
-    addController();
-    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    connectController(status);
     runHelper([&](Helper& helper) {
         logInToMenu(helper);
         openCard(helper, ConfigureControllerMenuPage::ClockCard, Helper::CLOCK_MENU_PAGE);
@@ -642,7 +651,7 @@ TEST_F(ConfigureControllerHelperTest, TheClockIsSetByHandOrAutomaticallyAndTheWa
         ASSERT_TRUE(set->manualButton()->isChecked());
         set->dateEdit()->setDate(QDate(2030, 6, 15));
         set->timeEdit()->setTime(QTime(14, 30, 0));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_set_clock"));
+        picture(helper, QStringLiteral("configure_controller_set_clock"));
         QList<HelperPageId> pages;
         QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
         // A stop for a wait that never ends, so that a fault fails rather than hangs.
@@ -721,7 +730,7 @@ TEST_F(ConfigureControllerHelperTest, StorageStatesAndFormattingAskedFirst)
                 EXPECT_EQ(storage->statusInfo()->label()->text(),
                           QStringLiteral("The internal storage is corrupted. Try formatting it to resolve the issue."));
             }
-            korvel::test::saveReviewPicture(&helper,
+            picture(helper,
                                             QStringLiteral("configure_controller_storage_%1").arg(QLatin1String(s.name)));
             QTest::mouseClick(helper.backButton(), Qt::LeftButton);
             ASSERT_TRUE(at(helper, Helper::MENU_PAGE));
@@ -776,13 +785,10 @@ TEST_F(ConfigureControllerHelperTest, TheWatchdogAndTheLogLevelAreCommittedOnlyW
     StatusRecord status;
     status.configuration = ControllerSettings::FLAG_WATCHDOG;
     status.byte3 = 5; // Debug
-    fake().setStatus(status);
     fake().setCommandResult(0);
-    addController();
-    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    connectController(status);
     runHelper([&](Helper& helper) {
         logInToMenu(helper);
-        ASSERT_TRUE(waitFor([&] { return helper.model().editor().status() == status; }));
         openCard(helper, ConfigureControllerMenuPage::AdvancedCard, Helper::ADVANCED_PAGE);
         ConfigureControllerAdvancedPage* advanced = helper.advancedPage();
         EXPECT_TRUE(advanced->watchdogSwitch()->isChecked());
@@ -791,7 +797,7 @@ TEST_F(ConfigureControllerHelperTest, TheWatchdogAndTheLogLevelAreCommittedOnlyW
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing changed";
         EXPECT_TRUE(advanced->watchdogInfo()->label()->text().endsWith(
             QStringLiteral("\nYou are advised to only disable the watchdog to troubleshoot a problem.")));
-        korvel::test::saveReviewPicture(&helper, QStringLiteral("configure_controller_advanced"));
+        picture(helper, QStringLiteral("configure_controller_advanced"));
 
         QTest::mouseClick(advanced->watchdogSwitch(), Qt::LeftButton);
         EXPECT_TRUE(helper.finishButton()->isEnabled());

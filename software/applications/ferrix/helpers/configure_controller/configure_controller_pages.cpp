@@ -1,6 +1,7 @@
 #include "helpers/configure_controller/configure_controller_pages.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -54,7 +55,7 @@ QLabel* wrappingLabel(QWidget* parent)
     return label;
 }
 
-// A label with its information button right after it.
+// A label with its information button at the row's end.
 QWidget* labelRow(QWidget* parent, QLabel* label, InformationPopupButton* info)
 {
     auto* row = new QWidget(parent);
@@ -65,6 +66,30 @@ QWidget* labelRow(QWidget* parent, QLabel* label, InformationPopupButton* info)
     layout->addWidget(label, 1);
     layout->addWidget(info, 0, Qt::AlignVCenter);
     return row;
+}
+
+// A card draws its description line by line without wrapping: the text broken at word
+// boundaries into lines that fit the card's text column (its width less the margins).
+QString wrappedForCard(const QString& text, const QFont& font, int cardWidth)
+{
+    const QFontMetrics metrics(font);
+    const int width = cardWidth - 2 * metrics.averageCharWidth() - 48;
+    if (width <= 0)
+        return text;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace configure_controller_pages_detail
@@ -293,10 +318,8 @@ void ConfigureControllerStoragePage::refresh()
                               ? tr("The internal storage is corrupted. Try formatting it to resolve the issue.")
                               : QString());
     m_capacity->setText(tr("The storage capacity is %1.").arg(ObjectNames::byteSizeText(editor.storageCapacity())));
-    m_format->cardStyle().subtitle =
-        tr("Formatting the internal storage of %1 will erase all project data.").arg(editor.displayName());
-    m_format->updateGeometry();
-    m_format->update();
+    m_formatText = tr("Formatting the internal storage of %1 will erase all project data.").arg(editor.displayName());
+    wrapFormatText();
 
     m_statusRow->setVisible(state != NodeEditor::StorageReady);
     m_statusInfo->setVisible(state == NodeEditor::StorageCorrupt);
@@ -306,6 +329,23 @@ void ConfigureControllerStoragePage::refresh()
     const bool formattable = state == NodeEditor::StorageReady || state == NodeEditor::StorageCorrupt;
     m_format->setEnabled(formattable);
     m_format->setToolTip(formattable ? QString() : statusText(state));
+}
+
+void ConfigureControllerStoragePage::wrapFormatText()
+{
+    CardStyle& style = m_format->cardStyle();
+    const QString wrapped = wrappedForCard(m_formatText, style.subtitleFont, m_format->width());
+    if (style.subtitle == wrapped)
+        return;
+    style.subtitle = wrapped;
+    m_format->updateGeometry();
+    m_format->update();
+}
+
+void ConfigureControllerStoragePage::resizeEvent(QResizeEvent* event)
+{
+    HelperPage::resizeEvent(event);
+    wrapFormatText();
 }
 
 void ConfigureControllerStoragePage::format()

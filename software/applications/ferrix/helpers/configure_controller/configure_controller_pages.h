@@ -106,8 +106,12 @@ public:
 signals:
     void formatStarted();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    void wrapFormatText();
 
     ConfigureControllerHelperModel& m_model;
     ZelvoTitleLabel* m_title;
@@ -116,6 +120,7 @@ private:
     InformationPopupButton* m_statusInfo;
     QLabel* m_capacity;
     CardButton* m_format;
+    QString m_formatText;
 };
 
 // The controller's hardware watchdog and log level, edited and sent like the time server.
