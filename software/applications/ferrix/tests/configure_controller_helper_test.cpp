@@ -40,6 +40,7 @@
 #include "loopback_comms.h"
 #include "naming/object_names.h"
 #include "node_controller_test_support.h"
+#include "os/clock.h"
 #include "output/controller.h"
 #include "property_model_test_support.h"
 #include "property_models/controller_property_model.h"
@@ -286,6 +287,50 @@ protected:
         });
     }
 
+    // Plays a reboot of the stand-in controller through the reboot wait, one step per call
+    // of step() from a timer (the wait runs its own loop): the controller drops its
+    // sessions and stays silent until the wait has seen it gone, then answers again, later
+    // by the table's clock (real ticks plus an offset the player moves on).
+    class RebootPlayer
+    {
+    public:
+        RebootPlayer(ConfigureControllerHelperTest& test, Helper& helper, bool controllerDropsSessions)
+            : m_test(test), m_helper(helper), m_dropped(controllerDropsSessions)
+        {
+            m_test.nodes().setTickSource([this] { return int64_t(tickCount()) + m_offset; });
+            m_test.fake().setDropReplies(true);
+        }
+        ~RebootPlayer()
+        {
+            m_test.fake().setDropReplies(false);
+            m_test.nodes().setTickSource({});
+        }
+        void step()
+        {
+            if (m_test.at(m_helper, Helper::REBOOT_WAIT_PAGE)) {
+                if (!m_dropped) {
+                    m_dropped = true;
+                    m_test.fake().closeSessions();
+                } else if (!m_answered && !m_test.nodes().isConnected(m_test.fake().key())) {
+                    // Gone, as the wait's next test sees it; then back, a moment later.
+                    m_helper.rebootWaitPage()->predicate()->test();
+                    ++m_offset;
+                    m_answered = true;
+                    m_test.fake().setDropReplies(false);
+                }
+            }
+            m_test.nodes().discoveryController().sendDiscoveryRequest();
+        }
+        bool answered() const { return m_answered; }
+
+    private:
+        ConfigureControllerHelperTest& m_test;
+        Helper& m_helper;
+        bool m_dropped;
+        bool m_answered = false;
+        int64_t m_offset = 0;
+    };
+
     std::vector<HelperPageId> historyIds(const Helper& helper)
     {
         std::vector<HelperPageId> ids;
@@ -451,6 +496,7 @@ TEST_F(ConfigureControllerHelperTest, TheRebootWaitOutlastsTheControllerAndClose
         bool acted = false;
         QString finishText;
         QString mainText;
+        auto player = std::make_unique<RebootPlayer>(*this, helper, false);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!acted && at(helper, Helper::REBOOT_WAIT_PAGE)) {
@@ -458,21 +504,25 @@ TEST_F(ConfigureControllerHelperTest, TheRebootWaitOutlastsTheControllerAndClose
                 finishText = helper.finishButton()->text();
                 mainText = helper.rebootWaitPage()->mainText();
                 picture(helper, QStringLiteral("configure_controller_reboot_wait"));
-                // Dropping the session and answering again is a reboot.
-                fake().closeSessions();
             }
-            nodes().discoveryController().sendDiscoveryRequest();
+            player->step();
         });
         poll.start(20);
         // A stop for a wait that never ends, so that a fault fails rather than hangs.
+        bool stopped = false;
         QTimer::singleShot(20000, &helper, [&] {
-            if (at(helper, Helper::REBOOT_WAIT_PAGE))
+            if (at(helper, Helper::REBOOT_WAIT_PAGE)) {
+                stopped = true;
                 helper.back();
+            }
         });
         helper.waitForReboot();
         EXPECT_TRUE(waitFor([&] { return acted && at(helper, Helper::MENU_PAGE); }, 20000))
             << "the reboot ends the wait, back where it started";
+        EXPECT_FALSE(stopped) << "the wait ended by itself";
+        EXPECT_TRUE(player->answered());
         poll.stop();
+        player.reset();
         EXPECT_EQ(finishText, QStringLiteral("Close without waiting"));
         EXPECT_TRUE(mainText.startsWith(QStringLiteral("Waiting for "))) << mainText.toStdString();
 
@@ -653,7 +703,9 @@ TEST_F(ConfigureControllerHelperTest, TheClockIsSetByHandOrAutomaticallyAndTheWa
         set->timeEdit()->setTime(QTime(14, 30, 0));
         picture(helper, QStringLiteral("configure_controller_set_clock"));
         QList<HelperPageId> pages;
-        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        // The record ends with the body, also when an assertion ends it early.
+        const QObject recording;
+        QObject::connect(&helper, &HelperWidget::pageChanged, &recording, [&](HelperPageId id) { pages.append(id); });
         // A stop for a wait that never ends, so that a fault fails rather than hangs.
         QTimer stop;
         stop.setSingleShot(true);
@@ -683,6 +735,27 @@ TEST_F(ConfigureControllerHelperTest, TheClockIsSetByHandOrAutomaticallyAndTheWa
         stop.stop();
         EXPECT_GE(int64_t(fake().status().clock), before - 2);
         EXPECT_LE(int64_t(fake().status().clock), QDateTime::currentSecsSinceEpoch() + 2);
+
+        // A controller that takes the time but never reports it: Cancel ends the wait and
+        // returns to the clock page. The wait runs its own loop; a timer acts from inside it.
+        fake().setAppliesSettings(false);
+        QTest::mouseClick(clock->button(ConfigureControllerClockPage::SET_CLOCK_ITEM), Qt::LeftButton);
+        ASSERT_TRUE(at(helper, Helper::SET_CLOCK_PAGE));
+        bool cancelled = false;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (!cancelled && at(helper, Helper::CLOCK_WAIT_PAGE)) {
+                cancelled = true;
+                picture(helper, QStringLiteral("configure_controller_clock_wait"));
+                QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+            }
+        });
+        cancel.start(20);
+        stop.start(20000);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return cancelled && at(helper, Helper::SET_CLOCK_PAGE); }));
+        stop.stop();
+        cancel.stop();
     });
 }
 
@@ -749,15 +822,22 @@ TEST_F(ConfigureControllerHelperTest, StorageStatesAndFormattingAskedFirst)
 
         // Formatting: the request, then the reboot wait, back on the page with the new state.
         QList<HelperPageId> pages;
-        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        // The record ends with the body, also when an assertion ends it early.
+        const QObject recording;
+        QObject::connect(&helper, &HelperWidget::pageChanged, &recording, [&](HelperPageId id) { pages.append(id); });
+        // The controller drops its sessions itself when it formats.
+        auto player = std::make_unique<RebootPlayer>(*this, helper, true);
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] { nodes().discoveryController().sendDiscoveryRequest(); });
+        QObject::connect(&poll, &QTimer::timeout, [&] { player->step(); });
         poll.start(20);
         QTimer stop;
         stop.setSingleShot(true);
+        bool stopped = false;
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (at(helper, Helper::REBOOT_WAIT_PAGE))
+            if (at(helper, Helper::REBOOT_WAIT_PAGE)) {
+                stopped = true;
                 helper.back();
+            }
         });
         stop.start(20000);
         {
@@ -768,6 +848,8 @@ TEST_F(ConfigureControllerHelperTest, StorageStatesAndFormattingAskedFirst)
         EXPECT_TRUE(waitFor([&] { return at(helper, Helper::STORAGE_PAGE) && pages.size() >= 2; }, 20000));
         stop.stop();
         poll.stop();
+        EXPECT_FALSE(stopped) << "the wait ended by itself";
+        player.reset();
         EXPECT_EQ(sentOfKind(fake(), NetMessage::FORMAT_STORAGE).size(), 1);
         EXPECT_EQ(fake().formatsSeen(), 1);
         EXPECT_EQ(pages, (QList<HelperPageId>{Helper::REBOOT_WAIT_PAGE, Helper::STORAGE_PAGE}));

@@ -210,7 +210,7 @@ void FakeController::readSession(Session& session)
 
 bool FakeController::takeSettings(const QByteArray& frame)
 {
-    if (!m_answersRequests || m_resultCode != 0 || m_resultKind)
+    if (!m_appliesSettings || !m_answersRequests || m_resultCode != 0 || m_resultKind)
         return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
     if (NetFrame::isKind(frame, NetMessage::SET_CLOCK) && frame.size() == 19) {

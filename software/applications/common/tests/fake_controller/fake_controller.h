@@ -104,6 +104,8 @@ public:
     // status sent after the result, as a controller reports a change of its settings.
     void setStatus(const StatusRecord& status) { m_status = status; }
     const StatusRecord& status() const { return m_status; }
+    // Off: accepted settings are answered but neither taken nor reported.
+    void setAppliesSettings(bool applies) { m_appliesSettings = applies; }
     // FORMAT_STORAGE (never answered) leaves the storage ready and, unless switched off,
     // reboots the fake: its sessions close as soon as the frame has been read.
     void setRebootsOnFormat(bool reboots) { m_rebootsOnFormat = reboots; }
@@ -222,6 +224,7 @@ private:
     std::optional<uint32_t> m_resultKind;
     bool m_answersRequests = true;
     StatusRecord m_status;
+    bool m_appliesSettings = true;
     bool m_rebootsOnFormat = true;
     int m_formatsSeen = 0;
     StationDisplaySettings m_displaySettings;
