@@ -57,6 +57,8 @@ struct StatusRecord
 
     uint32_t configuration = 0;
     uint32_t patchCapacity = 0;
+    // The size of the internal storage in bytes, and its state: 0 ready, 1 missing,
+    // 2 read-only, 3 corrupt.
     uint64_t value64a = 0;
     uint8_t byte1 = 0;
     uint8_t byte2 = 0;

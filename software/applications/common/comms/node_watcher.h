@@ -121,8 +121,8 @@ private:
     StationDisplaySettings m_displaySettings;
 };
 
-// Edits the network settings of a controller: a pending copy of the current settings,
-// sent when applied.
+// Edits the settings record of a controller (network, time server, watchdog, log level): a
+// pending copy of the current settings, sent whole when applied.
 class NodeEditor : public NodeWatcher
 {
     Q_OBJECT
@@ -138,8 +138,20 @@ public:
     void cancelNetworkEdit() { m_editing = false; }
     bool isEditing() const { return m_editing; }
     ControllerSettings& pendingSettings() { return m_pending; }
+    const ControllerSettings& pendingSettings() const { return m_pending; }
     // Only for a controller that is not initialised yet.
     bool initialiseSecurity(const QString& user, const QString& password);
+
+    // The controller's internal storage, as its last status told (see StatusRecord).
+    enum StorageState : int
+    {
+        StorageReady = 0,
+        StorageMissing = 1,
+        StorageReadOnly = 2,
+        StorageCorrupt = 3,
+    };
+    int storageState() const { return status().byte1; }
+    uint64_t storageCapacity() const { return status().value64a; }
 
 protected:
     void onNodeKeyChanged() override { cancelNetworkEdit(); }

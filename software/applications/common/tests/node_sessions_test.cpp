@@ -356,6 +356,22 @@ TEST_F(NodeRequestTest, RequestsWaitForTheirOwnResult)
     EXPECT_EQ(controller.removeUser(NodeKey::ownModel(7, "nobody"), "bob"), NodeController::RequestFailed);
 }
 
+TEST_F(NodeRequestTest, FormatStorageGoesOutAsTheBareHeaderAndTheControllerReboots)
+{
+    EXPECT_FALSE(controller.formatStorage(NodeKey::ownModel(7, "nobody"))) << "an unknown controller";
+    StatusRecord corrupt;
+    corrupt.byte1 = 3;
+    fake.setStatus(corrupt);
+    startAndConnect();
+    ASSERT_TRUE(controller.formatStorage(fake.key()));
+    ASSERT_TRUE(waitFor([&] { return fake.formatsSeen() == 1; }));
+    // Magic 93 81 7F 5D, header word 0, total 12, kind 0x30, reserved 0: nothing after the header.
+    EXPECT_EQ(framesOfKind(fake, NetMessage::FORMAT_STORAGE).last(), QByteArray::fromHex("93817F5D0000000C00300000"));
+    EXPECT_TRUE(waitFor([&] { return fake.sessionCount() == 0; })) << "the controller reboots";
+    EXPECT_EQ(fake.status().byte1, 0) << "and its storage is ready again";
+    EXPECT_TRUE(waitFor([&] { return !controller.isConnected(fake.key()); }));
+}
+
 TEST_F(NodeRequestTest, AResultForAnotherKindDoesNotEndTheWait)
 {
     startAndConnect();

@@ -190,6 +190,38 @@ TEST_F(NodeWatcherTest, EditorsSendOnlyChanges)
     EXPECT_TRUE(fake.receivedDatagrams().isEmpty()) << "no change, nothing sent";
 }
 
+TEST_F(NodeWatcherTest, TheEditorReadsTheStorageAndSendsTheWholeSettingsRecord)
+{
+    NodeEditor editor(&controller);
+    StatusRecord status = statusWithUsers({});
+    status.byte1 = NodeEditor::StorageReadOnly;
+    status.value64a = 8000000000ull;
+    watchConnected(status);
+    editor.setNodeKey(fake.key());
+    EXPECT_EQ(editor.storageState(), NodeEditor::StorageReadOnly);
+    EXPECT_EQ(editor.storageCapacity(), 8000000000ull);
+
+    // The time server, watchdog and log level go out in CONFIGURATION with the rest.
+    fake.setCommandResult(0);
+    editor.beginNetworkEdit();
+    editor.pendingSettings().flags |= ControllerSettings::FLAG_WATCHDOG | ControllerSettings::FLAG_SNTP;
+    editor.pendingSettings().sntpServer = 0xC0A80101;
+    editor.pendingSettings().sntpInterval = 900;
+    editor.pendingSettings().logLevel = 5;
+    ASSERT_TRUE(editor.hasNetworkChange());
+    ASSERT_TRUE(editor.applyNetworkSettings());
+    const QByteArray sent = framesOfKind(fake, NetMessage::CONFIGURATION).last();
+    ASSERT_EQ(sent.size(), 57);
+    EXPECT_EQ(sent.mid(12, 4), QByteArray::fromHex("0004000A")) << "untouched network, watchdog, SNTP";
+    EXPECT_EQ(sent.mid(32, 8), QByteArray::fromHex("C0A8010100000384")) << "192.168.1.1, 900 s";
+    EXPECT_EQ(uint8_t(sent[48]), 5);
+    // The controller reports the settings it took, and the editor follows.
+    ASSERT_TRUE(waitFor([&] { return (editor.status().configuration & 0xA) == 0xA; }));
+    EXPECT_EQ(editor.controllerSettings().sntpServer, 0xC0A80101u);
+    EXPECT_EQ(editor.controllerSettings().sntpInterval, 900u);
+    EXPECT_EQ(editor.controllerSettings().logLevel, 5);
+}
+
 TEST_F(NodeWatcherTest, ChecklistFollowsTheFailingItems)
 {
     fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkDatagram>
@@ -194,11 +195,57 @@ void FakeController::readSession(Session& session)
                 sendResources(session.socket);
             continue;
         }
+        if (kind == NetMessage::FORMAT_STORAGE) {
+            formatStorage();
+            continue;
+        }
         if (const auto answered = answer(copy, false)) {
             const bool isResult = NetFrame::isKind(*answered, NetMessage::COMMAND_RESULT);
             reply(session.socket, *answered, isResult ? m_resultDelayMs : 0);
+            if (takeSettings(copy))
+                reply(session.socket, FakeFrames::status(m_status), m_resultDelayMs);
         }
     }
+}
+
+bool FakeController::takeSettings(const QByteArray& frame)
+{
+    if (!m_appliesSettings || !m_answersRequests || m_resultCode != 0 || m_resultKind)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+    if (NetFrame::isKind(frame, NetMessage::SET_CLOCK) && frame.size() == 19) {
+        // The controller's wall-clock time; its clock counts UTC.
+        const QDateTime local(QDate(2000 + bytes[18], bytes[17] + 1, bytes[16] + 1),
+                              QTime(bytes[14], bytes[13], bytes[12]), Qt::UTC);
+        m_status.clock = uint64_t(local.toSecsSinceEpoch() - int64_t(m_status.timeZoneOffset) * 60);
+        return true;
+    }
+    if (!NetFrame::isKind(frame, NetMessage::CONFIGURATION) || frame.size() != 57)
+        return false;
+    const auto u32 = [bytes](int offset) {
+        return uint32_t(bytes[offset]) << 24 | uint32_t(bytes[offset + 1]) << 16 | uint32_t(bytes[offset + 2]) << 8 |
+               bytes[offset + 3];
+    };
+    constexpr uint32_t edited = ControllerSettings::FLAG_DHCP | ControllerSettings::FLAG_WATCHDOG |
+                                ControllerSettings::FLAG_SNTP;
+    m_status.configuration = (m_status.configuration & ~edited) | (u32(12) & edited);
+    m_status.gateway = u32(24);
+    m_status.values[0] = u32(28);
+    m_status.values[1] = u32(32);
+    m_status.values[4] = u32(36);
+    m_status.byte3 = bytes[48];
+    m_status.values[2] = u32(49);
+    m_status.values[3] = u32(53);
+    return true;
+}
+
+void FakeController::formatStorage()
+{
+    ++m_formatsSeen;
+    m_status.byte1 = 0;
+    // Not from inside the session's own read: closing it destroys the session being read.
+    if (m_rebootsOnFormat)
+        QTimer::singleShot(0, this, &FakeController::closeSessions);
 }
 
 void FakeController::closeSession(QTcpSocket* socket)

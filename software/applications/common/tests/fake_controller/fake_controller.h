@@ -99,7 +99,17 @@ public:
     // request's own) and whether to answer at all.
     void setCommandResult(uint32_t code, int delayMs = 0, std::optional<uint32_t> answerKind = std::nullopt,
                           bool answers = true);
+    // What STATUS_REQUEST is answered with. An accepted CONFIGURATION (the flags, gateway,
+    // time server, DNS servers and log level) or SET_CLOCK is taken into it and the new
+    // status sent after the result, as a controller reports a change of its settings.
     void setStatus(const StatusRecord& status) { m_status = status; }
+    const StatusRecord& status() const { return m_status; }
+    // Off: accepted settings are answered but neither taken nor reported.
+    void setAppliesSettings(bool applies) { m_appliesSettings = applies; }
+    // FORMAT_STORAGE (never answered) leaves the storage ready and, unless switched off,
+    // reboots the fake: its sessions close as soon as the frame has been read.
+    void setRebootsOnFormat(bool reboots) { m_rebootsOnFormat = reboots; }
+    int formatsSeen() const { return m_formatsSeen; }
     // What a remote device answers to REMOTE_DEVICE_CONFIG_REQUEST.
     void setDisplaySettings(const StationDisplaySettings& settings) { m_displaySettings = settings; }
     NetFrame::IdentityInfo identity() const;
@@ -165,6 +175,9 @@ private:
     std::optional<QByteArray> answer(const QByteArray& frame, bool fromDatagram);
     std::optional<QByteArray> answerLogin(const QByteArray& frame, bool fromDatagram);
     std::optional<QByteArray> commandResultFor(uint32_t kind);
+    // Takes an accepted CONFIGURATION or SET_CLOCK into the status; true when it did.
+    bool takeSettings(const QByteArray& frame);
+    void formatStorage();
     // Takes upload data; the acknowledgement to send, if any.
     std::optional<QByteArray> takeUploadFrame(const QByteArray& frame);
     void sendDownload(QTcpSocket* socket);
@@ -211,6 +224,9 @@ private:
     std::optional<uint32_t> m_resultKind;
     bool m_answersRequests = true;
     StatusRecord m_status;
+    bool m_appliesSettings = true;
+    bool m_rebootsOnFormat = true;
+    int m_formatsSeen = 0;
     StationDisplaySettings m_displaySettings;
     std::optional<NetFrame::IdentityInfo> m_identity;
     QUdpSocket* m_datagramSocket = nullptr;

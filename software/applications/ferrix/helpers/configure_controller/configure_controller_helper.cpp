@@ -11,6 +11,7 @@
 #include "comms/node_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "helpers/configure_controller/configure_controller_pages.h"
 #include "naming/object_names.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/user_database_page.h"
@@ -161,16 +162,6 @@ void ConfigureControllerMenuPage::refresh()
 {
     const NodeEditor& editor = m_model.editor();
     const bool usable = isUsable();
-    HelperWidget* owner = helper();
-    static constexpr HelperPageId TARGETS[5] = {
-        ConfigureControllerHelper::NETWORK_PAGE, ConfigureControllerHelper::USERS_PAGE,
-        ConfigureControllerHelper::CLOCK_MENU_PAGE, ConfigureControllerHelper::STORAGE_PAGE,
-        ConfigureControllerHelper::ADVANCED_PAGE};
-    for (int i = 0; i < 5; ++i) {
-        const bool built = !owner || owner->hasPage(TARGETS[i]);
-        m_cards[i]->setEnabled(built && (i == NetworkCard || usable));
-        m_cards[i]->setToolTip(built ? QString() : tr("This setting cannot be changed from here yet."));
-    }
     m_notice->setVisible(!usable);
     const QString name = editor.displayName();
     if (!editor.isSameNetwork())
@@ -183,6 +174,12 @@ void ConfigureControllerMenuPage::refresh()
                               .arg(name));
     else
         m_notice->clear();
+    // A disabled card says why, as the notice does.
+    for (int i = 0; i < 5; ++i) {
+        const bool enabled = i == NetworkCard || usable;
+        m_cards[i]->setEnabled(enabled);
+        m_cards[i]->setToolTip(enabled ? QString() : m_notice->text());
+    }
 
     setDescription(NetworkCard, networkText(editor.controllerSettings()));
     const int users = editor.userCount();
@@ -191,7 +188,10 @@ void ConfigureControllerMenuPage::refresh()
                                            : users == 1 ? tr("1 user account")
                                                         : tr("%1 user accounts").arg(users));
     setDescription(ClockCard, usable ? editor.controllerTimeText() : QString());
-    setDescription(StorageCard, QString());
+    const QString storage = ConfigureControllerStoragePage::statusText(editor.storageState());
+    setDescription(StorageCard, !usable ? QString()
+                                : storage.isEmpty() ? ObjectNames::byteSizeText(editor.storageCapacity())
+                                                    : storage);
     setDescription(AdvancedCard, QString());
 }
 
@@ -308,6 +308,40 @@ void ConfigureControllerHelper::createPages()
     m_guest->setAcceptAction([this] { return returnTo(USERS_PAGE); });
     m_guest->setRejectAction([this] { return returnTo(USERS_PAGE); });
     addPage(GUEST_PAGE, m_guest);
+
+    m_clockMenu = new ConfigureControllerClockPage(this, *m_model);
+    m_clockMenu->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
+    addPage(CLOCK_MENU_PAGE, m_clockMenu);
+    connect(m_clockMenu, &HelperMenuPage::activated, this, [this](const QVariant& id) { showPage(id.toInt()); });
+
+    m_setClock = new SetNodeClockPage(this, editor);
+    m_setClock->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_setClock->setAcceptAction([this] { return verifyClockChange(); });
+    m_setClock->setRejectAction([this] { return returnTo(CLOCK_MENU_PAGE); });
+    addPage(SET_CLOCK_PAGE, m_setClock);
+
+    m_clockWait = new WaitForPredicatePage(this);
+    m_clockWait->setButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
+    m_clockWait->setRejectAction([this] { return returnTo(SET_CLOCK_PAGE); });
+    addPage(CLOCK_WAIT_PAGE, m_clockWait);
+    connect(m_clockWait, &WaitForPredicatePage::complete, this, [this] { backToPage(CLOCK_MENU_PAGE); });
+
+    m_sntp = new ConfigureControllerSntpPage(this, editor);
+    m_sntp->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_sntp->setAcceptAction([this] { return returnTo(CLOCK_MENU_PAGE); });
+    m_sntp->setRejectAction([this] { return returnTo(CLOCK_MENU_PAGE); });
+    addPage(SNTP_PAGE, m_sntp);
+
+    m_storage = new ConfigureControllerStoragePage(this, *m_model);
+    m_storage->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
+    addPage(STORAGE_PAGE, m_storage);
+    connect(m_storage, &ConfigureControllerStoragePage::formatStarted, this, &ConfigureControllerHelper::waitForReboot);
+
+    m_advanced = new ConfigureControllerAdvancedPage(this, editor);
+    m_advanced->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_advanced->setAcceptAction([this] { return returnTo(MENU_PAGE); });
+    m_advanced->setRejectAction([this] { return returnTo(MENU_PAGE); });
+    addPage(ADVANCED_PAGE, m_advanced);
 }
 
 bool ConfigureControllerHelper::initialise()
@@ -364,6 +398,15 @@ bool ConfigureControllerHelper::waitForNetworkConfiguration()
     return false;
 }
 
+bool ConfigureControllerHelper::verifyClockChange()
+{
+    // Armed with the clock reported before the page sends the new time; showing the wait
+    // leaves the page forward, which sends it, and a refusal keeps the page.
+    m_clockWait->setPredicate(Predicate::clockChanged(m_model->editor()));
+    showPage(CLOCK_WAIT_PAGE);
+    return false;
+}
+
 QString ConfigureControllerHelper::finishButtonText() const
 {
     return tr("Close");
@@ -383,4 +426,5 @@ void ConfigureControllerHelper::retranslateUi()
     m_networkWait->setMainText(tr("Configuring network..."));
     m_rebootWait->setMainText(tr("Waiting for %1 to reboot...").arg(editor.displayName()));
     m_rebootWait->setFinishButtonText(tr("Close without waiting"));
+    m_clockWait->setMainText(tr("Setting the clock..."));
 }

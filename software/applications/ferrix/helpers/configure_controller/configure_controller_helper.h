@@ -11,6 +11,10 @@
 #include "widgets/util/helper/helper_widget.h"
 
 class CardButton;
+class ConfigureControllerAdvancedPage;
+class ConfigureControllerClockPage;
+class ConfigureControllerSntpPage;
+class ConfigureControllerStoragePage;
 class ConfigureDeviceNetworkPage;
 class EditGuestUserPage;
 class EditUserPage;
@@ -19,6 +23,7 @@ class NodeLoginPage;
 class QLabel;
 class QTimer;
 class SecurityInitialisationPage;
+class SetNodeClockPage;
 class UserDatabasePage;
 class WaitForPredicatePage;
 class ZelvoAppEngine;
@@ -162,6 +167,8 @@ public:
     void waitForReboot();
     // The Finish action of the network page: waits for a reply after the settings went out.
     bool waitForNetworkConfiguration();
+    // The Finish action of the clock page: waits until the controller reports another clock.
+    bool verifyClockChange();
 
     ConfigureControllerHelperModel& model() { return *m_model; }
     ConfigureControllerStartPage* startPage() const { return m_start; }
@@ -175,6 +182,12 @@ public:
     WaitForPredicatePage* rebootWaitPage() const { return m_rebootWait; }
     WaitForPredicatePage* securityWaitPage() const { return m_securityWait; }
     WaitForPredicatePage* networkWaitPage() const { return m_networkWait; }
+    ConfigureControllerClockPage* clockMenuPage() const { return m_clockMenu; }
+    SetNodeClockPage* setClockPage() const { return m_setClock; }
+    WaitForPredicatePage* clockWaitPage() const { return m_clockWait; }
+    ConfigureControllerSntpPage* sntpPage() const { return m_sntp; }
+    ConfigureControllerStoragePage* storagePage() const { return m_storage; }
+    ConfigureControllerAdvancedPage* advancedPage() const { return m_advanced; }
 
 private:
     void createPages();
@@ -195,4 +208,10 @@ private:
     UserDatabasePage* m_users = nullptr;
     EditUserPage* m_user = nullptr;
     EditGuestUserPage* m_guest = nullptr;
+    ConfigureControllerClockPage* m_clockMenu = nullptr;
+    SetNodeClockPage* m_setClock = nullptr;
+    WaitForPredicatePage* m_clockWait = nullptr;
+    ConfigureControllerSntpPage* m_sntp = nullptr;
+    ConfigureControllerStoragePage* m_storage = nullptr;
+    ConfigureControllerAdvancedPage* m_advanced = nullptr;
 };

@@ -92,6 +92,8 @@ void IpConfigurationWidget::buildForm()
     f.subnetMaskDisplay->setText(QStringLiteral("255.255.255.255"));
     f.subnetStackedWidget->addWidget(f.subnetMaskEdit);
     f.subnetStackedWidget->addWidget(f.subnetMaskDisplay);
+    // One line like the fields above and below it: spare height of the form is not its to take.
+    f.subnetStackedWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     f.defaultGatewayLabel = named(new QLabel(this), "defaultGatewayLabel");
     f.defaultGatewayEdit = named(new IPAddressEdit(this), "defaultGatewayEdit");
     for (QLabel* label : {f.ipAddressLabel, f.subnetMaskLabel, f.defaultGatewayLabel})
