@@ -34,6 +34,7 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
+#include "helpers/commissioning/commissioning_helpers.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
@@ -549,6 +550,11 @@ void ZelvoGui::buildContent()
     // 11. Over everything else: the running walkthrough's step.
     if (m_engine && m_engine->walkthroughExecutor())
         m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
+
+    // 12. The panes exist only now: the hooks that open helpers from them (the Patch
+    // tab's Discover) are installed again, on them.
+    if (m_engine)
+        installCommissioningHelpers(*m_engine);
 }
 
 QWidget* ZelvoGui::paneOfPreference(uint id) const

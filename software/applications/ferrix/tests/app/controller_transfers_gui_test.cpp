@@ -27,6 +27,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "../controller_comms_test_settings.h"
+#include "../controller_helper_test_support.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -84,18 +85,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
+    controller_helper_test::applyCommsSettings(nodes(), discoveryPort, onLoopback);
 }
 
 void picture(QWidget* helper, const QString& name)
