@@ -182,6 +182,9 @@ AssignControllerHelper::AssignControllerHelper(ZelvoAppEngine& engine, QWidget* 
     : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine)
 {
     setObjectName(QStringLiteral("assignControllerHelper"));
+    // The cards under the list hold long single-line texts; on a small or scaled screen
+    // the default width would cut them off.
+    setSizeFactor(0.75);
     createPages(engine);
 }
 

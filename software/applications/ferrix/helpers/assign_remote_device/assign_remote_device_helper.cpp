@@ -67,6 +67,8 @@ AssignRemoteDeviceHelper::AssignRemoteDeviceHelper(ZelvoAppEngine& engine, int32
     : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine, remoteDeviceIndex)
 {
     setObjectName(QStringLiteral("assignRemoteDeviceHelper"));
+    // Room for the find-device card's single-line text on a small or scaled screen.
+    setSizeFactor(0.75);
     createPages(engine);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QtCore/QTimer>
+#include <QtGui/QStandardItemModel>
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -36,6 +37,7 @@
 #include "helpers/assign_remote_device/assign_remote_device_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "output/controller.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
@@ -48,6 +50,7 @@
 #include "widgets/patch/patch_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties/remote_device_property_widget.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace assign_controller_gui_test {
@@ -261,6 +264,8 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::SELECT_PAGE));
         picture(&helper, QStringLiteral("assign_select"));
         chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_TRUE(waitFor([&] { return helper.model().capacity() == load - large; }));
         nextOnSelect = helper.nextButton()->isVisible() && helper.nextButton()->isEnabled()
                        && !helper.finishButton()->isVisible();
@@ -346,6 +351,8 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
             helper_gui_driver::click(helper.nextButton());
             selectAfterNext = isAt(helper, AssignControllerHelper::SELECT_PAGE);
             chooseFake(helper);
+            if (::testing::Test::HasFatalFailure())
+                return;
             ASSERT_TRUE(helper.finishButton()->isVisible());
             helper_gui_driver::click(helper.finishButton());
         }));
@@ -354,6 +361,108 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
     EXPECT_EQ(subtitle, QStringLiteral("Discovery requires an Vantix Control."));
     EXPECT_TRUE(selectAfterNext);
     EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
+}
+
+// Choosing the controller already assigned changes nothing, so Commit stays disabled;
+// cancelling the empty find-by-address page goes straight back; a controller on the
+// network that has not been set up is refused at Commit with the reason.
+TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyController)
+{
+    setCapacity(512);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(m_fake.key().identifier(), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().controllerPropertyModel()->refreshFromProject();
+    // Message dialogs are answered as they come, from their own event loops.
+    QStringList messages;
+    QTimer catcher;
+    QObject::connect(&catcher, &QTimer::timeout, [&] {
+        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
+                            + dialog->header()->subtitleLabel()->text();
+            dialog->accept();
+        }
+    });
+    catcher.start(5);
+
+    bool chosen = false;
+    bool sameDisabled = false;
+    bool backOnSelect = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chosen = waitFor([&] { return helper.selectPage()->selectedDevice() == m_fake.key(); });
+        sameDisabled = !helper.finishButton()->isEnabled();
+        helper_gui_driver::click(helper.selectPage()->findDeviceButton());
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::FIND_PAGE));
+        picture(&helper, QStringLiteral("assign_find"));
+        helper_gui_driver::click(helper.cancelButton());
+        backOnSelect = isAt(helper, AssignControllerHelper::SELECT_PAGE);
+    });
+    EXPECT_TRUE(chosen) << "the assigned controller is checked";
+    EXPECT_TRUE(sameDisabled);
+    EXPECT_TRUE(backOnSelect);
+    EXPECT_TRUE(messages.isEmpty()) << "nothing to discard: " << messages.join(QLatin1Char(',')).toStdString();
+
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(QStringLiteral("OTHER01"), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    m_fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uninitialised); }, 10000));
+    bool refused = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.finishButton());
+        refused = helper.isVisible();
+    });
+    catcher.stop();
+    m_fake.removeReplyPair(QStringLiteral("uninitialised"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("The selected Vantix Control can't be assigned. / The device requires configuration.")});
+    EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), QStringLiteral("OTHER01"));
+}
+
+// The unpatch set holds universe ids 0 to 79: a universe beyond it has no check box and a
+// check on it changes nothing.
+TEST_F(AssignControllerGuiTest, TheUnpatchSetIsWrittenOnlyWithinItsEightyBits)
+{
+    AssignControllerHelperModel model(engine());
+    EXPECT_TRUE(model.setUnpatchUniverse(79, true));
+    EXPECT_FALSE(model.setUnpatchUniverse(80, true));
+    EXPECT_FALSE(model.setUnpatchUniverse(4000000000u, true));
+    EXPECT_EQ(model.unpatchSet().size(), AssignControllerHelperModel::UNPATCH_BITS);
+    EXPECT_EQ(model.unpatchSet().count(), 1u);
+    EXPECT_FALSE(model.isUnpatched(80));
+
+    // Rows as the universe model gives them: the universe id in role 257.
+    QStandardItemModel rows;
+    for (const uint id : {79u, 80u, 4000000000u}) {
+        auto* item = new QStandardItem(QString::number(id));
+        item->setData(id, Qt::UserRole + 1);
+        rows.appendRow(item);
+    }
+    CheckableUniverseModel checkable(model, nullptr);
+    checkable.setSourceModel(&rows);
+    EXPECT_TRUE(checkable.flags(checkable.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_EQ(checkable.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    for (int row = 1; row < checkable.rowCount(); ++row) {
+        const QModelIndex index = checkable.index(row, 0);
+        EXPECT_FALSE(checkable.flags(index).testFlag(Qt::ItemIsUserCheckable)) << row;
+        EXPECT_FALSE(checkable.setData(index, Qt::Checked, Qt::CheckStateRole)) << row;
+        EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid()) << row;
+    }
+    EXPECT_TRUE(checkable.setData(checkable.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(model.unpatchSet().count(), 0u);
 }
 
 // "Change device..." on the page of a remote device: the stand-in plays a DMX node of the

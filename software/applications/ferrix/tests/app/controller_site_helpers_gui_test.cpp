@@ -53,6 +53,7 @@
 #include "widgets/password_edit_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/util/helper/helper_login_widget.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace controller_site_helpers_gui_test {
@@ -421,6 +422,67 @@ TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteCommitsOnlyAChange)
     const auto stored = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID);
     ASSERT_TRUE(stored && stored->connection);
     EXPECT_EQ(stored->connection->siteId(), QStringLiteral("s1"));
+}
+
+// Logging out or disconnecting inside the helper and committing stores what the helper
+// shows, in one undo step.
+TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteStoresALogoutOrADisconnection)
+{
+    ASSERT_TRUE(Archive::editInContext([] {
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(ZelvoCloudFacade::REMOTE_SITE_FEATURE,
+                                                                      GuiFeatures::Enabled);
+    }));
+    engine().cloudFacade()->updateAvailability();
+    struct Case
+    {
+        const char* name;
+        bool disconnect;
+    };
+    for (const Case& row : {Case{"log out", false}, Case{"disconnect", true}}) {
+        SCOPED_TRACE(row.name);
+        connectProjectToSite();
+        QUndoStack* stack = engine().undoManager()->activeStack();
+        const int before = stack->count();
+        QAction* configure = engine().controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
+        EXPECT_TRUE(helper_gui_driver::driveWhenShown<ConfigureCloudHelper>([&] { configure->trigger(); },
+                                                                            [&](ConfigureCloudHelper& helper) {
+            ConfigureCloudConnectionPage* page = helper.module()->configurePage();
+            ASSERT_EQ(helper.currentPage(), page);
+            helper_gui_driver::click(row.disconnect ? page->disconnectCard() : page->logoutCard());
+            picture(&helper, row.disconnect ? QStringLiteral("configure_disconnected") : QStringLiteral("configure_logged_out"));
+            ASSERT_EQ(helper.currentPage(), page);
+            helper_gui_driver::click(helper.finishButton());
+        }));
+        EXPECT_EQ(stack->count(), before + 1);
+        const auto stored = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID);
+        ASSERT_TRUE(stored && stored->connection);
+        EXPECT_FALSE(stored->connection->isConnected()) << "no login is kept";
+        EXPECT_EQ(stored->connection->siteId().isEmpty(), row.disconnect);
+        EXPECT_EQ(stored->connection->originDomain().isEmpty(), row.disconnect);
+    }
+}
+
+// A controller whose session is logged in already goes from the name straight to the
+// request; the progress page is never a Back target.
+TEST_F(ControllerSiteHelpersGuiTest, AnAuthenticatedControllerSkipsTheLogin)
+{
+    connectProjectToSite();
+    answerNewDevices();
+    ASSERT_EQ(nodes().login(m_fake.key(), QStringLiteral("alice"), QStringLiteral("s3cret")), NodeController::LoginOk);
+    QList<HelperPageId> pages;
+    bool progressSkipped = false;
+    runFromControllerPage<AddToCloudSiteHelper>(ControllerPropertyModel::AddToRemoteSite,
+                                                [&](AddToCloudSiteHelper& helper) {
+        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        progressSkipped = (helper.progressPage()->flags & HelperPage::SkipOnBack) != 0;
+        startAdding(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, AddToCloudSiteHelper::FINISH_PAGE); }));
+        helper_gui_driver::click(helper.finishButton());
+    });
+    using H = AddToCloudSiteHelper;
+    EXPECT_EQ(pages, (QList<HelperPageId>{H::NAME_PAGE, H::PROGRESS_PAGE, H::FINISH_PAGE}));
+    EXPECT_TRUE(progressSkipped);
+    EXPECT_EQ(deviceKeyFrames(), 1);
 }
 
 } // namespace controller_site_helpers_gui_test
