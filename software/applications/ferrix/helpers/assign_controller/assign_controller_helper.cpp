@@ -231,17 +231,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     // 3. Find a controller by its address.
     m_find = new FindDevicePage(this, engine);
     m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
-    m_find->setAcceptAction([this] {
-        backToPage(SELECT_PAGE);
-        updateSelectButtons();
-        return false;
-    });
-    m_find->setRejectAction([this] {
-        const bool holdsEntry = m_find->undoManager() && m_find->undoManager()->canUndo();
-        if (!holdsEntry || m_find->confirmDiscardChanges())
-            backToPage(SELECT_PAGE);
-        return false;
-    });
+    m_find->returnTo(SELECT_PAGE, [this] { updateSelectButtons(); });
     addPage(FIND_PAGE, m_find);
 
     // 4. Preparing a controller that is not ready.

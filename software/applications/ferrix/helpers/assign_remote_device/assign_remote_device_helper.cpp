@@ -90,16 +90,7 @@ void AssignRemoteDeviceHelper::createPages(ZelvoAppEngine& engine)
 
     m_find = new FindDevicePage(this, engine);
     m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
-    m_find->setAcceptAction([this] {
-        backToPage(SELECT_PAGE);
-        return false;
-    });
-    m_find->setRejectAction([this] {
-        const bool holdsEntry = m_find->undoManager() && m_find->undoManager()->canUndo();
-        if (!holdsEntry || m_find->confirmDiscardChanges())
-            backToPage(SELECT_PAGE);
-        return false;
-    });
+    m_find->returnTo(SELECT_PAGE);
     addPage(FIND_PAGE, m_find);
 
     connect(undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperWidget::validityChanged);

@@ -19,6 +19,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "../controller_helper_test_support.h"
+#include "controller_page_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -58,20 +59,10 @@ namespace {
 
 using comms_test::waitFor;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-NodeController& nodes()
-{
-    return *engine().nodeController();
-}
+using controller_page_test::app;
+using controller_page_test::engine;
+using controller_page_test::nodes;
+using controller_page_test::runFromControllerPage;
 
 void picture(QWidget* helper, const QString& name)
 {
@@ -158,47 +149,6 @@ protected:
         UsageTracker::invalidateControllerLoad(0);
         UsageTracker::commitWithUsage(context);
         return ids;
-    }
-
-    static ControllerPropertyWidget* controllerPage()
-    {
-        engine().contextManager()->setContext(ZelvoContext::Network);
-        engine().selectionManager()->clearAll();
-        engine().selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-        engine().selectionManager()->publishChanges();
-        app().mainWindow()->show();
-        helper_gui_driver::showWindowForPictures();
-        ControllerPropertyWidget* found = nullptr;
-        waitFor([&] {
-            for (ControllerPropertyWidget* page : app().mainWindow()->findChildren<ControllerPropertyWidget*>()) {
-                if (page->isVisible())
-                    found = page;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
-    // Clicks the controller page's button for the action and drives the helper of the type.
-    template <class Helper>
-    void runFromControllerPage(ControllerPropertyModel::ActionId action, const std::function<void(Helper&)>& drive)
-    {
-        ControllerPropertyWidget* page = controllerPage();
-        ASSERT_NE(page, nullptr);
-        QToolButton* button = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            button = page->button(action);
-            // The actions beside the heading sit on the properties pane's tool bar.
-            if (!button) {
-                for (QToolButton* candidate : app().mainWindow()->findChildren<QToolButton*>()) {
-                    if (candidate->defaultAction() == engine().controllerPropertyModel()->action(action))
-                        button = candidate;
-                }
-            }
-            return button && button->isVisible() && button->isEnabled();
-        }));
-        EXPECT_TRUE(helper_gui_driver::driveWhenShown<Helper>(
-            [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, drive));
     }
 
     // Clicks the fake's row on the controller list.

@@ -18,6 +18,7 @@
 
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_helper_test_support.h"
+#include "controller_page_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -62,20 +63,10 @@ namespace {
 using comms_test::waitFor;
 using cloud_test::json;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-NodeController& nodes()
-{
-    return *engine().nodeController();
-}
+using controller_page_test::app;
+using controller_page_test::engine;
+using controller_page_test::nodes;
+using controller_page_test::runFromControllerPage;
 
 void picture(QWidget* helper, const QString& name)
 {
@@ -159,46 +150,6 @@ protected:
                                                          {"cognitoPassword", "pw"},
                                                          {"userPoolId", "pool"}}}}));
         m_env.service.on("DELETE", "/logical_devices/d9", cloud_test::Answer{204, {}});
-    }
-
-    static ControllerPropertyWidget* controllerPage()
-    {
-        engine().contextManager()->setContext(ZelvoContext::Network);
-        engine().selectionManager()->clearAll();
-        engine().selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-        engine().selectionManager()->publishChanges();
-        app().mainWindow()->show();
-        helper_gui_driver::showWindowForPictures();
-        ControllerPropertyWidget* found = nullptr;
-        waitFor([&] {
-            for (ControllerPropertyWidget* page : app().mainWindow()->findChildren<ControllerPropertyWidget*>()) {
-                if (page->isVisible())
-                    found = page;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
-    template <class Helper>
-    void runFromControllerPage(ControllerPropertyModel::ActionId action, const std::function<void(Helper&)>& drive)
-    {
-        ControllerPropertyWidget* page = controllerPage();
-        ASSERT_NE(page, nullptr);
-        QToolButton* button = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            button = page->button(action);
-            // The actions beside the heading sit on the properties pane's tool bar.
-            if (!button) {
-                for (QToolButton* candidate : app().mainWindow()->findChildren<QToolButton*>()) {
-                    if (candidate->defaultAction() == engine().controllerPropertyModel()->action(action))
-                        button = candidate;
-                }
-            }
-            return button && button->isVisible() && button->isEnabled();
-        })) << "action " << int(action);
-        EXPECT_TRUE(helper_gui_driver::driveWhenShown<Helper>(
-            [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, drive));
     }
 
     static void typeCredentials(NodeLoginPage* page, const QString& password)
@@ -407,7 +358,7 @@ TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteCommitsOnlyAChange)
     connectProjectToSite();
     QUndoStack* stack = engine().undoManager()->activeStack();
     const int before = stack->count();
-    ASSERT_NE(controllerPage(), nullptr);
+    ASSERT_NE(controller_page_test::controllerPage(), nullptr);
     // The properties pane's tool bar may hold the action in its overflow menu; the action
     // is what its entry there triggers.
     QAction* configure = engine().controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
