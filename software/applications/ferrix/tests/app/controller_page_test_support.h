@@ -18,6 +18,9 @@
 #include "helper_gui_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 
 // The project controller's page on the Network tab of the main window, and its buttons as
@@ -37,6 +40,18 @@ inline ZelvoAppEngine& engine()
 inline NodeController& nodes()
 {
     return *engine().nodeController();
+}
+
+// A review picture of the helper, named "<name>_<group>" (and the scale).
+inline void helperPicture(QWidget* helper, const QString& name, const QString& group)
+{
+    helper_gui_driver::deliverPosted();
+    korvel::test::saveReviewPicture(helper, kit_test::pictureName(name, group));
+}
+
+inline bool isAt(HelperWidget& helper, int id)
+{
+    return helper.currentPageId() == std::optional<HelperPageId>(id);
 }
 
 // The page of controller 0, selected on the Network tab of the window shown as large as a

@@ -68,15 +68,11 @@ using controller_page_test::engine;
 using controller_page_test::nodes;
 using controller_page_test::runFromControllerPage;
 
+using controller_page_test::isAt;
+
 void picture(QWidget* helper, const QString& name)
 {
-    helper_gui_driver::deliverPosted();
-    korvel::test::saveReviewPicture(helper, kit_test::pictureName(name, QStringLiteral("site")));
-}
-
-bool isAt(HelperWidget& helper, int id)
-{
-    return helper.currentPageId() == std::optional<HelperPageId>(id);
+    controller_page_test::helperPicture(helper, name, QStringLiteral("site"));
 }
 
 QString titleOf(ZelvoHeaderLabel* header)
