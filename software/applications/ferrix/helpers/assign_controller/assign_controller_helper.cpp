@@ -159,7 +159,7 @@ bool AssignControllerHelperModel::commit()
 
 AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
                                                        AssignControllerHelperModel& model)
-    : DiscoveredControllerHelperPage(helper, engine), m_model(model)
+    : DiscoveredControllerHelperPage(helper, engine)
 {
     setObjectName(QStringLiteral("assignControllerHelperPage"));
     selectDevice(model.editor().nodeKey());
@@ -169,11 +169,6 @@ AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, Zel
 void AssignControllerHelperPage::updateTitle()
 {
     setTitle(deviceCount() > 0 ? tr("Change controller") : tr("No %1s online").arg(deviceTypeName()));
-}
-
-bool AssignControllerHelperPage::isValid() const
-{
-    return true;
 }
 
 // --- AssignControllerHelper -----------------------------------------------------------------

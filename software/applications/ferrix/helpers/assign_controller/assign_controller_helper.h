@@ -86,10 +86,6 @@ public:
     AssignControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine, AssignControllerHelperModel& model);
 
     void updateTitle() override;
-    bool isValid() const override;
-
-private:
-    AssignControllerHelperModel& m_model;
 };
 
 // Chooses which controller found on the network, by address or through a remote site, is
