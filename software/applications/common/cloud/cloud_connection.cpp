@@ -158,6 +158,11 @@ QNetworkReply* CloudConnection::post(const QString& path, const QJsonObject& bod
                               Cloud::HostCheck::ServiceHost);
 }
 
+QNetworkReply* CloudConnection::deleteResource(const QString& path)
+{
+    return Cloud::sendRequest(m_network, "DELETE", makeRequest(path), QByteArray(), Cloud::HostCheck::ServiceHost);
+}
+
 void CloudConnection::takeToken(const QJsonObject& body)
 {
     const QJsonValue meta = body.value(QLatin1String("meta"));

@@ -105,6 +105,15 @@ public:
     Cloud::PromisePtr<Cloud::DeviceDetails> getDeviceDetails(const QString& deviceId);
     // The device key for a new device: four credentials of the service joined by ".".
     Cloud::PromisePtr<QString> createDevice(const QString& logicalDeviceName);
+    // The same with the new device's id (empty when the service names none), so that a
+    // device whose key never reached its controller can be deleted again.
+    struct NewDevice
+    {
+        QString id;
+        QString key;
+    };
+    Cloud::PromisePtr<NewDevice> createDeviceWithId(const QString& logicalDeviceName);
+    Cloud::PromisePtr<bool> deleteDevice(const QString& deviceId);
     Cloud::PromisePtr<std::vector<FileUploadTarget>> fileUpload(const QString& deviceId,
                                                                  const std::vector<FileToUpload>& files);
     Cloud::PromisePtr<SignerResponse> fileUploadSign(const QByteArray& dateTime, const QByteArray& stringToSign);
@@ -147,6 +156,7 @@ private:
 
     QNetworkReply* get(const QString& path, const QUrlQuery& query = QUrlQuery());
     QNetworkReply* post(const QString& path, const QJsonObject& body);
+    QNetworkReply* deleteResource(const QString& path);
 
     // One of the three permission queries of getDevicePermissions.
     QNetworkReply* permissionQuery(QueryType type, const std::vector<QString>& deviceIds);

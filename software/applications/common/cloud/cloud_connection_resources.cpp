@@ -36,6 +36,22 @@ int32_t wholeInt32(const QJsonValue& value)
     return int32_t(number);
 }
 
+QJsonObject newDeviceBody(const QString& logicalDeviceName, const QString& siteId)
+{
+    const QJsonObject meta{{QStringLiteral("logicalDeviceName"), logicalDeviceName}, {QStringLiteral("projectId"), siteId}};
+    return QJsonObject{{QStringLiteral("meta"), meta}};
+}
+
+// The four credentials of a new device's connection data, joined by ".".
+QString deviceKeyOf(const QJsonObject& reply)
+{
+    const QJsonObject meta = reply.value(QLatin1String("meta")).toObject();
+    QStringList parts;
+    for (const char* key : {"deviceToken", "cognitoUsername", "cognitoPassword", "userPoolId"})
+        parts.append(meta.value(QLatin1String(key)).toString());
+    return parts.join(QLatin1Char('.'));
+}
+
 } // namespace cloud_connection_resources_detail
 
 Cloud::PromisePtr<std::vector<Cloud::Site>> CloudConnection::queryCloudSites()
@@ -108,20 +124,30 @@ Cloud::PromisePtr<Cloud::DeviceDetails> CloudConnection::getDeviceDetails(const 
 
 Cloud::PromisePtr<QString> CloudConnection::createDevice(const QString& logicalDeviceName)
 {
-    const QJsonObject meta{{QStringLiteral("logicalDeviceName"), logicalDeviceName},
-                           {QStringLiteral("projectId"), m_siteId}};
-    const QJsonObject body{{QStringLiteral("meta"), meta}};
     // The four texts are credentials the service issues for the new device: they are
     // handed to the caller only, never kept or logged here.
-    return makePromise<QString>(post(QStringLiteral("/logical_devices/connection_data"), body),
+    return makePromise<QString>(post(QStringLiteral("/logical_devices/connection_data"),
+                                     cloud_connection_resources_detail::newDeviceBody(logicalDeviceName, m_siteId)),
                                 [](const QJsonObject& reply, const Cloud::PromisePtr<QString>& promise) {
-                                    const QJsonObject meta = reply.value(QLatin1String("meta")).toObject();
-                                    QStringList parts;
-                                    for (const char* key :
-                                         {"deviceToken", "cognitoUsername", "cognitoPassword", "userPoolId"})
-                                        parts.append(meta.value(QLatin1String(key)).toString());
-                                    promise->resolve(parts.join(QLatin1Char('.')));
+                                    promise->resolve(cloud_connection_resources_detail::deviceKeyOf(reply));
                                 });
+}
+
+Cloud::PromisePtr<CloudConnection::NewDevice> CloudConnection::createDeviceWithId(const QString& logicalDeviceName)
+{
+    return makePromise<NewDevice>(post(QStringLiteral("/logical_devices/connection_data"),
+                                       cloud_connection_resources_detail::newDeviceBody(logicalDeviceName, m_siteId)),
+                                  [](const QJsonObject& reply, const Cloud::PromisePtr<NewDevice>& promise) {
+                                      promise->resolve(
+                                          {reply.value(QLatin1String("data")).toObject().value(QLatin1String("id")).toString(),
+                                           cloud_connection_resources_detail::deviceKeyOf(reply)});
+                                  });
+}
+
+Cloud::PromisePtr<bool> CloudConnection::deleteDevice(const QString& deviceId)
+{
+    return makePromise<bool>(deleteResource(QStringLiteral("/logical_devices/") + pathSegment(deviceId)),
+                             [](const QJsonObject&, const Cloud::PromisePtr<bool>& promise) { promise->resolve(true); });
 }
 
 Cloud::PromisePtr<std::vector<CloudConnection::FileUploadTarget>>

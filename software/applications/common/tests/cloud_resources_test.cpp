@@ -152,6 +152,32 @@ TEST_F(CloudResourcesTest, ANewDevicesKeyJoinsTheFourCredentials)
     EXPECT_EQ(run(connection.createDevice(QStringLiteral("Entrance"))).value, QStringLiteral("tok.user.pw."));
 }
 
+// The new device's id comes with its key, so that a device whose key never reached its
+// controller can be deleted again; the id is one path segment of the deletion.
+TEST_F(CloudResourcesTest, ANewDeviceNamesItsIdAndCanBeDeletedAgain)
+{
+    env.service.on("POST", "/logical_devices/connection_data",
+                   json(200, {{"data", QJsonObject{{"id", "d/9"}}},
+                              {"meta", QJsonObject{{"deviceToken", "tok"},
+                                                   {"cognitoUsername", "user"},
+                                                   {"cognitoPassword", "pw"},
+                                                   {"userPoolId", "pool"}}}}));
+    const auto created = run(connection.createDeviceWithId(QStringLiteral("Entrance")));
+    EXPECT_EQ(created.value.id, QStringLiteral("d/9"));
+    EXPECT_EQ(created.value.key, QStringLiteral("tok.user.pw.pool"));
+    EXPECT_EQ(last().body, R"({"meta":{"logicalDeviceName":"Entrance","projectId":"s1"}})");
+
+    env.service.on("DELETE", "/logical_devices/d%2F9", Answer{204, {}});
+    const auto deleted = run(connection.deleteDevice(created.value.id));
+    EXPECT_TRUE(deleted.value);
+    EXPECT_TRUE(deleted.error.isEmpty());
+    EXPECT_EQ(last().method, "DELETE");
+    EXPECT_EQ(last().target, "/logical_devices/d%2F9");
+
+    env.service.on("DELETE", "/logical_devices/d%2F9", Answer{404, {}});
+    EXPECT_FALSE(run(connection.deleteDevice(created.value.id)).error.isEmpty());
+}
+
 TEST_F(CloudResourcesTest, UploadTargetsSignatureAndTransfer)
 {
     const std::vector<CloudConnection::FileToUpload> files{{QStringLiteral("show.vnproj"), 0},

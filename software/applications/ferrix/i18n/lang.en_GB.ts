@@ -414,6 +414,26 @@
     </message>
 </context>
 <context>
+    <name>ValidatePatchHelperPage</name>
+    <message numerus="yes">
+        <source>You need to unpatch %n more channel(s)</source>
+        <translation>
+            <numerusform>You need to unpatch %n more channel</numerusform>
+            <numerusform>You need to unpatch %n more channels</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ValidatePatchUniverseItemDelegate</name>
+    <message numerus="yes">
+        <source>%n channel(s) used</source>
+        <translation>
+            <numerusform>%n channel used</numerusform>
+            <numerusform>%n channels used</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ZelvoOperations</name>
     <message numerus="yes">
         <source>You can only create %n more eDMX output(s) in this project.</source>

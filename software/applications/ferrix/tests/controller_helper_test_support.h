@@ -9,9 +9,13 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 
+#include "appengine/zelvo_app_engine.h"
+#include "comms/comms_settings.h"
+#include "comms/node_controller.h"
 #include "controller_comms_test_settings.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "loopback_comms.h"
 
 namespace controller_helper_test {
 
@@ -34,6 +38,13 @@ struct ListeningFake
     FakeController fake;
     bool listening = false;
 };
+
+// Restarts the engine's controller table on loop-back with the fake's discovery port, or
+// off the network again.
+inline void applyCommsSettings(NodeController& nodes, uint16_t discoveryPort, bool onLoopback)
+{
+    controller_comms_test::restartTable(nodes, discoveryPort, onLoopback);
+}
 
 // Triggers the page action (what its button does) and hands the modal helper of the kind
 // to the body once it shows a page; whatever the body leaves open is closed.

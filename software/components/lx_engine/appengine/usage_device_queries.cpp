@@ -33,7 +33,7 @@ void addUniverseSet(bitvector& universes, const std::map<uint32_t, UsageIdSet>& 
 
 // The controller's patched channels: every patch record of the universes that the
 // usage tracker holds for it, and the pixel outputs of its pixel matrix or container.
-int32_t computeLoad(int32_t controllerId)
+int32_t computeLoad(int32_t controllerId, const PatchUsageFilters* filters)
 {
     PatchUsageSources sources;
     sources.universesOf = [](int32_t controller) {
@@ -57,7 +57,7 @@ int32_t computeLoad(int32_t controllerId)
         }
         return records;
     };
-    return PatchUsageCalculator(controllerId, sources, nullptr).total();
+    return PatchUsageCalculator(controllerId, sources, filters).total();
 }
 
 } // namespace usage_device_queries
@@ -249,7 +249,7 @@ int32_t controllerLoad(int32_t controllerId)
         if (cached != record->loadCache->end() && !cached->second.stale)
             return cached->second.total;
     }
-    const int32_t total = computeLoad(controllerId);
+    const int32_t total = computeLoad(controllerId, nullptr);
     // Only outside a command, so that asking never joins a command's transaction.
     if (!Archive::isEditing(Archive::CURRENT_DATABASE)) {
         try {
@@ -261,6 +261,15 @@ int32_t controllerLoad(int32_t controllerId)
         }
     }
     return total;
+}
+
+int32_t controllerLoadOf(int32_t controllerId, const std::function<bool(int32_t universeId)>& counts)
+{
+    if (controllerId == -1 || !Archive::getCurrent<Controller>(Archive::ObjectId(controllerId)))
+        return 0;
+    PatchUsageFilters filters;
+    filters.universe = counts;
+    return usage_device_queries::computeLoad(controllerId, &filters);
 }
 
 bool isLayoutOfController(int32_t layoutId)

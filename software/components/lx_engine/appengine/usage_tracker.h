@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -494,6 +495,8 @@ int32_t edmxBusOfUniverse(int32_t universeId);
 // The controller's patched-channel load, cached per controller; the cache is written only
 // outside an edit context, in one of its own.
 int32_t controllerLoad(int32_t controllerId);
+// The same load counting only the universes for which `counts` holds; never cached.
+int32_t controllerLoadOf(int32_t controllerId, const std::function<bool(int32_t universeId)>& counts);
 bool isLayoutOfController(int32_t layoutId);
 // Committed.
 bitvector kind1ControllerValues();

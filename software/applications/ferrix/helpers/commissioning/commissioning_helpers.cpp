@@ -3,8 +3,14 @@
 #include <memory>
 
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_cloud_facade.h"
 #include "archive/typed_access.h"
 #include "appengine/zelvo_gui.h"
+#include "helpers/assign_controller/assign_controller_helper.h"
+#include "helpers/assign_remote_device/assign_remote_device_helper.h"
+#include "helpers/cloud_connection/add_to_cloud_site_helper.h"
+#include "helpers/cloud_connection/configure_cloud_helper.h"
+#include "helpers/commissioning/authenticate_user_helper.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
@@ -59,16 +65,38 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             });
         });
     }
+    engine.cloudFacade()->setConfigureHelperRunner([](ZelvoAppEngine* engine) {
+        ConfigureCloudHelper helper(*engine, nullptr);
+        helper.exec();
+    });
     RemoteDevicePropertyModel* devices = engine.propertyModels()->remoteDevicePropertyModel();
     devices->setReloadFirmwareHelper(&runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>);
     devices->setConfigureDeviceHelper(&runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>);
+    devices->setChangeDeviceHelper([](ZelvoAppEngine& engine, int32_t deviceId) {
+        AssignRemoteDeviceHelper helper(engine, deviceId, nullptr);
+        helper.exec();
+    });
 }
 
 void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,
                          const NodeKey& key)
 {
-    Q_UNUSED(key);
     switch (id) {
+    case ControllerPropertyModel::ChangeController: {
+        AssignControllerHelper helper(engine, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::AddToRemoteSite: {
+        AddToCloudSiteHelper helper(engine, key, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::LogIn: {
+        AuthenticateUserHelper helper(engine, key, nullptr);
+        helper.exec();
+        break;
+    }
     case ControllerPropertyModel::ReloadFirmware: {
         ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
         helper.exec();
@@ -107,8 +135,12 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
 void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archive::ObjectId universeId)
 {
     switch (kind) {
-    case PatchWidget::AssignControllerHelper:
+    case PatchWidget::AssignControllerHelper: {
+        AssignControllerHelper helper(engine, nullptr);
+        helper.setWelcomeText(PatchWidget::assignControllerTitle(), PatchWidget::assignControllerSubtitle());
+        helper.exec();
         break;
+    }
     case PatchWidget::RdmDiscoveryHelper: {
         const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
         if (address == UniverseAddress())

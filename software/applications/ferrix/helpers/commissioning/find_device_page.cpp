@@ -17,6 +17,7 @@
 #include "widgets/overlay/zelvo_overlay_widget.h"
 #include "widgets/style/zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "widgets/zelvo_header_label.h"
 
 QString FindDevicePage::AddressInputDialog::titleText() const
@@ -89,6 +90,25 @@ FindDevicePage::FindDevicePage(HelperWidget* helper, ZelvoAppEngine& engine)
         updateSubtitle();
     });
     updateDeleteAction();
+}
+
+void FindDevicePage::returnTo(HelperPageId listPage, std::function<void()> accepted)
+{
+    setAcceptAction([this, listPage, accepted = std::move(accepted)] {
+        if (HelperWidget* owner = helper())
+            owner->backToPage(listPage);
+        if (accepted)
+            accepted();
+        return false;
+    });
+    setRejectAction([this, listPage] {
+        const bool holdsEntry = undoManager() && undoManager()->canUndo();
+        if (!holdsEntry || confirmDiscardChanges()) {
+            if (HelperWidget* owner = helper())
+                owner->backToPage(listPage);
+        }
+        return false;
+    });
 }
 
 FindDevicePage::~FindDevicePage()

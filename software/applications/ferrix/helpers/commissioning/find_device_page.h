@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QPointer>
 
 #include "widgets/util/helper/helper_page.h"
@@ -38,6 +40,10 @@ public:
 
     void updateSubtitle();
     void retranslateUi() override;
+    // A sub-page of a device list: Finish keeps the addresses and Cancel drops them
+    // (asking first when the page holds any), both going back to the list page, never
+    // closing the helper. `accepted` runs after Finish went back.
+    void returnTo(HelperPageId listPage, std::function<void()> accepted = {});
 
     ObjectViewWidget* listWidget() const { return m_list; }
     AddressInputDialog* addressDialog() const { return m_dialog.data(); }

@@ -19,11 +19,15 @@
 #include "output/patch_record.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
+#include "patched_fixtures_test_support.h"
 
 // The application as a new user meets it: the system fixture library beside the program
 // gives a new project fixture types to add and patch, with no online library set up.
 
 namespace zelvo_app_system_library_test {
+
+using patched_fixtures_test::addFixtureType;
+using patched_fixtures_test::addPatchedFixture;
 
 ZelvoApp& application()
 {
@@ -33,62 +37,6 @@ ZelvoApp& application()
 FixtureLibrary& library()
 {
     return *application().engine()->fixtureLibrary();
-}
-
-// The project's Function of the library function's name; one is made when the project has
-// none. In the calling thread's edit context.
-Archive::ObjectId projectFunction(const Function& libraryFunction)
-{
-    auto it = Archive::iterateCurrent<Function>();
-    while (it.advance()) {
-        if (it->name == libraryFunction.name)
-            return it.current().objectId();
-    }
-    auto function = Archive::ObjectPtr<Function>::fromNewObject(new Function(libraryFunction.name, libraryFunction.category));
-    Archive::ObjectId id = Archive::INVALID_OBJECT;
-    Archive::add(Function::ARRAY_ID, id, function);
-    return id;
-}
-
-// A copy of a library type in the project's fixture types, its functions renumbered to the
-// project's. In the calling thread's edit context.
-Archive::ObjectId addFixtureType(const FixtureModel& libraryType)
-{
-    std::map<uint32_t, uint32_t> functions;
-    const auto map = [&functions](uint32_t libraryId) {
-        if (!functions.contains(libraryId))
-            functions[libraryId] = projectFunction(library().functions().at(libraryId));
-    };
-    for (const FixtureModelElement& element : libraryType.elements) {
-        for (const auto& [functionId, parameter] : element.parameters)
-            map(functionId);
-    }
-    for (const HueTable& hueTable : libraryType.hueTables)
-        map(hueTable.functionId);
-
-    auto type = Archive::create<FixtureModel>();
-    *type = libraryType;
-    type->mapFunctions(functions);
-    return type->objectId();
-}
-
-// A fixture of the type whose elements take the universe's channels from `channel` on, one
-// patch record per element and patch group. Returns the channels taken.
-int addPatchedFixture(Archive::ObjectId typeId, Universe& universe, int number, uint16_t channel)
-{
-    auto fixture = Archive::create<Fixture>();
-    fixture->initFromFixtureType(typeId);
-    fixture->userId = UserObjectId(number, QString());
-    const auto type = Archive::getCurrent<FixtureModel>(typeId);
-    int taken = 0;
-    for (size_t i = 0; i < fixture->elementIds.size(); ++i) {
-        for (const PatchPointData& point : type->elements.at(i).patchPoints) {
-            universe.insertPatchRecord(
-                PatchRecord(fixture->elementIds[i], uint32_t(point.patchGroup), uint16_t(channel + taken), point.channels));
-            taken += point.channels;
-        }
-    }
-    return taken;
 }
 
 // The function names of a type's parameters, element by element, and of its hue tables,

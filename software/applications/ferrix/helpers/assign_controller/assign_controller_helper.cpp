@@ -1,0 +1,326 @@
+#include "helpers/assign_controller/assign_controller_helper.h"
+
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QUndoStack>
+
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "cloud/cloud_connection.h"
+#include "cloud/project_cloud_connection.h"
+#include "commands/controller_commands.h"
+#include "commands/operations/integration_operations.h"
+#include "comms/node_controller.h"
+#include "helpers/assign_controller/validate_patch_helper_page.h"
+#include "helpers/cloud_connection/cloud_connection_helper_module.h"
+#include "helpers/commissioning/find_device_page.h"
+#include "helpers/commissioning/prepare_controller_helper_module.h"
+#include "models/discovered_devices_model.h"
+#include "output/controller.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+
+namespace assign_controller_helper_detail {
+
+constexpr uint8_t CONTROLLER_MODEL = 7;
+constexpr int32_t PROJECT_CONTROLLER_ID = 0;
+
+QString controllerName()
+{
+    return QStringLiteral("Vantix Control");
+}
+
+} // namespace assign_controller_helper_detail
+
+// --- AssignControllerHelperModel ------------------------------------------------------------
+
+AssignControllerHelperModel::AssignControllerHelperModel(ZelvoAppEngine& engine, QObject* parent)
+    : QObject(parent), m_engine(engine), m_editor(engine.nodeController())
+{
+    using namespace assign_controller_helper_detail;
+    m_editor.setNodeKey(NodeKey::ownModel(CONTROLLER_MODEL, projectIdentifier()));
+    if (const auto stored = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID))
+        m_connection = stored->connection;
+    // Without a connection of its own the project can still be connected to a site here.
+    if (!m_connection)
+        m_connection = shareCloudConnection(std::make_unique<CloudConnection>());
+    readCapacity();
+    // The record of the chosen controller may arrive after it was chosen.
+    connect(&m_editor, &NodeWatcher::nodeChanged, this, [this] {
+        const int before = m_capacity;
+        readCapacity();
+        if (m_capacity != before)
+            emit excessChannelCountChanged();
+    });
+    m_currentLoad = UsageTracker::controllerLoad(PROJECT_CONTROLLER_ID);
+    m_loadAfterUnpatching = m_currentLoad;
+}
+
+AssignControllerHelperModel::~AssignControllerHelperModel() = default;
+
+QString AssignControllerHelperModel::projectIdentifier()
+{
+    const auto controller = Archive::get<Controller>(Archive::ObjectId(assign_controller_helper_detail::PROJECT_CONTROLLER_ID));
+    return controller ? controller->indexedName(Controller::PROJECT_REPLICATION) : QString();
+}
+
+void AssignControllerHelperModel::readCapacity()
+{
+    const NodeInfo info = m_editor.nodeInfo();
+    // A controller the table has neither heard nor seen on the remote site has no capacity
+    // to trust.
+    if (info.senderAddress.ip().isNull() && !info.hasRemoteSiteRecord())
+        m_capacity = 0;
+    else
+        m_capacity = int(std::min<uint32_t>(info.status.patchCapacity, uint32_t(INT32_MAX)));
+}
+
+void AssignControllerHelperModel::setNodeKey(const NodeKey& key)
+{
+    m_editor.setNodeKey(key);
+    readCapacity();
+    m_unpatch.reset();
+    m_loadAfterUnpatching = m_currentLoad;
+    emit excessChannelCountChanged();
+}
+
+bool AssignControllerHelperModel::setUnpatchUniverse(uint32_t universe, bool unpatch)
+{
+    if (universe >= m_unpatch.size())
+        return false;
+    m_unpatch.set(universe, unpatch);
+    recomputeLoad();
+    emit excessChannelCountChanged();
+    return true;
+}
+
+bool AssignControllerHelperModel::isUnpatched(uint32_t universe) const
+{
+    return universe < m_unpatch.size() && m_unpatch.test(universe);
+}
+
+void AssignControllerHelperModel::recomputeLoad()
+{
+    if (m_unpatch.none()) {
+        m_loadAfterUnpatching = m_currentLoad;
+        return;
+    }
+    m_loadAfterUnpatching = UsageTracker::controllerLoadOf(
+        assign_controller_helper_detail::PROJECT_CONTROLLER_ID,
+        [this](int32_t universeId) { return universeId < 0 || !isUnpatched(uint32_t(universeId)); });
+}
+
+int AssignControllerHelperModel::excessChannelCount() const
+{
+    return std::max(0, m_loadAfterUnpatching - m_capacity);
+}
+
+bool AssignControllerHelperModel::hasDevice() const
+{
+    return !m_editor.nodeKey().identifier().isEmpty();
+}
+
+bool AssignControllerHelperModel::canAssign() const
+{
+    if (m_editor.nodeKey().isNull() || m_capacity == 0)
+        return false;
+    if (m_editor.isOnLocalNetwork()
+        && !(m_editor.isInitialised() && m_editor.isSameNetwork() && m_editor.isSameFirmware()))
+        return false;
+    return m_loadAfterUnpatching - m_capacity < 1;
+}
+
+bool AssignControllerHelperModel::isChanged() const
+{
+    return m_connectionChanged || m_editor.nodeKey().identifier() != projectIdentifier();
+}
+
+void AssignControllerHelperModel::commitCloudConnection(std::shared_ptr<CloudConnection> connection)
+{
+    m_connection = std::move(connection);
+    m_connectionChanged = true;
+    const std::shared_ptr<CloudConnection> stored = m_connection;
+    Archive::editInContext([stored] { ZelvoOperations::setProjectCloudConnection(stored); });
+    emit cloudConnectionChanged(m_connection);
+}
+
+bool AssignControllerHelperModel::commit()
+{
+    const bool pushed = m_engine.undoManager()->push(new AssignDeviceToControllerCommand(
+        m_editor.nodeKey().identifier(), uint32_t(std::max(0, m_capacity)), m_unpatch, m_engine));
+    return pushed || m_connectionChanged;
+}
+
+// --- AssignControllerHelperPage -------------------------------------------------------------
+
+AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+                                                       AssignControllerHelperModel& model)
+    : DiscoveredControllerHelperPage(helper, engine)
+{
+    setObjectName(QStringLiteral("assignControllerHelperPage"));
+    selectDevice(model.editor().nodeKey());
+    connect(&model.editor(), &NodeWatcher::nodeChanged, this, &HelperPage::validityChanged);
+}
+
+void AssignControllerHelperPage::updateTitle()
+{
+    setTitle(deviceCount() > 0 ? tr("Change controller") : tr("No %1s online").arg(deviceTypeName()));
+}
+
+// --- AssignControllerHelper -----------------------------------------------------------------
+
+AssignControllerHelper::AssignControllerHelper(ZelvoAppEngine& engine, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine)
+{
+    setObjectName(QStringLiteral("assignControllerHelper"));
+    // The cards under the list hold long single-line texts; on a small or scaled screen
+    // the default width would cut them off.
+    setSizeFactor(0.75);
+    createPages(engine);
+}
+
+AssignControllerHelper::~AssignControllerHelper() = default;
+
+void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
+{
+    // 1. The discovered controllers.
+    m_select = new AssignControllerHelperPage(this, engine, m_model);
+    m_select->setNextAction([this] { showPage(VALIDATE_PAGE); });
+    m_select->delegate()->setConfigureEnabled(true);
+    m_select->setCloudConnection(m_model.cloudConnection());
+    m_select->addFindDeviceButton();
+    addPage(SELECT_PAGE, m_select);
+    connect(m_select, &DiscoveredDeviceHelperPage::deviceChanged, this, [this](NodeKey key) {
+        if (key == m_model.editor().nodeKey())
+            return;
+        m_model.setNodeKey(key);
+        updateSelectButtons();
+        emit validityChanged();
+    });
+    connect(&m_model, &AssignControllerHelperModel::cloudConnectionChanged, this,
+            [this] { m_select->setCloudConnection(m_model.cloudConnection()); });
+    connect(m_select, &DiscoveredDeviceHelperPage::findDeviceRequested, this, [this] { showPage(FIND_PAGE); });
+    connect(m_select, &DiscoveredDeviceHelperPage::deviceConfigurationRequested, this, [this](NodeKey key) {
+        m_prepareModule->setNodeKey(key);
+        m_prepareModule->showFirstPage();
+    });
+
+    // 2. The remote-site connection.
+    m_cloudModule = std::make_unique<CloudConnectionHelperModule>(this, &engine);
+    connect(m_select, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
+            [this] { m_cloudModule->start(m_model.cloudConnection()); });
+    m_cloudModule->setAcceptAction([this] {
+        m_model.commitCloudConnection(m_cloudModule->connection());
+        backToPage(SELECT_PAGE);
+        return false;
+    });
+    m_cloudModule->setRejectAction([this] {
+        backToPage(SELECT_PAGE);
+        return false;
+    });
+
+    // 3. Find a controller by its address.
+    m_find = new FindDevicePage(this, engine);
+    m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_find->returnTo(SELECT_PAGE, [this] { updateSelectButtons(); });
+    addPage(FIND_PAGE, m_find);
+
+    // 4. Preparing a controller that is not ready.
+    m_prepareModule = std::make_unique<PrepareControllerHelperModule>(*this, *engine.nodeController());
+    connect(m_prepareModule.get(), &PrepareControllerHelperModule::validityChanged, this, [this] {
+        updatePrepareButtons();
+        updateSelectButtons();
+        emit validityChanged();
+    });
+    m_prepareModule->setChecklistAcceptAction([this] {
+        backToPage(SELECT_PAGE);
+        return false;
+    });
+
+    // 5. Unpatching universes the chosen controller cannot hold.
+    m_validate = new ValidatePatchHelperPage(this, engine, m_model);
+    m_validate->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish | HelperNavigation::Cancel);
+    addPage(VALIDATE_PAGE, m_validate);
+    connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this, &AssignControllerHelper::updateSelectButtons);
+
+    // 6. Undo and redo inside the helper change what Finish may do.
+    connect(undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperWidget::validityChanged);
+
+    // 7. The initial buttons.
+    updateSelectButtons();
+    updatePrepareButtons();
+}
+
+void AssignControllerHelper::setWelcomeText(const QString& title, const QString& subtitle)
+{
+    if (!m_welcome) {
+        m_welcome = new HelperInfoPage(this);
+        m_welcome->setObjectName(QStringLiteral("assignControllerWelcomePage"));
+        m_welcome->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+        m_welcome->setNextAction([this] { showPage(SELECT_PAGE); });
+        addPage(WELCOME_PAGE, m_welcome);
+    }
+    m_welcome->setTitle(title);
+    m_welcome->setSubtitle(subtitle);
+}
+
+void AssignControllerHelper::updateSelectButtons()
+{
+    if (m_model.hasDevice() && m_model.hasExcess())
+        m_select->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    else
+        m_select->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+}
+
+void AssignControllerHelper::updatePrepareButtons()
+{
+    if (m_prepareModule->isComplete())
+        m_prepareModule->setChecklistButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    else
+        m_prepareModule->setChecklistButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
+}
+
+bool AssignControllerHelper::initialise()
+{
+    showPage(m_welcome ? WELCOME_PAGE : SELECT_PAGE);
+    return true;
+}
+
+void AssignControllerHelper::retranslateUi()
+{
+    using assign_controller_helper_detail::controllerName;
+    setTitle(tr("Select an %1").arg(controllerName()));
+    m_select->setFinishButtonText(tr("Commit"));
+    m_validate->setFinishButtonText(tr("Commit"));
+    m_select->updateTitle();
+    m_cloudModule->retranslate();
+    m_prepareModule->retranslate();
+    HelperWidget::retranslateUi();
+}
+
+bool AssignControllerHelper::holdsChanges() const
+{
+    return undoManager() && undoManager()->canUndo();
+}
+
+HelperNavigationMask AssignControllerHelper::enabledButtons() const
+{
+    if (currentPageId() != std::optional<HelperPageId>(SELECT_PAGE) || m_model.isChanged() || holdsChanges())
+        return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
+    return {};
+}
+
+bool AssignControllerHelper::canAccept()
+{
+    using assign_controller_helper_detail::controllerName;
+    if (m_model.hasDevice() && !m_model.canAssign()) {
+        HelperWidget::showMessage(this, tr("The selected %1 can't be assigned.").arg(controllerName()),
+                                  tr("The device requires configuration."), tr("Ok"));
+        return false;
+    }
+    return m_model.commit() || holdsChanges();
+}

@@ -1,0 +1,148 @@
+#include "helpers/assign_controller/validate_patch_helper_page.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/zelvo_app_engine.h"
+#include "helpers/assign_controller/assign_controller_helper.h"
+#include "models/zelvo_universe_proxy_model.h"
+#include "ru_dev/models/universe_model.h"
+#include "widgets/style/card_style.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace validate_patch_helper_page_detail {
+
+// The universe model's object id role.
+constexpr int UNIVERSE_ID_ROLE = Qt::UserRole + 1;
+
+} // namespace validate_patch_helper_page_detail
+
+// --- CheckableUniverseModel -----------------------------------------------------------------
+
+CheckableUniverseModel::CheckableUniverseModel(AssignControllerHelperModel& model, QObject* parent)
+    : QIdentityProxyModel(parent), m_model(model)
+{
+}
+
+int64_t CheckableUniverseModel::universeOf(const QModelIndex& index)
+{
+    bool ok = false;
+    const uint value = index.data(validate_patch_helper_page_detail::UNIVERSE_ID_ROLE).toUInt(&ok);
+    return ok ? int64_t(value) : -1;
+}
+
+bool CheckableUniverseModel::isCheckable(const QModelIndex& index) const
+{
+    const int64_t universe = universeOf(index);
+    return universe >= 0 && uint64_t(universe) < m_model.unpatchSet().size();
+}
+
+Qt::ItemFlags CheckableUniverseModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QIdentityProxyModel::flags(index);
+    return isCheckable(index) ? flags | Qt::ItemIsUserCheckable : flags & ~Qt::ItemIsUserCheckable;
+}
+
+QVariant CheckableUniverseModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::CheckStateRole)
+        return QIdentityProxyModel::data(index, role);
+    if (!isCheckable(index))
+        return QVariant();
+    return m_model.isUnpatched(uint32_t(universeOf(index))) ? Qt::Checked : Qt::Unchecked;
+}
+
+bool CheckableUniverseModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole)
+        return QIdentityProxyModel::setData(index, value, role);
+    // The unpatch set has room for universe ids below its size only; the others stay.
+    if (!isCheckable(index))
+        return false;
+    if (!m_model.setUnpatchUniverse(uint32_t(universeOf(index)), value.toInt() == Qt::Checked))
+        return false;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+// --- ValidatePatchUniverseItemDelegate ------------------------------------------------------
+
+void ValidatePatchUniverseItemDelegate::updateStyleOption(CardStyle& card, const QModelIndex& index) const
+{
+    CheckedItemDelegate::updateStyleOption(card, index);
+    card.flags |= CardStyle::DetailedText;
+    card.subtitle = QCoreApplication::translate("ValidatePatchUniverseItemDelegate", "%n channel(s) used", nullptr,
+                                                index.data(UniverseModel::PatchedChannelsRole).toInt());
+}
+
+// --- ValidatePatchHelperPage ----------------------------------------------------------------
+
+ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+                                                 AssignControllerHelperModel& model)
+    : HelperPage(helper)
+    , m_model(model)
+    , m_header(new ZelvoHeaderLabel(this))
+    , m_checkable(new CheckableUniverseModel(model, this))
+    , m_sorted(new ZelvoUniverseSortFilterModel(this))
+    , m_delegate(new ValidatePatchUniverseItemDelegate(this))
+    , m_list(new QListView(this))
+    , m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("validatePatchHelperPage"));
+    m_checkable->setSourceModel(engine.universeModel());
+    m_sorted->setSourceModel(m_checkable);
+    m_sorted->sort(0);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setModel(m_sorted);
+    m_list->setItemDelegate(m_delegate);
+    m_status->setObjectName(QStringLiteral("validatePatchStatus"));
+    m_status->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_status);
+    setFocusProxy(m_list);
+
+    connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this,
+            &ValidatePatchHelperPage::refreshStatus);
+    refreshStatus();
+}
+
+bool ValidatePatchHelperPage::isValid() const
+{
+    return !m_model.hasExcess();
+}
+
+void ValidatePatchHelperPage::pageEntered()
+{
+    updateSubtitle();
+    m_status->setVisible(m_model.hasExcess());
+}
+
+void ValidatePatchHelperPage::retranslateUi()
+{
+    m_header->setTitle(tr("Unpatch some outputs"));
+    updateSubtitle();
+    m_status->setText(tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount()));
+    m_delegate->loadIcons();
+}
+
+void ValidatePatchHelperPage::updateSubtitle()
+{
+    m_header->setSubtitle(
+        tr("%1 cannot support the current number of patched channels. Select the universes to unpatch.")
+            .arg(m_model.editor().displayName()));
+}
+
+void ValidatePatchHelperPage::refreshStatus()
+{
+    m_status->setText(tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount()));
+    m_status->setVisible(m_model.hasExcess());
+    emit validityChanged();
+}

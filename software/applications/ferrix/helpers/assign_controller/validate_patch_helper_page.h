@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QtCore/QIdentityProxyModel>
+
+#include "widgets/style/checked_item_delegate.h"
+#include "widgets/util/helper/helper_page.h"
+
+class AssignControllerHelperModel;
+class QLabel;
+class QListView;
+class ZelvoAppEngine;
+class ZelvoHeaderLabel;
+class ZelvoUniverseSortFilterModel;
+
+// The project's universes with a check box each; the check state is the helper model's
+// unpatch set. A universe the set cannot hold is shown without a check box.
+class CheckableUniverseModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+
+public:
+    CheckableUniverseModel(AssignControllerHelperModel& model, QObject* parent);
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    // The universe's id, or -1 where the row has none.
+    static int64_t universeOf(const QModelIndex& index);
+    bool isCheckable(const QModelIndex& index) const;
+
+    AssignControllerHelperModel& m_model;
+};
+
+// A universe row with its patched channel count as the detail line.
+class ValidatePatchUniverseItemDelegate : public CheckedItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using CheckedItemDelegate::CheckedItemDelegate;
+    void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
+};
+
+// The universes to unpatch so that the chosen controller can hold the rest of the patch;
+// valid once enough channels are freed.
+class ValidatePatchHelperPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    ValidatePatchHelperPage(HelperWidget* helper, ZelvoAppEngine& engine, AssignControllerHelperModel& model);
+
+    bool isValid() const override;
+    void pageEntered() override;
+    void retranslateUi() override;
+
+    ZelvoHeaderLabel* header() const { return m_header; }
+    QListView* list() const { return m_list; }
+    QLabel* statusLabel() const { return m_status; }
+    CheckableUniverseModel* checkableModel() const { return m_checkable; }
+    ZelvoUniverseSortFilterModel* sortedModel() const { return m_sorted; }
+
+private:
+    void updateSubtitle();
+    void refreshStatus();
+
+    AssignControllerHelperModel& m_model;
+    ZelvoHeaderLabel* m_header;
+    CheckableUniverseModel* m_checkable;
+    ZelvoUniverseSortFilterModel* m_sorted;
+    ValidatePatchUniverseItemDelegate* m_delegate;
+    QListView* m_list;
+    QLabel* m_status;
+};

@@ -1,0 +1,122 @@
+#include "helpers/assign_remote_device/assign_remote_device_helper.h"
+
+#include <QtGui/QUndoStack>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "device_types/device_model.h"
+#include "helpers/commissioning/find_device_page.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/remote_device.h"
+#include "ru_dev/commands/device_setting_commands.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+
+// --- AssignRemoteDeviceHelperModel ----------------------------------------------------------
+
+AssignRemoteDeviceHelperModel::AssignRemoteDeviceHelperModel(ZelvoAppEngine& engine, int32_t remoteDeviceIndex,
+                                                             QObject* parent)
+    : QObject(parent), m_engine(engine), m_index(remoteDeviceIndex), m_editor(engine.nodeController())
+{
+    if (const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(remoteDeviceIndex)))
+        m_modelCode = device->typeCode();
+    m_editor.setNodeKey(currentKey());
+}
+
+QString AssignRemoteDeviceHelperModel::storedSerialNumber() const
+{
+    const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(m_index));
+    return device ? device->serialNumber(RemoteDevice::PROJECT_REPLICATION) : QString();
+}
+
+NodeKey AssignRemoteDeviceHelperModel::currentKey() const
+{
+    return NodeKey::ownModel(m_modelCode, storedSerialNumber());
+}
+
+bool AssignRemoteDeviceHelperModel::isChanged() const
+{
+    return m_editor.nodeKey().identifier() != storedSerialNumber();
+}
+
+bool AssignRemoteDeviceHelperModel::commit()
+{
+    return m_engine.undoManager()->push(new SetRemoteDeviceSerialNumberCommand(m_index, m_editor.nodeKey().identifier()));
+}
+
+// --- AssignRemoteDeviceHelperPage -----------------------------------------------------------
+
+AssignRemoteDeviceHelperPage::AssignRemoteDeviceHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+                                                           AssignRemoteDeviceHelperModel& model)
+    : DiscoveredDeviceHelperPage(helper, engine)
+{
+    setObjectName(QStringLiteral("assignRemoteDeviceHelperPage"));
+    setDeviceTypes({model.modelCode()});
+    setNumberFilter(0);
+    selectDevice(model.currentKey());
+    connect(&model.editor(), &NodeWatcher::nodeChanged, this, &HelperPage::validityChanged);
+}
+
+void AssignRemoteDeviceHelperPage::updateTitle()
+{
+    setTitle(deviceCount() > 0 ? tr("Assign device") : tr("No devices online"));
+}
+
+// --- AssignRemoteDeviceHelper ---------------------------------------------------------------
+
+AssignRemoteDeviceHelper::AssignRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t remoteDeviceIndex, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine, remoteDeviceIndex)
+{
+    setObjectName(QStringLiteral("assignRemoteDeviceHelper"));
+    // Room for the find-device card's single-line text on a small or scaled screen.
+    setSizeFactor(0.75);
+    createPages(engine);
+}
+
+AssignRemoteDeviceHelper::~AssignRemoteDeviceHelper() = default;
+
+void AssignRemoteDeviceHelper::createPages(ZelvoAppEngine& engine)
+{
+    m_select = new AssignRemoteDeviceHelperPage(this, engine, m_model);
+    m_select->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_select->addFindDeviceButton();
+    addPage(SELECT_PAGE, m_select);
+    connect(m_select, &DiscoveredDeviceHelperPage::deviceChanged, this, [this](NodeKey key) {
+        if (key == m_model.editor().nodeKey())
+            return;
+        m_model.editor().setNodeKey(key);
+        emit validityChanged();
+    });
+    connect(m_select, &DiscoveredDeviceHelperPage::findDeviceRequested, this, [this] { showPage(FIND_PAGE); });
+
+    m_find = new FindDevicePage(this, engine);
+    m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_find->returnTo(SELECT_PAGE);
+    addPage(FIND_PAGE, m_find);
+
+    connect(undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperWidget::validityChanged);
+}
+
+bool AssignRemoteDeviceHelper::holdsChanges() const
+{
+    return undoManager() && undoManager()->canUndo();
+}
+
+HelperNavigationMask AssignRemoteDeviceHelper::enabledButtons() const
+{
+    if (currentPageId() != std::optional<HelperPageId>(SELECT_PAGE) || holdsChanges() || m_model.isChanged())
+        return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
+    return {};
+}
+
+bool AssignRemoteDeviceHelper::canAccept()
+{
+    return m_model.commit() || holdsChanges();
+}
+
+void AssignRemoteDeviceHelper::retranslateUi()
+{
+    setTitle(tr("Select an %1").arg(deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex())));
+    m_select->setFinishButtonText(tr("Commit"));
+    m_select->updateTitle();
+    HelperWidget::retranslateUi();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "widgets/util/helper/helper_widget.h"
+
+class NodeKey;
+class NodeLoginPage;
+class ZelvoAppEngine;
+
+// Logs the user in to one controller so that its restricted functions become available;
+// it closes as soon as the login succeeds. A failed login is shown on the page, which
+// stays until the user tries again or cancels.
+class AuthenticateUserHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    AuthenticateUserHelper(ZelvoAppEngine& engine, const NodeKey& nodeKey, QWidget* parent = nullptr);
+    ~AuthenticateUserHelper() override;
+
+    QString finishButtonText() const override;
+    void retranslateUi() override;
+
+    NodeLoginPage* loginPage() const { return m_login; }
+
+private:
+    NodeLoginPage* m_login;
+};

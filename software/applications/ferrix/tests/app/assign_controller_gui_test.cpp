@@ -1,0 +1,475 @@
+// Choosing the project's controller in the main window, against the stand-in controller on
+// loop-back: "Change controller..." on the controller page, and Discover on the Patch tab
+// of a project without a controller. A controller too small for the patch leads to the
+// page on which whole universes are unpatched; Finish assigns the controller and unpatches
+// the checked universes in one undo step.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QtCore/QTimer>
+#include <QtGui/QStandardItemModel>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include "../controller_helper_test_support.h"
+#include "controller_page_test_support.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "comms/node_controller.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "fixture_library/fixture_library.h"
+#include "helper_gui_driver.h"
+#include "helpers/assign_controller/assign_controller_helper.h"
+#include "helpers/assign_controller/validate_patch_helper_page.h"
+#include "helpers/assign_remote_device/assign_remote_device_helper.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "output/controller.h"
+#include "output/remote_device.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "patched_fixtures_test_support.h"
+#include "property_models/controller_property_model.h"
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/patch/patch_widget.h"
+#include "widgets/properties/controller_property_widget.h"
+#include "widgets/properties/remote_device_property_widget.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace assign_controller_gui_test {
+namespace {
+
+using comms_test::waitFor;
+
+using controller_page_test::app;
+using controller_page_test::engine;
+using controller_page_test::nodes;
+using controller_page_test::runFromControllerPage;
+
+using controller_page_test::isAt;
+
+void picture(QWidget* helper, const QString& name)
+{
+    controller_page_test::helperPicture(helper, name, QStringLiteral("assign"));
+}
+
+QString patchCount(Archive::ObjectId universe)
+{
+    return QString::number(PatchCache::instance()->patchedChannelCount(int32_t(universe)));
+}
+
+class AssignControllerGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        ASSERT_TRUE(app().onNewProject());
+        ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
+        m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
+        controller_helper_test::applyCommsSettings(nodes(), m_fake.discoveryPort(), true);
+        ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
+    }
+
+    void TearDown() override
+    {
+        m_fake.closeSessions();
+        waitFor([&] { return !nodes().isConnected(m_fake.key()); }, 10000);
+        controller_helper_test::applyCommsSettings(nodes(), 9, false);
+        app().setProjectModified(false);
+        app().canCloseProject();
+        Korvel::setMessageBoxRunner({});
+    }
+
+    // The fake's patch capacity, in its discovery reply and in its status; the table has
+    // heard it once this returns.
+    void setCapacity(int channels)
+    {
+        m_fake.setReplyPair(QStringLiteral("patchCapacity"), QString::number(channels));
+        StatusRecord status;
+        status.patchCapacity = uint32_t(channels);
+        m_fake.setStatus(status);
+        ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).status.patchCapacity == uint32_t(channels); },
+                            10000));
+    }
+
+    // Universes of the project's controller, each with fixtures of one shipped type
+    // patched from channel 0 until it has at least the channels asked for.
+    std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels)
+    {
+        const FixtureModel* shipped = nullptr;
+        FixtureLibrary& library = *engine().fixtureLibrary();
+        for (const FixtureLibraryEntry* entry : library.entries()) {
+            if (library.sourceOf(entry->key) == int(LibrarySource::SystemFolder)) {
+                shipped = &entry->current().model;
+                break;
+            }
+        }
+        std::vector<Archive::ObjectId> ids;
+        if (!shipped) {
+            ADD_FAILURE() << "no shipped fixture type";
+            return ids;
+        }
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        const Archive::ObjectId type = patched_fixtures_test::addFixtureType(*shipped);
+        int number = 1;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            auto universe = Archive::ObjectPtr<Universe>::fromNewObject(
+                new Universe(0, UniverseAddress(UniverseAddress::Dmx, uint32_t(20 + i))));
+            int taken = 0;
+            while (taken < channels[i])
+                taken += patched_fixtures_test::addPatchedFixture(type, *universe, number++, uint16_t(taken));
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::add(Universe::ARRAY_ID, id, universe);
+            UsageTracker::universePatched(*universe);
+            ids.push_back(id);
+        }
+        UsageTracker::invalidateControllerLoad(0);
+        UsageTracker::commitWithUsage(context);
+        return ids;
+    }
+
+    // Clicks the fake's row on the controller list.
+    void chooseFake(AssignControllerHelper& helper)
+    {
+        AssignControllerHelperPage* page = helper.selectPage();
+        int row = -1;
+        ASSERT_TRUE(waitFor([&] {
+            for (int i = 0; i < page->deviceCount(); ++i) {
+                if (page->deviceIndex(i).data(Qt::EditRole).value<NodeKey>() == m_fake.key())
+                    row = i;
+            }
+            return row >= 0;
+        }));
+        QListView* view = page->view();
+        const QRect rect = view->visualRect(page->deviceIndex(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_TRUE(waitFor([&] { return helper.model().editor().nodeKey() == m_fake.key(); }));
+    }
+
+    // Clicks the universe's row on the validate-patch page.
+    static void toggleUniverse(ValidatePatchHelperPage* page, Archive::ObjectId universe)
+    {
+        QAbstractItemModel* model = page->list()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(Qt::UserRole + 1).toUInt() == universe) {
+                QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {},
+                                  page->list()->visualRect(index).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "universe " << universe << " is not listed";
+    }
+
+    FakeController m_fake;
+};
+
+} // namespace
+
+TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUniversesInOneUndoStep)
+{
+    const std::vector<Archive::ObjectId> universes = patchUniverses({10, 60, 30});
+    ASSERT_EQ(universes.size(), 3u);
+    const int small = PatchCache::instance()->patchedChannelCount(int32_t(universes[0]));
+    const int large = PatchCache::instance()->patchedChannelCount(int32_t(universes[1]));
+    const int other = PatchCache::instance()->patchedChannelCount(int32_t(universes[2]));
+    ASSERT_LT(small, large);
+    const int load = UsageTracker::controllerLoad(0);
+    ASSERT_EQ(load, small + large + other);
+    // Room for all but the large universe.
+    setCapacity(load - large);
+    const int undoBefore = engine().undoManager()->activeStack()->count();
+
+    QString status;
+    bool nextOnSelect = false;
+    bool finishWhileTooLarge = true;
+    bool statusShownWithSmallOnly = false;
+    bool finishAfterLarge = false;
+    bool statusHiddenAfterLarge = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::SELECT_PAGE));
+        picture(&helper, QStringLiteral("assign_select"));
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.model().capacity() == load - large; }));
+        nextOnSelect = helper.nextButton()->isVisible() && helper.nextButton()->isEnabled()
+                       && !helper.finishButton()->isVisible();
+        picture(&helper, QStringLiteral("assign_select_chosen"));
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
+        ValidatePatchHelperPage* page = helper.validatePage();
+        status = page->statusLabel()->text();
+        picture(&helper, QStringLiteral("assign_validate"));
+
+        toggleUniverse(page, universes[0]);
+        finishWhileTooLarge = helper.finishButton()->isEnabled();
+        statusShownWithSmallOnly = page->statusLabel()->isVisible();
+        toggleUniverse(page, universes[0]);
+        toggleUniverse(page, universes[1]);
+        finishAfterLarge = helper.finishButton()->isEnabled();
+        statusHiddenAfterLarge = !page->statusLabel()->isVisible();
+        picture(&helper, QStringLiteral("assign_validate_fits"));
+        helper_gui_driver::click(helper.finishButton());
+    });
+    EXPECT_TRUE(nextOnSelect) << "a controller too small for the patch leads on to the unpatch page";
+    EXPECT_EQ(status, QStringLiteral("You need to unpatch %1 more channels").arg(large));
+    EXPECT_FALSE(finishWhileTooLarge);
+    EXPECT_TRUE(statusShownWithSmallOnly);
+    EXPECT_TRUE(finishAfterLarge);
+    EXPECT_TRUE(statusHiddenAfterLarge);
+
+    const auto controller = Archive::get<Controller>(0);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->indexedName(0), m_fake.key().identifier());
+    EXPECT_EQ(controller->patchCapacity(), uint32_t(load - large));
+    EXPECT_EQ(patchCount(universes[0]), QString::number(small));
+    EXPECT_EQ(patchCount(universes[1]), QStringLiteral("0"));
+    EXPECT_EQ(patchCount(universes[2]), QString::number(other));
+    EXPECT_EQ(engine().undoManager()->activeStack()->count(), undoBefore + 1) << "one undo step";
+
+    engine().undoManager()->activeStack()->undo();
+    EXPECT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+    EXPECT_EQ(patchCount(universes[1]), QString::number(large)) << "the undo step gives the patch back";
+}
+
+TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWelcomePage)
+{
+    setCapacity(512);
+    Archive::ObjectId universe = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
+        Archive::add(Universe::ARRAY_ID, universe, object);
+        UsageTracker::universePatched(*object);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().contextManager()->setContext(ZelvoContext::Fixtures);
+    app().mainWindow()->show();
+    helper_gui_driver::showWindowForPictures();
+    engine().selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
+    PatchWidget* patch = app().mainWindow()->contextWidget()->selectionContext()->patchWidget();
+    ASSERT_TRUE(waitFor([&] { return patch->discoverAction()->isVisible(); }));
+    QToolButton* discover = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QToolButton* button : patch->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == patch->discoverAction() && button->isVisible())
+                discover = button;
+        }
+        return discover != nullptr;
+    }));
+
+    ASSERT_TRUE(discover->isEnabled());
+    int triggered = 0;
+    QObject::connect(patch->discoverAction(), &QAction::triggered, [&] { ++triggered; });
+    ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+    QString title;
+    QString subtitle;
+    bool selectAfterNext = false;
+    EXPECT_TRUE(helper_gui_driver::driveWhenShown<AssignControllerHelper>(
+        [&] { QTest::mouseClick(discover, Qt::LeftButton, {}, discover->rect().center()); },
+        [&](AssignControllerHelper& helper) {
+            ASSERT_TRUE(isAt(helper, AssignControllerHelper::WELCOME_PAGE))
+                << (helper.currentPageId() ? int(*helper.currentPageId()) : -100);
+            title = helper.welcomePage()->header()->titleLabel()->text();
+            subtitle = helper.welcomePage()->header()->subtitleLabel()->text();
+            picture(&helper, QStringLiteral("assign_welcome"));
+            helper_gui_driver::click(helper.nextButton());
+            selectAfterNext = isAt(helper, AssignControllerHelper::SELECT_PAGE);
+            chooseFake(helper);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_TRUE(helper.finishButton()->isVisible());
+            helper_gui_driver::click(helper.finishButton());
+        }));
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(title, QStringLiteral("There is no Vantix Control assigned to the project"));
+    EXPECT_EQ(subtitle, QStringLiteral("Discovery requires an Vantix Control."));
+    EXPECT_TRUE(selectAfterNext);
+    EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
+}
+
+// Choosing the controller already assigned changes nothing, so Commit stays disabled;
+// cancelling the empty find-by-address page goes straight back; a controller on the
+// network that has not been set up is refused at Commit with the reason.
+TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyController)
+{
+    setCapacity(512);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(m_fake.key().identifier(), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().controllerPropertyModel()->refreshFromProject();
+    // Message dialogs are answered as they come, from their own event loops.
+    QStringList messages;
+    QTimer catcher;
+    QObject::connect(&catcher, &QTimer::timeout, [&] {
+        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
+                            + dialog->header()->subtitleLabel()->text();
+            dialog->accept();
+        }
+    });
+    catcher.start(5);
+
+    bool chosen = false;
+    bool sameDisabled = false;
+    bool backOnSelect = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chosen = waitFor([&] { return helper.selectPage()->selectedDevice() == m_fake.key(); });
+        sameDisabled = !helper.finishButton()->isEnabled();
+        helper_gui_driver::click(helper.selectPage()->findDeviceButton());
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::FIND_PAGE));
+        picture(&helper, QStringLiteral("assign_find"));
+        helper_gui_driver::click(helper.cancelButton());
+        backOnSelect = isAt(helper, AssignControllerHelper::SELECT_PAGE);
+    });
+    EXPECT_TRUE(chosen) << "the assigned controller is checked";
+    EXPECT_TRUE(sameDisabled);
+    EXPECT_TRUE(backOnSelect);
+    EXPECT_TRUE(messages.isEmpty()) << "nothing to discard: " << messages.join(QLatin1Char(',')).toStdString();
+
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(QStringLiteral("OTHER01"), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    m_fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uninitialised); }, 10000));
+    bool refused = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.finishButton());
+        refused = helper.isVisible();
+    });
+    catcher.stop();
+    m_fake.removeReplyPair(QStringLiteral("uninitialised"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("The selected Vantix Control can't be assigned. / The device requires configuration.")});
+    EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), QStringLiteral("OTHER01"));
+}
+
+// The unpatch set holds universe ids 0 to 79: a universe beyond it has no check box and a
+// check on it changes nothing.
+TEST_F(AssignControllerGuiTest, TheUnpatchSetIsWrittenOnlyWithinItsEightyBits)
+{
+    AssignControllerHelperModel model(engine());
+    EXPECT_TRUE(model.setUnpatchUniverse(79, true));
+    EXPECT_FALSE(model.setUnpatchUniverse(80, true));
+    EXPECT_FALSE(model.setUnpatchUniverse(4000000000u, true));
+    EXPECT_EQ(model.unpatchSet().size(), AssignControllerHelperModel::UNPATCH_BITS);
+    EXPECT_EQ(model.unpatchSet().count(), 1u);
+    EXPECT_FALSE(model.isUnpatched(80));
+
+    // Rows as the universe model gives them: the universe id in role 257.
+    QStandardItemModel rows;
+    for (const uint id : {79u, 80u, 4000000000u}) {
+        auto* item = new QStandardItem(QString::number(id));
+        item->setData(id, Qt::UserRole + 1);
+        rows.appendRow(item);
+    }
+    CheckableUniverseModel checkable(model, nullptr);
+    checkable.setSourceModel(&rows);
+    EXPECT_TRUE(checkable.flags(checkable.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_EQ(checkable.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    for (int row = 1; row < checkable.rowCount(); ++row) {
+        const QModelIndex index = checkable.index(row, 0);
+        EXPECT_FALSE(checkable.flags(index).testFlag(Qt::ItemIsUserCheckable)) << row;
+        EXPECT_FALSE(checkable.setData(index, Qt::Checked, Qt::CheckStateRole)) << row;
+        EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid()) << row;
+    }
+    EXPECT_TRUE(checkable.setData(checkable.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(model.unpatchSet().count(), 0u);
+}
+
+// "Change device..." on the page of a remote device: the stand-in plays a DMX node of the
+// device's model, and Finish stores its serial number as one undo step.
+TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
+{
+    constexpr uint8_t DMX_NODE = 114;
+    Archive::ObjectId device = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(RDKey(DMX_NODE, 30)));
+        Archive::add(RemoteDevice::ARRAY_ID, device, handle);
+        UsageTracker::updateRemoteDevice(*handle);
+        UsageTracker::commitWithUsage(context);
+    }
+    m_fake.rekey(QStringLiteral("KUVG4"), QStringLiteral("R31"));
+    const NodeKey node = NodeKey::ownModel(DMX_NODE, QStringLiteral("R31"));
+    ASSERT_EQ(m_fake.key(), node);
+    ASSERT_TRUE(waitFor([&] { return nodes().isNodeKnown(node); }, 20000));
+
+    engine().contextManager()->setContext(ZelvoContext::Network);
+    engine().selectionManager()->clearAll();
+    engine().selectionManager()->selectObject(RemoteDevice::ARRAY_ID, device, SelectionManager::SelectExclusive);
+    engine().selectionManager()->publishChanges();
+    app().mainWindow()->show();
+    helper_gui_driver::showWindowForPictures();
+    QToolButton* change = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (RemoteDevicePropertyWidget* page : app().mainWindow()->findChildren<RemoteDevicePropertyWidget*>()) {
+            QToolButton* button = page->changeDeviceButton();
+            if (page->isVisible() && button && button->isVisible() && button->isEnabled())
+                change = button;
+        }
+        return change != nullptr;
+    }));
+    const int undoBefore = engine().undoManager()->activeStack()->count();
+
+    QString title;
+    QString pageTitle;
+    bool disabledBeforeChoice = false;
+    EXPECT_TRUE(helper_gui_driver::driveWhenShown<AssignRemoteDeviceHelper>(
+        [&] { QTest::mouseClick(change, Qt::LeftButton, {}, change->rect().center()); },
+        [&](AssignRemoteDeviceHelper& helper) {
+            AssignRemoteDeviceHelperPage* page = helper.selectPage();
+            ASSERT_TRUE(waitFor([&] { return page->deviceCount() == 1; }));
+            title = helper.titleLabel()->text();
+            pageTitle = page->header()->titleLabel()->text();
+            disabledBeforeChoice = !helper.finishButton()->isEnabled();
+            picture(&helper, QStringLiteral("assign_remote_device"));
+            const QRect rect = page->view()->visualRect(page->deviceIndex(0));
+            QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, rect.center());
+            ASSERT_TRUE(waitFor([&] { return helper.model().editor().nodeKey() == node; }));
+            ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isEnabled(); }));
+            picture(&helper, QStringLiteral("assign_remote_device_chosen"));
+            helper_gui_driver::click(helper.finishButton());
+        }));
+    EXPECT_EQ(pageTitle, QStringLiteral("Assign device"));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(disabledBeforeChoice) << "nothing chosen yet: nothing to commit";
+    EXPECT_EQ(Archive::get<RemoteDevice>(device)->serialNumber(0), QStringLiteral("R31"));
+    EXPECT_EQ(engine().undoManager()->activeStack()->count(), undoBefore + 1);
+}
+
+} // namespace assign_controller_gui_test
