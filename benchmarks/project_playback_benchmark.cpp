@@ -302,6 +302,16 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// The engine playing the project for paced frames, settled: the first frames start every
+// element's fade.
+std::unique_ptr<PlayingEngine> settledEngine(const HeadlineProject& project)
+{
+    auto playing = std::make_unique<PlayingEngine>(project);
+    for (int f = 0; f < 10; ++f)
+        playing->frame(2);
+    return playing;
+}
+
 // The engine as it really runs: one frame every 20 ms, the thread asleep in between, so
 // that each frame starts with caches that other work has cooled. Measured is the CPU time
 // of the frame on this thread (the sleep is not counted), per frame and per output channel;
@@ -317,10 +327,7 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
     OutputLive::setReceiver(&receiver);
     for (auto _ : state) {
         state.PauseTiming();
-        auto playing = std::make_unique<PlayingEngine>(project);
-        // Settle: the first frames start every element's fade.
-        for (int f = 0; f < 10; ++f)
-            playing->frame(2);
+        auto playing = settledEngine(project);
         state.ResumeTiming();
 
         std::vector<double> cpuMs;
@@ -376,9 +383,7 @@ void BM_HeadlineProjectPacedFlush(benchmark::State& state)
     OutputLive::setReceiver(&receiver);
     for (auto _ : state) {
         state.PauseTiming();
-        auto playing = std::make_unique<PlayingEngine>(project);
-        for (int f = 0; f < 10; ++f)
-            playing->frame(2);
+        auto playing = settledEngine(project);
         state.ResumeTiming();
 
         std::vector<double> flushUs;
