@@ -302,6 +302,16 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// The engine playing the project for paced frames, settled: the first frames start every
+// element's fade.
+std::unique_ptr<PlayingEngine> settledEngine(const HeadlineProject& project)
+{
+    auto playing = std::make_unique<PlayingEngine>(project);
+    for (int f = 0; f < 10; ++f)
+        playing->frame(2);
+    return playing;
+}
+
 // The engine as it really runs: one frame every 20 ms, the thread asleep in between, so
 // that each frame starts with caches that other work has cooled. Measured is the CPU time
 // of the frame on this thread (the sleep is not counted), per frame and per output channel;
@@ -317,10 +327,7 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
     OutputLive::setReceiver(&receiver);
     for (auto _ : state) {
         state.PauseTiming();
-        auto playing = std::make_unique<PlayingEngine>(project);
-        // Settle: the first frames start every element's fade.
-        for (int f = 0; f < 10; ++f)
-            playing->frame(2);
+        auto playing = settledEngine(project);
         state.ResumeTiming();
 
         std::vector<double> cpuMs;
@@ -362,5 +369,52 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
     OutputLive::setReceiver(nullptr);
 }
 BENCHMARK(BM_HeadlineProjectPacedFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Art-Net flush of the headline project's 32 universes as a paced frame meets it: the
+// thread wakes every 20 ms and flushes what the previous frame computed, the channels and
+// the levels they point at cooled by the sleep. Measured is the CPU time of the flush alone
+// (the frame that follows it is not counted).
+void BM_HeadlineProjectPacedFlush(benchmark::State& state)
+{
+    constexpr int kPacedFrames = 300;
+    constexpr auto kPacedPeriod = std::chrono::milliseconds(20);
+    HeadlineProject project;
+    QObject receiver;
+    OutputLive::setReceiver(&receiver);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto playing = settledEngine(project);
+        state.ResumeTiming();
+
+        std::vector<double> flushUs;
+        flushUs.reserve(kPacedFrames);
+        const std::vector<OutputDrivers*>& sets = playing->engine->driverSets().list();
+        auto next = std::chrono::steady_clock::now();
+        for (int f = 0; f < kPacedFrames; ++f) {
+            next += kPacedPeriod;
+            std::this_thread::sleep_until(next);
+            const double begin = threadCpuMs();
+            for (OutputDrivers* set : sets)
+                set->flushAll();
+            flushUs.push_back(1000.0 * (threadCpuMs() - begin));
+            playing->frame(2);
+        }
+
+        state.PauseTiming();
+        size_t linked = 0;
+        if (!playing->played(kElements, linked))
+            state.SkipWithError("the project did not play");
+        double sum = 0;
+        for (double us : flushUs)
+            sum += us;
+        state.counters["flush_mean_us"] = sum / static_cast<double>(flushUs.size());
+        state.counters["flush_p50_us"] = percentile(flushUs, 0.50);
+        state.counters["flush_p99_us"] = percentile(flushUs, 0.99);
+        playing.reset();
+        state.ResumeTiming();
+    }
+    OutputLive::setReceiver(nullptr);
+}
+BENCHMARK(BM_HeadlineProjectPacedFlush)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace project_playback_benchmark
