@@ -6,6 +6,7 @@
 #include "archive/typed_access.h"
 #include "audio_buses/audio_buses.h"
 #include "playback/engine_neighbours.h"
+#include "playback/global_value_mutex.h"
 #include "playback/output_drivers.h"
 #include "playback/play_fix_element.h"
 #include "playback/playback_base.h"
@@ -858,7 +859,8 @@ int32_t groupIdFromName(const std::string& name)
 bool getChannelValue(int32_t universeId, std::vector<uint8_t>& levels)
 {
     levels.clear();
-    std::lock_guard lock(engine().changeMutex());
+    // The channels' levels are written as the players refresh (see elementOutput).
+    std::scoped_lock lock(engine().changeMutex(), globalValueMutex());
     const OutputDrivers* set = driverSetOfUniverse(universeId);
     const std::vector<OutputChannel>* channels = set ? set->channels(universeId) : nullptr;
     if (!channels)
@@ -888,16 +890,19 @@ bool setOutputEnabled(uint16_t, bool)
     return false;
 }
 
+// The element players' parameters are rewritten by the playback thread as it refreshes
+// them, under globalValueMutex; changeMutex only keeps the list of players. A reader of
+// a player's values takes both (std::scoped_lock takes them in either order safely).
 void elementOutput(int32_t elementId, int32_t parameterId, ElementOutput& output)
 {
-    std::lock_guard lock(engine().changeMutex());
+    std::scoped_lock lock(engine().changeMutex(), globalValueMutex());
     if (const PlayFixElement* player = engine().elementPlayer(elementId))
         player->elementOutput(parameterId, output);
 }
 
 void daliElementOutput(DaliElementOutput& output, int32_t elementId, int32_t parameterId)
 {
-    std::lock_guard lock(engine().changeMutex());
+    std::scoped_lock lock(engine().changeMutex(), globalValueMutex());
     output = DaliElementOutput();
     if (const PlayFixElement* player = engine().elementPlayer(elementId))
         player->daliElementOutput(parameterId, output);
@@ -905,7 +910,7 @@ void daliElementOutput(DaliElementOutput& output, int32_t elementId, int32_t par
 
 void elementParameterValue(int32_t elementId, int32_t parameterId, ParameterDescription& output)
 {
-    std::lock_guard lock(engine().changeMutex());
+    std::scoped_lock lock(engine().changeMutex(), globalValueMutex());
     output = ParameterDescription();
     if (PlayFixElement* player = engine().elementPlayer(elementId))
         player->describeParameter(parameterId, output);

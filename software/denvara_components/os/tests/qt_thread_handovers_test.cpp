@@ -50,12 +50,15 @@ constexpr int ANNOUNCEMENTS = 200;
 // Written on the test's thread and in a slot run on another one, with nothing between.
 int unordered = 0;
 
-// Emits once on a thread of its own while the calling thread writes `unordered`.
-void emitOnAnotherThreadWhileWriting(Announcer& announcer)
+// Emits once on a thread of its own while the calling thread writes `unordered`. The value
+// is read back and becomes the exit code: a variable written but never read is dropped by
+// the optimiser, writes and all, and there would be no race left to see.
+int emitOnAnotherThreadWhileWriting(Announcer& announcer)
 {
     std::thread other([&announcer] { emit announcer.announced(1); });
     unordered = 2;
     other.join();
+    return unordered;
 }
 
 } // namespace
@@ -118,8 +121,7 @@ TEST(QtThreadHandoversDeathTest, ARaceInASlotCalledDirectlyFromAnotherThreadIsSt
             Announcer announcer;
             QObject::connect(&announcer, &Announcer::announced, &announcer, [](int value) { unordered = value; },
                              Qt::DirectConnection);
-            emitOnAnotherThreadWhileWriting(announcer);
-            std::exit(0);
+            std::exit(emitOnAnotherThreadWhileWriting(announcer));
         },
         reported, report)
         << "a function connected directly";
@@ -135,8 +137,7 @@ TEST(QtThreadHandoversDeathTest, ARaceInASlotCalledDirectlyFromAnotherThreadIsSt
                 emit inner.announced(value);
                 unordered = receiver.taken;
             }, Qt::DirectConnection);
-            emitOnAnotherThreadWhileWriting(announcer);
-            std::exit(0);
+            std::exit(emitOnAnotherThreadWhileWriting(announcer));
         },
         reported, report)
         << "after a signal emitted inside the slot";
