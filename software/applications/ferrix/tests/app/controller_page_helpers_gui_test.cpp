@@ -1,5 +1,6 @@
-// The controller page's "Configure inputs..." and "View log..." clicked as a user does: the
-// controller's card on the Network tab, then the button above its page in the main window.
+// The controller page's "Configure inputs...", "View log..." and "Configure controller..."
+// clicked as a user does: the controller's card on the Network tab, then the button above
+// its page in the main window.
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,22 @@
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "comms/discovery_controller.h"
 #include "comms/net_frame_builders.h"
 #include "comms/net_frame_readers.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
+#include "helpers/commissioning/node_login_page.h"
+#include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "network_tab_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
+#include "widgets/password_edit_widget.h"
 #include "widgets/properties/controller_property_widget.h"
+#include "widgets/util/helper/helper_login_widget.h"
 
 namespace controller_page_helpers_gui_test {
 namespace {
@@ -61,6 +67,7 @@ protected:
         }
         if (withFake) {
             m_fake = std::make_unique<FakeController>();
+            m_fake->addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
             ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
             network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
             ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
@@ -76,7 +83,7 @@ protected:
             return nullptr;
         }
         QWidget* page = window().propertiesWidget()->controllerPage();
-        if (id == ControllerPropertyModel::ViewLog)
+        if (id == ControllerPropertyModel::ViewLog || id == ControllerPropertyModel::ConfigureController)
             return network_tab_driver::pageButton(page, engine().controllerPropertyModel()->action(id));
         // The inputs have their own section on the page.
         auto* controllerPage = qobject_cast<ControllerPropertyWidget*>(page);
@@ -150,6 +157,30 @@ TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheContr
             QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
         }));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("Started\n"))) << shown.toStdString();
+}
+
+TEST_F(ControllerPageHelpersGuiTest, ConfigureControllerOnTheControllerPageLogsInToItsMenu)
+{
+    using Helper = ConfigureControllerHelper;
+    startProject(true);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+    ASSERT_NE(button, nullptr);
+    bool atMenu = false;
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+        ASSERT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return at(Helper::LOGIN_PAGE);
+        }, 10000));
+        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        atMenu = waitFor([&] { return at(Helper::MENU_PAGE); }, 10000);
+        helper_gui_driver::picture(QStringLiteral("configure_controller_menu_from_window"));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(atMenu);
 }
 
 } // namespace
