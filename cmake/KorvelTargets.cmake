@@ -20,6 +20,8 @@ set(KORVEL_PCH_HEADERS
   <algorithm> <atomic> <cstdint> <functional> <map> <memory> <mutex> <set>
   <string> <unordered_map> <utility> <vector>
   <QtCore/QByteArray> <QtCore/QString> <QtCore/QVariant> <QtCore/QObject>)
+# Test programs: GoogleTest, which every test file includes.
+set(KORVEL_TEST_PCH_HEADERS <gtest/gtest.h>)
 
 # korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [EXCLUDE file ...] [LINK ...]):
 # every .cpp/.h under the source folders (default src/) belongs to the target, but for the
@@ -130,12 +132,15 @@ endfunction()
 
 # korvel_add_test_executable(<target> SOURCES ... [LINK ...]): a GoogleTest executable with
 # the shared test support (its main makes the run's own home, see scratch_user_settings.h),
-# registered with CTest one test per process.
+# registered with CTest one test per process. Its precompiled header (the standard/Qt
+# headers and GoogleTest) serves above all the executables whose files compile one by one
+# (ferrix_app_tests), which would otherwise each read those headers again.
 function(korvel_add_test_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support korvel_sanitizer_options GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} ${KORVEL_TEST_PCH_HEADERS})
   # Listing the tests starts the executable, which under a sanitizer can take longer than
   # CTest's default five seconds.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
@@ -153,5 +158,4 @@ function(korvel_add_tests library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   korvel_add_test_executable(${target} SOURCES ${sources} LINK ${library} ${ARG_LINK})
   korvel_unity_batches(${target})
-  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()
