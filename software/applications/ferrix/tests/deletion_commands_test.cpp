@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
 #include "commands/deletion_commands.h"
@@ -226,10 +226,7 @@ TEST_F(DeletionCommandsTest, WhileTheBuilderIsBusyTheDeletionIsPushedAgainOnceIt
     QCoreApplication::processEvents();
     EXPECT_TRUE(Archive::get<MediaClip>(clip)) << "still busy";
     builder.release();
-    for (int turn = 0; turn < 3000 && stack.count() == 0; ++turn) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&stack] { return stack.count() != 0; }, 30000));
     ASSERT_EQ(stack.count(), 1);
     EXPECT_FALSE(Archive::get<MediaClip>(clip));
     compareUndoAndRedo(stack, before);

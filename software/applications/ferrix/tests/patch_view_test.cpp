@@ -277,8 +277,7 @@ TEST_F(PatchViewSelectionTest, AToolTipNamesTheRecordOnceItsSegmentWasPainted)
 {
     const auto tipAt = [this](int channel) {
         QToolTip::hideText();
-        for (int wait = 0; wait < 100 && QToolTip::isVisible(); ++wait)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
         QHelpEvent help(QEvent::ToolTip, cell(channel), port()->mapToGlobal(cell(channel)));
         QCoreApplication::sendEvent(port(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -15,6 +14,7 @@
 
 #include "kinet_library/kinet_api.h"
 #include "kinet_library/kinet_discovery.h"
+#include "os/clock.h"
 #include "os/net/network_adapter_source.h"
 #include "os/net/network_adapters.h"
 #include "os/net/udp_socket.h"
@@ -257,8 +257,12 @@ TEST(KinetScanConsent, TheTimeTakenToConsentDoesNotShortenTheScan)
     settings.port = supply.port();
     settings.abort = &abort;
     settings.durationMs = 300;
-    settings.blankConsent = [](const KinetScanEvent&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    // The scan's clock runs with the machine's; the answer moves it on by 450 ms at once,
+    // as a user who takes that long to answer would.
+    std::atomic<uint64_t> answerTime{0};
+    settings.clock = [&answerTime] { return tickCount64() + answerTime.load(); };
+    settings.blankConsent = [&answerTime](const KinetScanEvent&) {
+        answerTime += 450;
         return true;
     };
     std::vector<int> kinds;

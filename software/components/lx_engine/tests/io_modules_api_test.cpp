@@ -308,15 +308,14 @@ TEST_F(IoModulesApiRuntime, AStopThatTimesOutLeavesTheRuntimeToEndAndANewOneCanS
     EXPECT_EQ(triggerIoBridge(), nullptr);
     EXPECT_TRUE(log.contains("did not stop within 100 ms")) << log.all();
 
-    // The old thread ends once released; the next start waits for it.
+    // The old thread ends once released; the next start waits for it (whether the release
+    // comes before or during that wait) and takes the same thread again.
     recording.calls.setGate(std::nullopt);
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        openGate();
-    });
+    std::thread release([this] { openGate(); });
     IoModulesApi::setStopTimeout(std::chrono::seconds(10));
     start();
     release.join();
+    EXPECT_FALSE(log.contains("has still not ended")) << log.all();
     IoModulesApi::timeTick(20);
     EXPECT_EQ(IoModulesApi::engineTime(), 20);
 }

@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
+#include <QtTest/QTest>
 #include <QtGui/QImage>
 
 #include "archive/archive_access.h"
@@ -243,8 +243,7 @@ TEST_F(MediaMetaDataProviderTest, ABrokenClipIsRememberedAsBroken)
     EXPECT_LT(m_provider.lastWaitPolls(), MediaMetaDataProvider::WAIT_POLLS);
     // Whoever shows a placeholder hears that nothing more will come.
     EXPECT_FALSE(m_provider.isPending(4));
-    for (int poll = 0; poll < 500 && announced.load() == 0; ++poll)
-        QThread::msleep(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return announced.load() != 0; }, 10000));
     EXPECT_EQ(announced.load(), 1);
     EXPECT_FALSE(m_provider.thumbnail(4, true).has_value());
     EXPECT_EQ(m_provider.lastWaitPolls(), 0);

@@ -407,21 +407,25 @@ TEST_F(PlanFeedbackTest, TimerAnnouncesOnlyChangesAndAnimations)
     PlanFeedback feedback(nullptr);
     feedback.start();
     QSignalSpy spy(&feedback, &PlanFeedback::feedbackChanged);
+    const auto ticks = [&feedback](int count) {
+        for (int tick = 0; tick < count; ++tick)
+            feedback.forceTimerTick();
+    };
     // Nothing reported: the timer fires, nothing is announced.
-    QTest::qWait(3 * PlanFeedback::TIMER_INTERVAL_MS);
+    ticks(3);
     EXPECT_EQ(spy.count(), 0);
 
     // A hook call for an empty slot counts nothing.
     const PlayParam::ChangeHook* hook = PlayParam::changeHook();
     hook->function(1999, Intensity, hook->context);
-    QTest::qWait(2 * PlanFeedback::TIMER_INTERVAL_MS);
+    ticks(2);
     EXPECT_EQ(spy.count(), 0);
 
     hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
-    EXPECT_TRUE(spy.wait(1000));
-    const int once = spy.count();
-    QTest::qWait(2 * PlanFeedback::TIMER_INTERVAL_MS);
-    EXPECT_EQ(spy.count(), once) << "one announcement per batch of changes";
+    ticks(1);
+    EXPECT_EQ(spy.count(), 1);
+    ticks(2);
+    EXPECT_EQ(spy.count(), 1) << "one announcement per batch of changes";
 
     // A strobing element keeps the plan repainting without any report.
     setReading(int32_t(m_spotElement), Intensity, 100, QStringLiteral("open"));
@@ -429,8 +433,13 @@ TEST_F(PlanFeedbackTest, TimerAnnouncesOnlyChangesAndAnimations)
     feedback.element(int32_t(m_spotElement))->refresh();
     ASSERT_TRUE(feedback.animated().test(m_spotElement));
     spy.clear();
-    QTest::qWait(4 * PlanFeedback::TIMER_INTERVAL_MS);
-    EXPECT_GE(spy.count(), 2);
+    ticks(4);
+    EXPECT_EQ(spy.count(), 4);
+
+    // The real timer drives the same work.
+    hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
+    spy.clear();
+    EXPECT_TRUE(spy.wait(10000));
     feedback.stop();
     EXPECT_TRUE(feedback.animated().none());
 }
@@ -554,7 +563,7 @@ TEST_F(PlanFeedbackEngineTest, CommitsWhileTheEngineMarksElementsAreSafe)
     while (m_triggers.ticks.load() - startTicks < 5 && std::chrono::steady_clock::now() < deadline) {
         feedback.applyChanges(replacement(m_dimmerElement));
         feedback.applyChanges(replacement(m_spotElement));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::yield();
     }
     EXPECT_GE(m_triggers.ticks.load() - startTicks, 5);
     EXPECT_GT(feedback.element(int32_t(m_dimmerElement))->changeCount(), 0u);

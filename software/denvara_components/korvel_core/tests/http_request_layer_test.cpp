@@ -261,8 +261,8 @@ TEST_F(HttpRequestLayer, ACancelDuringTheBackOffStillSendsThatAttemptButRetriesN
 {
     server.setHandler([](ReceivedRequest& r) { r.respond(503); });
     HttpReply* reply = executor(5, 200).deleteResource(request());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count() == 1; }, 30000));
-    QTest::qWait(50);
+    // The first answer is in and the back-off before the second attempt has begun.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->attempt() >= 1; }, 30000));
     reply->cancel();
     const Outcome outcome = follow(reply);
     EXPECT_EQ(server.count(), 2);

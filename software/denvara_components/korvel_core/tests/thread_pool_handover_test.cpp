@@ -9,9 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtTest/QTest>
 
 namespace thread_pool_handover_test {
 
@@ -37,10 +37,7 @@ TEST(ThreadPoolHandOver, AFunctionStartedOnAnIdlePoolThreadSeesWhatItsStarterWro
     }
     // Wait until the pool's only thread is back waiting for work, so that the next function
     // is handed to it rather than to a new thread.
-    const QDeadlineTimer deadline(60000);
-    while (pool.activeThreadCount() > 0 && !deadline.hasExpired())
-        QThread::msleep(1);
-    ASSERT_EQ(pool.activeThreadCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&pool] { return pool.activeThreadCount() == 0; }, 60000));
 
     // Written by the starter only, before the start; read by the pool thread only.
     const std::vector<int> values{3, 5, 7, 11};

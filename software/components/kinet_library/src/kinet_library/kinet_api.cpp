@@ -351,7 +351,8 @@ void KinetApi::scan(int interfaceIndex, const Callback& callback, const Settings
     const uint32_t broadcast = mine->broadcastAddress;
 
     sendPdu(buildInState(&KinetApi::buildDiscover), broadcast, true);
-    const uint64_t start = tickCount64();
+    const auto ticks = [&settings] { return settings.clock ? settings.clock() : tickCount64(); };
+    const uint64_t start = ticks();
     // The time the caller takes to consent is left out of the scan's duration, so that a
     // slow answer does not end the scan before the supplies' replies are read.
     uint64_t paused = 0;
@@ -362,16 +363,16 @@ void KinetApi::scan(int interfaceIndex, const Callback& callback, const Settings
     auto aborted = [&] { return settings.abort && settings.abort->load(); };
     // Short waits, so that an abort ends the scan promptly; the datagrams are the same.
     constexpr int WAIT_SLICE_MS = 100;
-    while (!aborted() && elapsed(tickCount64()) < uint64_t(settings.durationMs) && currentSocket(mine, socket)) {
+    while (!aborted() && elapsed(ticks()) < uint64_t(settings.durationMs) && currentSocket(mine, socket)) {
         if (socket.waitReadable(WAIT_SLICE_MS) > 0) {
             SocketAddress from;
             const int length = socket.receiveFrom(datagram.data(), int(datagram.size()), from);
             if (length > HEADER_SIZE && hasMagic(datagram.data(), length) && from.address != ownAddress) {
                 KinetScanEvent supply;
                 if (readDiscoverReply(datagram.data(), length, supply)) {
-                    const uint64_t asked = tickCount64();
+                    const uint64_t asked = ticks();
                     const bool blank = settings.blankConsent && settings.blankConsent(supply);
-                    paused += tickCount64() - asked;
+                    paused += ticks() - asked;
                     if (blank && !aborted()) {
                         sendPortData(supply.address, supply.protocolVersion, 0, nullptr, 512);
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -385,7 +386,7 @@ void KinetApi::scan(int interfaceIndex, const Callback& callback, const Settings
                 }
             }
         }
-        const uint64_t now = elapsed(tickCount64());
+        const uint64_t now = elapsed(ticks());
         if (now - lastProgress > 1000) {
             KinetScanEvent progress;
             progress.kind = KinetScanEvent::Progress;

@@ -53,6 +53,9 @@ struct KinetScanSettings
     BlankConsent blankConsent;           // none: no supply is blanked
     const std::atomic<bool>* abort = nullptr; // set: the scan ends within a second
     int durationMs = 15000;
+    // The scan's clock in milliseconds; none: the machine's monotonic tick count. Tests
+    // move it on to stand for time passing.
+    std::function<uint64_t()> clock;
 };
 
 // The KiNET protocol of LED power supplies, as far as the application uses it: a scan of

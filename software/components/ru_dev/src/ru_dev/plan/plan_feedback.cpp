@@ -192,6 +192,13 @@ void PlanFeedback::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    forceTimerTick();
+}
+
+void PlanFeedback::forceTimerTick()
+{
+    if (m_timerId == 0)
+        return;
     bool ticked = false;
     if (m_animated.any()) {
         for (size_t id = m_animated._Find_first(); id < m_animated.size(); id = m_animated._Find_next(id)) {

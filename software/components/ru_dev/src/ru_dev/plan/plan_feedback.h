@@ -38,6 +38,8 @@ public:
     // animations; the elements stay until the next start.
     void stop();
     bool isRunning() const { return m_timerId != 0; }
+    // Does what the timer's next firing would, at once (for tests); nothing while stopped.
+    void forceTimerTick();
 
     // The committed changes of the fixture elements (array 3), in element-id order.
     void applyChanges(const Archive::ArrayChangeSet& changes);
