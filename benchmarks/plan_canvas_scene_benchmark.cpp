@@ -1,6 +1,6 @@
 // The canvas scene of the largest project allowed: 30 spaces, 2,000 fixtures with two
-// instances each (4,000 instances) and 500 scenes, and a plan of 10,000 fixtures (20,000
-// instances) beside it. Building and clearing the scene, one live-colour tick with its
+// instances each (4,000 instances) and 500 scenes (a project of 10,000 fixtures is refused
+// by the object database, so LARGE_FIXTURE_COUNT waits for a larger limit). Building and clearing the scene, one live-colour tick with its
 // repaint at three zoom levels (goal: under 16 ms), a full repaint of the plan in a
 // 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures) and the lookup of the item
 // under the pointer (goal: under 10 us), in the Release build.
@@ -244,7 +244,7 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PlanCanvasFullRepaint)
     ->ArgNames({"zoom", "fixtures"})
-    ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT, LARGE_FIXTURE_COUNT}})
+    ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT}})
     ->Unit(benchmark::kMillisecond);
 
 // The pointer over a fixture in a room (fixture, room and root under it) and over a room's
