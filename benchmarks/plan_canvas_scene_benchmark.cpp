@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -226,6 +227,9 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(1920, 1080);
+    // The viewport takes its size only when the view is shown; the zoom fits that size.
+    view.show();
+    QCoreApplication::processEvents();
     view.fitInView(shown, Qt::KeepAspectRatio);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
