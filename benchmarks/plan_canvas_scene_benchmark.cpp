@@ -1,17 +1,21 @@
 // The canvas scene of the largest project allowed: 30 spaces, 2,000 fixtures with two
-// instances each (4,000 instances) and 500 scenes. Building and clearing the scene, one
-// live-colour tick with its repaint at three zoom levels (goal: under 16 ms) and the
-// lookup of the item under the pointer (goal: under 10 us), in the Release build.
+// instances each (4,000 instances) and 500 scenes (a project of 10,000 fixtures is refused
+// by the object database, so LARGE_FIXTURE_COUNT waits for a larger limit). Building and clearing the scene, one live-colour tick with its
+// repaint at three zoom levels (goal: under 16 ms), a full repaint of the plan in a
+// 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures) and the lookup of the item
+// under the pointer (goal: under 10 us), in the Release build.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsView>
 
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
@@ -40,6 +44,7 @@ namespace plan_canvas_scene_benchmark {
 
 constexpr int SPACE_COUNT = 30;
 constexpr int FIXTURE_COUNT = 2000;
+constexpr int LARGE_FIXTURE_COUNT = 10000;
 constexpr int SCENE_COUNT = 500;
 constexpr int CANVAS_WIDTH = 30000;
 constexpr int CANVAS_HEIGHT = 20000;
@@ -61,8 +66,9 @@ void movingReading(int32_t elementId, int32_t parameterId, ParameterDescription&
 }
 
 // The project: root space over the canvas, 29 rooms in a grid, one single-cell colour
-// fixture type; every fixture is placed twice in one room; scenes lie in the rooms.
-void buildProject()
+// fixture type; every fixture is placed twice in one room; scenes lie in the rooms. The
+// 2,000-fixture plan keeps its rooms' rows of 20; a larger one packs its rooms tighter.
+void buildProject(int fixtureCount)
 {
     Archive::EditContext context;
     UsageTracker::getOrCreateAll();
@@ -93,7 +99,12 @@ void buildProject()
     cell.flags = FixtureModelElement::CmyMixing;
     type->elements.push_back(cell);
     const Archive::ObjectId typeId = type->objectId();
-    for (int f = 0; f < FIXTURE_COUNT; ++f) {
+    const bool large = fixtureCount > FIXTURE_COUNT;
+    const int perRow = large ? 30 : 20;
+    const double stepX = large ? 150 : 200;
+    const double stepY = large ? 145 : 250;
+    const double side = large ? 90 : 150;
+    for (int f = 0; f < fixtureCount; ++f) {
         auto fixture = Archive::create<Fixture>();
         fixture->fixtureType = typeId;
         auto element = Archive::create<FixtureElement>();
@@ -106,9 +117,9 @@ void buildProject()
             instance->fixtureId = fixture->objectId();
             const int slot = f / int(rooms.size()) * 2 + copy;
             instance->location = SpaceLocation(Archive::ObjectId(room),
-                                               QPointF(200 + (slot % 20) * 200, 200 + (slot / 20) * 250));
-            instance->width = 150;
-            instance->height = 150;
+                                               QPointF(200 + (slot % perRow) * stepX, 200 + (slot / perRow) * stepY));
+            instance->width = side;
+            instance->height = side;
         }
     }
     for (int s = 0; s < SCENE_COUNT; ++s) {
@@ -124,12 +135,12 @@ void buildProject()
 
 struct Fixture_
 {
-    Fixture_()
+    explicit Fixture_(int fixtureCount = FIXTURE_COUNT)
     {
         ensureGuiApplication();
         bench::registerProjectTypes();
         useScratchUserFolders();
-        buildProject();
+        buildProject(fixtureCount);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour);
         engine->spaceMetaData()->rebuild();
     }
@@ -198,6 +209,47 @@ void BM_PlanCanvasLiveColourTick(benchmark::State& state)
     feedback.stop();
 }
 BENCHMARK(BM_PlanCanvasLiveColourTick)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A full repaint of the plan's view in a 1920 x 1080 window, live colours off, as a window
+// that was covered or resized paints it (the view's own paint, not the scene's render):
+// zoom 0 shows the whole canvas, 1 a quarter, 2 one room; with 2,000 and 10,000 fixtures.
+void BM_PlanCanvasFullRepaint(benchmark::State& state)
+{
+    Fixture_ setup(int(state.range(1)));
+    ZelvoPlanScene& scene = *setup.engine->planScene();
+    scene.loadProject();
+    const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
+                            QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
+                            QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
+    const QRectF shown = views[state.range(0)];
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(1920, 1080);
+    // The viewport takes its size only when the view is shown; the zoom fits that size.
+    view.show();
+    QCoreApplication::processEvents();
+    view.fitInView(shown, Qt::KeepAspectRatio);
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.fill(Qt::white);
+        view.viewport()->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["fixtures"] = double(scene.fixtureStore().items().size());
+    const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
+    if (!folder.isEmpty())
+        frame.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3.png")
+                       .arg(QString::fromLocal8Bit(folder))
+                       .arg(state.range(1))
+                       .arg(state.range(0)));
+    scene.clear();
+}
+BENCHMARK(BM_PlanCanvasFullRepaint)
+    ->ArgNames({"zoom", "fixtures"})
+    ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT}})
+    ->Unit(benchmark::kMillisecond);
 
 // The pointer over a fixture in a room (fixture, room and root under it) and over a room's
 // empty floor.
