@@ -37,7 +37,6 @@ public:
     void startMoving(Archive::ObjectId station, const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void retranslate() { updateTexts(); }
     void setConfigureHelperRunner(ConfigureHelperRunner runner) { m_configureHelper = std::move(runner); }
-    bool hasConfigureHelperRunner() const { return static_cast<bool>(m_configureHelper); }
 
     void finishMoving() override;
     bool canDrop() override { return isOverSpace(); }

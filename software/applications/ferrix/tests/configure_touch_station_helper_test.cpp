@@ -864,7 +864,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     edit->trigger();
     EXPECT_EQ(host.findChild<ConfigureTouchStationHelper*>(), nullptr) << "the caller deletes the helper";
 
-    uninstallConfigureTouchStationHelper(&engine, &host);
+    uninstallConfigureTouchStationHelper(&engine);
     painter->selectModel(REZAR5);
     painter->createAt(SpaceLocation(cafe, QPointF(6, 6)), true);
     EXPECT_EQ(count(50), 2u) << "without the helper the painter creates the device directly";

@@ -1,8 +1,5 @@
 #include "helpers/touch_station/configure_touch_station_helper.h"
 
-#include <map>
-#include <vector>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -305,61 +302,34 @@ bool ConfigureTouchStationHelper::event(QEvent* event)
 
 // --- Hooks ------------------------------------------------------------------------------------
 
-namespace {
-
-// The windows that asked for the hooks, per engine, the newest last: the hooks open the
-// helper over the newest window still alive, so a window that goes leaves them with the
-// one before it rather than with nothing.
-std::vector<QPointer<QWidget>>& touchStationHelperHosts(ZelvoAppEngine* engine)
-{
-    static std::map<ZelvoAppEngine*, std::vector<QPointer<QWidget>>> hosts;
-    return hosts[engine];
-}
-
-void setTouchStationHelperHooks(ZelvoAppEngine* engine, QPointer<QWidget> host, bool on)
-{
-    if (StationPainter* painter = engine->stationPainter()) {
-        if (on)
-            painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
-                auto helper = ConfigureTouchStationHelper::forNewStation(model, location, engine, host.data());
-                helper->exec();
-            });
-        else
-            painter->setConfigureHelperRunner({});
-    }
-    if (EnginePropertyModels* models = engine->propertyModels()) {
-        if (StationPropertyModel* stations = models->stationPropertyModel()) {
-            if (on)
-                stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
-                    auto helper = ConfigureTouchStationHelper::forStations(selected, &owner, host.data());
-                    helper->exec();
-                });
-            else
-                stations->setInterfaceEditor({});
-        }
-    }
-}
-
-} // namespace
-
 void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
 {
     if (!engine)
         return;
-    auto& hosts = touchStationHelperHosts(engine);
-    std::erase_if(hosts, [parent](const QPointer<QWidget>& host) { return !host || host == parent; });
-    hosts.emplace_back(parent);
-    setTouchStationHelperHooks(engine, parent, true);
+    QPointer<QWidget> host(parent);
+    if (StationPainter* painter = engine->stationPainter()) {
+        painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
+            auto helper = ConfigureTouchStationHelper::forNewStation(model, location, engine, host.data());
+            helper->exec();
+        });
+    }
+    if (EnginePropertyModels* models = engine->propertyModels()) {
+        if (StationPropertyModel* stations = models->stationPropertyModel()) {
+            stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
+                auto helper = ConfigureTouchStationHelper::forStations(selected, &owner, host.data());
+                helper->exec();
+            });
+        }
+    }
 }
 
-void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine)
 {
     if (!engine)
         return;
-    auto& hosts = touchStationHelperHosts(engine);
-    std::erase_if(hosts, [parent](const QPointer<QWidget>& host) { return !host || host == parent; });
-    if (hosts.empty())
-        setTouchStationHelperHooks(engine, nullptr, false);
-    else
-        setTouchStationHelperHooks(engine, hosts.back(), true);
+    if (StationPainter* painter = engine->stationPainter())
+        painter->setConfigureHelperRunner({});
+    if (EnginePropertyModels* models = engine->propertyModels())
+        if (StationPropertyModel* stations = models->stationPropertyModel())
+            stations->setInterfaceEditor({});
 }

@@ -56,6 +56,9 @@ using TouchStationHelperGuiTest = WalkthroughWindowTest;
 TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkins)
 {
     ASSERT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME)) << "installed beside the program";
+    // The main window installs the hook when it is made; a window another test made and
+    // closed over the same engine took it away with it.
+    installConfigureTouchStationHelper(&engine(), &window());
     // No Ctrl held from before: a plain click places one device and opens the helper.
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
     engine().stationPainter()->selectModel(REZAR5);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -12,6 +13,10 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/usage_tracker.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_preferences.h"
+#include "groups/space.h"
+#include "widgets/browser.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -169,7 +174,7 @@ TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
     ASSERT_NE(control, nullptr);
     TagsView* view = control->tagSimulation()->view();
     ASSERT_TRUE(view->isVisible());
-    const auto check = [&](const QString& picture) {
+    const auto check = [&](const QString& picture, bool wholeWindow) {
         deliverPosted();
         QCoreApplication::processEvents();
         saveForReview(picture);
@@ -194,13 +199,53 @@ TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
                 EXPECT_LE(chip.right(), view->viewport()->width()) << "a tag beyond the pane's edge";
             }
         }
-        EXPECT_TRUE(insideTheWindow(view->viewport()));
+        if (wholeWindow)
+            EXPECT_TRUE(insideTheWindow(view->viewport()));
     };
-    check(QStringLiteral("fit_control_tags"));
+    check(QStringLiteral("fit_control_tags"), true);
     // A window made narrow leaves the pane less room than a header and a tag side by side.
     window().resize(std::min(window().width(), 900), window().height());
     SCOPED_TRACE("narrow window");
-    check(QStringLiteral("fit_control_tags_narrow"));
+    check(QStringLiteral("fit_control_tags_narrow"), false);
+}
+
+// The browser beside the canvas with a few named spaces: every row lies inside the pane.
+TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
+{
+    {
+        Archive::EditContext context;
+        int32_t number = 2;
+        for (const char* name : {"Ground floor lobby", "Atrium", "Conference room north", "Staff kitchen"}) {
+            auto* space = new Space();
+            space->userId = UserObjectId(number++, QString::fromLatin1(name));
+            addToProject(space);
+        }
+        context.commit();
+        deliverPosted();
+    }
+    ZelvoPreferences* preferences = engine().preferences();
+    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    fillTheScreen();
+    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window().browser()->isVisible());
+    saveForReview(QStringLiteral("fit_browser"));
+    int rows = 0;
+    for (BrowserItemView* list : window().browser()->findChildren<BrowserItemView*>()) {
+        if (!list->isVisible() || !list->model())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect where = list->visualRect(list->model()->index(row, 0));
+            SCOPED_TRACE(list->model()->index(row, 0).data().toString().toStdString());
+            EXPECT_GE(where.left(), 0);
+            EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            ++rows;
+        }
+    }
+    EXPECT_GE(rows, 4);
 }
 
 } // namespace

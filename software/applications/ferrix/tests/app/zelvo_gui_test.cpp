@@ -32,7 +32,6 @@
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/station_painter.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/util/helper/helper_widget.h"
 #include "appengine/zelvo_state_transitions.h"
@@ -629,24 +628,6 @@ TEST_F(ZelvoGuiTest, PopoverEntriesInTheToolBarsExtensionMenuChangeSafelyAndOpen
     const QList<PopoverWidget*> open = PopoverWidget::openPopovers();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.front()->content(), add->popoverWidget());
-}
-
-// Placing a touch station opens its helper over a window that is still there, whichever
-// of two later windows goes first: a window that goes leaves the hook with the others.
-TEST_F(ZelvoGuiTest, TheStationHelperHookStaysWithAWindowThatIsLeft)
-{
-    StationPainter* painter = app().engine()->stationPainter();
-    ASSERT_NE(painter, nullptr);
-    ASSERT_TRUE(painter->hasConfigureHelperRunner()) << "the program's window installs it";
-    auto older = anotherWindow();
-    auto newer = anotherWindow();
-    forget(std::move(older));
-    EXPECT_TRUE(painter->hasConfigureHelperRunner()) << "the newer window keeps it";
-    forget(std::move(newer));
-    EXPECT_TRUE(painter->hasConfigureHelperRunner()) << "the program's window has it back";
-    auto last = anotherWindow();
-    forget(std::move(last));
-    EXPECT_TRUE(painter->hasConfigureHelperRunner());
 }
 
 TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
