@@ -178,6 +178,29 @@ void TagsView::collectHints(Hints& hints) const
     hints.viewportWidth = viewport()->width();
 }
 
+int TagsView::sideHeadersWidth() const
+{
+    const QAbstractItemModel* items = model();
+    if (!items)
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex root = rootIndex();
+    int headerWidth = 0;
+    int widestChip = 0;
+    for (int g = 0; g < items->rowCount(root); ++g) {
+        const QModelIndex group = items->index(g, 0, root);
+        if (QAbstractItemDelegate* delegate = itemDelegateForIndex(group))
+            headerWidth = std::max(headerWidth, delegate->sizeHint(option, group).width());
+        for (int row = 0; row < items->rowCount(group); ++row) {
+            const QModelIndex chip = items->index(row, 0, group);
+            if (QAbstractItemDelegate* delegate = itemDelegateForIndex(chip))
+                widestChip = std::max(widestChip, delegate->sizeHint(option, chip).width());
+        }
+    }
+    return headerWidth + tagsViewGap() + widestChip;
+}
+
 double TagsView::layoutChips(Group& group, const QList<QSize>& hints, double availableWidth, const QPointF& origin,
                              int& widestChip) const
 {

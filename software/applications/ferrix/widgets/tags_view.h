@@ -59,6 +59,9 @@ public:
     // The layout as it stands now, computed first when it is out of date.
     const QList<Group>& groups() const;
     QSize contentSize() const;
+    // The width the side-header layout needs to show every header with at least the
+    // widest chip beside it, from the delegate's hints; 0 without a model.
+    int sideHeadersWidth() const;
     // The smallest line height of the last layout: the vertical scroll step.
     int minimumLineHeight() const { return m_minimumLineHeight; }
 

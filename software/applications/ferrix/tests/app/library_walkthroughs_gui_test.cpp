@@ -939,6 +939,9 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
     QAction* stop = toolBar->addAction(QStringLiteral("Stop"));
     QAction* elsewhere = new QAction(QStringLiteral("Elsewhere"), &area);
     area.resize(400, 60);
+    // Laid out as shown, but no window of its own on the screen: one that came and went
+    // would leave the main window's next popup menu unexposed.
+    area.setAttribute(Qt::WA_DontShowOnScreen);
     area.show();
     toolBar->adjustSize();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -11,7 +12,21 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_preferences.h"
+#include "groups/space.h"
+#include "widgets/browser.h"
 #include "appengine/zelvo_gui.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "project/gui_features.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/control/tag_simulation_widget.h"
+#include "widgets/tags_view.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/schedule_helper.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -112,6 +127,125 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
         EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
     });
     EXPECT_TRUE(drove);
+}
+
+template <class T>
+Archive::ObjectId addToProject(T* object)
+{
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
+    Archive::add(T::ARRAY_ID, id, handle);
+    return id;
+}
+
+// A tag set of the user's with its tags, as the tag helpers leave it.
+void addTagSet(int32_t number, const QString& name, const QStringList& tagNames)
+{
+    Archive::EditContext context;
+    Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int32_t(GuiFeature::Tags), GuiFeatures::Enabled);
+    std::vector<Tag*> tags;
+    for (const QString& tagName : tagNames) {
+        auto* tag = new Tag();
+        tag->userObjectId = UserObjectId(int32_t(tags.size()) + 1, tagName);
+        tags.push_back(tag);
+    }
+    auto* set = new CustomTagSet();
+    set->userObjectId = UserObjectId(number, name);
+    for (Tag* tag : tags)
+        set->tags.push_back(addToProject(tag));
+    const Archive::ObjectId setId = addToProject<TagSet>(set);
+    UsageTracker::addTagSet(*set);
+    for (Tag* tag : tags)
+        UsageTracker::setTagValue(*tag, int32_t(setId));
+    context.commit();
+    deliverPosted();
+}
+
+// The Control tab's tag list in the full window: every tag set's name is whole where its
+// header shows, however narrow the pane is against the header's fixed width.
+TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
+{
+    addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend"), QStringLiteral("Holiday")});
+    addTagSet(12, QStringLiteral("Season"), {QStringLiteral("Summer"), QStringLiteral("Winter")});
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    TagsView* view = control->tagSimulation()->view();
+    ASSERT_TRUE(view->isVisible());
+    const auto check = [&](const QString& picture, bool wholeWindow) {
+        deliverPosted();
+        QCoreApplication::processEvents();
+        saveForReview(picture);
+        const QFontMetrics metrics(view->font());
+        QAbstractItemModel* model = view->model();
+        ASSERT_GE(model->rowCount(), 2);
+        for (int set = 0; set < model->rowCount(); ++set) {
+            const QModelIndex header = model->index(set, 0);
+            const QString name = header.data(Qt::DisplayRole).toString();
+            const QRect where = view->visualRect(header);
+            SCOPED_TRACE(name.toStdString());
+            // Beside its tags the header (its name right-aligned) lies inside the viewport;
+            // above them the name starts at the header's left.
+            EXPECT_GE(where.left(), 0);
+            if (view->layoutMode() == TagsView::SideHeaders)
+                EXPECT_LE(where.right(), view->viewport()->width());
+            else
+                EXPECT_LE(where.left() + metrics.horizontalAdvance(name), view->viewport()->width());
+            for (int row = 0; row < model->rowCount(header); ++row) {
+                const QRect chip = view->visualRect(model->index(row, 0, header));
+                EXPECT_GE(chip.left(), 0);
+                EXPECT_LE(chip.right(), view->viewport()->width()) << "a tag beyond the pane's edge";
+            }
+        }
+        if (wholeWindow)
+            EXPECT_TRUE(insideTheWindow(view->viewport()));
+    };
+    check(QStringLiteral("fit_control_tags"), true);
+    // A window made narrow leaves the pane less room than a header and a tag side by side.
+    window().resize(std::min(window().width(), 900), window().height());
+    SCOPED_TRACE("narrow window");
+    check(QStringLiteral("fit_control_tags_narrow"), false);
+}
+
+// The browser beside the canvas with a few named spaces: every row lies inside the pane.
+TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
+{
+    {
+        Archive::EditContext context;
+        int32_t number = 2;
+        for (const char* name : {"Ground floor lobby", "Atrium", "Conference room north", "Staff kitchen"}) {
+            auto* space = new Space();
+            space->userId = UserObjectId(number++, QString::fromLatin1(name));
+            addToProject(space);
+        }
+        context.commit();
+        deliverPosted();
+    }
+    ZelvoPreferences* preferences = engine().preferences();
+    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    fillTheScreen();
+    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window().browser()->isVisible());
+    saveForReview(QStringLiteral("fit_browser"));
+    int rows = 0;
+    for (BrowserItemView* list : window().browser()->findChildren<BrowserItemView*>()) {
+        if (!list->isVisible() || !list->model())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect where = list->visualRect(list->model()->index(row, 0));
+            SCOPED_TRACE(list->model()->index(row, 0).data().toString().toStdString());
+            EXPECT_GE(where.left(), 0);
+            EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            ++rows;
+        }
+    }
+    EXPECT_GE(rows, 4);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -583,6 +584,52 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
 
 // The window gives every popover the application's frame and keeps the canvas filter's
 // and the popover close button's drawings those of the theme in force.
+// In a window too narrow for the canvas tool bar, Add and Filter go to its extension
+// menu. Their changes (painting off and on, a filter icon) lay the bar out again while Qt
+// still hands the change to the action's widgets; that must not crash, and the menu's
+// entries open their popovers like the buttons do.
+TEST_F(ZelvoGuiTest, PopoverEntriesInTheToolBarsExtensionMenuChangeSafelyAndOpenTheirPopovers)
+{
+    ASSERT_TRUE(app().onNewProject());
+    QToolBar* bar = window().canvasToolBar();
+    const int widest = bar->maximumWidth();
+    const auto restore = qScopeGuard([&] {
+        PopoverWidget::closePopovers();
+        bar->setMaximumWidth(widest);
+        QCoreApplication::sendPostedEvents();
+    });
+    window().show();
+    bar->setMaximumWidth(bar->iconSize().width() * 3);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PopoverWidgetAction* add = window().addAction();
+    PlanItemVisibilityMaskAction* filter = window().canvasFilterAction();
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(filter, nullptr);
+    auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    ASSERT_NE(extension->menu(), nullptr);
+    ASSERT_TRUE(extension->menu()->actions().contains(add)) << "Add is in the extension menu";
+
+    // The menu shows plain entries: a copy of the button, made again at every layout of the
+    // bar, would join the action's widgets while Qt walks their list.
+    for (int round = 0; round < 40; ++round) {
+        window().setPaintingEnabled(round % 2 == 1);
+        filter->onItemMaskChanged();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(extension->menu()->findChildren<QToolButton*>().isEmpty());
+    ASSERT_TRUE(add->isEnabled());
+    ASSERT_TRUE(extension->menu()->actions().contains(add));
+
+    // Picked from the menu, the entry opens its panel beside the extension button.
+    add->trigger();
+    const QList<PopoverWidget*> open = PopoverWidget::openPopovers();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front()->content(), add->popoverWidget());
+}
+
 TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
 {
     using theme_test::inkOf;

@@ -73,6 +73,13 @@ TagSimulationWidget::TagSimulationWidget(ZelvoAppEngine* engine, QWidget* parent
     if (ZelvoApplicationModels* models = engine ? engine->applicationModels() : nullptr)
         m_view->setModel(models->tagSimulation());
     m_view->setItemDelegate(m_delegate);
+    m_view->viewport()->installEventFilter(this);
+    if (QAbstractItemModel* model = m_view->model()) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &TagSimulationWidget::updateLayoutMode);
+        connect(model, &QAbstractItemModel::modelReset, this, &TagSimulationWidget::updateLayoutMode);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TagSimulationWidget::updateLayoutMode);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,3 +88,16 @@ TagSimulationWidget::TagSimulationWidget(ZelvoAppEngine* engine, QWidget* parent
 }
 
 TagSimulationWidget::~TagSimulationWidget() = default;
+
+bool TagSimulationWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        updateLayoutMode();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TagSimulationWidget::updateLayoutMode()
+{
+    const bool sideBySide = m_view->sideHeadersWidth() <= m_view->viewport()->width();
+    m_view->setLayoutMode(sideBySide ? TagsView::SideHeaders : TagsView::TopHeaders);
+}

@@ -48,7 +48,14 @@ public:
     TagsView* view() const { return m_view; }
     TagSimulationDelegate* delegate() const { return m_delegate; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Names beside their tags while the pane has room for a header and a tag side by
+    // side, else above them, so a narrow pane never cuts a name off.
+    void updateLayoutMode();
+
     ZelvoAppEngine* m_engine;
     TagsView* m_view;
     TagSimulationDelegate* m_delegate;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
@@ -476,6 +477,14 @@ void PopoverWidgetAction::setPopoverWidget(QWidget* content)
 
 QWidget* PopoverWidgetAction::createWidget(QWidget* parent)
 {
+    // In a menu (a tool bar's extension among them) the action stays a plain entry. A
+    // tool bar refills its extension menu while it lays out, which a change of this
+    // action starts: a button made there would join the action's widgets while Qt is
+    // still handing the change to them.
+    if (auto* menu = qobject_cast<QMenu*>(parent)) {
+        connect(menu, &QMenu::triggered, this, &PopoverWidgetAction::showPopoverFromMenu, Qt::UniqueConnection);
+        return nullptr;
+    }
     auto* button = new KorvelToolButton(parent);
     button->setDefaultAction(this);
     if (const auto* bar = qobject_cast<QToolBar*>(parent)) {
@@ -486,6 +495,21 @@ QWidget* PopoverWidgetAction::createWidget(QWidget* parent)
         button->setShortcut(m_shortcut);
     connect(button, &QToolButton::clicked, this, &PopoverWidgetAction::showPopover);
     return button;
+}
+
+void PopoverWidgetAction::showPopoverFromMenu(QAction* action)
+{
+    auto* menu = qobject_cast<QMenu*>(sender());
+    // The menu holds the action only while the bar has no room for its button, so this
+    // never opens a second popover beside the button's.
+    if (action != this || !m_content || menu == nullptr)
+        return;
+    // Beside what opened the menu: the tool bar's extension button, or a widget of its own.
+    QWidget* opener = menu->parentWidget();
+    if (opener && opener->parentWidget())
+        PopoverWidget::popup(m_content.data(), opener->parentWidget(), opener->geometry(), m_edge, true, nullptr);
+    else if (opener)
+        PopoverWidget::popup(m_content.data(), opener, opener->rect(), m_edge, true, nullptr);
 }
 
 void PopoverWidgetAction::showPopover()

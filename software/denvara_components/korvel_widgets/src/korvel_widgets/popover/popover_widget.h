@@ -141,6 +141,9 @@ protected:
     QWidget* createWidget(QWidget* parent) override;
 
 private:
+    // The action picked from a menu that holds it: the popover opens beside the menu's opener.
+    void showPopoverFromMenu(QAction* action);
+
     Qt::Edge m_edge = Qt::BottomEdge;
     QKeySequence m_shortcut;
     QPointer<QWidget> m_content;
