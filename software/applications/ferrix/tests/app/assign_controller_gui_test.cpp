@@ -34,6 +34,7 @@
 #include "fixture_library/fixture_library.h"
 #include "helper_gui_driver.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
+#include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/assign_controller/validate_patch_helper_page.h"
 #include "helpers/assign_remote_device/assign_remote_device_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -286,6 +287,21 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
     QString title;
     QString subtitle;
     bool selectAfterNext = false;
+    // With a controller assigned, Discover goes on to the universe's RDM discovery, which
+    // this test closes as soon as it shows.
+    bool discoveryShown = false;
+    QTimer discoveryCloser;
+    QObject::connect(&discoveryCloser, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            for (RdmDiscoveryHelper* discovery : widget->findChildren<RdmDiscoveryHelper*>()) {
+                if (discovery->isVisible()) {
+                    discoveryShown = true;
+                    discovery->reject();
+                }
+            }
+        }
+    });
+    discoveryCloser.start(5);
     EXPECT_TRUE(helper_gui_driver::driveWhenShown<AssignControllerHelper>(
         [&] { QTest::mouseClick(discover, Qt::LeftButton, {}, discover->rect().center()); },
         [&](AssignControllerHelper& helper) {
@@ -302,6 +318,8 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
             ASSERT_TRUE(helper.finishButton()->isVisible());
             helper_gui_driver::click(helper.finishButton());
         }));
+    EXPECT_TRUE(waitFor([&] { return discoveryShown; }));
+    discoveryCloser.stop();
     EXPECT_EQ(triggered, 1);
     EXPECT_EQ(title, QStringLiteral("There is no Vantix Control assigned to the project"));
     EXPECT_EQ(subtitle, QStringLiteral("Discovery requires an Vantix Control."));

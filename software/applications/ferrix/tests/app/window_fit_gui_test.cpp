@@ -189,18 +189,20 @@ TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
             // Beside its tags the header (its name right-aligned) lies inside the viewport;
             // above them the name starts at the header's left.
             EXPECT_GE(where.left(), 0);
-            if (view->layoutMode() == TagsView::SideHeaders)
+            if (view->layoutMode() == TagsView::SideHeaders) {
                 EXPECT_LE(where.right(), view->viewport()->width());
-            else
+            } else {
                 EXPECT_LE(where.left() + metrics.horizontalAdvance(name), view->viewport()->width());
+            }
             for (int row = 0; row < model->rowCount(header); ++row) {
                 const QRect chip = view->visualRect(model->index(row, 0, header));
                 EXPECT_GE(chip.left(), 0);
                 EXPECT_LE(chip.right(), view->viewport()->width()) << "a tag beyond the pane's edge";
             }
         }
-        if (wholeWindow)
+        if (wholeWindow) {
             EXPECT_TRUE(insideTheWindow(view->viewport()));
+        }
     };
     check(QStringLiteral("fit_control_tags"), true);
     // A window made narrow leaves the pane less room than a header and a tag side by side.
