@@ -111,16 +111,7 @@ void removeOverlaps(Archive::DatabaseId databaseId, const Universe& stored)
 
 int universeCapacity(uint16_t addressKind)
 {
-    switch (addressKind) {
-    case 256:
-        return 1536;
-    case 512:
-        return 64;
-    case 1024:
-        return 16;
-    default:
-        return 512;
-    }
+    return UniverseAddress(addressKind, 0).channelCount();
 }
 
 void fixupPowerSupplies(uint16_t version, Archive::DatabaseId databaseId, const Libraries& libraries,

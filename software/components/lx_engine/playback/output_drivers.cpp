@@ -367,7 +367,7 @@ bool ArtNetOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
         for (const auto& [key, entry] : m_entries)
-            post(4, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+            post(UniverseAddress::ArtNet, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
     }
     return !m_entries.empty();
 }
@@ -382,7 +382,7 @@ bool SacnOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
         for (const auto& [key, entry] : m_entries)
-            post(16, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+            post(UniverseAddress::Sacn, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
     }
     return !m_entries.empty();
 }
@@ -405,7 +405,7 @@ bool KinetOutputDriver::flush()
             const auto supply = Archive::get<KinetPowerSupply>(supplyId);
             if (!supply)
                 continue;
-            post(8, entry, 0, 512, 75, 0, [&, k = key](LiveOutputRecord& r) {
+            post(UniverseAddress::Kinet, entry, 0, 512, 75, 0, [&, k = key](LiveOutputRecord& r) {
                 r.bytes[66] = supply->protocolVersion();
                 r.bytes[67] = supply->chromasic() ? 1 : 0;
                 r.bytes[68] = static_cast<uint8_t>(k & 15u);
@@ -455,7 +455,7 @@ bool DmxOutputDriver::flush()
             it->second.channels.assign(512, OutputChannel());
         }
         if (live) {
-            post(1, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+            post(UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
                  [port](LiveOutputRecord& r) { OutputLive::put16(r, 66, port); });
         }
     }
@@ -477,7 +477,7 @@ bool KuvDmxOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
         for (const auto& [key, entry] : m_entries) {
-            post(64, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+            post(UniverseAddress::KuvDmx, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
                  [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
         }
     }
@@ -485,8 +485,8 @@ bool KuvDmxOutputDriver::flush()
 }
 
 WykOutputDriver::WykOutputDriver(int32_t controllerId, uint16_t kind)
-    : ReducedWidthOutputDriver(controllerId, kind == 128 ? 512 : 1536, kind == 128 ? 340 : 1020)
-    , m_dmx(kind == 128)
+    : ReducedWidthOutputDriver(controllerId, UniverseAddress(kind, 0).channelCount(), kind == UniverseAddress::WykDmx ? 340 : 1020)
+    , m_dmx(kind == UniverseAddress::WykDmx)
 {
 }
 
@@ -499,7 +499,7 @@ bool WykOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key)
 bool WykOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
-        const uint16_t kind = m_dmx ? 128 : 256;
+        const uint16_t kind = m_dmx ? UniverseAddress::WykDmx : UniverseAddress::WykSdi;
         for (const auto& [key, entry] : m_entries) {
             const size_t size = entry.channels.size();
             for (size_t block = 0; block * 512 < size; ++block) {
@@ -523,25 +523,64 @@ OutputDrivers::OutputDrivers(int32_t controllerId) : m_controllerId(controllerId
 
 OutputDrivers::~OutputDrivers() = default;
 
+namespace output_drivers_detail {
+
+using DriverFactory = std::unique_ptr<OutputDriver> (*)(int32_t controllerId, uint16_t kind);
+
+template <typename Driver>
+std::unique_ptr<OutputDriver> makeOf(int32_t controllerId, uint16_t)
+{
+    return std::make_unique<Driver>(controllerId);
+}
+
+std::unique_ptr<OutputDriver> makeWyk(int32_t controllerId, uint16_t kind)
+{
+    return std::make_unique<WykOutputDriver>(controllerId, kind);
+}
+
+struct DriverRow
+{
+    UniverseAddress::Kind kind;
+    DriverFactory make; // null: the engine drives no output of this kind
+};
+
+// One row per row of OUTPUT_KINDS, in the same order.
+constexpr DriverRow DRIVER_FACTORIES[] = {
+    {UniverseAddress::Dmx, &makeOf<DmxOutputDriver>},
+    {UniverseAddress::Velloc, nullptr},
+    {UniverseAddress::ArtNet, &makeOf<ArtNetOutputDriver>},
+    {UniverseAddress::Kinet, &makeOf<KinetOutputDriver>},
+    {UniverseAddress::Sacn, &makeOf<SacnOutputDriver>},
+    {UniverseAddress::Dvi, nullptr},
+    {UniverseAddress::KuvDmx, &makeOf<KuvDmxOutputDriver>},
+    {UniverseAddress::WykDmx, &makeWyk},
+    {UniverseAddress::WykSdi, &makeWyk},
+    {UniverseAddress::Dali, nullptr},
+    {UniverseAddress::KVessaQuibbet, nullptr},
+};
+
+constexpr bool driverRowsMatchOutputKinds()
+{
+    if (std::size(DRIVER_FACTORIES) != OUTPUT_KINDS.size())
+        return false;
+    for (size_t i = 0; i < OUTPUT_KINDS.size(); ++i) {
+        if (DRIVER_FACTORIES[i].kind != OUTPUT_KINDS[i].kind)
+            return false;
+    }
+    return true;
+}
+static_assert(driverRowsMatchOutputKinds(), "DRIVER_FACTORIES needs one row per OUTPUT_KINDS row, in its order");
+
+} // namespace output_drivers_detail
+
 std::unique_ptr<OutputDriver> OutputDrivers::makeDriver(uint16_t kind, int32_t controllerId)
 {
-    switch (kind) {
-    case 1:
-        return std::make_unique<DmxOutputDriver>(controllerId);
-    case 4:
-        return std::make_unique<ArtNetOutputDriver>(controllerId);
-    case 8:
-        return std::make_unique<KinetOutputDriver>(controllerId);
-    case 16:
-        return std::make_unique<SacnOutputDriver>(controllerId);
-    case 64:
-        return std::make_unique<KuvDmxOutputDriver>(controllerId);
-    case 128:
-    case 256:
-        return std::make_unique<WykOutputDriver>(controllerId, kind);
-    default:
+    using namespace output_drivers_detail;
+    const OutputKind* row = outputKind(kind);
+    if (!row)
         return nullptr;
-    }
+    const DriverFactory make = DRIVER_FACTORIES[row - OUTPUT_KINDS.data()].make;
+    return make ? make(controllerId, kind) : nullptr;
 }
 
 OutputDriver* OutputDrivers::driver(uint16_t kind) const

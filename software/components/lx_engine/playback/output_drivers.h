@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/failed_check.h"
+#include "output/universe_address.h"
 #include "playback/output_live.h"
 
 class FixtureModel;
@@ -13,7 +14,6 @@ class FixtureModelElement;
 class PatchRecord;
 class PlayFixElement;
 class Universe;
-class UniverseAddress;
 
 // One channel of an output universe. It refers to where its level comes from rather than
 // holding a computed level, so the per-frame work needs no copying into the universes.
@@ -165,7 +165,7 @@ class ArtNetOutputDriver : public UniverseBasedOutputDriver
 {
 public:
     using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
-    uint16_t addressKind() const override { return 4; }
+    uint16_t addressKind() const override { return UniverseAddress::ArtNet; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
 };
@@ -174,7 +174,7 @@ class SacnOutputDriver : public UniverseBasedOutputDriver
 {
 public:
     using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
-    uint16_t addressKind() const override { return 16; }
+    uint16_t addressKind() const override { return UniverseAddress::Sacn; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
 };
@@ -183,7 +183,7 @@ class KinetOutputDriver : public UniverseBasedOutputDriver
 {
 public:
     using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
-    uint16_t addressKind() const override { return 8; }
+    uint16_t addressKind() const override { return UniverseAddress::Kinet; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
 };
@@ -207,7 +207,7 @@ class DmxOutputDriver : public ReducedWidthOutputDriver
 {
 public:
     explicit DmxOutputDriver(int32_t controllerId);
-    uint16_t addressKind() const override { return 1; }
+    uint16_t addressKind() const override { return UniverseAddress::Dmx; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
     uint32_t portCount() const { return m_portCount; }
@@ -223,7 +223,7 @@ class KuvDmxOutputDriver : public ReducedWidthOutputDriver
 {
 public:
     explicit KuvDmxOutputDriver(int32_t controllerId);
-    uint16_t addressKind() const override { return 64; }
+    uint16_t addressKind() const override { return UniverseAddress::KuvDmx; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
 };
@@ -231,9 +231,9 @@ public:
 class WykOutputDriver : public ReducedWidthOutputDriver
 {
 public:
-    // Kind 128 (WYK DMX) or 256 (WYK SDI).
+    // Kind UniverseAddress::WykDmx or UniverseAddress::WykSdi.
     WykOutputDriver(int32_t controllerId, uint16_t kind);
-    uint16_t addressKind() const override { return m_dmx ? 128 : 256; }
+    uint16_t addressKind() const override { return m_dmx ? UniverseAddress::WykDmx : UniverseAddress::WykSdi; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
     bool flush() override;
 

@@ -8,63 +8,25 @@
 
 namespace output_protocol_names_detail {
 
-struct ProtocolName
-{
-    uint32_t kind;
-    const char* name;
-};
-
-// Protocol and product names stay as they are in every language.
-constexpr ProtocolName protocolNames[] = {
-    {UniverseAddress::Dmx, "DMX"},
-    {UniverseAddress::Velloc, "Velloc"},
-    {UniverseAddress::ArtNet, "Art-Net"},
-    {UniverseAddress::Kinet, "KiNET"},
-    {UniverseAddress::Sacn, "sACN"},
-    {UniverseAddress::Dvi, "DVI"},
-    {UniverseAddress::KuvDmx, "KUV DMX"},
-    {UniverseAddress::WykDmx, "WYK DMX"},
-    {UniverseAddress::WykSdi, "WYK SDI"},
-    {UniverseAddress::Dali, "DALI"},
-    {UniverseAddress::KVessaQuibbet, "kVessa Quibbet"},
-};
-
 // The node setting of a WYK device that switches its SDI port to UltraDMX.
 constexpr uint8_t ULTRA_DMX_SETTING = 11;
 constexpr uint32_t NO_OBJECT = 0xFFFFFFFFu;
 
-// The numbers each protocol accepts in a typed universe list.
-struct NumberPattern
-{
-    uint32_t kind;
-    const char* pattern;
-};
-constexpr NumberPattern numberPatterns[] = {
-    // 0 to 32767
-    {UniverseAddress::ArtNet, R"((\d{1,4}|[1-2]\d{4}|3[0-1]\d{3}|32[0-6]\d{2}|327[0-5]\d|3276[0-7]))"},
-    // 1 to 64
-    {UniverseAddress::Velloc, R"(([1-9]|[1-5][0-9]|6[0-4]))"},
-    // 1 to 63999
-    {UniverseAddress::Dmx, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
-    {UniverseAddress::Sacn, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
-    {UniverseAddress::KuvDmx, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
-    // 1 to 65536
-    {UniverseAddress::Kinet, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-4]\d{3}|65[0-4]\d{2}|655[0-2]\d|6553[0-6]))"},
-    // 1 to 20
-    {UniverseAddress::WykDmx, R"(([1-9]|1[0-9]|20))"},
-    {UniverseAddress::WykSdi, R"(([1-9]|1[0-9]|20))"},
-};
 constexpr const char* LIST_PATTERN = R"(^%1\s*(-\s*%1)?(,\s*%1\s*(-\s*%1)?)*$)";
 
+// One typed-list validator per row of the output-kind table (empty where the kind has no
+// number pattern).
 struct Validators
 {
     Validators()
     {
-        for (size_t i = 0; i < std::size(numberPatterns); ++i)
-            texts[i] = QString::fromLatin1(LIST_PATTERN).replace(QStringLiteral("%1"),
-                                                                  QString::fromLatin1(numberPatterns[i].pattern));
+        for (size_t i = 0; i < OUTPUT_KINDS.size(); ++i) {
+            if (OUTPUT_KINDS[i].numberPattern)
+                texts[i] = QString::fromLatin1(LIST_PATTERN)
+                               .replace(QStringLiteral("%1"), QString::fromLatin1(OUTPUT_KINDS[i].numberPattern));
+        }
     }
-    QString texts[std::size(numberPatterns)];
+    QString texts[OUTPUT_KINDS.size()];
 };
 
 QString remoteDevicePortText(const UniverseAddress& address, uint8_t brandIndex)
@@ -85,10 +47,9 @@ QString remoteDevicePortText(const UniverseAddress& address, uint8_t brandIndex)
 
 QString ObjectNames::outputProtocolName(uint32_t universeKind, uint8_t /*brandIndex*/)
 {
-    using namespace output_protocol_names_detail;
-    for (const ProtocolName& row : protocolNames) {
-        if (row.kind == universeKind)
-            return QString::fromLatin1(row.name);
+    if (universeKind <= 0xFFFF) {
+        if (const OutputKind* row = outputKind(uint16_t(universeKind)))
+            return QString::fromLatin1(row->name);
     }
     return QCoreApplication::translate("QObject", "Unknown");
 }
@@ -141,9 +102,10 @@ QString ObjectNames::rangeListValidator(uint32_t universeKind)
 {
     using namespace output_protocol_names_detail;
     static const Validators validators;
-    for (size_t i = 0; i < std::size(numberPatterns); ++i) {
-        if (numberPatterns[i].kind == universeKind)
-            return validators.texts[i];
+    if (universeKind <= 0xFFFF) {
+        const OutputKind* row = outputKind(uint16_t(universeKind));
+        if (row && row->numberPattern)
+            return validators.texts[row - OUTPUT_KINDS.data()];
     }
     return QStringLiteral("*");
 }

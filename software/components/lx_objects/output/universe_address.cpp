@@ -22,23 +22,21 @@ uint16_t daliInterfaceNumber(Archive::ObjectId interfaceId)
 
 uint16_t UniverseAddress::number() const
 {
-    switch (m_kind) {
-    case Dmx:
-    case Velloc:
-    case ArtNet:
-    case Sacn:
-    case Dvi:
-    case KVessaQuibbet:
-        return uint16_t(m_value);
-    case Kinet:
-    case WykDmx:
-    case WykSdi:
-        return m_port;
-    case Dali:
-        return universe_address_detail::daliInterfaceNumber(m_value);
-    default:
+    const OutputKind* row = outputKind(m_kind);
+    if (!row)
         return 0;
+    switch (row->keyRule) {
+    case UniverseKeyRule::Number:
+        return uint16_t(m_value);
+    case UniverseKeyRule::SupplyPort:
+    case UniverseKeyRule::DevicePort:
+        return m_port;
+    case UniverseKeyRule::DaliInterface:
+        return universe_address_detail::daliInterfaceNumber(m_value);
+    case UniverseKeyRule::Device:
+        break;
     }
+    return 0;
 }
 
 void UniverseAddress::write(OutStream& out) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include <QtCore/QString>
@@ -47,27 +49,12 @@ public:
     // numbered kinds, the port for device ports, the interface's user number for DALI
     // (looked up in the current database), else 0.
     uint16_t number() const;
-    // The device port for kinds 8, 128 and 256, else 0.
-    constexpr uint16_t port() const { return hasPort() ? m_port : 0; }
-    // The owning remote device for kinds 64, 128 and 256, else 0.
-    constexpr uint32_t device() const
-    {
-        return m_kind == KuvDmx || m_kind == WykDmx || m_kind == WykSdi ? m_value : 0;
-    }
-    // How many channels the universe offers.
-    constexpr int channelCount() const
-    {
-        switch (m_kind) {
-        case WykSdi:
-            return 1536;
-        case Dali:
-            return 64; // short addresses
-        case KVessaQuibbet:
-            return 16;
-        default:
-            return 512;
-        }
-    }
+    // The device port for kinds with a port (KiNET, WYK DMX, WYK SDI), else 0.
+    constexpr uint16_t port() const;
+    // The owning remote device for kinds that name one (KUV DMX, WYK DMX, WYK SDI), else 0.
+    constexpr uint32_t device() const;
+    // How many channels the universe offers (512 for kinds not in the table).
+    constexpr int channelCount() const;
 
     // The kind as a 32-bit value, then the value and port in the kind's own widths;
     // framed by the caller (Archive::writeFramed).
@@ -78,14 +65,119 @@ public:
     auto operator<=>(const UniverseAddress&) const = default;
 
 private:
-    constexpr bool hasPort() const { return m_kind == Kinet || m_kind == WykDmx || m_kind == WykSdi; }
+    constexpr bool hasPort() const;
     // Streamed as a 32-bit value rather than 16 bits.
-    constexpr bool hasWideValue() const { return hasPort() || m_kind == KuvDmx || m_kind == Dali; }
+    constexpr bool hasWideValue() const;
 
     uint16_t m_kind = 0;
     uint32_t m_value = 0;
     uint16_t m_port = 0;
 };
+
+// What a universe address's value (and port) hold for a kind, which decides how the
+// address is streamed, which number a driver opens it by and how it is keyed.
+enum class UniverseKeyRule : uint8_t
+{
+    Number,        // value: a universe or output number, streamed as 16 bits
+    SupplyPort,    // value: a KiNET power supply id; port: its port
+    Device,        // value: the owning RemoteDevice id
+    DevicePort,    // value: the owning RemoteDevice id; port: the device's port
+    DaliInterface, // value: a DaliInterface id; the number is the interface's user number
+};
+
+// One row per output kind. A new output protocol is one row here (its bit is the next
+// free one) and one driver in the engine's driver table (DRIVER_FACTORIES in lx_engine's
+// playback/output_drivers.cpp),
+// which a compile-time check keeps in step with this one.
+struct OutputKind
+{
+    UniverseAddress::Kind kind;
+    // The protocol's name; protocol and product names stay as they are in every language.
+    const char* name;
+    int channelCount;
+    UniverseKeyRule keyRule;
+    // The numbers a typed universe list accepts for the kind (a regular expression for one
+    // number), or null where universes are not typed by number.
+    const char* numberPattern;
+};
+
+namespace output_kind_patterns {
+// 0 to 32767
+inline constexpr const char* ART_NET = R"((\d{1,4}|[1-2]\d{4}|3[0-1]\d{3}|32[0-6]\d{2}|327[0-5]\d|3276[0-7]))";
+// 1 to 64
+inline constexpr const char* ONE_TO_64 = R"(([1-9]|[1-5][0-9]|6[0-4]))";
+// 1 to 63999
+inline constexpr const char* ONE_TO_63999 = R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))";
+// 1 to 65536
+inline constexpr const char* ONE_TO_65536 =
+    R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-4]\d{3}|65[0-4]\d{2}|655[0-2]\d|6553[0-6]))";
+// 1 to 20
+inline constexpr const char* ONE_TO_20 = R"(([1-9]|1[0-9]|20))";
+} // namespace output_kind_patterns
+
+// Row i holds the kind 1 << i, so that a kind finds its row without a search.
+inline constexpr std::array<OutputKind, 11> OUTPUT_KINDS = {{
+    {UniverseAddress::Dmx, "DMX", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999},
+    {UniverseAddress::Velloc, "Velloc", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_64},
+    {UniverseAddress::ArtNet, "Art-Net", 512, UniverseKeyRule::Number, output_kind_patterns::ART_NET},
+    {UniverseAddress::Kinet, "KiNET", 512, UniverseKeyRule::SupplyPort, output_kind_patterns::ONE_TO_65536},
+    {UniverseAddress::Sacn, "sACN", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999},
+    {UniverseAddress::Dvi, "DVI", 512, UniverseKeyRule::Number, nullptr},
+    {UniverseAddress::KuvDmx, "KUV DMX", 512, UniverseKeyRule::Device, output_kind_patterns::ONE_TO_63999},
+    {UniverseAddress::WykDmx, "WYK DMX", 512, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20},
+    {UniverseAddress::WykSdi, "WYK SDI", 1536, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20},
+    {UniverseAddress::Dali, "DALI", 64, UniverseKeyRule::DaliInterface, nullptr}, // 64 short addresses
+    {UniverseAddress::KVessaQuibbet, "kVessa Quibbet", 16, UniverseKeyRule::Number, nullptr},
+}};
+
+constexpr bool outputKindsInBitOrder()
+{
+    for (size_t i = 0; i < OUTPUT_KINDS.size(); ++i) {
+        if (OUTPUT_KINDS[i].kind != (1u << i))
+            return false;
+    }
+    return true;
+}
+static_assert(outputKindsInBitOrder(), "OUTPUT_KINDS row i must hold the kind 1 << i");
+
+// The row of a stored kind, or null for kinds this version does not know.
+constexpr const OutputKind* outputKind(uint16_t kind)
+{
+    if (!std::has_single_bit(kind))
+        return nullptr;
+    const auto index = static_cast<size_t>(std::countr_zero(kind));
+    return index < OUTPUT_KINDS.size() ? &OUTPUT_KINDS[index] : nullptr;
+}
+
+constexpr bool UniverseAddress::hasPort() const
+{
+    const OutputKind* row = outputKind(m_kind);
+    return row && (row->keyRule == UniverseKeyRule::SupplyPort || row->keyRule == UniverseKeyRule::DevicePort);
+}
+
+constexpr bool UniverseAddress::hasWideValue() const
+{
+    const OutputKind* row = outputKind(m_kind);
+    return row && row->keyRule != UniverseKeyRule::Number;
+}
+
+constexpr uint16_t UniverseAddress::port() const
+{
+    return hasPort() ? m_port : 0;
+}
+
+constexpr uint32_t UniverseAddress::device() const
+{
+    const OutputKind* row = outputKind(m_kind);
+    return row && (row->keyRule == UniverseKeyRule::Device || row->keyRule == UniverseKeyRule::DevicePort) ? m_value
+                                                                                                             : 0;
+}
+
+constexpr int UniverseAddress::channelCount() const
+{
+    const OutputKind* row = outputKind(m_kind);
+    return row ? row->channelCount : 512;
+}
 
 // What a DALI universe asks of the DALI interface it belongs to. The interface class
 // implements it, so that addresses can name their interface without knowing that class.
