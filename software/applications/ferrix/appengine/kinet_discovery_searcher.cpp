@@ -35,6 +35,8 @@ struct KinetDiscoverySearcher::Shared
     std::condition_variable changed;
     bool closed = false;
     QObject* context = nullptr;
+    // Questions posted to the GUI thread so far.
+    int posted = 0;
 };
 
 namespace {
@@ -74,6 +76,7 @@ bool askOnGuiThread(const std::shared_ptr<Shared>& shared)
             shared->changed.notify_all();
         },
         Qt::QueuedConnection);
+    ++shared->posted;
     // The abort flag is set without the lock, so the wait looks at it every few ms.
     while (!question->answered && !shared->closed && !isKinetDiscoveryAborted())
         shared->changed.wait_for(lock, std::chrono::milliseconds(20));
@@ -102,6 +105,12 @@ KinetDiscoverySearcher::~KinetDiscoverySearcher()
         m_shared->context = nullptr;
     }
     m_shared->changed.notify_all();
+}
+
+int KinetDiscoverySearcher::questionsPosted() const
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->posted;
 }
 
 void KinetDiscoverySearcher::setSettings(const KinetSearchSettings& settings, NetworkAdapters* adapters)

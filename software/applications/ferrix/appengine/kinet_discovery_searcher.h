@@ -54,6 +54,10 @@ public:
     // Null: the machine's own.
     NetworkAdapters* adapters() const { return m_adapters; }
 
+    // How many questions the searches have posted to the GUI thread, answered or not; any
+    // thread.
+    int questionsPosted() const;
+
     // The scan settings a search runs with, before the consent is added.
     static KinetApi::Settings scanSettings(const KinetSearchSettings& settings, NetworkAdapters* adapters);
     // Puts the question in a message box through Korvel::execMessageBox; true when the user

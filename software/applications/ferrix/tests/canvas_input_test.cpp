@@ -616,11 +616,19 @@ TEST_F(CanvasInputTest, DoubleClickingAStationOpensItsSimulation)
     ASSERT_NE(item, nullptr);
     const QPointF onStation = item->sceneBoundingRect().center();
     StationSimulationManager* stations = engine->stationSimulationManager();
+    // The scene counts clicks by a clock that moves only when the test lets the
+    // double-click interval pass.
+    static uint64_t clickMilliseconds = 0;
+    clickMilliseconds = 0;
+    engine->planScene()->setClickClock([] { return clickMilliseconds; });
+    const auto passDoubleClickInterval = [] {
+        clickMilliseconds += uint64_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+    };
 
     // One click selects; it opens nothing.
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
     EXPECT_EQ(stations->window(int(stationId)), nullptr);
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    passDoubleClickInterval();
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
     QCoreApplication::processEvents();
@@ -630,7 +638,7 @@ TEST_F(CanvasInputTest, DoubleClickingAStationOpensItsSimulation)
     EXPECT_EQ(stations->simulationCount(), 1u);
 
     // Again on the same station: the one window, raised.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    passDoubleClickInterval();
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
     EXPECT_EQ(stations->window(int(stationId)), window);

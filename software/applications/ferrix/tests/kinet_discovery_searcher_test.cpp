@@ -164,14 +164,6 @@ bool processUntil(Condition condition)
     return condition();
 }
 
-void processFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // Answers every message box with the button of the role, counting the boxes.
 class MessageBoxAnswers
 {
@@ -322,7 +314,13 @@ TEST_F(KinetDiscoverySearcherTest, TheEnginesEndWithdrawsTheSearchAndRefusesAQue
     // The discover is answered; the question is then posted but never delivered, because
     // the engine goes before the event loop runs again.
     ASSERT_TRUE(supply.answerWithoutEventLoop(KinetApi::Discover, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    KinetDiscoverySearcher* searcher = engine->kinetDiscoverySearcher();
+    ASSERT_NE(searcher, nullptr);
+    QElapsedTimer posting;
+    posting.start();
+    while (searcher->questionsPosted() == 0 && posting.elapsed() < 10000)
+        std::this_thread::yield();
+    ASSERT_EQ(searcher->questionsPosted(), 1) << "the search waits on its question";
     QElapsedTimer ending;
     ending.start();
     engine.reset();
@@ -337,8 +335,12 @@ TEST_F(KinetDiscoverySearcherTest, TheEnginesEndWithdrawsTheSearchAndRefusesAQue
     clearKinetDiscoveryAbort();
     int replies = 0;
     kinetDiscover(INTERFACE_INDEX, [&](const KinetDiscoveryReply&) { ++replies; });
-    processFor(200);
-    EXPECT_EQ(supply.received().size(), before);
+    // A marker sent after the search reaches the supply after anything the search sent.
+    QUdpSocket marker;
+    const QByteArray closing("closing marker");
+    marker.writeDatagram(closing, QHostAddress(QStringLiteral("127.0.0.1")), supply.port());
+    ASSERT_TRUE(processUntil([&] { return !supply.received().empty() && supply.received().back() == closing; }));
+    EXPECT_EQ(supply.received().size(), before + 1);
     EXPECT_EQ(replies, 0);
 }
 

@@ -162,6 +162,7 @@ protected:
         widget->show();
         QApplication::processEvents();
         view()->zoomController()->setZoom(100);
+        view()->mouseHandler().setClickClock(&pointer_input::ManualClickClock::read);
         QApplication::processEvents();
     }
 
@@ -191,7 +192,7 @@ protected:
     void drag(const QPoint& from, const QPoint& to)
     {
         pointer_input::drag(viewport(), from, to);
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        pointer_input::ManualClickClock::passDoubleClickInterval();
     }
 
     void doubleClick(const QPoint& point)
@@ -201,7 +202,7 @@ protected:
         QTest::mouseDClick(viewport(), Qt::LeftButton, {}, point);
         QTest::mouseRelease(viewport(), Qt::LeftButton, {}, point);
         QApplication::processEvents();
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        pointer_input::ManualClickClock::passDoubleClickInterval();
     }
 
     static TimeRangeInWeek rangeOf(const QSignalSpy& spy, qsizetype index)

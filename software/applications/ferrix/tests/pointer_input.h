@@ -6,6 +6,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "views/view_geometry.h"
+
 // Pointer input as a user gives it to a schedule-style view, for the tests of its mouse
 // handling.
 namespace pointer_input {
@@ -30,5 +32,21 @@ inline void drag(QWidget* widget, const QPoint& from, const QPoint& to)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
     QApplication::processEvents();
 }
+
+// The click clock of a schedule-style view's mouse handling, moved only by the test: a
+// test lets the double-click interval pass at once instead of waiting for it.
+class ManualClickClock
+{
+public:
+    static qint64 read() { return s_reading; }
+    // Further than the double-click interval, so that the next press starts a new series.
+    static void passDoubleClickInterval()
+    {
+        s_reading += (qint64(QApplication::doubleClickInterval()) + 1) * Scheduling::ClickCounter::kTicksPerMillisecond;
+    }
+
+private:
+    static inline qint64 s_reading = 0;
+};
 
 } // namespace pointer_input

@@ -93,8 +93,11 @@ TEST_F(RdmDiscoveryRunTest, ARunListsTheDevicesFoundUntilTheLastUid)
 TEST_F(RdmDiscoveryRunTest, CancellingStopsTheDiscoveryAndKeepsWhatWasFound)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
-    QTimer::singleShot(20, [this] { report(device(0x4f52, 5)); });
-    QTimer::singleShot(200, [&progress] { progress.cancel(); });
+    // A device is found while the run waits; the user cancels once it is listed.
+    QObject listed;
+    QObject::connect(devices->deviceModel(), &QAbstractItemModel::rowsInserted, &listed,
+                     [&progress] { progress.cancel(); });
+    QTimer::singleShot(0, [this] { report(device(0x4f52, 5)); });
     devices->discover(progress);
     EXPECT_NE(devices->discovery()->status(), RdmDeviceDiscovery::Discovering);
     ASSERT_EQ(devices->devices().size(), 1u);

@@ -55,6 +55,7 @@ protected:
         view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(colours));
         auto handling = std::make_unique<ZelvoScheduleMouseHandling>(*engine);
         mouse = handling.get();
+        mouse->setClickClock(&pointer_input::ManualClickClock::read);
         view->setMouseHandler(std::move(handling));
         helper.addView(view.get());
         helper.setCurrentDate(DAY);
@@ -141,7 +142,7 @@ TEST_F(ScheduleViewsTest, DoubleClickOnAnEventEditsItUnlessItMayNotBeChanged)
     model().setVisibleTagSets(bits({0, 1}));
     ASSERT_TRUE(shownOn(generated, DAY.addDays(1))) << "the Sun set's event is shown";
     EXPECT_FALSE(shownOn(generated, DAY.addDays(1))->editable);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    pointer_input::ManualClickClock::passDoubleClickInterval();
     doubleClick(pointAt(on(1, 5, 30)));
     EXPECT_EQ(edit.count(), 1) << "an event that may not be changed is not edited";
     EXPECT_EQ(added.count(), 0);
@@ -161,7 +162,7 @@ TEST_F(ScheduleViewsTest, ClickOnEmptyTimeSelectsItsDateAndADragEitherWayAsksFor
     EXPECT_LE(std::abs(start.secsTo(on(4, 6))), 900);
     EXPECT_LE(std::abs(length.count() - 7200), 1800);
 
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    pointer_input::ManualClickClock::passDoubleClickInterval();
     drag(pointAt(on(4, 8)), pointAt(on(4, 6)));
     ASSERT_EQ(added.count(), 2);
     EXPECT_EQ(added.back().at(0).toDateTime(), start) << "upwards as downwards";
@@ -169,7 +170,7 @@ TEST_F(ScheduleViewsTest, ClickOnEmptyTimeSelectsItsDateAndADragEitherWayAsksFor
     EXPECT_GE(added.back().at(1).value<seconds>(), length);
     EXPECT_LE(added.back().at(1).value<seconds>(), length + seconds(3600));
 
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    pointer_input::ManualClickClock::passDoubleClickInterval();
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, pointAt(on(5, 6)));
     EXPECT_EQ(added.count(), 2) << "a click without a drag creates nothing";
 }
@@ -188,7 +189,7 @@ TEST_F(ScheduleViewsTest, DraggingAnOccurrenceMovesItAsOneUndoStepButNotOntoAnEx
     EXPECT_FALSE(Archive::get<Zelvo::SchedulingEvent>(daily)->hasException(DAY.addDays(3)));
 
     // Thursday's occurrence onto Friday, beside Friday's own.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    pointer_input::ManualClickClock::passDoubleClickInterval();
     drag(pointAt(on(3, 3, 30)), pointAt(on(4, 3, 30), 0.3));
     EXPECT_EQ(refused.count(), 1);
     ASSERT_EQ(undoStack()->count(), steps + 1);

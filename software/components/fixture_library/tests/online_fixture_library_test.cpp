@@ -348,7 +348,8 @@ TEST_F(OnlineFixtureLibraryTest, FailedWriteTimeOutAndCancelGiveNoPath)
     // Cancelling the progress handler aborts the wait (no time-out this time).
     auto patient = std::make_unique<OnlineFixtureLibrary>(server.baseUrl(), QString(), QString(), downloads);
     ProgressHandler progress([](uint64_t, uint64_t, void*) {}, nullptr, nullptr);
-    QTimer::singleShot(100, [&progress] { progress.cancel(); });
+    // Cancelled from within the wait, as soon as it runs.
+    QTimer::singleShot(0, [&progress] { progress.cancel(); });
     timer.restart();
     EXPECT_TRUE(patient->downloadFixture(&library, &key, &progress).isEmpty());
     EXPECT_LT(timer.elapsed(), 10000);

@@ -472,7 +472,7 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
 bool MouseHandler::mouseDoubleClick(QMouseEvent* event)
 {
     // The press this double click follows already handled it.
-    if ((ClickCounter::now() - m_clicks.lastPress()) / ClickCounter::kTicksPerMillisecond <= 50)
+    if ((m_clicks.clockReading() - m_clicks.lastPress()) / ClickCounter::kTicksPerMillisecond <= 50)
         return false;
     return mousePress(event);
 }

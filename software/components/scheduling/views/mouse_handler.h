@@ -88,6 +88,8 @@ public:
     void setEnabled(bool enabled);
     bool isSnapping() const { return m_snapping; }
     void setSnapping(bool snapping) { m_snapping = snapping; }
+    // The clock that tells a double click from two clicks (ClickCounter::setClock).
+    void setClickClock(ClickCounter::Clock clock) { m_clicks.setClock(clock); }
     // The span a gesture is drawing, moving or resizing; the view paints it while valid.
     const Views::SpanGeometry& spanGeometry() const { return m_span; }
     Views::Item* hoveredItem() const { return m_hoveredItem; }

@@ -554,7 +554,7 @@ qint64 ClickCounter::now()
 
 int ClickCounter::registerPress(const QMouseEvent& event)
 {
-    return press(event.button(), event.globalPosition(), now());
+    return press(event.button(), event.globalPosition(), m_clock());
 }
 
 int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time)

@@ -220,15 +220,24 @@ class ClickCounter
 public:
     static constexpr qint64 kTicksPerMillisecond = 10000;
 
-    // A press now; returns the count of the series.
+    // A clock reading in the units above.
+    using Clock = qint64 (*)();
+
+    // A press now, by the counter's clock; returns the count of the series.
     int registerPress(const QMouseEvent& event);
     // A press at the given clock reading.
     int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time);
     int clickCount() const { return m_count; }
     qint64 lastPress() const { return m_time; }
+    // The monotonic clock.
     static qint64 now();
+    // The clock presses are timed by: the monotonic clock unless another is set (null
+    // restores it), so that a test can let the double-click interval pass at once.
+    void setClock(Clock clock) { m_clock = clock ? clock : &ClickCounter::now; }
+    qint64 clockReading() const { return m_clock(); }
 
 private:
+    Clock m_clock = &ClickCounter::now;
     QPointF m_position;
     Qt::MouseButton m_button = Qt::NoButton;
     int m_count = 0;

@@ -479,6 +479,8 @@ TEST_F(ArchiveTransponderTest, AssigningACallbackWaitsForADeliveryOnAnotherThrea
     bool assignedDuringDelivery = false;
     std::thread assigner;
     bool started = false;
+    const Archive::TransponderList& list = database().requireArray(Alpha).arrayTransponders();
+    bool blockedDuringDelivery = false;
     walker.callback = [&](const ArrayChangeSignal&) {
         if (std::exchange(started, true))
             return;
@@ -488,11 +490,15 @@ TEST_F(ArchiveTransponderTest, AssigningACallbackWaitsForADeliveryOnAnotherThrea
             other.callback = [this](const ArrayChangeSignal& signal) { log.push_back(describe(signal)); };
             assigned = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (list.waitingThreads() == 0 && !assigned && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        blockedDuringDelivery = list.waitingThreads() > 0;
         assignedDuringDelivery = assigned;
     };
     setItemValue(id, 2);
     assigner.join();
+    EXPECT_TRUE(blockedDuringDelivery) << "the assigner waited for the list's lock";
     EXPECT_FALSE(assignedDuringDelivery);
     EXPECT_TRUE(assigned);
     log.clear();

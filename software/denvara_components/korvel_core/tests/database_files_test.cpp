@@ -34,17 +34,6 @@ using files_test::Lamp;
 using files_test::Note;
 using files_test::Scratch;
 
-// Runs the event loop of the calling thread for a while.
-void spin(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // Reads what it finds while it is loaded: whether an edit on the loading thread is refused.
 class LoadingProbe : public Archive::PersistentClass<LoadingProbe, 60406, "FilesTestLoadingProbe", 1>
 {
@@ -841,7 +830,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (database().isModified() && timer.elapsed() < 5000)
-            spin(5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         return !database().isModified();
     }
 };
@@ -860,7 +849,9 @@ TEST_F(AutoSaveTest, AQuietIntervalAfterAChangeSaves)
 
     add<Lamp>(3);
     EXPECT_TRUE(database().isModified());
-    ASSERT_TRUE(waitUntilSaved());
+    ASSERT_NE(database().autoSaveIdleTimerId(), 0);
+    database().forceAutoSaveTimer(database().autoSaveIdleTimerId());
+    EXPECT_FALSE(database().isModified());
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(contents(loadCopy(path())), contents(m_databaseId));
 }
@@ -874,17 +865,23 @@ TEST_F(AutoSaveTest, ChangesFasterThanTheIdleIntervalAreSavedAfterTheMaximumDela
     Archive::DatabaseCallbacks callbacks;
     callbacks.saveObserver = [&](Archive::DatabaseId, bool starting) { saves += starting ? 1 : 0; };
     database().setCallbacks(callbacks);
+    EXPECT_EQ(database().maximumDelay(), 400) << "the maximum delay is at least four idle intervals";
     const Archive::ObjectId lamp = add<Lamp>(0);
-    QElapsedTimer sinceFirstChange;
-    sinceFirstChange.start();
-    // A change every 10 ms keeps restarting the 100 ms idle timer; only the maximum delay can fire.
-    for (int i = 1; saves == 0 && sinceFirstChange.elapsed() < 5000; ++i) {
-        spin(10);
-        if (saves == 0)
-            change<Lamp>(lamp, i);
+    const int maximumDelayTimer = database().autoSaveMaximumDelayTimerId();
+    ASSERT_NE(maximumDelayTimer, 0);
+    // Each change restarts the idle timer, so changes faster than the idle interval keep it
+    // from firing; the maximum delay runs on from the first change.
+    for (int i = 1; i <= 3; ++i) {
+        change<Lamp>(lamp, i);
+        EXPECT_NE(database().autoSaveIdleTimerId(), 0) << "change " << i;
+        EXPECT_EQ(database().autoSaveMaximumDelayTimerId(), maximumDelayTimer) << "change " << i;
     }
+    EXPECT_EQ(saves, 0);
+    database().forceAutoSaveTimer(maximumDelayTimer);
     EXPECT_EQ(saves, 1);
-    EXPECT_GE(sinceFirstChange.elapsed(), 300) << "not before the maximum delay";
+    EXPECT_FALSE(database().isModified());
+    EXPECT_EQ(database().autoSaveIdleTimerId(), 0);
+    EXPECT_EQ(database().autoSaveMaximumDelayTimerId(), 0);
 }
 
 TEST_F(AutoSaveTest, AFailedAutomaticSaveIsLoggedAndStopsTheTimers)
@@ -898,8 +895,8 @@ TEST_F(AutoSaveTest, AFailedAutomaticSaveIsLoggedAndStopsTheTimers)
     writeBytes(path(), "in the way");
     database().setPath(path());
     add<Lamp>(1);
-    EXPECT_NE(database().autoSaveIdleTimerId(), 0);
-    spin(400);
+    ASSERT_NE(database().autoSaveIdleTimerId(), 0);
+    database().forceAutoSaveTimer(database().autoSaveIdleTimerId());
     removeLogSink(sink);
 
     EXPECT_TRUE(database().isModified());
@@ -916,7 +913,7 @@ TEST_F(DatabaseFilesTest, NoTimersWhenAutomaticSavingIsOff)
     add<Lamp>(1);
     EXPECT_EQ(database().autoSaveIdleTimerId(), 0);
     EXPECT_EQ(database().autoSaveMaximumDelayTimerId(), 0);
-    spin(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(database().isModified());
 }
 

@@ -113,8 +113,9 @@ protected:
         if (afterStart)
             afterStart(handle);
         EXPECT_TRUE(QTest::qWaitFor([&] { return result->ended; }, 120000));
-        // Whatever is still to be reported (the abort of a failed upload) has come by now.
-        QTest::qWait(100);
+        // The abort of a failed upload is answered before the failure is told; what the store
+        // reported of it is read now.
+        EXPECT_TRUE(store->readEverythingAnswered());
         return *result;
     }
 
@@ -304,10 +305,11 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
     device.open(QIODevice::ReadOnly);
     UploadHandle* handle = executor->upload(location, &device);
     auto result = follow(handle);
+    auto* multipart = static_cast<MultipartUploadHandle*>(handle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
-    QTest::qWait(200);
-    EXPECT_EQ(partRequests().size(), 6u) << "no seventh part before one has ended";
-    EXPECT_LE(static_cast<MultipartUploadHandle*>(handle)->mostHeldBytes(), 6 * partSize);
+    // A part is read into memory before its request goes out: the seventh is not read.
+    EXPECT_EQ(multipart->heldBytes(), 6 * partSize) << "no seventh part before one has ended";
+    EXPECT_LE(multipart->mostHeldBytes(), 6 * partSize);
 
     partRequests()[0]->respond(200, {}, {{"ETag", "\"e\""}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
@@ -315,7 +317,10 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
 
     // One part fails; the other five run to their ends before the abort.
     partRequests()[0]->respond(403, "<Error><Code>AccessDenied</Code></Error>");
-    QTest::qWait(200);
+    // The client has let go of the failed part (four whole parts and the last byte remain).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return multipart->heldBytes() == 4 * partSize + 1; }, 60000));
+    EXPECT_FALSE(multipart->isAborting()) << "the abort waits for the parts in flight";
+    EXPECT_FALSE(result->ended);
     for (ReceivedRequest* r : partRequests())
         EXPECT_EQ(r->method, "PUT");
     const int beforeAbort = server.count();

@@ -77,6 +77,10 @@ public:
     void setModified(bool modified) { m_modified.store(modified, std::memory_order_release); }
     int autoSaveIdleTimerId() const { return m_idleTimerId; }
     int autoSaveMaximumDelayTimerId() const { return m_maximumDelayTimerId; }
+    // Handles the timer of that id now, as its timer event would: one of the two above
+    // saves and stops both; any other id does nothing. On the database's thread; lets a
+    // test fire a timer instead of waiting out its interval.
+    void forceAutoSaveTimer(int timerId);
 
     const DatabaseCallbacks& callbacks() const { return m_callbacks; }
     // Taken from the load parameters; set under all four locks.

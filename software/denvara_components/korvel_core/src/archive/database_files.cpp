@@ -533,6 +533,14 @@ uint32_t lastSaveTime(DatabaseId databaseId)
 
 // --- Automatic saving -----------------------------------------------------------------------
 
+void Database::forceAutoSaveTimer(int timerId)
+{
+    if (timerId == 0)
+        return;
+    QTimerEvent event(timerId);
+    timerEvent(&event);
+}
+
 void Database::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == 0

@@ -28,7 +28,11 @@ void TransponderList::acquire() const
         fatalError("Logic error: 'transponder list lock taken while holding the read lock' is TRUE", __LINE__,
                    __FILE__);
 #endif
+    if (m_mutex.tryLock())
+        return;
+    m_waiting.fetch_add(1, std::memory_order_relaxed);
     m_mutex.lock();
+    m_waiting.fetch_sub(1, std::memory_order_relaxed);
 }
 
 uint64_t TransponderList::nextRegistrationSerial()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -57,6 +58,8 @@ public:
     void acquire() const;
     void release() const { m_mutex.unlock(); }
     bool isHeldByCurrentThread() const { return m_mutex.isHeldByCurrentThread(); }
+    // How many threads wait in acquire() for another to let go of the lock.
+    uint32_t waitingThreads() const { return m_waiting.load(std::memory_order_relaxed); }
 
 private:
     class Locker
@@ -73,6 +76,7 @@ private:
 
     const Database* m_database = nullptr;
     mutable OwnedMutex m_mutex;
+    mutable std::atomic<uint32_t> m_waiting{0};
     std::set<Transponder*> m_transponders;
     // Counts registrations and removals, so a walk sees whether its place in the
     // set may have gone and must be found again.

@@ -95,6 +95,8 @@ public:
     // The bytes of file data held for parts in flight, and the most held at once.
     qint64 heldBytes() const { return m_heldBytes; }
     qint64 mostHeldBytes() const { return m_mostHeldBytes; }
+    // Whether the abort of the upload has been sent and not yet answered.
+    bool isAborting() const { return m_abortReply != nullptr; }
 
 private:
     struct Part

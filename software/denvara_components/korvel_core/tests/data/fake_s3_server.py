@@ -10,6 +10,7 @@ MD5s, a dash and the part count, as S3 writes it).
 With --reference it serves nothing and signs the requests it reads from stdin instead.
 
 Output: one JSON line per event on stdout; the first is {"event": "listening", "port": N}.
+Every event of a request is reported before it is answered; GET /.marker reports "marker".
 Faults: --fault OPERATION:KIND[:COUNT] answers the first COUNT (default 1) matching requests
 with KIND instead. OPERATION is put, initiate, part, partN (part number N), complete, abort.
 KIND is 503 (ServiceUnavailable), SlowDown, InternalError (500, not retried), AccessDenied
@@ -37,6 +38,8 @@ from botocore.credentials import Credentials
 ARGS = None
 LOCK = threading.Lock()
 FAULTS = []  # [operation, kind, remaining]
+# A request to this path is no store operation: it only reports the event "marker".
+MARKER_PATH = "/.marker"
 UPLOADS = {}  # upload id -> {part number: (md5 hex, size)}
 UPLOAD_COUNTER = [0]
 
@@ -120,6 +123,11 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length else b""
+        if self.command == "GET" and self.path == MARKER_PATH:
+            # The test's marker: reported after every event of a request answered before it.
+            report(event="marker")
+            self.answer(200)
+            return
         parts = urlsplit(self.path)
         query = dict(parse_qsl(parts.query, keep_blank_values=True))
         headers = {name.lower(): value for name, value in self.headers.items()}

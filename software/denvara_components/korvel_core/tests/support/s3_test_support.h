@@ -21,6 +21,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QTcpSocket>
 
 #include "net/sigv4_signer.h"
 
@@ -183,6 +184,26 @@ public:
         return found;
     }
     QString errorOutput() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+    // Reads every event of the requests answered so far: the store reports a request's
+    // events before it answers, so they come before the marker asked for after them.
+    bool readEverythingAnswered(int timeoutMs = 60000)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), m_port);
+        if (!socket.waitForConnected(timeoutMs))
+            return false;
+        const qsizetype markers = eventsNamed(QStringLiteral("marker")).size();
+        socket.write("GET /.marker HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+        if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (eventsNamed(QStringLiteral("marker")).size() == markers && timer.elapsed() < timeoutMs
+               && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(200);
+        return eventsNamed(QStringLiteral("marker")).size() > markers;
+    }
 
 private:
     void readLines()

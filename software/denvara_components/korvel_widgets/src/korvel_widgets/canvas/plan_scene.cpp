@@ -547,7 +547,7 @@ void PlanScene::keyReleaseEvent(QKeyEvent* event)
 
 void PlanScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    const quint64 now = tickCount();
+    const quint64 now = m_clickClock ? m_clickClock() : tickCount();
     const int button = int(event->button());
     const QPoint screenPos = event->screenPos();
     if (button == m_lastPressButton && manhattan(screenPos, m_lastPressScreenPos) < 3) {
@@ -596,7 +596,7 @@ void PlanScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     // Qt turns the second press of a double click into this event; count it as a press
     // unless it follows the first one too closely to be a separate press.
-    if (tickCount() - m_lastPressTime > 50)
+    if ((m_clickClock ? m_clickClock() : tickCount()) - m_lastPressTime > 50)
         mousePressEvent(event);
 }
 

@@ -5,6 +5,7 @@
 // It runs the mouse and keyboard interactions (rubber band, zoom rectangle, moves with
 // copy, axis lock and bounds, nudges) and leaves every decision about items to hooks.
 
+#include <cstdint>
 #include <memory>
 
 #include <QCursor>
@@ -121,6 +122,9 @@ public:
     void setSnapModifier(Qt::KeyboardModifiers modifiers) { m_snapModifier = modifiers; }
     void setAxisLockModifier(Qt::KeyboardModifiers modifiers) { m_axisLockModifier = modifiers; }
     void setMoveCommitDelay(int milliseconds) { m_moveCommitDelay = milliseconds; }
+    // The millisecond clock that tells a double click from two clicks: the system tick
+    // unless another is set (null restores it), so that a test can let the interval pass.
+    void setClickClock(uint64_t (*clock)()) { m_clickClock = clock; }
     int moveCount() const { return m_moveCount; }
     QWidget* currentView() const;
     bool viewEntered() const { return m_viewEntered; }
@@ -207,6 +211,7 @@ private:
     int m_lastPressButton = 0;
     int m_clickCount = 0;
     quint64 m_lastPressTime = 0;
+    uint64_t (*m_clickClock)() = nullptr;
     int m_interactionButton = 0;
     int m_moveButton = 0;
     bool m_moveStarted = false;
