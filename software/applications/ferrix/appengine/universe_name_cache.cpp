@@ -25,24 +25,6 @@ int portCountValue(const Controller* controller)
     return controller && controller->dmxMirrored() ? 1 : 0;
 }
 
-// The port number a universe is shown with: counted from 1 for the numbered kinds and the
-// device ports, the DALI interface's number for DALI, the plain number otherwise.
-int portNumber(const UniverseAddress& address)
-{
-    switch (address.kind()) {
-    case UniverseAddress::Dmx:
-    case UniverseAddress::Velloc:
-    case UniverseAddress::Sacn:
-        return int(address.number()) + 1;
-    case UniverseAddress::Kinet:
-    case UniverseAddress::WykDmx:
-    case UniverseAddress::WykSdi:
-        return int(address.port()) + 1;
-    default:
-        return int(address.number());
-    }
-}
-
 QString joined(const QString& first, const QString& second)
 {
     if (first.isEmpty())
@@ -88,8 +70,9 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
     const QString protocol = ObjectNames::outputProtocolName(address.kind());
     const QString generic = ObjectNames::universeName(universe.objectId());
 
-    switch (address.kind()) {
-    case UniverseAddress::Dmx: {
+    const OutputKind* row = outputKind(address.kind());
+    switch (row ? row->listName : UniverseListName::ProtocolAndUniverse) {
+    case UniverseListName::LocalOutput: {
         const QString prefix = m_remoteDmxPresent ? tr("Local") : QString();
         const auto controller = Archive::get<Controller>(PROJECT_CONTROLLER);
         // The generic text usually names the protocol already ("DMX universe 1"): say it once.
@@ -99,23 +82,23 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
         entry.owner = text;
         break;
     }
-    case UniverseAddress::ArtNet: {
+    case UniverseListName::ArtNetAddress: {
         const QString artNet = artNetAddressText(address.value() & 0x7FFF);
         entry.name = joined(protocol, artNet);
         entry.owner = artNet;
         break;
     }
-    case UniverseAddress::Kinet:
+    case UniverseListName::SupplyPort:
         entry.name = generic;
-        entry.owner = tr("Port %1").arg(portNumber(address));
+        entry.owner = tr("Port %1").arg(int(address.port()) + 1);
         break;
-    case UniverseAddress::WykDmx: {
+    case UniverseListName::RemoteDevicePort: {
         const QString device = ObjectNames::remoteDeviceName(Archive::ObjectId(address.device()), 0);
-        entry.name = tr("%1 Port %2").arg(device).arg(portNumber(address));
-        entry.owner = tr("Port %1").arg(portNumber(address));
+        entry.name = tr("%1 Port %2").arg(device).arg(int(address.port()) + 1);
+        entry.owner = tr("Port %1").arg(int(address.port()) + 1);
         break;
     }
-    case UniverseAddress::Dali: {
+    case UniverseListName::DaliInterfaceHost: {
         const DaliInterfaceProvider host = UsageTracker::daliInterfaceHost(int32_t(address.value()));
         if (host.providerKind == RemoteDevice::ARRAY_ID && host.providerId >= 0) {
             const QString device = ObjectNames::remoteDeviceName(Archive::ObjectId(host.providerId), 0);
@@ -127,11 +110,11 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
         }
         break;
     }
-    case UniverseAddress::KVessaQuibbet:
+    case UniverseListName::ProtocolName:
         entry.name = protocol;
         entry.owner = protocol;
         break;
-    default:
+    case UniverseListName::ProtocolAndUniverse:
         entry.name = joined(protocol, generic);
         entry.owner = generic;
         break;
@@ -186,12 +169,13 @@ void UniverseNameCache::updateRemoteFlags()
     }
 }
 
-void UniverseNameCache::invalidateKind(uint16_t kind)
+void UniverseNameCache::invalidateNamedAs(UniverseListName naming)
 {
     std::vector<Archive::ObjectId> ofKind;
     for (const auto& [universeId, entry] : m_entries) {
         const auto universe = Archive::get<Universe>(universeId);
-        if (universe && universe->address().kind() == kind)
+        const OutputKind* row = universe ? outputKind(universe->address().kind()) : nullptr;
+        if (row && row->listName == naming)
             ofKind.push_back(universeId);
     }
     for (const Archive::ObjectId universeId : ofKind)
@@ -203,9 +187,9 @@ void UniverseNameCache::onControllerChanged(const Archive::ObjectChangeSignal& s
     using namespace universe_name_cache_detail;
     const auto oldController = Archive::ConstObjectPtr<Controller>::castFrom(signal.oldObject);
     const auto newController = Archive::ConstObjectPtr<Controller>::castFrom(signal.newObject);
-    // Every DMX universe's name shows whether the ports are mirrored.
+    // Every local DMX universe's name shows whether the ports are mirrored.
     if (portCountValue(oldController.get()) != portCountValue(newController.get()))
-        invalidateKind(UniverseAddress::Dmx);
+        invalidateNamedAs(UniverseListName::LocalOutput);
 }
 
 void UniverseNameCache::onRemoteDevicesChanged(const Archive::ArrayChangeSignal& signal)
@@ -215,8 +199,8 @@ void UniverseNameCache::onRemoteDevicesChanged(const Archive::ArrayChangeSignal&
         // The local DMX and DALI universes are named after the remote interfaces present,
         // and a DALI universe after the device that hosts its interface.
         updateRemoteFlags();
-        invalidateKind(UniverseAddress::Dmx);
-        invalidateKind(UniverseAddress::Dali);
+        invalidateNamedAs(UniverseListName::LocalOutput);
+        invalidateNamedAs(UniverseListName::DaliInterfaceHost);
     }
     for (const auto& [oldDevice, newDevice] : change.changed) {
         if (oldDevice->name() == newDevice->name() && oldDevice->number() == newDevice->number())

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include "archive/archive_ids.h"
+
+enum class UniverseListName : uint8_t;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -58,8 +61,8 @@ private:
     Entry* computedEntry(Archive::ObjectId universeId);
     void computeTexts(const Universe& universe, Entry& entry) const;
     void updateRemoteFlags();
-    // Every universe of the address kind, in ascending id order.
-    void invalidateKind(uint16_t kind);
+    // Every universe whose kind is named so, in ascending id order.
+    void invalidateNamedAs(UniverseListName naming);
 
     std::map<Archive::ObjectId, Entry> m_entries;
     bool m_remoteDaliPresent = false;

@@ -59,17 +59,17 @@ bool UniverseAddressOrder::operator()(const UniverseAddress& a, const UniverseAd
 {
     if (a.kind() != b.kind())
         return a.kind() < b.kind();
-    switch (a.kind()) {
-    case UniverseAddress::Kinet:
-    case UniverseAddress::WykDmx:
-    case UniverseAddress::WykSdi:
+    switch (universeKeyRule(a.kind())) {
+    case UniverseKeyRule::SupplyPort:
+    case UniverseKeyRule::DevicePort:
         return std::make_tuple(a.value(), a.port()) < std::make_tuple(b.value(), b.port());
-    case UniverseAddress::KuvDmx:
-    case UniverseAddress::Dali:
+    case UniverseKeyRule::Device:
+    case UniverseKeyRule::DaliInterface:
         return a.value() < b.value();
-    default:
-        return a.number() < b.number();
+    case UniverseKeyRule::Number:
+        break;
     }
+    return a.number() < b.number();
 }
 
 bool FixtureModelIndex::insert(const FixtureModelRecord& record)

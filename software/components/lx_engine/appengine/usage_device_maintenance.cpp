@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "appengine/usage_bits.h"
 #include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
@@ -57,9 +59,11 @@ int32_t asId(uint32_t value)
     return value == RemoteDevice::NONE ? -1 : int32_t(value);
 }
 
-bool isNumberedKind(uint16_t kind)
+// How the kind's universes are indexed; kinds this version does not know are not.
+std::optional<UniverseUsageIndex> usageIndexOf(uint16_t kind)
 {
-    return kind == 1 || kind == 2 || kind == 4 || kind == 16 || kind == 1024;
+    const OutputKind* row = outputKind(kind);
+    return row ? std::optional<UniverseUsageIndex>(row->usage) : std::nullopt;
 }
 
 template <class Map, class Key>
@@ -220,7 +224,8 @@ void updateUniverseAddress(const Universe& universe, bool add)
     const uint32_t owner = universe.ownerValue();
     const uint32_t field = address.value();
 
-    if (kind == UniverseAddress::Kinet) {
+    const std::optional<UniverseUsageIndex> index = usageIndexOf(kind);
+    if (index == UniverseUsageIndex::SupplyPorts) {
         auto supplies = editRecord<KinetPowerSupplyUsage>();
         if (add)
             supplies->kinetUniverses.write().insert(universeId, address);
@@ -229,7 +234,7 @@ void updateUniverseAddress(const Universe& universe, bool add)
     }
 
     auto record = editRecord<UniverseUsage>();
-    if (isNumberedKind(kind)) {
+    if (index == UniverseUsageIndex::NumberBits) {
         const size_t number = size_t(field & 0xFFFF);
         if (add) {
             auto& vectors = record->numbersInUse.write()[owner];
@@ -244,40 +249,26 @@ void updateUniverseAddress(const Universe& universe, bool add)
                 && UsageBits::testInside(byOwner->second.at(kind), number))
                 record->numbersInUse.write()[owner][kind].reset(number);
         }
-    } else {
-        switch (kind) {
-        case UniverseAddress::Dvi:
-            if (add)
-                record->kind32Universes.write()[owner] = universeId;
-            else
-                eraseIfNames(record->kind32Universes.write(), owner, universeId);
-            break;
-        case UniverseAddress::KuvDmx:
-            if (add)
-                record->kind64Universes.write()[field] = universeId;
-            else
-                eraseIfNames(record->kind64Universes.write(), field, universeId);
-            break;
-        case UniverseAddress::Dali:
-            if (add)
-                record->kind512Universes.write()[field] = universeId;
-            else
-                eraseIfNames(record->kind512Universes.write(), field, universeId);
-            break;
-        case UniverseAddress::WykDmx:
-        case UniverseAddress::WykSdi: {
-            auto& sets = kind == UniverseAddress::WykDmx ? record->kind128Universes : record->kind256Universes;
-            if (add) {
-                sets.write()[field].insert(uint32_t(universeId));
-            } else if (sets->contains(field)) {
-                auto& set = sets.write()[field];
-                set.erase(uint32_t(universeId));
-                if (set.empty())
-                    sets.write().erase(field);
-            }
-            break;
-        }
-        default: break;
+    } else if (index == UniverseUsageIndex::OnePerOwner) {
+        if (add)
+            record->kind32Universes.write()[owner] = universeId;
+        else
+            eraseIfNames(record->kind32Universes.write(), owner, universeId);
+    } else if (index == UniverseUsageIndex::ByValue) {
+        auto& byValue = kind == UniverseAddress::KuvDmx ? record->kind64Universes : record->kind512Universes;
+        if (add)
+            byValue.write()[field] = universeId;
+        else
+            eraseIfNames(byValue.write(), field, universeId);
+    } else if (index == UniverseUsageIndex::DevicePortSets) {
+        auto& sets = kind == UniverseAddress::WykDmx ? record->kind128Universes : record->kind256Universes;
+        if (add) {
+            sets.write()[field].insert(uint32_t(universeId));
+        } else if (sets->contains(field)) {
+            auto& set = sets.write()[field];
+            set.erase(uint32_t(universeId));
+            if (set.empty())
+                sets.write().erase(field);
         }
     }
 

@@ -113,12 +113,11 @@ bool isUniverseAddressUsed(int32_t ownerId, const UniverseAddress& address)
     if (!record)
         return false;
     const uint16_t kind = address.kind();
-    switch (kind) {
-    case UniverseAddress::Dmx:
-    case UniverseAddress::Velloc:
-    case UniverseAddress::ArtNet:
-    case UniverseAddress::Sacn:
-    case UniverseAddress::KVessaQuibbet: {
+    const OutputKind* row = outputKind(kind);
+    if (!row)
+        return false;
+    switch (row->usage) {
+    case UniverseUsageIndex::NumberBits: {
         const size_t number = address.value() & 0xFFFF;
         if (number == 0xFFFF)
             return false;
@@ -128,11 +127,14 @@ bool isUniverseAddressUsed(int32_t ownerId, const UniverseAddress& address)
         const auto bits = owner->second.find(kind);
         return bits != owner->second.end() && UsageBits::testInside(bits->second, number);
     }
-    case UniverseAddress::Dvi: return record->kind32Universes->contains(uint32_t(ownerId));
-    case UniverseAddress::KuvDmx: return record->kind64Universes->contains(address.value());
-    case UniverseAddress::Dali: return record->kind512Universes->contains(address.value());
-    default: return false;
+    case UniverseUsageIndex::OnePerOwner: return record->kind32Universes->contains(uint32_t(ownerId));
+    case UniverseUsageIndex::ByValue:
+        return (kind == UniverseAddress::KuvDmx ? record->kind64Universes : record->kind512Universes)
+            ->contains(address.value());
+    case UniverseUsageIndex::DevicePortSets:
+    case UniverseUsageIndex::SupplyPorts: break;
     }
+    return false;
 }
 
 int32_t universeOfDaliInterface(int32_t daliInterfaceId)

@@ -17,8 +17,8 @@ bool isUncountedUniverse(int32_t universeId)
     const auto universe = Archive::get<Universe>(static_cast<Archive::ObjectId>(universeId));
     if (!universe)
         return false;
-    const uint16_t kind = universe->address().kind();
-    return kind == UniverseAddress::Dvi || kind == UniverseAddress::Dali || kind == UniverseAddress::KVessaQuibbet;
+    const OutputKind* row = outputKind(universe->address().kind());
+    return row && !row->patchedChannels;
 }
 
 bool isPixelContainerKind(uint8_t kind)

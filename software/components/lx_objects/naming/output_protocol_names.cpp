@@ -58,37 +58,38 @@ QString ObjectNames::universeOutputDescription(const UniverseAddress& address, b
 {
     using namespace output_protocol_names_detail;
     const uint16_t number = uint16_t(address.value());
-    switch (address.kind()) {
-    case UniverseAddress::ArtNet:
+    const OutputKind* row = outputKind(address.kind());
+    switch (row ? row->description : UniverseDescription::Numbered) {
+    case UniverseDescription::ArtNetAddress:
         if (numberOnly)
             return QString::number(number);
         return QCoreApplication::translate("QObject", "%1 Net %2 Sub-Net %3 Universe %4")
             .arg(outputProtocolName(address.kind()), QString::number((number >> 8) & 0x7F),
                  QString::number((number >> 4) & 0xF), QString::number(number & 0xF));
-    case UniverseAddress::Kinet:
+    case UniverseDescription::SupplyPort:
         if (address.value() == NO_OBJECT)
             return QCoreApplication::translate("QObject", "No power supply assigned");
         return QCoreApplication::translate("QObject", "%1 (port %2)")
             .arg(kinetPowerSupplyName(address.value(), true, true), QString::number(address.port() + 1));
-    case UniverseAddress::KuvDmx:
+    case UniverseDescription::RemoteDevice:
         if (address.value() == NO_OBJECT)
             return QCoreApplication::translate("QObject", "No remote device assigned");
         return remoteDeviceName(address.value(), brandIndex);
-    case UniverseAddress::WykDmx:
-    case UniverseAddress::WykSdi:
+    case UniverseDescription::RemoteDevicePort:
         if (address.value() == NO_OBJECT)
             return QCoreApplication::translate("QObject", "No remote device assigned");
         return remoteDevicePortText(address, brandIndex);
-    case UniverseAddress::Dali:
+    case UniverseDescription::DaliInterface:
         return daliInterfaceName(address.value());
-    case UniverseAddress::KVessaQuibbet:
-        return QStringLiteral("kVessa Quibbet");
-    default:
-        if (numberOnly)
-            return QString::number(uint32_t(number) + 1);
-        return QCoreApplication::translate("QObject", "%1 universe %2")
-            .arg(outputProtocolName(address.kind()), QString::number(uint32_t(number) + 1));
+    case UniverseDescription::ProtocolName:
+        return outputProtocolName(address.kind());
+    case UniverseDescription::Numbered:
+        break;
     }
+    if (numberOnly)
+        return QString::number(uint32_t(number) + 1);
+    return QCoreApplication::translate("QObject", "%1 universe %2")
+        .arg(outputProtocolName(address.kind()), QString::number(uint32_t(number) + 1));
 }
 
 QString ObjectNames::universeName(Archive::ObjectId universeId, bool numberOnly, uint8_t brandIndex)

@@ -23,20 +23,21 @@ void Universe::applyKindDefaults()
 
 uint16_t Universe::displayPort() const
 {
-    switch (m_address.kind()) {
-    case UniverseAddress::Dmx:
-    case UniverseAddress::Velloc:
-    case UniverseAddress::Sacn:
-        return uint16_t(m_address.value() + 1);
-    case UniverseAddress::Kinet:
-    case UniverseAddress::WykDmx:
-    case UniverseAddress::WykSdi:
-        return uint16_t(m_address.port() + 1);
-    case UniverseAddress::Dali:
-        return m_address.number();
-    default:
+    const OutputKind* row = outputKind(m_address.kind());
+    if (!row)
         return uint16_t(m_address.value());
+    switch (row->keyRule) {
+    case UniverseKeyRule::Number:
+        return uint16_t(m_address.value() + (row->countedFromOne ? 1 : 0));
+    case UniverseKeyRule::SupplyPort:
+    case UniverseKeyRule::DevicePort:
+        return uint16_t(m_address.port() + 1);
+    case UniverseKeyRule::DaliInterface:
+        return m_address.number();
+    case UniverseKeyRule::Device:
+        break;
     }
+    return uint16_t(m_address.value());
 }
 
 void Universe::setChannelByte(int channel, uint8_t value)

@@ -85,10 +85,47 @@ enum class UniverseKeyRule : uint8_t
     DaliInterface, // value: a DaliInterface id; the number is the interface's user number
 };
 
+// How ObjectNames::universeOutputDescription describes a universe of the kind.
+enum class UniverseDescription : uint8_t
+{
+    Numbered,         // "<protocol> universe <n>", the number counted from 1
+    ArtNetAddress,    // "Art-Net Net <n> Sub-Net <s> Universe <u>"
+    SupplyPort,       // "<power supply> (port <p>)"
+    RemoteDevice,     // the remote device's name
+    RemoteDevicePort, // "<remote device> (<port type> port <p>)"
+    DaliInterface,    // the DALI interface's name
+    ProtocolName,     // the protocol's name alone
+};
+
+// How the patch views name a universe of the kind and its owner (UniverseNameCache);
+// P is the protocol's name, U the universe's description.
+enum class UniverseListName : uint8_t
+{
+    LocalOutput,         // "Local" before P U while remote DMX interfaces exist; P alone while mirrored
+    ArtNetAddress,       // P and the Art-Net address text; owner: the address text
+    SupplyPort,          // U; owner: "Port <p>"
+    RemoteDevicePort,    // "<remote device> Port <p>"; owner: "Port <p>"
+    DaliInterfaceHost,   // after the remote device that hosts the interface, else "Local P" or P
+    ProtocolName,        // P; owner: P
+    ProtocolAndUniverse, // P U; owner: U
+};
+
+// How the usage tracker indexes the universes of the kind.
+enum class UniverseUsageIndex : uint8_t
+{
+    NumberBits,     // the numbers in use, per owner and kind
+    OnePerOwner,    // one universe per owner
+    ByValue,        // by the object the value names, in a map of the kind's own
+    DevicePortSets, // the universes of each remote device, in a map of the kind's own
+    SupplyPorts,    // by power supply and port
+};
+
 // One row per output kind. A new output protocol is one row here (its bit is the next
 // free one) and one driver in the engine's driver table (DRIVER_FACTORIES in lx_engine's
 // playback/output_drivers.cpp),
-// which a compile-time check keeps in step with this one.
+// which a compile-time check keeps in step with this one. The readers of the table
+// (names, channel counts, descriptions, the patch views' names and numbers, the outputs
+// helper) are walked row by row by the output-kind tests.
 struct OutputKind
 {
     UniverseAddress::Kind kind;
@@ -99,6 +136,17 @@ struct OutputKind
     // The numbers a typed universe list accepts for the kind (a regular expression for one
     // number), or null where universes are not typed by number.
     const char* numberPattern;
+    // For kinds keyed by number: whether users see the stored number plus 1.
+    bool countedFromOne;
+    UniverseDescription description;
+    UniverseListName listName;
+    // Whether the universe's output is made of patched channels, which the controller's
+    // patch usage counts.
+    bool patchedChannels;
+    UniverseUsageIndex usage;
+    // The kind's place on the outputs helper's protocol page, from 1; 0 where the helper
+    // does not offer the kind.
+    int outputsHelperPlace;
 };
 
 namespace output_kind_patterns {
@@ -116,19 +164,46 @@ inline constexpr const char* ONE_TO_20 = R"(([1-9]|1[0-9]|20))";
 } // namespace output_kind_patterns
 
 // Row i holds the kind 1 << i, so that a kind finds its row without a search.
+// clang-format off
 inline constexpr std::array<OutputKind, 11> OUTPUT_KINDS = {{
-    {UniverseAddress::Dmx, "DMX", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999},
-    {UniverseAddress::Velloc, "Velloc", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_64},
-    {UniverseAddress::ArtNet, "Art-Net", 512, UniverseKeyRule::Number, output_kind_patterns::ART_NET},
-    {UniverseAddress::Kinet, "KiNET", 512, UniverseKeyRule::SupplyPort, output_kind_patterns::ONE_TO_65536},
-    {UniverseAddress::Sacn, "sACN", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999},
-    {UniverseAddress::Dvi, "DVI", 512, UniverseKeyRule::Number, nullptr},
-    {UniverseAddress::KuvDmx, "KUV DMX", 512, UniverseKeyRule::Device, output_kind_patterns::ONE_TO_63999},
-    {UniverseAddress::WykDmx, "WYK DMX", 512, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20},
-    {UniverseAddress::WykSdi, "WYK SDI", 1536, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20},
-    {UniverseAddress::Dali, "DALI", 64, UniverseKeyRule::DaliInterface, nullptr}, // 64 short addresses
-    {UniverseAddress::KVessaQuibbet, "kVessa Quibbet", 16, UniverseKeyRule::Number, nullptr},
+    // kind, name, channels, key rule, number pattern, counted from 1, description, list name,
+    // patched channels, usage index, outputs helper place
+    {UniverseAddress::Dmx, "DMX", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999, true,
+     UniverseDescription::Numbered, UniverseListName::LocalOutput,
+     true, UniverseUsageIndex::NumberBits, 1},
+    {UniverseAddress::Velloc, "Velloc", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_64, true,
+     UniverseDescription::Numbered, UniverseListName::ProtocolAndUniverse,
+     true, UniverseUsageIndex::NumberBits, 0},
+    {UniverseAddress::ArtNet, "Art-Net", 512, UniverseKeyRule::Number, output_kind_patterns::ART_NET, false,
+     UniverseDescription::ArtNetAddress, UniverseListName::ArtNetAddress,
+     true, UniverseUsageIndex::NumberBits, 2},
+    {UniverseAddress::Kinet, "KiNET", 512, UniverseKeyRule::SupplyPort, output_kind_patterns::ONE_TO_65536, false,
+     UniverseDescription::SupplyPort, UniverseListName::SupplyPort,
+     true, UniverseUsageIndex::SupplyPorts, 4},
+    {UniverseAddress::Sacn, "sACN", 512, UniverseKeyRule::Number, output_kind_patterns::ONE_TO_63999, true,
+     UniverseDescription::Numbered, UniverseListName::ProtocolAndUniverse,
+     true, UniverseUsageIndex::NumberBits, 3},
+    {UniverseAddress::Dvi, "DVI", 512, UniverseKeyRule::Number, nullptr, false,
+     UniverseDescription::Numbered, UniverseListName::ProtocolAndUniverse,
+     false, UniverseUsageIndex::OnePerOwner, 0},
+    {UniverseAddress::KuvDmx, "KUV DMX", 512, UniverseKeyRule::Device, output_kind_patterns::ONE_TO_63999, false,
+     UniverseDescription::RemoteDevice, UniverseListName::ProtocolAndUniverse,
+     true, UniverseUsageIndex::ByValue, 0},
+    {UniverseAddress::WykDmx, "WYK DMX", 512, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20, false,
+     UniverseDescription::RemoteDevicePort, UniverseListName::RemoteDevicePort,
+     true, UniverseUsageIndex::DevicePortSets, 0},
+    {UniverseAddress::WykSdi, "WYK SDI", 1536, UniverseKeyRule::DevicePort, output_kind_patterns::ONE_TO_20, false,
+     UniverseDescription::RemoteDevicePort, UniverseListName::ProtocolAndUniverse,
+     true, UniverseUsageIndex::DevicePortSets, 0},
+    // 64 short addresses
+    {UniverseAddress::Dali, "DALI", 64, UniverseKeyRule::DaliInterface, nullptr, false,
+     UniverseDescription::DaliInterface, UniverseListName::DaliInterfaceHost,
+     false, UniverseUsageIndex::ByValue, 0},
+    {UniverseAddress::KVessaQuibbet, "kVessa Quibbet", 16, UniverseKeyRule::Number, nullptr, false,
+     UniverseDescription::ProtocolName, UniverseListName::ProtocolName,
+     false, UniverseUsageIndex::NumberBits, 0},
 }};
+// clang-format on
 
 constexpr bool outputKindsInBitOrder()
 {
@@ -147,6 +222,27 @@ constexpr const OutputKind* outputKind(uint16_t kind)
         return nullptr;
     const auto index = static_cast<size_t>(std::countr_zero(kind));
     return index < OUTPUT_KINDS.size() ? &OUTPUT_KINDS[index] : nullptr;
+}
+
+// The key rule of a stored kind; kinds this version does not know hold a plain number.
+constexpr UniverseKeyRule universeKeyRule(uint16_t kind)
+{
+    const OutputKind* row = outputKind(kind);
+    return row ? row->keyRule : UniverseKeyRule::Number;
+}
+
+// Whether the kind's universe numbers read as Art-Net port-addresses (net, sub-net, universe).
+constexpr bool isArtNetAddressed(uint16_t kind)
+{
+    const OutputKind* row = outputKind(kind);
+    return row && row->description == UniverseDescription::ArtNetAddress;
+}
+
+// Whether the kind's universes belong to a remote device (with or without a port).
+constexpr bool isRemoteDeviceKind(uint16_t kind)
+{
+    const UniverseKeyRule rule = universeKeyRule(kind);
+    return rule == UniverseKeyRule::Device || rule == UniverseKeyRule::DevicePort;
 }
 
 constexpr bool UniverseAddress::hasPort() const

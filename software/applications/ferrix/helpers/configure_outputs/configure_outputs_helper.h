@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include <QtCore/QList>
 #include <QtCore/QVariant>
 
@@ -20,6 +23,45 @@ class KinetOutputsPage;
 class UniverseHelperPage;
 class ZelvoAppEngine;
 
+namespace configure_outputs_protocols {
+
+// How many output kinds the helper offers.
+constexpr size_t offeredCount()
+{
+    size_t count = 0;
+    for (const OutputKind& row : OUTPUT_KINDS)
+        count += row.outputsHelperPlace > 0 ? 1 : 0;
+    return count;
+}
+
+// The offered kinds in their places; a place left empty or taken twice stays Dmx and
+// fails the check below.
+constexpr std::array<OutputDriverType, offeredCount()> offered()
+{
+    std::array<OutputDriverType, offeredCount()> protocols{};
+    for (const OutputKind& row : OUTPUT_KINDS) {
+        if (row.outputsHelperPlace > 0 && size_t(row.outputsHelperPlace) <= protocols.size())
+            protocols[size_t(row.outputsHelperPlace - 1)] = OutputDriverType(row.kind);
+    }
+    return protocols;
+}
+
+constexpr bool placesAreDistinct()
+{
+    bool taken[offeredCount() + 1] = {};
+    for (const OutputKind& row : OUTPUT_KINDS) {
+        if (row.outputsHelperPlace <= 0)
+            continue;
+        if (size_t(row.outputsHelperPlace) > offeredCount() || taken[row.outputsHelperPlace])
+            return false;
+        taken[row.outputsHelperPlace] = true;
+    }
+    return true;
+}
+static_assert(placesAreDistinct(), "the outputs helper's places of OUTPUT_KINDS run from 1 without gaps or repeats");
+
+} // namespace configure_outputs_protocols
+
 // The choice of protocol, each with the count of the project's universes of it.
 class SelectProtocolHelperPage : public HelperMenuPage
 {
@@ -32,9 +74,8 @@ public:
     // Counts the project's universes by protocol into the descriptions.
     void updateCounts();
 
-    // The protocols in menu order.
-    static constexpr OutputDriverType PROTOCOLS[] = {OutputDriverType::Dmx, OutputDriverType::ArtNet,
-                                                     OutputDriverType::Sacn, OutputDriverType::Kinet};
+    // The protocols in menu order, as the output-kind table places them.
+    static constexpr auto PROTOCOLS = configure_outputs_protocols::offered();
 
 private:
     ZelvoAppEngine* m_engine;

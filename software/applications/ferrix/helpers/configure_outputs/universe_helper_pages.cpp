@@ -80,7 +80,7 @@ QString UniverseItemDelegate::artNetText(uint32_t port)
 
 void UniverseItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& index) const
 {
-    if (index.data(UNIVERSE_KIND_ROLE).toUInt() == UniverseAddress::ArtNet)
+    if (isArtNetAddressed(uint16_t(index.data(UNIVERSE_KIND_ROLE).toUInt())))
         row.title = artNetText(index.data(UNIVERSE_NUMBER_ROLE).toUInt());
     else
         row.title = QString::number(index.data(UNIVERSE_DISPLAY_NUMBER_ROLE).toLongLong());

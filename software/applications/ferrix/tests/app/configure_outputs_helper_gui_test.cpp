@@ -304,6 +304,35 @@ TEST_F(ConfigureOutputsHelperGuiTest, OpensOnTheProtocolsWithTheirCountsAndLists
     EXPECT_EQ(history().count(), steps) << "nothing changed, nothing to undo";
 }
 
+// Every kind the output-kind table places on the protocol page has its card there, in its
+// place, and a page listing its outputs under its name.
+TEST_F(ConfigureOutputsHelperGuiTest, EveryOfferedKindOfTheTableHasItsCardAndItsListPage)
+{
+    run([&](Helper& helper) {
+        for (const OutputKind& row : OUTPUT_KINDS) {
+            if (row.outputsHelperPlace == 0)
+                continue;
+            SCOPED_TRACE(row.name);
+            const auto protocol = OutputDriverType(row.kind);
+            EXPECT_EQ(SelectProtocolHelperPage::PROTOCOLS[size_t(row.outputsHelperPlace - 1)], protocol);
+            CardButton* card = helper.protocolPage()->button(QVariant::fromValue(protocol));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->text(), QString::fromLatin1(row.name));
+            choose(helper, protocol);
+            ASSERT_NE(page(helper), int(Helper::SelectProtocol)) << "the card opens a page";
+            auto* title = helper.currentPage()->findChild<ZelvoTitleLabel*>();
+            ASSERT_NE(title, nullptr);
+            const QString name = QString::fromLatin1(row.name);
+            EXPECT_TRUE(title->text() == name + QStringLiteral(" Outputs")
+                        || title->text() == QStringLiteral("There are no %1 outputs").arg(name))
+                << title->text().toStdString();
+            clickCentre(helper.backButton());
+            ASSERT_EQ(page(helper), int(Helper::SelectProtocol));
+        }
+        finish(helper);
+    });
+}
+
 TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedAsOneStep)
 {
     const int steps = history().count();

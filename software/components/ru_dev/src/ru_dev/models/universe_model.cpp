@@ -16,14 +16,10 @@ namespace universe_model_detail {
 constexpr uint32_t NO_OBJECT = 0xFFFFFFFFu;
 constexpr uint16_t ART_NET_ADDRESS_MASK = 0x7FFF;
 
-bool isDevicePortKind(uint16_t kind)
+// Universes that are numbered within their owner: a power supply's or a remote device's.
+bool isOwnedKind(uint16_t kind)
 {
-    return kind == UniverseAddress::WykDmx || kind == UniverseAddress::WykSdi;
-}
-
-bool isRemoteDeviceKind(uint16_t kind)
-{
-    return kind == UniverseAddress::KuvDmx || isDevicePortKind(kind);
+    return universeKeyRule(kind) == UniverseKeyRule::SupplyPort || isRemoteDeviceKind(kind);
 }
 
 // The number that places each universe of a power supply or a remote device in one run:
@@ -31,8 +27,8 @@ bool isRemoteDeviceKind(uint16_t kind)
 // owner is missing.
 QVariant ownerRunNumber(const UniverseAddress& address)
 {
-    const uint16_t kind = address.kind();
-    if (kind == UniverseAddress::Kinet) {
+    const UniverseKeyRule rule = universeKeyRule(address.kind());
+    if (rule == UniverseKeyRule::SupplyPort) {
         const auto supply = Archive::get<KinetPowerSupply>(Archive::ObjectId(address.value()));
         if (!supply)
             return 0;
@@ -41,15 +37,14 @@ QVariant ownerRunNumber(const UniverseAddress& address)
     const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(address.value()));
     if (!device)
         return 0;
-    if (kind == UniverseAddress::KuvDmx)
+    if (rule == UniverseKeyRule::Device)
         return int32_t(device->typeCode()) << 8 | device->number();
     return int32_t(device->number()) << 8 | address.port();
 }
 
 QVariant number(const UniverseAddress& address)
 {
-    const uint16_t kind = address.kind();
-    if (kind == UniverseAddress::Kinet || isRemoteDeviceKind(kind))
+    if (isOwnedKind(address.kind()))
         return ownerRunNumber(address);
     return QVariant::fromValue<quint16>(address.number());
 }
@@ -57,7 +52,7 @@ QVariant number(const UniverseAddress& address)
 QVariant displayNumber(const Universe& universe)
 {
     const UniverseAddress& address = universe.address();
-    if (address.kind() == UniverseAddress::Kinet)
+    if (universeKeyRule(address.kind()) == UniverseKeyRule::SupplyPort)
         return int32_t(address.port()) + 1;
     if (isRemoteDeviceKind(address.kind()))
         return ownerRunNumber(address);
@@ -66,15 +61,20 @@ QVariant displayNumber(const Universe& universe)
 
 uint32_t ownerId(const UniverseAddress& address)
 {
-    const uint16_t kind = address.kind();
-    if (kind == UniverseAddress::Kinet)
+    switch (universeKeyRule(address.kind())) {
+    case UniverseKeyRule::SupplyPort:
         return address.value();
-    if (isRemoteDeviceKind(kind))
+    case UniverseKeyRule::Device:
+    case UniverseKeyRule::DevicePort:
         return address.device();
-    if (kind == UniverseAddress::Dali) {
+    case UniverseKeyRule::DaliInterface: {
         const DaliInterfaceProvider host = UsageTracker::daliInterfaceHost(int32_t(address.value()));
         if (host.providerKind == RemoteDevice::ARRAY_ID && host.providerId >= 0)
             return uint32_t(host.providerId);
+        break;
+    }
+    case UniverseKeyRule::Number:
+        break;
     }
     return NO_OBJECT;
 }
@@ -82,9 +82,9 @@ uint32_t ownerId(const UniverseAddress& address)
 UniverseSortElement sortElement(const UniverseAddress& address)
 {
     const uint16_t kind = address.kind();
-    if (kind == UniverseAddress::Kinet || isRemoteDeviceKind(kind)) {
+    if (isOwnedKind(kind)) {
         UniverseSortElement element{QString(), ownerRunNumber(address).toInt()};
-        if (kind == UniverseAddress::KuvDmx) {
+        if (universeKeyRule(kind) == UniverseKeyRule::Device) {
             if (const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(address.value())))
                 element.name = device->name();
         }
@@ -121,7 +121,7 @@ QVariant UniverseModel::data(const QModelIndex& index, int role) const
     const auto* universe = dynamic_cast<const Universe*>(entry->object.get());
 
     if (role == Qt::DisplayRole && index.column() == 1) {
-        if (universe && universe->address().kind() == UniverseAddress::ArtNet)
+        if (universe && isArtNetAddressed(universe->address().kind()))
             return artNetAddressText(universe->displayPort() & ART_NET_ADDRESS_MASK);
         return entry->name;
     }
@@ -141,7 +141,7 @@ QVariant UniverseModel::data(const QModelIndex& index, int role) const
         return universe ? QVariant::fromValue<quint16>(universe->address().kind()) : QVariant(0);
     case ArtNetNetRole:
     case ArtNetSubNetRole:
-        if (!universe || universe->address().kind() != UniverseAddress::ArtNet)
+        if (!universe || !isArtNetAddressed(universe->address().kind()))
             return NO_OBJECT;
         return int32_t(universe->address().number()) >> (role == ArtNetNetRole ? 8 : 4);
     case OwnerIdRole:
@@ -187,17 +187,17 @@ bool UniverseModel::isRelevantChange(const Universe& before, const Universe& aft
     const UniverseAddress& b = after.address();
     if (a.kind() != b.kind())
         return true;
-    switch (a.kind()) {
-    case UniverseAddress::Kinet:
-    case UniverseAddress::WykDmx:
-    case UniverseAddress::WykSdi:
+    switch (universeKeyRule(a.kind())) {
+    case UniverseKeyRule::SupplyPort:
+    case UniverseKeyRule::DevicePort:
         return a.value() != b.value() || a.port() != b.port();
-    case UniverseAddress::KuvDmx:
-    case UniverseAddress::Dali:
+    case UniverseKeyRule::Device:
+    case UniverseKeyRule::DaliInterface:
         return a.value() != b.value();
-    default:
-        return uint16_t(a.value()) != uint16_t(b.value());
+    case UniverseKeyRule::Number:
+        break;
     }
+    return uint16_t(a.value()) != uint16_t(b.value());
 }
 
 void UniverseModel::onUniverseArrayChanged(const Archive::ArrayChangeSignal& signal)
