@@ -59,6 +59,14 @@ DeviceScreenProperties firstMobileDevice()
                                   ratio};
 }
 
+// Waits until the preview has drawn what it was asked to: a frame since `frame` began to
+// listen, or no frame pending once the events posted so far have run; at most ten seconds.
+void waitForDrawing(OffscreenDeviceWindowDriver* driver, const QSignalSpy& frame)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.count() > 0 || !driver->isRenderPending(); }, 10000));
+}
+
 class StationSimulationWindowTest : public station_simulation_test::StationSimulationTest
 {
 protected:
@@ -80,7 +88,7 @@ protected:
         if (!loaded.wait(StationSimulationWidget::LOAD_DELAY_MS * 4))
             return false;
         QSignalSpy frame(window->view()->driver(), &OffscreenDeviceWindowDriver::frameReady);
-        frame.wait(500);
+        waitForDrawing(window->view()->driver(), frame);
         return true;
     }
     static QQuickItem* container(StationSimulationWidget* window)
@@ -119,7 +127,7 @@ TEST_F(StationSimulationWindowTest, ShowsLoadingPreviewForASecondThenTheStations
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("Loading preview..."));
     QSignalSpy frame(window->view()->driver(), &OffscreenDeviceWindowDriver::frameReady);
-    frame.wait(500);
+    waitForDrawing(window->view()->driver(), frame);
     ASSERT_FALSE(window->view()->frame().isNull());
     EXPECT_EQ(frameColourAt(window, QPoint(4, 4)), QGuiApplication::palette().color(QPalette::Base))
         << "the label's background";
@@ -168,7 +176,7 @@ TEST_F(StationSimulationWindowTest, AClickOnAScenesButtonRecallsItInTheSimulatio
     // The engine's report of the new state lights the button.
     manager()->commsInterface(int(station))->onSpaceStateChanged(uint32_t(childB), uint32_t(scene), 1);
     QSignalSpy frame(window->view()->driver(), &OffscreenDeviceWindowDriver::frameReady);
-    frame.wait(500);
+    waitForDrawing(window->view()->driver(), frame);
     EXPECT_TRUE(button->property("lit").toBool());
     korvel::test::saveReviewPicture(window, QStringLiteral("station_simulation_scene_active"));
 }
@@ -225,7 +233,7 @@ TEST_F(StationSimulationWindowTest, ChoosingAnotherDeviceResizesTheSimulatedScre
               DeviceSimulationView::physicalSizeFor(window->view()->driver()->size(), phone.diagonal, dpi));
     EXPECT_FALSE(window->appEngine()->projectManager()->dateTimeFormat()->systemClockVisible());
     QSignalSpy frame(window->view()->driver(), &OffscreenDeviceWindowDriver::frameReady);
-    frame.wait(500);
+    waitForDrawing(window->view()->driver(), frame);
     EXPECT_EQ(window->view()->driver()->frameImage().size(),
               (window->view()->driver()->size() * phone.devicePixelRatio))
         << "rendered at the phone's density";
@@ -236,7 +244,8 @@ TEST_F(StationSimulationWindowTest, ChoosingAnotherDeviceResizesTheSimulatedScre
     EXPECT_EQ(window->view()->driver()->size(), Touch::orientedSize(phone.size, Touch::Portrait));
     window->layout()->activate();
     EXPECT_EQ(window->view()->size(), window->view()->displaySize());
-    frame.wait(500);
+    frame.clear();
+    waitForDrawing(window->view()->driver(), frame);
     korvel::test::saveReviewPicture(window, QStringLiteral("station_simulation_phone_portrait"));
 }
 
@@ -494,7 +503,7 @@ protected:
         QSignalSpy frame(view.driver(), &OffscreenDeviceWindowDriver::frameReady);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        frame.wait(300);
+        waitForDrawing(view.driver(), frame);
     }
 
     QTemporaryDir folder;
