@@ -14,7 +14,7 @@
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
-#include "commands/operations/capacity_checks.h"
+#include "commands/operations/product_limit_checks.h"
 #include "commands/station_commands.h"
 #include "commands/station_creation_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
