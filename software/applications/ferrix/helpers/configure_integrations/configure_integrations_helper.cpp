@@ -7,7 +7,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 #include "helpers/configure_integrations/configure_dali_integration_page.h"
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 #include "helpers/configure_integrations/ethernet_output_integration.h"

@@ -18,7 +18,7 @@
 #include "cloud/cloud_connection.h"
 #include "cloud_test_support.h"
 #include "cloud/project_cloud_connection.h"
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 #include "commands/suggestion_commands.h"
 #include "dali/dali_integration_settings.h"
 #include "integrations/brevan_config_data.h"
