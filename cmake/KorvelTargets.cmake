@@ -130,9 +130,15 @@ function(korvel_write_unity_batches target)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
+# CTest runs each GoogleTest suite in a process of its own (a test program's start-up
+# costs more than most of its tests); -DKORVEL_CTEST_PER_TEST=ON gives every test its own
+# process again, as the sanitizer runs want (scripts/sanitize.sh).
+option(KORVEL_CTEST_PER_TEST "Register every GoogleTest test with CTest, not every suite" OFF)
+set(KORVEL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvelTestSuites.cmake)
+
 # korvel_add_test_executable(<target> SOURCES ... [LINK ...]): a GoogleTest executable with
 # the shared test support (its main makes the run's own home, see scratch_user_settings.h),
-# registered with CTest one test per process. Its precompiled header (the standard/Qt
+# registered with CTest one suite per process. Its precompiled header (the standard/Qt
 # headers and GoogleTest) serves above all the executables whose files compile one by one
 # (ferrix_app_tests), which would otherwise each read those headers again.
 function(korvel_add_test_executable target)
@@ -143,8 +149,34 @@ function(korvel_add_test_executable target)
   target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} ${KORVEL_TEST_PCH_HEADERS})
   # Listing the tests starts the executable, which under a sanitizer can take longer than
   # CTest's default five seconds.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(KORVEL_CTEST_PER_TEST)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  # Like gtest_discover_tests' PRE_TEST mode: the suites are listed when CTest runs, from
+  # the executable as built, and listed again only when it or this script changes.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(executable [==[$<TARGET_FILE:${target}>]==])
+set(ctest_file [==[${ctest_file}]==])
+set(script [==[${KORVEL_TEST_SUITES_SCRIPT}]==])
+if(EXISTS \"\${executable}\")
+  if(NOT EXISTS \"\${ctest_file}\" OR NOT \"\${ctest_file}\" IS_NEWER_THAN \"\${executable}\"
+     OR NOT \"\${ctest_file}\" IS_NEWER_THAN \"\${script}\"
+     OR NOT \"\${ctest_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include(\"\${script}\")
+    korvel_write_test_suites(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      CTEST_FILE \"\${ctest_file}\" LABEL [==[${target}]==] TIMEOUT 120
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
+  include(\"\${ctest_file}\")
+else()
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # korvel_add_tests(<library> [LINK ...]) makes <library>_tests from every .cpp in tests/,

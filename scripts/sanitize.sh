@@ -28,7 +28,7 @@ build=$root/build/$folder
 
 "$root/scripts/install_deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON \
-  -DKORVEL_SANITIZE="$kind" >/dev/null
+  -DKORVEL_SANITIZE="$kind" -DKORVEL_CTEST_PER_TEST=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 # The instrumented programs run several times slower: the time-out grows with them.

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "models/scene.h"
 #include "models/schedule_exchange_records.h"
-#include "models/tag.h"
-#include "models/tag_set.h"
+#include "models/touch_scene.h"
+#include "models/touch_tag.h"
+#include "models/touch_tag_set.h"
 #include "stations/touch_types.h"
 #include "v1/qml_schedule_wrappers.h"
 #include "v1/touch_v1_types.h"

@@ -143,7 +143,7 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
 
 ZelvoGui::~ZelvoGui()
 {
-    uninstallConfigureTouchStationHelper(m_engine);
+    uninstallConfigureTouchStationHelper(m_engine, this);
     if (m_built)
         SplitterGeometryManager::instance().saveGeometry();
     // The painter pane may be inside an open popover rather than our child.

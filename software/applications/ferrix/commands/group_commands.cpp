@@ -16,7 +16,7 @@
 #include "ru_dev/operations/default_groups.h"
 #include "ru_dev/operations/fixture_samplers.h"
 #include "ru_dev/operations/fixture_cleanup.h"
-#include "ru_dev/operations/object_colours.h"
+#include "ru_dev/operations/space_colours.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/station_operations.h"
 

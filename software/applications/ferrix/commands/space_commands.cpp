@@ -24,7 +24,7 @@
 #include "ru_dev/operations/existing_objects.h"
 #include "ru_dev/operations/fixture_cleanup.h"
 #include "ru_dev/operations/fixture_deletion.h"
-#include "ru_dev/operations/object_colours.h"
+#include "ru_dev/operations/space_colours.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/station_operations.h"
 #include "ru_dev/operations/timeline_operations.h"

@@ -9,7 +9,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
-#include "commands/operations/capacity_checks.h"
+#include "commands/operations/product_limit_checks.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 #include "ru_dev/operations/capacity_checks.h"

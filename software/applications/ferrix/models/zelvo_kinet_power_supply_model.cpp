@@ -3,7 +3,7 @@
 #include "appengine/tracked_kinet_usage.h"
 #include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/commands/undo_manager.h"
-#include "ru_dev/commands/group_contents_commands.h"
+#include "ru_dev/commands/kinet_power_supply_commands.h"
 
 namespace zelvo_kinet_power_supply_model_detail {
 

@@ -8,7 +8,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "os/net/ipv4_config.h"
 #include "project/project_properties.h"

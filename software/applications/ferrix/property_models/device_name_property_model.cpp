@@ -7,7 +7,7 @@
 #include "korvel_widgets/selection/id_change_set.h"
 #include "naming/object_names.h"
 #include "output/remote_device.h"
-#include "ru_dev/commands/device_setting_commands.h"
+#include "ru_dev/commands/device_identity_commands.h"
 #include "stations/station.h"
 
 namespace device_name_property_model_detail {

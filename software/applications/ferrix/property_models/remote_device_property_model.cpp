@@ -14,7 +14,7 @@
 #include "output/node_key.h"
 #include "output/remote_device.h"
 #include "project/application_folders.h"
-#include "ru_dev/commands/device_setting_commands.h"
+#include "ru_dev/commands/device_identity_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"

@@ -9,7 +9,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
-#include "commands/station_commands.h"
+#include "commands/station_space_commands.h"
 #include "comms/node_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/id_change_set.h"

@@ -22,7 +22,7 @@
 #include "helpers/schedule/event_choice_widgets.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "review_pictures.h"
-#include "schedule_test_support.h"
+#include "schedule_project_test_support.h"
 #include "view_states/project_view_states.h"
 #include "views/calendar/calendar_widget.h"
 #include "views/calendar/days_layout.h"

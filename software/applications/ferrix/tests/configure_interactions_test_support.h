@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QtGui/QUndoStack>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
-#include "appengine/orvane_flavour_definition.h"
-#include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_state_machine.h"
-#include "appengine_test_support.h"
-#include "archive/edit_context.h"
-#include "archive/typed_access.h"
-#include "core/progress_handler.h"
+#include "activated_engine_test_support.h"
 #include "dali/dali_interface.h"
-#include "engine_change_routing.h"
 #include "groups/space.h"
 #include "output/controller.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_registry.h"
-#include "korvel_widgets/commands/undo_manager.h"
-#include "korvel_widgets/dialogs/modal_dialogs.h"
-#include "project/project_defaults.h"
-#include "project/zelvo_project.h"
-#include "scratch_project_database.h"
 #include "tags/tag_set_kinds.h"
-#include "theme_test_support.h"
 
 namespace configure_interactions_test {
 
@@ -40,16 +22,12 @@ constexpr uint32_t DALI = 12;
 constexpr uint32_t SPACE = 45;
 constexpr uint32_t TAG_SET = 46;
 
-inline const FlavourDefinition& flavour()
-{
-    static const OrvaneFlavourDefinition definition;
-    return definition;
-}
+using activated_engine_test::flavour;
 
 // A project whose controller has two digital inputs, with two spaces ("Lobby 10" made before "Lobby 2"), one custom tag set and one
 // DALI interface, activated in an application engine whose binding list follows the
 // commits. Message boxes are answered at once.
-class ConfigureInteractionsTest : public ::testing::Test
+class ConfigureInteractionsTest : public activated_engine_test::ActivatedEngineTest
 {
 protected:
     static constexpr Archive::ObjectId LOBBY_10 = 3;
@@ -57,51 +35,22 @@ protected:
     static constexpr Archive::ObjectId SEASONS = 1;
     static constexpr Archive::ObjectId INTERFACE = 0;
 
-    void SetUp() override
-    {
-        project.attachDatabase(database.id(), false);
-        inContext([] {
-            ProjectDefaults::ensureDefaults(Archive::CURRENT_DATABASE);
-            UsageTracker::getOrCreateAll();
-            // Both of the controller's inputs digital: "Digital Input" has two ports.
-            auto* controller = new Controller();
-            controller->setKind(Controller::Vgk);
-            controller->setGpioInputType(0, GpioInputConfig::Digital);
-            controller->setGpioInputType(1, GpioInputConfig::Digital);
-            addNewObject(0, controller);
-            addSpace(LOBBY_10, "Lobby 10");
-            addSpace(LOBBY_2, "Lobby 2");
-            auto* tagSet = new CustomTagSet();
-            tagSet->userObjectId = UserObjectId(2, QStringLiteral("Seasons"));
-            addNewObject<TagSet>(SEASONS, tagSet);
-            addNewObject<DaliInterface>(INTERFACE, new DaliInterface());
-        });
-        Korvel::setMessageBoxRunner([](QMessageBox&) {});
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
-        routing = std::make_unique<EngineChangeRouting>(*engine,
-                                                        std::initializer_list<Archive::ArrayId>{InteractionBinding::ARRAY_ID});
-    }
+    ConfigureInteractionsTest() : ActivatedEngineTest({InteractionBinding::ARRAY_ID}) {}
 
-    void TearDown() override
+    void fillProject() override
     {
-        routing.reset();
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->deactivateProject(progress);
-        engine.reset();
-        Korvel::setMessageBoxRunner({});
-    }
-
-    template <class F>
-    static void inContext(F&& f)
-    {
-        Archive::EditContext context;
-        f();
-        context.commit();
-        QApplication::processEvents();
+        // Both of the controller's inputs digital: "Digital Input" has two ports.
+        auto* controller = new Controller();
+        controller->setKind(Controller::Vgk);
+        controller->setGpioInputType(0, GpioInputConfig::Digital);
+        controller->setGpioInputType(1, GpioInputConfig::Digital);
+        addNewObject(0, controller);
+        addSpace(LOBBY_10, "Lobby 10");
+        addSpace(LOBBY_2, "Lobby 2");
+        auto* tagSet = new CustomTagSet();
+        tagSet->userObjectId = UserObjectId(2, QStringLiteral("Seasons"));
+        addNewObject<TagSet>(SEASONS, tagSet);
+        addNewObject<DaliInterface>(INTERFACE, new DaliInterface());
     }
 
     static void addSpace(Archive::ObjectId id, const char* name)
@@ -131,15 +80,7 @@ protected:
     static Key daliLevel(uint32_t group) { return Key(Lomba::daliDirectLevelPropertyId, DALI, INTERFACE, group); }
     static Key daliScene(uint32_t group) { return Key(Lomba::daliScenePropertyId, DALI, INTERFACE, group); }
 
-    UndoManager& undo() { return *engine->undoManager(); }
     QUndoStack& history() { return *engine->undoManager()->baseStack(); }
-
-    theme_test::ThemeStateGuard themeGuard;
-    appengine_test::ScratchUserFolders folders;
-    ScratchProjectDatabase database;
-    ZelvoProject project{1, false};
-    std::unique_ptr<ZelvoAppEngine> engine;
-    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace configure_interactions_test

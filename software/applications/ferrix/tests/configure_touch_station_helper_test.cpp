@@ -871,6 +871,47 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     painter->deactivate();
 }
 
+// A window that installed the hooks and closes hands them back to the newest window still
+// open (here the engine's own main window, then the test's host), not to nobody; only
+// uninstalling for every window ends them.
+TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowStillOpen)
+{
+    StationPainter* painter = engine.stationPainter();
+    // The window the painter's helper covers, or null when the painter made the station itself.
+    const auto coveredByPlacing = [&](const QPointF& at) {
+        QWidget* covered = nullptr;
+        QTimer::singleShot(0, &host, [&covered] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* helper = widget->findChild<ConfigureTouchStationHelper*>()) {
+                    covered = helper->parentWidget();
+                    helper->reject();
+                    if (helper->isVisible())
+                        helper->done(QDialog::Rejected);
+                    return;
+                }
+        });
+        painter->selectModel(REZAR5);
+        painter->createAt(SpaceLocation(cafe, at), true);
+        painter->deactivate();
+        return covered;
+    };
+    ASSERT_NE(engine.mainWindow(), nullptr);
+    installConfigureTouchStationHelper(&engine, &host);
+    {
+        QWidget second;
+        installConfigureTouchStationHelper(&engine, &second);
+        uninstallConfigureTouchStationHelper(&engine, &second);
+    }
+    EXPECT_EQ(coveredByPlacing(QPointF(3, 4)), &host);
+    uninstallConfigureTouchStationHelper(&engine, &host);
+    EXPECT_EQ(coveredByPlacing(QPointF(5, 5)), engine.mainWindow());
+    EXPECT_EQ(count(50), 0u) << "a cancelled helper makes no device";
+
+    uninstallConfigureTouchStationHelper(&engine);
+    EXPECT_EQ(coveredByPlacing(QPointF(6, 6)), nullptr);
+    EXPECT_EQ(count(50), 1u) << "with no window left the painter creates the device directly";
+}
+
 TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
 {
     const Archive::ObjectId a = addStation();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,8 +17,8 @@
 class EngineChangeRouting
 {
 public:
-    EngineChangeRouting(ZelvoAppEngine& engine, std::initializer_list<Archive::ArrayId> arrays,
-                        std::initializer_list<std::pair<Archive::ArrayId, Archive::ObjectId>> objects = {})
+    EngineChangeRouting(ZelvoAppEngine& engine, const std::vector<Archive::ArrayId>& arrays,
+                        const std::vector<std::pair<Archive::ArrayId, Archive::ObjectId>>& objects = {})
     {
         for (const Archive::ArrayId array : arrays) {
             const EngineChangeRoutes::ArrayHandler handler = EngineChangeRoutes::arrayHandler(array);

@@ -12,7 +12,7 @@
 #include "ru_dev/models/tag_model.h"
 #include "models/zelvo_application_models.h"
 #include "review_pictures.h"
-#include "schedule_test_support.h"
+#include "schedule_project_test_support.h"
 #include "view_states/project_view_states.h"
 #include "widgets/schedule/event_filter_widget.h"
 #include "widgets/schedule/schedule_colours.h"

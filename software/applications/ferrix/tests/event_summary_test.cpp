@@ -9,7 +9,7 @@
 #include "helpers/schedule/delete_recurring_event_page.h"
 #include "helpers/schedule/event_summary.h"
 #include "review_pictures.h"
-#include "schedule_test_support.h"
+#include "schedule_project_test_support.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
 

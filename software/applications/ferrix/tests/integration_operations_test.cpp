@@ -7,7 +7,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
-#include "cloud_test_support.h"
+#include "cloud_connection_test_support.h"
 #include "cloud/project_cloud_connection.h"
 #include "commands/operations/integration_operations.h"
 #include "dali/dali_integration_settings.h"

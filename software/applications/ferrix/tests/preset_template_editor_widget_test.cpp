@@ -17,7 +17,7 @@
 #include "groups/space.h"
 #include "korvel_widgets/colour/colour_palette.h"
 #include "output/media_clip.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 #include "project/preset_template_state.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/presets/abstract_preset_editor.h"

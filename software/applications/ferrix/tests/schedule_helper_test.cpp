@@ -31,7 +31,7 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "helpers/schedule/select_event_object_page.h"
 #include "review_pictures.h"
-#include "schedule_test_support.h"
+#include "schedule_project_test_support.h"
 #include "view_states/project_view_states.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/schedule/schedule_views.h"

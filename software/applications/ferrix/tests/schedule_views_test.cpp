@@ -17,7 +17,7 @@
 #include "pointer_input.h"
 #include "model/date_mapper.h"
 #include "review_pictures.h"
-#include "schedule_test_support.h"
+#include "schedule_project_test_support.h"
 #include "views/model_view_helper.h"
 #include "views/view_transform.h"
 #include "widgets/schedule/schedule_colours.h"

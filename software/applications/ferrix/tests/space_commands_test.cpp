@@ -3,7 +3,7 @@
 #include <QtGui/QPolygonF>
 
 #include "commands/space_commands.h"
-#include "commands/station_commands.h"
+#include "commands/station_space_commands.h"
 #include "groups/space.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"

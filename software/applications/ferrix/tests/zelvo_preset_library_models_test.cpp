@@ -12,7 +12,7 @@
 #include "groups/space.h"
 #include "models/zelvo_preset_library_models.h"
 #include "output/media_clip.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 #include "project/preset_template_state.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "scenes/scene.h"

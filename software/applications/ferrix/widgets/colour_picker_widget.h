@@ -17,10 +17,14 @@ class ColourSwatchWidget;
 QRgb rgbDataToArgb(const RGBData& colour);
 RGBData rgbDataFromArgb(QRgb argb);
 
-// The application's one colour picker, shown in a popover next to the colour button that
-// asked for it: the framework picker over a row of recently used colours. Each show
-// serves a new caller; the one served before loses its callbacks. Colours the user worked
-// on enter the recent colours when the picker closes or moves on to another colour.
+// The colour-button popover, one of the application's three colour pickers: the
+// framework's ColourPicker over a row of recently used colours, one instance shared by
+// every colour button that opens it through ColourPopoverHandler (the tag set colour of
+// the tags helper), shown next to the button that asked for it. The scene editor's colour
+// card shows a ColourPicker of its own; the preset editors' colour steps open
+// ZelvoColourPickerWidget. Each show serves a new caller; the one served before loses its
+// callbacks. Colours the user worked on enter the recent colours when the picker closes or
+// moves on to another colour.
 class ColourPickerWidget : public QWidget
 {
     Q_OBJECT

@@ -8,9 +8,9 @@
 
 class ColourButton;
 
-// Gives a form a colour button that opens the shared colour picker. The form places the
-// button in its layout; the handler deletes it when it goes, if nothing did before.
-// Colours travel as ARGB numbers.
+// Gives a form a colour button that opens the shared colour-button popover
+// (ColourPickerWidget). The form places the button in its layout; the handler deletes it
+// when it goes, if nothing did before. Colours travel as ARGB numbers.
 class ColourPopoverHandler : public QObject
 {
     Q_OBJECT

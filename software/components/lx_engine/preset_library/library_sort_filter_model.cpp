@@ -1,7 +1,7 @@
 #include "preset_library/library_sort_filter_model.h"
 
 #include "core/natural_compare.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 
 namespace PresetTemplates {
 

@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 
 namespace PresetTemplates {
 

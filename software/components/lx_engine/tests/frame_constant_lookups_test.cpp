@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,11 +19,26 @@ namespace frame_constant_lookups {
 TEST(FixedDivisorTest, DividesExactlyOverTheRangesRenderersUse)
 {
     // Every divisor up to 4096 (cell sizes, palette counts, periods, small slot counts)
-    // with every numerator up to 2^17.
+    // with every numerator up to 2^17. The quotient is a multiply and a shift, so it never
+    // falls as the numerator grows: right at both ends of every run of numerators sharing
+    // one quotient, it is right inside the run, and the remainder follows from it.
+    constexpr uint64_t smallLimit = uint64_t(1) << 17;
     for (uint32_t d = 1; d <= 4096; ++d) {
         const FixedDivisor divisor(d);
         uint64_t wrong = 0;
-        for (uint64_t n = 0; n < (uint64_t(1) << 17); ++n)
+        for (uint64_t first = 0; first < smallLimit; first += d) {
+            const uint64_t last = std::min(first + d, smallLimit) - 1;
+            for (const uint64_t n : {first, last})
+                wrong += divisor.quotient(n) != n / d || divisor.remainder(n) != n % d;
+        }
+        ASSERT_EQ(wrong, 0u) << "divisor " << d;
+    }
+    // Every numerator too, for the smallest divisors and the largest few, so the ends-of-runs
+    // check above does not rest on its reasoning alone.
+    for (uint32_t d = 1; d <= 4096; d = d == 64 ? 4090 : d + 1) {
+        const FixedDivisor divisor(d);
+        uint64_t wrong = 0;
+        for (uint64_t n = 0; n < smallLimit; ++n)
             wrong += divisor.quotient(n) != n / d || divisor.remainder(n) != n % d;
         ASSERT_EQ(wrong, 0u) << "divisor " << d;
     }

@@ -3,7 +3,7 @@
 #include <QtCore/QStringListModel>
 
 #include "preset_library/library_sort_filter_model.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 
 namespace preset_tag_filter_test {
 

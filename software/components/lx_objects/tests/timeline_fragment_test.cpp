@@ -7,7 +7,7 @@
 #include "presets/structured_parameter_records.h"
 #include "programming/timeline_fragment.h"
 #include "stream_version_test_support.h"
-#include "timeline_test_support.h"
+#include "timeline_stream_test_support.h"
 
 namespace timeline_fragment_test {
 

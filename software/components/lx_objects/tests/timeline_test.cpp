@@ -6,7 +6,7 @@
 #include "presets/structured_parameter_records.h"
 #include "programming/timeline.h"
 #include "stream_version_test_support.h"
-#include "timeline_test_support.h"
+#include "timeline_stream_test_support.h"
 
 namespace timeline_stream_test {
 

@@ -18,7 +18,7 @@
 #include "core/colour_conversion.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
-#include "preset_test_support.h"
+#include "preset_template_test_support.h"
 #include "programming/colour_gradient.h"
 #include "ru_dev/presets/built_in_preset_templates.h"
 #include "ru_dev/presets/chase_preset_templates.h"

@@ -13,6 +13,8 @@
 #include "output/kinet_power_supply.h"
 #include "programming/timeline.h"
 #include "ru_dev/commands/group_contents_commands.h"
+#include "ru_dev/commands/kinet_power_supply_commands.h"
+#include "ru_dev/commands/timeline_length_commands.h"
 
 namespace group_contents_commands_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "preset_library/library_sort_filter_model.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 #include "ru_dev/presets/preset_library.h"
 #include "ru_dev/presets/preset_library_model.h"
 

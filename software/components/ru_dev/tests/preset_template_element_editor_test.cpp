@@ -3,7 +3,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
-#include "preset_test_support.h"
+#include "preset_template_test_support.h"
 #include "ru_dev/presets/preset_building_blocks.h"
 #include "ru_dev/presets/single_colour_preset_templates.h"
 #include "ru_dev/timeline/preset_template_element_editor.h"

@@ -19,7 +19,7 @@
 #include "project/preset_template_state.h"
 #include "ru_dev/presets/preset_random.h"
 #include "ru_dev/presets/preset_template_numbers.h"
-#include "preset_test_support.h"
+#include "preset_template_test_support.h"
 #include "scratch_project_database.h"
 
 namespace preset_templates_test {

@@ -4,7 +4,7 @@
 
 #include "archive/edit_context.h"
 #include "groups/space.h"
-#include "ru_dev/operations/object_colours.h"
+#include "ru_dev/operations/space_colours.h"
 #include "scratch_project_database.h"
 
 namespace space_colour_test {

@@ -6,8 +6,8 @@
 #include <QtCore/QAbstractListModel>
 #include <QtGui/QColor>
 
-#include "models/group.h"
 #include "models/ranked_object_index.h"
+#include "models/touch_group.h"
 
 namespace Touch {
 

@@ -1,6 +1,6 @@
 #include "models/remote_overrides.h"
 
-#include "models/fixture_overrides.h"
+#include "models/touch_fixture_overrides.h"
 
 namespace Touch {
 

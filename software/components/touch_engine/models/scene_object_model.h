@@ -7,7 +7,7 @@
 #include <QtCore/QAbstractListModel>
 
 #include "models/object_property_lookup.h"
-#include "models/scene.h"
+#include "models/touch_scene.h"
 
 namespace Touch {
 

@@ -8,7 +8,7 @@
 
 #include "models/object_property_lookup.h"
 #include "models/ranked_object_index.h"
-#include "models/space.h"
+#include "models/touch_space.h"
 
 namespace Touch {
 

@@ -7,7 +7,7 @@
 #include <QtCore/QAbstractListModel>
 
 #include "models/object_property_lookup.h"
-#include "models/tag.h"
+#include "models/touch_tag.h"
 #include "simulation/touch_project_data.h"
 
 namespace Touch {

@@ -7,7 +7,7 @@
 #include <QtCore/QAbstractListModel>
 
 #include "models/object_property_lookup.h"
-#include "models/tag_set.h"
+#include "models/touch_tag_set.h"
 #include "simulation/touch_project_data.h"
 #include "stream/bitvector.h"
 

@@ -7,7 +7,7 @@
 #include "models/event_details.h"
 #include "models/event_details_model.h"
 #include "models/system_time_monitor.h"
-#include "schedule_test_support.h"
+#include "schedule_station_test_support.h"
 
 namespace touch_engine_test {
 

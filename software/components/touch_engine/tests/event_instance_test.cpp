@@ -5,7 +5,7 @@
 #include "models/event_instance_data_cache.h"
 #include "models/event_instance_model.h"
 #include "models/schedule_view_state.h"
-#include "schedule_test_support.h"
+#include "schedule_station_test_support.h"
 #include "scoped_time_zone.h"
 #include "scripted_comms.h"
 

@@ -7,7 +7,7 @@
 #include "models/schedule_view_coordinator.h"
 #include "models/schedule_view_item_cache.h"
 #include "models/schedule_view_state.h"
-#include "schedule_test_support.h"
+#include "schedule_station_test_support.h"
 #include "scoped_time_zone.h"
 #include "scripted_comms.h"
 #include "v1/qml_schedule_item_list.h"

@@ -2,8 +2,8 @@
 
 #include <QtQml/QJSEngine>
 
-#include "models/group.h"
 #include "models/remote_overrides.h"
+#include "models/touch_group.h"
 #include "stations/touch_types.h"
 
 namespace Touch::V1 {

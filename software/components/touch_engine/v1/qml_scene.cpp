@@ -1,6 +1,6 @@
 #include "v1/qml_scene.h"
 
-#include "models/scene.h"
+#include "models/touch_scene.h"
 
 namespace Touch::V1 {
 

@@ -3,7 +3,7 @@
 #include <QtQml/QJSEngine>
 
 #include "models/remote_overrides.h"
-#include "models/space.h"
+#include "models/touch_space.h"
 #include "stations/touch_types.h"
 
 namespace Touch::V1 {

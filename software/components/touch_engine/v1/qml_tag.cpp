@@ -1,7 +1,7 @@
 #include "v1/qml_tag.h"
 
-#include "models/tag.h"
-#include "models/tag_set.h"
+#include "models/touch_tag.h"
+#include "models/touch_tag_set.h"
 
 namespace Touch::V1 {
 

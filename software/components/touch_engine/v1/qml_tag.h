@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
-#include "models/tag.h"
+#include "models/touch_tag.h"
 
 namespace Touch {
 struct TagSet;

@@ -8,7 +8,7 @@
 #include "helpers/commissioning/find_device_page.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/remote_device.h"
-#include "ru_dev/commands/device_setting_commands.h"
+#include "ru_dev/commands/device_identity_commands.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 // --- AssignRemoteDeviceHelperModel ----------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "cloud/project_cloud_connection.h"
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 #include "helpers/cloud_connection/cloud_connection_helper_module.h"
 #include "korvel_widgets/commands/undo_manager.h"
 

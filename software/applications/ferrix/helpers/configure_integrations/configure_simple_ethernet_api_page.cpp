@@ -6,7 +6,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 #include "integrations/simple_ethernet_api_settings.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"

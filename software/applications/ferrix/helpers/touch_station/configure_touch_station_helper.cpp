@@ -1,5 +1,8 @@
 #include "helpers/touch_station/configure_touch_station_helper.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -302,10 +305,18 @@ bool ConfigureTouchStationHelper::event(QEvent* event)
 
 // --- Hooks ------------------------------------------------------------------------------------
 
-void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+namespace {
+
+// The windows that installed the hooks, per engine, newest last: a window that closes hands
+// the painter and the station list on to the newest window still open, not to nobody.
+std::vector<QPointer<QWidget>>& touchStationHelperHosts(ZelvoAppEngine* engine)
 {
-    if (!engine)
-        return;
+    static std::unordered_map<ZelvoAppEngine*, std::vector<QPointer<QWidget>>> hosts;
+    return hosts[engine];
+}
+
+void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
+{
     QPointer<QWidget> host(parent);
     if (StationPainter* painter = engine->stationPainter()) {
         painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
@@ -323,13 +334,36 @@ void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
     }
 }
 
-void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine)
+void clearTouchStationHelperRunners(ZelvoAppEngine* engine)
 {
-    if (!engine)
-        return;
     if (StationPainter* painter = engine->stationPainter())
         painter->setConfigureHelperRunner({});
     if (EnginePropertyModels* models = engine->propertyModels())
         if (StationPropertyModel* stations = models->stationPropertyModel())
             stations->setInterfaceEditor({});
+}
+
+} // namespace
+
+void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+{
+    if (!engine)
+        return;
+    touchStationHelperHosts(engine).emplace_back(parent);
+    setTouchStationHelperRunners(engine, parent);
+}
+
+void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+{
+    if (!engine)
+        return;
+    auto& hosts = touchStationHelperHosts(engine);
+    if (parent)
+        std::erase_if(hosts, [parent](const QPointer<QWidget>& host) { return !host || host == parent; });
+    else
+        hosts.clear();
+    if (hosts.empty())
+        clearTouchStationHelperRunners(engine);
+    else
+        setTouchStationHelperRunners(engine, hosts.back().data());
 }

@@ -122,6 +122,7 @@ private:
 
 // Makes the station painter run the helper for a newly placed touch station and the
 // station property model's "Edit interface..." open it for the selected stations; the
-// helpers cover the window of the parent. Null engine: nothing.
+// helpers cover the window of the parent. Null engine: nothing. Uninstalling for one parent
+// hands the hooks back to the newest parent still installed; without a parent, to none.
 void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent);
-void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine);
+void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);

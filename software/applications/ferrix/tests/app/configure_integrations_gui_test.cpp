@@ -21,7 +21,7 @@
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 #include "helpers/configure_integrations/space_or_tag_set_combo_box.h"
 #include "helpers/configure_integrations/ethernet_output_integration.h"
-#include "helpers/configure_integrations/mqtt_integration_settings.h"
+#include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "integrations/simple_ethernet_api_settings.h"

@@ -19,11 +19,14 @@ class HSPicker;
 class QLabel;
 class QSpinBox;
 
-// The colour picker of the preset editors' colour steps: red, green, blue, hue,
-// saturation and intensity rows, a hue/saturation wheel, a colour-temperature column and
-// the project's colour swatch. Red, green and blue on one side and hue, saturation and
-// intensity on the other are kept in step; a channel the user has not touched yet stays
-// unset, so a partial colour stays partial.
+// The colour picker of the preset editors' colour steps, one of the application's three
+// (the framework's ColourPicker serves the scene editor's colour card, ColourPickerWidget
+// the colour-button popover). Each preset template property editor holds one, which its
+// colour steps and its colour chase editor open in a popover (showPopover). It shows red,
+// green, blue, hue, saturation and intensity rows, a hue/saturation wheel, a
+// colour-temperature column and the project's colour swatch. Red, green and blue on one
+// side and hue, saturation and intensity on the other are kept in step; a channel the user
+// has not touched yet stays unset, so a partial colour stays partial.
 class ZelvoColourPickerWidget : public TranslatableWidget<QWidget>
 {
     Q_OBJECT

@@ -13,7 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/zelvo_preset_library.h"
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/checked_item_delegate.h"
 #include "widgets/style/space_child_item_delegate.h"

@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QObject>
 
-#include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/timeline_builder.h"
 #include "groups/group.h"
-#include "output/kinet_power_supply.h"
-#include "programming/timeline.h"
-#include "ru_dev/commands/command_refusal.h"
 
 namespace group_contents_detail {
 
@@ -51,12 +46,6 @@ void rebuildAfterMembershipChange(const Group& group, int32_t groupId, PellixOpe
     PellixOperations::rebuildGroupUsersWithAncestors(groupId, builds);
     if (group.isSpaceGroup())
         FixtureSamplerCache::onGroupChanged(groupId, builds);
-}
-
-int32_t lastFlagTimeOr1000(const Timeline& timeline)
-{
-    const auto& byTime = timeline.flags.get<TimelineMarkerIndex::ByTime>();
-    return byTime.empty() ? 1000 : byTime.rbegin()->time;
 }
 
 } // namespace group_contents_detail
@@ -164,88 +153,4 @@ void RemoveKeysFromGroupCommand::revert()
 void RemoveKeysFromGroupCommand::afterEdit()
 {
     TimelineBuilder::queueBuilds(m_builds);
-}
-
-// --- Power-supply address -------------------------------------------------------------
-
-SetKinetPowerSupplyAddressCommand::SetKinetPowerSupplyAddressCommand(uint32_t supplyId, uint32_t address)
-    : ArchiveCommand(QObject::tr("Set Power Supply Address")), m_supplyId(supplyId), m_address(address)
-{
-}
-
-bool SetKinetPowerSupplyAddressCommand::hasHostPart(uint32_t address)
-{
-    if (address == 0)
-        return true;
-    uint32_t hostMask = 0xFFFFFFFFu;
-    if ((address & 0x80000000u) == 0)
-        hostMask = 0x00FFFFFFu;
-    else if ((address & 0xC0000000u) == 0x80000000u)
-        hostMask = 0x0000FFFFu;
-    else if ((address & 0xE0000000u) == 0xC0000000u)
-        hostMask = 0x000000FFu;
-    return (address & hostMask) != 0;
-}
-
-bool SetKinetPowerSupplyAddressCommand::prepare()
-{
-    const QString title = QObject::tr("Set Power Supply Address");
-    if (!hasHostPart(m_address))
-        return refuseWithTitledMessage(title, QObject::tr("The address must have a non-zero host ID."));
-    const auto supply = Archive::get<KinetPowerSupply>(Archive::ObjectId(m_supplyId));
-    if (!supply || supply->ipAddress() == m_address)
-        return false;
-    if (UsageTracker::isKinetPowerSupplyInUse(m_address))
-        return refuseWithTitledMessage(
-            title, QObject::tr("The address %1 is already used by another power supply in the project.")
-                       .arg(KinetPowerSupply::ipAddressText(m_address)));
-    return true;
-}
-
-void SetKinetPowerSupplyAddressCommand::swap()
-{
-    auto supply = Archive::edit<KinetPowerSupply>(Archive::ObjectId(m_supplyId));
-    if (!supply)
-        throw Archive::archive_exception(Archive::ErrorCode::FindError, Archive::ObjectId(m_supplyId),
-                                         KinetPowerSupply::ARRAY_ID);
-    const uint32_t previous = supply->ipAddress();
-    supply->setIpAddress(m_address);
-    UsageTracker::updateKinetPowerSupply(int32_t(previous), int32_t(m_supplyId), false);
-    UsageTracker::updateKinetPowerSupply(int32_t(m_address), int32_t(m_supplyId), true);
-    whenCommitted([this, previous] { m_address = previous; });
-}
-
-// --- Timeline length ------------------------------------------------------------------
-
-SetTimelineLengthCommand::SetTimelineLengthCommand(const bitvector& timelines, int32_t length, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Set Timeline Length"), parent)
-{
-    UsageBits::forEachBit(timelines, [&](uint32_t timelineId) { enter(timelineId, length); });
-}
-
-SetTimelineLengthCommand::SetTimelineLengthCommand(uint32_t timelineId, int32_t length, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Set Timeline Length"), parent)
-{
-    enter(timelineId, length);
-}
-
-void SetTimelineLengthCommand::enter(uint32_t timelineId, int32_t length)
-{
-    const auto timeline = Archive::get<Timeline>(Archive::ObjectId(timelineId));
-    if (!timeline || timeline->getLength() == length || length < lastFlagTimeOr1000(*timeline))
-        return;
-    m_lengths[timelineId] = length;
-}
-
-void SetTimelineLengthCommand::swap()
-{
-    std::map<uint32_t, int32_t> previous;
-    for (const auto& [timelineId, length] : m_lengths) {
-        auto timeline = Archive::edit<Timeline>(Archive::ObjectId(timelineId));
-        if (!timeline)
-            throw Archive::archive_exception(Archive::ErrorCode::FindError, Archive::ObjectId(timelineId),
-                                             Timeline::ARRAY_ID);
-        previous[timelineId] = PellixOperations::setTimelineLength(*timeline, length);
-    }
-    whenCommitted([this, previous = std::move(previous)]() mutable { m_lengths = std::move(previous); });
 }

@@ -1,9 +1,5 @@
 #pragma once
 
-// The framework's complete colour editor: a hue-saturation disc with vertical sliders,
-// rows of channel sliders with spin boxes in an RGB or CMY model, and the palette
-// library; it can show several differing colours at once.
-
 #include <array>
 #include <limits>
 #include <set>
@@ -23,6 +19,12 @@ class QToolButton;
 class ColourLabel;
 class ColourPaletteLibraryWidget;
 
+// The framework's colour picker, the complete colour editor: a hue-saturation disc with
+// vertical sliders, rows of channel sliders with spin boxes in an RGB or CMY model, and the
+// palette library; it can show several differing colours at once. Programs place it as it
+// is (the scene editor's colour card) or wrap it (ColourPickerDialog; the desktop
+// program's colour-button popover, ColourPickerWidget). The preset editors' colour steps
+// use a picker of their own, ZelvoColourPickerWidget, which keeps a partial colour partial.
 class ColourPicker : public QWidget
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "helpers/configure_integrations/mqtt_integration_settings.h"
+#include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>

@@ -7,7 +7,7 @@
 #include "command_test_support.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "output/remote_device.h"
-#include "ru_dev/commands/device_setting_commands.h"
+#include "ru_dev/commands/device_identity_commands.h"
 #include "stations/station.h"
 
 namespace device_setting_commands_test {

@@ -1,4 +1,4 @@
-#include "models/scene.h"
+#include "models/touch_scene.h"
 
 #include <QtCore/QDebug>
 

@@ -1,4 +1,4 @@
-#include "models/group.h"
+#include "models/touch_group.h"
 
 #include "appengine/abstract_comms_interface.h"
 #include "models/remote_overrides.h"

@@ -1,4 +1,4 @@
-#include "commands/station_commands.h"
+#include "commands/station_space_commands.h"
 
 #include <QtCore/QObject>
 

@@ -1,4 +1,4 @@
-#include "commands/operations/capacity_checks.h"
+#include "commands/operations/product_limit_checks.h"
 
 #include <algorithm>
 

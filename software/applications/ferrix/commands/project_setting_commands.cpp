@@ -1,4 +1,4 @@
-#include "commands/device_setting_commands.h"
+#include "commands/project_setting_commands.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ru_dev/commands/device_setting_commands.h"
+#include "ru_dev/commands/device_identity_commands.h"
 
 #include <QtCore/QCoreApplication>
 

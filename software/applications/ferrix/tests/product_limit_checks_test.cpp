@@ -9,7 +9,7 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
-#include "commands/operations/capacity_checks.h"
+#include "commands/operations/product_limit_checks.h"
 #include "groups/group.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/fixture_model.h"

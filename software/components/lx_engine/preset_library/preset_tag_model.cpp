@@ -1,4 +1,4 @@
-#include "preset_library/tag_model.h"
+#include "preset_library/preset_tag_model.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <QtGui/QColor>
 
 #include "models/fixture_container.h"
-#include "models/fixture_overrides.h"
 #include "models/page_options.h"
+#include "models/touch_fixture_overrides.h"
 #include "simulation/touch_project_data.h"
 #include "stations/touch_types.h"
 

@@ -1,4 +1,4 @@
-#include "models/space.h"
+#include "models/touch_space.h"
 
 #include "appengine/abstract_comms_interface.h"
 #include "models/remote_overrides.h"

@@ -1,4 +1,4 @@
-#include "ru_dev/operations/object_colours.h"
+#include "ru_dev/operations/space_colours.h"
 
 #include "archive/typed_access.h"
 #include "device_types/object_colours.h"

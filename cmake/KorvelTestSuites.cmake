@@ -1,0 +1,63 @@
+# Run by CTest (through the TEST_INCLUDE_FILES script korvel_add_test_executable writes):
+# lists a GoogleTest executable's tests and adds one CTest test per suite, which runs the
+# suite's tests in one process (--gtest_filter=Suite.*). Starting a Qt test program costs
+# 0.1-0.6 s, more than most tests take, so a process per test spent most of the run starting
+# programs. A failing test still names itself in the output (GoogleTest's "[  FAILED  ]" lines).
+#
+# korvel_write_test_suites(EXECUTABLE exe WORKING_DIR dir CTEST_FILE file LABEL label
+#                          PROPERTIES prop value ... TIMEOUT seconds)
+cmake_policy(PUSH)
+cmake_policy(SET CMP0057 NEW)
+
+function(korvel_write_test_suites)
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;LABEL;TIMEOUT" "PROPERTIES" ${ARGN})
+  execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${ARG_WORKING_DIR}"
+    TIMEOUT ${ARG_TIMEOUT}
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REPLACE "\n" "\n    " listing "${listing}${errors}")
+    message(FATAL_ERROR "Listing the tests of ${ARG_EXECUTABLE} failed (${result}):\n    ${listing}")
+  endif()
+
+  # The listing names a suite on a line of its own ("Suite." or "Prefix/Suite/0.", perhaps
+  # followed by "  # TypeParam = ..."), then its tests indented by two spaces.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites)
+  set(suite)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  ([^ #]+)")
+      set(test ${CMAKE_MATCH_1})
+      # A disabled test does not run, so a suite of disabled tests alone is not added.
+      if(suite AND NOT test MATCHES "^DISABLED_" AND NOT suite IN_LIST suites)
+        list(APPEND suites ${suite})
+      endif()
+    elseif(line MATCHES "^([^ #]+)\\.")
+      set(suite ${CMAKE_MATCH_1})
+      if(suite MATCHES "(^|/)DISABLED_")
+        set(suite)
+      endif()
+    endif()
+  endforeach()
+
+  # A test is named after its program and suite: two programs of one folder (the engine's
+  # and its preview's, the application's library and window tests) may share suite names.
+  set(text "")
+  foreach(suite IN LISTS suites)
+    set(name "${ARG_LABEL}:${suite}")
+    string(APPEND text "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    # No skip pattern: CTest would let it hide a failure of the same run, and GoogleTest
+    # names the skipped tests in the output.
+    string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIR}]==]"
+                       " LABELS [==[${ARG_LABEL}]==]")
+    foreach(value IN LISTS ARG_PROPERTIES)
+      string(APPEND text " [==[${value}]==]")
+    endforeach()
+    string(APPEND text ")\n")
+  endforeach()
+  file(WRITE "${ARG_CTEST_FILE}" "${text}")
+endfunction()
+cmake_policy(POP)
