@@ -23,6 +23,7 @@
 #include "commands/object_created_event.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/station_property_model.h"
+#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_exception.h"
 #include "korvel_widgets/commands/archive_command.h"
