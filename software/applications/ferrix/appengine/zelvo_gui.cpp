@@ -28,6 +28,8 @@
 #include "appengine/help_center.h"
 #include "helpers/about/about_helper.h"
 #include "widgets/style_helper/style_helper.h"
+#include "widgets/util/compact_tool_bar.h"
+#include "widgets/zelvo_tab_widget.h"
 #include "widgets/util/page_scrolling.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -361,9 +363,8 @@ QAction* ZelvoGui::mainMenuAction() const
 
 void ZelvoGui::createToolBar()
 {
-    m_canvasToolBar = new QToolBar(this);
+    m_canvasToolBar = new CompactToolBar(this);
     m_canvasToolBar->setObjectName(QStringLiteral("canvasToolBar"));
-    m_canvasToolBar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_canvasToolBar->addWidget(createMenuButton(m_canvasToolBar));
     m_canvasToolBar->addSeparator();
     ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
@@ -441,6 +442,10 @@ void ZelvoGui::buildContent()
     m_propertiesPane = new PropertiesWidget(m_engine);
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
+    // Each pane's stack asks only for the page it shows, so that on a small screen (a high
+    // scale) a hidden page's size does not make the project page scroll.
+    PageScrolling::followCurrentPage(m_propertiesPane->stack());
+    PageScrolling::followCurrentPage(m_contextPane->selectionContext()->tabWidget()->stack());
     if (m_patchWidgetHook)
         m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
 

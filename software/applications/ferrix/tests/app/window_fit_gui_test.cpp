@@ -7,7 +7,10 @@
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -17,6 +20,8 @@
 #include "appengine/zelvo_preferences.h"
 #include "groups/space.h"
 #include "widgets/browser.h"
+#include "widgets/landing/landing_widget.h"
+#include "widgets/svg_view.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -65,6 +70,34 @@ void fillTheScreen()
     return ::testing::AssertionSuccess();
 }
 
+// Whether the widget lies inside each of its ancestors up to the window, so that none of
+// them cuts it off (a scroll area's viewport among them).
+::testing::AssertionResult uncut(const QWidget* widget)
+{
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect where(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+        if (!ancestor->rect().contains(where))
+            return ::testing::AssertionFailure() << widget->objectName().toStdString() << " cut by "
+                                                 << ancestor->objectName().toStdString();
+        if (ancestor->isWindow())
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the window's pages scroll, along either axis, to show what they hold.
+::testing::AssertionResult pagesScroll()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    if (!scroller)
+        return ::testing::AssertionFailure() << "no pages scroller";
+    if (scroller->horizontalScrollBar()->isVisible() || scroller->verticalScrollBar()->isVisible())
+        return ::testing::AssertionSuccess() << "the page needs " << scroller->widget()->minimumSizeHint().width()
+                                             << " x " << scroller->widget()->minimumSizeHint().height() << " of "
+                                             << window().width() << " x " << window().height();
+    return ::testing::AssertionFailure() << "nothing scrolls";
+}
+
 // Whether every action of the tool bar has its own visible button, none in the overflow.
 ::testing::AssertionResult noOverflow(QToolBar* bar)
 {
@@ -93,7 +126,30 @@ TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
     fillTheScreen();
     showSelectionHome();
     EXPECT_TRUE(noOverflow(window().canvasToolBar()));
+    EXPECT_FALSE(pagesScroll());
     saveForReview(QStringLiteral("fit_project_page"));
+}
+
+// The landing page before a project is open: the logo, the cards, the recent projects and
+// the version line all fit the screen, whole, with nothing to scroll.
+TEST_F(WindowFitGuiTest, TheLandingPageFitsTheScreenWithItsVersionLine)
+{
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(window().isLandingPageShown());
+    fillTheScreen();
+    saveForReview(QStringLiteral("fit_landing_page"));
+    EXPECT_FALSE(pagesScroll());
+    auto* landing = window().findChild<LandingWidget*>();
+    ASSERT_NE(landing, nullptr);
+    for (QWidget* part : std::initializer_list<QWidget*>{landing->logo(), landing->newCard(), landing->openCard(),
+                                                         landing->recentProjects(), landing->versionLabel()}) {
+        EXPECT_TRUE(insideTheWindow(part));
+        EXPECT_TRUE(uncut(part));
+    }
+    QLabel* version = landing->versionLabel();
+    EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+    EXPECT_GE(version->height(), version->fontMetrics().height());
 }
 
 // The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
