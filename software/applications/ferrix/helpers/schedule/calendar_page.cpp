@@ -311,10 +311,10 @@ void CalendarPage::buildLayout()
     auto* monthPage = new QWidget();
     auto* monthLayout = new QHBoxLayout(monthPage);
     monthLayout->setContentsMargins(0, 0, 0, 0);
-    monthLayout->addWidget(m_monthGrid, 1);
-    monthLayout->addWidget(m_monthDayList, 0);
-    // The day's list beside the month keeps to a column, so that the month's seven columns
-    // keep room for their headings at any scale.
+    // The day's list beside the month keeps to a column, at most a quarter of the page,
+    // so that the month's seven columns keep room for their headings at any scale.
+    monthLayout->addWidget(m_monthGrid, 3);
+    monthLayout->addWidget(m_monthDayList, 1);
     m_monthDayList->setMaximumWidth(int(Korvel::dpiScaled(240)));
 
     m_viewStack = new QStackedWidget();
@@ -325,6 +325,9 @@ void CalendarPage::buildLayout()
     auto* left = new QVBoxLayout();
     left->addWidget(m_calendarWidget, 0);
     left->addWidget(m_eventFilter, 1);
+    // The filter's lists scroll: on a short screen they give way first, so that the small
+    // calendar above them stays whole.
+    m_eventFilter->setMinimumHeight(3 * fontMetrics().height());
     auto* right = new QVBoxLayout();
     right->addWidget(toolBar);
     right->addWidget(m_viewStack);

@@ -36,6 +36,8 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "views/calendar/calendar_widget.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "views/abstract_renderer.h"
 #include "widgets/schedule/schedule_views.h"
 #include "tests/kit_test_support.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -174,13 +176,41 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
             EXPECT_TRUE(noOverflow(bar));
         for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
             bool shown = false;
-            for (QToolButton* button : calendar->findChildren<QToolButton*>())
-                shown = shown || (button->defaultAction() == action && button->isVisible());
+            for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
+                if (button->defaultAction() == action && button->isVisible()) {
+                    shown = true;
+                    EXPECT_TRUE(uncut(button)) << action->text().toStdString();
+                }
+            }
             EXPECT_TRUE(shown) << action->text().toStdString();
         }
         EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
         EXPECT_TRUE(insideTheWindow(helper.finishButton()));
         EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
+        EXPECT_TRUE(uncut(calendar->calendarWidget())) << "the small calendar is whole";
+
+        // The month's weekday names and day labels each end before the next cell begins.
+        ZelvoScheduleGridView* grid = calendar->monthGrid();
+        grid->grab();
+        const double cell = double(grid->contentRect().width()) / grid->gridSize().width();
+        const Scheduling::ViewHeader* weekdays = grid->header(1);
+        ASSERT_NE(weekdays, nullptr);
+        const QFontMetricsF headerMetrics(grid->renderer().labelFont(0));
+        for (const auto& section : weekdays->sections()) {
+            for (const auto& label : section.labels)
+                EXPECT_LT(headerMetrics.horizontalAdvance(label.text.text()) + Korvel::dpiScaled(4), cell)
+                    << label.text.text().toStdString();
+        }
+        const QFontMetricsF dayMetrics(grid->renderer().labelFont(0));
+        int labels = 0;
+        for (const auto& label : grid->viewLayout().labels) {
+            if (label.text.text() == QLatin1String("..."))
+                continue;
+            ++labels;
+            EXPECT_LE(dayMetrics.horizontalAdvance(label.text.text()) + 2 * grid->renderer().labelMargin(), cell)
+                << label.text.text().toStdString();
+        }
+        EXPECT_EQ(labels, 35);
     });
     EXPECT_TRUE(drove);
 }
