@@ -3,17 +3,23 @@
 // keep their buttons out of the overflow menu, and pictures are written for review.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
@@ -24,6 +30,14 @@
 #include "widgets/svg_view.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/group_commands.h"
+#include "commands/scene_commands.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/space_location.h"
 #include "archive/typed_access.h"
 #include "project/gui_features.h"
 #include "tags/tag.h"
@@ -47,6 +61,21 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
+// Lets the layouts settle: a change of a pane's least size climbs the widget tree one
+// posted layout request at a time, and the pages' scroll area resizes the pages last.
+void settle()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    do {
+        deliverPosted();
+        QCoreApplication::processEvents();
+    } while (scroller && scroller->widget() &&
+             !(scroller->widget()->width() >= scroller->widget()->minimumSizeHint().width() &&
+               scroller->widget()->height() >= scroller->widget()->minimumSizeHint().height()) &&
+             !deadline.hasExpired());
+}
+
 // The window as large as a 1600 x 1000 screen allows at the run's scale.
 void fillTheScreen()
 {
@@ -55,8 +84,7 @@ void fillTheScreen()
     if (!ok || scale <= 0)
         scale = 1;
     window().resize(int(1600 / scale), int(1000 / scale));
-    deliverPosted();
-    QCoreApplication::processEvents();
+    settle();
 }
 
 // Whether the widget is shown and lies wholly inside the main window.
@@ -79,8 +107,10 @@ void fillTheScreen()
     for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         const QRect where(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
         if (!ancestor->rect().contains(where))
-            return ::testing::AssertionFailure() << widget->objectName().toStdString() << " cut by "
-                                                 << ancestor->objectName().toStdString();
+            return ::testing::AssertionFailure() << widget->objectName().toStdString() << " at " << where.x() << ", "
+                                                 << where.y() << " " << where.width() << " x " << where.height()
+                                                 << " cut by " << ancestor->objectName().toStdString() << " of "
+                                                 << ancestor->width() << " x " << ancestor->height();
         if (ancestor->isWindow())
             break;
     }
@@ -330,10 +360,115 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
             SCOPED_TRACE(list->model()->index(row, 0).data().toString().toStdString());
             EXPECT_GE(where.left(), 0);
             EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            EXPECT_TRUE(list->elidedNameAt(where.center()).isEmpty()) << "a short name is whole, with no tip";
             ++rows;
         }
     }
     EXPECT_GE(rows, 4);
+}
+
+Browser* browserPane()
+{
+    return qobject_cast<Browser*>(window().browser());
+}
+
+// A busy project: spaces in spaces, fixtures in each, groups and scenes, every one renamed in
+// the browser as a user renames a row, with names longer than the pane is wide.
+void makeABusyProject()
+{
+    UndoManager* undo = engine().undoManager();
+    const FixtureLibraryEntry* rgb = nullptr;
+    for (const FixtureLibraryEntry* entry : engine().fixtureLibrary()->entries()) {
+        if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
+            rgb = entry;
+    }
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine())));
+    std::vector<int32_t> spaces;
+    for (int i = 0; i < 5; ++i) {
+        auto* command = new CreateSpaceCommand(0, QPointF(100 + 700 * i, 100), QPolygonF(QRectF(0, 0, 600, 500)), engine());
+        ASSERT_TRUE(undo->push(command));
+        spaces.push_back(command->spaceId());
+    }
+    auto* nested = new CreateSpaceCommand(spaces[0], QPointF(50, 50), QPolygonF(QRectF(0, 0, 300, 200)), engine());
+    ASSERT_TRUE(undo->push(nested));
+    spaces.push_back(nested->spaceId());
+    for (const int32_t space : spaces) {
+        ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space, {QPoint(60, 60), QPoint(160, 60), QPoint(260, 60)},
+                                                        engine())));
+        ASSERT_TRUE(undo->push(new CreateGroupCommand(space, engine())));
+        ASSERT_TRUE(undo->push(new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space), {80, 80}), false, engine())));
+    }
+    deliverPosted();
+    const QString longNames[] = {QStringLiteral("Ground floor north-east conference suite"),
+                                 QStringLiteral("Atrium balcony uplights along the glazing"),
+                                 QStringLiteral("Staff kitchen and breakout area downlights")};
+    for (const BrowserItemView::Kind kind : {BrowserItemView::FixtureList, BrowserItemView::SceneList, BrowserItemView::SpaceList}) {
+        QAbstractItemModel* model = browserPane()->list(kind)->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (!(model->flags(index) & Qt::ItemIsEditable))
+                continue;
+            model->setData(index, longNames[row % 3] + QStringLiteral(" ") + QString::number(row + 1), Qt::EditRole);
+            deliverPosted();
+        }
+    }
+}
+
+// A busy project with long names on each of the browser's pages, the browser shown beside
+// the canvas: every row lies inside the pane (at double size the page scrolls sideways, as
+// the canvas, the browser and the properties need more than the window's width), and a name
+// the row cannot hold is elided, with the whole name in the row's tool tip.
+TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
+{
+    makeABusyProject();
+    ZelvoPreferences* preferences = engine().preferences();
+    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    fillTheScreen();
+    struct Page
+    {
+        ZelvoContext context;
+        BrowserItemView::Kind list;
+        const char* picture;
+    };
+    const Page pages[] = {{ZelvoContext::Fixtures, BrowserItemView::FixtureList, "fit_busy_browser_fixtures"},
+                          {ZelvoContext::Scenes, BrowserItemView::SceneList, "fit_busy_browser_scenes"},
+                          {ZelvoContext::Spaces, BrowserItemView::SpaceList, "fit_busy_browser_spaces"}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.picture);
+        engine().contextManager()->setContext(page.context);
+        settle();
+        BrowserItemView* list = browserPane()->list(page.list);
+        ASSERT_TRUE(list->isVisible());
+        saveForReview(QString::fromLatin1(page.picture));
+        EXPECT_TRUE(uncut(list));
+        ASSERT_GE(list->model()->rowCount(), 6);
+        int elided = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect where = list->visualRect(index);
+            SCOPED_TRACE(index.data().toString().toStdString());
+            EXPECT_GE(where.left(), 0);
+            EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            // A renamed row's name is longer than the row: elided, with the whole name in the
+            // row's tip; the rows that cannot be renamed keep short names and no tip.
+            const QString whole = list->elidedNameAt(where.center());
+            const QString name = index.data().toString();
+            if (name.size() < 30) {
+                EXPECT_TRUE(whole.isEmpty()) << whole.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(whole.contains(name.section(QLatin1Char(' '), -3))) << whole.toStdString();
+            QHelpEvent help(QEvent::ToolTip, where.center(), list->viewport()->mapToGlobal(where.center()));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            EXPECT_EQ(QToolTip::text(), whole);
+            ++elided;
+        }
+        EXPECT_GE(elided, 6);
+    }
+    QToolTip::hideText();
 }
 
 } // namespace
