@@ -48,6 +48,8 @@
 #include "widgets/tags_view.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/schedule_helper.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "views/calendar/calendar_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -277,6 +279,50 @@ void addTagSet(int32_t number, const QString& name, const QStringList& tagNames)
     deliverPosted();
 }
 
+// Two more helpers of the Control tab, opened from their cards on a busy project: their
+// pages fit the helper without scrolling, and the buttons that end them lie inside the window.
+TEST_F(WindowFitGuiTest, TheControlTabsHelpersFitTheWindow)
+{
+    addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend"), QStringLiteral("Holiday")});
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    struct Card
+    {
+        const char* text;
+        const char* picture;
+    };
+    const Card cards[] = {{"Configure Tags...", "fit_helper_configure_tags"},
+                          {"Configure Interactions...", "fit_helper_configure_interactions"}};
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.text);
+        CardButton* opener = nullptr;
+        for (CardButton* button : window().findChildren<CardButton*>()) {
+            if (button->isVisible() && button->text() == QLatin1String(card.text))
+                opener = button;
+        }
+        ASSERT_NE(opener, nullptr);
+        const bool drove = driveModalHelper<HelperWidget>(opener, [&](HelperWidget& helper) {
+            deliverPosted();
+            QCoreApplication::processEvents();
+            saveForReview(QString::fromLatin1(card.picture));
+            auto* scroller = helper.findChild<QScrollArea*>(QStringLiteral("helperPageScroller"));
+            ASSERT_NE(scroller, nullptr);
+            EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the page scrolls sideways";
+            EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << "the page scrolls";
+            EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
+            for (QPushButton* ending : {helper.finishButton(), helper.nextButton()}) {
+                if (ending->isVisible()) {
+                    EXPECT_TRUE(insideTheWindow(ending));
+                }
+            }
+            helper.reject();
+        });
+        EXPECT_TRUE(drove);
+        deliverPosted();
+    }
+}
+
 // The Control tab's tag list in the full window: every tag set's name is whole where its
 // header shows, however narrow the pane is against the header's fixed width.
 TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
@@ -422,6 +468,12 @@ void makeABusyProject()
 TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
 {
     makeABusyProject();
+    // As the window first shows it, with the browser hidden: no scrolling.
+    fillTheScreen();
+    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    settle();
+    saveForReview(QStringLiteral("fit_busy_project_page"));
+    EXPECT_FALSE(pagesScroll());
     ZelvoPreferences* preferences = engine().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
     const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
