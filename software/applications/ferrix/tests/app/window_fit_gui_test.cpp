@@ -478,6 +478,15 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
     const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    // The tips shown here go at once: a tip window left showing would take the next
+    // test's popup menu.
+    const auto noTip = qScopeGuard([] {
+        QToolTip::hideText();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel"))
+                top->hide();
+        }
+    });
     fillTheScreen();
     struct Page
     {
@@ -520,7 +529,6 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
         }
         EXPECT_GE(elided, 6);
     }
-    QToolTip::hideText();
 }
 
 } // namespace
