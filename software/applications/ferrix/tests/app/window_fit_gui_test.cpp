@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -54,6 +55,7 @@
 #include "views/calendar/calendar_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "views/abstract_renderer.h"
+#include "widgets/schedule/event_filter_widget.h"
 #include "widgets/schedule/schedule_views.h"
 #include "tests/kit_test_support.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -186,67 +188,6 @@ TEST_F(WindowFitGuiTest, TheLandingPageFitsTheScreenWithItsVersionLine)
     EXPECT_GE(version->height(), version->fontMetrics().height());
 }
 
-// The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
-// and Cancel and Finish stay inside the window.
-TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
-{
-    fillTheScreen();
-    showSelectionHome();
-    clickControlTab();
-    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
-    ASSERT_NE(opener, nullptr);
-    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
-        CalendarPage* calendar = helper.calendarPage();
-        ZelvoSegmentedControl* views = calendar->viewTypeControl();
-        ASSERT_TRUE(views->isVisible());
-        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * 5 / 6, views->height() / 2));
-        deliverPosted();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(calendar->monthGrid()->isVisible()) << "the month view is shown";
-        saveForReview(QStringLiteral("fit_schedule_month"));
-        for (QToolBar* bar : calendar->findChildren<QToolBar*>())
-            EXPECT_TRUE(noOverflow(bar));
-        for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
-            bool shown = false;
-            for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
-                if (button->defaultAction() == action && button->isVisible()) {
-                    shown = true;
-                    EXPECT_TRUE(uncut(button)) << action->text().toStdString();
-                }
-            }
-            EXPECT_TRUE(shown) << action->text().toStdString();
-        }
-        EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
-        EXPECT_TRUE(insideTheWindow(helper.finishButton()));
-        EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
-        EXPECT_TRUE(uncut(calendar->calendarWidget())) << "the small calendar is whole";
-
-        // The month's weekday names and day labels each end before the next cell begins.
-        ZelvoScheduleGridView* grid = calendar->monthGrid();
-        grid->grab();
-        const double cell = double(grid->contentRect().width()) / grid->gridSize().width();
-        const Scheduling::ViewHeader* weekdays = grid->header(1);
-        ASSERT_NE(weekdays, nullptr);
-        const QFontMetricsF headerMetrics(grid->renderer().labelFont(0));
-        for (const auto& section : weekdays->sections()) {
-            for (const auto& label : section.labels)
-                EXPECT_LT(headerMetrics.horizontalAdvance(label.text.text()) + Korvel::dpiScaled(4), cell)
-                    << label.text.text().toStdString();
-        }
-        const QFontMetricsF dayMetrics(grid->renderer().labelFont(0));
-        int labels = 0;
-        for (const auto& label : grid->viewLayout().labels) {
-            if (label.text.text() == QLatin1String("..."))
-                continue;
-            ++labels;
-            EXPECT_LE(dayMetrics.horizontalAdvance(label.text.text()) + 2 * grid->renderer().labelMargin(), cell)
-                << label.text.text().toStdString();
-        }
-        EXPECT_EQ(labels, 35);
-    });
-    EXPECT_TRUE(drove);
-}
-
 template <class T>
 Archive::ObjectId addToProject(T* object)
 {
@@ -277,6 +218,88 @@ void addTagSet(int32_t number, const QString& name, const QStringList& tagNames)
         UsageTracker::setTagValue(*tag, int32_t(setId));
     context.commit();
     deliverPosted();
+}
+
+// The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
+// Cancel and Finish stay inside the window, and the event filter below the small calendar
+// shows the first row of each of its lists whole.
+TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
+{
+    addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend")});
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
+    ASSERT_NE(opener, nullptr);
+    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+        CalendarPage* calendar = helper.calendarPage();
+        ZelvoSegmentedControl* views = calendar->viewTypeControl();
+        ASSERT_TRUE(views->isVisible());
+        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * 5 / 6, views->height() / 2));
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(calendar->monthGrid()->isVisible()) << "the month view is shown";
+        saveForReview(QStringLiteral("fit_schedule_month"));
+        for (QToolBar* bar : calendar->findChildren<QToolBar*>())
+            EXPECT_TRUE(noOverflow(bar));
+        for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
+            bool shown = false;
+            for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
+                if (button->defaultAction() == action && button->isVisible()) {
+                    shown = true;
+                    EXPECT_TRUE(uncut(button)) << action->text().toStdString();
+                }
+            }
+            EXPECT_TRUE(shown) << action->text().toStdString();
+        }
+        EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
+        EXPECT_TRUE(insideTheWindow(helper.finishButton()));
+        EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
+        EXPECT_TRUE(uncut(calendar->calendarWidget())) << "the small calendar is whole";
+        auto* filter = calendar->findChild<EventFilterWidget*>();
+        ASSERT_NE(filter, nullptr);
+        EXPECT_TRUE(filter->spaceList()->isVisible());
+        for (QListView* list : {filter->tagSetList(), filter->spaceList()}) {
+            if (!list->isVisible())
+                continue;
+            SCOPED_TRACE(list == filter->spaceList() ? "scene events" : "tag events");
+            ASSERT_GT(list->model()->rowCount(), 0);
+            const QRect first = list->visualRect(list->model()->index(0, 0));
+            EXPECT_GE(first.top(), 0);
+            EXPECT_LE(first.bottom(), list->viewport()->height() - 1) << "the first row is cut";
+        }
+        // A column too short for the calendar and both lists scrolls by itself; the page
+        // around it and the month beside it do not.
+        auto* pageScroller = helper.findChild<QScrollArea*>(QStringLiteral("helperPageScroller"));
+        ASSERT_NE(pageScroller, nullptr);
+        EXPECT_FALSE(pageScroller->verticalScrollBar()->isVisible()) << "the page scrolls";
+        EXPECT_FALSE(pageScroller->horizontalScrollBar()->isVisible()) << "the page scrolls sideways";
+        EXPECT_TRUE(uncut(calendar->monthGrid()));
+
+        // The month's weekday names and day labels each end before the next cell begins.
+        ZelvoScheduleGridView* grid = calendar->monthGrid();
+        grid->grab();
+        const double cell = double(grid->contentRect().width()) / grid->gridSize().width();
+        const Scheduling::ViewHeader* weekdays = grid->header(1);
+        ASSERT_NE(weekdays, nullptr);
+        const QFontMetricsF headerMetrics(grid->renderer().labelFont(0));
+        for (const auto& section : weekdays->sections()) {
+            for (const auto& label : section.labels)
+                EXPECT_LT(headerMetrics.horizontalAdvance(label.text.text()) + Korvel::dpiScaled(4), cell)
+                    << label.text.text().toStdString();
+        }
+        const QFontMetricsF dayMetrics(grid->renderer().labelFont(0));
+        int labels = 0;
+        for (const auto& label : grid->viewLayout().labels) {
+            if (label.text.text() == QLatin1String("..."))
+                continue;
+            ++labels;
+            EXPECT_LE(dayMetrics.horizontalAdvance(label.text.text()) + 2 * grid->renderer().labelMargin(), cell)
+                << label.text.text().toStdString();
+        }
+        EXPECT_EQ(labels, 35);
+    });
+    EXPECT_TRUE(drove);
 }
 
 // Two more helpers of the Control tab, opened from their cards on a busy project: their
