@@ -642,6 +642,16 @@ void ZelvoGui::setDownloadProjectRunner(std::function<void()> runner)
 {
     m_downloadProjectRunner = std::move(runner);
     m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+    updateDownloadProjectTexts();
+}
+
+// The entry's tip says what it does while it can be chosen, and why not while it is off.
+void ZelvoGui::updateDownloadProjectTexts()
+{
+    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
+                            m_downloadProjectAction->isEnabled()
+                                ? tr("Download the project of a controller on the network and open it")
+                                : tr("Downloading a project needs the controller connection, which is not set up"));
 }
 
 void ZelvoGui::onProjectActivated()
@@ -735,8 +745,7 @@ void ZelvoGui::retranslateUi()
         m_openRecentMenu->setTitle(tr("Open Recent"));
     if (QAction* menu = mainMenuAction())
         setActionTextAndToolTip(menu, tr("Main menu"), tr("File management and project preferences"));
-    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
-                            tr("Downloading a project from a controller is not available yet"));
+    updateDownloadProjectTexts();
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
     if (m_styleHelperAction)
