@@ -28,6 +28,8 @@
 #include "appengine/help_center.h"
 #include "helpers/about/about_helper.h"
 #include "widgets/style_helper/style_helper.h"
+#include "widgets/util/compact_tool_bar.h"
+#include "widgets/zelvo_tab_widget.h"
 #include "widgets/util/page_scrolling.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -361,9 +363,8 @@ QAction* ZelvoGui::mainMenuAction() const
 
 void ZelvoGui::createToolBar()
 {
-    m_canvasToolBar = new QToolBar(this);
+    m_canvasToolBar = new CompactToolBar(this);
     m_canvasToolBar->setObjectName(QStringLiteral("canvasToolBar"));
-    m_canvasToolBar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_canvasToolBar->addWidget(createMenuButton(m_canvasToolBar));
     m_canvasToolBar->addSeparator();
     ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
@@ -441,6 +442,10 @@ void ZelvoGui::buildContent()
     m_propertiesPane = new PropertiesWidget(m_engine);
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
+    // Each pane's stack asks only for the page it shows, so that on a small screen (a high
+    // scale) a hidden page's size does not make the project page scroll.
+    PageScrolling::followCurrentPage(m_propertiesPane->stack());
+    PageScrolling::followCurrentPage(m_contextPane->selectionContext()->tabWidget()->stack());
     if (m_patchWidgetHook)
         m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
 
@@ -637,6 +642,16 @@ void ZelvoGui::setDownloadProjectRunner(std::function<void()> runner)
 {
     m_downloadProjectRunner = std::move(runner);
     m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+    updateDownloadProjectTexts();
+}
+
+// The entry's tip says what it does while it can be chosen, and why not while it is off.
+void ZelvoGui::updateDownloadProjectTexts()
+{
+    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
+                            m_downloadProjectAction->isEnabled()
+                                ? tr("Download the project of a controller on the network and open it")
+                                : tr("Downloading a project needs the controller connection, which is not set up"));
 }
 
 void ZelvoGui::onProjectActivated()
@@ -730,8 +745,7 @@ void ZelvoGui::retranslateUi()
         m_openRecentMenu->setTitle(tr("Open Recent"));
     if (QAction* menu = mainMenuAction())
         setActionTextAndToolTip(menu, tr("Main menu"), tr("File management and project preferences"));
-    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
-                            tr("Downloading a project from a controller is not available yet"));
+    updateDownloadProjectTexts();
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
     if (m_styleHelperAction)

@@ -123,6 +123,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void updateDownloadProjectTexts();
     void createActions();
     void showPage(QWidget* page);
     // Follows the editor's modes: painting is off while a mode edits on the canvas.

@@ -70,6 +70,16 @@
     </message>
 </context>
 <context>
+    <name>DaliDiscoveryDeviceInterface</name>
+    <message numerus="yes">
+        <source>%n ballast(s) discovered.</source>
+        <translation>
+            <numerusform>%n ballast discovered.</numerusform>
+            <numerusform>%n ballasts discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DeviceItemDelegate</name>
     <message numerus="yes">
         <source>%n device(s) online</source>
@@ -86,6 +96,23 @@
         <translation>
             <numerusform>%n KiNET power supply discovered.</numerusform>
             <numerusform>%n KiNET power supplies discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>EditEndTimeWidget</name>
+    <message numerus="yes">
+        <source>This/these event(s) will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</source>
+        <translation>
+            <numerusform>This event will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</numerusform>
+            <numerusform>These events will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This/these event(s) will end when the active scene for this space is next scheduled to change</source>
+        <translation>
+            <numerusform>This event will end when the active scene for this space is next scheduled to change</numerusform>
+            <numerusform>These events will end when the active scene for this space is next scheduled to change</numerusform>
         </translation>
     </message>
 </context>
@@ -111,6 +138,13 @@
 </context>
 <context>
     <name>GroupPropertyWidget</name>
+    <message numerus="yes">
+        <source>The group(s) is/are empty.</source>
+        <translation>
+            <numerusform>The group is empty.</numerusform>
+            <numerusform>The groups are empty.</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>%n of them is/are in all of the groups.</source>
         <translation>
@@ -264,6 +298,370 @@
 </context>
 <context>
     <name>QObject</name>
+    <message numerus="yes">
+        <source>fixture(s)</source>
+        <translation>
+            <numerusform>fixture</numerusform>
+            <numerusform>fixtures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture(s)</source>
+        <translation>
+            <numerusform>the fixture</numerusform>
+            <numerusform>the fixtures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture element(s)</source>
+        <translation>
+            <numerusform>fixture element</numerusform>
+            <numerusform>fixture elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture element(s)</source>
+        <translation>
+            <numerusform>the fixture element</numerusform>
+            <numerusform>the fixture elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture instance(s)</source>
+        <translation>
+            <numerusform>fixture instance</numerusform>
+            <numerusform>fixture instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture instance(s)</source>
+        <translation>
+            <numerusform>the fixture instance</numerusform>
+            <numerusform>the fixture instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>scene(s)</source>
+        <translation>
+            <numerusform>scene</numerusform>
+            <numerusform>scenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the scene(s)</source>
+        <translation>
+            <numerusform>the scene</numerusform>
+            <numerusform>the scenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>function(s)</source>
+        <translation>
+            <numerusform>function</numerusform>
+            <numerusform>functions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the function(s)</source>
+        <translation>
+            <numerusform>the function</numerusform>
+            <numerusform>the functions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>custom preset(s)</source>
+        <translation>
+            <numerusform>custom preset</numerusform>
+            <numerusform>custom presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the custom preset(s)</source>
+        <translation>
+            <numerusform>the custom preset</numerusform>
+            <numerusform>the custom presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>font(s)</source>
+        <translation>
+            <numerusform>font</numerusform>
+            <numerusform>fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the font(s)</source>
+        <translation>
+            <numerusform>the font</numerusform>
+            <numerusform>the fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>interface(s)</source>
+        <translation>
+            <numerusform>interface</numerusform>
+            <numerusform>interfaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the interface(s)</source>
+        <translation>
+            <numerusform>the interface</numerusform>
+            <numerusform>the interfaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>timeline(s)</source>
+        <translation>
+            <numerusform>timeline</numerusform>
+            <numerusform>timelines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the timeline(s)</source>
+        <translation>
+            <numerusform>the timeline</numerusform>
+            <numerusform>the timelines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>trigger(s)</source>
+        <translation>
+            <numerusform>trigger</numerusform>
+            <numerusform>triggers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the trigger(s)</source>
+        <translation>
+            <numerusform>the trigger</numerusform>
+            <numerusform>the triggers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>remote device(s)</source>
+        <translation>
+            <numerusform>remote device</numerusform>
+            <numerusform>remote devices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the remote devices(s)</source>
+        <translation>
+            <numerusform>the remote device</numerusform>
+            <numerusform>the remote devices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>power supply(s)</source>
+        <translation>
+            <numerusform>power supply</numerusform>
+            <numerusform>power supplies</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>layout(s)</source>
+        <translation>
+            <numerusform>layout</numerusform>
+            <numerusform>layouts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the layout(s)</source>
+        <translation>
+            <numerusform>the layout</numerusform>
+            <numerusform>the layouts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>page(s)</source>
+        <translation>
+            <numerusform>page</numerusform>
+            <numerusform>pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the page(s)</source>
+        <translation>
+            <numerusform>the page</numerusform>
+            <numerusform>the pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>control(s)</source>
+        <translation>
+            <numerusform>control</numerusform>
+            <numerusform>controls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the control(s)</source>
+        <translation>
+            <numerusform>the control</numerusform>
+            <numerusform>the controls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>theme(s)</source>
+        <translation>
+            <numerusform>theme</numerusform>
+            <numerusform>themes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the theme(s)</source>
+        <translation>
+            <numerusform>the theme</numerusform>
+            <numerusform>the themes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>folder(s)</source>
+        <translation>
+            <numerusform>folder</numerusform>
+            <numerusform>folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the folder(s)</source>
+        <translation>
+            <numerusform>the folder</numerusform>
+            <numerusform>the folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>universe(s)</source>
+        <translation>
+            <numerusform>universe</numerusform>
+            <numerusform>universes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the universes(s)</source>
+        <translation>
+            <numerusform>the universe</numerusform>
+            <numerusform>the universes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture personality(s)</source>
+        <translation>
+            <numerusform>fixture personality</numerusform>
+            <numerusform>fixture personalities</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>composition(s)</source>
+        <translation>
+            <numerusform>composition</numerusform>
+            <numerusform>compositions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the composition(s)</source>
+        <translation>
+            <numerusform>the composition</numerusform>
+            <numerusform>the compositions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>IO module(s)</source>
+        <translation>
+            <numerusform>IO module</numerusform>
+            <numerusform>IO modules</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the IO module(s)</source>
+        <translation>
+            <numerusform>the IO module</numerusform>
+            <numerusform>the IO modules</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>instance(s)</source>
+        <translation>
+            <numerusform>instance</numerusform>
+            <numerusform>instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the instance(s)</source>
+        <translation>
+            <numerusform>the instance</numerusform>
+            <numerusform>the instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>space(s)</source>
+        <translation>
+            <numerusform>space</numerusform>
+            <numerusform>spaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the space(s)</source>
+        <translation>
+            <numerusform>the space</numerusform>
+            <numerusform>the spaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tag set(s)</source>
+        <translation>
+            <numerusform>tag set</numerusform>
+            <numerusform>tag sets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the tag set(s)</source>
+        <translation>
+            <numerusform>the tag set</numerusform>
+            <numerusform>the tag sets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tag(s)</source>
+        <translation>
+            <numerusform>tag</numerusform>
+            <numerusform>tags</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the tag(s)</source>
+        <translation>
+            <numerusform>the tag</numerusform>
+            <numerusform>the tags</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>eDMX pass-through bus(es)</source>
+        <translation>
+            <numerusform>eDMX pass-through bus</numerusform>
+            <numerusform>eDMX pass-through buses</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the eDMX pass-through bus(es)</source>
+        <translation>
+            <numerusform>the eDMX pass-through bus</numerusform>
+            <numerusform>the eDMX pass-through buses</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>third party device(s)</source>
+        <translation>
+            <numerusform>third party device</numerusform>
+            <numerusform>third party devices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the third party device(s)</source>
+        <translation>
+            <numerusform>the third party device</numerusform>
+            <numerusform>the third party devices</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>%n fixture(s) of this type need %1 channels from address %2, beyond the %3 channels of the universe.</source>
         <translation>

@@ -249,8 +249,12 @@ void SpacePropertyModel::refresh()
     m_holdsScenes = holdsScenes;
 
     const bool nameChanged = m_name.assign(name);
-    if (m_defaultName.assign(defaultName) || nameChanged)
+    // A name that stops (or starts) being the default changes how it shows: as text or as
+    // a grey suggestion, which the flags tell.
+    if (m_defaultName.assign(defaultName) || nameChanged) {
         notifyValueChanged(Name);
+        notifyFlagsChanged(Name);
+    }
     if (m_number.assign(number)) {
         notifyValueChanged(Number);
         notifyFlagsChanged(Number);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include <QtCore/QLocale>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
@@ -14,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "korvel_widgets/painting/painting_utils.h"
 #include "pointer_input.h"
 #include "model/date_mapper.h"
 #include "review_pictures.h"
@@ -319,6 +322,61 @@ TEST_F(ScheduleGridViewTest, MonthCellsNameTheMonthOnItsFirstDayAndOnTheFirstCel
     EXPECT_EQ(layout.areas[0].kind, 4);
     EXPECT_EQ(layout.areas[0].layer, 1);
     EXPECT_EQ(layout.areas[0].rect, QRect(2, 2, 1, 1)) << "the 14th: third week, Wednesday";
+}
+
+// Narrow cells (a small window at a high scale) would let "29 Mar" run into "30": the
+// labels give up the month on the first cell first, then on the first of the month.
+TEST_F(ScheduleGridViewTest, NarrowCellsDropTheMonthNamesThatWouldRunIntoTheNextCell)
+{
+    auto month = createMonthView();
+    month->setRenderer(std::make_unique<ZelvoScheduleRenderer>(colours));
+    month->setCurrentDate(QDate(2027, 4, 14));
+    month->resize(700, 400);
+    month->show();
+    const QFontMetricsF metrics(month->renderer().labelFont(0));
+    const QLocale locale;
+    const QString firstCell = "29 " + locale.monthName(3, QLocale::ShortFormat);
+    const QString firstOfMonth = "1 " + locale.monthName(4, QLocale::ShortFormat);
+    // A label needs its advance and a margin on either side, with the renderer's shift.
+    const double margins = 2 * month->renderer().labelMargin() + Korvel::dpiScaled(2);
+    const int frame = month->width() - month->contentRect().width();
+    struct Row
+    {
+        double cell;
+        const char* first;
+        const char* fourth;
+        ZelvoScheduleGridView::LabelForm form;
+    };
+    // The range also holds the 1st of May.
+    const double months = std::max(metrics.horizontalAdvance(firstOfMonth),
+                                   metrics.horizontalAdvance("1 " + locale.monthName(5, QLocale::ShortFormat)));
+    const double wide = std::max(metrics.horizontalAdvance(firstCell), months) + margins + 2;
+    const double middle = months + margins + 1;
+    const double narrow = months + margins - 2;
+    const Row rows[] = {
+        {wide, "firstCell", "firstOfMonth", ZelvoScheduleGridView::MonthOnFirstAndFirstShown},
+        {middle, "29", "firstOfMonth", ZelvoScheduleGridView::MonthOnFirstOfMonth},
+        {narrow, "29", "1", ZelvoScheduleGridView::DayNumberOnly},
+        {wide, "firstCell", "firstOfMonth", ZelvoScheduleGridView::MonthOnFirstAndFirstShown},
+    };
+    ASSERT_LT(middle, wide - 1) << "the font leaves room between the forms";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cell);
+        month->resize(int(std::ceil(7 * row.cell)) + frame, 400);
+        Scheduling::ViewLayout layout;
+        month->buildLayout(layout);
+        EXPECT_EQ(month->labelForm(), row.form);
+        const auto texts = labelTexts(layout);
+        ASSERT_GE(texts.size(), 35u);
+        const auto expected = [&](const char* text) {
+            return QLatin1String(text) == QLatin1String("firstCell")      ? firstCell
+                   : QLatin1String(text) == QLatin1String("firstOfMonth") ? firstOfMonth
+                                                                          : QString::fromLatin1(text);
+        };
+        EXPECT_EQ(texts[0], expected(row.first));
+        EXPECT_EQ(texts[3], expected(row.fourth));
+        EXPECT_EQ(texts[1], QStringLiteral("30"));
+    }
 }
 
 TEST_F(ScheduleGridViewTest, ACellWithMoreEventsThanItShowsSaysSoAndTheDayListFramesNothing)

@@ -1,6 +1,8 @@
 #include "widgets/browser.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QActionGroup>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -8,6 +10,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/scene_editor.h"
@@ -28,6 +31,8 @@
 #include "models/natural_order_sort_model.h"
 #include "models/object_list_selection_models.h"
 #include "models/scene_models.h"
+#include "widgets/style/abstract_zelvo_item_delegate.h"
+#include "widgets/style/card_row.h"
 #include "models/space_and_group_model.h"
 #include "models/space_filter_models.h"
 #include "models/zelvo_application_models.h"
@@ -176,10 +181,35 @@ void BrowserItemView::hoverIndex(const QModelIndex& index)
     }
 }
 
+QString BrowserItemView::elidedNameAt(const QPoint& at) const
+{
+    const QModelIndex index = indexAt(at);
+    const auto* delegate = qobject_cast<const AbstractZelvoItemDelegate*>(itemDelegateForIndex(index));
+    if (!index.isValid() || !delegate)
+        return QString();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const CardStyle card = delegate->rowOptions(option, index);
+    const double room = card.rect.width() - rowTextLeft(card) - rowTextRight(card);
+    if (QFontMetricsF(card.titleFont).horizontalAdvance(card.title) <= room)
+        return QString();
+    return card.title;
+}
+
 bool BrowserItemView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave && m_engine && m_engine->itemUnderMouse())
         m_engine->itemUnderMouse()->clear();
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = elidedNameAt(help->pos());
+        if (name.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), name, viewport(), visualRect(indexAt(help->pos())));
+        return true;
+    }
     return QListView::viewportEvent(event);
 }
 

@@ -41,6 +41,9 @@ public:
     void setEmptyText(const QString& text);
     QString emptyText() const { return m_emptyText; }
     void hoverIndex(const QModelIndex& index);
+    // The whole name of the row at the viewport point when the row can show it only
+    // elided (its tool tip then says it); empty otherwise.
+    QString elidedNameAt(const QPoint& at) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;

@@ -98,13 +98,29 @@ void DayOfWeekHeaderBuilder::setDateMapper(const DateMapper* mapper)
 
 bool DayOfWeekHeaderBuilder::longNamesOverflow(const QFontMetricsF& metrics, const QDate& start, int count, double width)
 {
+    return namesOverflow(metrics, start, count, width, QLocale::LongFormat);
+}
+
+bool DayOfWeekHeaderBuilder::namesOverflow(const QFontMetricsF& metrics, const QDate& start, int count, double width,
+                                           QLocale::FormatType format)
+{
     const int first = header_builders_detail::weekdayOfStart(start);
     for (int i = 0; i < std::min(count, 7); ++i) {
-        const double advance = metrics.horizontalAdvance(QLocale().dayName(header_builders_detail::weekdayAfter(first, i), QLocale::LongFormat));
+        const double advance = metrics.horizontalAdvance(QLocale().dayName(header_builders_detail::weekdayAfter(first, i), format));
         if (advance > width || header_builders_detail::fuzzyEqual(advance, width))
             return true;
     }
     return false;
+}
+
+QLocale::FormatType DayOfWeekHeaderBuilder::fittingFormat(const QFontMetricsF& metrics, const QDate& start, int count,
+                                                          double width)
+{
+    if (!namesOverflow(metrics, start, count, width, QLocale::LongFormat))
+        return QLocale::LongFormat;
+    if (!namesOverflow(metrics, start, count, width, QLocale::ShortFormat))
+        return QLocale::ShortFormat;
+    return QLocale::NarrowFormat;
 }
 
 void DayOfWeekHeaderBuilder::setContentSize(const QSizeF& size)
@@ -113,9 +129,7 @@ void DayOfWeekHeaderBuilder::setContentSize(const QSizeF& size)
         return;
     const int columns = std::max(1, m_logicalSize.width());
     const double columnWidth = size.width() / columns;
-    const QLocale::FormatType format = longNamesOverflow(m_metrics, m_firstDate, columns, columnWidth)
-        ? QLocale::ShortFormat
-        : QLocale::LongFormat;
+    const QLocale::FormatType format = fittingFormat(m_metrics, m_firstDate, columns, columnWidth);
     if (format == m_format)
         return;
     m_format = format;

@@ -30,6 +30,12 @@ public:
     // Whether the long name of any of the first min(count, 7) weekdays from the start
     // date's weekday is as wide as the width or wider.
     static bool longNamesOverflow(const QFontMetricsF& metrics, const QDate& start, int count, double width);
+    // The same for the names of the format.
+    static bool namesOverflow(const QFontMetricsF& metrics, const QDate& start, int count, double width,
+                              QLocale::FormatType format);
+    // Long names while they fit the width, short ones while those fit, otherwise narrow
+    // ones (a letter), so that neighbouring names never run into each other.
+    static QLocale::FormatType fittingFormat(const QFontMetricsF& metrics, const QDate& start, int count, double width);
 
 private:
     int startWeekday() const;

@@ -293,6 +293,9 @@ TEST(AbstractPropertyWidget, UpdatesNeverEchoAndKeepABlockedEditorBlocked)
     EXPECT_TRUE(edit.text().isEmpty());
     EXPECT_FALSE(edit.signalsBlocked());
     EXPECT_EQ(editSpy.count(), 0);
+    // A name longer than the field shows from its start.
+    AbstractPropertyWidget::updateLineEdit(&edit, QStringLiteral("Ground floor north-east conference suite downlights"));
+    EXPECT_EQ(edit.cursorPosition(), 0);
 
     // A secret is masked, never a placeholder, and stays masked.
     QLineEdit secret;

@@ -289,7 +289,11 @@ void DownloadProjectSavePathPage::retranslateUi()
 {
     setTitle(tr("Select a location to save the project to"));
     setDialogTitle(tr("Select a location"));
-    setNameFilters({tr("Project files (*.%1)").arg(QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION))});
+    // The project type goes by the one name the program's other file dialogs give it.
+    const QString kind = ZelvoApp::applicationInstance
+        ? ZelvoApp::applicationInstance->uiText(7)
+        : QCoreApplication::applicationName() + QStringLiteral(" projects");
+    setNameFilters({QStringLiteral("%1 (*.%2)").arg(kind, QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION))});
 }
 
 // --- Failure and success --------------------------------------------------------------------

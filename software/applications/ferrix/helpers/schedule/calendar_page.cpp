@@ -8,6 +8,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
@@ -284,6 +285,31 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// The column of the small calendar and the event filter: on a page too short for both it
+// scrolls by itself, so that the month beside it stays whole. It is always as wide as the
+// column and a scroll bar, so that the scroll bar, when it comes, takes none of the
+// calendar's width.
+class ColumnScroller : public QScrollArea
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        const int inner = widget() ? widget()->minimumSizeHint().width() : 0;
+        return QSize(inner + 2 * frameWidth() + verticalScrollBar()->sizeHint().width(),
+                     QScrollArea::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override { return QSize(minimumSizeHint().width(), QScrollArea::sizeHint().height()); }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        // The column's least width changed (its calendar's cells did): the page lays out anew.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 } // namespace calendar_page_layout
 
 void CalendarPage::buildLayout()
@@ -311,10 +337,10 @@ void CalendarPage::buildLayout()
     auto* monthPage = new QWidget();
     auto* monthLayout = new QHBoxLayout(monthPage);
     monthLayout->setContentsMargins(0, 0, 0, 0);
-    monthLayout->addWidget(m_monthGrid, 1);
-    monthLayout->addWidget(m_monthDayList, 0);
-    // The day's list beside the month keeps to a column, so that the month's seven columns
-    // keep room for their headings at any scale.
+    // The day's list beside the month keeps to a column, at most a quarter of the page,
+    // so that the month's seven columns keep room for their headings at any scale.
+    monthLayout->addWidget(m_monthGrid, 3);
+    monthLayout->addWidget(m_monthDayList, 1);
     m_monthDayList->setMaximumWidth(int(Korvel::dpiScaled(240)));
 
     m_viewStack = new QStackedWidget();
@@ -322,25 +348,43 @@ void CalendarPage::buildLayout()
     m_viewStack->addWidget(m_weekView);
     m_viewStack->addWidget(monthPage);
 
-    auto* left = new QVBoxLayout();
+    auto* column = new QWidget();
+    auto* left = new QVBoxLayout(column);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(m_calendarWidget, 0);
+    // The filter's lists scroll and give way first, down to one whole row each; below that
+    // the column scrolls.
     left->addWidget(m_eventFilter, 1);
+    auto* columnScroller = new calendar_page_layout::ColumnScroller();
+    columnScroller->setObjectName(QStringLiteral("calendarColumnScroller"));
+    columnScroller->setFrameShape(QFrame::NoFrame);
+    columnScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    columnScroller->setWidgetResizable(true);
+    columnScroller->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    columnScroller->setWidget(column);
     auto* right = new QVBoxLayout();
     right->addWidget(toolBar);
     right->addWidget(m_viewStack);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 0);
+    layout->addWidget(columnScroller, 0);
     layout->addLayout(right, 1);
 }
 
-// Square cells that hold the widest day number or a line of text, with 8 pixels around.
+// Square cells that hold the widest day number or a line of text, with 8 pixels around in a
+// window of the first-start height (768) or more; in a shorter window (a high scale on a
+// small screen) the room narrows, down to 4 pixels at 500, so that the event filter below
+// the small calendar keeps its rows.
 void CalendarPage::updateCellSize()
 {
     const QFontMetricsF metrics(font());
     qreal widest = 0;
     for (int day = 20; day <= 30; ++day)
         widest = std::max(widest, metrics.horizontalAdvance(QString::number(day)));
-    const int side = int(std::ceil(std::max(widest, metrics.height()) + 2 * Korvel::dpiScaled(8)));
+    const QWidget* host = window();
+    const double height = host && host != this ? host->height() : Korvel::dpiScaled(768);
+    const double share = std::clamp((height - Korvel::dpiScaled(500)) / Korvel::dpiScaled(768 - 500), 0.0, 1.0);
+    const double around = Korvel::dpiScaled(4 + 4 * share);
+    const int side = int(std::ceil(std::max(widest, metrics.height()) + 2 * around));
     m_calendarWidget->setMinimumCellSize(QSize(side, side));
 }
 
@@ -636,7 +680,8 @@ bool CalendarPage::event(QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FontChange && m_calendarWidget)
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
+        m_calendarWidget)
         updateCellSize();
     return HelperPage::event(event);
 }

@@ -930,6 +930,9 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
     const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             ASSERT_TRUE(chooseTheFake(helper));
+            EXPECT_EQ(helper.savePathPage()->pathWidget()->nameFilters(),
+                      QStringList{app().uiText(7) + QStringLiteral(" (*.vnproj)")})
+                << "the project type has the name the other file dialogs give it";
             QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
             answerNextMessage(QStringLiteral("Cancel"), &question,
                               [&] { windowPicture(QStringLiteral("download_overwrite")); });

@@ -3,22 +3,42 @@
 // keep their buttons out of the overflow menu, and pictures are written for review.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_preferences.h"
 #include "groups/space.h"
 #include "widgets/browser.h"
+#include "widgets/landing/landing_widget.h"
+#include "widgets/svg_view.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/group_commands.h"
+#include "commands/scene_commands.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/space_location.h"
 #include "archive/typed_access.h"
 #include "project/gui_features.h"
 #include "tags/tag.h"
@@ -29,8 +49,13 @@
 #include "widgets/tags_view.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/schedule_helper.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "views/calendar/calendar_widget.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "views/abstract_renderer.h"
+#include "widgets/schedule/event_filter_widget.h"
 #include "widgets/schedule/schedule_views.h"
 #include "tests/kit_test_support.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -40,6 +65,21 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
+// Lets the layouts settle: a change of a pane's least size climbs the widget tree one
+// posted layout request at a time, and the pages' scroll area resizes the pages last.
+void settle()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    do {
+        deliverPosted();
+        QCoreApplication::processEvents();
+    } while (scroller && scroller->widget() &&
+             !(scroller->widget()->width() >= scroller->widget()->minimumSizeHint().width() &&
+               scroller->widget()->height() >= scroller->widget()->minimumSizeHint().height()) &&
+             !deadline.hasExpired());
+}
+
 // The window as large as a 1600 x 1000 screen allows at the run's scale.
 void fillTheScreen()
 {
@@ -48,8 +88,7 @@ void fillTheScreen()
     if (!ok || scale <= 0)
         scale = 1;
     window().resize(int(1600 / scale), int(1000 / scale));
-    deliverPosted();
-    QCoreApplication::processEvents();
+    settle();
 }
 
 // Whether the widget is shown and lies wholly inside the main window.
@@ -63,6 +102,36 @@ void fillTheScreen()
                                              << where.y() << " " << where.width() << " x " << where.height()
                                              << " outside " << window().width() << " x " << window().height();
     return ::testing::AssertionSuccess();
+}
+
+// Whether the widget lies inside each of its ancestors up to the window, so that none of
+// them cuts it off (a scroll area's viewport among them).
+::testing::AssertionResult uncut(const QWidget* widget)
+{
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect where(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+        if (!ancestor->rect().contains(where))
+            return ::testing::AssertionFailure() << widget->objectName().toStdString() << " at " << where.x() << ", "
+                                                 << where.y() << " " << where.width() << " x " << where.height()
+                                                 << " cut by " << ancestor->objectName().toStdString() << " of "
+                                                 << ancestor->width() << " x " << ancestor->height();
+        if (ancestor->isWindow())
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the window's pages scroll, along either axis, to show what they hold.
+::testing::AssertionResult pagesScroll()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    if (!scroller)
+        return ::testing::AssertionFailure() << "no pages scroller";
+    if (scroller->horizontalScrollBar()->isVisible() || scroller->verticalScrollBar()->isVisible())
+        return ::testing::AssertionSuccess() << "the page needs " << scroller->widget()->minimumSizeHint().width()
+                                             << " x " << scroller->widget()->minimumSizeHint().height() << " of "
+                                             << window().width() << " x " << window().height();
+    return ::testing::AssertionFailure() << "nothing scrolls";
 }
 
 // Whether every action of the tool bar has its own visible button, none in the overflow.
@@ -93,40 +162,30 @@ TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
     fillTheScreen();
     showSelectionHome();
     EXPECT_TRUE(noOverflow(window().canvasToolBar()));
+    EXPECT_FALSE(pagesScroll());
     saveForReview(QStringLiteral("fit_project_page"));
 }
 
-// The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
-// and Cancel and Finish stay inside the window.
-TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
+// The landing page before a project is open: the logo, the cards, the recent projects and
+// the version line all fit the screen, whole, with nothing to scroll.
+TEST_F(WindowFitGuiTest, TheLandingPageFitsTheScreenWithItsVersionLine)
 {
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(window().isLandingPageShown());
     fillTheScreen();
-    showSelectionHome();
-    clickControlTab();
-    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
-    ASSERT_NE(opener, nullptr);
-    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
-        CalendarPage* calendar = helper.calendarPage();
-        ZelvoSegmentedControl* views = calendar->viewTypeControl();
-        ASSERT_TRUE(views->isVisible());
-        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * 5 / 6, views->height() / 2));
-        deliverPosted();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(calendar->monthGrid()->isVisible()) << "the month view is shown";
-        saveForReview(QStringLiteral("fit_schedule_month"));
-        for (QToolBar* bar : calendar->findChildren<QToolBar*>())
-            EXPECT_TRUE(noOverflow(bar));
-        for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
-            bool shown = false;
-            for (QToolButton* button : calendar->findChildren<QToolButton*>())
-                shown = shown || (button->defaultAction() == action && button->isVisible());
-            EXPECT_TRUE(shown) << action->text().toStdString();
-        }
-        EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
-        EXPECT_TRUE(insideTheWindow(helper.finishButton()));
-        EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
-    });
-    EXPECT_TRUE(drove);
+    saveForReview(QStringLiteral("fit_landing_page"));
+    EXPECT_FALSE(pagesScroll());
+    auto* landing = window().findChild<LandingWidget*>();
+    ASSERT_NE(landing, nullptr);
+    for (QWidget* part : std::initializer_list<QWidget*>{landing->logo(), landing->newCard(), landing->openCard(),
+                                                         landing->recentProjects(), landing->versionLabel()}) {
+        EXPECT_TRUE(insideTheWindow(part));
+        EXPECT_TRUE(uncut(part));
+    }
+    QLabel* version = landing->versionLabel();
+    EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+    EXPECT_GE(version->height(), version->fontMetrics().height());
 }
 
 template <class T>
@@ -159,6 +218,132 @@ void addTagSet(int32_t number, const QString& name, const QStringList& tagNames)
         UsageTracker::setTagValue(*tag, int32_t(setId));
     context.commit();
     deliverPosted();
+}
+
+// The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
+// Cancel and Finish stay inside the window, and the event filter below the small calendar
+// shows the first row of each of its lists whole.
+TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
+{
+    addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend")});
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
+    ASSERT_NE(opener, nullptr);
+    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+        CalendarPage* calendar = helper.calendarPage();
+        ZelvoSegmentedControl* views = calendar->viewTypeControl();
+        ASSERT_TRUE(views->isVisible());
+        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * 5 / 6, views->height() / 2));
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(calendar->monthGrid()->isVisible()) << "the month view is shown";
+        saveForReview(QStringLiteral("fit_schedule_month"));
+        for (QToolBar* bar : calendar->findChildren<QToolBar*>())
+            EXPECT_TRUE(noOverflow(bar));
+        for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
+            bool shown = false;
+            for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
+                if (button->defaultAction() == action && button->isVisible()) {
+                    shown = true;
+                    EXPECT_TRUE(uncut(button)) << action->text().toStdString();
+                }
+            }
+            EXPECT_TRUE(shown) << action->text().toStdString();
+        }
+        EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
+        EXPECT_TRUE(insideTheWindow(helper.finishButton()));
+        EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
+        EXPECT_TRUE(uncut(calendar->calendarWidget())) << "the small calendar is whole";
+        auto* filter = calendar->findChild<EventFilterWidget*>();
+        ASSERT_NE(filter, nullptr);
+        EXPECT_TRUE(filter->spaceList()->isVisible());
+        for (QListView* list : {filter->tagSetList(), filter->spaceList()}) {
+            if (!list->isVisible())
+                continue;
+            SCOPED_TRACE(list == filter->spaceList() ? "scene events" : "tag events");
+            ASSERT_GT(list->model()->rowCount(), 0);
+            const QRect first = list->visualRect(list->model()->index(0, 0));
+            EXPECT_GE(first.top(), 0);
+            EXPECT_LE(first.bottom(), list->viewport()->height() - 1) << "the first row is cut";
+        }
+        // A column too short for the calendar and both lists scrolls by itself; the page
+        // around it and the month beside it do not.
+        auto* pageScroller = helper.findChild<QScrollArea*>(QStringLiteral("helperPageScroller"));
+        ASSERT_NE(pageScroller, nullptr);
+        EXPECT_FALSE(pageScroller->verticalScrollBar()->isVisible()) << "the page scrolls";
+        EXPECT_FALSE(pageScroller->horizontalScrollBar()->isVisible()) << "the page scrolls sideways";
+        EXPECT_TRUE(uncut(calendar->monthGrid()));
+
+        // The month's weekday names and day labels each end before the next cell begins.
+        ZelvoScheduleGridView* grid = calendar->monthGrid();
+        grid->grab();
+        const double cell = double(grid->contentRect().width()) / grid->gridSize().width();
+        const Scheduling::ViewHeader* weekdays = grid->header(1);
+        ASSERT_NE(weekdays, nullptr);
+        const QFontMetricsF headerMetrics(grid->renderer().labelFont(0));
+        for (const auto& section : weekdays->sections()) {
+            for (const auto& label : section.labels)
+                EXPECT_LT(headerMetrics.horizontalAdvance(label.text.text()) + Korvel::dpiScaled(4), cell)
+                    << label.text.text().toStdString();
+        }
+        const QFontMetricsF dayMetrics(grid->renderer().labelFont(0));
+        int labels = 0;
+        for (const auto& label : grid->viewLayout().labels) {
+            if (label.text.text() == QLatin1String("..."))
+                continue;
+            ++labels;
+            EXPECT_LE(dayMetrics.horizontalAdvance(label.text.text()) + 2 * grid->renderer().labelMargin(), cell)
+                << label.text.text().toStdString();
+        }
+        EXPECT_EQ(labels, 35);
+    });
+    EXPECT_TRUE(drove);
+}
+
+// Two more helpers of the Control tab, opened from their cards on a busy project: their
+// pages fit the helper without scrolling, and the buttons that end them lie inside the window.
+TEST_F(WindowFitGuiTest, TheControlTabsHelpersFitTheWindow)
+{
+    addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend"), QStringLiteral("Holiday")});
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    struct Card
+    {
+        const char* text;
+        const char* picture;
+    };
+    const Card cards[] = {{"Configure Tags...", "fit_helper_configure_tags"},
+                          {"Configure Interactions...", "fit_helper_configure_interactions"}};
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.text);
+        CardButton* opener = nullptr;
+        for (CardButton* button : window().findChildren<CardButton*>()) {
+            if (button->isVisible() && button->text() == QLatin1String(card.text))
+                opener = button;
+        }
+        ASSERT_NE(opener, nullptr);
+        const bool drove = driveModalHelper<HelperWidget>(opener, [&](HelperWidget& helper) {
+            deliverPosted();
+            QCoreApplication::processEvents();
+            saveForReview(QString::fromLatin1(card.picture));
+            auto* scroller = helper.findChild<QScrollArea*>(QStringLiteral("helperPageScroller"));
+            ASSERT_NE(scroller, nullptr);
+            EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the page scrolls sideways";
+            EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << "the page scrolls";
+            EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
+            for (QPushButton* ending : {helper.finishButton(), helper.nextButton()}) {
+                if (ending->isVisible()) {
+                    EXPECT_TRUE(insideTheWindow(ending));
+                }
+            }
+            helper.reject();
+        });
+        EXPECT_TRUE(drove);
+        deliverPosted();
+    }
 }
 
 // The Control tab's tag list in the full window: every tag set's name is whole where its
@@ -244,10 +429,129 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
             SCOPED_TRACE(list->model()->index(row, 0).data().toString().toStdString());
             EXPECT_GE(where.left(), 0);
             EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            EXPECT_TRUE(list->elidedNameAt(where.center()).isEmpty()) << "a short name is whole, with no tip";
             ++rows;
         }
     }
     EXPECT_GE(rows, 4);
+}
+
+Browser* browserPane()
+{
+    return qobject_cast<Browser*>(window().browser());
+}
+
+// A busy project: spaces in spaces, fixtures in each, groups and scenes, every one renamed in
+// the browser as a user renames a row, with names longer than the pane is wide.
+void makeABusyProject()
+{
+    UndoManager* undo = engine().undoManager();
+    const FixtureLibraryEntry* rgb = nullptr;
+    for (const FixtureLibraryEntry* entry : engine().fixtureLibrary()->entries()) {
+        if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
+            rgb = entry;
+    }
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine())));
+    std::vector<int32_t> spaces;
+    for (int i = 0; i < 5; ++i) {
+        auto* command = new CreateSpaceCommand(0, QPointF(100 + 700 * i, 100), QPolygonF(QRectF(0, 0, 600, 500)), engine());
+        ASSERT_TRUE(undo->push(command));
+        spaces.push_back(command->spaceId());
+    }
+    auto* nested = new CreateSpaceCommand(spaces[0], QPointF(50, 50), QPolygonF(QRectF(0, 0, 300, 200)), engine());
+    ASSERT_TRUE(undo->push(nested));
+    spaces.push_back(nested->spaceId());
+    for (const int32_t space : spaces) {
+        ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space, {QPoint(60, 60), QPoint(160, 60), QPoint(260, 60)},
+                                                        engine())));
+        ASSERT_TRUE(undo->push(new CreateGroupCommand(space, engine())));
+        ASSERT_TRUE(undo->push(new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space), {80, 80}), false, engine())));
+    }
+    deliverPosted();
+    const QString longNames[] = {QStringLiteral("Ground floor north-east conference suite"),
+                                 QStringLiteral("Atrium balcony uplights along the glazing"),
+                                 QStringLiteral("Staff kitchen and breakout area downlights")};
+    for (const BrowserItemView::Kind kind : {BrowserItemView::FixtureList, BrowserItemView::SceneList, BrowserItemView::SpaceList}) {
+        QAbstractItemModel* model = browserPane()->list(kind)->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (!(model->flags(index) & Qt::ItemIsEditable))
+                continue;
+            model->setData(index, longNames[row % 3] + QStringLiteral(" ") + QString::number(row + 1), Qt::EditRole);
+            deliverPosted();
+        }
+    }
+}
+
+// A busy project with long names on each of the browser's pages, the browser shown beside
+// the canvas: every row lies inside the pane (at double size the page scrolls sideways, as
+// the canvas, the browser and the properties need more than the window's width), and a name
+// the row cannot hold is elided, with the whole name in the row's tool tip.
+TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
+{
+    makeABusyProject();
+    // As the window first shows it, with the browser hidden: no scrolling.
+    fillTheScreen();
+    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    settle();
+    saveForReview(QStringLiteral("fit_busy_project_page"));
+    EXPECT_FALSE(pagesScroll());
+    ZelvoPreferences* preferences = engine().preferences();
+    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    // The tips shown here go at once: a tip window left showing would take the next
+    // test's popup menu.
+    const auto noTip = qScopeGuard([] {
+        QToolTip::hideText();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel"))
+                top->hide();
+        }
+    });
+    fillTheScreen();
+    struct Page
+    {
+        ZelvoContext context;
+        BrowserItemView::Kind list;
+        const char* picture;
+    };
+    const Page pages[] = {{ZelvoContext::Fixtures, BrowserItemView::FixtureList, "fit_busy_browser_fixtures"},
+                          {ZelvoContext::Scenes, BrowserItemView::SceneList, "fit_busy_browser_scenes"},
+                          {ZelvoContext::Spaces, BrowserItemView::SpaceList, "fit_busy_browser_spaces"}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.picture);
+        engine().contextManager()->setContext(page.context);
+        settle();
+        BrowserItemView* list = browserPane()->list(page.list);
+        ASSERT_TRUE(list->isVisible());
+        saveForReview(QString::fromLatin1(page.picture));
+        EXPECT_TRUE(uncut(list));
+        ASSERT_GE(list->model()->rowCount(), 6);
+        int elided = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect where = list->visualRect(index);
+            SCOPED_TRACE(index.data().toString().toStdString());
+            EXPECT_GE(where.left(), 0);
+            EXPECT_LE(where.right(), list->viewport()->width() - 1);
+            // A renamed row's name is longer than the row: elided, with the whole name in the
+            // row's tip; the rows that cannot be renamed keep short names and no tip.
+            const QString whole = list->elidedNameAt(where.center());
+            const QString name = index.data().toString();
+            if (name.size() < 30) {
+                EXPECT_TRUE(whole.isEmpty()) << whole.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(whole.contains(name.section(QLatin1Char(' '), -3))) << whole.toStdString();
+            QHelpEvent help(QEvent::ToolTip, where.center(), list->viewport()->mapToGlobal(where.center()));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            EXPECT_EQ(QToolTip::text(), whole);
+            ++elided;
+        }
+        EXPECT_GE(elided, 6);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLocale>
 
+#include "naming/object_names.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
@@ -149,6 +150,14 @@ TEST_F(TranslationsTest, TheShippedEnglishFileCountsInSingularAndPlural)
         {"AddDiscoveredKinetOutputsPage", "%n KiNET power supply(s) discovered.", 2, "2 KiNET power supplies discovered."},
         {"GroupPropertyWidget", "%n of them is/are in all of the groups.", 1, "1 of them is in all of the groups."},
         {"SelectFixtureModelsPage", "There are %n error(s)", 1, "There is 1 error"},
+        {"DaliDiscoveryDeviceInterface", "%n ballast(s) discovered.", 1, "1 ballast discovered."},
+        {"GroupPropertyWidget", "The group(s) is/are empty.", 2, "The groups are empty."},
+        {"EditEndTimeWidget", "This/these event(s) will end when the active scene for this space is next scheduled to change",
+         1, "This event will end when the active scene for this space is next scheduled to change"},
+        // The nouns a capacity refusal counts in.
+        {"QObject", "fixture(s)", 1, "fixture"},
+        {"QObject", "power supply(s)", 2, "power supplies"},
+        {"QObject", "eDMX pass-through bus(es)", 2, "eDMX pass-through buses"},
     };
     for (const char* language : {"en-US", "en-GB", ""}) {
         preferences().setValue(ZelvoPreferences::Language, QString::fromLatin1(language));
@@ -158,5 +167,9 @@ TEST_F(TranslationsTest, TheShippedEnglishFileCountsInSingularAndPlural)
         for (const Case& c : cases)
             EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.n), QString::fromUtf8(c.expected))
                 << language << ": " << c.source << " " << c.n;
+        EXPECT_EQ(ObjectNames::capacityLeftText(2, 1), QStringLiteral("You can only create 1 more fixture in this project."))
+            << language;
+        EXPECT_EQ(ObjectNames::insufficientCapacityText(47, 3), QStringLiteral("There is insufficient capacity to create the tags."))
+            << language;
     }
 }

@@ -75,6 +75,11 @@ RecentProjectsWidget::RecentProjectsWidget(RecentFiles* recentFiles, QWidget* pa
     connect(list, &QListView::clicked, this, &RecentProjectsWidget::open);
 }
 
+QSize RecentProjectsWidget::sizeHint() const
+{
+    return QSize(ProxyWidget<QListView>::sizeHint().width(), minimumSizeHint().height());
+}
+
 void RecentProjectsWidget::open(const QModelIndex& index)
 {
     const QString path = index.data(RecentFilesModel::PathRole).toString();

@@ -39,6 +39,9 @@ public:
     explicit RecentProjectsWidget(RecentFiles* recentFiles, QWidget* parent = nullptr);
 
     QListView* listView() const { return widget(); }
+    // As tall as its least height: the list has the column's stretch and takes whatever
+    // room is left, so that on a short screen the cards and the version below it still fit.
+    QSize sizeHint() const override;
     RecentFilesModel* model() const { return m_model; }
     RecentFilesItemDelegate* delegate() const { return m_delegate; }
 

@@ -1,5 +1,6 @@
 #include "widgets/schedule/event_filter_widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtWidgets/QLabel>
@@ -20,6 +21,22 @@ namespace event_filter_widget_detail {
 Archive::ConstObjectPtr<ScheduleViewState> viewState()
 {
     return Archive::get<ScheduleViewState>(ScheduleViewState::OBJECT_ID);
+}
+
+// A list that gives way on a short page still shows its first row whole: a row cut through
+// its name reads as a fault, where a list of one row and a scroll bar reads as a list.
+void keepOneRowInSight(QListView* list)
+{
+    const auto fit = [list] {
+        const int row = list->model() && list->model()->rowCount() > 0 ? list->sizeHintForRow(0) : 0;
+        list->setMinimumHeight(std::max(row, 0) + 2 * list->frameWidth());
+    };
+    QAbstractItemModel* model = list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, list, fit);
+    fit();
 }
 
 } // namespace event_filter_widget_detail
@@ -163,6 +180,8 @@ EventFilterWidget::EventFilterWidget(QAbstractItemModel* tagModel, QAbstractItem
     m_spaceList->setItemDelegate(spaceDelegate);
     connect(m_spaceModel.get(), &AbstractCheckableArchiveObjectModel::checkedStateChanged, this,
             &EventFilterWidget::spaceVisibilityChanged);
+    event_filter_widget_detail::keepOneRowInSight(m_tagSetList);
+    event_filter_widget_detail::keepOneRowInSight(m_spaceList);
 
     if (const auto state = event_filter_widget_detail::viewState())
         m_splitter->restoreState(state->layoutData);

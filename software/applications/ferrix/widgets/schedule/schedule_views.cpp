@@ -185,16 +185,51 @@ void DayAndDateHeaderBuilder::setDateMapper(const Scheduling::DateMapper* mapper
 
 ZelvoScheduleGridView::ZelvoScheduleGridView(QWidget* parent) : Scheduling::AbstractGridView(parent) {}
 
-QString ZelvoScheduleGridView::cellLabelText(const QDate& date) const
+QString ZelvoScheduleGridView::labelText(const QDate& date, LabelForm form) const
 {
     const QString day = QString::number(date.day());
-    if (date.day() == 1 || date == dateMapper().firstDate())
+    const bool named = (form != DayNumberOnly && date.day() == 1) ||
+                       (form == MonthOnFirstAndFirstShown && date == dateMapper().firstDate());
+    if (named)
         return day + QLatin1Char(' ') + QLocale().monthName(date.month(), QLocale::ShortFormat);
     return day;
 }
 
+QString ZelvoScheduleGridView::cellLabelText(const QDate& date) const
+{
+    return labelText(date, m_labelForm);
+}
+
+ZelvoScheduleGridView::LabelForm ZelvoScheduleGridView::fittingLabelForm() const
+{
+    const QDate first = dateMapper().firstDate();
+    const QDate last = dateMapper().lastDate();
+    if (!first.isValid() || !last.isValid())
+        return MonthOnFirstAndFirstShown;
+    // A label starts a margin into its cell and must end a margin before the next one.
+    const double cell = double(contentRect().width()) / std::max(1, gridSize().width());
+    const double room = cell - 2 * renderer().labelMargin() - Korvel::dpiScaled(2);
+    const QFontMetricsF metrics(renderer().labelFont(0));
+    for (const LabelForm form : {MonthOnFirstAndFirstShown, MonthOnFirstOfMonth}) {
+        double widest = 0;
+        for (QDate date = first; date <= last; date = date.addDays(1))
+            widest = std::max(widest, metrics.horizontalAdvance(labelText(date, form)));
+        if (widest <= room)
+            return form;
+    }
+    return DayNumberOnly;
+}
+
+void ZelvoScheduleGridView::resizeEvent(QResizeEvent* event)
+{
+    Scheduling::AbstractGridView::resizeEvent(event);
+    if (fittingLabelForm() != m_labelForm)
+        invalidateLayout();
+}
+
 void ZelvoScheduleGridView::buildLayout(Scheduling::ViewLayout& layout)
 {
+    m_labelForm = fittingLabelForm();
     const QSize grid = gridSize();
     for (int column = 1; column < grid.width(); ++column)
         layout.majorColumns.push_back(column);

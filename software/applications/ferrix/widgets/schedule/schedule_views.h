@@ -81,8 +81,27 @@ public:
     void buildLayout(Scheduling::ViewLayout& layout) override;
     QString dayLabel(const QDate& date) const override { return cellLabelText(date); }
     // The day number, with the month's short name on the first of a month and on the
-    // first date shown.
+    // first date shown. Where the cells are too narrow for that, only the first of a
+    // month names its month, and where even that does not fit, the labels are numbers.
     QString cellLabelText(const QDate& date) const;
+
+    enum LabelForm
+    {
+        MonthOnFirstAndFirstShown = 0,
+        MonthOnFirstOfMonth = 1,
+        DayNumberOnly = 2,
+    };
+    // The form the labels take at the cells' current width.
+    LabelForm labelForm() const { return m_labelForm; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LabelForm fittingLabelForm() const;
+    QString labelText(const QDate& date, LabelForm form) const;
+
+    LabelForm m_labelForm = MonthOnFirstAndFirstShown;
 };
 
 std::unique_ptr<ZelvoScheduleGridView> createScheduleGridView();

@@ -36,4 +36,14 @@ void showOnly(QStackedWidget* pages, QWidget* page)
     pages->setCurrentWidget(page);
 }
 
+void followCurrentPage(QStackedWidget* pages)
+{
+    if (QWidget* current = pages->currentWidget())
+        showOnly(pages, current);
+    QObject::connect(pages, &QStackedWidget::currentChanged, pages, [pages](int index) {
+        if (QWidget* current = pages->widget(index))
+            showOnly(pages, current);
+    });
+}
+
 } // namespace PageScrolling

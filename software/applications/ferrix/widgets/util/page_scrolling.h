@@ -14,4 +14,8 @@ QScrollArea* scrollerFor(QStackedWidget* pages, const char* objectName, QWidget*
 // elsewhere makes none of the others scroll.
 void showOnly(QStackedWidget* pages, QWidget* page);
 
+// From now on only the current page's least size counts for the stack, whichever page is
+// made current: a stack of panels is then no taller or wider than the panel it shows.
+void followCurrentPage(QStackedWidget* pages);
+
 } // namespace PageScrolling

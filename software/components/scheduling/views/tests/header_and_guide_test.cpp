@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include <QtCore/QLocale>
@@ -122,6 +123,17 @@ TEST(HeaderTest, WeekdayNamesShortenWhenTheyDoNotFit)
     builder.setContentSize(QSizeF(7 * (widest - 1), 100));
     EXPECT_EQ(builder.nameFormat(), QLocale::ShortFormat);
     EXPECT_EQ(header->sections()[2].labels[0].text.text(), QLocale().dayName(3, QLocale::ShortFormat));
+    // Too narrow for the short names too: one letter each, never running into the next.
+    double widestShort = 0;
+    for (int day = 1; day <= 7; ++day)
+        widestShort = std::max(widestShort, QFontMetricsF(font).horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)));
+    builder.setContentSize(QSizeF(7 * widestShort, 100));
+    EXPECT_EQ(builder.nameFormat(), QLocale::NarrowFormat);
+    for (int column = 0; column < 7; ++column)
+        EXPECT_LT(QFontMetricsF(font).horizontalAdvance(header->sections()[size_t(column)].labels[0].text.text()), widestShort)
+            << column;
+    builder.setContentSize(QSizeF(7 * (widestShort + 1), 100));
+    EXPECT_EQ(builder.nameFormat(), QLocale::ShortFormat);
     builder.setContentSize(QSizeF(7 * (widest + 20), 100));
     EXPECT_EQ(builder.nameFormat(), QLocale::LongFormat);
     EXPECT_EQ(header->sections()[2].labels[0].text.text(), QLocale().dayName(3, QLocale::LongFormat));

@@ -1,6 +1,7 @@
 #include "widgets/util/helper/helper_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -36,6 +37,21 @@ constexpr int CONTENT_RADIUS = 6;
 constexpr double TITLE_POINT_SIZE = 12.0;
 constexpr double LAYOUT_MARGIN = 50.0;
 constexpr double DEFAULT_SIZE_FACTOR = 0.5;
+
+// The margins round the panel for a window of the size: the full margin from the default
+// first-start size (1024 x 768) up; on a smaller window (a high scale on a small screen)
+// they narrow along each axis, down to a fifth at 800 x 500, so the panel keeps the room.
+void fitMargins(CenterLayout* layout, const QSize& window)
+{
+    const auto along = [](int extent, double small, double large) {
+        const double full = Korvel::dpiScaled(LAYOUT_MARGIN);
+        const double share = std::clamp((extent - Korvel::dpiScaled(small)) / Korvel::dpiScaled(large - small), 0.0, 1.0);
+        return int(std::lround(full / 5 + share * (full - full / 5)));
+    };
+    const int horizontal = along(window.width(), 800, 1024);
+    const int vertical = along(window.height(), 500, 768);
+    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+}
 
 QWidget* hostWindowOf(QWidget* parent)
 {
@@ -148,8 +164,7 @@ void HelperWidget::buildLayout(QWidget* window)
     contentLayout->addLayout(middleRow, 1);
 
     m_centerLayout = new CenterLayout(this);
-    const int margin = int(Korvel::dpiScaled(helper_widget_detail::LAYOUT_MARGIN));
-    m_centerLayout->setContentsMargins(margin, margin, margin, margin);
+    helper_widget_detail::fitMargins(m_centerLayout, m_window ? m_window->size() : size());
     m_centerLayout->addWidget(m_content);
     m_centerLayout->setWidthFraction(helper_widget_detail::DEFAULT_SIZE_FACTOR);
 
@@ -703,6 +718,7 @@ bool HelperWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         if (event->type() == QEvent::Resize) {
+            helper_widget_detail::fitMargins(m_centerLayout, static_cast<QResizeEvent*>(event)->size());
             resize(static_cast<QResizeEvent*>(event)->size());
         } else if (event->type() == QEvent::Close) {
             event->ignore();
@@ -775,8 +791,10 @@ void HelperWidget::paintEvent(QPaintEvent*)
 
 void HelperWidget::showEvent(QShowEvent* event)
 {
-    if (m_window)
+    if (m_window) {
+        helper_widget_detail::fitMargins(m_centerLayout, m_window->size());
         resize(m_window->size());
+    }
     raise();
     blockWindowBeneath();
     QCoreApplication::postEvent(QCoreApplication::instance(), new ShowHelperEvent());

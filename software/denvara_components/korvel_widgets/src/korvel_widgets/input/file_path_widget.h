@@ -29,6 +29,7 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     void setNameFilters(const QStringList& filters) { m_nameFilters = filters; }
+    const QStringList& nameFilters() const { return m_nameFilters; }
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
     void setDefaultPath(const QString& path) { m_defaultPath = path; }
     bool validatePath() const;

@@ -156,6 +156,9 @@ void AbstractPropertyWidget::updateLineEdit(QLineEdit* editor, const QVariant& v
         editor->setText(value.toString());
     else
         editor->clear();
+    // A name longer than the field shows its start, not its end, until the user edits it.
+    if (!editor->hasFocus())
+        editor->setCursorPosition(0);
 }
 
 void AbstractPropertyWidget::updateTextEdit(QTextEdit* editor, const QVariant& value)
