@@ -641,22 +641,29 @@ void ZelvoGui::setPatchWidgetHook(std::function<void(PatchWidget&)> hook)
 void ZelvoGui::setDownloadProjectRunner(std::function<void()> runner)
 {
     m_downloadProjectRunner = std::move(runner);
-    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner) && !m_projectOpen);
     updateDownloadProjectTexts();
 }
 
 // The entry's tip says what it does while it can be chosen, and why not while it is off.
 void ZelvoGui::updateDownloadProjectTexts()
 {
-    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
-                            m_downloadProjectAction->isEnabled()
-                                ? tr("Download the project of a controller on the network and open it")
-                                : tr("Downloading a project needs the controller connection, which is not set up"));
+    QString tip;
+    if (m_downloadProjectAction->isEnabled())
+        tip = tr("Download the project of a controller on the network and open it");
+    else if (!m_downloadProjectRunner)
+        tip = tr("Downloading a project needs the controller connection, which is not set up");
+    else
+        tip = tr("Close the open project first: a downloaded project opens in its place");
+    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."), tip);
 }
 
 void ZelvoGui::onProjectActivated()
 {
-    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+    // A downloaded project opens in place of the open one, so the entry waits for it to close.
+    m_projectOpen = true;
+    m_downloadProjectAction->setEnabled(false);
+    updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(true);
     showPage(m_projectPage);
     if (m_contextPane)
@@ -672,6 +679,9 @@ void ZelvoGui::onProjectActivated()
 
 void ZelvoGui::onProjectDeactivated()
 {
+    m_projectOpen = false;
+    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+    updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(false);
     if (m_contextPane)
         m_contextPane->projectClosed();

@@ -98,7 +98,7 @@ public:
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
-    // What "Download Project..." opens; the entry is enabled once it is set.
+    // What "Download Project..." opens; the entry is enabled once it is set while no project is open.
     void setDownloadProjectRunner(std::function<void()> runner);
     // Runs on the Patch tab's widget once it exists (at once when it does already).
     void setPatchWidgetHook(std::function<void(PatchWidget&)> hook);
@@ -152,6 +152,7 @@ private:
     ZelvoProgressOverlayWidget* m_progressOverlay = nullptr;
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
+    bool m_projectOpen = false;
     std::function<void()> m_downloadProjectRunner;
     std::function<void(PatchWidget&)> m_patchWidgetHook;
     QAction* m_saveForControllerAction = nullptr;

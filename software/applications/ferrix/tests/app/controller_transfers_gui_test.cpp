@@ -298,6 +298,17 @@ protected:
         Korvel::setMessageBoxRunner({});
     }
 
+    // A downloaded project opens in place of the open one: "Download Project..." is off while
+    // a project is open, so the user closes it first, as from the main menu.
+    void closeTheProject()
+    {
+        app().setProjectModified(false);
+        QAction* download = app().mainWindow()->downloadProjectAction();
+        EXPECT_FALSE(download->isEnabled()) << "off while a project is open";
+        KorvelApp::closeAction->trigger();
+        EXPECT_TRUE(download->isEnabled()) << "on once the project is closed";
+    }
+
     // The fake's clock, off the computer's by the seconds; the table hears it at the next
     // status.
     void setClockOffset(int64_t seconds)
@@ -927,6 +938,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
     QString failed;
     QByteArray afterBreak;
     QString succeeded;
+    closeTheProject();
     const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             ASSERT_TRUE(chooseTheFake(helper));
@@ -982,6 +994,7 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringADownloadStopsItAndWritesNothing)
     m_fake.setDownloadEnds(false);
     const QString typed = m_dir.filePath(QStringLiteral("cancelled"));
     bool closed = false;
+    closeTheProject();
     const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             ASSERT_TRUE(chooseTheFake(helper));
@@ -1160,6 +1173,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControl
     QString listTitle;
     QString detail;
     QString subtitle;
+    closeTheProject();
     const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });

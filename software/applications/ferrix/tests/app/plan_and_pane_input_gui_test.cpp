@@ -197,7 +197,7 @@ TEST_F(PlanAndPaneInputGuiTest, TheWheelOverThePropertiesPaneScrollsThePane)
 }
 
 // Entries that cannot be chosen say why in their tips: "Download Project..." in the main
-// menu says what it does while it can be chosen, the canvas filter's kinds the project
+// menu, off while a project is open, the canvas filter's kinds the project
 // holds none of, and the walkthroughs that cannot start from where the user is.
 TEST_F(PlanAndPaneInputGuiTest, EntriesSayInTheirTipsWhatTheyDoOrWhyTheyAreOff)
 {
@@ -214,9 +214,11 @@ TEST_F(PlanAndPaneInputGuiTest, EntriesSayInTheirTipsWhatTheyDoOrWhyTheyAreOff)
         QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
         QCoreApplication::sendEvent(menu, &help);
         EXPECT_TRUE(QToolTip::isVisible());
+        // A project is open here, and a downloaded one would open in its place.
+        EXPECT_FALSE(download->isEnabled());
         const QString expected = download->isEnabled()
             ? QStringLiteral("Download the project of a controller on the network and open it")
-            : QStringLiteral("Downloading a project needs the controller connection, which is not set up");
+            : QStringLiteral("Close the open project first: a downloaded project opens in its place");
         EXPECT_TRUE(QToolTip::text().contains(expected)) << QToolTip::text().toStdString();
         EXPECT_FALSE(QToolTip::text().contains(QStringLiteral("not available yet")));
     }
