@@ -534,13 +534,15 @@ TEST_F(DatabaseFilesTest, ASaveRewritesOnlyWhatChangedAndCopiesTheUnchangedObjec
         bool reloaded;
         // Slots written anew rather than copied from the previous file.
         int written;
+        // Objects that stream to as many bytes as before are written into the file itself.
+        bool inPlace;
     };
     const Row rows[] = {
-        {"one object changed", ChangeOne, false, 1},
-        {"one object changed after loading", ChangeOne, true, 1},
-        {"one object removed", RemoveOne, false, 1},
-        {"the first and the last object changed after loading", ChangeFirstAndLast, true, 2},
-        {"objects added past the end", AddPastTheEnd, false, 101},
+        {"one object changed", ChangeOne, false, 1, true},
+        {"one object changed after loading", ChangeOne, true, 1, true},
+        {"one object removed", RemoveOne, false, 1, false},
+        {"the first and the last object changed after loading", ChangeFirstAndLast, true, 2, true},
+        {"objects added past the end", AddPastTheEnd, false, 101, false},
     };
     constexpr int Lamps = 300;
     for (const Row& row : rows) {
@@ -580,11 +582,13 @@ TEST_F(DatabaseFilesTest, ASaveRewritesOnlyWhatChangedAndCopiesTheUnchangedObjec
 
         // Only the changed array's file and the header file were replaced.
         const auto after = fileIdentities(path());
-        ASSERT_EQ(after.size(), before.size());
+        ASSERT_EQ(after.size(), before.size()) << "no temporary or journal left";
         for (const auto& [file, identity] : after) {
             const bool replaced = file == QStringLiteral("lamp.dolk") || file == QStringLiteral(".pellix_project");
             EXPECT_EQ(identity != before.at(file), replaced) << file.toStdString();
         }
+        EXPECT_EQ(after.at(QStringLiteral("lamp.dolk")).inode == before.at(QStringLiteral("lamp.dolk")).inode,
+                  row.inPlace);
         // The file is exactly what writing the array whole gives, and reads back as the database.
         const QString whole = path(QStringLiteral("whole"));
         QDir().mkpath(whole);
@@ -603,6 +607,40 @@ TEST_F(DatabaseFilesTest, ASaveRewritesOnlyWhatChangedAndCopiesTheUnchangedObjec
         QDir().mkpath(m_dir.path());
         m_databaseId = createDatabase();
     }
+}
+
+// A file changed in place changes under each of its names: one with a second name (a
+// backup made as a link, say) is replaced instead, and the other name keeps what it held.
+// A file changed in place also shows as changed to whoever knows it by its identity, however
+// soon after the last save.
+TEST_F(DatabaseFilesTest, AFileWithASecondNameIsReplacedAndAChangedOneShowsItsChange)
+{
+    prepareNew(path());
+    for (int i = 0; i < 200; ++i)
+        add<Lamp>(i);
+    Archive::saveDatabase(m_databaseId);
+    const QString file = path() + QStringLiteral("/lamp.dolk");
+
+    for (int round = 0; round < 20; ++round) {
+        const FileIdentity before = FileIdentity::of(file);
+        change<Lamp>(Archive::ObjectId(round), 5000 + round);
+        Archive::saveDatabase(m_databaseId);
+        const FileIdentity after = FileIdentity::of(file);
+        ASSERT_EQ(after.inode, before.inode);
+        ASSERT_NE(after, before) << "round " << round;
+    }
+
+    const QString second = path(QStringLiteral("second.dolk"));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    const QByteArray kept = fileBytes(file);
+    change<Lamp>(100, -7);
+    Archive::saveDatabase(m_databaseId);
+    EXPECT_EQ(fileBytes(second), kept);
+    EXPECT_NE(FileIdentity::of(file).inode, FileIdentity::of(second).inode);
+    const QString whole = path(QStringLiteral("whole"));
+    QDir().mkpath(whole);
+    Archive::saveArray(LampArray, whole, m_databaseId);
+    EXPECT_EQ(fileBytes(file), fileBytes(whole + QStringLiteral("/lamp.dolk")));
 }
 
 // The packer of the project file learns which bytes of a rewritten file it has packed

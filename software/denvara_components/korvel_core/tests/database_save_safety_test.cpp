@@ -15,6 +15,7 @@
 
 #include "archive/staged_files.h"
 #include "archive_files_test_support.h"
+#include "io/copied_ranges.h"
 
 namespace database_save_safety_test {
 
@@ -250,6 +251,76 @@ TEST_F(DatabaseSaveSafetyTest, ARenameThatFailsPartWayNeverLoadsAMix)
     EXPECT_EQ(persistentContents(loadCopy(path())), after);
 }
 
+TEST_F(DatabaseSaveSafetyTest, AnInterruptedChangeInPlaceIsWrittenAgainByTheNextLoad)
+{
+    prepareNew(path());
+    populate();
+    // Enough lamps that a change of one is a small part of their file.
+    for (int i = 0; i < 40; ++i)
+        add<Lamp>(100 + i);
+    Archive::saveDatabase(m_databaseId);
+    const QString lamp = path() + QStringLiteral("/lamp.dolk");
+    const QByteArray old = fileBytes(lamp);
+    change<Lamp>(1, 777);
+    const auto after = persistentContents(m_databaseId);
+
+    // The lamp file is changed in place, before anything is renamed: the child dies right
+    // after that.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
+        try {
+            Archive::saveDatabase(m_databaseId);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ran to its end";
+    ASSERT_TRUE(QFile::exists(lamp + QLatin1String(Archive::StagedFiles::TemporarySuffix)));
+    ASSERT_EQ(FileIdentity::of(lamp).size, old.size());
+    const auto interrupted = snapshot(path());
+
+    struct Row
+    {
+        const char* what;
+        // The lamp file as the crash left it: its old bytes where the writes had not
+        // reached the disk yet.
+        bool oldBytes;
+        // The new bytes' temporary damaged.
+        bool damaged;
+    };
+    const Row rows[] = {
+        {"the file changed", false, false},
+        {"the writes lost with the crash", true, false},
+        {"the new bytes' temporary damaged", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        restore(path(), interrupted);
+        if (row.oldBytes)
+            writeBytes(lamp, old);
+        if (row.damaged) {
+            const QString temporary = lamp + QLatin1String(Archive::StagedFiles::TemporarySuffix);
+            QByteArray bytes = fileBytes(temporary);
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
+            writeBytes(temporary, bytes);
+            // Not half a change: a clear error, and the file as it was.
+            EXPECT_FILES_ARCHIVE_ERROR(loadCopy(path()), Archive::ErrorCode::FileOpenError);
+            EXPECT_EQ(fileBytes(lamp), old);
+            continue;
+        }
+        EXPECT_EQ(persistentContents(loadCopy(path())), after);
+        EXPECT_EQ(persistentContents(loadCopy(path())), after) << "a second load finds nothing to complete";
+        for (const QString& file : filesUnder(path()))
+            EXPECT_FALSE(file.endsWith(QLatin1String(".saving")) || file.endsWith(QLatin1String(".journal")))
+                << file.toStdString();
+    }
+}
+
 TEST_F(DatabaseSaveSafetyTest, AJournalNamingForeignFilesIsRefused)
 {
     prepareNew(path());
@@ -261,6 +332,7 @@ TEST_F(DatabaseSaveSafetyTest, AJournalNamingForeignFilesIsRefused)
         "staged save journal 1\nD ../outside.dolk\n",
         "staged save journal 1\nD lamp.txt\n",
         "staged save journal 1\nR /etc/passwd\n",
+        "staged save journal 1\nP ../outside.dolk\n",
         "staged save journal 1\nX lamp.dolk\n",
         "something else\nD lamp.dolk\n",
     };

@@ -227,13 +227,15 @@ TEST_F(ProjectFilePackingTest, APackingAfterAnEditReadsOnlyWhatChangedAndWritesT
         Edit edit;
         // Whether the packing takes members of the scene file without reading them.
         bool skipsScenes;
+        // Whether the database save changed the scene file in place rather than replacing it.
+        bool inPlace;
     };
     const Row rows[] = {
-        {"nothing changed", Nothing, true},
-        {"one level of one scene", OneLevel, true},
-        {"one scene grown, moving every scene after it", OneSceneGrown, true},
-        {"two saves of the database between packings", TwoSavesOfTheDatabase, true},
-        {"the scene file rewritten with the same bytes by another program", FileRewrittenByAnother, false},
+        {"nothing changed", Nothing, true, true},
+        {"one level of one scene", OneLevel, true, true},
+        {"one scene grown, moving every scene after it", OneSceneGrown, true, false},
+        {"two saves of the database between packings", TwoSavesOfTheDatabase, true, true},
+        {"the scene file rewritten with the same bytes by another program", FileRewrittenByAnother, false, false},
     };
     save();
     const int firstCompressed = m_project->compressed;
@@ -241,6 +243,7 @@ TEST_F(ProjectFilePackingTest, APackingAfterAnEditReadsOnlyWhatChangedAndWritesT
     char level = 1;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        const uint64_t sceneInode = FileIdentity::of(sceneFile()).inode;
         switch (row.edit) {
         case Nothing:
             break;
@@ -266,6 +269,7 @@ TEST_F(ProjectFilePackingTest, APackingAfterAnEditReadsOnlyWhatChangedAndWritesT
         }
         }
         save();
+        EXPECT_EQ(FileIdentity::of(sceneFile()).inode == sceneInode, row.inPlace);
         EXPECT_EQ(fileBytes(file()), packedFromScratch());
         if (row.skipsScenes)
             EXPECT_GE(m_project->skipped, firstCompressed - 6);

@@ -2,18 +2,31 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
+#include <QtCore/QVariant>
+#include <QtCore/QStringList>
 
 #include "core/date_time.h"
 #include "stream/object_tag_stream.h"
 #include "stream/software_version_stream.h"
 #include "stream/stream_errors.h"
 #include "stream_test_support.h"
+
+// A value of a type of its own, which the data stream frames by its version's number for
+// such types.
+struct StreamBinaryTestLevel
+{
+    qint32 level = 0;
+    friend QDataStream& operator<<(QDataStream& out, const StreamBinaryTestLevel& value) { return out << value.level; }
+    friend QDataStream& operator>>(QDataStream& in, StreamBinaryTestLevel& value) { return in >> value.level; }
+};
+Q_DECLARE_METATYPE(StreamBinaryTestLevel)
 
 namespace stream_binary_test {
 
@@ -422,6 +435,34 @@ TEST_F(StreamBinary, LongMixedStreamMatchesTheDataStreamAndReadsBack)
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(in.bytesLeft(), 0);
     });
+}
+
+// A part of a file made in memory (a save that writes a changed object into its file in
+// place) has the bytes that the same values take in the file, for the values whose form
+// the data stream's version decides as much as for numbers and tags.
+TEST_F(StreamBinary, AFilesPartMadeInMemoryHasTheFilesBytes)
+{
+    const auto values = [](OutStream& out) {
+        out.openTag(52, true);
+        out << quint32(7) << QStringLiteral("Red") << QDateTime(QDate(2026, 12, 29), QTime(10, 20, 30, 400), Qt::UTC)
+            << QVariant(QStringLiteral("text")) << QVariant(qint64(-5))
+            << QUuid(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")) << float(0.25) << double(1.5)
+            << QRectF(1, 2, 3, 4) << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+            << QVariant::fromValue(StreamBinaryTestLevel{42});
+        out.closeTag(52);
+    };
+    BinaryOutStream file(currentStreamVersion);
+    file.open(path());
+    values(file);
+    file.close();
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BinaryOutStream part(currentStreamVersion);
+    part.setDeviceInFileForm(&buffer);
+    values(part);
+    part.close();
+    EXPECT_EQ(buffer.data(), stream_test::fileBytes(path()).mid(14));
 }
 
 } // namespace stream_binary_test

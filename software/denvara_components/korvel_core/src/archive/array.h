@@ -241,6 +241,10 @@ private:
     // (and `all` is clear), since an object that did not change streams to the same bytes.
     void writeSingleBinaryFile(const QString& path, const QString& finalPath, uint16_t streamVersion, bool all,
                                const DatabaseCallbacks* callbacks);
+    // Stages the dirty slots as patches of that same file when each streams to as many
+    // bytes as the file holds for it; false (nothing staged) when it must be written whole.
+    bool patchSingleBinaryFile(StagedFiles& files, const QString& finalPath, uint16_t streamVersion,
+                               const DatabaseCallbacks* callbacks);
     void readSlots(InStream& in, uint16_t highestVersion, const BinaryInStream* positions,
                    StoredLayout* layout);
     void readFile(const QString& path, bool binary, uint16_t highestVersion, const QVariant& loadContext,

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +95,29 @@ constexpr uint64_t WriteBackStep = uint64_t(16) << 20;
 
 // The bytes of a slot's element begin with its tag and its ObjectId.
 constexpr std::size_t SlotHeadBytes = 6;
+
+// The most bytes a file's end holds after its last slot's element: the array's closing
+// tag (there is nothing else in a file of this kind).
+constexpr uint64_t MaximumTailBytes = 16;
+
+// A file is changed in place only where that writes much less than the whole file.
+constexpr uint64_t PatchShareDivisor = 4;
+
+// Reads exactly length bytes at offset; false on failure or an early end.
+bool readAt(int fd, char* buffer, std::size_t length, uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= std::size_t(got);
+        offset += uint64_t(got);
+    }
+    return true;
+}
 
 } // namespace detail_array_files
 
@@ -215,6 +240,84 @@ void Array::writeSingleBinaryFile(const QString& path, const QString& finalPath,
     m_writtenLayout = std::move(layout);
 }
 
+bool Array::patchSingleBinaryFile(StagedFiles& files, const QString& finalPath, uint16_t streamVersion,
+                                  const DatabaseCallbacks* callbacks)
+{
+    using namespace detail_array_files;
+    const StoredLayout* source = m_storedLayout.get();
+    const auto slotTotal = static_cast<ObjectId>(m_slots.size());
+    if (!files.canPatch() || !source || source->path != finalPath || source->version != streamVersion
+        || source->lengths.size() != slotTotal || slotTotal == 0 || source->identity.size <= 0)
+        return false;
+    // The file must hold exactly the slots of the array, one after another in order, as a
+    // whole write lays them out; only then are the other bytes the same as that write's.
+    for (ObjectId objectId = 0; objectId < slotTotal; ++objectId) {
+        if (source->lengths[objectId] < SlotHeadBytes
+            || (objectId > 0 && source->offsets[objectId] != source->offsets[objectId - 1] + source->lengths[objectId - 1]))
+            return false;
+    }
+    const uint64_t fileSize = uint64_t(source->identity.size);
+    const uint64_t slotsEnd = source->offsets[slotTotal - 1] + source->lengths[slotTotal - 1];
+    if (source->offsets[0] < 4 || slotsEnd > fileSize || fileSize - slotsEnd > MaximumTailBytes)
+        return false;
+
+    const int fd = ::open(QFile::encodeName(finalPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    char count[4];
+    // A file with a second name would change under that name too.
+    const bool sameFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1
+        && FileIdentity::ofDescriptor(fd) == source->identity && readAt(fd, count, sizeof(count), source->offsets[0] - 4);
+    ::close(fd);
+    if (!sameFile || qFromBigEndian<quint32>(count) != slotTotal)
+        return false;
+
+    std::vector<StagedFiles::Patch> patches;
+    uint64_t patchedBytes = 0;
+    for (std::size_t found = m_dirty.find_first(); found != bitvector::npos && found < slotTotal;
+         found = m_dirty.find_next(found)) {
+        const auto objectId = static_cast<ObjectId>(found);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(streamVersion);
+        out.setDeviceInFileForm(&buffer);
+        writeSlot(out, objectId, nullptr);
+        out.close();
+        QByteArray bytes = buffer.buffer();
+        patchedBytes += uint64_t(bytes.size());
+        if (uint64_t(bytes.size()) != source->lengths[objectId] || patchedBytes * PatchShareDivisor > fileSize)
+            return false;
+        patches.push_back({source->offsets[objectId], std::move(bytes)});
+    }
+    if (patches.empty())
+        return false;
+
+    if (callbacks && callbacks->arrayWriteStarted)
+        callbacks->arrayWriteStarted(databaseId(), m_arrayId, static_cast<int32_t>(slotTotal));
+    if (callbacks && callbacks->slotWritten) {
+        for (ObjectId objectId = 0; objectId < slotTotal; ++objectId)
+            callbacks->slotWritten(databaseId(), m_arrayId, static_cast<int32_t>(objectId));
+    }
+    // Every byte but the patched ones stays where it was: those are what the packer of the
+    // project file knows from the file as it was.
+    auto layout = std::make_unique<StoredLayout>(*source);
+    layout->source = source->identity;
+    layout->copied.clear();
+    uint64_t kept = 0;
+    for (const StagedFiles::Patch& patch : patches) {
+        if (patch.offset > kept)
+            layout->copied.push_back({kept, kept, patch.offset - kept});
+        kept = patch.offset + uint64_t(patch.bytes.size());
+    }
+    if (fileSize > kept)
+        layout->copied.push_back({kept, kept, fileSize - kept});
+    m_copiedSlots = static_cast<int32_t>(slotTotal - patches.size());
+    files.stagePatch(finalPath, std::move(patches));
+    m_writtenLayout = std::move(layout);
+    return true;
+}
+
 void Array::adoptWrittenFile()
 {
     if (!m_writtenLayout)
@@ -302,9 +405,10 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
     const uint32_t size = blockSize();
     if (size == 0) {
         const QString path = folder + QLatin1Char('/') + m_name + QLatin1Char('.') + extension;
-        if (isBinary())
-            writeSingleBinaryFile(files.stage(path), path, streamVersion, all, callbacks);
-        else
+        if (isBinary()) {
+            if (all || !patchSingleBinaryFile(files, path, streamVersion, callbacks))
+                writeSingleBinaryFile(files.stage(path), path, streamVersion, all, callbacks);
+        } else
             writeFile(files.stage(path), streamVersion, 0, slotTotal, callbacks);
     } else {
         const QString blockFolder = folder + QLatin1Char('/') + m_name;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 namespace Archive {
@@ -24,6 +26,11 @@ namespace Archive {
 // load that finds the journal completes the save (recover()); one that finds
 // temporaries without it discards them. Either way it reads wholly the old or wholly
 // the new files.
+//
+// With a journal, a file may also be changed in place (stagePatch): a save that changes a
+// few objects of a large file then writes those bytes rather than the whole file again.
+// The new bytes go to a temporary of their own, synced with the others and named by the
+// journal before the file is touched, so a load after a crash writes them again.
 // Files about to be replaced, kept open until the replacement is done. A rename over a
 // file frees the file it replaces when nothing holds it open, and freeing tens of megabytes
 // takes the file system a while: held open, the old file is freed when its last descriptor
@@ -63,14 +70,28 @@ public:
     QString stage(const QString& finalPath);
     // A file to delete once the staged files are in place (a file the save makes stale).
     void removeAfterCommit(const QString& path);
-    bool isEmpty() const { return m_entries.empty() && m_removals.empty(); }
+    bool isEmpty() const { return m_entries.empty() && m_removals.empty() && m_patches.empty(); }
+
+    // Bytes [offset, offset + bytes.size()) of a file, as a patch leaves them.
+    struct Patch
+    {
+        uint64_t offset = 0;
+        QByteArray bytes;
+    };
+    // Only a journalled save changes files in place.
+    bool canPatch() const { return !m_journalFolder.isEmpty(); }
+    // Writes the patches of the existing file finalPath (each inside the file, which keeps
+    // its length) to its temporary; commit() puts them in place. Raises std::runtime_error
+    // when the temporary cannot be written.
+    void stagePatch(const QString& finalPath, std::vector<Patch> patches);
 
     // Every staged file and removal lies in `folder` or one folder below it; commit()
     // journals them in folder/journalName.
     void setJournal(const QString& folder, const QString& journalName);
 
-    // Syncs every temporary, writes the journal if there is one, renames every
-    // temporary over its final name, removes the stale files and then the journal.
+    // Syncs every temporary, writes the journal if there is one, writes the patches into
+    // their files and syncs them, renames every temporary over its final name, removes
+    // the stale files and then the journal.
     // Raises std::runtime_error when a temporary is missing or cannot be synced, or
     // the journal cannot be written (before anything was renamed), or a rename or
     // removal fails (the journal then stays, for the next load to complete).
@@ -85,8 +106,8 @@ public:
     static void recover(const QString& folder, const QString& journalName, const QStringList& subfolders,
                         const NameCheck& allowed);
 
-    // Called after each rename of commit() with the number done so far; lets a test
-    // end the process between two renames. Empty in the program.
+    // Called after each patched file and each rename of commit() with the number done so
+    // far; lets a test end the process between two of them. Empty in the program.
     static std::function<void(std::size_t renamed)> afterRenameForTesting;
 
 private:
@@ -95,9 +116,16 @@ private:
         QString temporary;
         QString final;
     };
+    struct PatchEntry
+    {
+        QString temporary;
+        QString final;
+        std::vector<Patch> patches;
+    };
     void writeJournal() const;
 
     std::vector<Entry> m_entries;
+    std::vector<PatchEntry> m_patches;
     std::vector<QString> m_removals;
     QString m_journalFolder;
     QString m_journalName;

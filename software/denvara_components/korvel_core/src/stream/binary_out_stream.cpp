@@ -83,6 +83,12 @@ void BinaryOutStream::setDevice(QIODevice* device)
     m_stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
 }
 
+void BinaryOutStream::setDeviceInFileForm(QIODevice* device)
+{
+    setDevice(device);
+    m_stream.setVersion(DATA_STREAM_VERSION);
+}
+
 void BinaryOutStream::close()
 {
     if (!finish())

@@ -32,6 +32,9 @@ public:
     void open(const QString& path, const QByteArray& header = QByteArray());
     // Writes to a device the caller owns and has opened; no header is written.
     void setDevice(QIODevice* device);
+    // Writes to such a device the bytes that values take in a file of this stream (after
+    // its header, which is not written): a part of a file made in memory.
+    void setDeviceInFileForm(QIODevice* device);
     // Finishes the stream; raises "Error writing to file" when anything failed to be
     // written since it was opened.
     void close();

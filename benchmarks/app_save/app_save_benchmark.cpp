@@ -1,0 +1,280 @@
+// Speed of Save as the user meets it in the main window: the application's own save, with
+// its pre-save edits (provenance, file name, swatches, resources), the database's files,
+// the backup beside the project file, the header and the packing, on the application
+// object made as its tests make it (offscreen, off every network).
+//
+// The project: the new-project defaults, then 2,000 fixtures of one model, 500 static
+// scenes of 6,000 levels each and 20 timelines of 20 elements each (the cues of their
+// playback), about 80 MB of database folder.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QMessageBox>
+
+#include "appengine/compiled_resources.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_project_initialiser.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "controller_comms_test_settings.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "lx_engine_registration.h"
+#include "lx_objects_registration.h"
+#include "os/crash/crash_client.h"
+#include "os/log_dispatch.h"
+#include "output/fixture.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
+#include "programming/lkel.h"
+#include "programming/timeline.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
+#include "ru_dev/presets/preset_value_converters.h"
+#include "scenes/static_scene.h"
+#include "scratch_user_settings.h"
+#include "stream/korvel_core_types.h"
+
+namespace app_save_benchmark {
+
+constexpr int kFixtures = 2000;
+constexpr int kScenes = 500;
+constexpr int kParametersPerScene = 3; // 2,000 fixtures x 3 = 6,000 levels a scene
+constexpr int kTimelines = 20;
+constexpr int kCuesPerTimeline = 20;
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+size_t countOf(Archive::ArrayId array)
+{
+    size_t count = 0;
+    for (auto it = Archive::iterate(array); it.advance();)
+        ++count;
+    return count;
+}
+
+Lkel sceneLevel(uint32_t fixel, uint8_t parameter, uint16_t value)
+{
+    Lkel lkel;
+    lkel.setFixelId(static_cast<uint16_t>(fixel));
+    lkel.setFuncId(parameter);
+    lkel.setType(Lkel::LKEL_VALUE);
+    lkel.setValueOrId(value);
+    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    return lkel;
+}
+
+// Adds the large content of the header comment to the open project's database.
+void fillLargeProject()
+{
+    const Archive::DatabaseId database = Archive::currentDatabase();
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditContext context(database);
+        auto type = Archive::create<FixtureModel>(database);
+        FixtureModelElement definition;
+        for (uint8_t p = 0; p < 4; ++p) {
+            Parameter parameter;
+            parameter.type = Ltp16Bit;
+            parameter.patchOffset = static_cast<uint16_t>(p * 2);
+            parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
+            definition.parameters[p] = parameter;
+        }
+        definition.patchPoints = {PatchPointData(0, 8)};
+        type->elements = {definition};
+        const size_t existing = countOf(Fixture::ARRAY_ID);
+        for (size_t i = existing; i < size_t(kFixtures); ++i) {
+            auto fixture = Archive::create<Fixture>(database);
+            fixture->initFromFixtureType(type->objectId(), database);
+            fixture->userId.setNumber(int(i) + 1);
+            fixtures.push_back(fixture->objectId());
+        }
+        context.commit();
+    }
+
+    std::vector<Archive::ObjectId> elements;
+    for (Archive::ObjectId fixture : fixtures)
+        elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+
+    Archive::EditContext content(database);
+    // Levels that differ from scene to scene and element to element, as programmed scenes
+    // do, so that the packed file is not unrealistically small.
+    uint32_t noise = 0x12345678;
+    for (size_t s = countOf(StaticScene::ARRAY_ID); s < size_t(kScenes); ++s) {
+        auto scene = Archive::create<StaticScene>(database);
+        scene->userId.setNumber(int(s) + 1);
+        scene->look.elements.reserve(elements.size() * kParametersPerScene);
+        for (Archive::ObjectId e : elements) {
+            for (uint8_t p = 0; p < kParametersPerScene; ++p) {
+                noise = noise * 1664525u + 1013904223u;
+                scene->look.elements.push_back(sceneLevel(e, p, uint16_t((noise >> 16) & 0xFF00)));
+            }
+        }
+    }
+    for (size_t t = countOf(Timeline::ARRAY_ID); t < size_t(kTimelines); ++t) {
+        auto timeline = Archive::create<Timeline>(database);
+        timeline->id.setNumber(int(t) + 1);
+        timeline->setLength(kCuesPerTimeline * 5000);
+        TimelineChangeKeys keys;
+        for (int c = 0; c < kCuesPerTimeline; ++c) {
+            TimelineEl element;
+            element.value.setKind(8);
+            element.linkedRows = {FixOrGroupKey::fixture(uint16_t(fixtures[size_t(c) % fixtures.size()]))};
+            timeline->addElement(element, c * 5000, c * 5000 + 4000, 0, 0, -1, -1, keys);
+        }
+    }
+    content.commit();
+}
+
+// A folder for the project files of one benchmark, and the file dialog and message boxes
+// of the application answered without a window: Save is given the next file name.
+class ScriptedSave
+{
+public:
+    ScriptedSave()
+    {
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
+            return QStringList{m_dir.filePath(QStringLiteral("Large%1.vnproj").arg(++m_files))};
+        });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { m_messages.append(box.text()); });
+    }
+    ~ScriptedSave()
+    {
+        closeProject();
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+    }
+
+    bool newLargeProject()
+    {
+        if (!app().onNewProject())
+            return false;
+        fillLargeProject();
+        return true;
+    }
+    void closeProject()
+    {
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+    }
+    // The application's Save; false with the reason in the benchmark's error when it failed.
+    bool save(benchmark::State& state)
+    {
+        if (app().saveProject() && m_messages.isEmpty())
+            return true;
+        state.SkipWithError(m_messages.isEmpty() ? "save failed" : qPrintable(m_messages.join(QLatin1Char('\n'))));
+        return false;
+    }
+    qint64 fileBytes() const { return QFileInfo(app().projectFilePath()).size(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    QStringList m_messages;
+};
+
+// The first save of the large project: every array is written, compressed and packed.
+void BM_AppFirstSaveLargeProject(benchmark::State& state)
+{
+    ScriptedSave saves;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        saves.closeProject();
+        if (!saves.newLargeProject()) {
+            state.SkipWithError("no new project");
+            break;
+        }
+        state.ResumeTiming();
+        if (!saves.save(state))
+            break;
+        state.PauseTiming();
+        bytes = saves.fileBytes();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_AppFirstSaveLargeProject)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+// A save after one edit of the saved large project: argument 0 renames a fixture (a small
+// array changes), 1 changes one level of one static scene (the largest array changes).
+// Each save also keeps the file it replaces as a backup.
+void BM_AppSaveAfterOneEdit(benchmark::State& state)
+{
+    ScriptedSave saves;
+    if (!saves.newLargeProject() || !saves.save(state))
+        return;
+    const Archive::DatabaseId database = Archive::currentDatabase();
+    uint16_t level = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Archive::EditContext context(database);
+            if (state.range(0) == 0) {
+                Archive::edit<Fixture>(Archive::ObjectId(0), database)->userId.setNumber(10000 + level);
+            } else {
+                auto scene = Archive::edit<StaticScene>(Archive::ObjectId(kScenes / 2), database);
+                scene->look.elements[1000].setValueOrId(level);
+            }
+            context.commit();
+        }
+        ++level;
+        state.ResumeTiming();
+        if (!saves.save(state))
+            break;
+    }
+    state.counters["file_MB"] = double(saves.fileBytes()) / 1e6;
+}
+BENCHMARK(BM_AppSaveAfterOneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+} // namespace app_save_benchmark
+
+// The application object is a QApplication of its own, launched as the program launches
+// it, with the same registrations as its tests.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScratchUserSettings settings;
+    if (!settings.isValid())
+        return 2;
+    CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
+    {
+        QSettings comms(QString::fromLatin1(ZelvoApp::ORGANISATION_NAME), QString::fromLatin1(ZelvoApp::APPLICATION_NAME));
+        controller_comms_test::keepOffNetwork(comms);
+    }
+    registerCompiledResources();
+    int appArgc = 1;
+    ZelvoApp application(appArgc, argv);
+    application.setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+    registerDebugOutputLogSink();
+    registerKorvelCoreTypes();
+    registerLxObjectsTypes();
+    registerLxEngineTypes();
+    PellixOperations::installFrameArrayInvalidation();
+    PresetTemplates::registerPresetValueConverters();
+    QCoreApplication::sendPostedEvents(&application);
+    if (application.engine())
+        markWalkthroughSeen(*application.engine()->walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
