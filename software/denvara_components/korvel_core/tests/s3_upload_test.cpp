@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 
 #include "loopback_http_server.h"
+#include "net/backoff_strategy.h"
 #include "net/s3_transfer_executor.h"
 #include "s3_test_support.h"
 #include "source_paths.h"
@@ -86,6 +87,10 @@ protected:
         manager = std::make_unique<LoopbackNetworkAccessManager>(port);
         executor = std::make_unique<TransferExecutor>(std::make_unique<TestSigV4SignerFactory>(), manager.get());
         executor->requestExecutor()->setHostSuffix(QString::fromLatin1(korvel::test::testHostSuffix));
+        // The retries the store asks for are the same in number, each after a millisecond or
+        // so rather than the store's fifty and more: the waits themselves are the back-off's
+        // own tests' business.
+        executor->requestExecutor()->setBackoffStrategy(std::make_unique<ExponentialBackoffWithHalfJitter>(1, 10));
     }
 
     std::shared_ptr<Result> follow(UploadHandle* handle)
@@ -112,7 +117,7 @@ protected:
         auto result = follow(handle);
         if (afterStart)
             afterStart(handle);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result->ended; }, 120000));
+        EXPECT_TRUE(korvel::test::runEventsUntil([&] { return result->ended; }, 120000));
         // Whatever is still to be reported (the abort of a failed upload) has come by now.
         QTest::qWait(100);
         return *result;
@@ -304,13 +309,13 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
     device.open(QIODevice::ReadOnly);
     UploadHandle* handle = executor->upload(location, &device);
     auto result = follow(handle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return partRequests().size() == 6; }, 60000));
     QTest::qWait(200);
     EXPECT_EQ(partRequests().size(), 6u) << "no seventh part before one has ended";
     EXPECT_LE(static_cast<MultipartUploadHandle*>(handle)->mostHeldBytes(), 6 * partSize);
 
     partRequests()[0]->respond(200, {}, {{"ETag", "\"e\""}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return partRequests().size() == 6; }, 60000));
     EXPECT_TRUE(partRequests().back()->target.startsWith("/site%201/caf%C3%A9%20project.vnproj?partNumber=7&"));
 
     // One part fails; the other five run to their ends before the abort.
@@ -321,7 +326,7 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
     const int beforeAbort = server.count();
     for (ReceivedRequest* r : partRequests())
         r->respond(200, {}, {{"ETag", "\"e\""}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result->ended; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return result->ended; }, 60000));
     EXPECT_FALSE(result->finished);
     ASSERT_EQ(server.count(), beforeAbort + 1);
     EXPECT_EQ(server.at(beforeAbort).method, "DELETE");
