@@ -22,6 +22,75 @@ set(KORVEL_PCH_HEADERS
   <QtCore/QByteArray> <QtCore/QString> <QtCore/QVariant> <QtCore/QObject>)
 # Test programs: GoogleTest, which every test file includes.
 set(KORVEL_TEST_PCH_HEADERS <gtest/gtest.h>)
+# Targets that link Qt Widgets: nearly every batch of theirs reads the widget headers
+# (some 25,000 lines past the Qt Core ones, about 1.5 s of each batch's compile), so they
+# come precompiled too; and the Qt Test headers for the test programs that link Qt Test.
+set(KORVEL_WIDGETS_PCH_HEADERS
+  <QtGui/QAction> <QtGui/QPainter> <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
+  <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QWidget>)
+set(KORVEL_QT_TEST_PCH_HEADERS <QtTest/QSignalSpy> <QtTest/QTest>)
+
+# korvel_links(<variable> <target> <library>): whether <target> links <library>, directly
+# or through the libraries it links.
+function(korvel_links variable target library)
+  set(pending ${target})
+  set(seen)
+  set(found FALSE)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL library)
+      set(found TRUE)
+      break()
+    endif()
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    set(linked)
+    if(NOT imported)
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND linked ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND linked ${interface})
+    endif()
+    foreach(item IN LISTS linked)
+      # $<LINK_ONLY:name> and the like name a library all the same.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" item "${item}")
+      if(NOT item MATCHES "[$<>]")
+        list(APPEND pending ${item})
+      endif()
+    endforeach()
+  endwhile()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+# korvel_precompile_headers(<target> <headers...>): the headers, and the widget and Qt Test
+# ones where the target links those libraries. Deferred to the end of the folder, so that
+# the libraries a folder links after making the target count too.
+function(korvel_precompile_headers target)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL korvel_write_precompile_headers [[${target}]] ${ARGN})")
+endfunction()
+
+function(korvel_write_precompile_headers target)
+  set(headers ${ARGN})
+  korvel_links(widgets ${target} Qt6::Widgets)
+  if(widgets)
+    list(APPEND headers ${KORVEL_WIDGETS_PCH_HEADERS})
+  endif()
+  korvel_links(qt_test ${target} Qt6::Test)
+  if(qt_test)
+    list(APPEND headers ${KORVEL_QT_TEST_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
 
 # korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [EXCLUDE file ...] [LINK ...]):
 # every .cpp/.h under the source folders (default src/) belongs to the target, but for the
@@ -57,7 +126,7 @@ function(korvel_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   korvel_unity_batches(${target})
-  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS})
+  korvel_precompile_headers(${target} ${KORVEL_PCH_HEADERS})
 endfunction()
 
 # korvel_unity_batches(<target>): compiles the target's .cpp files in batches, once the
@@ -139,14 +208,15 @@ set(KORVEL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvelTestSuites.cmake)
 # korvel_add_test_executable(<target> SOURCES ... [LINK ...]): a GoogleTest executable with
 # the shared test support (its main makes the run's own home, see scratch_user_settings.h),
 # registered with CTest one suite per process. Its precompiled header (the standard/Qt
-# headers and GoogleTest) serves above all the executables whose files compile one by one
-# (ferrix_app_tests), which would otherwise each read those headers again.
+# headers, GoogleTest, and the widget and Qt Test headers where it links those) serves above
+# all the executables whose files compile one by one (ferrix_app_tests), which would
+# otherwise each read those headers again.
 function(korvel_add_test_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support korvel_sanitizer_options GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} ${KORVEL_TEST_PCH_HEADERS})
+  korvel_precompile_headers(${target} ${KORVEL_PCH_HEADERS} ${KORVEL_TEST_PCH_HEADERS})
   # Listing the tests starts the executable, which under a sanitizer can take longer than
   # CTest's default five seconds.
   if(KORVEL_CTEST_PER_TEST)

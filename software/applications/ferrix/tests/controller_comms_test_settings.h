@@ -40,8 +40,21 @@ inline void pointAtLoopback(QSettings& settings, uint16_t discoveryPort)
     writeCommsSettings(settings, QStringList{QStringLiteral("lo")}, discoveryPort);
 }
 
+// Makes the table lose every node it has heard from, as a table that starts afresh knows
+// none. The tests of a suite share the engine's table (one process runs the suite), and a
+// stand-in left in it would be taken up again by the next test only at the table's next
+// sweep, seconds later. The table reads the system's clock again afterwards.
+inline void loseEveryNode(NodeController& nodes)
+{
+    const int64_t later = nodes.now() + NodeController::REMOTE_SITE_PRESENCE_MS + 1;
+    nodes.setTickSource([later] { return later; });
+    nodes.sweepNodes();
+    nodes.setTickSource({});
+}
+
 // Restarts the table with the group's settings, pointed at a stand-in on loop-back (or kept
-// off the network), seeing only the loop-back interface.
+// off the network, having lost the nodes of the test that ends), seeing only the loop-back
+// interface.
 inline void restartTable(NodeController& nodes, uint16_t discoveryPort, bool onLoopback)
 {
     QSettings settings;
@@ -53,6 +66,8 @@ inline void restartTable(NodeController& nodes, uint16_t discoveryPort, bool onL
     const CommsSettings comms = CommsSettings::read(settings);
     settings.endGroup();
     nodes.stop();
+    if (!onLoopback)
+        loseEveryNode(nodes);
     nodes.setSettings(comms);
     nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
     nodes.start();

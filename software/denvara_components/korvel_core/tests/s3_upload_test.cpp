@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 
 #include "loopback_http_server.h"
+#include "net/backoff_strategy.h"
 #include "net/s3_transfer_executor.h"
 #include "s3_test_support.h"
 #include "source_paths.h"
@@ -86,6 +87,10 @@ protected:
         manager = std::make_unique<LoopbackNetworkAccessManager>(port);
         executor = std::make_unique<TransferExecutor>(std::make_unique<TestSigV4SignerFactory>(), manager.get());
         executor->requestExecutor()->setHostSuffix(QString::fromLatin1(korvel::test::testHostSuffix));
+        // The retries the store asks for are the same in number, each after a millisecond or
+        // so rather than the store's fifty and more: the waits themselves are the back-off's
+        // own tests' business.
+        executor->requestExecutor()->setBackoffStrategy(std::make_unique<ExponentialBackoffWithHalfJitter>(1, 10));
     }
 
     std::shared_ptr<Result> follow(UploadHandle* handle)
@@ -112,7 +117,7 @@ protected:
         auto result = follow(handle);
         if (afterStart)
             afterStart(handle);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result->ended; }, 120000));
+        EXPECT_TRUE(korvel::test::runEventsUntil([&] { return result->ended; }, 120000));
         // The abort of a failed upload is answered before the failure is told; what the store
         // reported of it is read now.
         EXPECT_TRUE(store->readEverythingAnswered());
@@ -306,19 +311,19 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
     UploadHandle* handle = executor->upload(location, &device);
     auto result = follow(handle);
     auto* multipart = static_cast<MultipartUploadHandle*>(handle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return partRequests().size() == 6; }, 60000));
     // A part is read into memory before its request goes out: the seventh is not read.
     EXPECT_EQ(multipart->heldBytes(), 6 * partSize) << "no seventh part before one has ended";
     EXPECT_LE(multipart->mostHeldBytes(), 6 * partSize);
 
     partRequests()[0]->respond(200, {}, {{"ETag", "\"e\""}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return partRequests().size() == 6; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return partRequests().size() == 6; }, 60000));
     EXPECT_TRUE(partRequests().back()->target.startsWith("/site%201/caf%C3%A9%20project.vnproj?partNumber=7&"));
 
     // One part fails; the other five run to their ends before the abort.
     partRequests()[0]->respond(403, "<Error><Code>AccessDenied</Code></Error>");
     // The client has let go of the failed part (four whole parts and the last byte remain).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return multipart->heldBytes() == 4 * partSize + 1; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return multipart->heldBytes() == 4 * partSize + 1; }, 60000));
     EXPECT_FALSE(multipart->isAborting()) << "the abort waits for the parts in flight";
     EXPECT_FALSE(result->ended);
     for (ReceivedRequest* r : partRequests())
@@ -326,7 +331,7 @@ TEST_F(S3Upload, SixPartsAreInFlightAndAFailedPartWaitsForTheOthers)
     const int beforeAbort = server.count();
     for (ReceivedRequest* r : partRequests())
         r->respond(200, {}, {{"ETag", "\"e\""}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result->ended; }, 60000));
+    ASSERT_TRUE(korvel::test::runEventsUntil([&] { return result->ended; }, 60000));
     EXPECT_FALSE(result->finished);
     ASSERT_EQ(server.count(), beforeAbort + 1);
     EXPECT_EQ(server.at(beforeAbort).method, "DELETE");

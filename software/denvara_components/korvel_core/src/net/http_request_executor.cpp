@@ -16,6 +16,11 @@ HttpRequestExecutor::HttpRequestExecutor(QNetworkAccessManager* manager,
         m_backoffStrategy = std::make_shared<ExponentialBackoffWithHalfJitter>(100, 10);
 }
 
+void HttpRequestExecutor::setBackoffStrategy(std::unique_ptr<BackoffStrategy> backoffStrategy)
+{
+    m_backoffStrategy = std::move(backoffStrategy);
+}
+
 HttpRequestExecutor::~HttpRequestExecutor()
 {
     // The replies use the signer factory: they go first.

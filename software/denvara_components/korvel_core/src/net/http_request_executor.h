@@ -31,6 +31,8 @@ public:
     HttpPutReply* put(const QNetworkRequest& request, QIODevice* body);
 
     const std::shared_ptr<BackoffStrategy>& backoffStrategy() const { return m_backoffStrategy; }
+    // The back-off of the requests made from now on; those made before keep theirs.
+    void setBackoffStrategy(std::unique_ptr<BackoffStrategy> backoffStrategy);
 
 private:
     QNetworkAccessManager* m_manager;

@@ -151,6 +151,11 @@ RequestExecutor::~RequestExecutor()
     delete m_httpExecutor;
 }
 
+void RequestExecutor::setBackoffStrategy(std::unique_ptr<BackoffStrategy> backoffStrategy)
+{
+    m_httpExecutor->setBackoffStrategy(std::move(backoffStrategy));
+}
+
 void RequestExecutor::setTimeOffset(qint64 seconds)
 {
     m_timeOffset = seconds;

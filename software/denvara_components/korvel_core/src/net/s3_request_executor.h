@@ -13,6 +13,7 @@
 #include "net/http_request_signer.h"
 #include "net/http_retry_strategy.h"
 
+class BackoffStrategy;
 class HttpRequestExecutor;
 class QIODevice;
 class QNetworkAccessManager;
@@ -121,6 +122,10 @@ public:
 
     void setTimeOffset(qint64 seconds);
     qint64 timeOffset() const { return m_timeOffset; }
+
+    // How long the requests made from now on wait before each retry (by default base 50 ms,
+    // at most 10 retries).
+    void setBackoffStrategy(std::unique_ptr<BackoffStrategy> backoffStrategy);
 
     // The object store's host suffix (a domain beginning with a dot), from the deployment.
     void setHostSuffix(const QString& suffix) { m_hostSuffix = suffix; }

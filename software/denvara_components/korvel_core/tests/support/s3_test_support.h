@@ -2,13 +2,16 @@
 
 // What the tests and the benchmark of the S3 uploads share: a signer that signs with a fixed
 // test key (the code under test never holds a secret), a network access manager that sends
-// every request to a loopback port, and the fake object store that checks each signature
-// with an independent SigV4 implementation.
+// every request to a loopback port, the fake object store that checks each signature with
+// an independent SigV4 implementation, and a wait on the event loop that lets uploads run at
+// full speed.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -26,6 +29,26 @@
 #include "net/sigv4_signer.h"
 
 namespace korvel::test {
+
+// Runs the event loop until the condition holds or the time is up. QTest::qWaitFor sleeps
+// 10 ms between its rounds, and a request's body goes to Qt's network thread one chunk per
+// round of this thread's event loop, which held an upload to some 1.6 MB/s; this wait wakes
+// for every event instead.
+inline bool runEventsUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    // A steady tick, so that the blocking wait for events looks at the deadline often.
+    QTimer tick;
+    tick.start(10);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // As QTest::qWaitFor does: what was deleted later goes now, outside any event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 // The example credentials of the SigV4 documentation: a test key, never a real one.
 inline constexpr char testAccessKeyId[] = "AKIAIOSFODNN7EXAMPLE";
