@@ -1,6 +1,13 @@
 # Shared build settings for run.sh and test.sh (sourced, not executed).
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=$(nproc 2>/dev/null || echo 2)
+# A unity batch takes up to about 2.3 GB at its peak: no more compile jobs than the memory
+# holds, whatever the cores.
+mem_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+mem_jobs=$((mem_kb / (2500 * 1024)))
+if [ "$mem_jobs" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ]; then
+  jobs=$mem_jobs
+fi
 
 # Each clone builds its own sources into its own build/ folder; ccache, set up by the build
 # itself (cmake/KorvelCompilerCache.cmake), still serves one clone from another's build.
