@@ -1,16 +1,23 @@
 // Refreshing the fixture properties for 2,000 selected fixtures with 4,000 instances (two
 // per fixture), as every commit to the fixture or instance arrays does while they are
 // selected. Goal: under 20 ms per refresh in the Release build.
+//
+// Selecting those 2,000 fixtures until the properties pane has painted them. Goal: at most
+// 25 ms in the Release build.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -26,6 +33,8 @@
 #include "property_models/fixture_property_model.h"
 #include "ru_dev/operations/fixture_operations.h"
 #include "ru_dev/operations/space_operations.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
 
 namespace fixture_property_model_benchmark {
 
@@ -78,20 +87,48 @@ void buildProject()
     UsageTracker::commitWithUsage(context);
 }
 
+// The application, the project's types, scratch user folders and the project of
+// buildProject, made in that order (members start in the order they are declared).
+struct BuiltProject
+{
+    static bool prepare()
+    {
+        ensureGuiApplication();
+        bench::registerProjectTypes();
+        useScratchUserFolders();
+        return true;
+    }
+    static const OrvaneFlavourDefinition& flavour()
+    {
+        static const OrvaneFlavourDefinition definition;
+        return definition;
+    }
+    bool prepared = prepare();
+    bench::BenchProject project;
+    bool built = (buildProject(), true);
+};
+
+// An engine over the built project, and the set of all its fixtures.
+struct EngineOverProject : BuiltProject
+{
+    static SelectionManager::Bits allFixtures()
+    {
+        SelectionManager::Bits fixtures(FixturePropertyModel::FIXTURE_BITS);
+        for (auto it = Archive::iterate<Fixture>(); it.advance();)
+            fixtures.set(it.current().objectId());
+        return fixtures;
+    }
+    ZelvoAppEngine engine{nullptr, flavour()};
+    SelectionManager::Bits fixtures = allFixtures();
+};
+
 // Phase 0: a refresh after a commit (the cache already holds the values); phase 1: the
 // whole selection change, the DALI colour-temperature set included.
 void BM_FixturePropertyModelRefresh(benchmark::State& state)
 {
-    ensureGuiApplication();
-    bench::registerProjectTypes();
-    useScratchUserFolders();
-    static const OrvaneFlavourDefinition flavour;
-    bench::BenchProject project;
-    buildProject();
-    ZelvoAppEngine engine(nullptr, flavour);
-    SelectionManager::Bits fixtures(FixturePropertyModel::FIXTURE_BITS);
-    for (auto it = Archive::iterate<Fixture>(); it.advance();)
-        fixtures.set(it.current().objectId());
+    EngineOverProject setup;
+    ZelvoAppEngine& engine = setup.engine;
+    const SelectionManager::Bits& fixtures = setup.fixtures;
     engine.selectionManager()->selectFixtures(fixtures, SelectionManager::SelectExclusive);
     FixturePropertyModel* model = engine.propertyModels()->fixturePropertyModel();
     const auto& selection = *engine.selectionManager();
@@ -112,5 +149,93 @@ void BM_FixturePropertyModelRefresh(benchmark::State& state)
     state.counters["fixtures"] = FIXTURE_COUNT;
 }
 BENCHMARK(BM_FixturePropertyModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Notes every paint of the watched widget.
+class PaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop until the watched page has painted; false if it never did.
+bool processUntilPainted(PaintWatcher& watcher)
+{
+    // Each round handles what the one before posted; a handful suffice.
+    constexpr int ROUNDS = 1000;
+    for (int round = 0; round < ROUNDS && !watcher.painted; ++round)
+        QApplication::processEvents();
+    return watcher.painted;
+}
+
+// From the selection change of 2,000 fixtures (4,000 instances) on the Patch tab until the
+// properties pane, shown at its own width in a 1000 px tall column, has painted the
+// fixtures' page: the engine's whole selection fan-out, the page's editors, its layout and
+// its paint. Each round first, untimed, clears the selection so that the pane shows "Nothing
+// is selected" (argument 0), or selects one fixture so that the page shows it (argument 1).
+void BM_FixturePropertiesPaneSelection(benchmark::State& state)
+{
+    EngineOverProject setup;
+    ZelvoAppEngine& engine = setup.engine;
+    const SelectionManager::Bits& fixtures = setup.fixtures;
+    engine.contextManager()->setContext(ZelvoContext::Fixtures);
+
+    PropertiesWidget pane(&engine);
+    // As the main window does, last in the selection's fan-out.
+    QObject::connect(engine.selectionManager(), &SelectionManager::selectionChanged, &pane,
+                     [&pane] { pane.updatePage(); });
+    pane.resize(pane.width(), 1000);
+    pane.show();
+    PaintWatcher watcher;
+    pane.fixturePage()->installEventFilter(&watcher);
+    ZelvoSelectionManager& selection = *engine.selectionManager();
+    SelectionManager::Bits first(FixturePropertyModel::FIXTURE_BITS);
+    first.set(fixtures.find_first());
+    const auto clear = [&] {
+        if (state.range(0) == 0)
+            selection.clearSelection(Fixture::ARRAY_ID);
+        else
+            selection.selectFixtures(first, SelectionManager::SelectExclusive);
+        for (int round = 0; round < 20; ++round)
+            QApplication::processEvents();
+        watcher.painted = false;
+    };
+    clear();
+
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        selection.selectFixtures(fixtures, SelectionManager::SelectExclusive);
+        const bool painted = processUntilPainted(watcher);
+        const auto end = std::chrono::steady_clock::now();
+        if (!painted || selection.selection(FixtureInstance::ARRAY_ID).count() != size_t(2 * FIXTURE_COUNT) ||
+            pane.stack()->currentPage() != pane.fixturePage()) {
+            state.SkipWithError("the pane did not show the selected fixtures");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        clear();
+    }
+    state.counters["fixtures"] = FIXTURE_COUNT;
+
+    // The painted pane, for comparing what is shown before and after a change.
+    const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
+    if (!folder.isEmpty()) {
+        selection.selectFixtures(fixtures, SelectionManager::SelectExclusive);
+        processUntilPainted(watcher);
+        QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        pane.render(&image);
+        image.save(QStringLiteral("%1/fixture_properties_pane_%2.png")
+                       .arg(QString::fromLocal8Bit(folder))
+                       .arg(state.range(0)));
+    }
+    pane.fixturePage()->removeEventFilter(&watcher);
+}
+BENCHMARK(BM_FixturePropertiesPaneSelection)->ArgName("from")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace fixture_property_model_benchmark

@@ -798,21 +798,30 @@ SelectionManager::Bits ZelvoSelectionManager::fixturesOfGroup(Archive::ObjectId 
 
 void ZelvoSelectionManager::selectionChanging(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
-    const auto removeFixture = [](std::vector<uint32_t>& list, uint32_t fixture) {
-        list.erase(std::remove(list.begin(), list.end(), fixture), list.end());
-    };
+    // Both lists are set against bits rather than searched, so that a change of thousands
+    // of fixtures stays linear.
     deselected.forArray(FIXTURES, [&](const Bits& fixtures) {
-        forEachBit(fixtures, [&](Archive::ObjectId fixture) {
-            removeFixture(m_fixtureSelectionOrder, fixture);
-            removeFixture(m_pendingFixtures, fixture);
-        });
+        const auto gone = [&fixtures](uint32_t fixture) { return fixture < fixtures.size() && fixtures.test(fixture); };
+        for (std::vector<uint32_t>* list : {&m_fixtureSelectionOrder, &m_pendingFixtures})
+            list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     });
-    for (const uint32_t fixture : m_pendingFixtures) {
-        if (std::find(m_fixtureSelectionOrder.begin(), m_fixtureSelectionOrder.end(), fixture)
-            == m_fixtureSelectionOrder.end())
-            m_fixtureSelectionOrder.push_back(fixture);
+    if (!m_pendingFixtures.empty()) {
+        uint32_t highest = 0;
+        for (const std::vector<uint32_t>* list : {&m_fixtureSelectionOrder, &m_pendingFixtures}) {
+            for (const uint32_t fixture : *list)
+                highest = std::max(highest, fixture);
+        }
+        bitvector listed(size_t(highest) + 1);
+        for (const uint32_t fixture : m_fixtureSelectionOrder)
+            listed.set(fixture);
+        for (const uint32_t fixture : m_pendingFixtures) {
+            if (!listed.test(fixture)) {
+                listed.set(fixture);
+                m_fixtureSelectionOrder.push_back(fixture);
+            }
+        }
+        m_pendingFixtures.clear();
     }
-    m_pendingFixtures.clear();
 
     const auto touches = [&](Archive::ArrayId array) { return deselected.contains(array) || selected.contains(array); };
     if (touches(INSTANCES) || touches(SCENES) || touches(SPACES) || touches(STATIONS))

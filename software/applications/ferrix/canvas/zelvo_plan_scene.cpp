@@ -479,6 +479,8 @@ void ZelvoPlanScene::afterEdit()
 
 void ZelvoPlanScene::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
+    // Selecting thousands of fixtures repaints them together.
+    const PlanFixtureLayer::RepaintBatch batch(*m_fixtureLayer);
     m_selectionHandler.handleSelectionChange(deselected, selected);
 }
 

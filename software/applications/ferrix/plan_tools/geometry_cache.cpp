@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "appengine/usage_tracker.h"
 #include "archive/space_cursor.h"
@@ -33,10 +34,20 @@ struct PointOrder
 template <class T>
 void collectPlanPoints(GeometryCache& cache, const bitvector& ids, std::set<QPointF, PointOrder>& points)
 {
-    for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
-        if (const auto object = Archive::getCurrent<T>(Archive::ObjectId(id)))
-            points.insert(cache.toPlan(object->location));
-    }
+    // The locations are read in one visit (a selection brings thousands), the plan points
+    // made outside it, since they read the spaces.
+    std::vector<Archive::ObjectId> objectIds;
+    objectIds.reserve(ids.count());
+    for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+        objectIds.push_back(Archive::ObjectId(id));
+    std::vector<SpaceLocation> locations;
+    locations.reserve(objectIds.size());
+    Archive::visitMany<T>(objectIds, true, [&locations](size_t, const T* object) {
+        if (object)
+            locations.push_back(object->location);
+    });
+    for (const SpaceLocation& location : locations)
+        points.insert(cache.toPlan(location));
 }
 
 } // namespace geometry_cache_detail
@@ -145,9 +156,10 @@ void GeometryCache::visitSpace(int32_t spaceId, Iterator first, Iterator last, M
     // The cache only fills in transforms here; the const is the caller's promise that
     // nothing it can see changes.
     auto& self = const_cast<GeometryCache&>(*this);
-    auto contains = [&](const QPointF& planPoint) {
-        return PellixOperations::spaceContainsPoint(self.toSpace(planPoint, spaceId), spaceId);
-    };
+    // Read once for all the points: a selection brings thousands of them.
+    const QTransform toSpace = spaceId == -1 ? QTransform() : self.transform(spaceId).inverted();
+    const auto inSpace = PellixOperations::spaceContainmentTest(spaceId);
+    auto contains = [&](const QPointF& planPoint) { return inSpace(toSpace.map(planPoint)); };
     bool qualifies;
     if constexpr (std::is_same_v<Mode, ContainerMode::All_t>)
         qualifies = std::all_of(first, last, contains);

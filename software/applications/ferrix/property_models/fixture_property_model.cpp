@@ -175,6 +175,15 @@ QString translated(const char* text)
     return QCoreApplication::translate("FixturePropertyModel", text);
 }
 
+// Adds what read() gives unless the entry differs already: a name or a list need not be
+// made for every one of thousands of fixtures.
+template <class T, class Read>
+void addUnlessMixed(CommonValue<T>& entry, Read&& read)
+{
+    if (!entry.isMixed())
+        entry.add(read());
+}
+
 // Stores the gathered entry; true when that changed it.
 template <class T>
 bool store(CommonValue<T>& entry, const CommonValue<T>& gathered)
@@ -677,36 +686,47 @@ void FixturePropertyModel::updateFixtureValues()
 {
     using namespace fixture_property_model_detail;
     FixtureValues gathered;
-    const ZelvoSelectionManager* selection = m_engine->selectionManager();
     const FixtureOrderEditor* orderEditor = m_engine->fixtureOrderEditor();
     const bool editingOrder = orderEditor->isActive();
-    bitvector instances(INSTANCE_BITS);
+    const bitvector& selectedInstanceIds = selectedInstances();
+    // Every instance of the fixture is selected; ids past the array's capacity cannot be.
+    const auto wholeSelected = [&selectedInstanceIds](const UsageIdSet* instances) {
+        if (!instances)
+            return true;
+        for (const uint32_t instance : *instances) {
+            if (instance < INSTANCE_BITS && (instance >= selectedInstanceIds.size() || !selectedInstanceIds.test(instance)))
+                return false;
+        }
+        return true;
+    };
     // Selections mostly hold fixtures of few types: the last one read is kept.
     Archive::ObjectId typeId = Archive::INVALID_OBJECT;
     Archive::ConstObjectPtr<FixtureModel> type;
-    const bitvector& fixtures = selectedFixtures();
-    for (size_t id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id)) {
+    // One pass over the selection, with the placements read in bulk; a value already
+    // found to differ is not read again.
+    UsageTracker::visitFixturePlacements(selectedFixtures(), [&](uint32_t id, int32_t space,
+                                                                 const UsageIdSet* instances) {
         const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id));
         // Deleted since it was selected: its deselection is on its way.
         if (!fixture)
-            continue;
+            return;
         if (fixture->fixtureType != typeId) {
             typeId = fixture->fixtureType;
             type = Archive::get<FixtureModel>(typeId);
         }
         if (type) {
-            gathered.typeName.add(type->spec.name);
+            addUnlessMixed(gathered.typeName, [&] { return type->spec.name; });
             gathered.typeClass.add(uint(type->spec.modelClass));
         }
-        gathered.name.add(ObjectNames::fixtureName(Archive::ObjectId(id), false));
+        addUnlessMixed(gathered.name, [id] { return ObjectNames::fixtureName(Archive::ObjectId(id), false); });
         gathered.number.add(uint(fixture->userId.number()));
-        gathered.rdmIds.add(RdmDeviceIdList(fixture->rdmUids.begin(), fixture->rdmUids.end()));
+        addUnlessMixed(gathered.rdmIds,
+                       [&] { return RdmDeviceIdList(fixture->rdmUids.begin(), fixture->rdmUids.end()); });
 
-        const int32_t space = UsageTracker::spaceOfFixture(int32_t(id));
         if (space != -1)
             gathered.space.add(uint(space));
         gathered.inSpace.add(space != -1);
-        if (space == -1 || !selection->allInstancesOfFixtureSelected(Archive::ObjectId(id)))
+        if (space == -1 || (gathered.wholeFixtures && !wholeSelected(instances)))
             gathered.wholeFixtures = false;
 
         gathered.maximumIntensity.add(percentOfFull(fixture->maximumIntensity));
@@ -715,15 +735,13 @@ void FixturePropertyModel::updateFixtureValues()
             gathered.minimumColourTemperature.add(fixture->daliProperties.minColourTemperature);
             gathered.maximumColourTemperature.add(fixture->daliProperties.maxColourTemperature);
         }
-        const int32_t order = editingOrder ? orderEditor->orderOf(uint32_t(id)) : fixture->effectOrder;
+        const int32_t order = editingOrder ? orderEditor->orderOf(id) : fixture->effectOrder;
         if (order != Fixture::NO_EFFECT_ORDER)
             gathered.effectOrder.add(uint(order));
 
-        instances.reset();
-        UsageTracker::addInstancesOfFixture(int32_t(id), instances);
-        if (instances.none())
+        if (!instances || instances->empty())
             gathered.allPlaced = false;
-    }
+    });
 
     if (store(m_fixtures.typeName, gathered.typeName))
         notifyValueChanged(TypeName);
@@ -775,10 +793,14 @@ void FixturePropertyModel::updateInstanceValues()
     double maxX = -std::numeric_limits<double>::max();
     double maxY = -std::numeric_limits<double>::max();
     const bitvector& instances = selectedInstances();
-    for (size_t id = instances.find_first(); id != bitvector::npos; id = instances.find_next(id)) {
-        const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
+    std::vector<Archive::ObjectId> ids;
+    ids.reserve(instances.count());
+    for (size_t id = instances.find_first(); id != bitvector::npos; id = instances.find_next(id))
+        ids.push_back(Archive::ObjectId(id));
+    // Thousands of instances are read in one visit, under one lock.
+    Archive::visitMany<FixtureInstance>(ids, false, [&](size_t, const FixtureInstance* instance) {
         if (!instance)
-            continue;
+            return;
         const QPointF at = instance->location.position;
         gathered.shape.add(instance->shape);
         gathered.x.add(at.x());
@@ -790,7 +812,7 @@ void FixturePropertyModel::updateInstanceValues()
         minY = std::min(minY, at.y());
         maxX = std::max(maxX, at.x());
         maxY = std::max(maxY, at.y());
-    }
+    });
     const std::pair<bool, int> changes[] = {
         {store(m_instances.shape, gathered.shape), Shape},   {store(m_instances.x, gathered.x), X},
         {store(m_instances.y, gathered.y), Y},               {store(m_instances.width, gathered.width), Width},

@@ -147,7 +147,40 @@ void addInstancesOfFixture(int32_t fixtureId, bitvector& instances)
 
 void addInstancesOfFixtures(const bitvector& fixtures, bitvector& instances)
 {
-    UsageBits::forEachBit(fixtures, [&](size_t fixture) { addInstancesOfFixture(int32_t(fixture), instances); });
+    // The record is read once for the whole set, which may be every fixture.
+    const auto record = currentRecord<FixtureInstanceUsage>();
+    if (!record)
+        return;
+    const auto& byFixture = *record->instancesByFixture;
+    UsageBits::forEachBit(fixtures, [&](size_t fixture) {
+        const auto it = byFixture.find(uint32_t(fixture));
+        if (it == byFixture.end())
+            return;
+        for (const uint32_t instance : it->second)
+            UsageBits::setGrowing(instances, instance);
+    });
+}
+
+void visitFixturePlacements(const bitvector& fixtures,
+                            const std::function<void(uint32_t fixtureId, int32_t spaceId, const UsageIdSet* instances)>& visit)
+{
+    const auto spaces = committedRecord<SpaceUsage>();
+    const auto placed = currentRecord<FixtureInstanceUsage>();
+    UsageBits::forEachBit(fixtures, [&](size_t id) {
+        const auto fixture = uint32_t(id);
+        int32_t spaceId = -1;
+        if (spaces) {
+            if (const auto entry = spaces->fixtureSpaces->find(int32_t(fixture)))
+                spaceId = entry->spaceId;
+        }
+        const UsageIdSet* instances = nullptr;
+        if (placed) {
+            const auto it = placed->instancesByFixture->find(fixture);
+            if (it != placed->instancesByFixture->end())
+                instances = &it->second;
+        }
+        visit(fixture, spaceId, instances);
+    });
 }
 
 int32_t layoutOfRootSpace(int32_t spaceId)

@@ -457,6 +457,11 @@ int32_t spaceOfFixture(int32_t fixtureId);
 int32_t instanceCountOfFixture(int32_t fixtureId);
 void addInstancesOfFixture(int32_t fixtureId, bitvector& instances);
 void addInstancesOfFixtures(const bitvector& fixtures, bitvector& instances);
+// For every fixture of the set, in id order, from one read of each record: its space as
+// spaceOfFixture gives it and its instances as addInstancesOfFixture adds them (null for
+// none). For pages that read thousands of selected fixtures at once.
+void visitFixturePlacements(const bitvector& fixtures,
+                            const std::function<void(uint32_t fixtureId, int32_t spaceId, const UsageIdSet* instances)>& visit);
 // The layout recorded for the topmost space above the space; -1 when a space on the way
 // is missing, the parents form a cycle or no layout is recorded.
 int32_t layoutOfRootSpace(int32_t spaceId);

@@ -130,6 +130,14 @@ bool spaceContainsPoint(const QPointF& point, int32_t spaceId)
     return space && pointInShape(point, *space);
 }
 
+std::function<bool(const QPointF&)> spaceContainmentTest(int32_t spaceId)
+{
+    const auto space = spaceId < 0 ? Archive::ConstObjectPtr<Space>() : Archive::get<Space>(Archive::ObjectId(spaceId));
+    if (!space)
+        return [](const QPointF&) { return false; };
+    return pointInShapePredicate(polygonFromPoints(*space));
+}
+
 bool polygonContains(const QPolygonF& outer, const QPolygonF& inner)
 {
     return inner.united(outer).subtracted(outer).isEmpty();

@@ -38,6 +38,9 @@ bool pointInSpace(const QPointF& point, int32_t spaceId);
 // pointInSpace on the committed space, whatever the calling thread has changed: what
 // the plan shows, for containment queries that run while an edit is open.
 bool spaceContainsPoint(const QPointF& point, int32_t spaceId);
+// spaceContainsPoint for one space and many points: the space is read and its outline
+// prepared once. False for every point when the space does not exist.
+std::function<bool(const QPointF&)> spaceContainmentTest(int32_t spaceId);
 // Whether inner lies within outer (edges may touch).
 bool polygonContains(const QPolygonF& outer, const QPolygonF& inner);
 // A simple polygon (no two edges but neighbours cross) with a non-zero area.

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -580,6 +582,71 @@ TEST_F(PlanFixtureLayerTest, RepaintsWhereAFixtureWasAndIs)
     EXPECT_EQ(m_layer->fixtureCount(), 1u);
     const QImage after = renderOf(m_layered, QRectF(0, 0, 120, 120), 1);
     EXPECT_EQ(after.pixel(80, 50), QColor(Qt::lightGray).rgb()) << "a deleted fixture is no longer painted";
+}
+
+// Inside a batch, the repaints of a few fixtures still reach the scene one by one once the
+// batch ends, those of many as the one rectangle around them; nested batches deliver at the
+// end of the outermost, and without a batch every fixture's area goes to the scene.
+TEST_F(PlanFixtureLayerTest, ABatchRepaintsFewFixturesOneByOneAndManyAsOneArea)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    constexpr size_t MANY = PlanFixtureLayer::BATCH_SEPARATE_AREAS + 1;
+    // Items of one placed fixture, each at a place of its own.
+    const Archive::ObjectId placed = place(square);
+    std::vector<PlanFixture*> fixtures;
+    for (size_t i = 0; i < MANY; ++i)
+        fixtures.push_back(placeBoth(placed, QPointF(20 + 30 * double(i % 10), 20 + 30 * double(i / 10))).layered);
+    QList<QRectF> areas;
+    QObject::connect(&m_layered, &QGraphicsScene::changed, [&areas](const QList<QRectF>& changed) { areas += changed; });
+    const auto repaintedAreas = [&] {
+        repainted();
+        return std::exchange(areas, {});
+    };
+    repaintedAreas();
+
+    const auto areaOf = [&](size_t count) {
+        QList<QRectF> each;
+        QRectF around;
+        for (size_t i = 0; i < count; ++i) {
+            each.append(fixtures[i]->sceneBoundingRect());
+            around = around.united(each.back());
+        }
+        return std::make_pair(each, around);
+    };
+    const QList<QRectF> three = areaOf(3).first;
+    const auto [all, aroundAll] = areaOf(MANY);
+
+    struct Case
+    {
+        const char* name;
+        size_t count;
+        int depth;
+        QList<QRectF> expected;
+    } cases[] = {
+        {"a few in a batch", 3, 1, three},
+        {"many in a batch", MANY, 1, {aroundAll}},
+        {"many in nested batches", MANY, 2, {aroundAll}},
+        {"many without a batch", MANY, 0, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::optional<PlanFixtureLayer::RepaintBatch> outer;
+            if (c.depth > 0)
+                outer.emplace(*m_layer);
+            {
+                std::optional<PlanFixtureLayer::RepaintBatch> inner;
+                if (c.depth > 1)
+                    inner.emplace(*m_layer);
+                for (size_t i = 0; i < c.count; ++i)
+                    fixtures[i]->repaintLook();
+            }
+            if (c.depth > 0) {
+                EXPECT_TRUE(repaintedAreas().isEmpty()) << "nothing before the outermost batch ends";
+            }
+        }
+        EXPECT_EQ(repaintedAreas(), c.expected);
+    }
 }
 
 // The fixtures stay the scene's items: found under the pointer (the layer never is),

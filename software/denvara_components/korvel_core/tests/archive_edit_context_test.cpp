@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -221,6 +223,70 @@ TEST_F(ArchiveEditContextTest, CommitAppliesInArrayThenObjectOrder)
     writable(Archive::edit(Alpha, 1))->value = 6;
     context.commit();
     EXPECT_EQ(log, (std::vector<std::string>{"remove 1/0", "edit 1/1", "edit 1/2", "add 2/0"}));
+}
+
+// Edits in any order of ids, with ids met again and an addition and a removal among them:
+// each id gets one copy, handed out again on every later edit, and the commit applies
+// each exactly once, in id order.
+TEST_F(ArchiveEditContextTest, EditsInAnyOrderGetOneCopyEachAndCommitOnce)
+{
+    const std::vector<std::vector<ObjectId>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}, {0, 5, 0, 5, 2, 2, 3, 1, 4, 1}, {2, 2, 2}, {4}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        Archive::destroyDatabase(m_databaseId);
+        m_databaseId = Archive::createDatabase(descriptor(), arrays());
+        for (int value = 0; value < 6; ++value)
+            store(value * 10);
+        std::vector<std::string> log;
+        database().setCommitObserver(std::make_unique<RecordingObserver>(log));
+        EditContext context;
+        std::map<ObjectId, const ObjectBase*> copies;
+        for (const ObjectId id : order) {
+            const auto copy = Archive::edit(Alpha, id);
+            ASSERT_TRUE(copy.hasObject());
+            const auto [kept, first] = copies.emplace(id, copy.baseObject());
+            EXPECT_EQ(kept->second, copy.baseObject()) << "edit " << id << " again";
+            if (first) {
+                EXPECT_NE(copy.baseObject(), Archive::get(Alpha, id).baseObject()) << "a copy, not the stored one";
+            }
+            writable(copy)->value += 1;
+        }
+        // An addition past the edited ids and the removal of one not edited.
+        ObjectId added = Archive::INVALID_OBJECT;
+        auto object = makeObject(99);
+        Archive::add(Alpha, added, object);
+        ASSERT_EQ(added, 6u);
+        EXPECT_EQ(Archive::edit(Alpha, added).baseObject(), object.get());
+        ObjectId untouched = Archive::INVALID_OBJECT;
+        for (ObjectId id = 0; id < 6 && untouched == Archive::INVALID_OBJECT; ++id) {
+            if (!copies.count(id))
+                untouched = id;
+        }
+        if (untouched != Archive::INVALID_OBJECT)
+            Archive::remove(Alpha, Archive::get(Alpha, untouched));
+        context.commit();
+
+        std::vector<std::string> expected;
+        for (ObjectId id = 0; id < 6; ++id) {
+            if (copies.count(id))
+                expected.push_back("edit 1/" + std::to_string(id));
+            else if (id == untouched)
+                expected.push_back("remove 1/" + std::to_string(id));
+        }
+        expected.push_back("add 1/6");
+        EXPECT_EQ(log, expected);
+        for (ObjectId id = 0; id < 6; ++id) {
+            if (id == untouched) {
+                EXPECT_FALSE(Archive::get(Alpha, id).hasObject());
+                continue;
+            }
+            const auto edits = std::count(order.begin(), order.end(), id);
+            EXPECT_EQ(valueOf(Archive::get(Alpha, id)), int(id) * 10 + int(edits)) << id;
+        }
+        EXPECT_EQ(valueOf(Archive::get(Alpha, added)), 99);
+        database().setCommitObserver(nullptr);
+    }
 }
 
 TEST_F(ArchiveEditContextTest, ModifiedFlagFollowsPersistentArraysOnly)

@@ -269,8 +269,10 @@ ConstObjectPtr<ObjectBase> Array::nextCurrentUnlocked(ObjectId after) const
 
 ObjectPtr<ObjectBase> Array::editableCopy(ObjectId objectId, ObjectClassCheck check) const
 {
-    // The stored version never changes, so it is cloned outside the read lock.
-    const ConstObjectPtr<ObjectBase> stored = slot(objectId);
+    // Slots change only under the context lock, which the caller holds, so the stored
+    // version is read in place: neither the read lock nor a handle to it (whose use
+    // count is a cache miss per object in a large edit) is needed.
+    const ConstObjectPtr<ObjectBase>& stored = storedSlot(objectId);
     if (!stored.hasObject())
         return {};
     if (check && !check(*stored.baseObject()))
@@ -446,18 +448,35 @@ ConstObjectPtr<ObjectBase> Array::remove(ObjectId objectId, uint32_t expectedSeq
 
 ConstObjectPtr<ObjectBase> Array::replace(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced)
 {
+    ConstObjectPtr<ObjectBase> old;
+    swapIn(objectId, ConstObjectPtr<ObjectBase>::castFrom(object), stamp, forced, &old);
+    return old;
+}
+
+void Array::replaceDiscarding(ObjectId objectId, PointerBase&& object, uint32_t stamp)
+{
+    swapIn(objectId, ConstObjectPtr<ObjectBase>::castFrom(std::move(object)), stamp, false, nullptr);
+}
+
+void Array::swapIn(ObjectId objectId, ConstObjectPtr<ObjectBase>&& object, uint32_t stamp, bool forced,
+                   ConstObjectPtr<ObjectBase>* old)
+{
     if (!holdsObject(objectId)
         || (!forced && object.sequence() != SequenceWord::advanced(m_slots[objectId].sequence())))
         raise(ErrorCode::SwapError, objectId);
     ConstObjectPtr<ObjectBase>& slot = m_slots[objectId];
-    ConstObjectPtr<ObjectBase> old = slot;
-    slot = ConstObjectPtr<ObjectBase>::castFrom(object);
+    // Moved, not copied: a large commit would otherwise touch every old version's use
+    // count, each a cache miss.
+    ConstObjectPtr<ObjectBase> previous = std::move(slot);
+    slot = std::move(object);
     slot.setStamp(stamp);
     if (CommitObserver* observer = m_database ? m_database->commitObserver() : nullptr)
         observer->objectChanged(m_arrayId, slot);
-    recordChange(objectId, slot, old);
+    if (old)
+        *old = previous;
+    // The first change recorded for an ObjectId is kept.
+    m_changes.insert(m_changes.end(), ArrayObjectChange{objectId, slot, std::move(previous)});
     markDirty(objectId);
-    return old;
 }
 
 void Array::restore(ObjectId objectId, const PointerBase& object, uint32_t stamp)

@@ -123,6 +123,7 @@ public:
 
     // A clone of the stored object carrying its ObjectId, word and stamp; empty for
     // a free slot and, without cloning, for an object that fails the class check.
+    // The caller holds the context lock.
     ObjectPtr<ObjectBase> editableCopy(ObjectId objectId, ObjectClassCheck check = nullptr) const;
 
     // The calling thread's pending view of this array: created on demand, looked
@@ -148,6 +149,9 @@ public:
     void add(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced);
     ConstObjectPtr<ObjectBase> remove(ObjectId objectId, uint32_t expectedSequence, uint32_t stamp, bool forced);
     ConstObjectPtr<ObjectBase> replace(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced);
+    // replace (unforced) taking the handle over and returning nothing: a commit that keeps
+    // no undo record moves both versions instead of counting them up and down again.
+    void replaceDiscarding(ObjectId objectId, PointerBase&& object, uint32_t stamp);
     void restore(ObjectId objectId, const PointerBase& object, uint32_t stamp);
 
     // --- Change set -------------------------------------------------------------
@@ -258,6 +262,10 @@ private:
     void growTo(ObjectId objectId);
     void recordChange(ObjectId objectId, const ConstObjectPtr<ObjectBase>& newObject,
                       const ConstObjectPtr<ObjectBase>& oldObject);
+    // The step both replaces share; the old version goes to the change set and, when
+    // asked for, to `old` too.
+    void swapIn(ObjectId objectId, ConstObjectPtr<ObjectBase>&& object, uint32_t stamp, bool forced,
+                ConstObjectPtr<ObjectBase>* old);
     [[noreturn]] void raise(int32_t code, ObjectId objectId) const;
 
     // The first occupied slot at or after the index; npos when none.

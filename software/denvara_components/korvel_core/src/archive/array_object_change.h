@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "archive/node_pool.h"
 #include "archive/object_ptr.h"
 
 namespace Archive {
@@ -17,8 +18,10 @@ struct ArrayObjectChange
     friend bool operator<(const ArrayObjectChange& a, const ArrayObjectChange& b) { return a.objectId < b.objectId; }
 };
 
-// The changes of one array, one entry per ObjectId, in ObjectId order.
-using ArrayChangeSet = std::set<ArrayObjectChange>;
+// The changes of one array, one entry per ObjectId, in ObjectId order. Its nodes come
+// from the node pool of the thread that makes or frees them: a commit records one per
+// changed object.
+using ArrayChangeSet = std::set<ArrayObjectChange, std::less<ArrayObjectChange>, NodePoolAllocator<ArrayObjectChange>>;
 
 // Folds the changes of a later commit into those gathered from earlier ones, so
 // that each entry holds the version before the first commit and after the

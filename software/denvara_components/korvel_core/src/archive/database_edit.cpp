@@ -138,27 +138,40 @@ ObjectPtr<ObjectBase> Database::edit(ArrayId arrayId, ObjectId objectId, ObjectC
     DatabaseLocker contextLock(*this, DatabaseLock::Context);
     detail::DatabaseThreadState& state = requireContext(arrayId, objectId);
 
-    if (ContextEntry* entry = detail_database_edit::findEntry(state, arrayId, objectId)) {
-        if (entry->removedInView())
-            return {};
-        if (check && !(entry->handle.hasObject() && check(*entry->handle.baseObject())))
-            return {};
-        if (!entry->privateCopy) {
-            // A restored or replaced version is shared with whoever held it before;
-            // the first write goes to a copy of it instead.
-            ObjectPtr<ObjectBase> copy = detail_database_edit::privateClone(entry->handle, objectId);
-            if (!copy)
+    // One search of the view serves both the lookup and the insertion; an edit loop over
+    // an array in id order appends every time, which needs no search at all.
+    const auto viewEntry = state.views.find(arrayId);
+    ArrayView* view = viewEntry == state.views.end() ? nullptr : &viewEntry->second;
+    ArrayView::iterator position;
+    if (view) {
+        position = !view->empty() && view->rbegin()->first < objectId ? view->end() : view->lower_bound(objectId);
+        if (position != view->end() && position->first == objectId) {
+            ContextEntry* entry = &position->second;
+            if (entry->removedInView())
                 return {};
-            entry->handle = std::move(copy);
-            entry->privateCopy = true;
+            if (check && !(entry->handle.hasObject() && check(*entry->handle.baseObject())))
+                return {};
+            if (!entry->privateCopy) {
+                // A restored or replaced version is shared with whoever held it before;
+                // the first write goes to a copy of it instead.
+                ObjectPtr<ObjectBase> copy = detail_database_edit::privateClone(entry->handle, objectId);
+                if (!copy)
+                    return {};
+                entry->handle = std::move(copy);
+                entry->privateCopy = true;
+            }
+            return entry->handle;
         }
-        return entry->handle;
     }
 
     ObjectPtr<ObjectBase> copy = stored.editableCopy(objectId, check);
     if (!copy)
         return {};
-    state.views[arrayId].emplace(objectId, ContextEntry{detail_database_edit::Kind::Edit, copy, 0xFFFFFFFFu, true});
+    if (!view) {
+        view = &state.views[arrayId];
+        position = view->end();
+    }
+    view->emplace_hint(position, objectId, ContextEntry{detail_database_edit::Kind::Edit, copy, 0xFFFFFFFFu, true});
     return copy;
 }
 
@@ -349,7 +362,11 @@ bool Database::applyChanges(std::map<ArrayId, ArrayView>& changes, uint32_t stam
             try {
                 switch (entry.kind) {
                 case Kind::Edit:
-                    before = changed.replace(objectId, entry.handle, stamp, false);
+                    // The entry is spent once applied: without recorders its handle moves.
+                    if (recorders)
+                        before = changed.replace(objectId, entry.handle, stamp, false);
+                    else
+                        changed.replaceDiscarding(objectId, std::move(entry.handle), stamp);
                     break;
                 case Kind::Addition:
                     changed.add(objectId, entry.handle, stamp, false);

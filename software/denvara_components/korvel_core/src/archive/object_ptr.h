@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "archive/node_pool.h"
 #include "archive/object_base.h"
 
 namespace Archive {
@@ -148,8 +149,10 @@ protected:
     void adoptNewObject(ObjectBase* object, uint32_t sequence, uint32_t stamp)
     {
         // If the control block cannot be allocated, shared_ptr destroys the object
-        // through its virtual destructor and the allocation failure propagates.
-        m_pointer = std::shared_ptr<ObjectBase>(object);
+        // through its virtual destructor and the allocation failure propagates. The
+        // block comes from the node pool: a large edit makes one per object.
+        m_pointer = std::shared_ptr<ObjectBase>(object, std::default_delete<ObjectBase>(),
+                                                NodePoolAllocator<ObjectBase>());
         m_sequence = sequence;
         m_stamp = stamp;
     }

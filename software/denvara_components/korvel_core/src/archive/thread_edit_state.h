@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/edit_undo_data.h"
+#include "archive/node_pool.h"
 #include "archive/object_ptr.h"
 
 namespace Archive {
@@ -35,7 +36,9 @@ struct ContextEntry
 
 // The calling thread's view of one array, which is also its part of the change
 // map: the change map is ordered by ArrayId and then ObjectId.
-using ArrayView = std::map<ObjectId, ContextEntry>;
+// Its nodes come from the thread's node pool: a large edit makes one per object.
+using ArrayView =
+    std::map<ObjectId, ContextEntry, std::less<ObjectId>, NodePoolAllocator<std::pair<const ObjectId, ContextEntry>>>;
 
 namespace detail {
 

@@ -90,11 +90,46 @@ QRectF PlanFixtureLayer::shownArea(const PlanFixture* fixture) const
 
 void PlanFixtureLayer::repaintArea(const QRectF& area)
 {
+    if (area.isNull())
+        return;
+    if (m_batchDepth > 0) {
+        m_batchBounds = m_batchBounds.isNull() ? area : m_batchBounds.united(area);
+        if (m_batchAreas.size() <= BATCH_SEPARATE_AREAS)
+            m_batchAreas.push_back(area);
+        return;
+    }
     // Through the scene rather than this item: the views then repaint each small area on its
     // own, where the item would gather every area of a tick into one rectangle.
-    if (!area.isNull())
-        if (QGraphicsScene* own = scene())
-            own->update(area);
+    if (QGraphicsScene* own = scene())
+        own->update(area);
+}
+
+void PlanFixtureLayer::deliverBatch()
+{
+    std::vector<QRectF> areas;
+    areas.swap(m_batchAreas);
+    const QRectF bounds = m_batchBounds;
+    m_batchBounds = QRectF();
+    QGraphicsScene* own = scene();
+    if (!own)
+        return;
+    if (areas.size() > BATCH_SEPARATE_AREAS) {
+        own->update(bounds);
+        return;
+    }
+    for (const QRectF& area : areas)
+        own->update(area);
+}
+
+PlanFixtureLayer::RepaintBatch::RepaintBatch(PlanFixtureLayer& layer) : m_layer(layer)
+{
+    ++m_layer.m_batchDepth;
+}
+
+PlanFixtureLayer::RepaintBatch::~RepaintBatch()
+{
+    if (--m_layer.m_batchDepth == 0)
+        m_layer.deliverBatch();
 }
 
 void PlanFixtureLayer::fixtureChanged(PlanFixture* fixture)

@@ -32,6 +32,25 @@ public:
 
     int type() const override { return Type; }
 
+    // While one lives, the repaints its layer's fixtures report are gathered: a few still
+    // reach the scene one by one when the last batch ends, more as the one rectangle around
+    // them all. A change of thousands of fixtures at once, as a selection makes, would
+    // otherwise hand the views thousands of areas, and a view's dirty region costs more with
+    // every area already in it. Batches may nest; the outermost one delivers.
+    class RepaintBatch
+    {
+    public:
+        explicit RepaintBatch(PlanFixtureLayer& layer);
+        ~RepaintBatch();
+        RepaintBatch(const RepaintBatch&) = delete;
+        RepaintBatch& operator=(const RepaintBatch&) = delete;
+
+    private:
+        PlanFixtureLayer& m_layer;
+    };
+    // Beyond this many areas, a batch repaints the rectangle around them instead.
+    static constexpr size_t BATCH_SEPARATE_AREAS = 64;
+
     // The fixture's place, size, look or visibility changed: repaints where it was and
     // where it is now.
     void fixtureChanged(PlanFixture* fixture);
@@ -67,6 +86,7 @@ private:
 
     QRectF shownArea(const PlanFixture* fixture) const;
     void repaintArea(const QRectF& area);
+    void deliverBatch();
     void compact();
 
     // In the order the fixtures were given; a removed fixture leaves a hole until the next
@@ -74,4 +94,9 @@ private:
     std::vector<Entry> m_entries;
     size_t m_holes = 0;
     QRectF m_bounds;
+    // The open batches, the areas gathered (up to one more than BATCH_SEPARATE_AREAS) and the
+    // rectangle around all of them.
+    int m_batchDepth = 0;
+    std::vector<QRectF> m_batchAreas;
+    QRectF m_batchBounds;
 };
