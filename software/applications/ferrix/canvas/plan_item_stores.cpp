@@ -7,6 +7,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
@@ -46,10 +47,16 @@ ZelvoPlanFixtureItem* FixturePlanItemStore::createItem(const Archive::ConstObjec
 
 void FixturePlanItemStore::refreshFeedback()
 {
+    // The items whose live colour moved repaint through their layer, which gathers the
+    // areas of the whole tick.
+    if (m_layer)
+        m_layer->beginRepaints();
     for (const auto& [id, item] : m_items) {
         if (item && item->renderer())
             item->refreshFeedback();
     }
+    if (m_layer)
+        m_layer->endRepaints();
 }
 
 void FixturePlanItemStore::updateHoverStates()

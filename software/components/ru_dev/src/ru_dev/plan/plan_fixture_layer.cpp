@@ -1,9 +1,12 @@
 #include "ru_dev/plan/plan_fixture_layer.h"
 
+#include <vector>
+
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
+#include <QtGui/QRegion>
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
@@ -16,6 +19,53 @@ namespace {
 
 // Below this the scene counts an item as fully transparent and paints nothing of it.
 constexpr double PLAN_LAYER_OPACITY_NULL = 0.001;
+
+// The device area a paint may change, when it is many small areas (a window repainting
+// the fixtures whose live colour moved): a fixture is painted only where it meets one of them,
+// not wherever it meets the rectangle around them all. The areas are sorted into square
+// cells so that each fixture looks at the few near it.
+class PlanLayerRegionCull
+{
+public:
+    explicit PlanLayerRegionCull(const QRegion& region)
+    {
+        if (region.rectCount() <= 1)
+            return;
+        m_bounds = region.boundingRect();
+        m_columns = m_bounds.width() / CELL + 1;
+        m_cells.resize(size_t(m_columns) * size_t(m_bounds.height() / CELL + 1));
+        for (const QRect& rect : region) {
+            for (int row = (rect.top() - m_bounds.top()) / CELL; row <= (rect.bottom() - m_bounds.top()) / CELL; ++row)
+                for (int column = (rect.left() - m_bounds.left()) / CELL;
+                     column <= (rect.right() - m_bounds.left()) / CELL; ++column)
+                    m_cells[size_t(row) * size_t(m_columns) + size_t(column)].push_back(rect);
+        }
+        m_active = true;
+    }
+
+    bool active() const { return m_active; }
+
+    bool intersects(const QRect& rect) const
+    {
+        const QRect within = rect & m_bounds;
+        if (within.isEmpty())
+            return false;
+        for (int row = (within.top() - m_bounds.top()) / CELL; row <= (within.bottom() - m_bounds.top()) / CELL; ++row)
+            for (int column = (within.left() - m_bounds.left()) / CELL;
+                 column <= (within.right() - m_bounds.left()) / CELL; ++column)
+                for (const QRect& area : m_cells[size_t(row) * size_t(m_columns) + size_t(column)])
+                    if (area.intersects(within))
+                        return true;
+        return false;
+    }
+
+private:
+    static constexpr int CELL = 64;
+    bool m_active = false;
+    QRect m_bounds;
+    int m_columns = 0;
+    std::vector<std::vector<QRect>> m_cells;
+};
 
 } // namespace
 
@@ -90,11 +140,41 @@ QRectF PlanFixtureLayer::shownArea(const PlanFixture* fixture) const
 
 void PlanFixtureLayer::repaintArea(const QRectF& area)
 {
+    if (area.isNull())
+        return;
+    if (m_gathering > 0) {
+        m_gathered.push_back(area);
+        return;
+    }
     // Through the scene rather than this item: the views then repaint each small area on its
     // own, where the item would gather every area of a tick into one rectangle.
-    if (!area.isNull())
-        if (QGraphicsScene* own = scene())
+    if (QGraphicsScene* own = scene())
+        own->update(area);
+}
+
+void PlanFixtureLayer::beginRepaints()
+{
+    ++m_gathering;
+}
+
+void PlanFixtureLayer::endRepaints()
+{
+    if (m_gathering == 0 || --m_gathering > 0)
+        return;
+    std::vector<QRectF> areas;
+    areas.swap(m_gathered);
+    QGraphicsScene* own = scene();
+    if (!own || areas.empty())
+        return;
+    if (areas.size() <= MANY_AREAS) {
+        for (const QRectF& area : areas)
             own->update(area);
+        return;
+    }
+    QRectF around = areas.front();
+    for (const QRectF& area : areas)
+        around |= area;
+    own->update(around);
 }
 
 void PlanFixtureLayer::fixtureChanged(PlanFixture* fixture)
@@ -170,13 +250,22 @@ void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     double opacity = viewOpacity;
     const QPalette palette = own->palette();
     // Fixtures that lie unturned on an image or a window are painted in device pixels, with
-    // no transformation, so the painter's transformation changes only for the others.
+    // no transformation, so the painter's transformation changes only for the others. A
+    // window at a high pixel ratio scales the world to its pixels: painting in pixels undoes
+    // that scale.
+    const QTransform device = painter->deviceTransform();
+    const QTransform pixelRatio = view.inverted() * device;
     const bool aligned = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
-                         painter->deviceTransform() == view;
+                         pixelRatio.type() <= QTransform::TxScale;
+    const QTransform inPixels = aligned ? pixelRatio.inverted() : QTransform();
+    const PlanLayerRegionCull cull(painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion());
     bool identity = false;
     for (const Entry& entry : m_entries) {
         // Each fixture's area is kept up to date by the fixture's reports; null while hidden.
         if (entry.shown.isNull() || !entry.shown.intersects(exposed))
+            continue;
+        // Grown by a pixel: an outline may fall on the pixel beside the area's edge.
+        if (cull.active() && !cull.intersects(device.mapRect(entry.shown).toAlignedRect().adjusted(-1, -1, 1, 1)))
             continue;
         PlanFixture* fixture = entry.fixture;
         if (!fixture->renderer() || !fixture->isVisible())
@@ -188,16 +277,19 @@ void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
             painter->setOpacity(fixtureOpacity);
             opacity = fixtureOpacity;
         }
-        const QTransform toDevice = fixture->sceneTransform() * view;
-        if (aligned && toDevice.type() <= QTransform::TxScale) {
-            if (!identity) {
-                painter->setWorldTransform(QTransform());
-                identity = true;
+        const QTransform toWorld = fixture->sceneTransform() * view;
+        if (aligned) {
+            const QTransform toDevice = fixture->sceneTransform() * device;
+            if (toDevice.type() <= QTransform::TxScale) {
+                if (!identity) {
+                    painter->setWorldTransform(inPixels);
+                    identity = true;
+                }
+                if (fixture->paintFixtureAligned(painter, toDevice, fixture->isSelected(), palette))
+                    continue;
             }
-            if (fixture->paintFixtureAligned(painter, toDevice, fixture->isSelected(), palette))
-                continue;
         }
-        painter->setWorldTransform(toDevice);
+        painter->setWorldTransform(toWorld);
         identity = false;
         fixture->paintFixture(painter, fixture->isSelected(), palette);
     }

@@ -40,6 +40,13 @@ public:
     // The fixture is about to leave its scene: repaints where it was.
     void fixtureLeaving(PlanFixture* fixture);
     size_t fixtureCount() const { return m_entries.size() - m_holes; }
+    // Between these, the areas fixtures report are gathered, then repainted each on its own,
+    // or, when there are more than MANY_AREAS of them (a tick that changed most of a plan's
+    // live colours), as the one rectangle around them: a view paints thousands of small
+    // areas at a far greater cost than the whole.
+    static constexpr size_t MANY_AREAS = 1500;
+    void beginRepaints();
+    void endRepaints();
 
     // The union of the areas its fixtures have shown in; it never shrinks while fixtures
     // come and go, so that a change of one fixture never repaints the whole plan.
@@ -74,4 +81,6 @@ private:
     std::vector<Entry> m_entries;
     size_t m_holes = 0;
     QRectF m_bounds;
+    int m_gathering = 0;
+    std::vector<QRectF> m_gathered;
 };

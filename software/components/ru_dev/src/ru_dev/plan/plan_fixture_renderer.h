@@ -57,7 +57,8 @@ struct PlanFixtureOptions
     QSizeF size;
     double rotation = 0;
     double levelOfDetail = 1;
-    QPalette palette;
+    // The palette's highlight: the selection's colour.
+    QColor selection;
     uint32_t flags = 0;
 };
 
@@ -97,10 +98,13 @@ public:
     void setColour(const QColor& colour) override;
 
     void paintElement(QPainter* painter, const PlanFixtureOptions& options, const ElementColourState& state);
-    // paintElement for a whole unturned square on a painter without a transformation, where
-    // toDevice maps the element to device pixels: its fill and outline as rectangles of
-    // pixels. False (nothing painted) for what only paintElement draws: circles, cells,
-    // turned squares, a selected live one, and an outline the painter would draw as a line.
+    // paintElement for a whole unturned element on a painter without a transformation, where
+    // toDevice maps the element to device pixels: a square's fill, selection ring and outline
+    // as rectangles of pixels, a small circle from a kept picture. With a one-pixel outline
+    // this is also the plan's simpler drawing at low detail (a selected live element keeps its
+    // colour in sight). False (nothing painted) for what only paintElement draws: cells,
+    // turned elements, large circles, and a selected live square or a circle whose outline is
+    // wider than a pixel.
     bool paintElementAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options,
                              const ElementColourState& state);
     void addShape(const QRectF& rect, QPainterPath& path) const;
@@ -181,8 +185,9 @@ public:
     PlanFixture* owner() const { return m_owner; }
 
 protected:
-    // The options an item is painted with: its selection, live colour, hover and turn.
-    PlanFixtureOptions itemOptions(const QPalette& palette, bool selected, bool selectable) const;
+    // The options an item is painted with: its selection, live colour, hover and turn (left
+    // at none for an item painted unturned).
+    PlanFixtureOptions itemOptions(const QPalette& palette, bool selected, bool selectable, bool turned = true) const;
 
     PlanFeedback* m_feedback = nullptr;
     int32_t m_kind = 0;
