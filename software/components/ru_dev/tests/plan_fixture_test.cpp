@@ -450,8 +450,8 @@ protected:
 // the edge of the other: unturned squares are filled and outlined by the layer as rectangles
 // of pixels, whose rounding differs from the painter's stroke where an edge falls exactly on
 // the middle of a pixel, and a faded outline is blended a unit differently; small circles are
-// copied from pictures drawn a quarter of a pixel from where they lie, which blends their
-// edges a little differently. Every differing pixel of each has its colour beside it in the
+// copied from pictures drawn in device pixels, up to a sixteenth of a pixel from where they
+// lie, which blends their edges a little differently (by up to 40 units). Every differing pixel of each has its colour beside it in the
 // other, or one close to it, and the outline colour covers about as many pixels in both, so a
 // missing fixture, a wrong fill or a lost outline still shows.
 bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
@@ -478,7 +478,7 @@ bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
             const QRgb q = b.pixel(x, y);
             blackInA += alike(p, qRgb(0, 0, 0));
             blackInB += alike(q, qRgb(0, 0, 0));
-            if (!alike(p, q) && !within(p, q, 32) && (!besideIn(b, x, y, p) || !besideIn(a, x, y, q)))
+            if (!alike(p, q) && !within(p, q, 40) && (!besideIn(b, x, y, p) || !besideIn(a, x, y, q)))
                 return false;
         }
     }

@@ -31,6 +31,10 @@ namespace {
 constexpr int PLAN_RENDERER_FALLBACK_SIDE = 20;
 // Cells narrower than this many device pixels are filled as plain rectangles.
 constexpr double PLAN_RENDERER_SMALL_CELL = 3.0;
+// An outline narrower than this many device pixels is drawn one pixel wide by the layer (a
+// screen of 100 or 120 dots per inch asks for 1.04 or 1.25): the painter would lay it one or
+// two pixels wide by where each edge falls.
+constexpr double PLAN_RENDERER_ONE_PIXEL_OUTLINE = 1.5;
 // A live circle narrower than this many device pixels shows its colour without an outline,
 // which would cover most of it.
 constexpr double PLAN_RENDERER_BARE_LIVE_SIDE = 5.0;
@@ -341,8 +345,8 @@ struct PlanCirclePictureHash
 
 // Elements larger than this many device pixels are drawn as they are.
 constexpr double PLAN_RENDERER_PICTURE_SIDE = 48.0;
-// Steps of a pixel a circle's place is rounded to in its picture.
-constexpr int PLAN_RENDERER_PICTURE_STEPS = 4;
+// Steps of a pixel a circle's place and size are rounded to in its picture.
+constexpr int PLAN_RENDERER_PICTURE_STEPS = 8;
 // Pictures kept; a plan whose live colours run past it starts a new set.
 constexpr size_t PLAN_RENDERER_KEPT_PICTURES = 2048;
 
@@ -353,10 +357,10 @@ std::unordered_map<PlanCirclePictureKey, QImage, PlanCirclePictureHash>& planRen
 }
 
 void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, const QColor& fill,
-                                          const QColor& outline, const QColor& ring, double ringWidth)
+                                    const QColor& outline, double outlineWidth, const QColor& ring, double ringWidth)
 {
     // The picture starts a pixel left of and above the circle's outline, at a whole pixel;
-    // the circle's place within it is rounded to a quarter of a pixel.
+    // the circle's place within it is rounded to an eighth of a pixel.
     const double steps = PLAN_RENDERER_PICTURE_STEPS;
     const int x0 = int(std::floor(device.left() - 0.5)) - 1;
     const int y0 = int(std::floor(device.top() - 0.5)) - 1;
@@ -364,7 +368,12 @@ void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, con
     const int fy = std::clamp(int(std::lround((device.top() - y0) * steps)), 0, 3 * int(steps));
     const int w = int(std::lround(device.width() * steps));
     const int h = int(std::lround(device.height() * steps));
-    const PlanCirclePictureKey key{1, w, h, fx * 64 + fy, fill.rgba(), outline.rgba(), ring.isValid() ? ring.rgba() : 0u};
+    // The outline's width in eighths of a pixel.
+    const int pen = int(std::lround(outlineWidth * 8));
+    const PlanCirclePictureKey key{1,           w,
+                                   h,           (pen << 12) | (fx * 64 + fy),
+                                   fill.rgba(), outline.rgba(),
+                                   ring.isValid() ? ring.rgba() : 0u};
     auto& pictures = planRendererCirclePictures();
     auto found = pictures.find(key);
     if (found == pictures.end()) {
@@ -385,7 +394,7 @@ void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, con
             own.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
         if (outline.isValid()) {
-            own.setPen(QPen(outline, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            own.setPen(QPen(outline, pen / 8.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             own.drawEllipse(circle);
         }
         own.end();
@@ -504,7 +513,7 @@ bool ZelvoPlanFixture::paintElementAligned(QPainter* painter, const QTransform& 
         painter->setRenderHint(QPainter::Antialiasing, false);
 
     bool painted = false;
-    if (!(width * scale > 1)) {
+    if (width * scale < PLAN_RENDERER_ONE_PIXEL_OUTLINE) {
         // A one-pixel outline: the square in whole pixels (fill, selection ring, outline), the
         // circle from its picture. An element a few pixels wide keeps its live colour in sight:
         // the ring narrows to one pixel, and where no ring fits the outline takes the
@@ -518,7 +527,8 @@ bool ZelvoPlanFixture::paintElementAligned(QPainter* painter, const QTransform& 
                 const bool bare = (options.flags & PlanFixtureOptions::Live) && !selectedLive && !hovered &&
                                   std::min(device.width(), device.height()) < PLAN_RENDERER_BARE_LIVE_SIDE;
                 const QColor& edge = bare ? QColor() : selectedLive && !ring && !hovered ? highlight : outline;
-                planRendererPaintCirclePicture(painter, device, fill, edge, ring ? highlight : QColor(), ringWidth);
+                planRendererPaintCirclePicture(painter, device, fill, edge, width * scale, ring ? highlight : QColor(),
+                                               ringWidth);
                 painted = true;
             }
         } else {

@@ -102,9 +102,9 @@ public:
     // toDevice maps the element to device pixels: a square's fill, selection ring and outline
     // as rectangles of pixels, a small circle from a kept picture. With a one-pixel outline
     // this is also the plan's simpler drawing at low detail (a selected live element keeps its
-    // colour in sight). False (nothing painted) for what only paintElement draws: cells,
-    // turned elements, large circles, and a selected live square or a circle whose outline is
-    // wider than a pixel.
+    // colour in sight); an outline under one and a half pixels counts as one. False (nothing
+    // painted) for what only paintElement draws: cells, turned elements, large circles, and a
+    // selected live square or a circle whose outline is wider.
     bool paintElementAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options,
                              const ElementColourState& state);
     void addShape(const QRectF& rect, QPainterPath& path) const;
