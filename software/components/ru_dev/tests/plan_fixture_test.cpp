@@ -11,8 +11,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
@@ -411,9 +413,10 @@ protected:
         return pair;
     }
 
-    static QImage renderOf(QGraphicsScene& scene, const QRectF& shown, double zoom)
+    static QImage renderOf(QGraphicsScene& scene, const QRectF& shown, double zoom,
+                           QImage::Format format = QImage::Format_ARGB32_Premultiplied)
     {
-        QImage image((shown.size() * zoom).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage image((shown.size() * zoom).toSize(), format);
         image.fill(Qt::lightGray);
         QPainter painter(&image);
         scene.render(&painter, QRectF(image.rect()), shown);
@@ -485,10 +488,12 @@ bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
     return std::abs(blackInA - blackInB) <= std::max(4, blackInB / 10);
 }
 
-// Square, turned, tinted, round, strip, selected, dimmed and selected, hovered, live and
-// hidden fixtures, overlapping in places, look the same whether the scene paints them one by
-// one or the layer paints them together, at zooms from far out to close up: to the pixel but
-// for edges of unturned squares a pixel apart.
+// Square, turned, tinted, round, strip, selected, dimmed, hovered, live and hidden fixtures,
+// and the hovered, live and dimmed of each shape, overlapping in places, look the same
+// whether the scene paints them one by one or the layer paints them together (most of them
+// straight into the image's pixels), at zooms from far out to close up, on an image with and
+// without alpha: to the pixel but for edges of unturned squares a pixel apart. The layer was
+// painted before the fixtures changed, so what it keeps of each must follow their changes.
 TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
 {
     const Archive::ObjectId square = addType(ModelClassSpot, 1);
@@ -505,12 +510,20 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
                                         place(round),
                                         place(strip, 0, 15),
                                         place(square),
-                                        place(square)};
+                                        place(square),
+                                        place(square, qRgba(30, 200, 30, 255)),
+                                        place(round, qRgba(200, 30, 30, 255)),
+                                        place(square, qRgba(30, 120, 220, 255)),
+                                        place(round),
+                                        place(square),
+                                        place(round)};
     for (size_t i = 0; i < std::size(placed); ++i)
         pairs.push_back(placeBoth(placed[i], QPointF(13.3 + 23.7 * double(i % 4), 12.1 + 27.9 * double(i / 4))));
     // Overlapping: the later one lies on top.
     pairs[9].own->setPos(pairs[0].own->pos() + QPointF(4, 3));
     pairs[9].layered->setPos(pairs[0].layered->pos() + QPointF(4, 3));
+    const QRectF shown(0, 0, 110, 120);
+    renderOf(m_layered, shown, 0.45);
     const auto both = [&](size_t i, const std::function<void(PlanFixture*)>& change) {
         change(pairs[i].own);
         change(pairs[i].layered);
@@ -528,8 +541,22 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
         f->setSelected(true);
     });
     both(8, [](PlanFixture* f) { f->setVisible(false); });
+    both(10, [](PlanFixture* f) {
+        f->setSelected(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
+    both(11, [](PlanFixture* f) { f->setDimmed(true); });
+    both(12, [](PlanFixture* f) { f->setDimmed(true); });
+    both(13, [](PlanFixture* f) { f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED); });
+    both(14, [](PlanFixture* f) {
+        f->renderer()->setFeedbackEnabled(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
+    both(15, [](PlanFixture* f) {
+        f->renderer()->setFeedbackEnabled(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
 
-    const QRectF shown(0, 0, 110, 90);
     for (const double zoom : {0.3, 0.45, 1.0, 2.5, 6.0}) {
         const QImage expected = renderOf(m_scene, shown, zoom);
         const QImage layered = renderOf(m_layered, shown, zoom);
@@ -542,7 +569,76 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
         if (zoom == 2.5)
             korvel::test::saveReviewPicture(layered, QStringLiteral("plan_fixture_layer"));
     }
+    // A window's image without alpha.
+    for (const double zoom : {0.45, 1.0}) {
+        EXPECT_TRUE(sameButForEdgesShiftedByAPixel(renderOf(m_layered, shown, zoom, QImage::Format_RGB32),
+                                                   renderOf(m_scene, shown, zoom, QImage::Format_RGB32)))
+            << "without alpha at zoom " << zoom;
+    }
     EXPECT_EQ(m_layer->fixtureCount(), std::size(placed));
+}
+
+// A window repainting some areas of the plan (the fixtures whose live colour moved) or a
+// painter cut to a rectangle: the layer changes the pixels of those areas exactly as a full
+// repaint does, and not one pixel outside them, at a device pixel ratio of 1 and 2.
+TEST_F(PlanFixtureLayerTest, ChangesOnlyThePixelsThePaintMayChange)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    const Archive::ObjectId round = addType(ModelClassSpot, 1, FixtureModelSpec::Circular);
+    for (int i = 0; i < 24; ++i) {
+        PlanFixture* fixture =
+            placeBoth(place(i % 3 == 0 ? round : square, qRgba(30 + 4 * i, 120, 200, 255)),
+                      QPointF(8 + 13.5 * (i % 8), 8 + 25.5 * (i / 8)))
+                .layered;
+        fixture->setSelected(i % 5 == 0);
+        fixture->setDimmed(i % 7 == 3);
+        if (i % 4 == 1)
+            fixture->renderer()->setFeedbackEnabled(true);
+    }
+    QGraphicsView view(&m_layered);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(0, 0, 120, 90);
+    view.resize(60, 45);
+    view.setTransform(QTransform::fromScale(0.5, 0.5));
+    view.show();
+    QCoreApplication::processEvents();
+    const QRegion areas = QRegion(3, 3, 20, 17) + QRegion(30, 5, 7, 30) + QRegion(10, 28, 33, 4) + QRegion(44, 1, 9, 9);
+    const QRgb untouched = qRgb(255, 0, 255);
+    for (const int ratio : {1, 2}) {
+        const QSize size = view.viewport()->size() * ratio;
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(untouched);
+        view.viewport()->render(&whole);
+        QImage some(size, QImage::Format_ARGB32_Premultiplied);
+        some.setDevicePixelRatio(ratio);
+        some.fill(untouched);
+        // The areas keep their place: the corner of the rectangle around them goes there.
+        view.viewport()->render(&some, areas.boundingRect().topLeft(), areas);
+        // The scene rendered through a painter cut to a rectangle, against the scene rendered
+        // whole.
+        const QRect kept(10, 4, 28, 26);
+        QImage cut[2];
+        for (int clipped = 0; clipped < 2; ++clipped) {
+            cut[clipped] = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            cut[clipped].setDevicePixelRatio(ratio);
+            cut[clipped].fill(untouched);
+            QPainter painter(&cut[clipped]);
+            if (clipped)
+                painter.setClipRect(kept);
+            m_layered.render(&painter, QRectF(0, 0, 60, 45), QRectF(0, 0, 120, 90));
+        }
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint at(x / ratio, y / ratio);
+                differing += some.pixel(x, y) != (areas.contains(at) ? whole.pixel(x, y) : untouched);
+                differing += cut[1].pixel(x, y) != (kept.contains(at) ? cut[0].pixel(x, y) : untouched);
+            }
+        EXPECT_EQ(differing, 0) << "ratio " << ratio;
+    }
 }
 
 // A fixture the layer paints is repainted where it was and where it is, after a move, a

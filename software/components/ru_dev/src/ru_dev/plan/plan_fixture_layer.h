@@ -7,6 +7,8 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsItem>
 
+#include "ru_dev/plan/plan_fixture_renderer.h"
+
 class PlanFixture;
 
 // Paints many fixture items of a plan in one pass. The scene's painting of each fixture as
@@ -70,6 +72,10 @@ private:
         PlanFixture* fixture;
         // The scene area the fixture was last shown in; null while it showed nowhere.
         QRectF shown;
+        // How it is drawn straight into an image's pixels, taken again at the first paint after
+        // the fixture reported a change.
+        PlanPixelLook look;
+        bool lookStale = true;
     };
 
     QRectF shownArea(const PlanFixture* fixture) const;

@@ -31,10 +31,8 @@ namespace {
 constexpr int PLAN_RENDERER_FALLBACK_SIDE = 20;
 // Cells narrower than this many device pixels are filled as plain rectangles.
 constexpr double PLAN_RENDERER_SMALL_CELL = 3.0;
-// An outline narrower than this many device pixels is drawn one pixel wide by the layer (a
-// screen of 100 or 120 dots per inch asks for 1.04 or 1.25): the painter would lay it one or
-// two pixels wide by where each edge falls.
-constexpr double PLAN_RENDERER_ONE_PIXEL_OUTLINE = 1.5;
+// An outline narrower than this many device pixels is drawn one pixel wide by the layer.
+constexpr double PLAN_RENDERER_ONE_PIXEL_OUTLINE = PlanPixelPainter::ONE_PIXEL_OUTLINE;
 // A live circle narrower than this many device pixels shows its colour without an outline,
 // which would cover most of it.
 constexpr double PLAN_RENDERER_BARE_LIVE_SIDE = 5.0;
@@ -356,8 +354,9 @@ std::unordered_map<PlanCirclePictureKey, QImage, PlanCirclePictureHash>& planRen
     return pictures;
 }
 
-void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, const QColor& fill,
-                                    const QColor& outline, double outlineWidth, const QColor& ring, double ringWidth)
+// The picture of a small circle at its device rectangle, and where it goes in the device.
+const QImage& planRendererCirclePicture(const QRectF& device, const QColor& fill, const QColor& outline,
+                                        double outlineWidth, const QColor& ring, double ringWidth, QPoint& at)
 {
     // The picture starts a pixel left of and above the circle's outline, at a whole pixel;
     // the circle's place within it is rounded to an eighth of a pixel.
@@ -400,7 +399,16 @@ void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, con
         own.end();
         found = pictures.emplace(key, std::move(picture)).first;
     }
-    painter->drawImage(QPoint(x0, y0), found->second);
+    at = QPoint(x0, y0);
+    return found->second;
+}
+
+void planRendererPaintCirclePicture(QPainter* painter, const QRectF& device, const QColor& fill,
+                                    const QColor& outline, double outlineWidth, const QColor& ring, double ringWidth)
+{
+    QPoint at;
+    const QImage& picture = planRendererCirclePicture(device, fill, outline, outlineWidth, ring, ringWidth, at);
+    painter->drawImage(at, picture);
 }
 
 // A square of whole pixels: its one-pixel outline, a ring of ringWidth pixels inside it and
@@ -574,6 +582,160 @@ bool ZelvoPlanFixture::paintElementAligned(QPainter* painter, const QTransform& 
     return painted;
 }
 
+// --- PlanPixelPainter ----------------------------------------------------------------
+
+namespace {
+
+// A premultiplied pixel times alpha / 255, rounded, in two channels at a time.
+inline uint32_t planPixelMultiply(uint32_t pixel, uint32_t alpha)
+{
+    uint32_t redBlue = (pixel & 0x00ff00ffu) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    uint32_t alphaGreen = ((pixel >> 8) & 0x00ff00ffu) * alpha;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return redBlue | alphaGreen;
+}
+
+// A premultiplied pixel laid over another.
+inline uint32_t planPixelOver(uint32_t source, uint32_t destination)
+{
+    const uint32_t alpha = source >> 24;
+    if (alpha == 255)
+        return source;
+    return source + planPixelMultiply(destination, 255 - alpha);
+}
+
+} // namespace
+
+PlanPixelPainter::PlanPixelPainter(QImage& image, double scale, const QPointF& offset, const QColor& selection)
+    // The bits the image's painter paints into: the image is not shared while it is painted
+    // on, and reading them so never copies it.
+    : m_bits(const_cast<uchar*>(image.constBits())), m_stride(image.bytesPerLine()), m_scale(scale),
+      m_offset(offset), m_selection(selection), m_highlight(planRendererHighlightColour())
+{
+}
+
+QRectF PlanPixelPainter::deviceRect(const QRectF& rect) const
+{
+    return QRectF(rect.x() * m_scale + m_offset.x(), rect.y() * m_scale + m_offset.y(), rect.width() * m_scale,
+                  rect.height() * m_scale);
+}
+
+QRect PlanPixelPainter::area(const PlanPixelLook& look) const
+{
+    // A circle's antialiased edge reaches half a pixel past its rectangle, a square's outline
+    // the pixel below and right of its edges.
+    const QRectF device = deviceRect(look.rect);
+    return QRect(QPoint(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1),
+                 QPoint(int(std::floor(device.right())) + 1, int(std::floor(device.bottom())) + 1));
+}
+
+void PlanPixelPainter::fillSpan(int y, int left, int right, const QRect& clip, QRgb colour, uint32_t alpha)
+{
+    left = std::max(left, clip.left());
+    right = std::min(right, clip.right());
+    if (left > right)
+        return;
+    auto* line = reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
+    const uint32_t source = alpha == 255 ? colour : planPixelMultiply(colour, alpha);
+    if (source >> 24 == 255) {
+        std::fill(line + left, line + right + 1, source);
+        return;
+    }
+    for (int x = left; x <= right; ++x)
+        line[x] = planPixelOver(source, line[x]);
+}
+
+void PlanPixelPainter::blendPicture(const QImage& picture, const QPoint& at, const QRect& clip, uint32_t alpha)
+{
+    const QRect area = QRect(at, picture.size()) & clip;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(y - at.y())) - at.x();
+        auto* line = reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            uint32_t source = from[x];
+            if (source == 0)
+                continue;
+            if (alpha != 255)
+                source = planPixelMultiply(source, alpha);
+            line[x] = planPixelOver(source, line[x]);
+        }
+    }
+}
+
+bool PlanPixelPainter::paint(const PlanPixelLook& look, const QRect& clip)
+{
+    // The choices of paintElementAligned for a one-pixel outline.
+    const QRectF device = deviceRect(look.rect);
+    const bool live = look.flags & PlanFixtureOptions::Live;
+    const bool selectedLive = live && (look.flags & PlanFixtureOptions::Selected);
+    const bool hovered = look.flags & PlanFixtureOptions::Hovered;
+    const bool selectedFill = !live && (look.flags & PlanFixtureOptions::Selected);
+    const uint32_t alpha = look.opacity >= 1.0f ? 255u : uint32_t(std::lround(look.opacity * 255.0f));
+    if (look.circular) {
+        if (std::max(device.width(), device.height()) > PLAN_RENDERER_PICTURE_SIDE)
+            return false;
+        if (!area(look).intersects(clip))
+            return true;
+        const double ringWidth = std::min(3.0, std::min(device.width(), device.height()) / 4);
+        const bool ring = selectedLive && ringWidth >= 1;
+        const bool bare = live && !selectedLive && !hovered &&
+                          std::min(device.width(), device.height()) < PLAN_RENDERER_BARE_LIVE_SIDE;
+        const QColor black(Qt::black);
+        const QColor& outline = hovered ? m_highlight : black;
+        const QColor& edge = bare ? QColor() : selectedLive && !ring && !hovered ? m_selection : outline;
+        QPoint at;
+        const QImage& picture =
+            planRendererCirclePicture(device, selectedFill ? m_selection : QColor::fromRgba(look.fill), edge,
+                                      Korvel::dpiScaled(1), ring ? m_selection : QColor(), ringWidth, at);
+        blendPicture(picture, at, clip, alpha);
+        return true;
+    }
+    const QRect outer = planRendererPixelSquare(device) & clip;
+    if (outer.isEmpty())
+        return true;
+    const QRect square = planRendererPixelSquare(device);
+    const QRect inner = square.adjusted(1, 1, -1, -1);
+    const int ring = selectedLive ? std::clamp((std::min(inner.width(), inner.height()) - 1) / 2, 0, 2) : 0;
+    const QRgb black = 0xff000000u;
+    const QRgb outline = hovered ? qPremultiply(m_highlight.rgba()) : black;
+    const QRgb selection = qPremultiply(m_selection.rgba());
+    const QRgb edge = selectedLive && ring == 0 && !hovered ? selection : outline;
+    const QRgb fill = selectedFill ? selection : qPremultiply(look.fill);
+    if (inner.isEmpty()) {
+        // Two pixels or less: the colour shows where it is live, the outline where not.
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            fillSpan(y, outer.left(), outer.right(), clip, live ? fill : edge, alpha);
+        return true;
+    }
+    // Row by row, each pixel once: the outline on the square's edge, the ring the given
+    // number of pixels inside it, the fill within.
+    const int left = square.left();
+    const int right = square.right();
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        const int depth = std::min(y - square.top(), square.bottom() - y);
+        if (depth == 0) {
+            fillSpan(y, left, right, clip, edge, alpha);
+            continue;
+        }
+        fillSpan(y, left, left, clip, edge, alpha);
+        fillSpan(y, right, right, clip, edge, alpha);
+        if (depth <= ring) {
+            fillSpan(y, left + 1, right - 1, clip, selection, alpha);
+            continue;
+        }
+        // depth > ring: the ring's columns, then the fill between.
+        const int ringEnd = std::min(left + ring, right - 1);
+        const int ringStart = std::max(right - ring, ringEnd + 1);
+        if (ring > 0) {
+            fillSpan(y, left + 1, ringEnd, clip, selection, alpha);
+            fillSpan(y, ringStart, right - 1, clip, selection, alpha);
+        }
+        fillSpan(y, ringEnd + 1, ringStart - 1, clip, fill, alpha);
+    }
+    return true;
+}
+
 void ZelvoPlanFixture::paintDecoration(QPainter* painter, const PlanFixtureOptions& options)
 {
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
@@ -739,6 +901,21 @@ bool SimplePlanFixture<Brush>::paintAligned(QPainter* painter, const QTransform&
     const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(toDevice);
     own.levelOfDetail = lod > 0 ? lod : 1.0;
     return m_ownBrush.paintElementAligned(painter, toDevice, own, m_state);
+}
+
+template <class Brush>
+bool SimplePlanFixture<Brush>::pixelLook(PlanPixelLook& look, bool selected) const
+{
+    look.rect = m_rect;
+    look.circular = m_ownBrush.shape() == Brush::CIRCULAR;
+    look.flags = (selected ? uint32_t(PlanFixtureOptions::Selected) : 0u) |
+                 (m_live ? uint32_t(PlanFixtureOptions::Live) : 0u) |
+                 (m_highlight == HIGHLIGHT_HOVERED ? uint32_t(PlanFixtureOptions::Hovered) : 0u);
+    // The fill planRendererFill gives but for the selection's, which the paint knows.
+    const QColor& tint = m_ownBrush.fill();
+    look.fill = m_live ? m_state.displayColour.rgba() : tint.isValid() ? tint.rgba() : qRgba(255, 255, 255, 255);
+    look.drawable = true;
+    return true;
 }
 
 // --- CompositePlanFixture ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -905,12 +907,33 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
     };
     lay(majors, majorColour);
     lay(minors, minorColour);
+    const QRect column = QRect(QPoint(bounds.left(), top), QPoint(bounds.right(), bottom)) & bounds;
+    // On an image the upright lines are laid straight into its pixels, only where they are:
+    // the painter would blend the whole row, most of it empty, into every row of the plan.
+    QRegion clip;
+    QImage* image = column.isEmpty() ? nullptr : Korvel::painterPixels(painter, clip);
+    if (image) {
+        std::vector<std::pair<int, QRgb>> uprights;
+        for (int x = 0; x < bounds.width(); ++x) {
+            if (row[x] != 0)
+                uprights.emplace_back(bounds.left() + x, row[x]);
+        }
+        uchar* bits = const_cast<uchar*>(image->constBits());
+        const qsizetype stride = image->bytesPerLine();
+        for (const QRect& area : clip & column) {
+            const auto first = std::lower_bound(uprights.begin(), uprights.end(), std::make_pair(area.left(), QRgb(0)));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                for (auto it = first; it != uprights.end() && it->first <= area.right(); ++it)
+                    line[it->first] = planSceneOver(it->second, line[it->first]);
+            }
+        }
+    }
     painter->save();
     painter->setWorldTransform(pixelRatio.inverted());
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect column = QRect(QPoint(bounds.left(), top), QPoint(bounds.right(), bottom)) & bounds;
-    if (!column.isEmpty())
+    if (!image && !column.isEmpty())
         painter->drawImage(column, upright);
     for (const auto& [pixels, colour] : level)
         painter->fillRect(pixels, colour);
