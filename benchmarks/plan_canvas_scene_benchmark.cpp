@@ -266,11 +266,21 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
     }
     state.counters["fixtures"] = double(scene.fixtureStore().items().size());
     const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         frame.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3.png")
                        .arg(QString::fromLocal8Bit(folder))
                        .arg(state.range(1))
                        .arg(state.range(0)));
+        // The same at a device pixel ratio of 2, as on a screen of twice the density.
+        QImage dense(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        dense.setDevicePixelRatio(2);
+        dense.fill(Qt::white);
+        view.viewport()->render(&dense);
+        dense.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3_x2.png")
+                       .arg(QString::fromLocal8Bit(folder))
+                       .arg(state.range(1))
+                       .arg(state.range(0)));
+    }
     scene.clear();
 }
 BENCHMARK(BM_PlanCanvasFullRepaint)
