@@ -28,10 +28,13 @@ inline void registerProjectTypes()
 class BenchProject
 {
 public:
-    BenchProject()
+    BenchProject() : BenchProject(Archive::projectArrayDescriptors()) {}
+    // A project whose arrays are the given ones: a benchmark of a larger plan than a project
+    // may hold raises the capacities of the arrays it fills.
+    explicit BenchProject(const Archive::ArrayDescriptorList& arrays)
     {
         m_previous = Archive::currentDatabase();
-        m_id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        m_id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), arrays);
         Archive::setCurrentDatabase(m_id);
     }
     ~BenchProject()

@@ -1,16 +1,22 @@
 // The canvas scene of the largest project allowed: 30 spaces, 2,000 fixtures with two
-// instances each (4,000 instances) and 500 scenes (a project of 10,000 fixtures is refused
-// by the object database, so LARGE_FIXTURE_COUNT waits for a larger limit). Building and clearing the scene, one live-colour tick with its
-// repaint at three zoom levels (goal: under 16 ms), a full repaint of the plan in a
-// 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures) and the lookup of the item
-// under the pointer (goal: under 10 us), in the Release build.
+// instances each (4,000 instances) and 500 scenes; and a plan of 10,000 fixtures placed once
+// each, in a project whose fixture arrays are raised past what a saved project may hold (2,000
+// fixtures), since the painting, not the database, is what is measured. Building and clearing
+// the scene, one live-colour tick with its repaint at three zoom levels (goal: under 16 ms), a
+// full repaint of the plan in a 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures),
+// the GUI thread's share of live feedback that follows the engine's frames (goal: at most 25 %
+// with 2,000 fixtures) and the lookup of the item under the pointer (goal: under 10 us), in
+// the Release build.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -35,6 +41,7 @@
 #include "output/layout.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
+#include "playback/playback_engine.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/plan/feedback_element.h"
 #include "ru_dev/plan/plan_feedback.h"
@@ -66,8 +73,9 @@ void movingReading(int32_t elementId, int32_t parameterId, ParameterDescription&
 }
 
 // The project: root space over the canvas, 29 rooms in a grid, one single-cell colour
-// fixture type; every fixture is placed twice in one room; scenes lie in the rooms. The
-// 2,000-fixture plan keeps its rooms' rows of 20; a larger one packs its rooms tighter.
+// fixture type; every fixture is placed twice in one room (once in a plan larger than a
+// project may hold); scenes lie in the rooms. The 2,000-fixture plan keeps its rooms' rows of
+// 20; a larger one packs its rooms tighter.
 void buildProject(int fixtureCount)
 {
     Archive::EditContext context;
@@ -100,6 +108,7 @@ void buildProject(int fixtureCount)
     type->elements.push_back(cell);
     const Archive::ObjectId typeId = type->objectId();
     const bool large = fixtureCount > FIXTURE_COUNT;
+    const int copies = large ? 1 : 2;
     const int perRow = large ? 30 : 20;
     const double stepX = large ? 150 : 200;
     const double stepY = large ? 145 : 250;
@@ -112,10 +121,10 @@ void buildProject(int fixtureCount)
         fixture->elementIds.push_back(element->objectId());
         fixture->visibleElementIds.push_back(element->objectId());
         const int32_t room = rooms[size_t(f) % rooms.size()];
-        for (int copy = 0; copy < 2; ++copy) {
+        for (int copy = 0; copy < copies; ++copy) {
             auto instance = Archive::create<FixtureInstance>();
             instance->fixtureId = fixture->objectId();
-            const int slot = f / int(rooms.size()) * 2 + copy;
+            const int slot = f / int(rooms.size()) * copies + copy;
             instance->location = SpaceLocation(Archive::ObjectId(room),
                                                QPointF(200 + (slot % perRow) * stepX, 200 + (slot / perRow) * stepY));
             instance->width = side;
@@ -133,9 +142,21 @@ void buildProject(int fixtureCount)
     context.commit();
 }
 
+// The project's arrays, with room for the fixtures, their elements and instances.
+Archive::ArrayDescriptorList arraysFor(int fixtureCount)
+{
+    Archive::ArrayDescriptorList arrays = Archive::projectArrayDescriptors();
+    for (Archive::ArrayDescriptor& array : arrays) {
+        if (array.arrayId == Fixture::ARRAY_ID || array.arrayId == FixtureElement::ARRAY_ID ||
+            array.arrayId == FixtureInstance::ARRAY_ID)
+            array.capacity = std::max(array.capacity, 2 * fixtureCount);
+    }
+    return arrays;
+}
+
 struct Fixture_
 {
-    explicit Fixture_(int fixtureCount = FIXTURE_COUNT)
+    explicit Fixture_(int fixtureCount = FIXTURE_COUNT) : project(arraysFor(fixtureCount))
     {
         ensureGuiApplication();
         bench::registerProjectTypes();
@@ -164,6 +185,19 @@ void BM_PlanCanvasBuildAndClear(benchmark::State& state)
     state.counters["items"] = double(items);
 }
 BENCHMARK(BM_PlanCanvasBuildAndClear)->Unit(benchmark::kMillisecond);
+
+// Shows the view in a 1920 x 1080 window with the area of the plan fitted in it.
+void showPlan(QGraphicsView& view, const QRectF& shown)
+{
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(1920, 1080);
+    // The viewport takes its size only when the view is shown; the zoom fits that size.
+    view.show();
+    QCoreApplication::processEvents();
+    view.fitInView(shown, Qt::KeepAspectRatio);
+}
 
 // Zoom 0: the whole canvas in the window; 1: a quarter of it; 2: one room close up.
 void BM_PlanCanvasLiveColourTick(benchmark::State& state)
@@ -223,14 +257,7 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
                             QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
     const QRectF shown = views[state.range(0)];
     QGraphicsView view(&scene);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.resize(1920, 1080);
-    // The viewport takes its size only when the view is shown; the zoom fits that size.
-    view.show();
-    QCoreApplication::processEvents();
-    view.fitInView(shown, Qt::KeepAspectRatio);
+    showPlan(view, shown);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         frame.fill(Qt::white);
@@ -239,16 +266,97 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
     }
     state.counters["fixtures"] = double(scene.fixtureStore().items().size());
     const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         frame.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3.png")
                        .arg(QString::fromLocal8Bit(folder))
                        .arg(state.range(1))
                        .arg(state.range(0)));
+        // The same at a device pixel ratio of 2, as on a screen of twice the density.
+        QImage dense(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        dense.setDevicePixelRatio(2);
+        dense.fill(Qt::white);
+        view.viewport()->render(&dense);
+        dense.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3_x2.png")
+                       .arg(QString::fromLocal8Bit(folder))
+                       .arg(state.range(1))
+                       .arg(state.range(0)));
+    }
     scene.clear();
 }
 BENCHMARK(BM_PlanCanvasFullRepaint)
     ->ArgNames({"zoom", "fixtures"})
-    ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT}})
+    ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT, LARGE_FIXTURE_COUNT}})
+    ->Unit(benchmark::kMillisecond);
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject
+{
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
+// The GUI thread's work for one engine frame of live feedback in a 1920 x 1080 plan view
+// showing the whole canvas: the engine marks a share of the 2,000 live elements changed (the
+// marking, on the engine's thread, is not timed), then the feedback's tick, the items' refresh
+// and the view's repaint of what changed run as the GUI thread runs them. "share" is that
+// work against the engine's 60 ms frame (goal: at most 25 % at 2,000 fixtures).
+void BM_PlanCanvasFeedbackGuiShare(benchmark::State& state)
+{
+    Fixture_ setup(int(state.range(0)));
+    FeedbackParameterReaderScope reader(&movingReading);
+    ZelvoPlanScene& scene = *setup.engine->planScene();
+    PlanFeedback& feedback = *setup.engine->planFeedback();
+    feedback.start();
+    scene.loadProject();
+    scene.fixtureStore().setFeedbackEnabled(true);
+    QGraphicsView view(&scene);
+    showPlan(view, QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT));
+    QCoreApplication::processEvents();
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+    // Every frame is far enough from the last for the feedback's share of the GUI thread:
+    // what is measured is the work, not the pacing.
+    int64_t clock = 0;
+    feedback.setClock([&clock] { return clock; });
+    int announced = 0;
+    QObject::connect(&feedback, &PlanFeedback::feedbackChanged, [&announced] { ++announced; });
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    const int32_t changed = FEEDBACK_MAX_ELEMENTS * int32_t(state.range(1)) / 100;
+    int32_t first = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (hook) {
+            for (int32_t i = 0; i < changed; ++i)
+                for (int32_t parameter = 0; parameter < 4; ++parameter)
+                    hook->function((first + i) % FEEDBACK_MAX_ELEMENTS, parameter, hook->context);
+        }
+        first = (first + changed) % FEEDBACK_MAX_ELEMENTS;
+        clock += 1000000000;
+        // The frame ends: the engine posts the feedback's event.
+        if (hook && hook->frameDone)
+            hook->frameDone(hook->context);
+        state.ResumeTiming();
+        // The feedback's tick, the scene gathering the changed areas, the view repainting them.
+        const int before = paints.count;
+        for (int round = 0; round < 8 && paints.count == before; ++round)
+            QCoreApplication::processEvents();
+    }
+    state.counters["announced"] = benchmark::Counter(double(announced), benchmark::Counter::kAvgIterations);
+    state.counters["repaints"] = benchmark::Counter(double(paints.count), benchmark::Counter::kAvgIterations);
+    state.counters["share"] = benchmark::Counter(double(state.iterations()) * 1e-3 *
+                                                     double(PlaybackEngine::DEFAULT_FRAME_PERIOD),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    scene.clear();
+    feedback.stop();
+}
+BENCHMARK(BM_PlanCanvasFeedbackGuiShare)
+    ->ArgNames({"fixtures", "changed_percent"})
+    ->ArgsProduct({{FIXTURE_COUNT, LARGE_FIXTURE_COUNT}, {10, 100}})
     ->Unit(benchmark::kMillisecond);
 
 // The pointer over a fixture in a room (fixture, room and root under it) and over a room's

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "output/fixture_model.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
+#include "playback/playback_api.h"
 #include "ru_dev/plan/feedback_element.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture.h"
@@ -63,7 +65,7 @@ Archive::ObjectId addType(int32_t kind, int cells, int32_t shape)
     return type->objectId();
 }
 
-// One 66 ms feedback tick with every element of the plan changed: the engine reports
+// One feedback tick with every element of the plan changed: the engine reports
 // eight parameters of each of the 2,000 elements the feedback holds (250 strips of eight
 // cells), the timer announces the change, and every fixture item re-reads its cells.
 void BM_PlanFeedbackTickAllChanged(benchmark::State& state)
@@ -114,6 +116,40 @@ void BM_PlanFeedbackTickAllChanged(benchmark::State& state)
     state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlanFeedbackTickAllChanged)->Unit(benchmark::kMillisecond);
+
+// The engine's output of every changed element read back for the plan: 2,000 elements with
+// five changed parameters each, each read under its own hold of the engine's locks (0), or
+// all of them in batches under one hold each (1), as the feedback reads them. No engine
+// thread competes for the locks here; with one running, each hold may also wait for a frame.
+void BM_PlanFeedbackEngineReads(benchmark::State& state)
+{
+    std::vector<int32_t> elements;
+    std::vector<int32_t> parameters;
+    for (int32_t id = 0; id < FEEDBACK_MAX_ELEMENTS; ++id) {
+        for (const int32_t parameter : {0, 1, 2, 3, 4}) {
+            elements.push_back(id);
+            parameters.push_back(parameter);
+        }
+    }
+    std::vector<ParameterDescription> values(elements.size());
+    const bool batched = state.range(0) == 1;
+    for (auto _ : state) {
+        if (batched) {
+            for (size_t start = 0; start < elements.size(); start += 1024) {
+                const size_t count = std::min<size_t>(1024, elements.size() - start);
+                PlaybackAPI::elementParameterValues(elements.data() + start, parameters.data() + start,
+                                                    values.data() + start, count);
+            }
+        } else {
+            for (size_t i = 0; i < elements.size(); ++i)
+                PlaybackAPI::elementParameterValue(elements[i], parameters[i], values[i]);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["reads/s"] =
+        benchmark::Counter(double(elements.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlanFeedbackEngineReads)->ArgName("batched")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One frame of a plan of 4,000 fixture items (three in four single fixtures, every fourth
 // a strip of eight round cells), drawn at three zoom levels: the whole plan, one device

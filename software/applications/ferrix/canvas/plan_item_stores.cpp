@@ -1,5 +1,7 @@
 #include "canvas/plan_item_stores.h"
 
+#include <optional>
+
 #include "appengine/scene_editor.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/zelvo_app_engine.h"
@@ -7,6 +9,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
@@ -46,6 +49,11 @@ ZelvoPlanFixtureItem* FixturePlanItemStore::createItem(const Archive::ConstObjec
 
 void FixturePlanItemStore::refreshFeedback()
 {
+    // The items whose live colour moved repaint through their layer, which gathers the
+    // areas of the whole tick.
+    std::optional<PlanFixtureLayer::RepaintBatch> batch;
+    if (m_layer)
+        batch.emplace(*m_layer, PlanFixtureLayer::FEEDBACK_SEPARATE_AREAS);
     for (const auto& [id, item] : m_items) {
         if (item && item->renderer())
             item->refreshFeedback();

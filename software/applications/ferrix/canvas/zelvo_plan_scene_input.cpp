@@ -42,6 +42,7 @@
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "plan_tools/geometry_cache.h"
+#include "ru_dev/plan/plan_feedback.h"
 #include "widgets/zelvo_mime_data.h"
 
 namespace {
@@ -821,6 +822,10 @@ void ZelvoPlanScene::drawBackgroundAboveGrid(QPainter* painter, const QRectF&)
 
 void ZelvoPlanScene::drawForeground(QPainter* painter, const QRectF& exposed)
 {
+    // The repaint that follows live feedback counts towards the feedback's share of the GUI
+    // thread.
+    if (PlanFeedback* feedback = m_engine.planFeedback())
+        feedback->addGuiWork(paintElapsed());
     PlanScene::drawForeground(painter, exposed);
     switch (interactionMode()) {
     case FixturePainting:

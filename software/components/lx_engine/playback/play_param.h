@@ -50,11 +50,13 @@ public:
     static constexpr int MAX_MODIFIERS = 4;
 
     // The live feedback's hook, called with (fixture element id or -1, parameter id,
-    // context) when a parameter reports a change.
+    // context) when a parameter reports a change, and with the context at the end of every
+    // engine frame (frameDone, when set), once the frame's changes are all reported.
     struct ChangeHook
     {
         void (*function)(int32_t elementId, int32_t kind, void* context) = nullptr;
         void* context = nullptr;
+        void (*frameDone)(void* context) = nullptr;
     };
     // Installs the process-wide hook (null clears it); the caller keeps it alive while it
     // is installed.

@@ -916,4 +916,15 @@ void elementParameterValue(int32_t elementId, int32_t parameterId, ParameterDesc
         player->describeParameter(parameterId, output);
 }
 
+void elementParameterValues(const int32_t* elementIds, const int32_t* parameterIds, ParameterDescription* outputs,
+                            size_t count)
+{
+    std::scoped_lock lock(engine().changeMutex(), globalValueMutex());
+    for (size_t i = 0; i < count; ++i) {
+        outputs[i] = ParameterDescription();
+        if (PlayFixElement* player = engine().elementPlayer(elementIds[i]))
+            player->describeParameter(parameterIds[i], outputs[i]);
+    }
+}
+
 } // namespace PlaybackAPI

@@ -174,5 +174,9 @@ bool setOutputEnabled(uint16_t protocolKind, bool disable);
 void elementOutput(int32_t elementId, int32_t parameterId, ElementOutput& output);
 void daliElementOutput(DaliElementOutput& output, int32_t elementId, int32_t parameterId);
 void elementParameterValue(int32_t elementId, int32_t parameterId, ParameterDescription& output);
+// elementParameterValue for count (element, parameter) pairs under one hold of the locks:
+// outputs[i] is the value of parameterIds[i] of elementIds[i].
+void elementParameterValues(const int32_t* elementIds, const int32_t* parameterIds, ParameterDescription* outputs,
+                            size_t count);
 
 } // namespace PlaybackAPI

@@ -236,6 +236,8 @@ void PlaybackEngine::frame(uint64_t rawTime)
     executeQueuedCommands();
     m_tagEngine->postChanges();
     m_spaceEngine->tick();
+    if (const PlayParam::ChangeHook* hook = PlayParam::changeHook(); hook && hook->frameDone)
+        hook->frameDone(hook->context);
 }
 
 int32_t PlaybackEngine::frameWait(int64_t elapsed, int32_t framePeriod)

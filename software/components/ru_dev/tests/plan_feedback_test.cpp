@@ -405,6 +405,8 @@ TEST_F(PlanFeedbackTest, StartBuildsElementsInstallsTheHookAndStopRemovesIt)
 TEST_F(PlanFeedbackTest, TimerAnnouncesOnlyChangesAndAnimations)
 {
     PlanFeedback feedback(nullptr);
+    // A clock that stands still: announcements cost nothing and never wait for their share.
+    feedback.setClock([] { return int64_t(0); });
     feedback.start();
     QSignalSpy spy(&feedback, &PlanFeedback::feedbackChanged);
     const auto ticks = [&feedback](int count) {
@@ -430,6 +432,8 @@ TEST_F(PlanFeedbackTest, TimerAnnouncesOnlyChangesAndAnimations)
     // A strobing element keeps the plan repainting without any report.
     setReading(int32_t(m_spotElement), Intensity, 100, QStringLiteral("open"));
     setReading(int32_t(m_spotElement), Strobe, 100, QStringLiteral("strobe"));
+    hook->function(int32_t(m_spotElement), Intensity, hook->context);
+    hook->function(int32_t(m_spotElement), Strobe, hook->context);
     feedback.element(int32_t(m_spotElement))->refresh();
     ASSERT_TRUE(feedback.animated().test(m_spotElement));
     spy.clear();
@@ -442,6 +446,97 @@ TEST_F(PlanFeedbackTest, TimerAnnouncesOnlyChangesAndAnimations)
     EXPECT_TRUE(spy.wait(10000));
     feedback.stop();
     EXPECT_TRUE(feedback.animated().none());
+}
+
+// The engine posts one event at the end of a frame that changed something; frames that end
+// before the GUI thread handles it are announced together, and a frame without changes posts
+// nothing. The announcement has refreshed every changed element before anyone hears it.
+TEST_F(PlanFeedbackTest, EngineFramesAreFollowedAndMergedWhileTheGuiIsBusy)
+{
+    PlanFeedback feedback(nullptr);
+    feedback.setClock([] { return int64_t(0); });
+    feedback.start();
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    ASSERT_NE(hook, nullptr);
+    ASSERT_NE(hook->frameDone, nullptr);
+    int announced = 0;
+    uint32_t dirtyWhenAnnounced = ~0u;
+    int32_t intensityWhenAnnounced = -1;
+    QObject::connect(&feedback, &PlanFeedback::feedbackChanged, [&] {
+        ++announced;
+        FeedbackElement* element = feedback.element(int32_t(m_dimmerElement));
+        dirtyWhenAnnounced = element->dirtyMask();
+        intensityWhenAnnounced = element->intensity();
+    });
+
+    hook->frameDone(hook->context);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 0) << "a frame without changes";
+
+    setReading(int32_t(m_dimmerElement), Intensity, 30);
+    hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
+    hook->frameDone(hook->context);
+    setReading(int32_t(m_dimmerElement), Intensity, 100);
+    hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
+    hook->frameDone(hook->context);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1) << "two frames the GUI was too busy for, one announcement";
+    EXPECT_EQ(dirtyWhenAnnounced, 0u);
+    EXPECT_EQ(intensityWhenAnnounced, 100) << "the latest frame's level";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1);
+
+    // A frame after the event was handled posts again.
+    hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
+    hook->frameDone(hook->context);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 2);
+    feedback.stop();
+}
+
+// An announcement, with the repaint the plan reports for it, takes at most a quarter of the
+// GUI thread: the next waits until four times that work has passed since it began; changes
+// that arrive meanwhile are announced then, by the next frame or the timer.
+TEST_F(PlanFeedbackTest, AnnouncementsKeepToTheirShareOfTheGuiThread)
+{
+    constexpr int64_t ms = 1000000;
+    int64_t clock = 1000 * ms;
+    PlanFeedback feedback(nullptr);
+    feedback.setClock([&clock] { return clock; });
+    feedback.start();
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    int announced = 0;
+    // Each announcement's own work takes 10 ms of the clock.
+    QObject::connect(&feedback, &PlanFeedback::feedbackChanged, [&] {
+        ++announced;
+        clock += 10 * ms;
+    });
+    const auto frame = [&](int32_t percent) {
+        setReading(int32_t(m_dimmerElement), Intensity, percent);
+        hook->function(int32_t(m_dimmerElement), Intensity, hook->context);
+        feedback.forceFrameEvent();
+    };
+
+    frame(10);
+    ASSERT_EQ(announced, 1);
+    feedback.addGuiWork(5 * ms);
+    feedback.addGuiWork(5 * ms);
+    // 10 ms of work and 5 ms of repaint (the second report was not for an announcement): the
+    // next may begin 60 ms after this one began.
+    clock += 40 * ms;
+    EXPECT_TRUE(feedback.resting());
+    frame(20);
+    feedback.forceTimerTick();
+    EXPECT_EQ(announced, 1);
+    clock += 9 * ms;
+    frame(30);
+    EXPECT_EQ(announced, 1) << "59 ms after";
+    clock += 1 * ms;
+    EXPECT_FALSE(feedback.resting());
+    feedback.forceTimerTick();
+    EXPECT_EQ(announced, 2) << "the timer announces what the frames had to leave";
+    EXPECT_EQ(feedback.element(int32_t(m_dimmerElement))->intensity(), FeedbackElement::gammaTable()[30]);
+    feedback.stop();
 }
 
 TEST_F(PlanFeedbackTest, ReplacedElementKeepsItsChangeCountAndRemovedOneLeavesItsSlot)
@@ -632,10 +727,25 @@ TEST(PlanFeedbackLiveOutput, AStartedSceneShowsOnTheFixturesElement)
     ParameterDescription now;
     PlaybackAPI::elementParameterValue(int32_t(elementId), ColourTemperature, now);
     EXPECT_EQ(now.percentage, 100 << 16);
+    // Many elements' parameters read at once, under one hold of the engine's locks, read
+    // what each read alone does.
+    const int32_t ids[] = {int32_t(elementId), int32_t(elementId), 1999};
+    const int32_t parameters[] = {ColourTemperature, Intensity, ColourTemperature};
+    ParameterDescription batch[3];
+    PlaybackAPI::elementParameterValues(ids, parameters, batch, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        ParameterDescription alone;
+        PlaybackAPI::elementParameterValue(ids[i], parameters[i], alone);
+        EXPECT_EQ(batch[i].percentage, alone.percentage) << i;
+        EXPECT_EQ(batch[i].text, alone.text) << i;
+    }
+    EXPECT_EQ(batch[0].percentage, 100 << 16);
+    // The engine's frames are followed: the announcement comes with the element refreshed.
+    std::pair<uint8_t, bool> announced;
+    QObject::connect(&feedback, &PlanFeedback::feedbackChanged, [&] { announced = element->colourTemperature(); });
     QSignalSpy spy(&feedback, &PlanFeedback::feedbackChanged);
     EXPECT_TRUE(spy.wait(5000) || spy.count() > 0);
-    element->refresh();
-    EXPECT_EQ(element->colourTemperature(), std::make_pair(uint8_t(100), true)) << "read back from the engine";
+    EXPECT_EQ(announced, std::make_pair(uint8_t(100), true)) << "read back from the engine";
     feedback.stop();
     engine.stop();
     engine.unloadProject();

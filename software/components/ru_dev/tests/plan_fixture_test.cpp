@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <string>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -9,8 +13,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
@@ -23,6 +29,7 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "playback/play_fix_element.h"
+#include "playback/play_param.h"
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture.h"
@@ -408,9 +415,10 @@ protected:
         return pair;
     }
 
-    static QImage renderOf(QGraphicsScene& scene, const QRectF& shown, double zoom)
+    static QImage renderOf(QGraphicsScene& scene, const QRectF& shown, double zoom,
+                           QImage::Format format = QImage::Format_ARGB32_Premultiplied)
     {
-        QImage image((shown.size() * zoom).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage image((shown.size() * zoom).toSize(), format);
         image.fill(Qt::lightGray);
         QPainter painter(&image);
         scene.render(&painter, QRectF(image.rect()), shown);
@@ -446,17 +454,20 @@ protected:
 // Whether the pictures are the same but where an edge of the one lies a device pixel from
 // the edge of the other: unturned squares are filled and outlined by the layer as rectangles
 // of pixels, whose rounding differs from the painter's stroke where an edge falls exactly on
-// the middle of a pixel, and a faded outline is blended a unit differently. Every differing
-// pixel of each has its colour beside it in the other, and the outline colour covers about as
-// many pixels in both, so a missing fixture, a wrong fill or a lost outline still shows.
+// the middle of a pixel, and a faded outline is blended a unit differently; small circles are
+// copied from pictures drawn in device pixels, up to a sixteenth of a pixel from where they
+// lie, which blends their edges a little differently (by up to 40 units). Every differing pixel of each has its colour beside it in the
+// other, or one close to it, and the outline colour covers about as many pixels in both, so a
+// missing fixture, a wrong fill or a lost outline still shows.
 bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
         return false;
-    const auto alike = [](QRgb p, QRgb q) {
-        return std::abs(qRed(p) - qRed(q)) <= 1 && std::abs(qGreen(p) - qGreen(q)) <= 1 &&
-               std::abs(qBlue(p) - qBlue(q)) <= 1 && std::abs(qAlpha(p) - qAlpha(q)) <= 1;
+    const auto within = [](QRgb p, QRgb q, int units) {
+        return std::abs(qRed(p) - qRed(q)) <= units && std::abs(qGreen(p) - qGreen(q)) <= units &&
+               std::abs(qBlue(p) - qBlue(q)) <= units && std::abs(qAlpha(p) - qAlpha(q)) <= units;
     };
+    const auto alike = [&](QRgb p, QRgb q) { return within(p, q, 1); };
     const auto besideIn = [&](const QImage& image, int x, int y, QRgb colour) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -470,19 +481,21 @@ bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            blackInA += p == qRgb(0, 0, 0);
-            blackInB += q == qRgb(0, 0, 0);
-            if (!alike(p, q) && (!besideIn(b, x, y, p) || !besideIn(a, x, y, q)))
+            blackInA += alike(p, qRgb(0, 0, 0));
+            blackInB += alike(q, qRgb(0, 0, 0));
+            if (!alike(p, q) && !within(p, q, 40) && (!besideIn(b, x, y, p) || !besideIn(a, x, y, q)))
                 return false;
         }
     }
     return std::abs(blackInA - blackInB) <= std::max(4, blackInB / 10);
 }
 
-// Square, turned, tinted, round, strip, selected, dimmed and selected, hovered, live and
-// hidden fixtures, overlapping in places, look the same whether the scene paints them one by
-// one or the layer paints them together, at zooms from far out to close up: to the pixel but
-// for edges of unturned squares a pixel apart.
+// Square, turned, tinted, round, strip, selected, dimmed, hovered, live and hidden fixtures,
+// and the hovered, live and dimmed of each shape, overlapping in places, look the same
+// whether the scene paints them one by one or the layer paints them together (most of them
+// straight into the image's pixels), at zooms from far out to close up, on an image with and
+// without alpha: to the pixel but for edges of unturned squares a pixel apart. The layer was
+// painted before the fixtures changed, so what it keeps of each must follow their changes.
 TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
 {
     const Archive::ObjectId square = addType(ModelClassSpot, 1);
@@ -499,12 +512,20 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
                                         place(round),
                                         place(strip, 0, 15),
                                         place(square),
-                                        place(square)};
+                                        place(square),
+                                        place(square, qRgba(30, 200, 30, 255)),
+                                        place(round, qRgba(200, 30, 30, 255)),
+                                        place(square, qRgba(30, 120, 220, 255)),
+                                        place(round),
+                                        place(square),
+                                        place(round)};
     for (size_t i = 0; i < std::size(placed); ++i)
         pairs.push_back(placeBoth(placed[i], QPointF(13.3 + 23.7 * double(i % 4), 12.1 + 27.9 * double(i / 4))));
     // Overlapping: the later one lies on top.
     pairs[9].own->setPos(pairs[0].own->pos() + QPointF(4, 3));
     pairs[9].layered->setPos(pairs[0].layered->pos() + QPointF(4, 3));
+    const QRectF shown(0, 0, 110, 120);
+    renderOf(m_layered, shown, 0.45);
     const auto both = [&](size_t i, const std::function<void(PlanFixture*)>& change) {
         change(pairs[i].own);
         change(pairs[i].layered);
@@ -522,8 +543,22 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
         f->setSelected(true);
     });
     both(8, [](PlanFixture* f) { f->setVisible(false); });
+    both(10, [](PlanFixture* f) {
+        f->setSelected(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
+    both(11, [](PlanFixture* f) { f->setDimmed(true); });
+    both(12, [](PlanFixture* f) { f->setDimmed(true); });
+    both(13, [](PlanFixture* f) { f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED); });
+    both(14, [](PlanFixture* f) {
+        f->renderer()->setFeedbackEnabled(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
+    both(15, [](PlanFixture* f) {
+        f->renderer()->setFeedbackEnabled(true);
+        f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+    });
 
-    const QRectF shown(0, 0, 110, 90);
     for (const double zoom : {0.3, 0.45, 1.0, 2.5, 6.0}) {
         const QImage expected = renderOf(m_scene, shown, zoom);
         const QImage layered = renderOf(m_layered, shown, zoom);
@@ -536,7 +571,76 @@ TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
         if (zoom == 2.5)
             korvel::test::saveReviewPicture(layered, QStringLiteral("plan_fixture_layer"));
     }
+    // A window's image without alpha.
+    for (const double zoom : {0.45, 1.0}) {
+        EXPECT_TRUE(sameButForEdgesShiftedByAPixel(renderOf(m_layered, shown, zoom, QImage::Format_RGB32),
+                                                   renderOf(m_scene, shown, zoom, QImage::Format_RGB32)))
+            << "without alpha at zoom " << zoom;
+    }
     EXPECT_EQ(m_layer->fixtureCount(), std::size(placed));
+}
+
+// A window repainting some areas of the plan (the fixtures whose live colour moved) or a
+// painter cut to a rectangle: the layer changes the pixels of those areas exactly as a full
+// repaint does, and not one pixel outside them, at a device pixel ratio of 1 and 2.
+TEST_F(PlanFixtureLayerTest, ChangesOnlyThePixelsThePaintMayChange)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    const Archive::ObjectId round = addType(ModelClassSpot, 1, FixtureModelSpec::Circular);
+    for (int i = 0; i < 24; ++i) {
+        PlanFixture* fixture =
+            placeBoth(place(i % 3 == 0 ? round : square, qRgba(30 + 4 * i, 120, 200, 255)),
+                      QPointF(8 + 13.5 * (i % 8), 8 + 25.5 * (i / 8)))
+                .layered;
+        fixture->setSelected(i % 5 == 0);
+        fixture->setDimmed(i % 7 == 3);
+        if (i % 4 == 1)
+            fixture->renderer()->setFeedbackEnabled(true);
+    }
+    QGraphicsView view(&m_layered);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(0, 0, 120, 90);
+    view.resize(60, 45);
+    view.setTransform(QTransform::fromScale(0.5, 0.5));
+    view.show();
+    QCoreApplication::processEvents();
+    const QRegion areas = QRegion(3, 3, 20, 17) + QRegion(30, 5, 7, 30) + QRegion(10, 28, 33, 4) + QRegion(44, 1, 9, 9);
+    const QRgb untouched = qRgb(255, 0, 255);
+    for (const int ratio : {1, 2}) {
+        const QSize size = view.viewport()->size() * ratio;
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(untouched);
+        view.viewport()->render(&whole);
+        QImage some(size, QImage::Format_ARGB32_Premultiplied);
+        some.setDevicePixelRatio(ratio);
+        some.fill(untouched);
+        // The areas keep their place: the corner of the rectangle around them goes there.
+        view.viewport()->render(&some, areas.boundingRect().topLeft(), areas);
+        // The scene rendered through a painter cut to a rectangle, against the scene rendered
+        // whole.
+        const QRect kept(10, 4, 28, 26);
+        QImage cut[2];
+        for (int clipped = 0; clipped < 2; ++clipped) {
+            cut[clipped] = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            cut[clipped].setDevicePixelRatio(ratio);
+            cut[clipped].fill(untouched);
+            QPainter painter(&cut[clipped]);
+            if (clipped)
+                painter.setClipRect(kept);
+            m_layered.render(&painter, QRectF(0, 0, 60, 45), QRectF(0, 0, 120, 90));
+        }
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint at(x / ratio, y / ratio);
+                differing += some.pixel(x, y) != (areas.contains(at) ? whole.pixel(x, y) : untouched);
+                differing += cut[1].pixel(x, y) != (kept.contains(at) ? cut[0].pixel(x, y) : untouched);
+            }
+        EXPECT_EQ(differing, 0) << "ratio " << ratio;
+    }
 }
 
 // A fixture the layer paints is repainted where it was and where it is, after a move, a
@@ -677,6 +781,262 @@ TEST_F(PlanFixtureLayerTest, FixturesStayItemsOfTheScene)
     m_layer = nullptr;
     EXPECT_EQ(first.layered->layer(), nullptr);
     EXPECT_EQ(renderOf(m_layered, shown, 2), renderOf(m_scene, shown, 2)) << "both painted by themselves";
+}
+
+// --- Live colours at every level of detail -----------------------------------------
+
+// The engine's output the live fixtures read: percentages by (element, parameter).
+std::map<std::pair<int32_t, int32_t>, int32_t>& planLiveLevels()
+{
+    static std::map<std::pair<int32_t, int32_t>, int32_t> levels;
+    return levels;
+}
+
+void readPlanLiveLevel(int32_t elementId, int32_t parameterId, ParameterDescription& output)
+{
+    output = ParameterDescription();
+    const auto it = planLiveLevels().find({elementId, parameterId});
+    output.percentage = it == planLiveLevels().end() ? INT_MAX : it->second << 16;
+}
+
+class PlanFixtureLiveTest : public PlanFixtureLayerTest
+{
+protected:
+    void TearDown() override
+    {
+        m_feedback.stop();
+        planLiveLevels().clear();
+    }
+
+    // A type of the kind whose cells mix their colour from cyan, magenta and yellow.
+    Archive::ObjectId addColourType(int32_t kind, int cells, int32_t shape)
+    {
+        const Archive::ObjectId id = addType(kind, cells, shape);
+        Archive::EditContext context;
+        auto type = Archive::edit<FixtureModel>(id);
+        for (FixtureModelElement& element : type->elements) {
+            for (const uint32_t function : {FixtureFunctionId::Cyan, FixtureFunctionId::Magenta, FixtureFunctionId::Yellow}) {
+                Parameter p;
+                p.type = Ltp8Bit;
+                element.parameters.emplace(function, p);
+            }
+            element.flags = FixtureModelElement::CmyMixing;
+        }
+        context.commit();
+        return id;
+    }
+
+    // The engine puts out this colour at this level on the element.
+    static void output(int32_t element, const QColor& colour, int32_t level = 100)
+    {
+        planLiveLevels()[{element, FixtureFunctionId::Intensity}] = level;
+        planLiveLevels()[{element, FixtureFunctionId::Cyan}] = 100 - colour.red() * 100 / 255;
+        planLiveLevels()[{element, FixtureFunctionId::Magenta}] = 100 - colour.green() * 100 / 255;
+        planLiveLevels()[{element, FixtureFunctionId::Yellow}] = 100 - colour.blue() * 100 / 255;
+    }
+
+    static int32_t elementOf(Archive::ObjectId instance, size_t cell = 0)
+    {
+        const auto fixture = Archive::get<Fixture>(Archive::get<FixtureInstance>(instance)->fixtureId);
+        return int32_t(fixture->elementIds.at(cell));
+    }
+
+    // The pixel of the picture at a scene point.
+    static QRgb pixelAt(const QImage& image, const QPointF& scenePoint, double zoom)
+    {
+        return image.pixel(int(std::floor(scenePoint.x() * zoom)), int(std::floor(scenePoint.y() * zoom)));
+    }
+
+    FeedbackParameterReaderScope m_reader{&readPlanLiveLevel};
+};
+
+// What the plan shows of a live fixture is the engine's output colour and level, at its
+// centre, whether the layer paints it (in whole pixels and from kept pictures when it is
+// small, as a plan shown whole paints it) or it paints itself: square and round single cells,
+// a moving head and each cell of a strip, from far out (cells three device pixels wide) to
+// close up.
+TEST_F(PlanFixtureLiveTest, CentresShowTheEnginesOutputAtEveryLevelOfDetail)
+{
+    const Archive::ObjectId square = addColourType(ModelClassLed, 1, FixtureModelSpec::Square);
+    const Archive::ObjectId round = addColourType(ModelClassLed, 1, FixtureModelSpec::Circular);
+    const Archive::ObjectId head = addColourType(ModelClassSpot, 1, FixtureModelSpec::Square);
+    const Archive::ObjectId strip = addColourType(ModelClassLed, 4, FixtureModelSpec::Square);
+    struct Placed
+    {
+        Archive::ObjectId instance;
+        QPointF at;
+    };
+    const Placed placed[] = {{place(square), {20, 20}},  {place(round), {50, 20}},       {place(head), {80, 20}},
+                             {place(square), {20, 50}},  {place(strip, 0, 0), {70, 50}}, {place(round, qRgba(30, 30, 200, 255)), {20, 80}}};
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    const QColor amber(255, 153, 0);
+    output(elementOf(placed[0].instance), red);
+    output(elementOf(placed[1].instance), green);
+    output(elementOf(placed[2].instance), blue);
+    // At 49 % the plan shows the level as the eye sees it (gamma corrected).
+    output(elementOf(placed[3].instance), red, 49);
+    const QColor cells[] = {red, green, blue, amber};
+    for (size_t cell = 0; cell < 4; ++cell)
+        output(elementOf(placed[4].instance, cell), cells[cell]);
+    output(elementOf(placed[5].instance), amber, 0);
+    const int dimmed = FeedbackElement::gammaTable()[49];
+    struct Expected
+    {
+        QPointF at;
+        QColor colour;
+    };
+    const std::vector<Expected> expected = {
+        {placed[0].at, red},
+        {placed[1].at, green},
+        {placed[2].at, blue},
+        {placed[3].at, QColor(255 * dimmed / 100, 0, 0)},
+        {placed[4].at + QPointF(-15, 0), red},
+        {placed[4].at + QPointF(-5, 0), green},
+        {placed[4].at + QPointF(5, 0), blue},
+        {placed[4].at + QPointF(15, 0), amber},
+        {placed[5].at, QColor(Qt::black)},
+    };
+
+    m_feedback.start();
+    for (const Placed& p : placed) {
+        const Pair pair = placeBoth(p.instance, p.at);
+        for (PlanFixture* fixture : {pair.own, pair.layered})
+            fixture->renderer()->setFeedbackEnabled(true);
+    }
+    const QRectF shown(0, 0, 110, 100);
+    for (const double zoom : {0.3, 0.45, 1.0, 6.0}) {
+        const QImage layered = renderOf(m_layered, shown, zoom);
+        const QImage own = renderOf(m_scene, shown, zoom);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(QColor(pixelAt(layered, expected[i].at, zoom)), expected[i].colour)
+                << "painted by the layer, zoom " << zoom << ", point " << i;
+            EXPECT_EQ(QColor(pixelAt(own, expected[i].at, zoom)), expected[i].colour)
+                << "painted by itself, zoom " << zoom << ", point " << i;
+        }
+    }
+}
+
+// Far out, where a fixture is a few device pixels wide, a selected live fixture still shows
+// its live colour inside a ring of the selection's colour (or, too small for a ring, an
+// outline of it), a hovered one is outlined in the hover colour, a selected one that is not
+// live is filled with the selection's colour; at a device pixel ratio of 2 as at 1.
+TEST_F(PlanFixtureLiveTest, SelectionAndHoverShowAtLowDetail)
+{
+    const Archive::ObjectId square = addColourType(ModelClassLed, 1, FixtureModelSpec::Square);
+    const Archive::ObjectId round = addColourType(ModelClassLed, 1, FixtureModelSpec::Circular);
+    const QColor live(0, 255, 0);
+    const QColor hover(255, 0, 255);
+    const QColor previousHover = PlanFixtureBrush::highlightColour();
+    PlanFixtureBrush::setHighlightColour(hover);
+    const QColor selection = m_layered.palette().color(QPalette::Highlight);
+    struct Case
+    {
+        Archive::ObjectId type;
+        bool live;
+        bool selected;
+        bool hovered;
+    } cases[] = {
+        {square, true, true, false},  {round, true, true, false},   {square, true, false, true},
+        {round, true, false, true},   {square, false, true, false}, {round, false, true, false},
+        {square, true, false, false}, {round, true, false, false},
+    };
+    std::vector<PlanFixture*> fixtures;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Archive::ObjectId instance = place(cases[i].type);
+        output(elementOf(instance), live);
+        fixtures.push_back(placeBoth(instance, QPointF(15 + 20 * double(i % 4), 15 + 20 * double(i / 4))).layered);
+    }
+    m_feedback.start();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        fixtures[i]->renderer()->setFeedbackEnabled(cases[i].live);
+        fixtures[i]->setSelected(cases[i].selected);
+        fixtures[i]->setHighlight(cases[i].hovered ? PlanFixtureRenderer::HIGHLIGHT_HOVERED
+                                                   : PlanFixtureRenderer::HIGHLIGHT_NONE);
+    }
+    const QRectF shown(0, 0, 90, 50);
+    for (const int ratio : {1, 2}) {
+        for (const double zoom : {0.6, 0.9}) {
+            // Fixtures of 6 and 9 device pixels at ratio 1.
+            QImage image((shown.size() * zoom * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                m_layered.render(&painter, QRectF(QPointF(0, 0), shown.size() * zoom), shown);
+            }
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const QRectF area = fixtures[i]->sceneBoundingRect();
+                const QRect pixels(QPoint(int(area.left() * zoom * ratio), int(area.top() * zoom * ratio)),
+                                   QPoint(int(area.right() * zoom * ratio), int(area.bottom() * zoom * ratio)));
+                // Circles are antialiased: a colour counts where a pixel comes close to it.
+                const auto near = [](const QColor& a, const QColor& b, int units) {
+                    return std::abs(a.red() - b.red()) <= units && std::abs(a.green() - b.green()) <= units &&
+                           std::abs(a.blue() - b.blue()) <= units;
+                };
+                int selected = 0;
+                int hovered = 0;
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        selected += near(c, selection, 40);
+                        // The hover colour (magenta) over white, the fill or the outline.
+                        hovered += c.red() - c.green() > 60 && c.blue() - c.green() > 60;
+                    }
+                const QPointF centre = fixtures[i]->scenePos() * zoom * ratio;
+                const QColor middle = image.pixelColor(int(centre.x()), int(centre.y()));
+                const std::string what = "case " + std::to_string(i) + " zoom " + std::to_string(zoom) + " ratio " +
+                                         std::to_string(ratio);
+                EXPECT_EQ(selected > 0, cases[i].selected) << what;
+                EXPECT_EQ(hovered > 0, cases[i].hovered) << what;
+                EXPECT_TRUE(near(middle, cases[i].live ? live : selection, 8))
+                    << what << ": " << qPrintable(middle.name());
+            }
+            if (zoom == 0.9)
+                korvel::test::saveReviewPicture(image, QStringLiteral("plan_fixtures_low_detail_x%1").arg(ratio));
+        }
+    }
+    PlanFixtureBrush::setHighlightColour(previousHover);
+}
+
+// A tick of live feedback repaints the fixtures whose output changed, and only them.
+TEST_F(PlanFixtureLiveTest, ATickRepaintsTheChangedFixtureAlone)
+{
+    const Archive::ObjectId square = addColourType(ModelClassLed, 1, FixtureModelSpec::Square);
+    const Archive::ObjectId first = place(square);
+    const Archive::ObjectId second = place(square);
+    output(elementOf(first), QColor(255, 0, 0));
+    output(elementOf(second), QColor(0, 0, 255));
+    m_feedback.setClock([] { return int64_t(0); });
+    m_feedback.start();
+    PlanFixture* changing = placeBoth(first, QPointF(30, 30)).layered;
+    PlanFixture* still = placeBoth(second, QPointF(80, 30)).layered;
+    for (PlanFixture* fixture : {changing, still})
+        fixture->renderer()->setFeedbackEnabled(true);
+    // As the plan does on every announcement.
+    QObject::connect(&m_feedback, &PlanFeedback::feedbackChanged, [&] {
+        const PlanFixtureLayer::RepaintBatch batch(*m_layer, PlanFixtureLayer::FEEDBACK_SEPARATE_AREAS);
+        changing->refreshFeedback();
+        still->refreshFeedback();
+    });
+    repainted();
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    ASSERT_NE(hook, nullptr);
+
+    output(elementOf(first), QColor(0, 255, 0));
+    hook->function(elementOf(first), FixtureFunctionId::Magenta, hook->context);
+    hook->function(elementOf(first), FixtureFunctionId::Cyan, hook->context);
+    m_feedback.forceFrameEvent();
+    EXPECT_EQ(repainted(), changing->sceneBoundingRect());
+    const QImage image = renderOf(m_layered, QRectF(0, 0, 110, 60), 1);
+    EXPECT_EQ(QColor(image.pixel(30, 30)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(image.pixel(80, 30)), QColor(0, 0, 255));
+
+    // Nothing changed: nothing is repainted.
+    m_feedback.forceFrameEvent();
+    m_feedback.forceTimerTick();
+    EXPECT_TRUE(repainted().isNull());
 }
 
 } // namespace plan_fixture_test

@@ -670,6 +670,33 @@ TEST_F(PlanScenePaintTest, FadedMajorLinesOnlyWhenZoomedOut)
     EXPECT_EQ(at(image, {35, 75}), white);
 }
 
+// On an image (a window's backing store) the grid's upright lines are laid straight into its
+// pixels: the very pixels the painter lays on a pixmap, at zooms where lines fall between
+// pixels and overlap, and nothing outside the areas a repaint of some areas may change.
+TEST_F(PlanScenePaintTest, GridOnAnImageIsTheGridThePainterLays)
+{
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridSubdivisions(5);
+    const QRegion areas = QRegion(5, 7, 40, 30) + QRegion(100, 3, 17, 200) + QRegion(30, 250, 260, 9);
+    const QRgb untouched = qRgb(255, 0, 255);
+    for (const double scale : {0.37, 1.0, 1.3, 2.6}) {
+        const QImage painted = render(scale);
+        QImage image(view.viewport()->size(), QImage::Format_RGB32);
+        image.fill(untouched);
+        view.viewport()->render(&image);
+        EXPECT_EQ(image, painted) << "scale " << scale;
+        QImage some(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        some.fill(untouched);
+        view.viewport()->render(&some, areas.boundingRect().topLeft(), areas);
+        int differing = 0;
+        for (int y = 0; y < some.height(); ++y)
+            for (int x = 0; x < some.width(); ++x)
+                differing += some.pixel(x, y) != (areas.contains(QPoint(x, y)) ? painted.pixel(x, y) : untouched);
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+    }
+}
+
 TEST_F(PlanScenePaintTest, ClippedGridLeavesTheSceneEdgesFree)
 {
     scene.setGridStyle(PlanScene::GridLines);

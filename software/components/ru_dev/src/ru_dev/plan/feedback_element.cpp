@@ -126,7 +126,111 @@ FeedbackParameterReader FeedbackElement::reader()
 
 void FeedbackElement::read(int32_t parameterId, ParameterDescription& output) const
 {
+    if (const FeedbackReadings* readings = FeedbackReadings::current()) {
+        if (const ParameterDescription* taken = readings->find(m_elementId, parameterId)) {
+            output = *taken;
+            return;
+        }
+    }
     reader()(m_elementId, parameterId, output);
+}
+
+// --- FeedbackReadings ----------------------------------------------------------------
+
+namespace {
+
+const FeedbackReadings* s_currentReadings = nullptr;
+
+// The engine's locks are held for at most this many readings at a time, so that a large
+// plan's refresh never holds up an engine frame for long.
+constexpr size_t FEEDBACK_READINGS_PER_HOLD = 1024;
+
+int64_t feedbackReadingKey(int32_t elementId, int32_t parameterId)
+{
+    return (int64_t(elementId) << 32) | int64_t(uint32_t(parameterId));
+}
+
+} // namespace
+
+FeedbackReadings::FeedbackReadings() = default;
+FeedbackReadings::~FeedbackReadings() = default;
+
+void FeedbackReadings::add(const FeedbackElement& element)
+{
+    uint32_t dirty = element.dirtyMask();
+    if (!dirty)
+        return;
+    // A wheel or a rotation is read with its mode (ids 10 to 21 in pairs), and a change of
+    // the emitters or of the colour mix reads every emitter.
+    constexpr uint32_t pairs = 0x003FFC00u;
+    const uint32_t inPairs = dirty & pairs;
+    dirty |= ((inPairs & 0x00155400u) << 1) | ((inPairs & 0x002AA800u) >> 1);
+    const int32_t id = element.elementId();
+    for (int32_t parameter = 0; parameter < FixtureFunctionId::COUNT; ++parameter) {
+        if (dirty & feedbackBit(parameter))
+            m_keys.push_back(feedbackReadingKey(id, parameter));
+    }
+    const uint32_t mixing = FeedbackElement::EMITTER_CHANGED | feedbackBit(FixtureFunctionId::Cyan) |
+                            feedbackBit(FixtureFunctionId::Magenta) | feedbackBit(FixtureFunctionId::Yellow);
+    if (dirty & mixing) {
+        for (const auto& [parameter, values] : element.emitters()) {
+            (void)values;
+            m_keys.push_back(feedbackReadingKey(id, parameter));
+        }
+    }
+}
+
+void FeedbackReadings::take()
+{
+    m_values.assign(m_keys.size(), ParameterDescription());
+    std::vector<int32_t> elements(m_keys.size());
+    std::vector<int32_t> parameters(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        elements[i] = int32_t(m_keys[i] >> 32);
+        parameters[i] = int32_t(uint32_t(m_keys[i]));
+    }
+    if (const FeedbackParameterReader own = FeedbackElement::s_reader.load(std::memory_order_acquire)) {
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            own(elements[i], parameters[i], m_values[i]);
+        return;
+    }
+    for (size_t start = 0; start < m_keys.size(); start += FEEDBACK_READINGS_PER_HOLD) {
+        const size_t count = std::min(FEEDBACK_READINGS_PER_HOLD, m_keys.size() - start);
+        PlaybackAPI::elementParameterValues(elements.data() + start, parameters.data() + start,
+                                            m_values.data() + start, count);
+    }
+}
+
+void FeedbackReadings::clear()
+{
+    m_keys.clear();
+    m_values.clear();
+}
+
+const ParameterDescription* FeedbackReadings::find(int32_t elementId, int32_t parameterId) const
+{
+    if (m_values.size() != m_keys.size())
+        return nullptr;
+    const int64_t key = feedbackReadingKey(elementId, parameterId);
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    if (at == m_keys.end() || *at != key)
+        return nullptr;
+    return &m_values[size_t(at - m_keys.begin())];
+}
+
+FeedbackReadings::Scope::Scope(const FeedbackReadings* readings) : m_previous(s_currentReadings)
+{
+    s_currentReadings = readings;
+}
+
+FeedbackReadings::Scope::~Scope()
+{
+    s_currentReadings = m_previous;
+}
+
+const FeedbackReadings* FeedbackReadings::current()
+{
+    return s_currentReadings;
 }
 
 void FeedbackElement::mixColour(uint32_t dirty, ParameterDescription& reading, QColor& colour) const

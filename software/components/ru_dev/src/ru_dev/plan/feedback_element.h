@@ -159,7 +159,49 @@ protected:
 
 private:
     friend class FeedbackParameterReaderScope;
+    friend class FeedbackReadings;
     static std::atomic<FeedbackParameterReader> s_reader;
+};
+
+// The readings the next refreshes of many elements take, read at once: through the engine
+// under one hold of its locks for each batch of them, where each element reading its own
+// would take the locks for every parameter. While a set is current (FeedbackReadings::Scope,
+// GUI thread) elements read from it first, and read what it lacks as before.
+class FeedbackReadings
+{
+public:
+    FeedbackReadings();
+    ~FeedbackReadings();
+    FeedbackReadings(const FeedbackReadings&) = delete;
+    FeedbackReadings& operator=(const FeedbackReadings&) = delete;
+
+    // Adds the parameters the element's next refresh reads, as its dirty mask names them;
+    // elements are added in ascending id order.
+    void add(const FeedbackElement& element);
+    // Reads every parameter added.
+    void take();
+    void clear();
+    bool empty() const { return m_keys.empty(); }
+    const ParameterDescription* find(int32_t elementId, int32_t parameterId) const;
+
+    // Makes the readings the current ones for its lifetime.
+    class Scope
+    {
+    public:
+        explicit Scope(const FeedbackReadings* readings);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        const FeedbackReadings* m_previous;
+    };
+    static const FeedbackReadings* current();
+
+private:
+    // Element id in the high half, parameter id in the low one: ascending.
+    std::vector<int64_t> m_keys;
+    std::vector<ParameterDescription> m_values;
 };
 
 // Intensity, colour mixing and colour temperature: dimmers, LEDs, DALI devices.

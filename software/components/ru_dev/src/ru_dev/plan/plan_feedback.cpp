@@ -1,5 +1,9 @@
 #include "ru_dev/plan/plan_feedback.h"
 
+#include <chrono>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QTimerEvent>
 
 #include "archive/typed_access.h"
@@ -16,6 +20,9 @@ bool planFeedbackIdInRange(int64_t id)
     return id >= 0 && id < FEEDBACK_MAX_ELEMENTS;
 }
 
+// The event the engine thread posts at the end of a frame that changed something.
+const QEvent::Type PLAN_FEEDBACK_FRAME_EVENT = QEvent::Type(QEvent::registerEventType());
+
 } // namespace
 
 PlanFeedback::PlanFeedback(PellixOperations::GoboPixmapCache* context) : m_context(context)
@@ -23,12 +30,18 @@ PlanFeedback::PlanFeedback(PellixOperations::GoboPixmapCache* context) : m_conte
     for (auto& slot : m_slots)
         slot.store(nullptr, std::memory_order_relaxed);
     m_hook.function = &PlanFeedback::engineHook;
+    m_hook.frameDone = &PlanFeedback::engineFrameDone;
     m_hook.context = this;
 }
 
 PlanFeedback::~PlanFeedback()
 {
     stop();
+    // The elements go, and the engine posts to this object: a frame that read the hook before
+    // it went ends first.
+    PlaybackEngine& engine = PlaybackEngine::instance();
+    if (m_engineMayCall && engine.isRunning() && !engine.isPlaybackThread())
+        PlaybackAPI::waitForEngine();
     clearSlots();
 }
 
@@ -137,8 +150,10 @@ void PlanFeedback::stop()
         killTimer(m_timerId);
         m_timerId = 0;
     }
-    if (PlayParam::changeHook() == &m_hook)
+    if (PlayParam::changeHook() == &m_hook) {
         PlayParam::setChangeHook(nullptr);
+        m_engineMayCall = true;
+    }
     m_changeCounter.store(0, std::memory_order_release);
     freeRetired(true);
     m_animated.reset();
@@ -186,6 +201,34 @@ void PlanFeedback::engineHook(int32_t elementId, int32_t parameterId, void* cont
         self->m_changeCounter.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void PlanFeedback::engineFrameDone(void* context)
+{
+    auto* self = static_cast<PlanFeedback*>(context);
+    if (!self || self->m_changeCounter.load(std::memory_order_acquire) == 0)
+        return;
+    if (!self->m_framePosted.exchange(true, std::memory_order_acq_rel))
+        QCoreApplication::postEvent(self, new QEvent(PLAN_FEEDBACK_FRAME_EVENT));
+}
+
+bool PlanFeedback::event(QEvent* event)
+{
+    if (event->type() != PLAN_FEEDBACK_FRAME_EVENT)
+        return QObject::event(event);
+    forceFrameEvent();
+    return true;
+}
+
+void PlanFeedback::forceFrameEvent()
+{
+    // Cleared first: a frame that ends while this one is handled posts again.
+    m_framePosted.store(false, std::memory_order_release);
+    if (m_timerId == 0 || resting() || m_changeCounter.load(std::memory_order_acquire) == 0)
+        return;
+    m_changeCounter.store(0, std::memory_order_release);
+    freeRetired(false);
+    announce();
+}
+
 void PlanFeedback::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timerId || m_timerId == 0) {
@@ -209,6 +252,67 @@ void PlanFeedback::forceTimerTick()
         }
     }
     freeRetired(false);
+    // Animation steps are shown with the next announcement when this one would go over the
+    // share; changes stay counted until then.
+    if (resting())
+        return;
     if (m_changeCounter.exchange(0, std::memory_order_acq_rel) != 0 || ticked)
-        emit feedbackChanged();
+        announce();
+}
+
+void PlanFeedback::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+int64_t PlanFeedback::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool PlanFeedback::resting() const
+{
+    if (m_announcedWork <= 0)
+        return false;
+    return now() - m_announcedAt < m_announcedWork * 100 / GUI_SHARE_PERCENT;
+}
+
+void PlanFeedback::refreshChanged()
+{
+    m_readings.clear();
+    m_changed.clear();
+    for (auto& slot : m_slots) {
+        FeedbackElement* element = slot.load(std::memory_order_acquire);
+        if (element && element->dirtyMask() != 0) {
+            m_readings.add(*element);
+            m_changed.push_back(element);
+        }
+    }
+    if (m_changed.empty())
+        return;
+    m_readings.take();
+    const FeedbackReadings::Scope current(&m_readings);
+    for (FeedbackElement* element : m_changed)
+        element->refresh();
+}
+
+void PlanFeedback::announce()
+{
+    const int64_t start = now();
+    refreshChanged();
+    emit feedbackChanged();
+    m_announcedAt = start;
+    m_announcedWork = now() - start;
+    m_awaitingRepaint = true;
+}
+
+void PlanFeedback::addGuiWork(int64_t nanoseconds)
+{
+    if (!m_awaitingRepaint || nanoseconds <= 0)
+        return;
+    m_awaitingRepaint = false;
+    m_announcedWork += nanoseconds;
 }

@@ -256,6 +256,20 @@ bool PlanFixture::paintFixtureAligned(QPainter* painter, const QTransform& toDev
                                         flags().testFlag(ItemIsSelectable));
 }
 
+void PlanFixture::pixelLook(PlanPixelLook& look) const
+{
+    look = PlanPixelLook();
+    if (!m_renderer)
+        return;
+    const QTransform placed = sceneTransform();
+    if (placed.type() > QTransform::TxTranslate || !m_renderer->pixelLook(look, isSelected() && !isDimmed())) {
+        look = PlanPixelLook();
+        return;
+    }
+    look.rect.translate(placed.dx(), placed.dy());
+    look.opacity = float(effectiveOpacity());
+}
+
 QVariant PlanFixture::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     // An item its layer paints is not repainted by the scene: whatever changes how or where

@@ -14,6 +14,7 @@ class FixtureModel;
 class PlanFeedback;
 class PlanFixtureLayer;
 class PlanFixtureRenderer;
+struct PlanPixelLook;
 
 // The graphics item of one fixture instance on the plan, centred on its position. It
 // chooses a renderer from the fixture type's kind and hands geometry, hit testing and
@@ -89,6 +90,9 @@ public:
     // The same on a painter without a transformation, for an item that toDevice maps to the
     // device without turning it; false (nothing painted) where only paintFixture can.
     bool paintFixtureAligned(QPainter* painter, const QTransform& toDevice, bool selected, const QPalette& palette);
+    // The look the layer draws straight into an image's pixels, scene placed: not drawable for
+    // a turned or scaled item, or one whose renderer cannot be drawn so.
+    void pixelLook(PlanPixelLook& look) const;
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;

@@ -1,21 +1,100 @@
 #include "ru_dev/plan/plan_fixture_layer.h"
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <QtGui/QImage>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
+#include <QtGui/QRegion>
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include "korvel_widgets/canvas/plan_scene.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "ru_dev/plan/plan_fixture.h"
 
 namespace {
 
 // Below this the scene counts an item as fully transparent and paints nothing of it.
 constexpr double PLAN_LAYER_OPACITY_NULL = 0.001;
+constexpr double PLAN_LAYER_ONE_PIXEL_OUTLINE = PlanPixelPainter::ONE_PIXEL_OUTLINE;
+
+// The device area a paint may change, when it is many small areas (a window repainting
+// the fixtures whose live colour moved): a fixture is painted only where it meets one of them,
+// not wherever it meets the rectangle around them all. The areas are sorted into square
+// cells so that each fixture looks at the few near it.
+class PlanLayerRegionCull
+{
+public:
+    explicit PlanLayerRegionCull(const QRegion& region)
+    {
+        if (region.rectCount() <= 1)
+            return;
+        m_bounds = region.boundingRect();
+        m_columns = m_bounds.width() / CELL + 1;
+        m_cells.resize(size_t(m_columns) * size_t(m_bounds.height() / CELL + 1));
+        for (const QRect& rect : region) {
+            for (int row = (rect.top() - m_bounds.top()) / CELL; row <= (rect.bottom() - m_bounds.top()) / CELL; ++row)
+                for (int column = (rect.left() - m_bounds.left()) / CELL;
+                     column <= (rect.right() - m_bounds.left()) / CELL; ++column)
+                    m_cells[size_t(row) * size_t(m_columns) + size_t(column)].push_back(rect);
+        }
+        m_active = true;
+    }
+
+    bool active() const { return m_active; }
+
+    bool intersects(const QRect& rect) const
+    {
+        const QRect within = rect & m_bounds;
+        if (within.isEmpty())
+            return false;
+        for (int row = (within.top() - m_bounds.top()) / CELL; row <= (within.bottom() - m_bounds.top()) / CELL; ++row)
+            for (int column = (within.left() - m_bounds.left()) / CELL;
+                 column <= (within.right() - m_bounds.left()) / CELL; ++column)
+                for (const QRect& area : m_cells[size_t(row) * size_t(m_columns) + size_t(column)])
+                    if (area.intersects(within))
+                        return true;
+        return false;
+    }
+
+    // Calls paint with each piece of the rectangle that lies in one of the areas, each once;
+    // false as soon as paint answers false.
+    template <class Paint>
+    bool forEachPiece(const QRect& rect, Paint&& paint) const
+    {
+        const QRect within = rect & m_bounds;
+        if (within.isEmpty())
+            return true;
+        for (int row = (within.top() - m_bounds.top()) / CELL; row <= (within.bottom() - m_bounds.top()) / CELL; ++row)
+            for (int column = (within.left() - m_bounds.left()) / CELL;
+                 column <= (within.right() - m_bounds.left()) / CELL; ++column)
+                for (const QRect& area : m_cells[size_t(row) * size_t(m_columns) + size_t(column)]) {
+                    const QRect piece = area & within;
+                    // An area lies in every cell it meets: its piece counts in the cell of its
+                    // corner alone.
+                    if (piece.isEmpty() || (piece.top() - m_bounds.top()) / CELL != row ||
+                        (piece.left() - m_bounds.left()) / CELL != column)
+                        continue;
+                    if (!paint(piece))
+                        return false;
+                }
+        return true;
+    }
+
+private:
+    static constexpr int CELL = 64;
+    bool m_active = false;
+    QRect m_bounds;
+    int m_columns = 0;
+    std::vector<std::vector<QRect>> m_cells;
+};
 
 } // namespace
 
@@ -45,7 +124,7 @@ void PlanFixtureLayer::add(PlanFixture* fixture)
         compact();
     fixture->m_layer = this;
     fixture->m_layerSlot = m_entries.size();
-    m_entries.push_back({fixture, QRectF()});
+    m_entries.push_back({fixture, QRectF(), PlanPixelLook(), true});
     // Moves must be reported to be repainted.
     fixture->setFlags(fixture->flags() | ItemSendsGeometryChanges | ItemHasNoContents);
     fixtureChanged(fixture);
@@ -57,7 +136,7 @@ void PlanFixtureLayer::remove(PlanFixture* fixture)
         return;
     Entry& entry = m_entries[fixture->m_layerSlot];
     repaintArea(entry.shown);
-    entry = {nullptr, QRectF()};
+    entry = {nullptr, QRectF(), PlanPixelLook(), true};
     ++m_holes;
     fixture->m_layer = nullptr;
     if (m_holes == m_entries.size()) {
@@ -94,7 +173,7 @@ void PlanFixtureLayer::repaintArea(const QRectF& area)
         return;
     if (m_batchDepth > 0) {
         m_batchBounds = m_batchBounds.isNull() ? area : m_batchBounds.united(area);
-        if (m_batchAreas.size() <= BATCH_SEPARATE_AREAS)
+        if (m_batchAreas.size() <= m_batchSeparateAreas)
             m_batchAreas.push_back(area);
         return;
     }
@@ -113,7 +192,7 @@ void PlanFixtureLayer::deliverBatch()
     QGraphicsScene* own = scene();
     if (!own)
         return;
-    if (areas.size() > BATCH_SEPARATE_AREAS) {
+    if (areas.size() > m_batchSeparateAreas) {
         own->update(bounds);
         return;
     }
@@ -121,9 +200,10 @@ void PlanFixtureLayer::deliverBatch()
         own->update(area);
 }
 
-PlanFixtureLayer::RepaintBatch::RepaintBatch(PlanFixtureLayer& layer) : m_layer(layer)
+PlanFixtureLayer::RepaintBatch::RepaintBatch(PlanFixtureLayer& layer, size_t separateAreas) : m_layer(layer)
 {
-    ++m_layer.m_batchDepth;
+    if (m_layer.m_batchDepth++ == 0)
+        m_layer.m_batchSeparateAreas = separateAreas;
 }
 
 PlanFixtureLayer::RepaintBatch::~RepaintBatch()
@@ -137,6 +217,7 @@ void PlanFixtureLayer::fixtureChanged(PlanFixture* fixture)
     if (!fixture || fixture->m_layer != this)
         return;
     Entry& entry = m_entries[fixture->m_layerSlot];
+    entry.lookStale = true;
     const QRectF now = shownArea(fixture);
     repaintArea(entry.shown);
     if (now != entry.shown)
@@ -150,8 +231,11 @@ void PlanFixtureLayer::fixtureChanged(PlanFixture* fixture)
 
 void PlanFixtureLayer::fixtureRepainted(PlanFixture* fixture)
 {
-    if (fixture && fixture->m_layer == this)
-        repaintArea(m_entries[fixture->m_layerSlot].shown);
+    if (!fixture || fixture->m_layer != this)
+        return;
+    Entry& entry = m_entries[fixture->m_layerSlot];
+    entry.lookStale = true;
+    repaintArea(entry.shown);
 }
 
 void PlanFixtureLayer::fixtureLeaving(PlanFixture* fixture)
@@ -205,13 +289,49 @@ void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     double opacity = viewOpacity;
     const QPalette palette = own->palette();
     // Fixtures that lie unturned on an image or a window are painted in device pixels, with
-    // no transformation, so the painter's transformation changes only for the others.
+    // no transformation, so the painter's transformation changes only for the others. A
+    // window at a high pixel ratio scales the world to its pixels: painting in pixels undoes
+    // that scale.
+    const QTransform device = painter->deviceTransform();
+    const QTransform pixelRatio = view.inverted() * device;
     const bool aligned = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
-                         painter->deviceTransform() == view;
+                         pixelRatio.type() <= QTransform::TxScale;
+    const QTransform inPixels = aligned ? pixelRatio.inverted() : QTransform();
+    // Fixtures a few pixels wide on an image (a window's backing store, or an image the plan
+    // is rendered into) are drawn straight into its pixels, cut to the area the paint may
+    // change: the system clip, the painter's clip (a rectangle) and the image.
+    QImage* image = nullptr;
+    QRegion clip;
+    if (aligned && device.type() <= QTransform::TxScale && device.m11() > 0 && device.m11() == device.m22() &&
+        Korvel::dpiScaled(1) < PLAN_LAYER_ONE_PIXEL_OUTLINE)
+        image = Korvel::painterPixels(painter, clip);
+    const PlanLayerRegionCull cull(image                   ? clip
+                                   : painter->paintEngine() ? painter->paintEngine()->systemClip()
+                                                            : QRegion());
+    const QRect wholeClip = image && !cull.active() ? clip.boundingRect() : QRect();
+    std::optional<PlanPixelPainter> pixels;
+    if (image)
+        pixels.emplace(*image, device.m11(), QPointF(device.dx(), device.dy()), palette.color(QPalette::Highlight));
     bool identity = false;
-    for (const Entry& entry : m_entries) {
+    for (Entry& entry : m_entries) {
         // Each fixture's area is kept up to date by the fixture's reports; null while hidden.
         if (entry.shown.isNull() || !entry.shown.intersects(exposed))
+            continue;
+        if (entry.lookStale) {
+            entry.fixture->pixelLook(entry.look);
+            entry.lookStale = false;
+        }
+        if (pixels && entry.look.drawable) {
+            if (entry.look.opacity < PLAN_LAYER_OPACITY_NULL)
+                continue;
+            const PlanPixelLook& look = entry.look;
+            if (cull.active() ? cull.forEachPiece(pixels->area(look),
+                                                  [&](const QRect& piece) { return pixels->paint(look, piece); })
+                              : pixels->paint(look, wholeClip))
+                continue;
+        }
+        // Grown by a pixel: an outline may fall on the pixel beside the area's edge.
+        if (cull.active() && !cull.intersects(device.mapRect(entry.shown).toAlignedRect().adjusted(-1, -1, 1, 1)))
             continue;
         PlanFixture* fixture = entry.fixture;
         if (!fixture->renderer() || !fixture->isVisible())
@@ -223,16 +343,19 @@ void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
             painter->setOpacity(fixtureOpacity);
             opacity = fixtureOpacity;
         }
-        const QTransform toDevice = fixture->sceneTransform() * view;
-        if (aligned && toDevice.type() <= QTransform::TxScale) {
-            if (!identity) {
-                painter->setWorldTransform(QTransform());
-                identity = true;
+        const QTransform toWorld = fixture->sceneTransform() * view;
+        if (aligned) {
+            const QTransform toDevice = fixture->sceneTransform() * device;
+            if (toDevice.type() <= QTransform::TxScale) {
+                if (!identity) {
+                    painter->setWorldTransform(inPixels);
+                    identity = true;
+                }
+                if (fixture->paintFixtureAligned(painter, toDevice, fixture->isSelected(), palette))
+                    continue;
             }
-            if (fixture->paintFixtureAligned(painter, toDevice, fixture->isSelected(), palette))
-                continue;
         }
-        painter->setWorldTransform(toDevice);
+        painter->setWorldTransform(toWorld);
         identity = false;
         fixture->paintFixture(painter, fixture->isSelected(), palette);
     }

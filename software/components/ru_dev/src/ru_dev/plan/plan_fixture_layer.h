@@ -7,6 +7,8 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsItem>
 
+#include "ru_dev/plan/plan_fixture_renderer.h"
+
 class PlanFixture;
 
 // Paints many fixture items of a plan in one pass. The scene's painting of each fixture as
@@ -36,11 +38,12 @@ public:
     // reach the scene one by one when the last batch ends, more as the one rectangle around
     // them all. A change of thousands of fixtures at once, as a selection makes, would
     // otherwise hand the views thousands of areas, and a view's dirty region costs more with
-    // every area already in it. Batches may nest; the outermost one delivers.
+    // every area already in it. Batches may nest; the outermost one delivers, and its
+    // separateAreas says how many areas still go one by one.
     class RepaintBatch
     {
     public:
-        explicit RepaintBatch(PlanFixtureLayer& layer);
+        explicit RepaintBatch(PlanFixtureLayer& layer, size_t separateAreas = BATCH_SEPARATE_AREAS);
         ~RepaintBatch();
         RepaintBatch(const RepaintBatch&) = delete;
         RepaintBatch& operator=(const RepaintBatch&) = delete;
@@ -50,6 +53,10 @@ public:
     };
     // Beyond this many areas, a batch repaints the rectangle around them instead.
     static constexpr size_t BATCH_SEPARATE_AREAS = 64;
+    // A feedback tick's batch: the areas whose live colour moved go one by one up to this many
+    // (a tick that changed most of a plan's live colours repaints the rectangle around them),
+    // since the rectangle would repaint every unchanged fixture in it too.
+    static constexpr size_t FEEDBACK_SEPARATE_AREAS = 1500;
 
     // The fixture's place, size, look or visibility changed: repaints where it was and
     // where it is now.
@@ -82,6 +89,10 @@ private:
         PlanFixture* fixture;
         // The scene area the fixture was last shown in; null while it showed nowhere.
         QRectF shown;
+        // How it is drawn straight into an image's pixels, taken again at the first paint after
+        // the fixture reported a change.
+        PlanPixelLook look;
+        bool lookStale = true;
     };
 
     QRectF shownArea(const PlanFixture* fixture) const;
@@ -94,9 +105,10 @@ private:
     std::vector<Entry> m_entries;
     size_t m_holes = 0;
     QRectF m_bounds;
-    // The open batches, the areas gathered (up to one more than BATCH_SEPARATE_AREAS) and the
-    // rectangle around all of them.
+    // The open batches, the outermost one's limit, the areas gathered (up to one more than the
+    // limit) and the rectangle around all of them.
     int m_batchDepth = 0;
+    size_t m_batchSeparateAreas = BATCH_SEPARATE_AREAS;
     std::vector<QRectF> m_batchAreas;
     QRectF m_batchBounds;
 };

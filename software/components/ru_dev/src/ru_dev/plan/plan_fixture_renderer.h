@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QtCore/QPointF>
+#include <QtCore/QRect>
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
@@ -13,6 +14,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
 #include <QtGui/QPen>
+#include <QtGui/QRgb>
 #include <QtGui/QTransform>
 
 #include "archive/archive_ids.h"
@@ -22,6 +24,7 @@ class FixtureInstance;
 class FixtureModel;
 class PlanFeedback;
 class PlanFixture;
+class QImage;
 class QPainter;
 
 // The live colour of one drawn element, as the renderers keep it between refreshes.
@@ -57,8 +60,63 @@ struct PlanFixtureOptions
     QSizeF size;
     double rotation = 0;
     double levelOfDetail = 1;
-    QPalette palette;
+    // The palette's highlight: the selection's colour.
+    QColor selection;
     uint32_t flags = 0;
+};
+
+// An unturned single-shape fixture as the plan's fixture layer draws it straight into the
+// pixels of an image: taken from the fixture after each change it reports, so that a repaint
+// of thousands of fixtures reads one small record for each and calls nothing per fixture.
+struct PlanPixelLook
+{
+    // The element's rectangle in the scene.
+    QRectF rect;
+    // The live colour where live, else the space's tint or white; a selected fixture that is
+    // not live is filled with the selection's colour, which the paint gives.
+    QRgb fill = 0;
+    // PlanFixtureOptions' Selected, Live and Hovered.
+    uint32_t flags = 0;
+    float opacity = 1;
+    bool circular = false;
+    // Whether the fixture can be drawn this way at all.
+    bool drawable = false;
+};
+
+// Draws fixtures straight into the pixels of a 32-bit image (premultiplied or opaque), for a
+// plan shown at a zoom where a fixture's outline is one device pixel: what paintElementAligned
+// paints with a painter, pixel for pixel, but without a painter call per fixture. A plan
+// shown whole paints thousands of fixtures a few pixels wide, where each painter call costs
+// more than the pixels it lays.
+class PlanPixelPainter
+{
+public:
+    // An outline narrower than this many device pixels is laid one pixel wide (a screen of
+    // 100 or 120 dots per inch asks for 1.04 or 1.25): the painter would lay it one or two
+    // pixels wide by where each edge falls.
+    static constexpr double ONE_PIXEL_OUTLINE = 1.5;
+
+    // scale and offset map the scene to the image's pixels; selection is the palette's
+    // highlight.
+    PlanPixelPainter(QImage& image, double scale, const QPointF& offset, const QColor& selection);
+
+    // The pixels a drawing of the fixture may change.
+    QRect area(const PlanPixelLook& look) const;
+    // Draws the fixture, cut to clip (in the image's pixels, within the image). False, with
+    // nothing drawn, for what only the painter draws: a circle larger than its kept pictures.
+    bool paint(const PlanPixelLook& look, const QRect& clip);
+
+private:
+    QRectF deviceRect(const QRectF& rect) const;
+    void fillSpan(int y, int left, int right, const QRect& clip, QRgb colour, uint32_t alpha);
+    void blendPicture(const QImage& picture, const QPoint& at, const QRect& clip, uint32_t alpha);
+
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    double m_scale = 1;
+    QPointF m_offset;
+    QColor m_selection;
+    QColor m_highlight;
 };
 
 // How a fixture's cells and outlines are painted. The base paints nothing.
@@ -97,10 +155,13 @@ public:
     void setColour(const QColor& colour) override;
 
     void paintElement(QPainter* painter, const PlanFixtureOptions& options, const ElementColourState& state);
-    // paintElement for a whole unturned square on a painter without a transformation, where
-    // toDevice maps the element to device pixels: its fill and outline as rectangles of
-    // pixels. False (nothing painted) for what only paintElement draws: circles, cells,
-    // turned squares, a selected live one, and an outline the painter would draw as a line.
+    // paintElement for a whole unturned element on a painter without a transformation, where
+    // toDevice maps the element to device pixels: a square's fill, selection ring and outline
+    // as rectangles of pixels, a small circle from a kept picture. With a one-pixel outline
+    // this is also the plan's simpler drawing at low detail (a selected live element keeps its
+    // colour in sight); an outline under one and a half pixels counts as one. False (nothing
+    // painted) for what only paintElement draws: cells, turned elements, large circles, and a
+    // selected live square or a circle whose outline is wider.
     bool paintElementAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options,
                              const ElementColourState& state);
     void addShape(const QRectF& rect, QPainterPath& path) const;
@@ -164,6 +225,9 @@ public:
     // paint on a painter without a transformation, for a fixture that toDevice maps to the
     // device unturned; false (nothing painted) where only paint can.
     virtual bool paintAligned(QPainter*, const QTransform&, const PlanFixtureOptions&) { return false; }
+    // The look the fixture layer draws straight into an image's pixels, with the selected look
+    // given; false where the fixture cannot be drawn that way (cells).
+    virtual bool pixelLook(PlanPixelLook&, bool) const { return false; }
 
     QRectF boundingRect() const { return m_live ? m_rect.adjusted(-1, -1, 1, 1) : m_rect; }
     const QPainterPath& outline() const { return m_outline; }
@@ -181,8 +245,9 @@ public:
     PlanFixture* owner() const { return m_owner; }
 
 protected:
-    // The options an item is painted with: its selection, live colour, hover and turn.
-    PlanFixtureOptions itemOptions(const QPalette& palette, bool selected, bool selectable) const;
+    // The options an item is painted with: its selection, live colour, hover and turn (left
+    // at none for an item painted unturned).
+    PlanFixtureOptions itemOptions(const QPalette& palette, bool selected, bool selectable, bool turned = true) const;
 
     PlanFeedback* m_feedback = nullptr;
     int32_t m_kind = 0;
@@ -211,6 +276,7 @@ public:
     bool updateFeedback(bool force) override;
     void paint(QPainter* painter, const PlanFixtureOptions& options) override;
     bool paintAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options) override;
+    bool pixelLook(PlanPixelLook& look, bool selected) const override;
 
     Brush& ownBrush() { return m_ownBrush; }
     int32_t elementId() const { return m_elementId; }

@@ -1,14 +1,18 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -719,6 +723,7 @@ void PlanScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
 {
     m_paintingArea = exposed;
+    m_paintClock.start();
     const QRectF area = sceneRect();
     QPainterPath outside;
     outside.addRect(exposed);
@@ -775,6 +780,15 @@ GridAxis gridAxis(double low, double high, double spacing, bool clip)
     return {first, last};
 }
 
+// A premultiplied colour over another.
+QRgb planSceneOver(QRgb source, QRgb below)
+{
+    const uint rest = 255 - qAlpha(source);
+    const auto channel = [rest](uint s, uint b) { return std::min(255u, s + (b * rest + 127) / 255); };
+    return qRgba(int(channel(qRed(source), qRed(below))), int(channel(qGreen(source), qGreen(below))),
+                 int(channel(qBlue(source), qBlue(below))), int(channel(qAlpha(source), qAlpha(below))));
+}
+
 // The next grid position: the integer part of x + spacing, never standing still.
 double nextGridPosition(double x, double spacing)
 {
@@ -824,9 +838,12 @@ void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
 
     QColor faded = m_gridColour;
     faded.setAlpha(m_minorGridAlpha);
+    const QColor& majorColour = minorVisible ? m_gridColour : faded;
+    if (drawGridLinesInPixels(painter, majors, majorColour, minors, faded))
+        return;
     painter->save();
     if (!majors.isEmpty()) {
-        painter->setPen(QPen(minorVisible ? m_gridColour : faded, 0));
+        painter->setPen(QPen(majorColour, 0));
         painter->drawLines(majors);
     }
     if (!minors.isEmpty()) {
@@ -834,6 +851,94 @@ void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
         painter->drawLines(minors);
     }
     painter->restore();
+}
+
+bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
+                                      const QVector<QLineF>& minors, const QColor& minorColour)
+{
+    // The grid's lines are a pixel wide, upright or level: on an image or a window without a
+    // turn they are laid in pixels where the painter's one-pixel line drawer lays them (the
+    // pixel the line passes through; right of and below a line on a pixel's edge), which
+    // costs far less than stroking hundreds of lines across the plan. The upright lines are
+    // one row of pixels drawn down the whole height at once; the level ones rows of pixels.
+    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster || !painter->device())
+        return false;
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale)
+        return false;
+    const QTransform pixelRatio = painter->worldTransform().inverted() * device;
+    if (pixelRatio.type() > QTransform::TxScale)
+        return false;
+    // The device's area in its pixels: a widget in a window paints into the window's pixels.
+    QRect bounds = pixelRatio.mapRect(QRectF(0, 0, painter->device()->width(), painter->device()->height()))
+                       .toAlignedRect();
+    if (painter->hasClipping())
+        bounds &= device.mapRect(painter->clipBoundingRect()).toAlignedRect();
+    if (bounds.isEmpty())
+        return true;
+
+    QImage upright(bounds.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    upright.fill(Qt::transparent);
+    auto* row = reinterpret_cast<QRgb*>(upright.bits());
+    int top = bounds.bottom() + 1;
+    int bottom = bounds.top() - 1;
+    std::vector<std::pair<QRect, QColor>> level;
+    const auto lay = [&](const QVector<QLineF>& lines, const QColor& colour) {
+        const QRgb source = qPremultiply(colour.rgba());
+        for (const QLineF& line : lines) {
+            const QPointF a = device.map(line.p1());
+            const QPointF b = device.map(line.p2());
+            if (line.x1() == line.x2()) {
+                const int x = int(std::floor(a.x())) - bounds.left();
+                if (x < 0 || x >= bounds.width())
+                    continue;
+                row[x] = planSceneOver(source, row[x]);
+                top = std::min(top, int(std::floor(std::min(a.y(), b.y()))));
+                bottom = std::max(bottom, int(std::floor(std::max(a.y(), b.y()))));
+            } else {
+                const int y = int(std::floor(a.y()));
+                const QRect pixels = QRect(QPoint(int(std::floor(std::min(a.x(), b.x()))), y),
+                                           QPoint(int(std::floor(std::max(a.x(), b.x()))), y)) &
+                                     bounds;
+                if (!pixels.isEmpty())
+                    level.emplace_back(pixels, colour);
+            }
+        }
+    };
+    lay(majors, majorColour);
+    lay(minors, minorColour);
+    const QRect column = QRect(QPoint(bounds.left(), top), QPoint(bounds.right(), bottom)) & bounds;
+    // On an image the upright lines are laid straight into its pixels, only where they are:
+    // the painter would blend the whole row, most of it empty, into every row of the plan.
+    QRegion clip;
+    QImage* image = column.isEmpty() ? nullptr : Korvel::painterPixels(painter, clip);
+    if (image) {
+        std::vector<std::pair<int, QRgb>> uprights;
+        for (int x = 0; x < bounds.width(); ++x) {
+            if (row[x] != 0)
+                uprights.emplace_back(bounds.left() + x, row[x]);
+        }
+        uchar* bits = const_cast<uchar*>(image->constBits());
+        const qsizetype stride = image->bytesPerLine();
+        for (const QRect& area : clip & column) {
+            const auto first = std::lower_bound(uprights.begin(), uprights.end(), std::make_pair(area.left(), QRgb(0)));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                for (auto it = first; it != uprights.end() && it->first <= area.right(); ++it)
+                    line[it->first] = planSceneOver(it->second, line[it->first]);
+            }
+        }
+    }
+    painter->save();
+    painter->setWorldTransform(pixelRatio.inverted());
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!image && !column.isEmpty())
+        painter->drawImage(column, upright);
+    for (const auto& [pixels, colour] : level)
+        painter->fillRect(pixels, colour);
+    painter->restore();
+    return true;
 }
 
 void PlanScene::drawGridDots(QPainter* painter, const QRectF& exposed)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QList>
 #include <QMetaObject>
@@ -134,6 +135,8 @@ public:
     // foreground; null outside a paint. An item that paints many others culls them by it,
     // as the scene culls its items.
     const QRectF& paintingArea() const { return m_paintingArea; }
+    // Nanoseconds since the paint under way began (its background), 0 outside a paint.
+    qint64 paintElapsed() const { return m_paintingArea.isNull() ? 0 : m_paintClock.nsecsElapsed(); }
 
     // --- Operations for subclasses and views --------------------------------------------
     // Puts point + offset on the nearest snap position (within the threshold).
@@ -174,6 +177,9 @@ private:
     void removeRubberBand();
     void repaintBackground();
     void drawGridLines(QPainter* painter, const QRectF& exposed);
+    // False (nothing drawn) where the painter cannot draw in pixels.
+    bool drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
+                               const QVector<QLineF>& minors, const QColor& minorColour);
     void drawGridDots(QPainter* painter, const QRectF& exposed);
     void moveStep(QGraphicsSceneMouseEvent* event);
     void applyCursorTo(QWidget* view, bool set);
@@ -227,4 +233,5 @@ private:
     QCursor m_sceneCursor;
     bool m_cursorSet = false;
     QRectF m_paintingArea;
+    QElapsedTimer m_paintClock;
 };

@@ -1,5 +1,6 @@
 #include "korvel_widgets/painting/painting_utils.h"
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
@@ -35,6 +38,30 @@ double dpiScaled(double length)
 void drawPixmapScaled(QPainter* painter, const QRectF& target, const QPixmap& pixmap)
 {
     painter->drawPixmap(target, pixmap, QRectF());
+}
+
+QImage* painterPixels(QPainter* painter, QRegion& clip)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice* target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(target);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return nullptr;
+    const QRegion system = engine->systemClip();
+    clip = system.isEmpty() ? QRegion(image->rect()) : system & image->rect();
+    if (painter->hasClipping()) {
+        if (painter->clipRegion().rectCount() > 1)
+            return nullptr;
+        // The raster engine fills the pixels whose centres lie inside a clip.
+        const QRectF area = painter->deviceTransform().mapRect(painter->clipBoundingRect());
+        clip &= QRect(QPoint(int(std::ceil(area.left() - 0.5)), int(std::ceil(area.top() - 0.5))),
+                      QPoint(int(std::ceil(area.right() - 0.5)) - 1, int(std::ceil(area.bottom() - 0.5)) - 1));
+    }
+    return image;
 }
 
 } // namespace Korvel

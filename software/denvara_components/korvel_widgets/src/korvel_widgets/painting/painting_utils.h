@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
+class QImage;
 class QPainter;
 
 namespace Korvel {
@@ -20,6 +22,12 @@ int logicalDpi();
 double dpiScaled(double length);
 // Draws the whole pixmap scaled into the target rectangle.
 void drawPixmapScaled(QPainter* painter, const QRectF& target, const QPixmap& pixmap);
+// The image a painter paints into, for drawing straight into its pixels where painter calls
+// would cost far more than the pixels they lay: null unless the painter is a raster one on a
+// 32-bit image (premultiplied or opaque) whose clip, if any, is a rectangle. clip is set to
+// the pixels the paint may change: the system clip (a window's areas being repainted), the
+// painter's clip and the image.
+QImage* painterPixels(QPainter* painter, QRegion& clip);
 
 } // namespace Korvel
 
