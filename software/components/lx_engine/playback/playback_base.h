@@ -18,7 +18,10 @@
 
 class Look;
 struct DaliEl;
+class PlayEl;
 class PlayFixElement;
+struct PlayElDeleter;
+using PlayElPtr = std::unique_ptr<PlayEl, PlayElDeleter>;
 struct PreparedLook;
 class PlayParam;
 class PlaybackEngine;
@@ -197,6 +200,8 @@ private:
     void addDmxRecording(const Lkel& lkel, LookContext& ctx);
     const std::vector<uint32_t>* sequenceValues(const Lkel& lkel, const LookContext& ctx) const;
     std::shared_ptr<VideoTimer> ensureCueClock(LookContext& ctx);
+    // The plain value element of a look element on the parameter.
+    PlayElPtr valueElementOf(const Lkel& lkel, uint32_t key, PlayParam& param, const LookContext& ctx);
     // The media phase reference of a look started at the time.
     int32_t mediaOffsetAt(int32_t startTime) const;
     // Plays the look from its set-up when that still holds for the context; false (the

@@ -202,6 +202,17 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
     ++lookCounter;
 }
 
+PlayElPtr PlaybackBase::valueElementOf(const Lkel& lkel, uint32_t key, PlayParam& param, const LookContext& ctx)
+{
+    PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
+                                        : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
+    if (param.is16Bit())
+        static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
+    else
+        static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
+    return element;
+}
+
 int32_t PlaybackBase::mediaOffsetAt(int32_t startTime) const
 {
     const int64_t mediaBase =
@@ -301,13 +312,7 @@ void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& lo
         ctx.fade = fade == INT_MAX ? static_cast<int32_t>(lkel.timeA()) : fade;
         ctx.delay = fade == INT_MAX ? static_cast<int32_t>(lkel.timeB()) : 0;
         // The look instance (the high half of the key) is set when the look plays.
-        const uint32_t key = lkel.orderKey();
-        PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
-                                            : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
-        if (param.is16Bit())
-            static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
-        else
-            static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
+        PlayElPtr element = valueElementOf(lkel, lkel.orderKey(), param, ctx);
         PreparedLook::Entry& entry = prepared.entries.emplace_back();
         entry.player = player;
         entry.param = &param;
@@ -506,16 +511,9 @@ void PlaybackBase::addLookElement(const Lkel& lkel, LookContext& ctx)
     const uint32_t key = keyOf(lkel, ctx);
 
     switch (kind) {
-    case Lkel::LKEL_VALUE: {
-        PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
-                                            : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
-        if (param.is16Bit())
-            static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
-        else
-            static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
-        param.addElement(std::move(element), ctx.samePlayback);
+    case Lkel::LKEL_VALUE:
+        param.addElement(valueElementOf(lkel, key, param, ctx), ctx.samePlayback);
         break;
-    }
     case Lkel::LKEL_TRANSPARENCY:
     case Lkel::LKEL_TEXT_TRANSPARENCY:
     case Lkel::LKEL_TEXT:

@@ -42,29 +42,8 @@ constexpr int kCues = 30;
 constexpr int32_t kCueGap = 50;
 constexpr uint64_t kFrameStep = 6;
 
-Parameter prepParameter(bool wide, uint16_t offset, uint16_t high)
-{
-    Parameter parameter;
-    parameter.type = wide ? Ltp16Bit : Ltp8Bit;
-    parameter.patchOffset = offset;
-    parameter.ranges.push_back(ParamRange(0, high, "%", ParamRange::Proportional));
-    return parameter;
-}
-
-Lkel prepValue(Archive::ObjectId element, uint8_t parameter, uint16_t value, uint32_t fade, uint32_t delay = 0,
-               uint8_t path = 0)
-{
-    Lkel lkel;
-    lkel.setFixelId(static_cast<uint16_t>(element));
-    lkel.setFuncId(parameter);
-    lkel.setType(Lkel::LKEL_VALUE);
-    lkel.setValueOrId(value);
-    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
-    lkel.setFadeCurve(path);
-    lkel.setTimeA(fade);
-    lkel.setTimeB(delay);
-    return lkel;
-}
+using output_test::rangedParameter;
+using output_test::valueLkel;
 
 // The look of cue c: intensity (with an effect on most elements, some going to 0 without
 // one), a colour and a tilt with fades, delays and paths that differ per element; some
@@ -82,29 +61,29 @@ std::vector<Lkel> cueLook(const std::vector<Archive::ObjectId>& elements, int c,
         const uint32_t fade = 30 + 25 * static_cast<uint32_t>(i % 3) + 15 * static_cast<uint32_t>(c % 2);
         const uint32_t delay = (i % 4 == 0) ? 8 * static_cast<uint32_t>(c % 3) : 0;
         const uint16_t level = (i % 6 == 1 && c % 2 == 0) ? 0 : static_cast<uint16_t>(0x1800 * (1 + (c + i) % 10));
-        Lkel intensity = prepValue(e, 0, level, fade, delay, static_cast<uint8_t>(i % 4));
+        Lkel intensity = valueLkel(e, 0, level, fade, delay, static_cast<uint8_t>(i % 4));
         if (i % 3 != 0 && level != 0) {
             intensity.setEffectType(1);
             intensity.setSubIndexByte(static_cast<uint8_t>(48 + 40 * (i % 4)));
             intensity.setValueA(static_cast<uint16_t>(90 + 30 * (c % 4)));
         }
         look.push_back(intensity);
-        look.push_back(prepValue(e, 1, static_cast<uint16_t>(c * 2100 + 17 * i + shift), fade + 10, delay));
+        look.push_back(valueLkel(e, 1, static_cast<uint16_t>(c * 2100 + 17 * i + shift), fade + 10, delay));
         if (i % 8 == 5) {
             // A second layer of the colour in the same look, ordered by its key.
-            Lkel layer = prepValue(e, 1, static_cast<uint16_t>(0xF000 - c * 900), fade / 2, 0, 1);
+            Lkel layer = valueLkel(e, 1, static_cast<uint16_t>(0xF000 - c * 900), fade / 2, 0, 1);
             layer.setOrderKey(static_cast<uint16_t>(12 + c % 2));
             look.push_back(layer);
         }
         if (i == 11)
-            look.push_back(prepValue(e, kMissingParameter, 0x1234, fade));
-        look.push_back(prepValue(e, kTilt, static_cast<uint16_t>((c * 41 + i + shift) & 0xFF), fade, delay,
+            look.push_back(valueLkel(e, kMissingParameter, 0x1234, fade));
+        look.push_back(valueLkel(e, kTilt, static_cast<uint16_t>((c * 41 + i + shift) & 0xFF), fade, delay,
                                  static_cast<uint8_t>(i % 2 ? 1 : 0)));
     }
     if (c % 4 == 3)
-        look.push_back(prepValue(4000, 1, 0x7777, 20));
+        look.push_back(valueLkel(4000, 1, 0x7777, 20));
     if (c % 7 == 6) {
-        Lkel release = prepValue(elements[3], 1, 0, 25);
+        Lkel release = valueLkel(elements[3], 1, 0, 25);
         release.setType(Lkel::LKEL_RELEASE);
         look.insert(look.begin() + 3, release);
     }
@@ -124,8 +103,8 @@ struct PrepProject : output_test::ProjectDb
         typeId = type->objectId();
         FixtureModelElement definition;
         for (uint8_t p = 0; p < 4; ++p)
-            definition.parameters[p] = prepParameter(true, static_cast<uint16_t>(p * 2), 0xFFFF);
-        definition.parameters[kTilt] = prepParameter(false, 8, 0xFF);
+            definition.parameters[p] = rangedParameter(true, static_cast<uint16_t>(p * 2), 0xFFFF);
+        definition.parameters[kTilt] = rangedParameter(false, 8, 0xFF);
         definition.patchPoints = {PatchPointData(0, kChannels)};
         type->elements = {definition};
         std::vector<Archive::ObjectId> fixtures;
@@ -140,10 +119,12 @@ struct PrepProject : output_test::ProjectDb
             elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
 
         for (int u = 0; u < kUniverses; ++u) {
-            auto* universe = new Universe(controller, UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)));
+            const UniverseAddress address(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1));
+            auto* universe = new Universe(controller, address);
             for (int k = 0; k < kElementsPerUniverse; ++k) {
                 const size_t i = static_cast<size_t>(u * kElementsPerUniverse + k);
-                universe->insertPatchRecord(PatchRecord(elements[i], 0, static_cast<uint16_t>(k * kChannels), kChannels));
+                const auto start = static_cast<uint16_t>(k * kChannels);
+                universe->insertPatchRecord(PatchRecord(elements[i], 0, start, kChannels));
             }
             universes.push_back(addObject(universe));
         }
@@ -152,9 +133,9 @@ struct PrepProject : output_test::ProjectDb
         Archive::EditContext looks(database);
         auto scene = Archive::create<StaticScene>(database);
         for (size_t i = 0; i < elements.size(); ++i) {
-            scene->look.elements.push_back(prepValue(elements[i], 1, static_cast<uint16_t>(0x2000 + 91 * i), 0));
-            scene->look.elements.push_back(prepValue(elements[i], 2, 0x4000, 0));
-            scene->look.elements.push_back(prepValue(elements[i], kTilt, 0x30, 0));
+            scene->look.elements.push_back(valueLkel(elements[i], 1, static_cast<uint16_t>(0x2000 + 91 * i), 0));
+            scene->look.elements.push_back(valueLkel(elements[i], 2, 0x4000, 0));
+            scene->look.elements.push_back(valueLkel(elements[i], kTilt, 0x30, 0));
         }
         sceneId = scene->objectId();
         auto timeline = Archive::create<Timeline>(database);
@@ -252,7 +233,8 @@ struct ScriptResult
     uint32_t looksPlayed = 0;
 };
 
-ScriptResult runScript(bool prepare, int frames, const std::vector<Step>& steps, const std::vector<int>& stepFrames = {})
+ScriptResult runScript(bool prepare, int frames, const std::vector<Step>& steps,
+                       const std::vector<int>& stepFrames = {})
 {
     PrepRun run(prepare);
     ScriptResult result;
@@ -351,7 +333,7 @@ TEST(CuePreparation, WhatHappensBetweenSetUpAndCueGivesTheSameLevels)
     steps.push_back({setUpFinished, [](PrepRun& run) {
                          run.commit([&] {
                              Archive::edit<FixtureModel>(run.project.typeId)->elements[0].parameters[0] =
-                                 prepParameter(true, 0, 0xA000);
+                                 rangedParameter(true, 0, 0xA000);
                          });
                      }});
     // Released before the cue, then started again with a first fade long enough to carry
