@@ -156,6 +156,9 @@ public:
     uint32_t key() const { return (uint32_t{m_keyHigh} << 16) | m_keyLow; }
     uint16_t keyLow() const { return m_keyLow; }
     uint16_t keyHigh() const { return m_keyHigh; }
+    // The look instance of an element made before its look was played (a prepared cue):
+    // the playback's look counter is known only when the look is played.
+    void setLookInstance(uint16_t instance) { m_keyHigh = instance; }
 
     // The timing, with paths 8-15 adapted to the parameter kind.
     void setTiming(int32_t parameterKind, PlayParam& param, int32_t now, int32_t fade, int32_t delay, uint8_t path);

@@ -40,6 +40,7 @@ bool isWheel(int32_t id)
 PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
     : m_elementId(elementId), m_curves(curves ? curves : &PlayCurves::neutral())
 {
+    moveLayoutRevision();
 }
 
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
@@ -49,10 +50,12 @@ PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fi
     , m_curves(curves ? curves : &PlayCurves::neutral())
     , m_fixel(fixel)
 {
+    moveLayoutRevision();
 }
 
 PlayFixElement::~PlayFixElement()
 {
+    moveLayoutRevision();
     clearMasters();
 }
 
@@ -100,6 +103,7 @@ void PlayFixElement::readEmitters()
 
 void PlayFixElement::rebuild()
 {
+    moveLayoutRevision();
     m_params.clear();
     m_setups.clear();
     m_model = {};
@@ -130,6 +134,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
 {
     if (!newFixel)
         return;
+    moveLayoutRevision();
     const Archive::ConstObjectPtr<Fixture> fixture = Archive::get<Fixture>(newFixel->fixtureId());
     const Archive::ConstObjectPtr<FixtureModel> newModel =
         fixture ? Archive::get<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
@@ -191,6 +196,7 @@ void PlayFixElement::addParam(int32_t id, const Parameter* definition, const Fix
         return;
     const bool inverted =
         !m_dali && ((id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt));
+    moveLayoutRevision();
     const auto at = position - m_params.begin();
     m_params.insert(position, PlayParam(classOf(id), id, this, definition, fixture.dimmerCurve, inverted));
     m_setups.insert(m_setups.begin() + at, PlayParam::Setup::of(definition));
@@ -203,6 +209,7 @@ void PlayFixElement::removeParam(int32_t id)
                                      [](const PlayParam& param, int32_t key) { return param.kind() < key; });
     if (position == m_params.end() || position->kind() != id)
         return;
+    moveLayoutRevision();
     m_setups.erase(m_setups.begin() + (position - m_params.begin()));
     m_params.erase(position);
     relink();

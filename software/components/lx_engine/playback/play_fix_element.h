@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <utility>
@@ -121,6 +122,9 @@ public:
     PlayFixElement& operator=(const PlayFixElement&) = delete;
 
     uint32_t elementId() const { return m_elementId; }
+    // Moves whenever any player is built, laid out anew or destroyed: what was worked out
+    // from the players' parameters ahead of time (a prepared cue) holds while it stands.
+    static uint64_t layoutRevision() { return s_layoutRevision.load(std::memory_order_relaxed); }
     // The id reported to the change hook: -1 when the player has no element object.
     int32_t reportedId() const;
     const PlayCurves& curves() const { return *m_curves; }
@@ -259,6 +263,9 @@ private:
     // m_setups.data(), kept by relink(): the parameters whose winner runs an effect write
     // their set-up records every frame, and the array's own header lies on the next line.
     PlayParam::Setup* m_setupData = nullptr;
+    static void moveLayoutRevision() { s_layoutRevision.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> s_layoutRevision{0};
+
     uint32_t m_elementId;
     // The id for the change hook (reportedIdOf), kept as the fixture element is set.
     int32_t m_reportedId = -1;
