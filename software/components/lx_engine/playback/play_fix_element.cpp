@@ -54,6 +54,9 @@ PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fi
 PlayFixElement::~PlayFixElement()
 {
     clearMasters();
+    // The channels this player wrote keep their last bytes and no longer name it.
+    for (PlayFixElement** writer : m_outputTapWriters)
+        *writer = nullptr;
 }
 
 int32_t PlayFixElement::reportedId() const
@@ -260,6 +263,8 @@ void PlayFixElement::prefetch() const
 void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
+    if (!m_outputTaps.empty())
+        __builtin_prefetch(m_outputTaps.data());
 }
 
 void PlayFixElement::prefetchTops() const
@@ -420,6 +425,7 @@ void PlayFixElement::refresh()
     refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps();
 }
 
 void PlayFixElement::refreshParams()

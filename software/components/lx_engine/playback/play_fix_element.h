@@ -217,6 +217,23 @@ public:
     const Archive::ConstObjectPtr<FixtureModel>& model() const { return m_model; }
     const FixtureModelElement* typeElement() const;
 
+    // --- Output taps ------------------------------------------------------------------
+    // The output channels linked to this player's parameters get their bytes from it:
+    // after each refresh, while its parameters are in cache, the player writes the byte
+    // of every linked channel into its universe's level array (see UniverseChannels), so
+    // that the flush reads those arrays instead of the parameters. `writer` is the
+    // channel's record of the player that writes it, which a player going first clears.
+    void addOutputTap(uint8_t* to, PlayFixElement** writer, const PlayParam& source, bool highByte);
+    void dropOutputTap(const uint8_t* to);
+    // The channel's byte and its writer record moved (its array grew).
+    void moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement** writer);
+    // The parameter and the byte of its output that the tap into `to` writes; false when
+    // there is no such tap.
+    bool outputTapSource(const uint8_t* to, const PlayParam*& source, bool& highByte) const;
+    // Room for `more` taps, so that a patch record's taps take one block.
+    void reserveOutputTaps(size_t more);
+    size_t outputTapCount() const { return m_outputTaps.size(); }
+
 protected:
     bool m_dali = false;
 
@@ -238,6 +255,17 @@ private:
     void writeHsv();
     void mixWhites();
     static bool topIsRecording(const PlayParam* param);
+    void writeOutputTaps();
+
+    // A channel byte the player writes: where (an address in 48 bits, as the channels keep
+    // theirs), from which parameter of the array, and which byte of its output.
+    struct OutputTap
+    {
+        uint64_t to : 48;
+        uint64_t param : 15;
+        uint64_t highByte : 1;
+    };
+    static_assert(sizeof(OutputTap) == 8, "eight taps a cache line");
 
     // Line 0 (after the virtual table and m_dali): all that every frame reads of the
     // player. A player is a few lines long and a frame after a pause finds each of them
@@ -267,8 +295,10 @@ private:
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
     const PlayCurves* m_curves;
-    // What the frame does not read of the parameters, at the same positions.
-    Setups m_setups;
+    // The output channels' bytes this player writes after each refresh, in the order they
+    // were linked (from the playback arena, where a project's patch lays them out in
+    // frame order).
+    std::vector<OutputTap, PlaybackArenaAllocator<OutputTap>> m_outputTaps;
     // Line 2: the emitter channels of the fixture type.
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -281,6 +311,10 @@ private:
     PlayParam* m_hue = nullptr;
     PlayParam* m_saturation = nullptr;
     PlayParam* m_brightness = nullptr;
+    // What the frame does not read of the parameters, at the same positions.
+    Setups m_setups;
+    // Per output tap: the channel's record of its writer.
+    std::vector<PlayFixElement**> m_outputTapWriters;
     Archive::ConstObjectPtr<FixtureElement> m_fixel;
     Archive::ConstObjectPtr<FixtureModel> m_model;
     std::vector<GroupFader*> m_masters;
