@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -130,13 +131,18 @@ void UniverseChannels::resize(size_t count)
     }
 }
 
-void UniverseChannels::link(size_t channel, PlayFixElement& player, const PlayParam& source, bool highByte)
+void UniverseChannels::link(size_t first, PlayFixElement& player, OutputTapRun entries)
 {
-    dropWriter(channel);
-    channels[channel].linkTo(highByte ? highByteOf(source.output) : lowByteOf(source.output));
-    writers[channel] = &player;
-    player.addOutputTap(&levels[channel], &writers[channel], source, highByte);
-    levels[channel] = channels[channel].unparkedLevel();
+    const PlayFixElement::Params& params = player.params();
+    for (const OutputTapEntry& e : entries) {
+        const size_t c = first + e.offset;
+        dropWriter(c);
+        const uint16_t& output = params[e.param].output;
+        channels[c].linkTo(e.highByte ? highByteOf(output) : lowByteOf(output));
+        writers[c] = &player;
+        levels[c] = channels[c].unparkedLevel();
+    }
+    player.addOutputRun(levels.data() + first, writers.data() + first, std::move(entries));
 }
 
 void UniverseChannels::setConstant(size_t channel, uint8_t level)
@@ -155,29 +161,6 @@ void UniverseChannels::setPixelPosition(size_t channel, uint64_t position, uint8
     cell.source = position;
     cell.flags = static_cast<uint8_t>((cell.flags & OutputChannel::Parked) | flag);
     levels[channel] = 0;
-}
-
-void UniverseChannels::repeat(size_t target, size_t source)
-{
-    if (target == source)
-        return;
-    const OutputChannel repeated = channels[source];
-    if ((repeated.flags & OutputChannel::SourceIsAddress) && writers[source]) {
-        PlayFixElement& player = *writers[source];
-        const PlayParam* param = nullptr;
-        bool highByte = false;
-        if (player.outputTapSource(&levels[source], param, highByte)) {
-            link(target, player, *param, highByte);
-            return;
-        }
-    }
-    if (repeated.flags & OutputChannel::SourceIsLevel) {
-        setConstant(target, static_cast<uint8_t>(repeated.source));
-        return;
-    }
-    // The source sends nothing of its own: neither does the target. (Copying its address
-    // would make a channel read through a null or constant "address".)
-    clear(target);
 }
 
 void UniverseChannels::clear(size_t channel)
@@ -293,7 +276,15 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
     // Where the element's index lies in the entry.
     const auto at = [start, o](int index) { return start + static_cast<size_t>(index - o); };
 
-    player.reserveOutputTaps(static_cast<size_t>(count));
+    // The channels that send a parameter's byte, by their position in the range: every
+    // one is written by the player, in one run.
+    std::vector<std::optional<OutputTapEntry>> linked(static_cast<size_t>(count));
+    const PlayFixElement::Params& params = player.params();
+    const auto link = [&](int index, const PlayParam& source, bool highByte) {
+        linked[static_cast<size_t>(index - o)] = OutputTapEntry{static_cast<uint16_t>(index - o),
+                                                                static_cast<uint16_t>(&source - params.data()),
+                                                                static_cast<uint8_t>(highByte ? 1 : 0)};
+    };
     for (const auto& [id, parameter] : definition.parameters) {
         if (parameter.isVirtual || parameter.patchOffset == Parameter::NO_PATCH_OFFSET)
             continue;
@@ -305,21 +296,45 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
             continue;
         const PlayParam& source = *param->source();
         if (parameter.is16Bit()) {
-            entry->link(at(i), player, source, true);
+            link(i, source, true);
             if (inPoint(i + 1))
-                entry->link(at(i + 1), player, source, false);
+                link(i + 1, source, false);
         } else {
-            entry->link(at(i), player, source, false);
+            link(i, source, false);
         }
     }
     for (const ConstChanInfo& fixed : definition.constantChannels) {
-        if (inPoint(fixed.offset))
-            entry->setConstant(at(fixed.offset), fixed.value);
+        if (!inPoint(fixed.offset))
+            continue;
+        linked[static_cast<size_t>(fixed.offset - o)].reset();
+        entry->setConstant(at(fixed.offset), fixed.value);
     }
-    for (const DuplicateChanInfo& linked : definition.duplicateChannels) {
-        if (inPoint(linked.target) && inPoint(linked.source))
-            entry->repeat(at(linked.target), at(linked.source));
+    // A repeated channel sends what its source sends: the same byte of the same parameter,
+    // or the same constant; nothing when the source has neither. (Copying the source's
+    // address, as once, made a repeat of a constant or of nothing read through the
+    // constant or a null "address".)
+    for (const DuplicateChanInfo& repeat : definition.duplicateChannels) {
+        if (!inPoint(repeat.target) || !inPoint(repeat.source) || repeat.target == repeat.source)
+            continue;
+        std::optional<OutputTapEntry>& target = linked[static_cast<size_t>(repeat.target - o)];
+        const std::optional<OutputTapEntry>& source = linked[static_cast<size_t>(repeat.source - o)];
+        const OutputChannel& repeated = entry->channels[at(repeat.source)];
+        if (source) {
+            target = OutputTapEntry{static_cast<uint16_t>(repeat.target - o), source->param, source->highByte};
+            continue;
+        }
+        target.reset();
+        if (repeated.flags & OutputChannel::SourceIsLevel)
+            entry->setConstant(at(repeat.target), static_cast<uint8_t>(repeated.source));
+        else
+            entry->clear(at(repeat.target));
     }
+    OutputTapRun run;
+    for (const std::optional<OutputTapEntry>& tap : linked) {
+        if (tap)
+            run.push_back(*tap);
+    }
+    entry->link(start, player, std::move(run));
 }
 
 void UniverseBasedOutputDriver::unpatchRange(const Universe& universe, const PatchRecord& record)

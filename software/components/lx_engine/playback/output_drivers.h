@@ -9,6 +9,7 @@
 #include "os/failed_check.h"
 #include "output/universe_address.h"
 #include "playback/output_live.h"
+#include "playback/output_tap.h"
 #include "playback/playback_arena.h"
 
 class FixtureModel;
@@ -104,15 +105,12 @@ struct UniverseChannels
     void reset(size_t count);
     // `count` channels; the ones that stay keep their sources.
     void resize(size_t count);
-    // The channel sends the high or low byte of the parameter's output, written by the
-    // parameter's player (the parameter is one of its array).
-    void link(size_t channel, PlayFixElement& player, const PlayParam& source, bool highByte);
+    // Channel first + e.offset of each entry sends the entry's byte of the player's
+    // parameter, written by the player.
+    void link(size_t first, PlayFixElement& player, OutputTapRun entries);
     void setConstant(size_t channel, uint8_t level);
     // A position in a pixel frame (flag PixelFrame8 or PixelFrame4): it sends 0.
     void setPixelPosition(size_t channel, uint64_t position, uint8_t flag);
-    // The target sends what the source channel sends: the same byte of the same parameter,
-    // or the same constant; nothing when the source has neither.
-    void repeat(size_t target, size_t source);
     // Drops the channel's source; a parked level stays.
     void clear(size_t channel);
     void park(size_t channel, uint8_t level);

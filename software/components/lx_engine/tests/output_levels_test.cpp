@@ -165,6 +165,18 @@ TEST(OutputLevels, AChannelTableAndItsPlayerMayGoInEitherOrder)
         rig.patchAt(20);
         EXPECT_EQ(rig.player->outputTapCount(), 3u);
         EXPECT_EQ(rig.flushed()[20], 0x12);
+
+        // Part of the range unpatched: the rest is still written.
+        rig.set->unpatchRange(*rig.universe(), PatchRecord(rig.elementId, 0, 21, 1));
+        EXPECT_EQ(rig.player->outputTapCount(), 2u);
+        play_test::Playback playback;
+        rig.add(playback, play_test::kPan, 0x4321, 0);
+        rig.add(playback, play_test::kTilt, 0x65, 0);
+        rig.player->refresh();
+        const std::vector<uint8_t> levels = rig.flushed();
+        EXPECT_EQ(levels[20], 0x43);
+        EXPECT_EQ(levels[21], 0);
+        EXPECT_EQ(levels[22], 0x65);
     }
 }
 
