@@ -16,11 +16,11 @@ class FixtureModel;
 class FixtureModelElement;
 class PatchRecord;
 class PlayFixElement;
-class PlayParam;
 class Universe;
 
-// One channel of an output universe. It refers to where its level comes from rather than
-// holding a computed level, so the per-frame work needs no copying into the universes.
+// One channel of an output universe: where its level comes from. What the flush sends is
+// kept beside it (UniverseChannels::levels); the channel is what the channel queries and
+// the patch read.
 struct OutputChannel
 {
     enum Flag : uint8_t {
@@ -34,8 +34,7 @@ struct OutputChannel
 
     // By the flags: the address of the byte that holds the level, the level itself in the
     // lowest byte, or a position in a pixel frame. In 48 bits (a user-space address fits
-    // them) so that the channel with its flags is 8 bytes: every frame's flush reads all
-    // channels of every universe, mostly from memory, and then what they point at.
+    // them) so that the channel with its flags is 8 bytes.
     uint64_t source : 48 = 0;
     uint8_t parkedLevel = 0;
     uint8_t flags = 0;
