@@ -377,9 +377,9 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
 BENCHMARK(BM_HeadlineProjectPacedFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Art-Net flush of the headline project's 32 universes as a paced frame meets it: the
-// thread wakes every 20 ms and flushes what the previous frame computed, the channels and
-// the levels they point at cooled by the sleep. Measured is the CPU time of the flush alone
-// (the frame that follows it is not counted).
+// thread wakes every 20 ms and flushes what the previous frame computed, the universes'
+// level arrays cooled by the sleep. Measured is the CPU time of the flush alone (the frame
+// that follows it is not counted).
 void BM_HeadlineProjectPacedFlush(benchmark::State& state)
 {
     constexpr int kPacedFrames = 300;

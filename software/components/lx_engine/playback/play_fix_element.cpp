@@ -57,6 +57,11 @@ PlayFixElement::~PlayFixElement()
 {
     moveLayoutRevision();
     clearMasters();
+    // The channels this player wrote keep their last bytes and no longer name it.
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e)
+        m_outputRunWriters[e->offset] = nullptr;
+    for (PlayFixElement** writer : m_outputTapWriters)
+        *writer = nullptr;
 }
 
 int32_t PlayFixElement::reportedId() const
@@ -261,12 +266,16 @@ void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
 
 void PlayFixElement::prefetch() const
 {
+    // The player's second line too: the next step reads its output run there.
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
 }
 
 void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
+    if (m_outputRunTo)
+        __builtin_prefetch(m_outputRunTo, 1);
 }
 
 void PlayFixElement::prefetchTops() const
@@ -427,6 +436,7 @@ void PlayFixElement::refresh()
     refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps();
 }
 
 void PlayFixElement::refreshParams()
