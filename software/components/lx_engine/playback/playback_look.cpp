@@ -261,7 +261,7 @@ void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& lo
         prepared.usable = !fixelMask && timeSource != 1 && !(flags & FollowsRawTime) && look.releaseSets.empty()
             && look.daliValues.empty();
         // Once per look at most, on a frame that sets it up; later looks reuse the room.
-        prepared.entries.reserve(look.elements.size());
+        prepared.reserve(look.elements.size());
     }
     if (!prepared.usable)
         return;
@@ -279,6 +279,7 @@ void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& lo
     for (; prepared.scanned < end; ++prepared.scanned) {
         const Lkel& lkel = lkels[prepared.scanned];
         if (lkel.getType() != Lkel::LKEL_VALUE) {
+            prepared.dropImages();
             prepared.entries.clear();
             prepared.usable = false;
             return;
@@ -291,6 +292,7 @@ void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& lo
             prepared.scanFirst = true;
             if (prepared.scanPlayer && (prepared.scanPlayer->elementFlags() & PlayFixElement::ColourByEmitters)) {
                 // Its emitters follow from what the whole look gave the element.
+                prepared.dropImages();
                 prepared.entries.clear();
                 prepared.usable = false;
                 return;
@@ -312,12 +314,18 @@ void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& lo
         ctx.fade = fade == INT_MAX ? static_cast<int32_t>(lkel.timeA()) : fade;
         ctx.delay = fade == INT_MAX ? static_cast<int32_t>(lkel.timeB()) : 0;
         // The look instance (the high half of the key) is set when the look plays.
-        PlayElPtr element = valueElementOf(lkel, lkel.orderKey(), param, ctx);
+        const uint32_t key = lkel.orderKey();
+        void* image = prepared.imageAt(prepared.entries.size());
         PreparedLook::Entry& entry = prepared.entries.emplace_back();
         entry.player = player;
         entry.param = &param;
         entry.lkel = &lkel;
-        entry.element = std::move(element);
+        entry.wide = param.is16Bit();
+        if (entry.wide)
+            LtpPlayEl<uint16_t>::createImage(image, this, key, &fxTimer)->initialise(lkel, param, ctx);
+        else
+            LtpPlayEl<uint8_t>::createImage(image, this, key, &fxTimer)->initialise(lkel, param, ctx);
+        entry.imaged = true;
         entry.firstOfFixel = prepared.scanFirst;
         prepared.scanFirst = false;
     }
@@ -343,7 +351,7 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
             const PreparedLook::Entry& ahead = entries[i + 12];
             __builtin_prefetch(ahead.param);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.param) + 64);
-            __builtin_prefetch(ahead.element.get());
+            __builtin_prefetch(prepared.imageAt(i + 12));
             __builtin_prefetch(ahead.player);
         }
         if (i + 6 < count)
@@ -373,10 +381,11 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
                 ctx.intensityDirection = 0;
             ctx.newFixel = false;
         }
-        auto* element = static_cast<PlayElHvs*>(entry.element.get());
-        element->setLookInstance(lookCounter);
-        element->selectPath(lkel.getType(), lkel.funcId(), *entry.player, ctx.intensityDirection);
-        param.addElement(std::move(entry.element), ctx.samePlayback);
+        PlayElPtr element = prepared.takeElement(i);
+        auto* hvs = static_cast<PlayElHvs*>(element.get());
+        hvs->setLookInstance(lookCounter);
+        hvs->selectPath(lkel.getType(), lkel.funcId(), *entry.player, ctx.intensityDirection);
+        param.addElement(std::move(element), ctx.samePlayback);
     }
     ++preparedLooksPlayed;
     prepared.discard();
