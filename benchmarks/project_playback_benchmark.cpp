@@ -317,7 +317,7 @@ std::unique_ptr<PlayingEngine> settledEngine(const HeadlineProject& project)
 // of the frame on this thread (the sleep is not counted), per frame and per output channel;
 // the argument is the element count (250 or the headline project's 2,000), which shows
 // whether the cost per channel holds as the working set outgrows the caches.
-void BM_HeadlineProjectPacedFrames(benchmark::State& state)
+void pacedFrames(benchmark::State& state, bool prepareCues)
 {
     constexpr int kPacedFrames = 500;
     constexpr auto kPacedPeriod = std::chrono::milliseconds(20);
@@ -328,6 +328,7 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto playing = settledEngine(project);
+        playing->engine->setCuePreparation(prepareCues);
         state.ResumeTiming();
 
         std::vector<double> cpuMs;
@@ -363,17 +364,22 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
         state.counters["cpu_cue_frame_mean_ms"] = cueMs.empty() ? 0.0 : cueSum / static_cast<double>(cueMs.size());
         if (!otherMs.empty())
             state.counters["cpu_other_p99_ms"] = percentile(otherMs, 0.99);
+        state.counters["prepared_cues"] = static_cast<double>(timeline->preparedLooksPlayed);
         playing.reset();
         state.ResumeTiming();
     }
     OutputLive::setReceiver(nullptr);
 }
+void BM_HeadlineProjectPacedFrames(benchmark::State& state)
+{
+    pacedFrames(state, true);
+}
 BENCHMARK(BM_HeadlineProjectPacedFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Art-Net flush of the headline project's 32 universes as a paced frame meets it: the
-// thread wakes every 20 ms and flushes what the previous frame computed, the channels and
-// the levels they point at cooled by the sleep. Measured is the CPU time of the flush alone
-// (the frame that follows it is not counted).
+// thread wakes every 20 ms and flushes what the previous frame computed, the universes'
+// level arrays cooled by the sleep. Measured is the CPU time of the flush alone (the frame
+// that follows it is not counted).
 void BM_HeadlineProjectPacedFlush(benchmark::State& state)
 {
     constexpr int kPacedFrames = 300;
@@ -416,5 +422,13 @@ void BM_HeadlineProjectPacedFlush(benchmark::State& state)
     OutputLive::setReceiver(nullptr);
 }
 BENCHMARK(BM_HeadlineProjectPacedFlush)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The paced frames with every cue played the ordinary way, its whole set-up in the frame
+// that fires it: the figure the set-up ahead is measured against.
+void BM_HeadlineProjectPacedFramesUnprepared(benchmark::State& state)
+{
+    pacedFrames(state, false);
+}
+BENCHMARK(BM_HeadlineProjectPacedFramesUnprepared)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace project_playback_benchmark

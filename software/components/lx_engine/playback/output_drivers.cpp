@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -70,6 +71,136 @@ void patchPointSpan(const FixtureModelElement& definition, int32_t patchPoint, i
 
 } // namespace
 
+// --- UniverseChannels ---------------------------------------------------------------------
+
+UniverseChannels::~UniverseChannels()
+{
+    for (size_t c = 0; c < writers.size(); ++c)
+        dropWriter(c);
+}
+
+void UniverseChannels::dropWriter(size_t channel)
+{
+    if (PlayFixElement* writer = writers[channel]) {
+        writer->dropOutputTap(&levels[channel]);
+        writers[channel] = nullptr;
+    }
+}
+
+void UniverseChannels::swap(UniverseChannels& other) noexcept
+{
+    // Swapped vectors keep their storage: every tap and writer record stays where it is.
+    channels.swap(other.channels);
+    levels.swap(other.levels);
+    writers.swap(other.writers);
+    const uint32_t mine = parked.load(std::memory_order_relaxed);
+    parked.store(other.parked.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.parked.store(mine, std::memory_order_relaxed);
+}
+
+void UniverseChannels::reset(size_t count)
+{
+    for (size_t c = 0; c < writers.size(); ++c)
+        dropWriter(c);
+    channels.assign(count, OutputChannel());
+    levels.assign(count, 0);
+    writers.assign(count, nullptr);
+    parked.store(0, std::memory_order_relaxed);
+}
+
+void UniverseChannels::resize(size_t count)
+{
+    uint32_t parkedLeft = parked.load(std::memory_order_relaxed);
+    for (size_t c = count; c < channels.size(); ++c) {
+        dropWriter(c);
+        if (channels[c].flags & OutputChannel::Parked)
+            --parkedLeft;
+    }
+    const uintptr_t oldLevels = reinterpret_cast<uintptr_t>(levels.data());
+    const uintptr_t oldWriters = reinterpret_cast<uintptr_t>(writers.data());
+    channels.resize(count);
+    levels.resize(count, 0);
+    writers.resize(count, nullptr);
+    parked.store(parkedLeft, std::memory_order_relaxed);
+    if (reinterpret_cast<uintptr_t>(levels.data()) == oldLevels && reinterpret_cast<uintptr_t>(writers.data()) == oldWriters)
+        return;
+    // The arrays moved: the taps write the bytes at their new places.
+    for (size_t c = 0; c < count; ++c) {
+        if (PlayFixElement* writer = writers[c])
+            writer->moveOutputTap(oldLevels + c, &levels[c], &writers[c]);
+    }
+}
+
+void UniverseChannels::link(size_t first, PlayFixElement& player, OutputTapRun entries)
+{
+    const PlayFixElement::Params& params = player.params();
+    for (const OutputTapEntry& e : entries) {
+        const size_t c = first + e.offset;
+        dropWriter(c);
+        const uint16_t& output = params[e.param].output;
+        channels[c].linkTo(e.highByte ? highByteOf(output) : lowByteOf(output));
+        writers[c] = &player;
+        levels[c] = channels[c].unparkedLevel();
+    }
+    player.addOutputRun(levels.data() + first, writers.data() + first, std::move(entries));
+}
+
+void UniverseChannels::setConstant(size_t channel, uint8_t level)
+{
+    dropWriter(channel);
+    OutputChannel& cell = channels[channel];
+    cell.source = level;
+    cell.flags = static_cast<uint8_t>((cell.flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
+    levels[channel] = level;
+}
+
+void UniverseChannels::setPixelPosition(size_t channel, uint64_t position, uint8_t flag)
+{
+    dropWriter(channel);
+    OutputChannel& cell = channels[channel];
+    cell.source = position;
+    cell.flags = static_cast<uint8_t>((cell.flags & OutputChannel::Parked) | flag);
+    levels[channel] = 0;
+}
+
+void UniverseChannels::clear(size_t channel)
+{
+    dropWriter(channel);
+    channels[channel].clear();
+    levels[channel] = 0;
+}
+
+void UniverseChannels::park(size_t channel, uint8_t level)
+{
+    OutputChannel& cell = channels[channel];
+    if (!(cell.flags & OutputChannel::Parked))
+        parked.fetch_add(1, std::memory_order_relaxed);
+    cell.parkedLevel = level;
+    cell.flags |= OutputChannel::Parked;
+}
+
+void UniverseChannels::unpark(size_t channel)
+{
+    OutputChannel& cell = channels[channel];
+    if (cell.flags & OutputChannel::Parked) {
+        cell.flags &= static_cast<uint8_t>(~OutputChannel::Parked);
+        cell.parkedLevel = 0;
+        parked.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void UniverseChannels::copyLevels(size_t first, size_t count, uint8_t* out) const
+{
+    std::memcpy(out, levels.data() + first, count);
+    if (parked.load(std::memory_order_relaxed) == 0)
+        return;
+    const OutputChannel* in = channels.data() + first;
+    for (size_t c = 0; c < count; ++c) {
+        if (in[c].flags & OutputChannel::Parked)
+            out[c] = in[c].parkedLevel;
+    }
+}
+
 // --- UniverseBasedOutputDriver ------------------------------------------------------------
 
 UniverseOutput* UniverseBasedOutputDriver::entryOf(const Universe& universe)
@@ -102,7 +233,7 @@ void UniverseBasedOutputDriver::addUniverse(const Universe& universe, bool)
     it->second.users = 1;
     it->second.key = key;
     it->second.universeId = static_cast<int32_t>(universe.objectId());
-    it->second.channels.assign(static_cast<size_t>(channelsPerUniverse()), OutputChannel());
+    it->second.reset(static_cast<size_t>(channelsPerUniverse()));
     entriesChanged();
 }
 
@@ -130,7 +261,8 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
     UniverseOutput* entry = entryOf(universe);
     if (!entry || !rangeInside(record, entry->channels.size()))
         return;
-    OutputChannel* range = entry->channels.data() + record.startChannel;
+    const size_t start = record.startChannel;
+    const OutputChannel* range = entry->channels.data() + start;
     const int count = record.channelCount;
     for (int c = 0; c < count; ++c) {
         if (range[c].patched())
@@ -141,7 +273,18 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
     int n = 0;
     patchPointSpan(definition, static_cast<int32_t>(record.patchGroup), o, n);
     const auto inPoint = [o, n, count](int index) { return index >= o && index < o + n && index - o < count; };
+    // Where the element's index lies in the entry.
+    const auto at = [start, o](int index) { return start + static_cast<size_t>(index - o); };
 
+    // The channels that send a parameter's byte, by their position in the range: every
+    // one is written by the player, in one run.
+    std::vector<std::optional<OutputTapEntry>> linked(static_cast<size_t>(count));
+    const PlayFixElement::Params& params = player.params();
+    const auto link = [&](int index, const PlayParam& source, bool highByte) {
+        linked[static_cast<size_t>(index - o)] = OutputTapEntry{static_cast<uint16_t>(index - o),
+                                                                static_cast<uint16_t>(&source - params.data()),
+                                                                static_cast<uint8_t>(highByte ? 1 : 0)};
+    };
     for (const auto& [id, parameter] : definition.parameters) {
         if (parameter.isVirtual || parameter.patchOffset == Parameter::NO_PATCH_OFFSET)
             continue;
@@ -151,30 +294,47 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
         PlayParam* param = player.param(static_cast<int32_t>(id));
         if (!param)
             continue;
-        const uint16_t& output = param->source()->output;
+        const PlayParam& source = *param->source();
         if (parameter.is16Bit()) {
-            range[i - o].linkTo(highByteOf(output));
+            link(i, source, true);
             if (inPoint(i + 1))
-                range[i + 1 - o].linkTo(lowByteOf(output));
+                link(i + 1, source, false);
         } else {
-            range[i - o].linkTo(lowByteOf(output));
+            link(i, source, false);
         }
     }
     for (const ConstChanInfo& fixed : definition.constantChannels) {
         if (!inPoint(fixed.offset))
             continue;
-        OutputChannel& channel = range[fixed.offset - o];
-        channel.source = fixed.value;
-        channel.flags = static_cast<uint8_t>((channel.flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
+        linked[static_cast<size_t>(fixed.offset - o)].reset();
+        entry->setConstant(at(fixed.offset), fixed.value);
     }
-    for (const DuplicateChanInfo& linked : definition.duplicateChannels) {
-        if (!inPoint(linked.target) || !inPoint(linked.source))
+    // A repeated channel sends what its source sends: the same byte of the same parameter,
+    // or the same constant; nothing when the source has neither. (Copying the source's
+    // address, as once, made a repeat of a constant or of nothing read through the
+    // constant or a null "address".)
+    for (const DuplicateChanInfo& repeat : definition.duplicateChannels) {
+        if (!inPoint(repeat.target) || !inPoint(repeat.source) || repeat.target == repeat.source)
             continue;
-        const OutputChannel& repeated = range[linked.source - o];
-        OutputChannel& channel = range[linked.target - o];
-        channel.source = repeated.source;
-        channel.flags = static_cast<uint8_t>((channel.flags & OutputChannel::Parked) | OutputChannel::SourceIsAddress);
+        std::optional<OutputTapEntry>& target = linked[static_cast<size_t>(repeat.target - o)];
+        const std::optional<OutputTapEntry>& source = linked[static_cast<size_t>(repeat.source - o)];
+        const OutputChannel& repeated = entry->channels[at(repeat.source)];
+        if (source) {
+            target = OutputTapEntry{static_cast<uint16_t>(repeat.target - o), source->param, source->highByte};
+            continue;
+        }
+        target.reset();
+        if (repeated.flags & OutputChannel::SourceIsLevel)
+            entry->setConstant(at(repeat.target), static_cast<uint8_t>(repeated.source));
+        else
+            entry->clear(at(repeat.target));
     }
+    OutputTapRun run;
+    for (const std::optional<OutputTapEntry>& tap : linked) {
+        if (tap)
+            run.push_back(*tap);
+    }
+    entry->link(start, player, std::move(run));
 }
 
 void UniverseBasedOutputDriver::unpatchRange(const Universe& universe, const PatchRecord& record)
@@ -184,7 +344,7 @@ void UniverseBasedOutputDriver::unpatchRange(const Universe& universe, const Pat
         return;
     const size_t end = std::min(entry->channels.size(), size_t{record.startChannel} + record.channelCount);
     for (size_t c = record.startChannel; c < end; ++c)
-        entry->channels[c].clear();
+        entry->clear(c);
 }
 
 void UniverseBasedOutputDriver::clearRange(const Universe& universe, const PatchRecord& record)
@@ -193,7 +353,7 @@ void UniverseBasedOutputDriver::clearRange(const Universe& universe, const Patch
     if (!entry || !rangeInside(record, entry->channels.size()))
         return;
     for (size_t c = record.startChannel; c < size_t{record.startChannel} + record.channelCount; ++c)
-        entry->channels[c].clear();
+        entry->clear(c);
 }
 
 void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const FixtureModel& type,
@@ -202,7 +362,8 @@ void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const 
     UniverseOutput* entry = entryOf(universe);
     if (!entry || !rangeInside(record, entry->channels.size()))
         return;
-    OutputChannel* range = entry->channels.data() + record.startChannel;
+    const size_t start = record.startChannel;
+    const OutputChannel* range = entry->channels.data() + start;
     const int count = record.channelCount;
     for (int c = 0; c < count; ++c) {
         if (range[c].patched())
@@ -214,16 +375,17 @@ void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const 
         int o = 0;
         int n = 0;
         patchPointSpan(element, static_cast<int32_t>(record.patchGroup), o, n);
-        const auto place = [&](int index) -> OutputChannel* {
+        // The entry's channel of the element's index; -1 outside the range.
+        const auto place = [&](int index) -> ptrdiff_t {
             const int at = base + index - o;
-            return index >= o && index < o + n && at >= 0 && at < count ? &range[at] : nullptr;
+            return index >= o && index < o + n && at >= 0 && at < count ? static_cast<ptrdiff_t>(start) + at : -1;
         };
         for (const auto& [id, parameter] : element.parameters) {
             if (parameter.isVirtual || parameter.patchOffset == Parameter::NO_PATCH_OFFSET)
                 continue;
-            OutputChannel* first = place(parameter.patchOffset);
-            OutputChannel* second = parameter.is16Bit() ? place(parameter.patchOffset + 1) : nullptr;
-            if (!first)
+            const ptrdiff_t first = place(parameter.patchOffset);
+            const ptrdiff_t second = parameter.is16Bit() ? place(parameter.patchOffset + 1) : -1;
+            if (first < 0)
                 continue;
             int byte = -1;
             int perPixel = 8;
@@ -250,22 +412,16 @@ void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const 
             }
             if (byte < 0) {
                 const uint16_t value = parameter.defaultValue;
-                first->source = parameter.is16Bit() ? value >> 8 : value & 0xFF;
-                first->flags = static_cast<uint8_t>((first->flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
-                if (second) {
-                    second->source = value & 0xFF;
-                    second->flags =
-                        static_cast<uint8_t>((second->flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
-                }
+                entry->setConstant(static_cast<size_t>(first),
+                                   static_cast<uint8_t>(parameter.is16Bit() ? value >> 8 : value & 0xFF));
+                if (second >= 0)
+                    entry->setConstant(static_cast<size_t>(second), static_cast<uint8_t>(value & 0xFF));
                 continue;
             }
             const uint64_t position = static_cast<uint64_t>(byte + perPixel * pixel);
-            first->source = position + 1; // the high byte
-            first->flags = static_cast<uint8_t>((first->flags & OutputChannel::Parked) | flag);
-            if (second) {
-                second->source = position;
-                second->flags = static_cast<uint8_t>((second->flags & OutputChannel::Parked) | flag);
-            }
+            entry->setPixelPosition(static_cast<size_t>(first), position + 1, flag); // the high byte
+            if (second >= 0)
+                entry->setPixelPosition(static_cast<size_t>(second), position, flag);
         }
         base += n;
         ++pixel;
@@ -280,16 +436,16 @@ bool UniverseBasedOutputDriver::hasPatchedChannels(const Universe& universe) con
                        [](const OutputChannel& channel) { return channel.patched(); });
 }
 
-std::vector<OutputChannel>* UniverseBasedOutputDriver::channels(const Universe& universe)
+const std::vector<OutputChannel>* UniverseBasedOutputDriver::channels(const Universe& universe) const
 {
-    UniverseOutput* entry = entryOf(universe);
+    const UniverseOutput* entry = entryOf(universe);
     return entry ? &entry->channels : nullptr;
 }
 
-void UniverseBasedOutputDriver::swapChannels(const Universe& universe, std::vector<OutputChannel>& channels)
+void UniverseBasedOutputDriver::swapChannels(const Universe& universe, UniverseChannels& channels)
 {
     if (UniverseOutput* entry = entryOf(universe))
-        entry->channels.swap(channels);
+        entry->swap(channels);
 }
 
 bool UniverseBasedOutputDriver::parkChannel(const Universe& universe, int32_t channel, uint8_t level)
@@ -299,8 +455,7 @@ bool UniverseBasedOutputDriver::parkChannel(const Universe& universe, int32_t ch
         return false;
     if (channel < 0 || static_cast<size_t>(channel) >= entry->channels.size())
         return false;
-    entry->channels[static_cast<size_t>(channel)].parkedLevel = level;
-    entry->channels[static_cast<size_t>(channel)].flags |= OutputChannel::Parked;
+    entry->park(static_cast<size_t>(channel), level);
     return true;
 }
 
@@ -309,17 +464,13 @@ void UniverseBasedOutputDriver::unparkChannel(const Universe& universe, int32_t 
     UniverseOutput* entry = entryOf(universe);
     if (!entry || channel < 0 || static_cast<size_t>(channel) >= entry->channels.size())
         return;
-    OutputChannel& cell = entry->channels[static_cast<size_t>(channel)];
-    if (cell.flags & OutputChannel::Parked) {
-        cell.flags &= static_cast<uint8_t>(~OutputChannel::Parked);
-        cell.parkedLevel = 0;
-    }
+    entry->unpark(static_cast<size_t>(channel));
 }
 
 void UniverseBasedOutputDriver::resizeEntries(int channels)
 {
     for (auto& [key, entry] : m_entries)
-        entry.channels.resize(static_cast<size_t>(channels));
+        entry.resize(static_cast<size_t>(channels));
 }
 
 template <class Address>
@@ -335,23 +486,8 @@ bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry,
     address(record);
     const size_t levels = std::min<size_t>(std::min(count, entry.channels.size() - std::min(first, entry.channels.size())),
                                            LiveOutputRecord::LEVEL_COUNT);
-    uint8_t* out = record.bytes.data() + levelOffset;
-    const OutputChannel* in = entry.channels.data() + first;
-    // The levels sit in the players' parameters all over memory, and at the start of a
-    // frame mostly out of cache: the source a few elements ahead is asked for while this
-    // channel is read, so that the misses overlap instead of coming one after another.
-    // The channels that have one AHEAD of them come first, without a bound test each.
-    constexpr size_t AHEAD = 24;
-    const size_t asking = levels > AHEAD ? levels - AHEAD : 0;
-    size_t c = 0;
-    for (; c < asking; ++c) {
-        const OutputChannel& later = in[c + AHEAD];
-        if (later.flags & OutputChannel::SourceIsAddress)
-            __builtin_prefetch(reinterpret_cast<const void*>(static_cast<uintptr_t>(later.source)));
-        out[c] = in[c].level();
-    }
-    for (; c < levels; ++c)
-        out[c] = in[c].level();
+    if (levels > 0)
+        entry.copyLevels(first, levels, record.bytes.data() + levelOffset);
     return OutputLive::postDmxOutput(controllerId(), record);
 }
 
@@ -452,7 +588,7 @@ bool DmxOutputDriver::flush()
             it->second.key = port;
             it->second.universeId = -1;
             it->second.users = 0;
-            it->second.channels.assign(512, OutputChannel());
+            it->second.reset(512);
         }
         if (live) {
             post(UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
@@ -648,15 +784,15 @@ void OutputDrivers::unpatchRange(const Universe& universe, const PatchRecord& re
         d->unpatchRange(universe, record);
 }
 
-void OutputDrivers::swapChannels(const Universe& universe, std::vector<OutputChannel>& channels)
+void OutputDrivers::swapChannels(const Universe& universe, UniverseChannels& channels)
 {
     if (OutputDriver* d = driver(universe.address().kind()))
         d->swapChannels(universe, channels);
 }
 
-std::vector<OutputChannel>* OutputDrivers::channels(const Universe& universe)
+const std::vector<OutputChannel>* OutputDrivers::channels(const Universe& universe) const
 {
-    OutputDriver* d = driver(universe.address().kind());
+    const OutputDriver* d = driver(universe.address().kind());
     return d ? d->channels(universe) : nullptr;
 }
 
@@ -684,7 +820,7 @@ Archive::ConstObjectPtr<Universe> storedUniverse(int32_t universeId)
 const std::vector<OutputChannel>* OutputDrivers::channels(int32_t universeId) const
 {
     const auto universe = storedUniverse(universeId);
-    return universe ? const_cast<OutputDrivers*>(this)->channels(*universe) : nullptr;
+    return universe ? channels(*universe) : nullptr;
 }
 
 bool OutputDrivers::parkChannel(int32_t universeId, int32_t channel, uint8_t level)

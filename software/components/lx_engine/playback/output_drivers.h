@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "os/failed_check.h"
 #include "output/universe_address.h"
 #include "playback/output_live.h"
+#include "playback/output_tap.h"
+#include "playback/playback_arena.h"
 
 class FixtureModel;
 class FixtureModelElement;
@@ -15,8 +18,9 @@ class PatchRecord;
 class PlayFixElement;
 class Universe;
 
-// One channel of an output universe. It refers to where its level comes from rather than
-// holding a computed level, so the per-frame work needs no copying into the universes.
+// One channel of an output universe: where its level comes from. What the flush sends is
+// kept beside it (UniverseChannels::levels); the channel is what the channel queries and
+// the patch read.
 struct OutputChannel
 {
     enum Flag : uint8_t {
@@ -30,16 +34,15 @@ struct OutputChannel
 
     // By the flags: the address of the byte that holds the level, the level itself in the
     // lowest byte, or a position in a pixel frame. In 48 bits (a user-space address fits
-    // them) so that the channel with its flags is 8 bytes: every frame's flush reads all
-    // channels of every universe, mostly from memory, and then what they point at.
+    // them) so that the channel with its flags is 8 bytes.
     uint64_t source : 48 = 0;
     uint8_t parkedLevel = 0;
     uint8_t flags = 0;
 
-    uint8_t level() const
+    uint8_t level() const { return (flags & Parked) ? parkedLevel : unparkedLevel(); }
+    // The level of the source, whether parked or not.
+    uint8_t unparkedLevel() const
     {
-        if (flags & Parked)
-            return parkedLevel;
         if (flags & SourceIsAddress)
             return *reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(source));
         if (flags & SourceIsLevel)
@@ -62,14 +65,69 @@ struct OutputChannel
 };
 static_assert(sizeof(OutputChannel) == 8, "a channel is one word");
 
+// A universe's channels and the bytes its flush sends.
+//
+// The channels' levels sit in the players' parameters all over memory, and a flush after
+// the engine thread slept would find them out of cache, a line or more per channel. So the
+// bytes the flush sends are kept here, one array per universe: a channel linked to a
+// parameter has its player write its byte right after the player's refresh, while the
+// parameter is in cache (an output tap, see PlayFixElement::writeOutputTaps); a constant
+// channel holds its level, any other channel 0. The flush copies the bytes and lays the
+// parked levels over them.
+//
+// The channels stay what the channel queries read (OutputChannel::level). They are read
+// freely but changed only through the functions below, which keep each channel's byte, its
+// player's tap and the park count with it.
+struct UniverseChannels
+{
+    std::vector<OutputChannel> channels;
+    // Per channel: the level it sends when it is not parked.
+    std::vector<uint8_t, PlaybackArenaAllocator<uint8_t>> levels;
+    // Per channel: the player whose tap writes its level; null for none.
+    std::vector<PlayFixElement*> writers;
+    // How many channels are parked (set from other threads under the engine's change
+    // lock): without any, the flush reads no channel.
+    std::atomic<uint32_t> parked{0};
+
+    UniverseChannels() = default;
+    // Drops the taps of its writers.
+    ~UniverseChannels();
+    UniverseChannels(const UniverseChannels&) = delete;
+    UniverseChannels& operator=(const UniverseChannels&) = delete;
+
+    size_t size() const { return channels.size(); }
+    bool empty() const { return channels.empty(); }
+    // Exchanges the channels with their levels and writers: the taps go on writing the
+    // same bytes, which belong to the other table from now on.
+    void swap(UniverseChannels& other) noexcept;
+    // `count` channels, none linked or parked.
+    void reset(size_t count);
+    // `count` channels; the ones that stay keep their sources.
+    void resize(size_t count);
+    // Channel first + e.offset of each entry sends the entry's byte of the player's
+    // parameter, written by the player.
+    void link(size_t first, PlayFixElement& player, OutputTapRun entries);
+    void setConstant(size_t channel, uint8_t level);
+    // A position in a pixel frame (flag PixelFrame8 or PixelFrame4): it sends 0.
+    void setPixelPosition(size_t channel, uint64_t position, uint8_t flag);
+    // Drops the channel's source; a parked level stays.
+    void clear(size_t channel);
+    void park(size_t channel, uint8_t level);
+    void unpark(size_t channel);
+    // The levels [first, first + count) the flush sends, the parked ones as parked.
+    void copyLevels(size_t first, size_t count, uint8_t* out) const;
+
+private:
+    void dropWriter(size_t channel);
+};
+
 // A driver's entry for one universe. Universes of one controller whose addresses give the
 // same key share the entry; it counts them, so removing one leaves the other's output.
-struct UniverseOutput
+struct UniverseOutput : UniverseChannels
 {
     uint32_t key = 0;
     int32_t universeId = -1;
     int32_t users = 1;
-    std::vector<OutputChannel> channels;
 };
 
 // The driver of one output protocol on one controller. The drivers open no connection of
@@ -104,9 +162,9 @@ public:
     virtual void clearRange(const Universe& universe, const PatchRecord& record) = 0;
     virtual bool hasPatchedChannels(const Universe&) const { return false; }
     // The universe's channel array; null when the driver has no entry for it.
-    virtual std::vector<OutputChannel>* channels(const Universe&) { return nullptr; }
-    // Exchanges the entry's channel array with the caller's.
-    virtual void swapChannels(const Universe&, std::vector<OutputChannel>&) {}
+    virtual const std::vector<OutputChannel>* channels(const Universe&) const { return nullptr; }
+    // Exchanges the entry's channels with the caller's.
+    virtual void swapChannels(const Universe&, UniverseChannels&) {}
     virtual bool parkChannel(const Universe&, int32_t, uint8_t) { return false; }
     virtual void unparkChannel(const Universe&, int32_t) {}
 
@@ -134,8 +192,8 @@ public:
                          int32_t firstPixel) override;
     void clearRange(const Universe& universe, const PatchRecord& record) override;
     bool hasPatchedChannels(const Universe& universe) const override;
-    std::vector<OutputChannel>* channels(const Universe& universe) override;
-    void swapChannels(const Universe& universe, std::vector<OutputChannel>& channels) override;
+    const std::vector<OutputChannel>* channels(const Universe& universe) const override;
+    void swapChannels(const Universe& universe, UniverseChannels& channels) override;
     bool parkChannel(const Universe& universe, int32_t channel, uint8_t level) override;
     void unparkChannel(const Universe& universe, int32_t channel) override;
 
@@ -261,8 +319,8 @@ public:
     void patchElement(const Universe& universe, const FixtureModelElement& definition, const PatchRecord& record,
                       PlayFixElement& player);
     void unpatchRange(const Universe& universe, const PatchRecord& record);
-    void swapChannels(const Universe& universe, std::vector<OutputChannel>& channels);
-    std::vector<OutputChannel>* channels(const Universe& universe);
+    void swapChannels(const Universe& universe, UniverseChannels& channels);
+    const std::vector<OutputChannel>* channels(const Universe& universe) const;
     bool parkChannel(const Universe& universe, int32_t channel, uint8_t level);
     void unparkChannel(const Universe& universe, int32_t channel);
     OutputDriver* driver(uint16_t kind) const;

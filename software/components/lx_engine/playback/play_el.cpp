@@ -387,6 +387,26 @@ PlayElPtr LtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTim
 }
 
 template <class T>
+LtpPlayEl<T>* LtpPlayEl<T>::createImage(void* storage, PlaybackBase* playback, uint32_t key, const FxTimer* timer)
+{
+    KORVEL_ASSERT(reinterpret_cast<uintptr_t>(storage) % alignof(LtpPlayEl) == 0);
+    return new (storage) LtpPlayEl(playback, key, timer);
+}
+
+template <class T>
+void LtpPlayEl<T>::destroyImage(LtpPlayEl* image)
+{
+    image->~LtpPlayEl();
+}
+
+template <class T>
+PlayElPtr LtpPlayEl<T>::createCopy(const LtpPlayEl& image)
+{
+    void* memory = PlayElPool<LtpPlayEl<T>>::allocate();
+    return PlayElPtr(new (memory) LtpPlayEl<T>(image));
+}
+
+template <class T>
 void LtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue)
 {
     PLAYEL_TRACE("LtpPlayEl[%p]::initialise\n", static_cast<void*>(this));

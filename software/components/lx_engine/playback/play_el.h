@@ -71,7 +71,6 @@ public:
         Finished = 2,
     };
 
-    PlayEl(const PlayEl&) = delete;
     PlayEl& operator=(const PlayEl&) = delete;
 
     PlayElKind kind() const { return m_kind; }
@@ -131,6 +130,8 @@ public:
 
 protected:
     PlayEl(PlayElKind kind, PlaybackBase* playback) : m_playback(playback), m_kind(kind) {}
+    // Only a class's own copy of an element image (see LtpPlayEl::createCopy).
+    PlayEl(const PlayEl&) = default;
     ~PlayEl() { m_flags = 0; }
 
     void setPath(uint8_t path) { m_pathAndState = static_cast<uint8_t>((m_pathAndState & 0xF0) | (path & 0x0F)); }
@@ -156,6 +157,9 @@ public:
     uint32_t key() const { return (uint32_t{m_keyHigh} << 16) | m_keyLow; }
     uint16_t keyLow() const { return m_keyLow; }
     uint16_t keyHigh() const { return m_keyHigh; }
+    // The look instance of an element made before its look was played (a prepared cue):
+    // the playback's look counter is known only when the look is played.
+    void setLookInstance(uint16_t instance) { m_keyHigh = instance; }
 
     // The timing, with paths 8-15 adapted to the parameter kind.
     void setTiming(int32_t parameterKind, PlayParam& param, int32_t now, int32_t fade, int32_t delay, uint8_t path);
@@ -168,6 +172,7 @@ protected:
         : PlayEl(kind, playback), m_keyLow(static_cast<uint16_t>(key)), m_keyHigh(static_cast<uint16_t>(key >> 16))
     {
     }
+    PlayElHvs(const PlayElHvs&) = default;
 
     uint16_t m_keyLow;
     uint16_t m_keyHigh;
@@ -189,6 +194,14 @@ public:
 
     // A new element from the pool of its class.
     static PlayElPtr create(PlaybackBase* playback, uint32_t key, const FxTimer* timer);
+    // An element image built in `storage` (64 bytes on a line boundary) instead of in a
+    // pool block: a cue set up ahead keeps its elements as images and takes each block only
+    // as it plays the element (createCopy), in the order the ordinary application takes
+    // them, so that each new element lands where the one it replaces was freed.
+    static LtpPlayEl* createImage(void* storage, PlaybackBase* playback, uint32_t key, const FxTimer* timer);
+    static void destroyImage(LtpPlayEl* image);
+    // A new element from the pool: a copy of the image.
+    static PlayElPtr createCopy(const LtpPlayEl& image);
 
     // From a look element, in the cue context of the look that holds it.
     void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue);
@@ -228,6 +241,7 @@ protected:
     {
         KORVEL_ASSERT(!fxTimer || fxTimer == &playback->fxTimer);
     }
+    LtpPlayEl(const LtpPlayEl&) = default;
     ~LtpPlayEl() = default;
 
     friend class PlayEl;

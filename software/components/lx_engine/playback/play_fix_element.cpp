@@ -40,6 +40,7 @@ bool isWheel(int32_t id)
 PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
     : m_elementId(elementId), m_curves(curves ? curves : &PlayCurves::neutral())
 {
+    moveLayoutRevision();
 }
 
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
@@ -49,11 +50,18 @@ PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fi
     , m_curves(curves ? curves : &PlayCurves::neutral())
     , m_fixel(fixel)
 {
+    moveLayoutRevision();
 }
 
 PlayFixElement::~PlayFixElement()
 {
+    moveLayoutRevision();
     clearMasters();
+    // The channels this player wrote keep their last bytes and no longer name it.
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e)
+        m_outputRunWriters[e->offset] = nullptr;
+    for (PlayFixElement** writer : m_outputTapWriters)
+        *writer = nullptr;
 }
 
 int32_t PlayFixElement::reportedId() const
@@ -100,6 +108,7 @@ void PlayFixElement::readEmitters()
 
 void PlayFixElement::rebuild()
 {
+    moveLayoutRevision();
     m_params.clear();
     m_setups.clear();
     m_model = {};
@@ -130,6 +139,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
 {
     if (!newFixel)
         return;
+    moveLayoutRevision();
     const Archive::ConstObjectPtr<Fixture> fixture = Archive::get<Fixture>(newFixel->fixtureId());
     const Archive::ConstObjectPtr<FixtureModel> newModel =
         fixture ? Archive::get<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
@@ -191,6 +201,7 @@ void PlayFixElement::addParam(int32_t id, const Parameter* definition, const Fix
         return;
     const bool inverted =
         !m_dali && ((id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt));
+    moveLayoutRevision();
     const auto at = position - m_params.begin();
     m_params.insert(position, PlayParam(classOf(id), id, this, definition, fixture.dimmerCurve, inverted));
     m_setups.insert(m_setups.begin() + at, PlayParam::Setup::of(definition));
@@ -203,6 +214,7 @@ void PlayFixElement::removeParam(int32_t id)
                                      [](const PlayParam& param, int32_t key) { return param.kind() < key; });
     if (position == m_params.end() || position->kind() != id)
         return;
+    moveLayoutRevision();
     m_setups.erase(m_setups.begin() + (position - m_params.begin()));
     m_params.erase(position);
     relink();
@@ -254,12 +266,16 @@ void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
 
 void PlayFixElement::prefetch() const
 {
+    // The player's second line too: the next step reads its output run there.
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
 }
 
 void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
+    if (m_outputRunTo)
+        __builtin_prefetch(m_outputRunTo, 1);
 }
 
 void PlayFixElement::prefetchTops() const
@@ -420,6 +436,7 @@ void PlayFixElement::refresh()
     refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps();
 }
 
 void PlayFixElement::refreshParams()

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <QString>
 
 #include "archive/object_ptr.h"
+#include "playback/output_tap.h"
 #include "playback/play_param.h"
 #include "playback/playback_arena.h"
 
@@ -121,6 +124,9 @@ public:
     PlayFixElement& operator=(const PlayFixElement&) = delete;
 
     uint32_t elementId() const { return m_elementId; }
+    // Moves whenever any player is built, laid out anew or destroyed: what was worked out
+    // from the players' parameters ahead of time (a prepared cue) holds while it stands.
+    static uint64_t layoutRevision() { return s_layoutRevision.load(std::memory_order_relaxed); }
     // The id reported to the change hook: -1 when the player has no element object.
     int32_t reportedId() const;
     const PlayCurves& curves() const { return *m_curves; }
@@ -217,6 +223,23 @@ public:
     const Archive::ConstObjectPtr<FixtureModel>& model() const { return m_model; }
     const FixtureModelElement* typeElement() const;
 
+    // --- Output taps ------------------------------------------------------------------
+    // The output channels linked to this player's parameters get their bytes from it:
+    // after each refresh, while its parameters are in cache, the player writes the byte
+    // of every linked channel into its universe's level array (see UniverseChannels), so
+    // that the flush reads those arrays instead of the parameters.
+    //
+    // The taps of a patch record at once: entry e writes `to[e.offset]`, and
+    // `writers[e.offset]` is its channel's record of the player that writes it, which a
+    // player going first clears. Players of a fixture type patched alike share one copy of
+    // the entries: the frame reads only the player's own words for them.
+    void addOutputRun(uint8_t* to, PlayFixElement** writers, OutputTapRun entries);
+    // Drops the tap that writes `to`, if any.
+    void dropOutputTap(const uint8_t* to);
+    // The channel's byte and its writer record moved (its array grew).
+    void moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement** writer);
+    size_t outputTapCount() const;
+
 protected:
     bool m_dali = false;
 
@@ -238,6 +261,23 @@ private:
     void writeHsv();
     void mixWhites();
     static bool topIsRecording(const PlayParam* param);
+    void writeOutputTaps();
+    void addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte);
+    // The run's taps become single taps.
+    void spillOutputRun();
+    // Whether the run writes the byte at the address.
+    bool runWrites(uintptr_t address) const;
+
+    // A channel byte the player writes outside a run: where (an address in 48 bits, as
+    // the channels keep theirs), from which parameter of the array, and which byte of its
+    // output.
+    struct OutputTap
+    {
+        uint64_t to : 48;
+        uint64_t param : 15;
+        uint64_t highByte : 1;
+    };
+    static_assert(sizeof(OutputTap) == 8, "eight taps a cache line");
 
     // Line 0 (after the virtual table and m_dali): all that every frame reads of the
     // player. A player is a few lines long and a frame after a pause finds each of them
@@ -252,6 +292,8 @@ private:
     // Whether m_emitterIds has any id: a look asks for every element it lays, and a
     // fixture type without hue tables lists none.
     bool m_listsEmitters = false;
+    // Whether m_outputTaps has any tap.
+    bool m_hasOutputTaps = false;
     uint16_t m_elementFlags = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
@@ -259,6 +301,9 @@ private:
     // m_setups.data(), kept by relink(): the parameters whose winner runs an effect write
     // their set-up records every frame, and the array's own header lies on the next line.
     PlayParam::Setup* m_setupData = nullptr;
+    static void moveLayoutRevision() { s_layoutRevision.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> s_layoutRevision{0};
+
     uint32_t m_elementId;
     // The id for the change hook (reportedIdOf), kept as the fixture element is set.
     int32_t m_reportedId = -1;
@@ -267,8 +312,11 @@ private:
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
     const PlayCurves* m_curves;
-    // What the frame does not read of the parameters, at the same positions.
-    Setups m_setups;
+    // The run of output channels this player writes after each refresh: the first
+    // channel's byte and the shared entries (m_outputRun's).
+    uint8_t* m_outputRunTo = nullptr;
+    const OutputTapEntry* m_outputRunBegin = nullptr;
+    const OutputTapEntry* m_outputRunEnd = nullptr;
     // Line 2: the emitter channels of the fixture type.
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -281,6 +329,14 @@ private:
     PlayParam* m_hue = nullptr;
     PlayParam* m_saturation = nullptr;
     PlayParam* m_brightness = nullptr;
+    // What the frame does not read of the parameters, at the same positions.
+    Setups m_setups;
+    std::shared_ptr<const OutputTapRun> m_outputRun;
+    PlayFixElement** m_outputRunWriters = nullptr;
+    // The taps outside the run (a second patch record, a run split by a change), from the
+    // playback arena, and per tap the channel's record of its writer.
+    std::vector<OutputTap, PlaybackArenaAllocator<OutputTap>> m_outputTaps;
+    std::vector<PlayFixElement**> m_outputTapWriters;
     Archive::ConstObjectPtr<FixtureElement> m_fixel;
     Archive::ConstObjectPtr<FixtureModel> m_model;
     std::vector<GroupFader*> m_masters;

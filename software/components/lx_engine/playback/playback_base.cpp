@@ -6,6 +6,7 @@
 #include "playback/engine_limits.h"
 #include "playback/engine_neighbours.h"
 #include "playback/playback_engine.h"
+#include "playback/prepared_look.h"
 #include "scenes/static_scene.h"
 
 namespace {
@@ -24,6 +25,11 @@ int64_t PlaybackBase::positionAt(int64_t time) const
     if (scaled)
         return positionAtBase + (((time - rateBaseTime) * rate + 0x8000) >> 16);
     return positionAtBase + time - rateBaseTime;
+}
+
+void PlaybackBase::PreparedLookDeleter::operator()(PreparedLook* prepared) const
+{
+    delete prepared;
 }
 
 bool PlaybackBase::masks(int64_t fixelId) const
@@ -82,6 +88,7 @@ void PlaybackBase::stop()
 
 void PlaybackBase::clearElements()
 {
+    discardPreparedLook();
     if (engine)
         engine->detachPlaybackFromElements(this);
 }

@@ -18,7 +18,11 @@
 
 class Look;
 struct DaliEl;
+class PlayEl;
 class PlayFixElement;
+struct PlayElDeleter;
+using PlayElPtr = std::unique_ptr<PlayEl, PlayElDeleter>;
+struct PreparedLook;
 class PlayParam;
 class PlaybackEngine;
 struct Lkel;
@@ -167,6 +171,18 @@ public:
     std::shared_ptr<VideoTimer> addCueClock(int32_t startTime, int32_t cueKey);
     bool released() const { return hasStarted && !running; }
 
+    // Sets up to `budget` more look elements of a look that applyLook will soon be asked
+    // to play with these arguments (see PreparedLook); `owner` keeps the look alive. A
+    // look other than the one being set up starts the set-up afresh.
+    void prepareLook(std::shared_ptr<const void> owner, const Look& look, int32_t startTime, int32_t fade,
+                     bool samePlayback, size_t budget);
+    // The look being set up, or null; how many of its look elements are gone through.
+    const Look* preparedLook() const;
+    size_t preparedElements() const;
+    void discardPreparedLook();
+    // The looks played from their set-up.
+    uint32_t preparedLooksPlayed = 0;
+
 private:
     // Inline: the look application, their one user, asks them for every look element.
     inline PlayFixElement* playerOf(int64_t fixelId) const;
@@ -184,6 +200,19 @@ private:
     void addDmxRecording(const Lkel& lkel, LookContext& ctx);
     const std::vector<uint32_t>* sequenceValues(const Lkel& lkel, const LookContext& ctx) const;
     std::shared_ptr<VideoTimer> ensureCueClock(LookContext& ctx);
+    // The plain value element of a look element on the parameter.
+    PlayElPtr valueElementOf(const Lkel& lkel, uint32_t key, PlayParam& param, const LookContext& ctx);
+    // The media phase reference of a look started at the time.
+    int32_t mediaOffsetAt(int32_t startTime) const;
+    // Plays the look from its set-up when that still holds for the context; false (the
+    // set-up dropped) when it does not.
+    bool playPrepared(const Look& look, LookContext& ctx);
+
+    struct PreparedLookDeleter
+    {
+        void operator()(PreparedLook* prepared) const;
+    };
+    std::unique_ptr<PreparedLook, PreparedLookDeleter> m_prepared;
 
 public:
 
@@ -355,6 +384,9 @@ public:
     int32_t firstCueFade = INT_MAX;
 
 private:
+    // The position of the last update, which says how far a frame moves.
+    int64_t m_positionBefore = 0;
+
     bool external() const { return timeSource >= 1; }
     bool simulating() const;
     int64_t readSource() const;
@@ -362,6 +394,8 @@ private:
     void playCue(int64_t time);
     void runMacros(int64_t at);
     bool endOfCues();
+    // Sets up a share of the next cue when it comes within reach (see PreparedLook).
+    void prepareNextCue();
     void begin(int64_t newStart, int32_t eventDelay, bool restart, int32_t eventFlag, int32_t fade);
     const std::vector<PlayCue>& cues() const;
 };

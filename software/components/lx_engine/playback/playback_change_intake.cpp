@@ -206,7 +206,7 @@ void PlaybackEngine::applyUniverseChanges(const Archive::ArrayChangeSet& changes
                 continue;
             }
             if (co != cn) {
-                std::vector<OutputChannel> table;
+                UniverseChannels table;
                 if (OutputDrivers* removed = pass.removedSet(co)) {
                     removed->swapChannels(*before, table);
                 } else if (OutputDrivers* set = setOf(co)) {

@@ -175,6 +175,10 @@ public:
     void setSuspended(bool suspended) { m_suspended.store(suspended, std::memory_order_relaxed); }
     bool timelineSimulationMode() const { return m_timelineSimulationMode.load(std::memory_order_relaxed); }
     void setTimelineSimulationMode(bool on) { m_timelineSimulationMode.store(on, std::memory_order_relaxed); }
+    // Whether timelines set their next cue up on the frames before it fires (on by
+    // default; off plays every cue the ordinary way, which gives the same output).
+    bool cuePreparation() const { return m_cuePreparation; }
+    void setCuePreparation(bool on) { m_cuePreparation = on; }
     int32_t timeSourceMode() const { return m_timeSourceMode; }
     bool skipNextFlush() const { return m_skipNextFlush; }
     void setSkipNextFlush() { m_skipNextFlush = true; }
@@ -398,6 +402,7 @@ private:
     bool m_skipNextFlush = true;
     std::atomic<bool> m_suspended{false};
     std::atomic<bool> m_timelineSimulationMode{false};
+    bool m_cuePreparation = true;
     int32_t m_timeSourceMode = 0;
 
     // Command queue.

@@ -22,6 +22,7 @@
 #include "playback/play_param.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
+#include "playback/prepared_look.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
 #include "scenes/static_scene.h"
@@ -109,9 +110,11 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
         }
     }
     ctx.startTime = timeSource == 1 ? static_cast<int32_t>(position) : startTime;
-    const int64_t mediaBase =
-        (flags & FollowsRawTime) && engine ? static_cast<int64_t>(engine->rawFrameTime()) : int64_t{startTime};
-    ctx.mediaOffset = static_cast<int32_t>(mediaBase - fxTimer.mediaStartTime);
+    ctx.mediaOffset = mediaOffsetAt(startTime);
+    if (m_prepared && m_prepared->look == &look && playPrepared(look, ctx)) {
+        ++lookCounter;
+        return;
+    }
 
     // Release table: the elements of earlier looks of this playback that this look ends.
     for (const auto& [releaseKey, layer] : look.releaseSets) {
@@ -197,6 +200,196 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
         }
     }
     ++lookCounter;
+}
+
+PlayElPtr PlaybackBase::valueElementOf(const Lkel& lkel, uint32_t key, PlayParam& param, const LookContext& ctx)
+{
+    PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
+                                        : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
+    if (param.is16Bit())
+        static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
+    else
+        static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
+    return element;
+}
+
+int32_t PlaybackBase::mediaOffsetAt(int32_t startTime) const
+{
+    const int64_t mediaBase =
+        (flags & FollowsRawTime) && engine ? static_cast<int64_t>(engine->rawFrameTime()) : int64_t{startTime};
+    return static_cast<int32_t>(mediaBase - fxTimer.mediaStartTime);
+}
+
+// --- Looks set up ahead ---------------------------------------------------------------------
+
+const Look* PlaybackBase::preparedLook() const
+{
+    return m_prepared ? m_prepared->look : nullptr;
+}
+
+size_t PlaybackBase::preparedElements() const
+{
+    return m_prepared ? m_prepared->scanned : 0;
+}
+
+void PlaybackBase::discardPreparedLook()
+{
+    if (m_prepared)
+        m_prepared->discard();
+}
+
+void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& look, int32_t startTime, int32_t fade,
+                               bool samePlayback, size_t budget)
+{
+    if (!m_prepared)
+        m_prepared.reset(new PreparedLook);
+    PreparedLook& prepared = *m_prepared;
+    const int32_t mediaOffset = mediaOffsetAt(startTime);
+    if (prepared.look != &look || prepared.owner != owner || prepared.startTime != startTime
+        || prepared.fadeOverride != fade || prepared.samePlayback != samePlayback || prepared.mediaOffset != mediaOffset
+        || prepared.layoutRevision != PlayFixElement::layoutRevision()) {
+        prepared.discard();
+        prepared.owner = std::move(owner);
+        prepared.look = &look;
+        prepared.layoutRevision = PlayFixElement::layoutRevision();
+        prepared.startTime = startTime;
+        prepared.fadeOverride = fade;
+        prepared.samePlayback = samePlayback;
+        prepared.mediaOffset = mediaOffset;
+        // Releases, DALI values and masks act beyond the look elements' own parameters; a
+        // media clock on raw frame time moves with the frame that plays the look.
+        prepared.usable = !fixelMask && timeSource != 1 && !(flags & FollowsRawTime) && look.releaseSets.empty()
+            && look.daliValues.empty();
+        // Once per look at most, on a frame that sets it up; later looks reuse the room.
+        prepared.reserve(look.elements.size());
+    }
+    if (!prepared.usable)
+        return;
+
+    // The same walk as applyLook's over the look elements, up to the parameter and the
+    // element; what depends on the frame that plays the look is left to playPrepared.
+    LookContext ctx;
+    ctx.look = &look;
+    ctx.startTime = startTime;
+    ctx.fadeOverride = fade;
+    ctx.mediaOffset = mediaOffset;
+    ctx.player = nullptr; // no path by the intensity's direction yet
+    const std::vector<Lkel>& lkels = look.elements;
+    const size_t end = std::min(lkels.size(), prepared.scanned + budget);
+    for (; prepared.scanned < end; ++prepared.scanned) {
+        const Lkel& lkel = lkels[prepared.scanned];
+        if (lkel.getType() != Lkel::LKEL_VALUE) {
+            prepared.dropImages();
+            prepared.entries.clear();
+            prepared.usable = false;
+            return;
+        }
+        const int32_t fixel = lkel.fixelId();
+        if (fixel != prepared.scanFixel) {
+            prepared.scanFixel = fixel;
+            prepared.scanPlayer = playerOf(fixel);
+            prepared.scanCursor = 0;
+            prepared.scanFirst = true;
+            if (prepared.scanPlayer && (prepared.scanPlayer->elementFlags() & PlayFixElement::ColourByEmitters)) {
+                // Its emitters follow from what the whole look gave the element.
+                prepared.dropImages();
+                prepared.entries.clear();
+                prepared.usable = false;
+                return;
+            }
+        }
+        PlayFixElement* player = prepared.scanPlayer;
+        if (!player)
+            continue;
+        PlayFixElement::Params& params = player->params();
+        const int32_t id = lkel.funcId();
+        size_t& cursor = prepared.scanCursor;
+        while (cursor < params.size() && params[cursor].kind() < id)
+            ++cursor;
+        if (cursor >= params.size() || params[cursor].kind() != id) {
+            cursor = params.size(); // as applyLook: the fixture element's elements end here
+            continue;
+        }
+        PlayParam& param = params[cursor];
+        ctx.fade = fade == INT_MAX ? static_cast<int32_t>(lkel.timeA()) : fade;
+        ctx.delay = fade == INT_MAX ? static_cast<int32_t>(lkel.timeB()) : 0;
+        // The look instance (the high half of the key) is set when the look plays.
+        const uint32_t key = lkel.orderKey();
+        void* image = prepared.imageAt(prepared.entries.size());
+        PreparedLook::Entry& entry = prepared.entries.emplace_back();
+        entry.player = player;
+        entry.param = &param;
+        entry.lkel = &lkel;
+        entry.wide = param.is16Bit();
+        if (entry.wide)
+            LtpPlayEl<uint16_t>::createImage(image, this, key, &fxTimer)->initialise(lkel, param, ctx);
+        else
+            LtpPlayEl<uint8_t>::createImage(image, this, key, &fxTimer)->initialise(lkel, param, ctx);
+        entry.imaged = true;
+        entry.firstOfFixel = prepared.scanFirst;
+        prepared.scanFirst = false;
+    }
+}
+
+bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
+{
+    PreparedLook& prepared = *m_prepared;
+    const bool holds = prepared.complete(look.elements.size())
+        && prepared.layoutRevision == PlayFixElement::layoutRevision() && prepared.startTime == ctx.startTime
+        && prepared.fadeOverride == ctx.fadeOverride && prepared.samePlayback == ctx.samePlayback
+        && prepared.mediaOffset == ctx.mediaOffset && !fixelMask && timeSource != 1;
+    if (!holds) {
+        prepared.discard();
+        return false;
+    }
+    std::vector<PreparedLook::Entry>& entries = prepared.entries;
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The parameters, their lists and top elements of the entries ahead: their
+        // addresses are known, so the memory is asked for well before it is needed.
+        if (i + 12 < count) {
+            const PreparedLook::Entry& ahead = entries[i + 12];
+            __builtin_prefetch(ahead.param);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.param) + 64);
+            __builtin_prefetch(prepared.imageAt(i + 12));
+            __builtin_prefetch(ahead.player);
+        }
+        if (i + 6 < count)
+            entries[i + 6].param->prefetchList();
+        if (i + 3 < count)
+            entries[i + 3].param->prefetchTop();
+
+        PreparedLook::Entry& entry = entries[i];
+        if (entry.firstOfFixel) {
+            // What selectFixel starts a fixture element with.
+            ctx.fade = ctx.fadeOverride;
+            ctx.delay = 0;
+            ctx.intensityDirection = 0;
+            ctx.newFixel = true;
+            ctx.player = entry.player;
+        }
+        PlayParam& param = *entry.param;
+        const Lkel& lkel = *entry.lkel;
+        if (param.kind() == kIntensity) {
+            // As addLookElement decides it for a value element.
+            const int32_t target = lkel.valueOrId();
+            if (target == 0 && !elementHasFx(lkel))
+                ctx.intensityDirection = 2;
+            else if (param.output == 0 && !topRunsFx(param))
+                ctx.intensityDirection = 1;
+            else
+                ctx.intensityDirection = 0;
+            ctx.newFixel = false;
+        }
+        PlayElPtr element = prepared.takeElement(i);
+        auto* hvs = static_cast<PlayElHvs*>(element.get());
+        hvs->setLookInstance(lookCounter);
+        hvs->selectPath(lkel.getType(), lkel.funcId(), *entry.player, ctx.intensityDirection);
+        param.addElement(std::move(element), ctx.samePlayback);
+    }
+    ++preparedLooksPlayed;
+    prepared.discard();
+    return true;
 }
 
 const PlayFixElement* PlaybackBase::firstPlayerAt(const std::vector<Lkel>& lkels, size_t at) const
@@ -327,16 +520,9 @@ void PlaybackBase::addLookElement(const Lkel& lkel, LookContext& ctx)
     const uint32_t key = keyOf(lkel, ctx);
 
     switch (kind) {
-    case Lkel::LKEL_VALUE: {
-        PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
-                                            : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
-        if (param.is16Bit())
-            static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
-        else
-            static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
-        param.addElement(std::move(element), ctx.samePlayback);
+    case Lkel::LKEL_VALUE:
+        param.addElement(valueElementOf(lkel, key, param, ctx), ctx.samePlayback);
         break;
-    }
     case Lkel::LKEL_TRANSPARENCY:
     case Lkel::LKEL_TEXT_TRANSPARENCY:
     case Lkel::LKEL_TEXT:

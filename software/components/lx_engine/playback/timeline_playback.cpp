@@ -12,6 +12,9 @@ namespace {
 
 constexpr int64_t kDay = 8640000;
 constexpr int32_t kNormalRate = 0x10000;
+// How far ahead (10 ms units) the next cue is set up, and the least a frame sets up of it.
+constexpr int64_t kPrepareAhead = 50;
+constexpr size_t kPrepareSliceAtLeast = 256;
 
 int64_t roundedRate(int64_t x, int64_t rate)
 {
@@ -65,6 +68,7 @@ int64_t TimelinePlayback::readSource() const
 
 void TimelinePlayback::update()
 {
+    const uint16_t looksBefore = lookCounter;
     const int64_t s = readSource();
     for (;;) {
         sourceTime = s;
@@ -90,8 +94,33 @@ void TimelinePlayback::update()
         position = positionAt(heldTime);
         positionSinceStart = position - startPosition;
         if (!processCues())
-            return;
+            break;
     }
+    // A frame that played a cue has had its share of work.
+    if (lookCounter == looksBefore)
+        prepareNextCue();
+    m_positionBefore = position;
+}
+
+void TimelinePlayback::prepareNextCue()
+{
+    if (!engine || !engine->cuePreparation() || !running || !holding || paused || timeSource != 0 || currentCue < 0)
+        return;
+    const std::vector<PlayCue>& list = cues();
+    const size_t next = static_cast<size_t>(currentCue) + 1;
+    if (next >= list.size())
+        return;
+    const PlayCue& cue = list[next];
+    const int64_t ahead = cue.time - positionSinceStart;
+    if (ahead <= 0 || ahead > kPrepareAhead)
+        return;
+    // Spread over the frames left before the cue, by how far this frame moved on.
+    const size_t total = cue.look.elements.size();
+    const size_t done = preparedLook() == &cue.look ? std::min(preparedElements(), total) : 0;
+    const int64_t step = std::clamp<int64_t>(position - m_positionBefore, 1, ahead);
+    const size_t share = static_cast<size_t>((static_cast<int64_t>(total - done) * step + ahead - 1) / ahead);
+    prepareLook(cuelist, cue.look, static_cast<int32_t>(cue.time + startPosition), firstCueFade, true,
+                std::max(share, kPrepareSliceAtLeast));
 }
 
 bool TimelinePlayback::processCues()

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "archive/array_transponder.h"
 #include "output/dimmer_curve.h"
 #include "output/pixel_matrix.h"
 #include "playback/output_drivers.h"
@@ -12,70 +9,9 @@
 
 namespace change_intake_test {
 
+using load_test::IntakeRig;
+using load_test::removeStored;
 using load_test::SmallProject;
-
-// A loaded project whose commits reach the engine the way the application routes them:
-// every change of a followed array is noted during the commit, and the hold is released
-// after it.
-template <class T>
-void removeStored(Archive::ObjectId id)
-{
-    Archive::remove(T::ARRAY_ID, Archive::get(T::ARRAY_ID, id));
-}
-
-struct IntakeRig
-{
-    explicit IntakeRig(int fixtures = 1) : project(fixtures) {}
-
-    void load()
-    {
-        for (int32_t arrayId : {19, 30, 15, 3, 14, 5, 6, 2, 8, 31, 32, 33}) {
-            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
-                arrayId, [this](const Archive::ArrayChangeSignal& signal) { engine.noteArchiveChange(signal); },
-                project.database));
-        }
-        engine.loadProject(QStringLiteral("/tmp/project"), false);
-        engine.setSuspended(false);
-    }
-    ~IntakeRig()
-    {
-        transponders.clear();
-        engine.unloadProject();
-    }
-
-    void commit(const std::function<void()>& edit, bool release = true)
-    {
-        Archive::EditContext context(project.database);
-        edit();
-        context.commit();
-        if (release)
-            engine.releaseHold();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            raw += 6;
-            engine.frame(raw);
-        }
-    }
-    uint8_t level(int channel, Archive::ObjectId universe = Archive::INVALID_OBJECT, int32_t controller = -1)
-    {
-        if (universe == Archive::INVALID_OBJECT)
-            universe = project.universeId;
-        OutputDrivers* set = engine.driverSet(controller < 0 ? static_cast<int32_t>(project.controller) : controller);
-        const auto* channels = set ? set->channels(static_cast<int32_t>(universe)) : nullptr;
-        return channels && channel < static_cast<int>(channels->size()) ? (*channels)[channel].level() : 0;
-    }
-    Lkel tilt(uint8_t value, size_t fixture = 0) const
-    {
-        return project.value(project.elements[fixture], load_test::kTilt, value);
-    }
-
-    SmallProject project;
-    PlaybackEngine engine;
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
-    uint64_t raw = 0;
-};
 
 TEST(ChangeIntakePass, ARunningSceneShowsItsEditAtOnceAndVanishesWhenDeleted)
 {

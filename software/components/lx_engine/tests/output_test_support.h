@@ -13,8 +13,10 @@
 #include "archive/typed_access.h"
 #include "output/controller.h"
 #include "output/kinet_power_supply.h"
+#include "output/parameter.h"
 #include "output/universe.h"
 #include "playback/output_live.h"
+#include "programming/lkel.h"
 
 namespace output_test {
 
@@ -55,6 +57,35 @@ struct ScopedReceiver
     ~ScopedReceiver() { OutputLive::setReceiver(nullptr); }
     RecordingReceiver receiver;
 };
+
+// A parameter of a fixture type, 16-bit or 8-bit at the patch offset, with one
+// proportional range up to `high` (0: the full scale).
+inline Parameter rangedParameter(bool wide, uint16_t offset, uint16_t high = 0)
+{
+    Parameter parameter;
+    parameter.type = wide ? Ltp16Bit : Ltp8Bit;
+    parameter.patchOffset = offset;
+    const uint16_t top = high != 0 ? high : (wide ? 0xFFFF : 0xFF);
+    parameter.ranges.push_back(ParamRange(0, top, "%", ParamRange::Proportional));
+    return parameter;
+}
+
+// A plain value look element with its fade, delay and crossfade path, ordered by its
+// parameter.
+inline Lkel valueLkel(Archive::ObjectId element, uint8_t parameter, uint16_t value, uint32_t fade, uint32_t delay = 0,
+                      uint8_t path = 0)
+{
+    Lkel lkel;
+    lkel.setFixelId(static_cast<uint16_t>(element));
+    lkel.setFuncId(parameter);
+    lkel.setType(Lkel::LKEL_VALUE);
+    lkel.setValueOrId(value);
+    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    lkel.setFadeCurve(path);
+    lkel.setTimeA(fade);
+    lkel.setTimeB(delay);
+    return lkel;
+}
 
 // An empty project database, current for the scope of a test; objects are added in
 // committed edits.

@@ -37,29 +37,8 @@ constexpr int kCues = 24;
 constexpr int32_t kCueGap = 50; // half a second
 constexpr int kFrames = 200;
 
-Parameter parameterAt(bool wide, uint16_t offset)
-{
-    Parameter parameter;
-    parameter.type = wide ? Ltp16Bit : Ltp8Bit;
-    parameter.patchOffset = offset;
-    parameter.ranges.push_back(ParamRange(0, wide ? 0xFFFF : 0xFF, "%", ParamRange::Proportional));
-    return parameter;
-}
-
-Lkel valueElement(Archive::ObjectId element, uint8_t parameter, uint16_t value, uint32_t fade, uint32_t delay = 0,
-                  uint8_t path = 0)
-{
-    Lkel lkel;
-    lkel.setFixelId(static_cast<uint16_t>(element));
-    lkel.setFuncId(parameter);
-    lkel.setType(Lkel::LKEL_VALUE);
-    lkel.setValueOrId(value);
-    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
-    lkel.setFadeCurve(path);
-    lkel.setTimeA(fade);
-    lkel.setTimeB(delay);
-    return lkel;
-}
+using output_test::rangedParameter;
+using output_test::valueLkel;
 
 struct DigestProject : output_test::ProjectDb
 {
@@ -71,8 +50,8 @@ struct DigestProject : output_test::ProjectDb
         auto type = Archive::create<FixtureModel>(database);
         FixtureModelElement definition;
         for (uint8_t p = 0; p < 4; ++p)
-            definition.parameters[p] = parameterAt(true, static_cast<uint16_t>(p * 2));
-        definition.parameters[kTilt] = parameterAt(false, 8);
+            definition.parameters[p] = rangedParameter(true, static_cast<uint16_t>(p * 2));
+        definition.parameters[kTilt] = rangedParameter(false, 8);
         definition.patchPoints = {PatchPointData(0, kChannels)};
         type->elements = {definition};
         std::vector<Archive::ObjectId> fixtures;
@@ -100,10 +79,10 @@ struct DigestProject : output_test::ProjectDb
         auto scene = Archive::create<StaticScene>(database);
         for (size_t i = 0; i < elements.size(); ++i) {
             const Archive::ObjectId e = elements[i];
-            scene->look.elements.push_back(valueElement(e, 1, static_cast<uint16_t>(0x2000 + 97 * i), 0));
-            scene->look.elements.push_back(valueElement(e, 2, 0x4000, 0));
-            scene->look.elements.push_back(valueElement(e, 3, 0x6000, 0));
-            scene->look.elements.push_back(valueElement(e, kTilt, 0x30, 0));
+            scene->look.elements.push_back(valueLkel(e, 1, static_cast<uint16_t>(0x2000 + 97 * i), 0));
+            scene->look.elements.push_back(valueLkel(e, 2, 0x4000, 0));
+            scene->look.elements.push_back(valueLkel(e, 3, 0x6000, 0));
+            scene->look.elements.push_back(valueLkel(e, kTilt, 0x30, 0));
         }
         sceneId = scene->objectId();
 
@@ -120,7 +99,7 @@ struct DigestProject : output_test::ProjectDb
                     continue;
                 const uint32_t fade = 40 + 30 * static_cast<uint32_t>(i % 3) + 20 * static_cast<uint32_t>(c % 2);
                 const uint32_t delay = (i % 5 == 0) ? 10 * static_cast<uint32_t>(c % 3) : 0;
-                Lkel intensity = valueElement(e, 0, (c % 2) ? 0xFFFF : static_cast<uint16_t>(0x1000 * (c % 8)), fade,
+                Lkel intensity = valueLkel(e, 0, (c % 2) ? 0xFFFF : static_cast<uint16_t>(0x1000 * (c % 8)), fade,
                                               delay, static_cast<uint8_t>(i % 4));
                 if (i % 3 != 0) {
                     intensity.setEffectType(1);
@@ -129,13 +108,13 @@ struct DigestProject : output_test::ProjectDb
                 }
                 cue.cueLook.elements.push_back(intensity);
                 cue.cueLook.elements.push_back(
-                    valueElement(e, 1, static_cast<uint16_t>(c * 2500 + 13 * i), fade + 20, delay));
+                    valueLkel(e, 1, static_cast<uint16_t>(c * 2500 + 13 * i), fade + 20, delay));
                 if (c % 3 == 0)
                     cue.cueLook.elements.push_back(
-                        valueElement(e, 3, static_cast<uint16_t>(0xFFFF - c * 1700), fade / 2, 0, 1));
+                        valueLkel(e, 3, static_cast<uint16_t>(0xFFFF - c * 1700), fade / 2, 0, 1));
                 if (c % 2 == 1)
                     cue.cueLook.elements.push_back(
-                        valueElement(e, kTilt, static_cast<uint16_t>((c * 37 + i) & 0xFF), fade, delay));
+                        valueLkel(e, kTilt, static_cast<uint16_t>((c * 37 + i) & 0xFF), fade, delay));
             }
             list->cues.push_back(std::move(cue));
         }

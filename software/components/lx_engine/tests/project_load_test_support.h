@@ -1,13 +1,16 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <memory>
 
+#include "archive/array_transponder.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/fixture_model.h"
 #include "output/parameter.h"
 #include "output_test_support.h"
+#include "playback/output_drivers.h"
 #include "playback/playback_engine.h"
 #include "programming/cue_list.h"
 #include "programming/lkel.h"
@@ -116,6 +119,69 @@ struct SmallProject : output_test::ProjectDb
     Archive::ObjectId universeId = 0;
     std::vector<Archive::ObjectId> fixtures;
     std::vector<Archive::ObjectId> elements;
+};
+
+template <class T>
+void removeStored(Archive::ObjectId id)
+{
+    Archive::remove(T::ARRAY_ID, Archive::get(T::ARRAY_ID, id));
+}
+
+// A loaded project whose commits reach the engine the way the application routes them:
+// every change of a followed array is noted during the commit, and the hold is released
+// after it.
+struct IntakeRig
+{
+    explicit IntakeRig(int fixtures = 1) : project(fixtures) {}
+
+    void load()
+    {
+        for (int32_t arrayId : {19, 30, 15, 3, 14, 5, 6, 2, 8, 31, 32, 33}) {
+            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
+                arrayId, [this](const Archive::ArrayChangeSignal& signal) { engine.noteArchiveChange(signal); },
+                project.database));
+        }
+        engine.loadProject(QStringLiteral("/tmp/project"), false);
+        engine.setSuspended(false);
+    }
+    ~IntakeRig()
+    {
+        transponders.clear();
+        engine.unloadProject();
+    }
+
+    void commit(const std::function<void()>& edit, bool release = true)
+    {
+        Archive::EditContext context(project.database);
+        edit();
+        context.commit();
+        if (release)
+            engine.releaseHold();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            raw += 6;
+            engine.frame(raw);
+        }
+    }
+    uint8_t level(int channel, Archive::ObjectId universe = Archive::INVALID_OBJECT, int32_t controller = -1)
+    {
+        if (universe == Archive::INVALID_OBJECT)
+            universe = project.universeId;
+        OutputDrivers* set = engine.driverSet(controller < 0 ? static_cast<int32_t>(project.controller) : controller);
+        const auto* channels = set ? set->channels(static_cast<int32_t>(universe)) : nullptr;
+        return channels && channel < static_cast<int>(channels->size()) ? (*channels)[channel].level() : 0;
+    }
+    Lkel tilt(uint8_t value, size_t fixture = 0) const
+    {
+        return project.value(project.elements[fixture], load_test::kTilt, value);
+    }
+
+    SmallProject project;
+    PlaybackEngine engine;
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+    uint64_t raw = 0;
 };
 
 } // namespace load_test

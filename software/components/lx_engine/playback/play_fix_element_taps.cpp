@@ -1,0 +1,150 @@
+#include <map>
+#include <mutex>
+
+#include "os/failed_check.h"
+#include "playback/play_fix_element.h"
+
+namespace {
+
+// One copy of each run's entries, shared by the players patched alike; an entry goes
+// when the last player using it lets go (its key stays until the next new run).
+std::shared_ptr<const OutputTapRun> sharedOutputRun(OutputTapRun entries)
+{
+    struct Runs
+    {
+        std::mutex mutex;
+        std::map<OutputTapRun, std::weak_ptr<const OutputTapRun>> byEntries;
+    };
+    static Runs* runs = new Runs; // lives until the process ends
+    std::lock_guard lock(runs->mutex);
+    auto found = runs->byEntries.find(entries);
+    if (found != runs->byEntries.end()) {
+        if (std::shared_ptr<const OutputTapRun> shared = found->second.lock())
+            return shared;
+    } else {
+        std::erase_if(runs->byEntries, [](const auto& run) { return run.second.expired(); });
+    }
+    auto made = std::make_shared<const OutputTapRun>(entries);
+    runs->byEntries[std::move(entries)] = made;
+    return made;
+}
+
+uint8_t byteOf(uint16_t output, bool highByte)
+{
+    return static_cast<uint8_t>(highByte ? output >> 8 : output);
+}
+
+} // namespace
+
+void PlayFixElement::writeOutputTaps()
+{
+    // In locals: a byte stored through a pointer may alias the members.
+    const PlayParam* params = m_params.data();
+    const size_t count = m_params.size();
+    uint8_t* to = m_outputRunTo;
+    const OutputTapEntry* end = m_outputRunEnd;
+    // A tap beyond the array belongs to a layout that the engine is about to link again.
+    for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
+        if (e->param < count) [[likely]]
+            to[e->offset] = byteOf(params[e->param].output, e->highByte);
+    }
+    if (!m_hasOutputTaps)
+        return;
+    for (const OutputTap& tap : m_outputTaps) {
+        if (tap.param < count) [[likely]]
+            *reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(tap.to)) = byteOf(params[tap.param].output, tap.highByte);
+    }
+}
+
+void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputTapRun entries)
+{
+    for (const OutputTapEntry& e : entries)
+        KORVEL_ASSERT(e.param < m_params.size());
+    if (entries.empty())
+        return;
+    if (m_outputRunTo) {
+        // A second record of this player: its taps are single ones.
+        m_outputTaps.reserve(m_outputTaps.size() + entries.size());
+        m_outputTapWriters.reserve(m_outputTapWriters.size() + entries.size());
+        for (const OutputTapEntry& e : entries)
+            addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
+        return;
+    }
+    m_outputRun = sharedOutputRun(std::move(entries));
+    m_outputRunTo = to;
+    m_outputRunWriters = writers;
+    m_outputRunBegin = m_outputRun->data();
+    m_outputRunEnd = m_outputRun->data() + m_outputRun->size();
+}
+
+void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte)
+{
+    KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0 && param < (1u << 15));
+    OutputTap tap;
+    tap.to = reinterpret_cast<uintptr_t>(to);
+    tap.param = param;
+    tap.highByte = highByte ? 1 : 0;
+    m_outputTaps.push_back(tap);
+    m_outputTapWriters.push_back(writer);
+    m_hasOutputTaps = true;
+}
+
+void PlayFixElement::spillOutputRun()
+{
+    if (!m_outputRunTo)
+        return;
+    const std::shared_ptr<const OutputTapRun> run = std::move(m_outputRun);
+    uint8_t* to = m_outputRunTo;
+    PlayFixElement** writers = m_outputRunWriters;
+    m_outputRunTo = nullptr;
+    m_outputRunWriters = nullptr;
+    m_outputRunBegin = m_outputRunEnd = nullptr;
+    for (const OutputTapEntry& e : *run)
+        addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
+}
+
+bool PlayFixElement::runWrites(uintptr_t address) const
+{
+    const auto first = reinterpret_cast<uintptr_t>(m_outputRunTo);
+    if (!m_outputRunTo || address < first)
+        return false;
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e) {
+        if (e->offset == address - first)
+            return true;
+    }
+    return false;
+}
+
+void PlayFixElement::dropOutputTap(const uint8_t* to)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(to);
+    if (runWrites(address))
+        spillOutputRun(); // the rest of the run stays as single taps
+    for (size_t i = 0; i < m_outputTaps.size(); ++i) {
+        if (m_outputTaps[i].to == address) {
+            m_outputTaps.erase(m_outputTaps.begin() + static_cast<ptrdiff_t>(i));
+            m_outputTapWriters.erase(m_outputTapWriters.begin() + static_cast<ptrdiff_t>(i));
+            m_hasOutputTaps = !m_outputTaps.empty();
+            return;
+        }
+    }
+}
+
+void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement** writer)
+{
+    KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0);
+    if (runWrites(from))
+        spillOutputRun(); // the run's channels move one by one
+    for (size_t i = 0; i < m_outputTaps.size(); ++i) {
+        if (m_outputTaps[i].to == from) {
+            m_outputTaps[i].to = reinterpret_cast<uintptr_t>(to);
+            m_outputTapWriters[i] = writer;
+            return;
+        }
+    }
+}
+
+size_t PlayFixElement::outputTapCount() const
+{
+    return static_cast<size_t>(m_outputRunEnd - m_outputRunBegin) + m_outputTaps.size();
+}
