@@ -201,7 +201,7 @@ endfunction()
 
 # CTest runs each GoogleTest suite in a process of its own (a test program's start-up
 # costs more than most of its tests); -DKORVEL_CTEST_PER_TEST=ON gives every test its own
-# process again, as the sanitizer runs want (scripts/sanitize.sh).
+# process again (scripts/sanitize.sh does with KORVEL_SANITIZE_PER_TEST=1).
 option(KORVEL_CTEST_PER_TEST "Register every GoogleTest test with CTest, not every suite" OFF)
 set(KORVEL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvelTestSuites.cmake)
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the whole tree with the sanitizers in a folder of its own and runs every test
-# through CTest, one test per process. Never part of the test command (a whole run takes
-# hours on two cores); run it before a change to threads, memory or outside input lands.
+# through CTest. Never part of the test command (a whole run takes an hour or more);
+# run it before a change to threads, memory or outside input lands.
 #
 #   scripts/sanitize.sh address,undefined      build/asan
 #   scripts/sanitize.sh thread                 build/tsan
 #   scripts/sanitize.sh thread -R AppEngine    extra arguments go to ctest
 #
+# CTest runs one GoogleTest suite per process, as in build/test: an instrumented test
+# program takes seconds to start, so a process per test would spend most of the run
+# starting programs. KORVEL_SANITIZE_PER_TEST=1 registers one test per process instead
+# (slower; it tells which test of a suite left the state a later one trips over).
 # KORVEL_SANITIZE_JOBS (default: the cores) is the parallel jobs of the build and of the
 # test run. Every finding stops its test program, so it shows as a failed test; the
 # suppressions in cmake/sanitizers/ are only for Qt's, glibc's and FFmpeg's own code.
@@ -24,11 +28,15 @@ case "$kind" in
 esac
 shift
 jobs=${KORVEL_SANITIZE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+per_test=OFF
+if [ "${KORVEL_SANITIZE_PER_TEST:-0}" = 1 ]; then
+  per_test=ON
+fi
 build=$root/build/$folder
 
 "$root/scripts/install_deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON \
-  -DKORVEL_SANITIZE="$kind" -DKORVEL_CTEST_PER_TEST=ON >/dev/null
+  -DKORVEL_SANITIZE="$kind" -DKORVEL_CTEST_PER_TEST="$per_test" >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 # The instrumented programs run several times slower: the time-out grows with them.

@@ -248,11 +248,13 @@ TEST_F(FixturePropertyWidgetTest, RendersAFilledPageForReview)
         EXPECT_TRUE(single.save(QDir(folder).filePath(QStringLiteral("fixture_property_widget_one.png"))));
     }
     selectFixtures({first, second});
-    // The space list's new width reaches the page's layout in a second round.
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // The space list's new width reaches the page's layout through posted layout requests,
+    // one nesting level at a time; how many rounds of the event loop that takes is Qt's
+    // affair, so the test waits until the layout has settled.
     ASSERT_TRUE(page->spaceEditor()->isEnabled());
-    EXPECT_EQ(page->spaceEditor()->width(), page->nameEditor()->width()) << "the editors share one column";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->spaceEditor()->width() == page->nameEditor()->width(); }, 30000))
+        << "the editors share one column, but are " << page->spaceEditor()->width() << " and "
+        << page->nameEditor()->width() << " wide";
     const QImage picture = page->grab().toImage();
     EXPECT_FALSE(picture.isNull());
     if (!folder.isEmpty()) {
