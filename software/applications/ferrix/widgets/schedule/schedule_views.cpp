@@ -15,6 +15,7 @@
 #include "model/date_mapper.h"
 #include "ru_dev/commands/schedule_commands.h"
 #include "util/scheduling_event.h"
+#include "views/abstract_renderer.h"
 #include "views/header_builders.h"
 
 namespace schedule_views_detail {
