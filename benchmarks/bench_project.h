@@ -3,6 +3,7 @@
 // What benchmarks over a project need: the project's persistent types, registered once per
 // process, and a project database that is the current one while it lives.
 
+#include <cstdint>
 #include <vector>
 
 #include "archive/archive_access.h"
@@ -10,6 +11,9 @@
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "output/fixture.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
+#include "programming/lkel.h"
 #include "stream/korvel_core_types.h"
 
 namespace bench {
@@ -63,6 +67,39 @@ inline std::vector<Archive::ObjectId> createNumberedFixtures(Archive::ObjectId t
         fixtures.push_back(fixture->objectId());
     }
     return fixtures;
+}
+
+// A 16-bit parameter shown in percent, at the offset of its element's patch.
+inline Parameter sixteenBitParameter(uint16_t offset)
+{
+    Parameter parameter;
+    parameter.type = Ltp16Bit;
+    parameter.patchOffset = offset;
+    parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
+    return parameter;
+}
+
+// The element of the large projects' fixture type: four 16-bit parameters (intensity, cyan,
+// magenta and yellow) on eight channels.
+inline FixtureModelElement fourSixteenBitParameters()
+{
+    FixtureModelElement definition;
+    for (uint8_t p = 0; p < 4; ++p)
+        definition.parameters[p] = sixteenBitParameter(static_cast<uint16_t>(p * 2));
+    definition.patchPoints = {PatchPointData(0, 8)};
+    return definition;
+}
+
+// A level of a look: one parameter of one element at the value, ordered by the parameter.
+inline Lkel level(uint32_t fixel, uint8_t parameter, uint16_t value)
+{
+    Lkel lkel;
+    lkel.setFixelId(static_cast<uint16_t>(fixel));
+    lkel.setFuncId(parameter);
+    lkel.setType(Lkel::LKEL_VALUE);
+    lkel.setValueOrId(value);
+    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    return lkel;
 }
 
 } // namespace bench

@@ -22,7 +22,6 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
-#include "commands/operations/fixture_patch_operations.h"
 #include "groups/group.h"
 #include "gui_application.h"
 #include "korvel_widgets/selection/id_change_set.h"
@@ -31,8 +30,7 @@
 #include "output/fixture_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
-#include "ru_dev/operations/fixture_operations.h"
-#include "ru_dev/operations/space_operations.h"
+#include "tests/placed_spots_test_support.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 
@@ -61,29 +59,7 @@ void buildProject()
         Archive::ObjectId stored = id;
         Archive::add(Group::ARRAY_ID, stored, root);
     }
-    auto type = Archive::create<FixtureModel>();
-    type->spec.key = SPOT_KEY;
-    type->spec.name = QStringLiteral("Spot");
-    type->spec.modelClass = ModelClassLed;
-    type->elements.resize(1);
-    type->elements[0].patchPoints = {PatchPointData(0, 3)};
-    UsageTracker::updateFixtureModel(*type);
-    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
-
-    std::vector<QPoint> positions;
-    for (int i = 0; i < FIXTURE_COUNT; ++i)
-        positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
-    PellixOperations::FixtureCreation creation;
-    PellixOperations::FixtureDescription description;
-    ZelvoOperations::describeFixtureType(SPOT_KEY, description);
-    description.userNumber = 1;
-    PellixOperations::InstancePlacement placement;
-    placement.spaceId = space;
-    PellixOperations::TimelineBuildMap builds;
-    PellixOperations::createFixtures(creation, positions, description, placement, {}, builds);
-    for (size_t i = 0; i < creation.fixtures.size(); ++i)
-        PellixOperations::createFixtureInstance(creation.fixtures[i].fixtureId, positions[i] + QPointF(40, 40),
-                                                placement);
+    placed_spots::addSpotsPlacedTwice(FIXTURE_COUNT, SPOT_KEY);
     UsageTracker::commitWithUsage(context);
 }
 
@@ -111,15 +87,8 @@ struct BuiltProject
 // An engine over the built project, and the set of all its fixtures.
 struct EngineOverProject : BuiltProject
 {
-    static SelectionManager::Bits allFixtures()
-    {
-        SelectionManager::Bits fixtures(FixturePropertyModel::FIXTURE_BITS);
-        for (auto it = Archive::iterate<Fixture>(); it.advance();)
-            fixtures.set(it.current().objectId());
-        return fixtures;
-    }
     ZelvoAppEngine engine{nullptr, flavour()};
-    SelectionManager::Bits fixtures = allFixtures();
+    SelectionManager::Bits fixtures = placed_spots::allFixtures();
 };
 
 // Phase 0: a refresh after a commit (the cache already holds the values); phase 1: the
@@ -150,28 +119,8 @@ void BM_FixturePropertyModelRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_FixturePropertyModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Notes every paint of the watched widget.
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Runs the event loop until the watched page has painted; false if it never did.
-bool processUntilPainted(PaintWatcher& watcher)
-{
-    // Each round handles what the one before posted; a handful suffice.
-    constexpr int ROUNDS = 1000;
-    for (int round = 0; round < ROUNDS && !watcher.painted; ++round)
-        QApplication::processEvents();
-    return watcher.painted;
-}
+using placed_spots::PaintWatcher;
+using placed_spots::processUntilPainted;
 
 // From the selection change of 2,000 fixtures (4,000 instances) on the Patch tab until the
 // properties pane, shown at its own width in a 1000 px tall column, has painted the

@@ -110,32 +110,12 @@ void destroyProjectDatabase(Archive::DatabaseId database)
     Archive::destroyDatabase(database);
 }
 
-Lkel sceneElement(uint32_t fixel, uint8_t parameter, uint16_t value)
-{
-    Lkel lkel;
-    lkel.setFixelId(static_cast<uint16_t>(fixel));
-    lkel.setFuncId(parameter);
-    lkel.setType(Lkel::LKEL_VALUE);
-    lkel.setValueOrId(value);
-    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
-    return lkel;
-}
-
 // Fills a new database with the project of the header comment.
 void fillProject(Archive::DatabaseId database)
 {
     Archive::EditContext context(database);
     auto type = Archive::create<FixtureModel>(database);
-    FixtureModelElement definition;
-    for (uint8_t p = 0; p < 4; ++p) {
-        Parameter parameter;
-        parameter.type = Ltp16Bit;
-        parameter.patchOffset = static_cast<uint16_t>(p * 2);
-        parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
-        definition.parameters[p] = parameter;
-    }
-    definition.patchPoints = {PatchPointData(0, 8)};
-    type->elements = {definition};
+    type->elements = {bench::fourSixteenBitParameters()};
     const std::vector<Archive::ObjectId> fixtures = bench::createNumberedFixtures(type->objectId(), kFixtures, database);
     context.commit();
 
@@ -163,7 +143,7 @@ void fillProject(Archive::DatabaseId database)
         for (Archive::ObjectId e : elements) {
             for (uint8_t p = 0; p < kParametersPerScene; ++p) {
                 noise = noise * 1664525u + 1013904223u;
-                scene->look.elements.push_back(sceneElement(e, p, uint16_t((noise >> 16) & 0xFF00)));
+                scene->look.elements.push_back(bench::level(e, p, uint16_t((noise >> 16) & 0xFF00)));
             }
         }
     }

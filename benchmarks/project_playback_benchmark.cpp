@@ -54,23 +54,9 @@ int controllersFor(int elements)
     return (universesFor(elements) + kUniversesPerController - 1) / kUniversesPerController;
 }
 
-Parameter sixteenBit(uint16_t offset)
-{
-    Parameter parameter;
-    parameter.type = Ltp16Bit;
-    parameter.patchOffset = offset;
-    parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
-    return parameter;
-}
-
 Lkel element(uint32_t fixel, uint8_t parameter, uint16_t value, uint32_t fade)
 {
-    Lkel lkel;
-    lkel.setFixelId(static_cast<uint16_t>(fixel));
-    lkel.setFuncId(parameter);
-    lkel.setType(Lkel::LKEL_VALUE);
-    lkel.setValueOrId(value);
-    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    Lkel lkel = bench::level(fixel, parameter, value);
     lkel.setTimeA(fade);
     return lkel;
 }
@@ -89,11 +75,7 @@ struct HeadlineProject
         for (int c = 0; c < controllersFor(elementCount); ++c)
             Archive::create<Controller>(database)->setKind(1);
         auto type = Archive::create<FixtureModel>(database);
-        FixtureModelElement definition;
-        for (uint8_t p = 0; p < 4; ++p)
-            definition.parameters[p] = sixteenBit(static_cast<uint16_t>(p * 2));
-        definition.patchPoints = {PatchPointData(0, kChannelsPerElement)};
-        type->elements = {definition};
+        type->elements = {bench::fourSixteenBitParameters()};
         const std::vector<Archive::ObjectId> fixtures =
             bench::createNumberedFixtures(type->objectId(), elementCount, database);
         context.commit();

@@ -15,35 +15,22 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMessageBox>
 
-#include "appengine/compiled_resources.h"
-#include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_project_initialiser.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "controller_comms_test_settings.h"
-#include "interface/interface_constants.h"
+#include "bench_project.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
-#include "os/crash/crash_client.h"
-#include "os/log_dispatch.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/parameter.h"
 #include "programming/lkel.h"
 #include "programming/timeline.h"
-#include "ru_dev/operations/frame_array_invalidation.h"
-#include "ru_dev/presets/preset_value_converters.h"
 #include "scenes/static_scene.h"
-#include "scratch_user_settings.h"
-#include "stream/korvel_core_types.h"
+#include "tests/test_application.h"
 
 namespace app_save_benchmark {
 
@@ -66,17 +53,6 @@ size_t countOf(Archive::ArrayId array)
     return count;
 }
 
-Lkel sceneLevel(uint32_t fixel, uint8_t parameter, uint16_t value)
-{
-    Lkel lkel;
-    lkel.setFixelId(static_cast<uint16_t>(fixel));
-    lkel.setFuncId(parameter);
-    lkel.setType(Lkel::LKEL_VALUE);
-    lkel.setValueOrId(value);
-    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
-    return lkel;
-}
-
 // Adds the large content of the header comment to the open project's database.
 void fillLargeProject()
 {
@@ -85,16 +61,7 @@ void fillLargeProject()
     {
         Archive::EditContext context(database);
         auto type = Archive::create<FixtureModel>(database);
-        FixtureModelElement definition;
-        for (uint8_t p = 0; p < 4; ++p) {
-            Parameter parameter;
-            parameter.type = Ltp16Bit;
-            parameter.patchOffset = static_cast<uint16_t>(p * 2);
-            parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
-            definition.parameters[p] = parameter;
-        }
-        definition.patchPoints = {PatchPointData(0, 8)};
-        type->elements = {definition};
+        type->elements = {bench::fourSixteenBitParameters()};
         const size_t existing = countOf(Fixture::ARRAY_ID);
         for (size_t i = existing; i < size_t(kFixtures); ++i) {
             auto fixture = Archive::create<Fixture>(database);
@@ -120,7 +87,7 @@ void fillLargeProject()
         for (Archive::ObjectId e : elements) {
             for (uint8_t p = 0; p < kParametersPerScene; ++p) {
                 noise = noise * 1664525u + 1013904223u;
-                scene->look.elements.push_back(sceneLevel(e, p, uint16_t((noise >> 16) & 0xFF00)));
+                scene->look.elements.push_back(bench::level(e, p, uint16_t((noise >> 16) & 0xFF00)));
             }
         }
     }
@@ -253,28 +220,9 @@ int main(int argc, char** argv)
         return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const ScratchUserSettings settings;
-    if (!settings.isValid())
-        return 2;
-    CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
-    {
-        QSettings comms(QString::fromLatin1(ZelvoApp::ORGANISATION_NAME), QString::fromLatin1(ZelvoApp::APPLICATION_NAME));
-        controller_comms_test::keepOffNetwork(comms);
-    }
-    registerCompiledResources();
-    int appArgc = 1;
-    ZelvoApp application(appArgc, argv);
-    application.setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
-    registerDebugOutputLogSink();
-    registerKorvelCoreTypes();
-    registerLxObjectsTypes();
-    registerLxEngineTypes();
-    PellixOperations::installFrameArrayInvalidation();
-    PresetTemplates::registerPresetValueConverters();
-    QCoreApplication::sendPostedEvents(&application);
-    if (application.engine())
-        markWalkthroughSeen(*application.engine()->walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnTestApplication(argv, [] {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

@@ -45,6 +45,7 @@
 #include "loopback_http_server.h"
 #include "output/remote_device.h"
 #include "review_pictures.h"
+#include "running_app.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
 #include "tests/url_open_recorder.h"
@@ -111,12 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
+        running_app::deselectAndCloseProject();
         deliverPosted();
     }
 };

@@ -15,6 +15,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "review_pictures.h"
+#include "running_app.h"
 #include "tests/kit_test_support.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "widgets/context_widget.h"
@@ -26,20 +27,9 @@
 
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
+using running_app::app;
+using running_app::engine;
+using running_app::window;
 
 // The properties and context panels of the launched program's window, on a new project.
 class ContextPanelsGuiTest : public ::testing::Test
@@ -59,12 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
+        running_app::deselectAndCloseProject();
         flush();
     }
 

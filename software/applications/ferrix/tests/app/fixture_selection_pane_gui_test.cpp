@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QPolygonF>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
@@ -16,48 +15,25 @@
 #include "appengine/zelvo_state_machine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "commands/operations/fixture_patch_operations.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "property_models/fixture_property_model.h"
-#include "ru_dev/operations/fixture_operations.h"
-#include "ru_dev/operations/space_operations.h"
+#include "running_app.h"
+#include "tests/placed_spots_test_support.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
+using running_app::app;
+using running_app::engine;
+using running_app::window;
+using placed_spots::allFixtures;
+using placed_spots::PaintWatcher;
 
 constexpr int FIXTURE_COUNT = 2000;
 constexpr FixtureModelKey SPOT_KEY(7, 2, 0);
-
-// Notes every paint of the watched widget.
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The launched program's window on a new project of 2,000 spots placed twice each in one
 // space, on the Patch tab, so that a selection reaches every view the user sees there: the
@@ -79,12 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
+        running_app::deselectAndCloseProject();
         flush();
     }
 
@@ -100,38 +71,8 @@ protected:
     {
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
-        auto type = Archive::create<FixtureModel>();
-        type->spec.key = SPOT_KEY;
-        type->spec.name = QStringLiteral("Spot");
-        type->spec.modelClass = ModelClassLed;
-        type->elements.resize(1);
-        type->elements[0].patchPoints = {PatchPointData(0, 3)};
-        UsageTracker::updateFixtureModel(*type);
-        const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
-
-        std::vector<QPoint> positions;
-        for (int i = 0; i < FIXTURE_COUNT; ++i)
-            positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
-        PellixOperations::FixtureCreation creation;
-        PellixOperations::FixtureDescription description;
-        ZelvoOperations::describeFixtureType(SPOT_KEY, description);
-        description.userNumber = 1;
-        PellixOperations::InstancePlacement placement;
-        placement.spaceId = space;
-        PellixOperations::TimelineBuildMap builds;
-        PellixOperations::createFixtures(creation, positions, description, placement, {}, builds);
-        for (size_t i = 0; i < creation.fixtures.size(); ++i)
-            PellixOperations::createFixtureInstance(creation.fixtures[i].fixtureId, positions[i] + QPointF(40, 40),
-                                                    placement);
+        placed_spots::addSpotsPlacedTwice(FIXTURE_COUNT, SPOT_KEY);
         UsageTracker::commitWithUsage(context);
-    }
-
-    static SelectionManager::Bits allFixtures()
-    {
-        SelectionManager::Bits fixtures(FixturePropertyModel::FIXTURE_BITS);
-        for (auto it = Archive::iterate<Fixture>(); it.advance();)
-            fixtures.set(it.current().objectId());
-        return fixtures;
     }
 };
 
@@ -158,11 +99,9 @@ TEST_F(FixtureSelectionPaneGuiTest, SelectingThousandsOfFixturesOnThePatchTabSho
 
         const auto start = std::chrono::steady_clock::now();
         selection.selectFixtures(fixtures, SelectionManager::SelectExclusive);
-        // Each round of the loop handles what the one before posted; a handful suffice.
-        for (int events = 0; events < 1000 && !watcher.painted; ++events)
-            QApplication::processEvents();
+        const bool painted = placed_spots::processUntilPainted(watcher);
         const auto end = std::chrono::steady_clock::now();
-        ASSERT_TRUE(watcher.painted) << "the fixtures page never painted";
+        ASSERT_TRUE(painted) << "the fixtures page never painted";
         milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
 
         EXPECT_EQ(properties().stack()->currentPage(), properties().fixturePage());

@@ -1,56 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "appengine/compiled_resources.h"
-#include "../controller_comms_test_settings.h"
-#include "appengine/walkthrough/walkthrough.h"
-#include "appengine/zelvo_app_engine.h"
-#include "interface/interface_constants.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_project_initialiser.h"
-#include "os/crash/crash_client.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
-#include "ru_dev/operations/frame_array_invalidation.h"
-#include "ru_dev/presets/preset_value_converters.h"
-#include "os/log_dispatch.h"
-#include "scratch_user_settings.h"
-#include "stream/korvel_core_types.h"
+#include "tests/test_application.h"
 
-// The application object itself: one ZelvoApp for the whole run, launched before the
-// tests as the event loop would launch it.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    const ScratchUserSettings settings;
-    if (!settings.isValid())
-        return 2;
-
-    // The process's own crash-information block, as the program's entry gives it.
-    CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
-
-    // The application's engine starts its controller table at once.
-    {
-        QSettings comms(QString::fromLatin1(ZelvoApp::ORGANISATION_NAME), QString::fromLatin1(ZelvoApp::APPLICATION_NAME));
-        controller_comms_test::keepOffNetwork(comms);
-    }
-
-    // Only the program's name reaches the application's command line.
-    registerCompiledResources();
-    int appArgc = 1;
-    ZelvoApp app(appArgc, argv);
-    // Tests that only need a new project get one without the new-project helper; those of
-    // the helper run it themselves.
-    app.setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
-    registerDebugOutputLogSink();
-    registerKorvelCoreTypes();
-    registerLxObjectsTypes();
-    registerLxEngineTypes();
-    PellixOperations::installFrameArrayInvalidation();
-    PresetTemplates::registerPresetValueConverters();
-    QCoreApplication::sendPostedEvents(&app);
-    // The tour would start with the first new project of whichever test runs first; the
-    // tests that want it reset the flag themselves.
-    if (app.engine())
-        markWalkthroughSeen(*app.engine()->walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
-    return RUN_ALL_TESTS();
+    return runOnTestApplication(argv, [] { return RUN_ALL_TESTS(); });
 }
