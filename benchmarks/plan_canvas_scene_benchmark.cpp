@@ -167,6 +167,17 @@ struct Fixture_
     }
     ~Fixture_() { engine.reset(); }
 
+    // The plan with live feedback running: the feedback started, the plan loaded and its
+    // fixtures showing what they read.
+    ZelvoPlanScene& startLiveFeedback()
+    {
+        ZelvoPlanScene& scene = *engine->planScene();
+        engine->planFeedback()->start();
+        scene.loadProject();
+        scene.fixtureStore().setFeedbackEnabled(true);
+        return scene;
+    }
+
     static inline const OrvaneFlavourDefinition flavour;
     bench::BenchProject project;
     std::unique_ptr<ZelvoAppEngine> engine;
@@ -204,11 +215,8 @@ void BM_PlanCanvasLiveColourTick(benchmark::State& state)
 {
     Fixture_ setup;
     FeedbackParameterReaderScope reader(&movingReading);
-    ZelvoPlanScene& scene = *setup.engine->planScene();
+    ZelvoPlanScene& scene = setup.startLiveFeedback();
     PlanFeedback& feedback = *setup.engine->planFeedback();
-    feedback.start();
-    scene.loadProject();
-    scene.fixtureStore().setFeedbackEnabled(true);
     const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
                             QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
                             QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
@@ -309,11 +317,8 @@ void BM_PlanCanvasFeedbackGuiShare(benchmark::State& state)
 {
     Fixture_ setup(int(state.range(0)));
     FeedbackParameterReaderScope reader(&movingReading);
-    ZelvoPlanScene& scene = *setup.engine->planScene();
+    ZelvoPlanScene& scene = setup.startLiveFeedback();
     PlanFeedback& feedback = *setup.engine->planFeedback();
-    feedback.start();
-    scene.loadProject();
-    scene.fixtureStore().setFeedbackEnabled(true);
     QGraphicsView view(&scene);
     showPlan(view, QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT));
     QCoreApplication::processEvents();

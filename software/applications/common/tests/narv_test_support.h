@@ -5,7 +5,6 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
@@ -13,6 +12,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include "event_wait.h"
 #include "narv_test_credentials.h"
 #include "processor/narv_objects.h"
 #include "processor/narv_proxy_message.h"
@@ -24,16 +24,7 @@ namespace narv_test {
 // Runs the event loop until the condition holds or the time is up.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
 {
-    const QDeadlineTimer deadline(milliseconds);
-    // A steady tick, so that the blocking wait for events looks at the deadline often.
-    QTimer tick;
-    tick.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return korvel::test::runEventsUntil(condition, milliseconds, korvel::test::DeferredDeletes::Keep);
 }
 
 // A processor proxy on a loopback port: it records the lines the client sends and writes

@@ -99,34 +99,16 @@ struct PrepProject : output_test::ProjectDb
         // Paths and effect tables that differ: a wrong path or depth shows in the levels.
         CrossfadePath::createBuiltIns(database);
         FxTable::createBuiltIns(database);
-        auto type = Archive::create<FixtureModel>(database);
-        typeId = type->objectId();
-        FixtureModelElement definition;
-        for (uint8_t p = 0; p < 4; ++p)
-            definition.parameters[p] = rangedParameter(true, static_cast<uint16_t>(p * 2), 0xFFFF);
-        definition.parameters[kTilt] = rangedParameter(false, 8, 0xFF);
-        definition.patchPoints = {PatchPointData(0, kChannels)};
-        type->elements = {definition};
         std::vector<Archive::ObjectId> fixtures;
-        for (int i = 0; i < kElements; ++i) {
-            auto fixture = Archive::create<Fixture>(database);
-            fixture->initFromFixtureType(type->objectId(), database);
-            fixture->userId.setNumber(1 + i);
-            fixtures.push_back(fixture->objectId());
-        }
+        typeId = output_test::createColourTiltFixtures(kTilt, kElements, fixtures, database);
         context.commit();
-        for (Archive::ObjectId fixture : fixtures)
-            elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+        elements = output_test::firstElements(fixtures, database);
 
         for (int u = 0; u < kUniverses; ++u) {
             const UniverseAddress address(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1));
-            auto* universe = new Universe(controller, address);
-            for (int k = 0; k < kElementsPerUniverse; ++k) {
-                const size_t i = static_cast<size_t>(u * kElementsPerUniverse + k);
-                const auto start = static_cast<uint16_t>(k * kChannels);
-                universe->insertPatchRecord(PatchRecord(elements[i], 0, start, kChannels));
-            }
-            universes.push_back(addObject(universe));
+            universes.push_back(addObject(output_test::universeOfRow(controller, address, elements,
+                                                                     static_cast<size_t>(u * kElementsPerUniverse),
+                                                                     kElementsPerUniverse, kChannels)));
         }
         controllerId = static_cast<int32_t>(controller);
 

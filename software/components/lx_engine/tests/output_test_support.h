@@ -12,6 +12,8 @@
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_model.h"
 #include "output/kinet_power_supply.h"
 #include "output/parameter.h"
 #include "output/universe.h"
@@ -85,6 +87,52 @@ inline Lkel valueLkel(Archive::ObjectId element, uint8_t parameter, uint16_t val
     lkel.setTimeA(fade);
     lkel.setTimeB(delay);
     return lkel;
+}
+
+// In the caller's open edit: a fixture type of one element with 16-bit intensity, cyan,
+// magenta and yellow (parameters 0 to 3, channels 0 to 7) and an 8-bit `tilt` on channel 8,
+// nine channels in patch point 0, and `count` fixtures of it numbered from 1. Returns the
+// type; the fixtures are appended to `fixtures`.
+inline Archive::ObjectId createColourTiltFixtures(uint32_t tilt, int count, std::vector<Archive::ObjectId>& fixtures,
+                                                  Archive::DatabaseId database)
+{
+    auto type = Archive::create<FixtureModel>(database);
+    FixtureModelElement definition;
+    for (uint8_t p = 0; p < 4; ++p)
+        definition.parameters[p] = rangedParameter(true, static_cast<uint16_t>(p * 2));
+    definition.parameters[tilt] = rangedParameter(false, 8);
+    definition.patchPoints = {PatchPointData(0, 9)};
+    type->elements = {definition};
+    for (int i = 0; i < count; ++i) {
+        auto fixture = Archive::create<Fixture>(database);
+        fixture->initFromFixtureType(type->objectId(), database);
+        fixture->userId.setNumber(1 + i);
+        fixtures.push_back(fixture->objectId());
+    }
+    return type->objectId();
+}
+
+// The first element of each fixture, once the edit that made them is committed.
+inline std::vector<Archive::ObjectId> firstElements(const std::vector<Archive::ObjectId>& fixtures,
+                                                    Archive::DatabaseId database)
+{
+    std::vector<Archive::ObjectId> elements;
+    for (Archive::ObjectId fixture : fixtures)
+        elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+    return elements;
+}
+
+// A universe on `controller` with `count` elements from `first` patched one after the
+// other from channel 0, `channels` channels each.
+inline Universe* universeOfRow(uint32_t controller, const UniverseAddress& address,
+                               const std::vector<Archive::ObjectId>& elements, size_t first, int count,
+                               uint16_t channels)
+{
+    auto* universe = new Universe(controller, address);
+    for (int k = 0; k < count; ++k)
+        universe->insertPatchRecord(PatchRecord(elements[first + static_cast<size_t>(k)], 0,
+                                                static_cast<uint16_t>(k * channels), channels));
+    return universe;
 }
 
 // An empty project database, current for the scope of a test; objects are added in

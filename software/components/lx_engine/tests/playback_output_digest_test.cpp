@@ -37,7 +37,6 @@ constexpr int kCues = 24;
 constexpr int32_t kCueGap = 50; // half a second
 constexpr int kFrames = 200;
 
-using output_test::rangedParameter;
 using output_test::valueLkel;
 
 struct DigestProject : output_test::ProjectDb
@@ -47,32 +46,16 @@ struct DigestProject : output_test::ProjectDb
         const Archive::ObjectId first = addController();
         const Archive::ObjectId second = addController();
         Archive::EditContext context(database);
-        auto type = Archive::create<FixtureModel>(database);
-        FixtureModelElement definition;
-        for (uint8_t p = 0; p < 4; ++p)
-            definition.parameters[p] = rangedParameter(true, static_cast<uint16_t>(p * 2));
-        definition.parameters[kTilt] = rangedParameter(false, 8);
-        definition.patchPoints = {PatchPointData(0, kChannels)};
-        type->elements = {definition};
         std::vector<Archive::ObjectId> fixtures;
-        for (int i = 0; i < kElements; ++i) {
-            auto fixture = Archive::create<Fixture>(database);
-            fixture->initFromFixtureType(type->objectId(), database);
-            fixture->userId.setNumber(1 + i);
-            fixtures.push_back(fixture->objectId());
-        }
+        output_test::createColourTiltFixtures(kTilt, kElements, fixtures, database);
         context.commit();
-        for (Archive::ObjectId fixture : fixtures)
-            elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+        elements = output_test::firstElements(fixtures, database);
 
         for (int u = 0; u < kUniverses; ++u) {
-            auto* universe = new Universe(u < 2 ? first : second,
-                                          UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)));
-            for (int k = 0; k < kElementsPerUniverse; ++k) {
-                const size_t i = static_cast<size_t>(u * kElementsPerUniverse + k);
-                universe->insertPatchRecord(PatchRecord(elements[i], 0, static_cast<uint16_t>(k * kChannels), kChannels));
-            }
-            addObject(universe);
+            addObject(output_test::universeOfRow(u < 2 ? first : second,
+                                                 UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)),
+                                                 elements, static_cast<size_t>(u * kElementsPerUniverse),
+                                                 kElementsPerUniverse, kChannels));
         }
 
         Archive::EditContext looks(database);

@@ -65,6 +65,30 @@ protected:
         }
     }
 
+    // Saves the database in a child process that kills itself right after rename number
+    // `renames` (0: at the first step the save reports, whatever it is), and waits for it.
+    // `status` is the child's wait status.
+    void saveInAChildKilledAfterRename(std::size_t renames, int& status)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Archive::StagedFiles::afterRenameForTesting = [renames](std::size_t done) {
+                if (done == renames)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            if (renames == 0)
+                Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
+            try {
+                Archive::saveDatabase(m_databaseId);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+
     // The files of an array under the folder, relative to it.
     QStringList filesOf(const QString& folder, const QString& arrayName) const
     {
@@ -173,24 +197,8 @@ TEST_F(DatabaseSaveSafetyTest, ASaveKilledBetweenRenamesLoadsWhollyOldOrWhollyNe
     for (std::size_t renames = 0; renames <= 5; ++renames) {
         SCOPED_TRACE(renames);
         restore(path(), stored);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Archive::StagedFiles::afterRenameForTesting = [renames](std::size_t done) {
-                if (done == renames)
-                    ::kill(::getpid(), SIGKILL);
-            };
-            if (renames == 0)
-                Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
-            try {
-                Archive::saveDatabase(m_databaseId);
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_NO_FATAL_FAILURE(saveInAChildKilledAfterRename(renames, status));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the save ran to its end";
 
         const auto loaded = persistentContents(loadCopy(path()));
@@ -208,20 +216,9 @@ TEST_F(DatabaseSaveSafetyTest, TheFirstSaveOfANewDatabaseKilledBetweenRenamesLoa
     prepareNew(path());
     populate();
     const auto after = persistentContents(m_databaseId);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Dies after the first file, long before the header file is in place.
-        Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
-        try {
-            Archive::saveDatabase(m_databaseId);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
+    // Dies after the first file, long before the header file is in place.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_NO_FATAL_FAILURE(saveInAChildKilledAfterRename(0, status));
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral("/.pellix_project")));
     EXPECT_EQ(persistentContents(loadCopy(path())), after);
@@ -266,19 +263,8 @@ TEST_F(DatabaseSaveSafetyTest, AnInterruptedChangeInPlaceIsWrittenAgainByTheNext
 
     // The lamp file is changed in place, before anything is renamed: the child dies right
     // after that.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
-        try {
-            Archive::saveDatabase(m_databaseId);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_NO_FATAL_FAILURE(saveInAChildKilledAfterRename(0, status));
     ASSERT_TRUE(WIFSIGNALED(status)) << "the save ran to its end";
     ASSERT_TRUE(QFile::exists(lamp + QLatin1String(Archive::StagedFiles::TemporarySuffix)));
     ASSERT_EQ(FileIdentity::of(lamp).size, old.size());

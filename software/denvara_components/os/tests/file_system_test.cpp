@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "os/file_system/file_utils.h"
 
@@ -254,6 +256,31 @@ TEST_F(FileSystemTest, RemovesLinksAsLinksAndNeverTheirTargets)
     EXPECT_FALSE(exists("rootlink"));
     EXPECT_EQ(read("outside/keep.txt"), "keep");
     EXPECT_EQ(read("outside/deeper/keep.txt"), "keep");
+}
+
+TEST_F(FileSystemTest, ReadsExactlyTheRangeAskedOrFails)
+{
+    QByteArray content;
+    for (int i = 0; i < 100; ++i)
+        content.append(char(i));
+    write("data.bin", content);
+    const int fd = ::open(QFile::encodeName(path("data.bin")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+
+    char buffer[16] = {};
+    EXPECT_TRUE(FileSystem::readFullyAt(fd, buffer, 10, 90));
+    EXPECT_EQ(QByteArray(buffer, 10), content.mid(90, 10));
+    EXPECT_TRUE(FileSystem::readFullyAt(fd, buffer, 0, 500));
+    // A range past the end is a failure, not a shorter read.
+    EXPECT_FALSE(FileSystem::readFullyAt(fd, buffer, 11, 90));
+    EXPECT_FALSE(FileSystem::readFullyAt(fd, buffer, 1, 100));
+    ::close(fd);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    EXPECT_FALSE(FileSystem::readFullyAt(pipeEnds[0], buffer, 1, 0));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
 
 TEST_F(FileSystemTest, RelativePathsAreRefusedAndReported)

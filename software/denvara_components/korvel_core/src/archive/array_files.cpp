@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +21,7 @@
 #include "archive/staged_files.h"
 #include "os/debug_print.h"
 #include "os/failed_check.h"
+#include "os/file_system/file_system.h"
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
 #include "stream/stream_tags.h"
@@ -102,22 +102,6 @@ constexpr uint64_t MaximumTailBytes = 16;
 
 // A file is changed in place only where that writes much less than the whole file.
 constexpr uint64_t PatchShareDivisor = 4;
-
-// Reads exactly length bytes at offset; false on failure or an early end.
-bool readAt(int fd, char* buffer, std::size_t length, uint64_t offset)
-{
-    while (length > 0) {
-        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        length -= std::size_t(got);
-        offset += uint64_t(got);
-    }
-    return true;
-}
 
 } // namespace detail_array_files
 
@@ -268,7 +252,7 @@ bool Array::patchSingleBinaryFile(StagedFiles& files, const QString& finalPath, 
     char count[4];
     // A file with a second name would change under that name too.
     const bool sameFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1
-        && FileIdentity::ofDescriptor(fd) == source->identity && readAt(fd, count, sizeof(count), source->offsets[0] - 4);
+        && FileIdentity::ofDescriptor(fd) == source->identity && FileSystem::readFullyAt(fd, count, sizeof(count), source->offsets[0] - 4);
     ::close(fd);
     if (!sameFile || qFromBigEndian<quint32>(count) != slotTotal)
         return false;

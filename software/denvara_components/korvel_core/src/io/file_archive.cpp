@@ -25,6 +25,7 @@
 #include "io/copied_ranges.h"
 #include "io/gzip_members.h"
 #include "os/failed_check.h"
+#include "os/file_system/file_system.h"
 
 struct FileArchive::DeviceState
 {
@@ -207,22 +208,6 @@ std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QSt
         break;
     }
     return stretches;
-}
-
-// Reads exactly length bytes at offset; false on failure or an early end.
-bool readFully(int fd, char* buffer, std::size_t length, uint64_t offset)
-{
-    while (length > 0) {
-        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        length -= std::size_t(got);
-        offset += uint64_t(got);
-    }
-    return true;
 }
 
 // What the archive is given for bytes that need not be read.
@@ -729,7 +714,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
             return false;
         at = int64_t(stretch.from);
         const auto reader = [source, start = stretch.from](uint64_t offset, char* bytes, std::size_t length) {
-            return file_archive_detail::readFully(source->handle(), bytes, length, start + offset);
+            return FileSystem::readFullyAt(source->handle(), bytes, length, start + offset);
         };
         if (!members->expectKnownBytes(dataOffset + stretch.from, stretch.length, stretch.previousOffset, reader))
             continue;

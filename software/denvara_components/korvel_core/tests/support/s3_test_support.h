@@ -11,7 +11,6 @@
 #include <optional>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -26,29 +25,10 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QTcpSocket>
 
+#include "event_wait.h"
 #include "net/sigv4_signer.h"
 
 namespace korvel::test {
-
-// Runs the event loop until the condition holds or the time is up. QTest::qWaitFor sleeps
-// 10 ms between its rounds, and a request's body goes to Qt's network thread one chunk per
-// round of this thread's event loop, which held an upload to some 1.6 MB/s; this wait wakes
-// for every event instead.
-inline bool runEventsUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    // A steady tick, so that the blocking wait for events looks at the deadline often.
-    QTimer tick;
-    tick.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        // As QTest::qWaitFor does: what was deleted later goes now, outside any event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // The example credentials of the SigV4 documentation: a test key, never a real one.
 inline constexpr char testAccessKeyId[] = "AKIAIOSFODNN7EXAMPLE";

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
+#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -126,4 +127,19 @@ bool FileSystem::removeRecursively(const QString& path, bool keepFolder)
         return false;
     }
     return detail_file_system::removeEntry(path, keepFolder);
+}
+
+bool FileSystem::readFullyAt(int fd, char* buffer, std::size_t length, uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= std::size_t(got);
+        offset += uint64_t(got);
+    }
+    return true;
 }

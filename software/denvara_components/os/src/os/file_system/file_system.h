@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include <QChar>
 
 class QString;
@@ -26,5 +29,9 @@ bool copyRecursively(const QString& source, const QString& destination, bool sto
 // removed as links and never followed, `path` itself included. Returns false
 // at the first entry that could not be removed.
 bool removeRecursively(const QString& path, bool keepFolder);
+
+// Reads exactly `length` bytes at `offset` of an open file, retrying reads that a signal
+// interrupts or that return less; false on failure or an early end.
+bool readFullyAt(int fd, char* buffer, std::size_t length, uint64_t offset);
 
 } // namespace FileSystem
