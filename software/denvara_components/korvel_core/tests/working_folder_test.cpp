@@ -16,6 +16,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/time.h>
+
 #include "io/file_archive.h"
 
 namespace working_folder_test {
@@ -505,7 +507,12 @@ TEST_F(WorkingFolderTest, StaleFolderCleanUpKeepsTheNewestAndTheLocked)
     for (int day = 1; day <= 8; ++day)
         writeFile(m_root + QStringLiteral("dated%1/stamp").arg(day),
                   QStringLiteral("2024-01-%1T00:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1());
+    // An undated folder an earlier run left (changed long ago) goes; one just made without
+    // a lock belongs to an instance that is about to lock it and stays.
     QDir().mkpath(m_root + QStringLiteral("undated"));
+    const struct timeval longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(m_root + QStringLiteral("undated")).constData(), longAgo), 0);
+    QDir().mkpath(m_root + QStringLiteral("justmade"));
     writeFile(m_root + QStringLiteral("inuse/stamp"), "2000-01-01T00:00:00");
     QLockFile inUse(m_root + QStringLiteral("inuse/.lock"));
     ASSERT_TRUE(inUse.tryLock(0));
@@ -515,7 +522,7 @@ TEST_F(WorkingFolderTest, StaleFolderCleanUpKeepsTheNewestAndTheLocked)
     QStringList left = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(left, QStringList({QStringLiteral("dated4"), QStringLiteral("dated5"), QStringLiteral("dated6"),
                                  QStringLiteral("dated7"), QStringLiteral("dated8"), QStringLiteral("inuse"),
-                                 ProjectUuid.toString(QUuid::WithBraces)}));
+                                 QStringLiteral("justmade"), ProjectUuid.toString(QUuid::WithBraces)}));
 }
 
 } // namespace working_folder_test

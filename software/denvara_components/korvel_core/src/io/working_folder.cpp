@@ -152,22 +152,33 @@ QString WorkingFolder::folderName(const QString& filePath, const QUuid& projectU
 void WorkingFolder::removeStaleFolders(const QString& root)
 {
     const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The locks of the folders judged stale stay held until they are gone, so that no
+    // other instance opens one of them in between.
+    std::vector<std::unique_ptr<QLockFile>> held;
     std::vector<std::pair<QDateTime, QString>> dated;
     std::vector<QString> undated;
     for (const QFileInfo& folder : folders) {
         const QString path = folder.absoluteFilePath();
-        if (QFileInfo::exists(working_folder_detail::lockPathOf(path))) {
+        const bool hasLock = QFileInfo::exists(working_folder_detail::lockPathOf(path));
+        if (hasLock) {
             // A folder whose lock a running instance holds is not ours to judge.
             auto lock = working_folder_detail::tryLockNow(path);
             if (!lock)
                 continue;
-            lock->unlock();
+            held.push_back(std::move(lock));
         }
         const QDateTime modified = lastModified(path);
-        if (modified.isValid())
+        if (modified.isValid()) {
             dated.emplace_back(modified, path);
-        else
-            undated.push_back(path);
+            continue;
+        }
+        // A new folder has no lock for a moment after it is made: one without a lock that
+        // changed lately is another instance's, on its way to being locked.
+        const QDateTime changed = folder.lastModified().toUTC();
+        if (!hasLock && changed.isValid() && qAbs(changed.secsTo(now)) < FRESH_FOLDER_SECONDS)
+            continue;
+        undated.push_back(path);
     }
     std::stable_sort(dated.begin(), dated.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

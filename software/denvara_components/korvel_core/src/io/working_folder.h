@@ -71,8 +71,13 @@ public:
     // file inside the project's resource folders (or one the user picked in this session);
     // empty for an unknown resource, one outside those folders, or without a table.
     static QString resourceName(const ResourceManager* resources, const QUuid& resourceUuid);
-    // Removes the unlocked folders that earlier runs left in root: every undated one, and
-    // the oldest dated ones until fewer than the folder limit remain.
+    // An undated folder without a lock that changed within this many seconds is left
+    // alone: another instance may have just made it and not locked it yet.
+    static constexpr int FRESH_FOLDER_SECONDS = 120;
+
+    // Removes the unlocked folders that earlier runs left in root: every undated one (but
+    // a fresh one without a lock), and the oldest dated ones until fewer than the folder
+    // limit remain.
     void removeStaleFolders(const QString& root);
     bool createAndLock(const QString& folderPath);
 
