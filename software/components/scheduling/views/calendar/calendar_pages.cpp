@@ -136,11 +136,13 @@ void Page::mouseMoveAt(const QPointF& point)
     if (!m_hoverEnabled)
         return;
     const std::optional<QPoint> cell = cellAtPoint(point);
-    if (cell.has_value() == m_hasHover && (!cell || *cell == m_hoveredCell))
+    const bool hasHover = cell.has_value();
+    const QPoint at = cell.value_or(QPoint());
+    if (hasHover == m_hasHover && (!hasHover || at == m_hoveredCell))
         return;
-    m_hasHover = cell.has_value();
-    if (cell)
-        m_hoveredCell = *cell;
+    m_hasHover = hasHover;
+    if (hasHover)
+        m_hoveredCell = at;
     markDirty();
 }
 
