@@ -101,7 +101,9 @@ protected:
             for (const QVariant& argument : call) {
                 const bool enumeration = argument.metaType().flags() & QMetaType::IsEnumeration;
                 const QString text = enumeration ? QString::number(argument.toInt()) : argument.toString();
-                row += (row.empty() ? "" : " ") + text.toStdString();
+                if (!row.empty())
+                    row += ' ';
+                row += text.toStdString();
             }
             result.push_back(row);
         }

@@ -53,7 +53,7 @@ private:
         AdapterRecord r;
         r.index = INTERFACE_INDEX;
         r.type = AdapterTypeEthernet;
-        r.friendlyName = u"fake";
+        r.friendlyName = std::u16string(u"fake", 4);
         r.address = m_address;
         r.netmask = 0xFF000000u;
         r.up = true;

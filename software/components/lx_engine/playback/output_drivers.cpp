@@ -502,8 +502,9 @@ bool ArtNetOutputDriver::universeKey(const UniverseAddress& address, uint32_t& k
 bool ArtNetOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
-        for (const auto& [key, entry] : m_entries)
-            post(UniverseAddress::ArtNet, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
+            post(UniverseAddress::ArtNet, entry, 0, 512, 68, 0, [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
+        });
     }
     return !m_entries.empty();
 }
@@ -517,8 +518,9 @@ bool SacnOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key
 bool SacnOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
-        for (const auto& [key, entry] : m_entries)
-            post(UniverseAddress::Sacn, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
+            post(UniverseAddress::Sacn, entry, 0, 512, 68, 0, [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
+        });
     }
     return !m_entries.empty();
 }
@@ -536,19 +538,19 @@ bool KinetOutputDriver::universeKey(const UniverseAddress& address, uint32_t& ke
 bool KinetOutputDriver::flush()
 {
     if (OutputLive::hasReceiver() && Archive::findArray(KinetPowerSupply::ARRAY_ID)) {
-        for (const auto& [key, entry] : m_entries) {
+        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
             const uint32_t supplyId = key / 16;
             const auto supply = Archive::get<KinetPowerSupply>(supplyId);
             if (!supply)
-                continue;
-            post(UniverseAddress::Kinet, entry, 0, 512, 75, 0, [&, k = key](LiveOutputRecord& r) {
+                return;
+            post(UniverseAddress::Kinet, entry, 0, 512, 75, 0, [&](LiveOutputRecord& r) {
                 r.bytes[66] = supply->protocolVersion();
                 r.bytes[67] = supply->chromasic() ? 1 : 0;
-                r.bytes[68] = static_cast<uint8_t>(k & 15u);
+                r.bytes[68] = static_cast<uint8_t>(key & 15u);
                 OutputLive::put16(r, 69, supplyId);
                 OutputLive::put32(r, 71, supply->ipAddress());
             });
-        }
+        });
     }
     return !m_entries.empty();
 }
@@ -612,10 +614,10 @@ bool KuvDmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& k
 bool KuvDmxOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
-        for (const auto& [key, entry] : m_entries) {
+        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
             post(UniverseAddress::KuvDmx, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
-                 [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
-        }
+                 [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
+        });
     }
     return !m_entries.empty();
 }
@@ -636,19 +638,19 @@ bool WykOutputDriver::flush()
 {
     if (OutputLive::hasReceiver()) {
         const uint16_t kind = m_dmx ? UniverseAddress::WykDmx : UniverseAddress::WykSdi;
-        for (const auto& [key, entry] : m_entries) {
+        forEachEntry([this, kind](uint32_t key, const UniverseOutput& entry) {
             const size_t size = entry.channels.size();
             for (size_t block = 0; block * 512 < size; ++block) {
                 const bitvector& mask = OutputLiveMask::instance()->maskOf(entry.universeId);
                 post(kind, entry, block * 512, 512, 72, mask.size() == 512 ? 0 : block * 512,
-                     [k = key, block](LiveOutputRecord& r) {
-                         OutputLive::put16(r, 66, k / 256);
-                         OutputLive::put16(r, 68, k & 255u);
+                     [key, block](LiveOutputRecord& r) {
+                         OutputLive::put16(r, 66, key / 256);
+                         OutputLive::put16(r, 68, key & 255u);
                          r.bytes[70] = static_cast<uint8_t>(block);
                          r.bytes[71] = 0;
                      });
             }
-        }
+        });
     }
     return !m_entries.empty();
 }

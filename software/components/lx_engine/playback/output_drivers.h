@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -211,6 +212,28 @@ protected:
     template <class Address>
     bool post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count, int levelOffset,
               size_t maskFirstBit, Address address);
+
+    // Calls each(key, entry) for the entries in key order, asking ahead for the memory the
+    // next ones need: a flush after the engine thread slept finds the map's nodes and the
+    // level arrays out of cache, and would otherwise wait on each in turn.
+    template <class Each>
+    void forEachEntry(Each each) const
+    {
+        const auto end = m_entries.end();
+        for (auto it = m_entries.begin(); it != end; ++it) {
+            const auto next = std::next(it);
+            if (next != end) {
+                const auto after = std::next(next);
+                if (after != end)
+                    __builtin_prefetch(&*after);
+                const UniverseOutput& ahead = next->second;
+                const uint8_t* levels = ahead.levels.data();
+                for (size_t offset = 0; offset < ahead.levels.size(); offset += 64)
+                    __builtin_prefetch(levels + offset);
+            }
+            each(it->first, it->second);
+        }
+    }
 
     std::map<uint32_t, UniverseOutput> m_entries;
 

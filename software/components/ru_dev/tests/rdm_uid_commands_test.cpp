@@ -56,9 +56,10 @@ protected:
     {
         std::string text;
         for (auto it = Archive::iterateCurrent<Fixture>(); it.advance();) {
-            text += std::to_string(it.current().objectId()) + ":";
+            text += std::to_string(it.current().objectId());
+            text += ':';
             for (const uint64_t uid : it->rdmUids)
-                text += " " + std::to_string(uid);
+                text.append(1, ' ').append(std::to_string(uid));
             text += ";";
         }
         return text;

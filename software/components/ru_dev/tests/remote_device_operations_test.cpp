@@ -379,10 +379,10 @@ TEST_F(RemoteDeviceCommandTest, AKuvDmxUniverseComesBackWithItsDeviceModeAndBusP
     const auto busState = [&] {
         std::string text = state();
         for (const uint32_t id : Archive::getCurrent<EdmxPassThroughBus>(0)->universes())
-            text += "b" + std::to_string(id) + " ";
-        text += "mode" + std::to_string(std::get<RemoteDevice::IoBlock>(
-                                            Archive::getCurrent<RemoteDevice>(Archive::ObjectId(device))->typeBlock())
-                                            .portMode);
+            text.append(1, 'b').append(std::to_string(id)).append(1, ' ');
+        text.append("mode").append(std::to_string(
+            std::get<RemoteDevice::IoBlock>(Archive::getCurrent<RemoteDevice>(Archive::ObjectId(device))->typeBlock())
+                .portMode));
         return text;
     };
     DeletedUniverse deleted;

@@ -216,9 +216,11 @@ protected:
     {
         std::string text;
         for (auto it = Archive::iterateCurrent<Station>(); it.advance();)
-            text += "s" + std::to_string(it->objectId()) + ":" + std::to_string(it->userObjectId.number()) + " ";
+            text.append(1, 's').append(std::to_string(it->objectId())).append(1, ':')
+                .append(std::to_string(it->userObjectId.number())).append(1, ' ');
         for (auto it = Archive::iterateCurrent<RemoteDevice>(); it.advance();)
-            text += "d" + std::to_string(it->objectId()) + ":" + std::to_string(it->primaryValue()) + " ";
+            text.append(1, 'd').append(std::to_string(it->objectId())).append(1, ':')
+                .append(std::to_string(it->primaryValue())).append(1, ' ');
         return text;
     }
 };

@@ -69,9 +69,9 @@ private:
         std::string text;
         for (const auto& entry : container) {
             if constexpr (std::is_integral_v<std::decay_t<decltype(entry)>>)
-                text += " " + std::to_string(entry);
+                text.append(1, ' ').append(std::to_string(entry));
             else
-                text += " " + std::to_string(entry.first);
+                text.append(1, ' ').append(std::to_string(entry.first));
         }
         return text;
     }

@@ -165,7 +165,7 @@ inline std::vector<std::string> slotsOf(Archive::DatabaseId id)
                 BinaryOutStream out(currentStreamVersion);
                 out.setDevice(&buffer);
                 slot.baseObject()->write(out);
-                text += " " + std::to_string(slot.baseObject()->typeNumber()) + ":" + bytes.toHex().toStdString();
+                text.append(1, ' ').append(std::to_string(slot.baseObject()->typeNumber())).append(1, ':').append(bytes.toHex().toStdString());
             }
             records.push_back(text);
         }

@@ -55,9 +55,10 @@ std::string describe(const ObjectChangeSignal& signal)
 
 std::string describe(const ArrayChangeSignal& signal)
 {
-    std::string text = "array " + std::to_string(signal.arrayId) + ":";
+    std::string text = "array ";
+    text.append(std::to_string(signal.arrayId)).append(1, ':');
     for (const Archive::ArrayObjectChange& change : signal.changeSet())
-        text += " " + std::to_string(change.objectId);
+        text.append(1, ' ').append(std::to_string(change.objectId));
     return text;
 }
 

@@ -142,7 +142,7 @@ void Page::mouseMoveAt(const QPointF& point)
         return;
     m_hasHover = hasHover;
     if (hasHover)
-        m_hoveredCell = at;
+        m_hoveredCell = QPoint(at.x(), at.y());
     markDirty();
 }
 
