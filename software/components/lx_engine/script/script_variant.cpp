@@ -1,5 +1,6 @@
 #include "script/script_variant.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -187,10 +188,14 @@ std::string realText(int32_t value)
         thousandths /= 10;
         --digits;
     }
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%0*lld", wide < 0 ? "-" : "", static_cast<long long>(whole), digits,
-                  static_cast<long long>(thousandths));
-    return buffer;
+    std::string text = wide < 0 ? "-" : "";
+    text += std::to_string(whole);
+    text += '.';
+    const std::string fraction = std::to_string(thousandths);
+    // thousandths < 10^digits: the fraction is padded to its digits.
+    text.append(static_cast<size_t>(digits) - std::min(fraction.size(), static_cast<size_t>(digits)), '0');
+    text += fraction;
+    return text;
 }
 
 } // namespace
