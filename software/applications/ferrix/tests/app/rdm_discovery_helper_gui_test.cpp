@@ -62,6 +62,7 @@
 #include "widgets/context_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/rdm_discovery_device_interface.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
@@ -539,11 +540,22 @@ TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothin
             next(helper);
             ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
             // The wait is on the helper's clock: for the silent device the time runs out
-            // only when the clock says so, once both addresses went out.
+            // only when the clock says so, once both addresses went out and the helper has
+            // heard the other device confirm its own (it is on its way over the socket
+            // when the fake has sent it).
+            const uint64_t answering = reported[1].id.toUint64();
+            bool confirmationHeard = false;
+            QObject listening; // ends the connection with this scope
+            QObject::connect(&helper.model().interface().deviceInterface(),
+                             &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
+                             [&](const Rdm::DeviceInfo& info) {
+                                 if (info.id.toUint64() == answering && readdressed.count(answering))
+                                     confirmationHeard = true;
+                             });
             bool waited = false;
             QTimer advance;
             QObject::connect(&advance, &QTimer::timeout, [&] {
-                if (answers || readdressed.size() < 2 || waited)
+                if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
                     return;
                 waited = isAt(helper, Helper::ReaddressingPage);
                 clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
