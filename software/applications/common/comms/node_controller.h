@@ -165,6 +165,11 @@ public:
 
     // Requests and settings.
     bool waitForReply(uint32_t requestId, int timeoutMs);
+    // Ends the running request or login wait at once, as its time-out would. Exists for
+    // tests, so that one of a node that does not answer need not wait out the real
+    // seconds; called from inside the wait (a slot the wait's event loop runs). Returns the
+    // time-out the wait was started with, 0 when none runs.
+    int forceWaitTimeout();
     int sendRequest(const NodeKey& key, const QByteArray& frame);
     int configureNetwork(const NodeKey& key, const ControllerSettings& settings);
     bool setClock(const NodeKey& key, const QDateTime& time);

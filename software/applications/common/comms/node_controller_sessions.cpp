@@ -267,6 +267,16 @@ void NodeController::onWaitTimeout()
     m_waitLoop->quit();
 }
 
+int NodeController::forceWaitTimeout()
+{
+    if (!m_waitTimer->isActive())
+        return 0;
+    const int timeoutMs = m_waitTimer->interval();
+    m_waitTimer->stop();
+    onWaitTimeout();
+    return timeoutMs;
+}
+
 int NodeController::login(const NodeKey& key, const QString& user, const QString& password)
 {
     using namespace node_controller_sessions_detail;

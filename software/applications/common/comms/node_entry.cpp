@@ -1,5 +1,6 @@
 #include "comms/node_entry.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
@@ -106,6 +107,24 @@ void NodeEntry::resetConnection()
     finishResourceList();
 }
 
+void NodeEntry::onConnectTimeout()
+{
+    using namespace node_entry_detail;
+    logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node connection timeout [%p], resetting TCP connection",
+               static_cast<void*>(this));
+    resetConnection();
+}
+
+int NodeEntry::forceAnnounceTimeout()
+{
+    if (!m_connectTimer || !m_connectTimer->isActive())
+        return 0;
+    const int timeoutMs = m_connectTimer->interval();
+    m_connectTimer->stop();
+    onConnectTimeout();
+    return timeoutMs;
+}
+
 void NodeEntry::onConnected()
 {
     using namespace node_entry_detail;
@@ -122,11 +141,7 @@ void NodeEntry::onConnected()
     stopConnectTimer();
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
-    connect(m_connectTimer, &QTimer::timeout, this, [this] {
-        logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node connection timeout [%p], resetting TCP connection",
-                   static_cast<void*>(this));
-        resetConnection();
-    });
+    connect(m_connectTimer, &QTimer::timeout, this, &NodeEntry::onConnectTimeout);
     m_connectTimer->start(NodeController::SESSION_ANNOUNCE_TIMEOUT_MS);
 }
 

@@ -96,11 +96,20 @@ public:
     void onResourceList(QByteArrayView frame);
     void finishResourceList();
 
+    // Each does at once what its time-out would: of the session's announcement, of the
+    // running transfer, of the resource list. They exist for tests, so that one of a silent
+    // node need not wait out the real seconds. Each returns the time-out that was running,
+    // 0 when none runs.
+    int forceAnnounceTimeout();
+    int forceTransferTimeout();
+    int forceResourceListTimeout();
+
 private slots:
     void onConnected();
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
     void onTransferTimeout();
+    void onConnectTimeout();
 
 private:
     void onSessionEstablished();

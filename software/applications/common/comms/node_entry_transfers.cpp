@@ -229,6 +229,16 @@ void NodeEntry::onTransferTimeout()
         finishTransfer(NodeController::TransferTimeout);
 }
 
+int NodeEntry::forceTransferTimeout()
+{
+    if (!m_transferTimer || !m_transferTimer->isActive())
+        return 0;
+    const int timeoutMs = m_transferTimer->interval();
+    m_transferTimer->stop();
+    onTransferTimeout();
+    return timeoutMs;
+}
+
 void NodeEntry::cancelTransfer()
 {
     if (!isTransferring())
@@ -307,4 +317,13 @@ void NodeEntry::finishResourceList()
     if (!promise->future().isStarted())
         promise->start();
     promise->finish();
+}
+
+int NodeEntry::forceResourceListTimeout()
+{
+    if (!m_resourceTimer || !m_resourceTimer->isActive())
+        return 0;
+    const int timeoutMs = m_resourceTimer->interval();
+    finishResourceList();
+    return timeoutMs;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -17,6 +19,7 @@
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "fake_controller_frames.h"
 #include "loopback_comms.h"
 #include "os/log_dispatch.h"
 
@@ -93,6 +96,36 @@ protected:
 
     // A discovery request now rather than at the next tick.
     void discoverAgain() { controller.discoveryController().sendDiscoveryRequest(); }
+
+    // Runs the action once, when the fake next receives a frame of the kind: for a request
+    // or login the table waits on, from inside that wait.
+    static void whenReceived(FakeController& at, NetMessage kind, std::function<void()> action)
+    {
+        auto pending = std::make_shared<std::function<void()>>(std::move(action));
+        QObject::connect(&at, &FakeController::frameReceived, &at, [kind, pending](const QByteArray& frame) {
+            if (*pending && NetFrame::isKind(frame, kind))
+                std::exchange(*pending, {})();
+        });
+    }
+
+    // Sends the frames on the fake's sessions and returns once the table has handled
+    // them: it handles a session's frames in order, so a log line sent after them that
+    // has come through says so. A test that ends a wait by its time-out makes sure this
+    // way that the answers which must not end it were seen first.
+    bool deliver(FakeController& from, const QList<QByteArray>& frames)
+    {
+        static const QByteArray MARK("handled up to here");
+        bool marked = false;
+        const QMetaObject::Connection seen = QObject::connect(
+            &controller, &NodeController::nodeLogMessage,
+            [&](const NodeKey&, const QByteArray& text) { marked = marked || text == MARK; });
+        for (const QByteArray& frame : frames)
+            from.sendToSessions(frame);
+        from.sendToSessions(FakeFrames::logText(MARK));
+        const bool handled = waitFor([&] { return marked; });
+        QObject::disconnect(seen);
+        return handled;
+    }
 
     QList<QByteArray> framesOfKind(const FakeController& from, NetMessage kind) const
     {

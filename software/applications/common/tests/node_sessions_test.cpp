@@ -68,10 +68,15 @@ TEST_F(NodeLoginTest, SilentControllerIsResetAfterTwoSecondsAndReconnectedByDisc
     fake.setAnnouncesSession(false);
     controller.start();
     ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 1; }));
-    EXPECT_TRUE(controller.nodeInfo(fake.key()).hasFlag(NodeInfo::Connecting));
-    spin(1000);
-    EXPECT_EQ(fake.sessionCount(), 1) << "still waiting for the announcement";
-    ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 0; }, 3000)) << "reset after 2000 ms";
+    NodeEntry* node = controller.entry(fake.key());
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->info().hasFlag(NodeInfo::Connecting));
+    // The wait for the announcement runs once the connection is made; it is ended at once
+    // rather than waited out.
+    int announceWait = 0;
+    ASSERT_TRUE(waitFor([&] { return (announceWait = node->forceAnnounceTimeout()) != 0; }));
+    EXPECT_EQ(announceWait, 2000) << "reset after 2000 ms";
+    ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 0; }));
     EXPECT_FALSE(controller.nodeInfo(fake.key()).flags & (NodeInfo::Connecting | NodeInfo::SessionUp));
     fake.setAnnouncesSession(true, 300);
     discoverAgain();
@@ -119,13 +124,15 @@ TEST_F(NodeLoginTest, LoginWithoutAnswerAndWhileBusy)
     const NodeKey key = fake.key();
     // A login asked for while another one waits is refused at once.
     int nested = -1;
-    QObject::connect(&fake, &FakeController::frameReceived, &fake, [&](const QByteArray& frame) {
-        if (NetFrame::isKind(frame, NetMessage::AUTHENTICATION) && nested == -1)
-            nested = controller.login(key, "alice", "s3cret");
+    int loginWait = 0;
+    whenReceived(fake, NetMessage::AUTHENTICATION, [&] {
+        nested = controller.login(key, "alice", "s3cret");
+        loginWait = controller.forceWaitTimeout();
     });
     fake.setAnswersLogins(false);
     EXPECT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginNoAnswer);
     EXPECT_EQ(nested, NodeController::LoginBusy);
+    EXPECT_EQ(loginWait, 2000) << "a login waits 2000 ms for its result";
     EXPECT_FALSE(controller.hasSavedLogin(key));
     EXPECT_EQ(controller.nodeInfo(key).flags & NodeInfo::SessionUp, NodeInfo::SessionUp);
 }
@@ -375,8 +382,14 @@ TEST_F(NodeRequestTest, FormatStorageGoesOutAsTheBareHeaderAndTheControllerReboo
 TEST_F(NodeRequestTest, AResultForAnotherKindDoesNotEndTheWait)
 {
     startAndConnect();
-    fake.setCommandResult(0, 0, uint32_t(NetMessage::SET_CLOCK));
+    fake.setCommandResult(0, 0, std::nullopt, false);
+    int requestWait = 0;
+    whenReceived(fake, NetMessage::CLOUD_DEVICE_KEY, [&] {
+        ASSERT_TRUE(deliver(fake, {FakeFrames::commandResult(uint32_t(NetMessage::SET_CLOCK), 0)}));
+        requestWait = controller.forceWaitTimeout();
+    });
     EXPECT_EQ(controller.sendDeviceKey(fake.key(), "device-key-42"), NodeController::RequestFailed);
+    EXPECT_EQ(requestWait, 3000) << "the result for SET_CLOCK left the request waiting for its own";
     const QByteArray sent = framesOfKind(fake, NetMessage::CLOUD_DEVICE_KEY).last();
     EXPECT_EQ(sent.mid(12, 4), QByteArray::fromHex("0000000d"));
     EXPECT_EQ(sent.mid(16), QByteArray("device-key-42"));
@@ -503,15 +516,23 @@ TEST_F(NodeRequestTest, AnotherNodesAnswersDoNotEndAWait)
     ASSERT_TRUE(waitFor([&] { return controller.isConnected(other.key()); }));
     fake.setCommandResult(0, 0, std::nullopt, false);
     fake.setAnswersLogins(false);
-    QObject::connect(&fake, &FakeController::frameReceived, &other, [&](const QByteArray& frame) {
-        if (NetFrame::isKind(frame, NetMessage::SET_CLOCK))
-            other.sendToSessions(FakeFrames::commandResult(uint32_t(NetMessage::SET_CLOCK), 0));
-        if (NetFrame::isKind(frame, NetMessage::AUTHENTICATION))
-            other.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
+    // The other controller answers while the table waits for this one; the wait then ends
+    // by its time-out, forced once the other's answer has been handled.
+    int clockWait = 0;
+    whenReceived(fake, NetMessage::SET_CLOCK, [&] {
+        ASSERT_TRUE(deliver(other, {FakeFrames::commandResult(uint32_t(NetMessage::SET_CLOCK), 0)}));
+        clockWait = controller.forceWaitTimeout();
     });
     EXPECT_FALSE(controller.setClock(fake.key(), QDateTime::currentDateTime()))
         << "the other controller's result is not this request's";
+    EXPECT_EQ(clockWait, 3000) << "still waiting when the other's result had come";
+    int loginWait = 0;
+    whenReceived(fake, NetMessage::AUTHENTICATION, [&] {
+        ASSERT_TRUE(deliver(other, {FakeFrames::authLoginResult(LOGGED_IN)}));
+        loginWait = controller.forceWaitTimeout();
+    });
     EXPECT_EQ(controller.login(fake.key(), "alice", "s3cret"), NodeController::LoginNoAnswer);
+    EXPECT_EQ(loginWait, 2000) << "still waiting when the other's login result had come";
     EXPECT_FALSE(controller.hasSavedLogin(fake.key()));
     EXPECT_FALSE(controller.isNodeAuthenticated(other.key())) << "the other controller was never asked to log in";
 }
@@ -523,25 +544,25 @@ TEST_F(NodeLoginTest, LoginResultsNobodyAskedForAreDropped)
     LogCapture log;
     startAndConnect();
     const NodeKey key = fake.key();
-    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
-    spin(100);
+    ASSERT_TRUE(deliver(fake, {FakeFrames::authLoginResult(LOGGED_IN)}));
     EXPECT_FALSE(controller.isNodeAuthenticated(key)) << "unasked";
     EXPECT_FALSE(events.contains("authenticated FAKE0001"));
     EXPECT_TRUE(log.lines().filter("without a login asked for").size() == 1) << log.lines().join('\n').toStdString();
 
     fake.setAnswersLogins(false);
+    whenReceived(fake, NetMessage::AUTHENTICATION, [&] { controller.forceWaitTimeout(); });
     EXPECT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginNoAnswer);
-    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
-    spin(100);
+    ASSERT_TRUE(deliver(fake, {FakeFrames::authLoginResult(LOGGED_IN)}));
     EXPECT_FALSE(controller.isNodeAuthenticated(key)) << "late: the login had already failed";
 
     // The road still works, and a second result after the answered one is dropped too.
     fake.setAnswersLogins(true);
     ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
     EXPECT_TRUE(controller.logout(key));
+    // The session that logout dropped comes back with the next discovery reply.
+    discoverAgain();
     ASSERT_TRUE(waitFor([&] { return controller.isConnected(key); }));
-    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
-    spin(100);
+    ASSERT_TRUE(deliver(fake, {FakeFrames::authLoginResult(LOGGED_IN)}));
     EXPECT_FALSE(controller.isNodeAuthenticated(key));
 }
 

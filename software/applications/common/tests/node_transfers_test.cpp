@@ -303,9 +303,13 @@ TEST_F(NodeTransfers, AMissingFinalAcknowledgementEndsTheUploadByTimeOut)
 {
     startAndConnect();
     fake.setAcknowledges(false);
-    // One window only: it waits for its acknowledgement like any other.
+    NodeEntry* node = controller.entry(fake.key());
+    // One window only: it waits for its acknowledgement like any other. The waits are
+    // ended at once rather than waited out.
     ASSERT_TRUE(controller.uploadProject(fake.key(), readDevice(patternBytes(100)), 1));
-    ASSERT_TRUE(waitFor([&] { return !uploadResults.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return fake.uploadedData().size() == 100; }));
+    EXPECT_TRUE(uploadResults.isEmpty());
+    EXPECT_EQ(node->forceTransferTimeout(), 5000) << "the first window waits 5000 ms";
     EXPECT_EQ(uploadResults, QList<int>{1});
 
     // Several windows: the last one is acknowledged by nobody.
@@ -314,9 +318,8 @@ TEST_F(NodeTransfers, AMissingFinalAcknowledgementEndsTheUploadByTimeOut)
     ASSERT_TRUE(waitFor([&] { return fake.uploadedData().size() == 32768; }));
     fake.sendToSessions(FakeFrames::transferAck(32768));
     ASSERT_TRUE(waitFor([&] { return fake.uploadedData().size() == 40000; }));
-    spin(1500);
     EXPECT_TRUE(uploadResults.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !uploadResults.isEmpty(); }, 4000));
+    EXPECT_EQ(node->forceTransferTimeout(), 2500) << "a later window waits 2500 ms";
     EXPECT_EQ(uploadResults, QList<int>{1});
 }
 
@@ -423,9 +426,10 @@ TEST_F(NodeTransfers, ASilentDownloadTimesOut)
     auto buffer = QSharedPointer<QBuffer>::create();
     buffer->open(QIODevice::WriteOnly);
     ASSERT_TRUE(controller.downloadProject(fake.key(), 3, buffer));
-    ASSERT_TRUE(waitFor([&] { return !downloadResults.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return fake.lastDownloadFlags() == 3; }));
+    EXPECT_TRUE(downloadResults.isEmpty());
+    EXPECT_EQ(controller.entry(fake.key())->forceTransferTimeout(), 5000) << "a download waits 5000 ms for data";
     EXPECT_EQ(downloadResults, QList<int>{1});
-    EXPECT_EQ(fake.lastDownloadFlags(), 3);
 }
 
 TEST_F(NodeTransfers, ResourceListArrivesInSeveralFrames)
@@ -457,9 +461,9 @@ TEST_F(NodeTransfers, ResourceListWithoutSessionCompletesEmptyByTimeOut)
     auto promise = std::make_shared<QPromise<void>>();
     ASSERT_TRUE(controller.requestResourceList(key, output, promise));
     const QFuture<void> future = promise->future();
-    spin(1500);
     EXPECT_FALSE(future.isFinished());
-    ASSERT_TRUE(waitFor([&] { return future.isFinished(); }, 2000));
+    EXPECT_EQ(controller.entry(key)->forceResourceListTimeout(), 2000) << "the list waits 2000 ms";
+    EXPECT_TRUE(future.isFinished());
     EXPECT_TRUE(output->isEmpty());
 }
 

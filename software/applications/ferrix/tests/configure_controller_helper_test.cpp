@@ -30,6 +30,7 @@
 #include "comms/remote_site_node_record.h"
 #include "fake_controller_frames.h"
 #include "controller_comms_test_settings.h"
+#include "controller_helper_test_support.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "helpers/commissioning/controller_pages.h"
@@ -189,21 +190,14 @@ protected:
         ASSERT_TRUE(configure->isEnabled());
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            Helper* helper = nullptr;
-            const bool shown = waitFor([&] {
-                for (QWidget* widget : QApplication::allWidgets()) {
-                    if ((helper = qobject_cast<Helper*>(widget)))
-                        return helper->isVisible() && helper->currentPageId().has_value();
-                }
-                return false;
-            });
-            if (shown) {
-                ran = true;
-                body(*helper);
-            }
-            if (helper && helper->isVisible())
+            Helper* helper = controller_helper_test::shownHelper<Helper>();
+            if (!helper)
+                return;
+            ran = true;
+            body(*helper);
+            if (helper->isVisible())
                 helper->reject();
-            if (helper && helper->isVisible())
+            if (helper->isVisible())
                 helper->accept();
         });
         configure->trigger();
@@ -561,6 +555,9 @@ TEST_F(ConfigureControllerHelperTest, OnAnotherSubnetOnlyTheNetworkCardIsEnabled
     ASSERT_TRUE(listener.listening);
     nodes().interfaceMonitor().setInterfaceSource(&otherSubnetInterfaces);
     nodes().start();
+    // The monitor gives up the interface's old address at one poll and takes the new one
+    // at the next: poll now rather than wait for the table's sweep.
+    nodes().interfaceMonitor().poll();
     addController();
     expectOnlyTheNetworkCard(
                              QStringLiteral("The following options are disabled because %1 is on a different network. "

@@ -22,10 +22,12 @@
 #include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "controller_comms_test_settings.h"
+#include "controller_helper_test_support.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "loopback_comms.h"
 #include "node_controller_test_support.h"
+#include "os/clock.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/live_output/enable_live_output_helper.h"
@@ -45,6 +47,7 @@ namespace controller_commissioning_test {
 namespace {
 
 using comms_test::waitFor;
+using controller_helper_test::shownHelper;
 
 template <class Function>
 void inContext(Function&& function)
@@ -52,25 +55,6 @@ void inContext(Function&& function)
     Archive::EditContext context;
     function();
     UsageTracker::commitWithUsage(context);
-}
-
-// The modal helper of the kind once it shows a page; a helper that never does is closed.
-template <class Helper>
-Helper* shownHelper()
-{
-    Helper* helper = nullptr;
-    const bool shown = waitFor([&] {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if ((helper = qobject_cast<Helper*>(widget)))
-                return helper->isVisible() && helper->currentPageId().has_value();
-        }
-        return false;
-    });
-    if (shown)
-        return helper;
-    if (helper)
-        helper->reject();
-    return nullptr;
 }
 
 // Listens before the engine exists, so the engine's settings can name its port.
@@ -204,6 +188,26 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
         refusal = login->errorLabel()->text();
         login->passwordWidget()->lineEdit()->clear();
         QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        // The reboot page waits in an event loop of its own, where the waits below do not
+        // run: a polling timer plays the reboot from inside it. The controller stays silent
+        // to discovery until the wait has seen it gone, then answers a moment later on the
+        // table's clock, so that the wait need not sit out the table's next sweep.
+        int64_t offset = 0;
+        bool answered = false;
+        nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+        fake().setDropReplies(true);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!answered && at(ReloadControllerFirmwareHelper::REBOOT_PAGE) && !nodes().isNodeKnown(fake().key())) {
+                helper->rebootPage()->predicate()->test();
+                ++offset;
+                answered = true;
+                fake().setDropReplies(false);
+            }
+            if (answered)
+                nodes().discoveryController().sendDiscoveryRequest();
+        });
+        poll.start(20);
         QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
         uploaded = waitFor([&] { return fake().uploadedData().size() >= image.size(); }, 10000);
         // The table lost the controller with the reload; it is found again by discovery.
@@ -215,6 +219,9 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
             10000);
         if (finished)
             seen << QStringLiteral("finish");
+        poll.stop();
+        fake().setDropReplies(false);
+        nodes().setTickSource({});
         finishTitle = helper->finishPage()->header()->titleLabel()->text();
         helper->accept();
         if (helper->isVisible())

@@ -276,13 +276,11 @@ protected:
         engine.selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
         auto page = std::make_unique<ControllerPropertyWidget>(engine.controllerPropertyModel());
         page->show();
-        engine.mainWindow()->show();
         // "View log..." is one of the page's leading actions, which the properties pane
         // shows as buttons above the page; triggering it is what its button does.
         QAction* viewLog = engine.controllerPropertyModel()->action(ControllerPropertyModel::ViewLog);
         ASSERT_TRUE(page->leadingActions().contains(viewLog));
         controller_helper_test::runHelperFromAction<ControllerLogViewerHelper>(viewLog, body);
-        engine.mainWindow()->hide();
     }
 
     ScratchProjectDatabase database;

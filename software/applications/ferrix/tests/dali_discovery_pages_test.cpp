@@ -8,6 +8,8 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
+#include "comms/discovery_controller.h"
+#include "comms/node_controller.h"
 #include "dali_discovery_test_support.h"
 #include "helpers/dali_discovery/dali_discovery_helper.h"
 #include "helpers/dali_discovery/discovered_dali_ballasts_page.h"
@@ -27,6 +29,8 @@ public:
     {
         inContext([&] { Archive::edit<Controller>(0)->setSerialNumber(serial, 0); });
     }
+    // A discovery request now rather than at the table's next sweep.
+    void discoverNow() { engine->nodeController()->discoveryController().sendDiscoveryRequest(); }
 
     QString title(DaliDiscoveryStartPage& page) { return page.header()->titleLabel()->text(); }
     QString subtitle(DaliDiscoveryStartPage& page) { return page.header()->subtitleLabel()->text(); }
@@ -49,6 +53,8 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
     StatusRecord status;
     status.testMode = StatusRecord::TEST_MODE;
     fake.setStatus(status);
+    // The controller's test pattern reaches the table with its next discovery reply.
+    discoverNow();
     const QString name = deviceInterface->nodeWatcher()->displayName();
     const QString pattern =
         QStringLiteral("%1 is running a test pattern.\nTurn the rotary dial to %2 to continue.").arg(name, dial.runLabel());
@@ -56,6 +62,7 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
     EXPECT_FALSE(page->isValid());
     EXPECT_EQ(title(*page), QStringLiteral("DALI discovery cannot be started."));
     fake.setStatus(StatusRecord());
+    discoverNow();
     ASSERT_TRUE(comms_test::waitFor([&] { return page->isValid(); }, 10000));
 }
 

@@ -28,6 +28,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
@@ -101,13 +102,15 @@ protected:
     }
 
     // The fake's patch capacity, in its discovery reply and in its status; the table has
-    // heard it once this returns.
+    // heard it once this returns. It asks for the status with each discovery reply:
+    // discovery is asked now rather than at the table's next sweep.
     void setCapacity(int channels)
     {
         m_fake.setReplyPair(QStringLiteral("patchCapacity"), QString::number(channels));
         StatusRecord status;
         status.patchCapacity = uint32_t(channels);
         m_fake.setStatus(status);
+        nodes().discoveryController().sendDiscoveryRequest();
         ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).status.patchCapacity == uint32_t(channels); },
                             10000));
     }
@@ -377,6 +380,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
         UsageTracker::commitWithUsage(context);
     }
     m_fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    nodes().discoveryController().sendDiscoveryRequest();
     ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uninitialised); }, 10000));
     bool refused = false;
     runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
@@ -445,6 +449,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     m_fake.rekey(QStringLiteral("KUVG4"), QStringLiteral("R31"));
     const NodeKey node = NodeKey::ownModel(DMX_NODE, QStringLiteral("R31"));
     ASSERT_EQ(m_fake.key(), node);
+    nodes().discoveryController().sendDiscoveryRequest();
     ASSERT_TRUE(waitFor([&] { return nodes().isNodeKnown(node); }, 20000));
 
     engine().contextManager()->setContext(ZelvoContext::Network);

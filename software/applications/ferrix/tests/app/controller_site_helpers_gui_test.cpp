@@ -33,6 +33,7 @@
 #include "commands/operations/integration_operations.h"
 #include "core/progress_handler.h"
 #include "comms/net_frame.h"
+#include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
@@ -210,14 +211,20 @@ protected:
 TEST_F(ControllerSiteHelpersGuiTest, LogInStaysOpenOnARefusalAndClosesOnceLoggedIn)
 {
     // A controller with security on offers "Log in...".
+    // The table hears of it with a discovery reply, asked for now rather than at its next
+    // sweep.
     m_fake.setMulticastKey(0x5A5A);
     ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
         const NodeEntry* entry = nodes().entry(m_fake.key());
         return entry && entry->multicastKey() != 0;
     }, 10000));
-    // The controller page hears of it with the next session.
+    // The controller page hears of it with the next session, which discovery opens again.
     m_fake.closeSessions();
-    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
+        return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0;
+    }, 10000));
     QString refusal;
     QString finishText;
     bool stayedOpen = false;

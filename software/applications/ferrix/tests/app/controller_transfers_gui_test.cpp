@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <future>
 
@@ -74,6 +75,7 @@
 #include "project/project_provenance.h"
 #include "property_models/controller_property_model.h"
 #include "review_pictures.h"
+#include "tests/controller_helper_test_support.h"
 #include "tests/kit_test_support.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/properties/controller_property_widget.h"
@@ -85,6 +87,7 @@ namespace controller_transfers_gui_test {
 namespace {
 
 using comms_test::waitFor;
+using controller_helper_test::shownHelper;
 
 ZelvoApp& app()
 {
@@ -118,25 +121,6 @@ void windowPicture(const QString& name)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     korvel::test::saveReviewPicture(app().mainWindow(), kit_test::pictureName(name, QStringLiteral("upload")));
-}
-
-// The helper once it shows a page; one that never does is closed.
-template <class Helper = UploadProjectHelper>
-Helper* shownHelper()
-{
-    Helper* helper = nullptr;
-    const bool shown = waitFor([&] {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if ((helper = qobject_cast<Helper*>(widget)))
-                return helper->isVisible() && helper->currentPageId().has_value();
-        }
-        return false;
-    });
-    if (shown)
-        return helper;
-    if (helper)
-        helper->reject();
-    return nullptr;
 }
 
 bool isAt(const HelperWidget& helper, int id)
@@ -310,7 +294,8 @@ protected:
     }
 
     // The fake's clock, off the computer's by the seconds; the table hears it at the next
-    // status.
+    // status, which it asks for with each discovery reply: discovery is asked now rather
+    // than at the table's next sweep.
     void setClockOffset(int64_t seconds)
     {
         StatusRecord status;
@@ -318,6 +303,7 @@ protected:
         status.configuration = m_runningConfiguration;
         status.clock = uint64_t(QDateTime::currentSecsSinceEpoch() + seconds);
         m_fake.setStatus(status);
+        nodes().discoveryController().sendDiscoveryRequest();
     }
 
     // The controller runs the open project, so it may hold overrides for it; the
@@ -489,19 +475,23 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
     runHelper([&](UploadProjectHelper& helper) {
         QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
         picture(&helper, QStringLiteral("upload_start"));
-        // The first attempt stalls: the fake takes the data and never acknowledges.
-        m_fake.setAcknowledges(false);
-        ASSERT_TRUE(startUpload(helper));
         UploadProjectProgressPage* progress = helper.progressPage();
-        ASSERT_TRUE(waitFor([&] { return m_fake.uploadFrameCount() > 0; }, 10000));
-        ASSERT_TRUE(progress->uploadFile());
-        picture(&helper, QStringLiteral("upload_progress"));
-        firstFile = progress->uploadFile()->fileName().toUtf8();
-        // The transfer timer runs out now rather than after its wall-clock wait.
-        NodeEntry* entry = nodes().entry(m_fake.key());
-        ASSERT_NE(entry, nullptr);
-        ASSERT_TRUE(QMetaObject::invokeMethod(entry, "onTransferTimeout"));
+        // The first attempt stalls: the fake takes the data and never acknowledges. The
+        // transfer waits in a loop of its own; from inside it, once data went out, the
+        // transfer timer runs out now rather than after its wall-clock wait.
+        m_fake.setAcknowledges(false);
+        int stalledWait = 0;
+        whenTrue(&helper, [&] { return m_fake.uploadFrameCount() > 0; }, [&] {
+            if (progress->uploadFile())
+                firstFile = progress->uploadFile()->fileName().toUtf8();
+            picture(&helper, QStringLiteral("upload_progress"));
+            if (NodeEntry* entry = nodes().entry(m_fake.key()))
+                stalledWait = entry->forceTransferTimeout();
+        });
+        ASSERT_TRUE(startUpload(helper));
         ASSERT_TRUE(finished(helper));
+        EXPECT_EQ(stalledWait, 5000) << "the first window waits 5000 ms for its acknowledgement";
+        ASSERT_FALSE(firstFile.isEmpty());
         timedOut = subtitleOf(helper.finishPage()->header());
         picture(&helper, QStringLiteral("upload_failed"));
 
@@ -538,16 +528,26 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
 TEST_F(ControllerTransfersGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
 {
     bool closed = false;
+    bool duringTransfer = false;
     runHelper([&](UploadProjectHelper& helper) {
         m_fake.setAcknowledges(false);
+        // The transfer waits in a loop of its own: Cancel is clicked from inside it, while
+        // the controller holds the first window unacknowledged.
+        whenTrue(&helper, [&] { return m_fake.uploadFrameCount() > 0; }, [&] {
+            duringTransfer = nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uploading);
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
         ASSERT_TRUE(startUpload(helper));
-        ASSERT_TRUE(waitFor([&] { return m_fake.uploadFrameCount() > 0; }, 10000));
-        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
         closed = waitFor([&] { return !helper.isVisible(); });
     });
+    EXPECT_TRUE(duringTransfer);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(waitFor([&] { return !nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uploading); }))
-        << "the controller's transfer was cancelled";
+    EXPECT_FALSE(nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uploading));
+    EXPECT_TRUE(waitFor([&] {
+        const QList<QByteArray> frames = m_fake.receivedFrames();
+        return std::any_of(frames.begin(), frames.end(),
+                           [](const QByteArray& frame) { return NetFrame::isKind(frame, NetMessage::TRANSFER_CANCEL); });
+    })) << "the controller is told the transfer was cancelled";
 }
 
 // Where the attempt ends before anything is sent: a resource list the table does not take
@@ -727,7 +727,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
                      othersIgnored = isAt(helper, DownloadAndApplyOverridesHelper::PROGRESS_PAGE)
                                      && subtitleOf(helper.progressPage()->header()) == progressDetail;
                      if (NodeEntry* entry = nodes().entry(m_fake.key()))
-                         QMetaObject::invokeMethod(entry, "onTransferTimeout");
+                         entry->forceTransferTimeout();
                  });
         logIn(helper);
         ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE); }, 10000));
@@ -957,7 +957,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
             whenTrue(&helper, [&] { return received >= 10000; }, [&] {
                 picture(&helper, QStringLiteral("download_progress"));
                 if (NodeEntry* entry = nodes().entry(m_fake.key()))
-                    QMetaObject::invokeMethod(entry, "onTransferTimeout");
+                    entry->forceTransferTimeout();
             });
             answerNextMessage(QStringLiteral("Overwrite"));
             QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
