@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "appengine/dali_controller.h"
+#include "core/progress_handler.h"
 #include "dali_bus_replies.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
