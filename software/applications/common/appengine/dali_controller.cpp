@@ -223,6 +223,37 @@ void DaliController::send(const Dali::Frame& frame, Tracking tracking)
         m_pending.push_back(PendingFrame{frame, tracking});
 }
 
+int DaliController::forceReplyTimeout()
+{
+    if (!m_timer->isActive())
+        return 0;
+    const int interval = m_timer->interval();
+    m_timer->stop();
+    // The handler connected to the timer is that of the running operation.
+    QMetaObject::invokeMethod(m_timer, "timeout", Qt::DirectConnection);
+    return interval;
+}
+
+int DaliController::forcePauseOver()
+{
+    if (!m_pauseTimer->isActive())
+        return 0;
+    const int interval = m_pauseTimer->interval();
+    m_pauseTimer->stop();
+    onPauseOver();
+    return interval;
+}
+
+int DaliController::forceReaddressTimeout()
+{
+    if (!m_readdressTimer->isActive())
+        return 0;
+    const int interval = m_readdressTimer->interval();
+    m_readdressTimer->stop();
+    onReaddressTimeout();
+    return interval;
+}
+
 void DaliController::onBackwardsMessage(const Dali::BackwardsMessage& message)
 {
     if (m_pending.empty() || m_pending.front().frame.data != message.frame)

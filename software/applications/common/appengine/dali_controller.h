@@ -163,6 +163,16 @@ public:
     // Frames sent and not yet answered.
     int pendingCount() const { return int(m_pending.size()); }
 
+    // Each ends one running wait at once, as its time-out would. They exist for tests, so
+    // that a device that stays silent need not cost the real seconds; each returns the
+    // interval the wait was started with, 0 when none runs.
+    // The wait for a reply or acknowledgement of the running operation.
+    int forceReplyTimeout();
+    // The pause after RANDOMISE or before the verification of an address.
+    int forcePauseOver();
+    // The wait for the replies of a readdress.
+    int forceReaddressTimeout();
+
 public slots:
     // The action slot functions: the frame-type-16 action starts the operation for
     // ballasts, the frame-type-24 action the one for control devices.

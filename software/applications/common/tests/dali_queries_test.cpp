@@ -139,7 +139,11 @@ TEST_F(DaliQueriesTest, FindingAddressedBallastsReadsEachRandomAddress)
 
     QStringList texts;
     QObject::connect(&dali, &DaliController::progressText, [&](const QString& text) { texts << text; });
-    run(Dali::FrameType::ControlGear, DaliController::FindAddressedAction);
+    dali.actions(Dali::FrameType::ControlGear)[DaliController::FindAddressedAction]->trigger();
+    const auto& words = fake.daliBus().frameWords();
+    ASSERT_TRUE(waitFor([&] { return std::count(words.begin(), words.end(), silent) == 1; }));
+    EXPECT_EQ(dali.forceReplyTimeout(), DaliController::OTHER_TIMEOUT_MS);
+    ASSERT_TRUE(waitFor([&] { return dali.operation() == DaliController::Idle; }, 20000));
     EXPECT_EQ(texts, QStringList{QStringLiteral("Finding addressed ballasts...")});
     EXPECT_EQ(model().ballastState(0), DaliBallastModel::Present);
     EXPECT_EQ(model().randomAddress(0), 0x123456u);
@@ -309,7 +313,12 @@ TEST_F(DaliConfigureTest, AStepIsRetriedOnceThenTheUploadStops)
     int dropped = 0;
     // One lost acknowledgement: the step goes out again and the upload completes.
     fake.daliBus().setDropFilter([&](uint32_t word) { return word == disable && dropped++ == 0; });
-    run(Dali::FrameType::ControlDevice, DaliController::UploadConfigurationAction);
+    QAction* upload = dali.actions(Dali::FrameType::ControlDevice)[DaliController::UploadConfigurationAction];
+    upload->trigger();
+    // The second frame's acknowledgement is taken for the first's; the one left waits.
+    ASSERT_TRUE(waitFor([&] { return count(P103::command(zero, first, 0x63)) == 2 && dali.pendingCount() == 1; }));
+    EXPECT_EQ(dali.forceReplyTimeout(), DaliController::ACK_TIMEOUT_MS);
+    ASSERT_TRUE(waitFor([&] { return dali.operation() == DaliController::Idle; }, 20000));
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(count(P103::command(zero, first, 0x63)), 4);
     EXPECT_EQ(lastProgress, (std::pair<int, int>{64, 64}));
@@ -317,7 +326,13 @@ TEST_F(DaliConfigureTest, AStepIsRetriedOnceThenTheUploadStops)
     // Lost every time: the second timeout in a row ends the upload with an error.
     fake.daliBus().clearFrameWords();
     fake.daliBus().setDropFilter([&](uint32_t word) { return word == disable; });
-    run(Dali::FrameType::ControlDevice, DaliController::UploadConfigurationAction);
+    upload->trigger();
+    ASSERT_TRUE(waitFor([&] { return count(P103::command(zero, first, 0x63)) == 2; }));
+    EXPECT_EQ(dali.forceReplyTimeout(), DaliController::OTHER_TIMEOUT_MS) << "no acknowledgement at all";
+    EXPECT_TRUE(errors.isEmpty()) << "the first timeout retries";
+    ASSERT_TRUE(waitFor([&] { return count(P103::command(zero, first, 0x63)) == 4; }));
+    EXPECT_EQ(dali.forceReplyTimeout(), DaliController::OTHER_TIMEOUT_MS);
+    EXPECT_EQ(dali.operation(), DaliController::Idle);
     EXPECT_EQ(errors, QStringList{QStringLiteral("Timeout during configure process")});
     EXPECT_EQ(count(P103::command(zero, first, 0x63)), 4);
     EXPECT_EQ(count(P103::command(zero, first, 0x64)), 0) << "nothing after the failed step";
