@@ -56,7 +56,21 @@ protected:
         lastProgress = {-1, -1};
         ASSERT_TRUE(action(type, slot)->isEnabled());
         action(type, slot)->trigger();
-        ASSERT_TRUE(waitFor([&] { return dali.operation() == DaliController::Idle; }, 20000));
+        waitUntilIdle();
+    }
+    // The addressing's pauses end as soon as they start, unless forcePauses is off; their
+    // lengths are kept in pauses.
+    void waitUntilIdle()
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (forcePauses) {
+                    if (const int pause = dali.forcePauseOver())
+                        pauses.push_back(pause);
+                }
+                return dali.operation() == DaliController::Idle;
+            },
+            20000));
     }
 
     void bindOnline()
@@ -95,6 +109,8 @@ protected:
     DaliController dali{&controller, nullptr};
     std::pair<int, int> lastProgress{-1, -1};
     QStringList errors;
+    bool forcePauses = true;
+    std::vector<int> pauses;
 };
 
 TEST_F(DaliControllerTest, TheOnlineStateFollowsTheInterfaceAndItsController)
@@ -210,6 +226,10 @@ TEST_F(DaliControllerTest, ReaddressingAllNumbersTheBallastsByTheirRandomAddress
         EXPECT_EQ(model().randomAddress(slot), sorted[size_t(slot)]) << slot;
     }
     EXPECT_EQ(model().rowCount(), 6);
+    // One pause after RANDOMISE, one before each verification.
+    std::vector<int> expectedPauses(7, DaliController::VERIFY_PAUSE_MS);
+    expectedPauses[0] = DaliController::RANDOMISE_PAUSE_MS;
+    EXPECT_EQ(pauses, expectedPauses);
 
     // The operation ran between the quiescent frames and ended with TERMINATE. The frames
     // that end quiescence leave as the operation goes idle and may still be on their way
@@ -430,7 +450,7 @@ TEST_F(DaliControllerTest, ResolvingAClashGivesTheDevicesOfOneAddressTheirOwn)
     model().setBallastState(3, DaliBallastModel::Clash);
     QSignalSpy texts(&dali, &DaliController::progressText);
     dali.resolveClash(3);
-    ASSERT_TRUE(waitFor([&] { return dali.operation() == DaliController::Idle; }, 20000));
+    waitUntilIdle();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
     EXPECT_EQ(texts.front().front().toString(), QStringLiteral("Resolving clash..."));
     EXPECT_EQ(bus().shortAddresses(false), (std::vector<uint8_t>{4, 3})) << "the lower random address keeps 3";
@@ -445,12 +465,23 @@ TEST_F(DaliControllerTest, ThePauseAfterRandomiseLetsTheEventLoopRun)
     bindOnline();
     markEmpty();
     // Events handled between the second RANDOMISE and the first search address: a pause
-    // that blocked the thread would let almost none through.
+    // that blocked the thread would let almost none through. The pause is ended from the
+    // event loop itself once plenty of events have gone by, which a blocking pause would
+    // never let happen.
+    forcePauses = false;
     int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(0);
     int atRandomise = -1;
+    int randomisePause = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (atRandomise >= 0 && ticks - atRandomise > 60) {
+            const int pause = dali.forcePauseOver();
+            if (randomisePause == 0)
+                randomisePause = pause;
+        }
+    });
+    ticker.start(0);
     int atSearch = -1;
     int randomises = 0;
     QObject::connect(&fake, &FakeController::frameReceived, [&](const QByteArray& frame) {
@@ -468,6 +499,7 @@ TEST_F(DaliControllerTest, ThePauseAfterRandomiseLetsTheEventLoopRun)
     ASSERT_GE(atRandomise, 0);
     ASSERT_GE(atSearch, 0);
     EXPECT_GT(atSearch - atRandomise, 50);
+    EXPECT_EQ(randomisePause, DaliController::RANDOMISE_PAUSE_MS);
 }
 
 TEST_F(DaliControllerTest, AMissingSecondAcknowledgementEndsTheOperation)
@@ -477,7 +509,11 @@ TEST_F(DaliControllerTest, AMissingSecondAcknowledgementEndsTheOperation)
     bus().setDropFilter([&](uint32_t word) { return Dali::unpackFrame(word).data == 0xA5FF && ++initialises == 2; });
     bindOnline();
     markEmpty();
-    run(Dali::FrameType::ControlGear, DaliController::AddressAction);
+    action(Dali::FrameType::ControlGear, DaliController::AddressAction)->trigger();
+    // The first acknowledgement is in; the operation waits for the second.
+    ASSERT_TRUE(waitFor([&] { return framesWithData(0xA5FF) == 2 && dali.pendingCount() == 1; }));
+    EXPECT_EQ(dali.forceReplyTimeout(), DaliController::ACK_TIMEOUT_MS);
+    EXPECT_EQ(dali.operation(), DaliController::Idle);
     EXPECT_EQ(errors, (QStringList{"Timeout during discovery process"}));
     EXPECT_EQ(lastProgress, std::make_pair(TOTAL, TOTAL));
     EXPECT_EQ(framesWithData(0xA700), 0) << "RANDOMISE waits for both acknowledgements";
@@ -493,7 +529,9 @@ TEST_F(DaliControllerTest, AReaddressWithoutRepliesLeavesTheModelAlone)
     bus().setDropFilter([](uint32_t word) { return Dali::unpackFrame(word).data == 0x0180; });
     ASSERT_EQ(dali.readdress(0, 6), 0);
     EXPECT_EQ(dali.readdress(0, 7), DaliController::ReaddressRefused) << "one move at a time";
-    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }, 5000));
+    // The bus has taken both STORE frames and left them unanswered.
+    ASSERT_TRUE(waitFor([&] { return framesWithData(0x0180) == 2; }));
+    EXPECT_EQ(dali.forceReaddressTimeout(), DaliController::OTHER_TIMEOUT_MS);
     EXPECT_EQ(errors, (QStringList{"Failed to programme ballast"}));
     EXPECT_EQ(model().ballastState(0), uint32_t(DaliBallastModel::Present));
     EXPECT_EQ(model().ballastState(6), 0u);
