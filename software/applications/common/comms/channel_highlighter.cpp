@@ -236,6 +236,16 @@ void DmxChannelHighlighter::resend()
     m_timer->start();
 }
 
+int DmxChannelHighlighter::forceRepeat()
+{
+    if (!m_timer->isActive())
+        return 0;
+    const int interval = m_timer->interval();
+    m_timer->stop();
+    resend();
+    return interval;
+}
+
 void DmxChannelHighlighter::setActive(bool on)
 {
     if (on == m_active)

@@ -154,6 +154,10 @@ public:
     bool isActive() const { return m_active; }
     void resend();
     QTimer* timer() const { return m_timer; }
+    // Runs the pending repeat at once, as the timer running out would. Exists for tests, so
+    // that a repeat need not cost the real interval; returns the interval that was running,
+    // 0 when no repeat is pending.
+    int forceRepeat();
 
 private:
     DmxChannelHighlightBuffer* m_buffer;

@@ -179,6 +179,8 @@ TEST_F(HighlightOnController, DmxHighlightIsRepeatedEvery500MsAndReleasedOnce)
     EXPECT_EQ(recordByte(liveFrames()[0], 68 + 4), 255);
     EXPECT_EQ(recordByte(liveFrames()[0], LiveOutputRecord::MASK_OFFSET), 0xFF);
     // Nothing changes, yet the record goes out again when the repeat timer runs out.
+    EXPECT_EQ(highlighter.forceRepeat(), DmxChannelHighlighter::REPEAT_MS);
+    EXPECT_TRUE(highlighter.timer()->isActive()) << "the repeat waits for the next";
     ASSERT_TRUE(waitFor([&] { return liveFrames().size() >= 2; }, 3000));
     EXPECT_EQ(liveFrames()[1], liveFrames()[0]);
 
@@ -189,9 +191,7 @@ TEST_F(HighlightOnController, DmxHighlightIsRepeatedEvery500MsAndReleasedOnce)
         const auto frames = liveFrames();
         return recordByte(frames.last(), LiveOutputRecord::MASK_OFFSET) == 0;
     }));
-    const int sent = int(liveFrames().size());
-    spin(700);
-    EXPECT_EQ(liveFrames().size(), sent) << "no repeats after the release";
+    EXPECT_EQ(highlighter.forceRepeat(), 0) << "no repeat is pending after the release";
     int releases = 0;
     for (const QByteArray& frame : liveFrames())
         releases += recordByte(frame, LiveOutputRecord::MASK_OFFSET + 63) == 0 ? 1 : 0;
