@@ -236,6 +236,8 @@ TEST_F(DaliQueriesTest, InstanceQueryRecordsEveryInstanceOfTheDevicesWithInstanc
 namespace dali_configure_test {
 
 using dali_queries_test::DaliQueriesTest;
+using dali_test::INTERFACE_ID;
+using node_test::waitFor;
 namespace P103 = Dali::Part103;
 
 // Interface 3 with control-device groups 1 and 17 holding short address 0, and one
