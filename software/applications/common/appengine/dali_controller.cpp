@@ -1,4 +1,5 @@
 #include "appengine/dali_controller.h"
+#include "comms/forced_timeout.h"
 
 #include <string>
 #include <tuple>
@@ -225,33 +226,18 @@ void DaliController::send(const Dali::Frame& frame, Tracking tracking)
 
 int DaliController::forceReplyTimeout()
 {
-    if (!m_timer->isActive())
-        return 0;
-    const int interval = m_timer->interval();
-    m_timer->stop();
     // The handler connected to the timer is that of the running operation.
-    QMetaObject::invokeMethod(m_timer, "timeout", Qt::DirectConnection);
-    return interval;
+    return forceTimeout(m_timer, [this] { QMetaObject::invokeMethod(m_timer, "timeout", Qt::DirectConnection); });
 }
 
 int DaliController::forcePauseOver()
 {
-    if (!m_pauseTimer->isActive())
-        return 0;
-    const int interval = m_pauseTimer->interval();
-    m_pauseTimer->stop();
-    onPauseOver();
-    return interval;
+    return forceTimeout(m_pauseTimer, [this] { onPauseOver(); });
 }
 
 int DaliController::forceReaddressTimeout()
 {
-    if (!m_readdressTimer->isActive())
-        return 0;
-    const int interval = m_readdressTimer->interval();
-    m_readdressTimer->stop();
-    onReaddressTimeout();
-    return interval;
+    return forceTimeout(m_readdressTimer, [this] { onReaddressTimeout(); });
 }
 
 void DaliController::onBackwardsMessage(const Dali::BackwardsMessage& message)

@@ -1,4 +1,5 @@
 #include "comms/channel_highlighter.h"
+#include "comms/forced_timeout.h"
 
 #include <algorithm>
 
@@ -238,12 +239,7 @@ void DmxChannelHighlighter::resend()
 
 int DmxChannelHighlighter::forceRepeat()
 {
-    if (!m_timer->isActive())
-        return 0;
-    const int interval = m_timer->interval();
-    m_timer->stop();
-    resend();
-    return interval;
+    return forceTimeout(m_timer, [this] { resend(); });
 }
 
 void DmxChannelHighlighter::setActive(bool on)

@@ -1,6 +1,7 @@
 // The session side of the controller table: the per-interface datagram sockets, the
 // routing of received frames, and logins.
 #include "comms/node_controller.h"
+#include "comms/forced_timeout.h"
 
 #include <cstring>
 
@@ -269,12 +270,7 @@ void NodeController::onWaitTimeout()
 
 int NodeController::forceWaitTimeout()
 {
-    if (!m_waitTimer->isActive())
-        return 0;
-    const int timeoutMs = m_waitTimer->interval();
-    m_waitTimer->stop();
-    onWaitTimeout();
-    return timeoutMs;
+    return forceTimeout(m_waitTimer, [this] { onWaitTimeout(); });
 }
 
 int NodeController::login(const NodeKey& key, const QString& user, const QString& password)

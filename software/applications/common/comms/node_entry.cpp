@@ -1,4 +1,5 @@
 #include "comms/node_entry.h"
+#include "comms/forced_timeout.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QPointer>
@@ -117,12 +118,7 @@ void NodeEntry::onConnectTimeout()
 
 int NodeEntry::forceAnnounceTimeout()
 {
-    if (!m_connectTimer || !m_connectTimer->isActive())
-        return 0;
-    const int timeoutMs = m_connectTimer->interval();
-    m_connectTimer->stop();
-    onConnectTimeout();
-    return timeoutMs;
+    return forceTimeout(m_connectTimer, [this] { onConnectTimeout(); });
 }
 
 void NodeEntry::onConnected()

@@ -10,6 +10,7 @@
 #include <QtCore/QTimer>
 
 #include "comms/net_frame.h"
+#include "comms/forced_timeout.h"
 #include "comms/net_frame_builders.h"
 #include "comms/net_frame_readers.h"
 #include "comms/node_controller.h"
@@ -231,12 +232,7 @@ void NodeEntry::onTransferTimeout()
 
 int NodeEntry::forceTransferTimeout()
 {
-    if (!m_transferTimer || !m_transferTimer->isActive())
-        return 0;
-    const int timeoutMs = m_transferTimer->interval();
-    m_transferTimer->stop();
-    onTransferTimeout();
-    return timeoutMs;
+    return forceTimeout(m_transferTimer, [this] { onTransferTimeout(); });
 }
 
 void NodeEntry::cancelTransfer()
@@ -321,9 +317,5 @@ void NodeEntry::finishResourceList()
 
 int NodeEntry::forceResourceListTimeout()
 {
-    if (!m_resourceTimer || !m_resourceTimer->isActive())
-        return 0;
-    const int timeoutMs = m_resourceTimer->interval();
-    finishResourceList();
-    return timeoutMs;
+    return forceTimeout(m_resourceTimer, [this] { finishResourceList(); });
 }
