@@ -5,6 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 #include "archive/archive_access.h"
 #include "archive/database.h"
 #include "archive/edit_context.h"
@@ -67,6 +72,27 @@ void BM_ArchiveCommitTenThousandEdits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Count);
 }
 BENCHMARK(BM_ArchiveCommitTenThousandEdits)->Unit(benchmark::kMillisecond);
+
+// The same edit with the objects met in a shuffled order, as a selection made by hand gives them.
+void BM_ArchiveCommitTenThousandEditsShuffled(benchmark::State& state)
+{
+    constexpr int32_t Count = 10000;
+    BenchDatabase database(Count, Count);
+    std::vector<Archive::ObjectId> order(Count);
+    std::iota(order.begin(), order.end(), Archive::ObjectId(0));
+    std::mt19937 shuffle(1);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (auto _ : state) {
+        Archive::EditContext context(database.id());
+        for (const Archive::ObjectId id : order) {
+            auto copy = Archive::ObjectPtr<BenchObject>::castFrom(Archive::edit(BenchArray, id, database.id()));
+            copy->value += 1;
+        }
+        context.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_ArchiveCommitTenThousandEditsShuffled)->Unit(benchmark::kMillisecond);
 
 // The same edit in SQLite's in-memory database, as the yardstick of the commit above: one
 // transaction that changes 10,000 stored rows through a prepared statement and commits.

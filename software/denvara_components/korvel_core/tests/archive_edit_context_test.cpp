@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -287,6 +288,89 @@ TEST_F(ArchiveEditContextTest, EditsInAnyOrderGetOneCopyEachAndCommitOnce)
         EXPECT_EQ(valueOf(Archive::get(Alpha, added)), 99);
         database().setCommitObserver(nullptr);
     }
+}
+
+// A large edit in shuffled order, with removals, an addition below the edited ids and an
+// addition taken back among them: what the thread sees while it edits, walking the array
+// or reading single objects, is the view merged with the stored slots, and the commit
+// applies each change once, in id order.
+TEST_F(ArchiveEditContextTest, ALargeEditInShuffledOrderIsSeenAndCommittedInIdOrder)
+{
+    constexpr ObjectId Count = 300;
+    for (ObjectId id = 0; id < Count; ++id)
+        store(int(id) * 10);
+    {
+        // Two free ids for the additions below the edited ones.
+        EditContext context;
+        Archive::remove(Alpha, Archive::get(Alpha, 40));
+        Archive::remove(Alpha, Archive::get(Alpha, 150));
+        context.commit();
+    }
+    std::vector<ObjectId> order;
+    for (ObjectId id = 0; id < Count; ++id) {
+        if (id != 40 && id != 150)
+            order.push_back(id);
+    }
+    std::mt19937 shuffle(7);
+    std::shuffle(order.begin(), order.end(), shuffle);
+
+    std::vector<std::string> log;
+    database().setCommitObserver(std::make_unique<RecordingObserver>(log));
+    EditContext context;
+    std::map<ObjectId, int> expected; // what the thread should see: id -> value
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const ObjectId id = order[i];
+        if (i % 7 == 3) {
+            Archive::remove(Alpha, Archive::get(Alpha, id));
+            continue;
+        }
+        writable(Archive::edit(Alpha, id))->value = int(id) * 10 + 1;
+        expected[id] = int(id) * 10 + 1;
+        if (i % 11 == 5) {
+            // Met again later in the walk: the same copy.
+            writable(Archive::edit(Alpha, id))->value += 1;
+            expected[id] += 1;
+        }
+        if (i == order.size() / 2) {
+            ObjectId kept = 40;
+            auto object = makeObject(4000);
+            Archive::add(Alpha, kept, object);
+            expected[40] = 4000;
+            ObjectId cancelled = 150;
+            auto dropped = makeObject(1500);
+            Archive::add(Alpha, cancelled, dropped);
+            Archive::remove(Alpha, dropped);
+        }
+    }
+    ASSERT_EQ(Archive::getCurrent(Alpha, 150).hasObject(), false);
+
+    const Archive::Array& alpha = *Archive::findArray(Alpha);
+    std::map<ObjectId, int> walked;
+    for (auto current = alpha.nextCurrent(Archive::INVALID_OBJECT); current; current = alpha.nextCurrent(current.objectId()))
+        ASSERT_TRUE(walked.emplace(current.objectId(), valueOf(current)).second) << "once each";
+    EXPECT_EQ(walked, expected);
+    for (ObjectId id = 0; id < Count; ++id) {
+        const auto current = Archive::getCurrent(Alpha, id);
+        EXPECT_EQ(current.hasObject(), expected.count(id) == 1) << id;
+    }
+
+    context.commit();
+    std::vector<std::string> applied;
+    for (ObjectId id = 0; id < Count; ++id) {
+        if (id == 40)
+            applied.push_back("add 1/40");
+        else if (id == 150)
+            continue;
+        else
+            applied.push_back((expected.count(id) ? "edit 1/" : "remove 1/") + std::to_string(id));
+    }
+    EXPECT_EQ(log, applied);
+    std::map<ObjectId, int> stored;
+    for (auto current = alpha.nextStored(Archive::INVALID_OBJECT); current; current = alpha.nextStored(current.objectId()))
+        stored.emplace(current.objectId(), valueOf(current));
+    EXPECT_EQ(stored, expected);
+    EXPECT_TRUE(alpha.idAllocator().isFree(150)) << "the addition taken back gave its id back";
+    database().setCommitObserver(nullptr);
 }
 
 TEST_F(ArchiveEditContextTest, ModifiedFlagFollowsPersistentArraysOnly)

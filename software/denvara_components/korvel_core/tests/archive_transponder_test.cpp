@@ -456,8 +456,33 @@ TEST(ArchiveMergeChanges, KeepsTheFirstOldAndTheLastNewVersionOfEachObject)
     EXPECT_EQ(describe(accumulated), (Log{"1: 10>11", "2: 20>22", "6: -1>60"}))
         << "removed again: 4 drops out; re-added: 1 is a change";
 
+    Archive::mergeChanges(accumulated, {change(0, -1, 1), change(2, 22, 23), change(3, -1, 30), change(7, -1, 70)});
+    EXPECT_EQ(describe(accumulated), (Log{"0: -1>1", "1: 10>11", "2: 20>23", "3: -1>30", "6: -1>60", "7: -1>70"}))
+        << "later changes below, between and beyond the gathered ones";
+
     Archive::mergeChanges(accumulated, {});
-    EXPECT_EQ(accumulated.size(), 3u);
+    EXPECT_EQ(accumulated.size(), 6u);
+}
+
+// The set is kept in ObjectId order whatever order the changes come in, and the first
+// change of an object stays: a commit records each object once, the first time it applies it.
+TEST(ArchiveChangeSet, KeepsObjectIdOrderAndTheFirstChangeOfAnObject)
+{
+    Archive::ArrayChangeSet changes{change(5, 50, 51), change(1, 10, 11), change(5, 52, 53), change(3, -1, 30)};
+    EXPECT_EQ(describe(changes), (Log{"1: 10>11", "3: -1>30", "5: 50>51"}));
+    EXPECT_FALSE(changes.insert(change(1, 12, 13)));
+    EXPECT_TRUE(changes.insert(change(9, 90, -1)));
+    EXPECT_TRUE(changes.insert(change(0, -1, 1)));
+    EXPECT_EQ(describe(changes), (Log{"0: -1>1", "1: 10>11", "3: -1>30", "5: 50>51", "9: 90>-1"}));
+    ASSERT_NE(changes.find(3), nullptr);
+    EXPECT_EQ(itemValue(changes.find(3)->newObject), 30);
+    EXPECT_EQ(changes.find(4), nullptr);
+    EXPECT_EQ(changes.find(10), nullptr);
+
+    Archive::ArrayChangeSet copy = changes;
+    changes.clear();
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(copy.size(), 5u);
 }
 
 // --- Callbacks across threads ---------------------------------------------------------------

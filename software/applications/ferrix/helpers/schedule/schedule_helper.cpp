@@ -353,9 +353,6 @@ void ScheduleHelper::onScheduledEventsChanged(const Archive::ArrayChangeSignal& 
 {
     if (isCurrent(Calendar) || m_eventId == Archive::INVALID_OBJECT)
         return;
-    const Archive::ArrayChangeSet& changes = change.changeSet();
-    Archive::ArrayObjectChange probe;
-    probe.objectId = m_eventId;
-    if (changes.count(probe))
+    if (change.changeSet().find(m_eventId))
         m_timePage->refreshEditors();
 }

@@ -186,12 +186,8 @@ ConstObjectPtr<ObjectBase> Array::findInContext(ObjectId objectId) const
     if (!onNotifyingThread()) {
         detail_array::ArrayLock contextLock(m_database, DatabaseLock::Context);
         if (const ArrayView* view = existingThreadView()) {
-            const auto entry = view->find(objectId);
-            if (entry != view->end()) {
-                if (entry->second.removedInView())
-                    return {};
-                return entry->second.handle;
-            }
+            if (const ContextEntry* entry = view->find(objectId))
+                return entry->removedInView() ? ConstObjectPtr<ObjectBase>() : ConstObjectPtr<ObjectBase>(entry->handle);
         }
     }
     return slot(objectId);
@@ -241,10 +237,10 @@ ConstObjectPtr<ObjectBase> Array::nextCurrentUnlocked(ObjectId after) const
 
     constexpr std::size_t none = boost::dynamic_bitset<uint64_t>::npos;
     std::size_t index = 0;
-    auto pending = view->begin();
+    auto pending = view->firstFrom(0);
     if (after != INVALID_OBJECT) {
-        pending = view->upper_bound(after);
-        if (after >= m_slots.size() && view->lower_bound(after) == view->end())
+        pending = view->firstFrom(after + 1);
+        if (after >= m_slots.size() && !view->firstFrom(after).second)
             raise(ErrorCode::FindError, after);
         index = static_cast<std::size_t>(after) + 1;
     }
@@ -252,15 +248,15 @@ ConstObjectPtr<ObjectBase> Array::nextCurrentUnlocked(ObjectId after) const
     // entry takes the place of the slot with the same id.
     std::size_t stored = firstOccupiedFrom(index);
     while (true) {
-        const bool pendingLeft = pending != view->end();
+        const bool pendingLeft = pending.second != nullptr;
         if (stored == none && !pendingLeft)
             return {};
-        if (pendingLeft && (stored == none || pending->first <= stored)) {
-            if (!pending->second.removedInView() && pending->second.handle.hasObject())
-                return pending->second.handle;
-            if (pending->first == stored)
+        if (pendingLeft && (stored == none || pending.first <= stored)) {
+            if (!pending.second->removedInView() && pending.second->handle.hasObject())
+                return pending.second->handle;
+            if (pending.first == stored)
                 stored = firstOccupiedFrom(stored + 1);
-            ++pending;
+            pending = view->firstFrom(pending.first + 1);
             continue;
         }
         return m_slots[stored];
@@ -402,7 +398,7 @@ void Array::recordChange(ObjectId objectId, const ConstObjectPtr<ObjectBase>& ne
                          const ConstObjectPtr<ObjectBase>& oldObject)
 {
     // The first change recorded for an ObjectId is kept.
-    m_changes.insert(m_changes.end(), ArrayObjectChange{objectId, newObject, oldObject});
+    m_changes.insert(ArrayObjectChange{objectId, newObject, oldObject});
 }
 
 void Array::add(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced)
@@ -475,7 +471,7 @@ void Array::swapIn(ObjectId objectId, ConstObjectPtr<ObjectBase>&& object, uint3
     if (old)
         *old = previous;
     // The first change recorded for an ObjectId is kept.
-    m_changes.insert(m_changes.end(), ArrayObjectChange{objectId, slot, std::move(previous)});
+    m_changes.insert(ArrayObjectChange{objectId, slot, std::move(previous)});
     markDirty(objectId);
 }
 

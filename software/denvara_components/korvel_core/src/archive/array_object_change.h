@@ -1,6 +1,8 @@
 #pragma once
 
-#include <set>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 #include "archive/node_pool.h"
 #include "archive/object_ptr.h"
@@ -18,10 +20,45 @@ struct ArrayObjectChange
     friend bool operator<(const ArrayObjectChange& a, const ArrayObjectChange& b) { return a.objectId < b.objectId; }
 };
 
-// The changes of one array, one entry per ObjectId, in ObjectId order. Its nodes come
-// from the node pool of the thread that makes or frees them: a commit records one per
-// changed object.
-using ArrayChangeSet = std::set<ArrayObjectChange, std::less<ArrayObjectChange>, NodePoolAllocator<ArrayObjectChange>>;
+// The changes of one array, one entry per ObjectId, in ObjectId order. A sorted array
+// rather than a tree: a commit records its changes in ascending ObjectId, so each one is
+// an append, and readers only walk the set; a commit of thousands of objects then makes
+// no node per object to allocate, link and free again.
+class ArrayChangeSet
+{
+public:
+    using value_type = ArrayObjectChange;
+    // Entries are not changed in place: each one's ObjectId keeps the order.
+    using const_iterator = std::vector<ArrayObjectChange>::const_iterator;
+    using iterator = const_iterator;
+
+    ArrayChangeSet() = default;
+    ArrayChangeSet(std::initializer_list<ArrayObjectChange> changes);
+    ArrayChangeSet(const ArrayChangeSet&) = default;
+    ArrayChangeSet(ArrayChangeSet&&) noexcept = default;
+    ArrayChangeSet& operator=(const ArrayChangeSet&) = default;
+    ArrayChangeSet& operator=(ArrayChangeSet&&) noexcept = default;
+    // The storage goes back to the thread's kept one, for the next commit's set.
+    ~ArrayChangeSet() { detail::KeptStorage<ArrayObjectChange>::give(m_changes); }
+
+    bool empty() const { return m_changes.empty(); }
+    std::size_t size() const { return m_changes.size(); }
+    const_iterator begin() const { return m_changes.begin(); }
+    const_iterator end() const { return m_changes.end(); }
+    void clear() { m_changes.clear(); }
+    void swap(ArrayChangeSet& other) noexcept { m_changes.swap(other.m_changes); }
+
+    // Adds the change unless the set holds one for its ObjectId already, which is kept;
+    // false then. A change above every held one is appended without a search.
+    bool insert(ArrayObjectChange change);
+    // The change of the object; null when the set holds none.
+    const ArrayObjectChange* find(ObjectId objectId) const;
+
+private:
+    friend void mergeChanges(ArrayChangeSet& accumulated, const ArrayChangeSet& later);
+
+    std::vector<ArrayObjectChange> m_changes;
+};
 
 // Folds the changes of a later commit into those gathered from earlier ones, so
 // that each entry holds the version before the first commit and after the

@@ -207,12 +207,8 @@ ConstObjectPtr<ObjectBase> Database::getCurrent(ArrayId arrayId, ObjectId object
     if (!isNotifyingThread()) {
         // The view is the calling thread's own, so nobody else can change it meanwhile.
         if (const ArrayView* view = stored.existingThreadView()) {
-            const auto entry = view->find(objectId);
-            if (entry != view->end()) {
-                if (entry->second.removedInView())
-                    return {};
-                return entry->second.handle;
-            }
+            if (const ContextEntry* entry = view->find(objectId))
+                return entry->removedInView() ? ConstObjectPtr<ObjectBase>() : ConstObjectPtr<ObjectBase>(entry->handle);
         }
     }
     return stored.storedSlot(objectId);
@@ -228,9 +224,8 @@ void Database::visit(ArrayId arrayId, const ObjectId* ids, std::size_t count, bo
         view = nullptr;
     const auto objectAt = [&](std::size_t i) -> const ObjectBase* {
         if (view) {
-            const auto entry = view->find(ids[i]);
-            if (entry != view->end())
-                return entry->second.removedInView() ? nullptr : entry->second.handle.baseObject();
+            if (const ContextEntry* entry = view->find(ids[i]))
+                return entry->removedInView() ? nullptr : entry->handle.baseObject();
         }
         return stored.storedSlot(ids[i]).baseObject();
     };

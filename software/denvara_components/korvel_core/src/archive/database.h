@@ -165,7 +165,7 @@ private:
     void checkChanges(std::map<ArrayId, ArrayView>& changes);
     bool applyChanges(std::map<ArrayId, ArrayView>& changes, uint32_t stamp,
                       std::vector<EditUndoDataPtr>* recorders);
-    void releaseReservedIds(const std::map<ArrayId, ArrayView>& changes, bool includeCancelled);
+    void releaseReservedIds(std::map<ArrayId, ArrayView>& changes, bool includeCancelled);
     void checkLockOrder(DatabaseLock which) const;
 
     // Fields in the order the stored form and its helpers expect to find them.

@@ -50,8 +50,7 @@ ContextEntry* findEntry(detail::DatabaseThreadState& state, ArrayId arrayId, Obj
     const auto view = state.views.find(arrayId);
     if (view == state.views.end())
         return nullptr;
-    const auto entry = view->second.find(objectId);
-    return entry == view->second.end() ? nullptr : &entry->second;
+    return view->second.find(objectId);
 }
 
 bool hasEntries(const std::map<ArrayId, ArrayView>& views)
@@ -95,14 +94,14 @@ void Database::openContext()
     state.contextOpen = true;
 }
 
-void Database::releaseReservedIds(const std::map<ArrayId, ArrayView>& changes, bool includeCancelled)
+void Database::releaseReservedIds(std::map<ArrayId, ArrayView>& changes, bool includeCancelled)
 {
     using detail_database_edit::Kind;
-    for (const auto& [arrayId, view] : changes) {
+    for (auto& [arrayId, view] : changes) {
         Array* changed = array(arrayId);
         if (!changed)
             raise(ErrorCode::InternalError);
-        for (const auto& [objectId, entry] : view) {
+        for (const auto& [objectId, entry] : view.ordered()) {
             if (entry.kind == Kind::Addition || entry.kind == Kind::Restoration
                 || (includeCancelled && entry.kind == Kind::CancelledAddition))
                 changed->releaseId(objectId);
@@ -138,40 +137,35 @@ ObjectPtr<ObjectBase> Database::edit(ArrayId arrayId, ObjectId objectId, ObjectC
     DatabaseLocker contextLock(*this, DatabaseLock::Context);
     detail::DatabaseThreadState& state = requireContext(arrayId, objectId);
 
-    // One search of the view serves both the lookup and the insertion; an edit loop over
-    // an array in id order appends every time, which needs no search at all.
     const auto viewEntry = state.views.find(arrayId);
     ArrayView* view = viewEntry == state.views.end() ? nullptr : &viewEntry->second;
-    ArrayView::iterator position;
-    if (view) {
-        position = !view->empty() && view->rbegin()->first < objectId ? view->end() : view->lower_bound(objectId);
-        if (position != view->end() && position->first == objectId) {
-            ContextEntry* entry = &position->second;
-            if (entry->removedInView())
+    // An edit loop over an array in id order finds nothing above the view's last entry
+    // and appends, which needs no search at all; otherwise the one search serves both the
+    // lookup and the insertion.
+    ArrayView::Place place;
+    if (ContextEntry* entry = view ? view->find(objectId, place) : nullptr) {
+        if (entry->removedInView())
+            return {};
+        if (check && !(entry->handle.hasObject() && check(*entry->handle.baseObject())))
+            return {};
+        if (!entry->privateCopy) {
+            // A restored or replaced version is shared with whoever held it before;
+            // the first write goes to a copy of it instead.
+            ObjectPtr<ObjectBase> copy = detail_database_edit::privateClone(entry->handle, objectId);
+            if (!copy)
                 return {};
-            if (check && !(entry->handle.hasObject() && check(*entry->handle.baseObject())))
-                return {};
-            if (!entry->privateCopy) {
-                // A restored or replaced version is shared with whoever held it before;
-                // the first write goes to a copy of it instead.
-                ObjectPtr<ObjectBase> copy = detail_database_edit::privateClone(entry->handle, objectId);
-                if (!copy)
-                    return {};
-                entry->handle = std::move(copy);
-                entry->privateCopy = true;
-            }
-            return entry->handle;
+            entry->handle = std::move(copy);
+            entry->privateCopy = true;
         }
+        return entry->handle;
     }
 
     ObjectPtr<ObjectBase> copy = stored.editableCopy(objectId, check);
     if (!copy)
         return {};
-    if (!view) {
+    if (!view)
         view = &state.views[arrayId];
-        position = view->end();
-    }
-    view->emplace_hint(position, objectId, ContextEntry{detail_database_edit::Kind::Edit, copy, 0xFFFFFFFFu, true});
+    view->insert(place, objectId, ContextEntry{detail_database_edit::Kind::Edit, copy, 0xFFFFFFFFu, true});
     return copy;
 }
 
@@ -306,9 +300,7 @@ void Database::checkChanges(std::map<ArrayId, ArrayView>& changes)
         Array* changed = array(arrayId);
         if (!changed)
             raise(ErrorCode::ArrayNotPresent, INVALID_OBJECT, arrayId);
-        for (auto it = view.begin(); it != view.end();) {
-            const ObjectId objectId = it->first;
-            ContextEntry& entry = it->second;
+        for (auto& [objectId, entry] : view.ordered()) {
             bool passed = true;
             switch (entry.kind) {
             case Kind::Edit:
@@ -323,8 +315,8 @@ void Database::checkChanges(std::map<ArrayId, ArrayView>& changes)
                 passed = changed->prepareRemove(objectId, entry.expectedWord, false);
                 break;
             case Kind::CancelledAddition:
+                // Its ObjectId goes back now; the commit passes over the entry.
                 changed->releaseId(objectId);
-                it = view.erase(it);
                 continue;
             case Kind::Restoration:
                 passed = changed->canRestore(objectId, entry.expectedWord);
@@ -333,15 +325,14 @@ void Database::checkChanges(std::map<ArrayId, ArrayView>& changes)
                 raise(ErrorCode::InternalError);
             }
             failed = failed || !passed;
-            ++it;
         }
     }
     if (failed) {
         // Nothing stored changes: only the reserved ObjectIds go back. A slot that
         // someone filled meanwhile (after a clear) keeps its object.
-        for (const auto& [arrayId, view] : changes) {
+        for (auto& [arrayId, view] : changes) {
             Array& changed = *array(arrayId);
-            for (const auto& [objectId, entry] : view) {
+            for (const auto& [objectId, entry] : view.ordered()) {
                 if ((entry.kind == Kind::Addition || entry.kind == Kind::Restoration) && !changed.holdsObject(objectId))
                     changed.releaseId(objectId);
             }
@@ -357,7 +348,9 @@ bool Database::applyChanges(std::map<ArrayId, ArrayView>& changes, uint32_t stam
     bool changedPersistent = false;
     for (auto& [arrayId, view] : changes) {
         Array& changed = *array(arrayId);
-        for (auto& [objectId, entry] : view) {
+        for (auto& [objectId, entry] : view.ordered()) {
+            if (entry.kind == Kind::CancelledAddition)
+                continue;
             ConstObjectPtr<ObjectBase> before;
             try {
                 switch (entry.kind) {
@@ -485,9 +478,9 @@ EditUndoDataPtr Database::captureUndoData()
     if (!state)
         return data;
     DatabaseLocker readLock(*this, DatabaseLock::Read);
-    for (const auto& [arrayId, view] : state->views) {
+    for (auto& [arrayId, view] : state->views) {
         const Array* changed = array(arrayId);
-        for (const auto& [objectId, entry] : view) {
+        for (const auto& [objectId, entry] : view.ordered()) {
             const ConstObjectPtr<ObjectBase>& stored = changed->storedSlot(objectId);
             data->record(arrayId, objectId, stored.hasObject() ? stored : ConstObjectPtr<ObjectBase>());
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVEL_NODE_POOL_KEPT 0
@@ -82,6 +83,54 @@ private:
     {
         thread_local List list;
         return list;
+    }
+};
+
+// The storage of one emptied array of T, kept per thread for the next array of T that
+// fills up. A commit of thousands of objects fills arrays of that many entries; making
+// them anew each time, doubling on the way, cost copies of every entry, the general
+// allocator's slow paths and the kernel's page faults for the fresh memory.
+template <class T>
+class KeptStorage
+{
+public:
+    // What one thread keeps at most.
+    static constexpr std::size_t MaxBytes = std::size_t(4) << 20;
+
+    // Gives `empty`, which holds no storage yet, the kept storage if there is any.
+    static void take(std::vector<T>& empty) noexcept
+    {
+        Kept& kept = threadKept();
+        if (!kept.ended && kept.storage.capacity() > empty.capacity())
+            empty.swap(kept.storage);
+    }
+
+    // Empties `used` and keeps its storage when it is larger than the one kept; `used`
+    // is left with the smaller of the two.
+    static void give(std::vector<T>& used) noexcept
+    {
+        used.clear();
+        if (KORVEL_NODE_POOL_KEPT == 0)
+            return;
+        Kept& kept = threadKept();
+        if (kept.ended || used.capacity() <= kept.storage.capacity() || used.capacity() > MaxBytes / sizeof(T))
+            return;
+        kept.storage.swap(used);
+    }
+
+private:
+    struct Kept
+    {
+        std::vector<T> storage;
+        // Set once the thread's copy is destroyed at thread end: arrays emptied later in
+        // the thread's end free their storage themselves.
+        bool ended = false;
+        ~Kept() { ended = true; }
+    };
+    static Kept& threadKept() noexcept
+    {
+        thread_local Kept kept;
+        return kept;
     }
 };
 

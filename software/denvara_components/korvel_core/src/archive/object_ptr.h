@@ -4,12 +4,25 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "archive/node_pool.h"
 #include "archive/object_base.h"
 
 namespace Archive {
+
+// An object of exactly class T is told by its type alone, which is much cheaper than the
+// search of the class tree that dynamic_cast makes; it runs for every handle a typed
+// access hands out.
+template <class T>
+bool isObjectOf(const ObjectBase& object)
+{
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, ObjectBase>)
+        return true;
+    else
+        return typeid(object) == typeid(std::remove_cv_t<T>) || dynamic_cast<const T*>(&object) != nullptr;
+}
 
 // Shared handle to one version of one stored object, with the sequence word and
 // stamp that its slot had when the handle was taken. The shared pointer is the
@@ -140,10 +153,7 @@ protected:
             return true;
         if (!source.hasObject())
             return false;
-        if constexpr (std::is_same_v<std::remove_cv_t<T>, ObjectBase>)
-            return true;
-        else
-            return dynamic_cast<const T*>(source.baseObject()) != nullptr;
+        return isObjectOf<T>(*source.baseObject());
     }
 
     void adoptNewObject(ObjectBase* object, uint32_t sequence, uint32_t stamp)
@@ -187,14 +197,6 @@ class ObjectPtr;
 // A class test run on a stored version before anything is copied from it.
 using ObjectClassCheck = bool (*)(const ObjectBase&);
 
-template <class T>
-bool isObjectOf(const ObjectBase& object)
-{
-    if constexpr (std::is_same_v<std::remove_cv_t<T>, ObjectBase>)
-        return true;
-    else
-        return dynamic_cast<const T*>(&object) != nullptr;
-}
 
 // The class test of T, or none when every object passes.
 template <class T>

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "archive/edit_undo_data.h"
@@ -36,9 +38,74 @@ struct ContextEntry
 
 // The calling thread's view of one array, which is also its part of the change
 // map: the change map is ordered by ArrayId and then ObjectId.
-// Its nodes come from the thread's node pool: a large edit makes one per object.
-using ArrayView =
-    std::map<ObjectId, ContextEntry, std::less<ObjectId>, NodePoolAllocator<std::pair<const ObjectId, ContextEntry>>>;
+//
+// Most edits arrive in ascending ObjectId (a loop over an array), so the entries live in a
+// sorted array that such an edit appends to, with no node per object to allocate, link
+// and free again at the commit. An entry that arrives below the last one goes into the
+// array when it lands near its end and otherwise into a tree beside it, whose nodes come
+// from the thread's node pool; every entry of that tree is below the array's last one.
+// An ordered walk of the whole view (the commit's) folds the tree into the array first.
+// Entries are never taken out one by one.
+class ArrayView
+{
+public:
+    struct Entry
+    {
+        ObjectId objectId;
+        ContextEntry entry;
+    };
+
+    ArrayView() = default;
+    ArrayView(const ArrayView&) = delete;
+    ArrayView(ArrayView&&) noexcept = default;
+    ArrayView& operator=(const ArrayView&) = delete;
+    ArrayView& operator=(ArrayView&&) noexcept = default;
+    // The storage goes back to the thread's kept one, for the next edit's view.
+    ~ArrayView() { detail::KeptStorage<Entry>::give(m_sorted); }
+
+    bool empty() const { return m_sorted.empty() && m_late.empty(); }
+    std::size_t size() const { return m_sorted.size() + m_late.size(); }
+
+private:
+    using LateEntries =
+        std::map<ObjectId, ContextEntry, std::less<ObjectId>, NodePoolAllocator<std::pair<const ObjectId, ContextEntry>>>;
+
+public:
+    // Where find() looked: where an entry it did not find goes, so that adding it needs no
+    // second search. Good until the view changes.
+    class Place
+    {
+        friend class ArrayView;
+        bool append = true;
+        std::size_t index = 0;
+        LateEntries::iterator late;
+    };
+
+    ContextEntry* find(ObjectId objectId)
+    {
+        Place place;
+        return find(objectId, place);
+    }
+    const ContextEntry* find(ObjectId objectId) const { return const_cast<ArrayView*>(this)->find(objectId); }
+    ContextEntry* find(ObjectId objectId, Place& place);
+    // Adds the entry that find() did not find at `place`; the view has not changed since.
+    // Entries found before may move.
+    ContextEntry& insert(const Place& place, ObjectId objectId, ContextEntry entry);
+    // Adds the entry unless the view holds one for the ObjectId: the one held or added,
+    // and whether it was added. Entries found before may move.
+    std::pair<ContextEntry*, bool> emplace(ObjectId objectId, ContextEntry entry);
+    // The entry with the lowest ObjectId at or above `first`; a null entry when none.
+    std::pair<ObjectId, const ContextEntry*> firstFrom(ObjectId first) const;
+    // Every entry, in ascending ObjectId.
+    std::vector<Entry>& ordered();
+
+private:
+    // How far from the array's end an entry that arrives out of order is still put into it.
+    static constexpr std::size_t NearEnd = 16;
+
+    std::vector<Entry> m_sorted;
+    LateEntries m_late;
+};
 
 namespace detail {
 
