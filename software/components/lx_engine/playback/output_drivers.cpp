@@ -474,8 +474,9 @@ void UniverseBasedOutputDriver::resizeEntries(int channels)
 }
 
 template <class Address>
-bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count,
-                                     int levelOffset, size_t maskFirstBit, Address address)
+bool UniverseBasedOutputDriver::post(OutputLive::DmxPostBatch* batch, uint16_t kind, const UniverseOutput& entry,
+                                     size_t first, size_t count, int levelOffset, size_t maskFirstBit,
+                                     Address address)
 {
     // Cleared for each universe: levels beyond the universe and unused bytes are 0.
     LiveOutputRecord& record = m_record;
@@ -488,7 +489,7 @@ bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry,
                                            LiveOutputRecord::LEVEL_COUNT);
     if (levels > 0)
         entry.copyLevels(first, levels, record.bytes.data() + levelOffset);
-    return OutputLive::postDmxOutput(controllerId(), record);
+    return batch ? batch->post(controllerId(), record) : OutputLive::postDmxOutput(controllerId(), record);
 }
 
 // --- Protocol drivers ------------------------------------------------------------------
@@ -501,9 +502,10 @@ bool ArtNetOutputDriver::universeKey(const UniverseAddress& address, uint32_t& k
 
 bool ArtNetOutputDriver::flush()
 {
-    if (OutputLive::hasReceiver()) {
-        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
-            post(UniverseAddress::ArtNet, entry, 0, 512, 68, 0, [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
+    if (OutputLive::DmxPostBatch batch; batch.isOpen()) {
+        forEachEntry([this, &batch](uint32_t key, const UniverseOutput& entry) {
+            post(&batch, UniverseAddress::ArtNet, entry, 0, 512, 68, 0,
+                 [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
         });
     }
     return !m_entries.empty();
@@ -517,9 +519,10 @@ bool SacnOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key
 
 bool SacnOutputDriver::flush()
 {
-    if (OutputLive::hasReceiver()) {
-        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
-            post(UniverseAddress::Sacn, entry, 0, 512, 68, 0, [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
+    if (OutputLive::DmxPostBatch batch; batch.isOpen()) {
+        forEachEntry([this, &batch](uint32_t key, const UniverseOutput& entry) {
+            post(&batch, UniverseAddress::Sacn, entry, 0, 512, 68, 0,
+                 [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
         });
     }
     return !m_entries.empty();
@@ -543,7 +546,8 @@ bool KinetOutputDriver::flush()
             const auto supply = Archive::get<KinetPowerSupply>(supplyId);
             if (!supply)
                 return;
-            post(UniverseAddress::Kinet, entry, 0, 512, 75, 0, [&](LiveOutputRecord& r) {
+            // On its own: the supply's lookup takes a database lock, which no batch may be open across.
+            post(nullptr, UniverseAddress::Kinet, entry, 0, 512, 75, 0, [&](LiveOutputRecord& r) {
                 r.bytes[66] = supply->protocolVersion();
                 r.bytes[67] = supply->chromasic() ? 1 : 0;
                 r.bytes[68] = static_cast<uint8_t>(key & 15u);
@@ -582,7 +586,8 @@ bool DmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key)
 
 bool DmxOutputDriver::flush()
 {
-    const bool live = OutputLive::hasReceiver();
+    OutputLive::DmxPostBatch batch;
+    const bool live = batch.isOpen();
     for (uint32_t port = 0; port < m_portCount; ++port) {
         auto [it, inserted] = m_entries.try_emplace(port);
         if (inserted) {
@@ -593,7 +598,7 @@ bool DmxOutputDriver::flush()
             it->second.reset(512);
         }
         if (live) {
-            post(UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+            post(&batch, UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
                  [port](LiveOutputRecord& r) { OutputLive::put16(r, 66, port); });
         }
     }
@@ -613,9 +618,9 @@ bool KuvDmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& k
 
 bool KuvDmxOutputDriver::flush()
 {
-    if (OutputLive::hasReceiver()) {
-        forEachEntry([this](uint32_t key, const UniverseOutput& entry) {
-            post(UniverseAddress::KuvDmx, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+    if (OutputLive::DmxPostBatch batch; batch.isOpen()) {
+        forEachEntry([this, &batch](uint32_t key, const UniverseOutput& entry) {
+            post(&batch, UniverseAddress::KuvDmx, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
                  [key](LiveOutputRecord& r) { OutputLive::put16(r, 66, key); });
         });
     }
@@ -636,13 +641,13 @@ bool WykOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key)
 
 bool WykOutputDriver::flush()
 {
-    if (OutputLive::hasReceiver()) {
+    if (OutputLive::DmxPostBatch batch; batch.isOpen()) {
         const uint16_t kind = m_dmx ? UniverseAddress::WykDmx : UniverseAddress::WykSdi;
-        forEachEntry([this, kind](uint32_t key, const UniverseOutput& entry) {
+        forEachEntry([this, kind, &batch](uint32_t key, const UniverseOutput& entry) {
             const size_t size = entry.channels.size();
             for (size_t block = 0; block * 512 < size; ++block) {
                 const bitvector& mask = OutputLiveMask::instance()->maskOf(entry.universeId);
-                post(kind, entry, block * 512, 512, 72, mask.size() == 512 ? 0 : block * 512,
+                post(&batch, kind, entry, block * 512, 512, 72, mask.size() == 512 ? 0 : block * 512,
                      [key, block](LiveOutputRecord& r) {
                          OutputLive::put16(r, 66, key / 256);
                          OutputLive::put16(r, 68, key & 255u);

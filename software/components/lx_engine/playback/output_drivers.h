@@ -208,10 +208,11 @@ protected:
     // Called after an entry was added or erased.
     virtual void entriesChanged() {}
     // Builds and posts one record of the entry's levels [first, first + count) at the
-    // offset, the address fields written by `address`; false without a receiver.
+    // offset, the address fields written by `address`, through the flush's batch (null:
+    // on its own); false without a receiver.
     template <class Address>
-    bool post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count, int levelOffset,
-              size_t maskFirstBit, Address address);
+    bool post(OutputLive::DmxPostBatch* batch, uint16_t kind, const UniverseOutput& entry, size_t first,
+              size_t count, int levelOffset, size_t maskFirstBit, Address address);
 
     // Calls each(key, entry) for the entries in key order, asking ahead for the memory the
     // next ones need: a flush after the engine thread slept finds the map's nodes and the

@@ -1,8 +1,9 @@
 #include "playback/output_live.h"
 
+#include <algorithm>
 #include <atomic>
-#include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -51,7 +52,38 @@ struct LiveOutputMailbox
     std::mutex mutex;
     QObject* receiver = nullptr;
     std::atomic<bool> hasReceiver{false};
-    std::map<OutputLive::DmxOutputEvent::SlotKey, Slot> pending;
+    // The slots in key order, in one array rather than a tree: a flush looks up every
+    // universe's slot, and after the engine thread slept each tree node was a wait of its
+    // own; the array's few lines are soon all in cache. Slots are added only when a
+    // universe first posts.
+    class Slots
+    {
+    public:
+        using Key = OutputLive::DmxOutputEvent::SlotKey;
+        Slot* find(const Key& key)
+        {
+            const auto it = lowerBound(key);
+            return it != m_slots.end() && it->first == key ? &it->second : nullptr;
+        }
+        // The slot of the key, added when there is none.
+        Slot& operator[](const Key& key)
+        {
+            const auto it = lowerBound(key);
+            if (it != m_slots.end() && it->first == key)
+                return it->second;
+            return m_slots.insert(it, {key, Slot{}})->second;
+        }
+        void swap(Slots& other) noexcept { m_slots.swap(other.m_slots); }
+
+    private:
+        std::vector<std::pair<Key, Slot>>::iterator lowerBound(const Key& key)
+        {
+            return std::lower_bound(m_slots.begin(), m_slots.end(), key,
+                                    [](const std::pair<Key, Slot>& slot, const Key& k) { return slot.first < k; });
+        }
+        std::vector<std::pair<Key, Slot>> m_slots;
+    };
+    Slots pending;
     std::vector<std::unique_ptr<LiveOutputRecord>> spares;
     std::atomic<uint64_t> posted{0};
     std::atomic<uint64_t> coalesced{0};
@@ -202,11 +234,11 @@ DmxOutputEvent::~DmxOutputEvent()
 {
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
-    auto it = box.pending.find(m_slotKey);
-    if (it != box.pending.end() && it->second.event == this) {
+    LiveOutputMailbox::Slot* slot = box.pending.find(m_slotKey);
+    if (slot && slot->event == this) {
         // Never taken: the record waits for the next post of its universe.
-        it->second.event = nullptr;
-        box.keepSpare(std::move(it->second.record));
+        slot->event = nullptr;
+        box.keepSpare(std::move(slot->record));
     }
 }
 
@@ -214,11 +246,11 @@ RecordPtr DmxOutputEvent::takeRecord()
 {
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
-    auto it = box.pending.find(m_slotKey);
-    if (it == box.pending.end() || it->second.event != this)
+    LiveOutputMailbox::Slot* slot = box.pending.find(m_slotKey);
+    if (!slot || slot->event != this)
         return nullptr;
-    it->second.event = nullptr;
-    return RecordPtr(it->second.record.release());
+    slot->event = nullptr;
+    return RecordPtr(slot->record.release());
 }
 
 void RecordReturn::operator()(LiveOutputRecord* record) const
@@ -231,7 +263,7 @@ void RecordReturn::operator()(LiveOutputRecord* record) const
 
 void setReceiver(QObject* receiver)
 {
-    std::map<DmxOutputEvent::SlotKey, LiveOutputMailbox::Slot> dropped;
+    LiveOutputMailbox::Slots dropped;
     LiveOutputMailbox& box = mailbox();
     {
         std::lock_guard lock(box.mutex);
@@ -246,7 +278,7 @@ void setReceiver(QObject* receiver)
 
 void releaseReceiver(QObject* receiver)
 {
-    std::map<DmxOutputEvent::SlotKey, LiveOutputMailbox::Slot> dropped;
+    LiveOutputMailbox::Slots dropped;
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
     if (receiver == nullptr || box.receiver != receiver)
@@ -261,30 +293,49 @@ bool hasReceiver()
     return mailbox().hasReceiver.load(std::memory_order_acquire);
 }
 
-bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record)
+DmxPostBatch::DmxPostBatch()
 {
     if (!hasReceiver())
+        return;
+    mailbox().mutex.lock();
+    m_open = true;
+}
+
+DmxPostBatch::~DmxPostBatch()
+{
+    if (m_open)
+        mailbox().mutex.unlock();
+}
+
+bool DmxPostBatch::post(int32_t controllerId, const LiveOutputRecord& record)
+{
+    LiveOutputMailbox& box = mailbox();
+    if (!m_open || !box.receiver)
         return false;
     const DmxOutputEvent::SlotKey key = slotKeyOf(controllerId, record);
-    LiveOutputMailbox& box = mailbox();
-    std::lock_guard lock(box.mutex);
-    if (!box.receiver)
-        return false;
     LiveOutputMailbox::Slot& slot = box.pending[key];
     if (!slot.record)
         slot.record = box.takeSpare();
     // Every byte is copied: nothing of the record's earlier use stays.
     *slot.record = record;
-    box.posted.fetch_add(1, std::memory_order_relaxed);
+    // Counted under the lock, the only place they change: a plain increment, since a locked
+    // one would wait for the copy above to reach memory.
+    box.posted.store(box.posted.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (slot.event) {
         // The receiver has not fetched the previous record yet: it gets this one instead.
-        box.coalesced.fetch_add(1, std::memory_order_relaxed);
+        box.coalesced.store(box.coalesced.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return true;
     }
     auto* event = new DmxOutputEvent(controllerId, key);
     slot.event = event;
     QCoreApplication::postEvent(box.receiver, event);
     return true;
+}
+
+bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record)
+{
+    DmxPostBatch batch;
+    return batch.post(controllerId, record);
 }
 
 bool postDaliEvent(const DaliRecord& record)

@@ -75,7 +75,7 @@ public:
     RecordPtr takeRecord();
 
 private:
-    friend bool postDmxOutput(int32_t, const LiveOutputRecord&);
+    friend class DmxPostBatch;
     DmxOutputEvent(int32_t controllerId, SlotKey slotKey);
 
     int32_t m_controllerId;
@@ -100,6 +100,29 @@ bool hasReceiver();
 // Hands a copy of the record to the receiver; false, posting nothing, without a receiver.
 // The caller keeps its record and may fill it again for the next universe.
 bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record);
+// The posts of one flush under one taking of the mailbox's lock: taking and letting go of
+// it for every universe made each post wait until the record copied before it had reached
+// memory, and a flush after the engine thread slept finds every record out of cache.
+// Nothing else may take the mailbox's lock on the thread while a batch is open (no
+// postDmxOutput, no database lock: the receiver's thread may hold one while it waits for
+// the mailbox); a driver's flush opens one around its universes and does nothing else.
+class DmxPostBatch
+{
+public:
+    // Takes the lock when there is a receiver.
+    DmxPostBatch();
+    ~DmxPostBatch();
+    DmxPostBatch(const DmxPostBatch&) = delete;
+    DmxPostBatch& operator=(const DmxPostBatch&) = delete;
+
+    // Whether there is a receiver to post to.
+    bool isOpen() const { return m_open; }
+    // As postDmxOutput.
+    bool post(int32_t controllerId, const LiveOutputRecord& record);
+
+private:
+    bool m_open = false;
+};
 // Posts a copy of a DALI output record; false without a receiver.
 bool postDaliEvent(const DaliRecord& record);
 // Posts a copy of the record when a receiver is registered and the live-output mask of the

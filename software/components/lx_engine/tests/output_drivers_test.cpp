@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "output/patch_record.h"
 #include "output_test_support.h"
@@ -253,6 +255,45 @@ TEST(LiveOutput, RecordsOfOneUniverseAreCoalescedToTheNewest)
     ASSERT_EQ(live.receiver.records.size(), 2u);
     EXPECT_EQ(live.receiver.records[0].bytes[68], 3);
     EXPECT_EQ(live.receiver.records[1].bytes[68], 3);
+}
+
+// A flush posts all its universes under one taking of the mailbox's lock; universes that
+// first post in any key order, of two controllers, keep their own slots and their newest record.
+TEST(LiveOutput, ABatchPostsEveryUniverseAndCoalescesEachToItsNewest)
+{
+    ScopedReceiver live;
+    const uint64_t posted = OutputLive::postedCount();
+    const uint64_t coalesced = OutputLive::coalescedCount();
+    LiveOutputRecord record;
+    for (uint8_t level = 1; level <= 3; ++level) {
+        OutputLive::DmxPostBatch batch;
+        ASSERT_TRUE(batch.isOpen());
+        for (const auto& [controller, universe] : {std::pair{5, 9}, {5, 3}, {6, 3}, {5, 7}}) {
+            OutputLive::initRecord(record, 4, true);
+            OutputLive::put16(record, 66, static_cast<uint16_t>(universe));
+            record.bytes[68] = static_cast<uint8_t>(level * 16 + universe + controller);
+            ASSERT_TRUE(batch.post(controller, record));
+        }
+    }
+    EXPECT_EQ(OutputLive::postedCount() - posted, 12u);
+    EXPECT_EQ(OutputLive::coalescedCount() - coalesced, 8u);
+    live.receiver.deliver();
+    EXPECT_EQ(live.receiver.events, 4);
+    ASSERT_EQ(live.receiver.records.size(), 4u);
+    std::vector<std::pair<int32_t, int>> got;
+    for (size_t i = 0; i < live.receiver.records.size(); ++i) {
+        const auto& bytes = live.receiver.records[i].bytes;
+        const int universe = bytes[66] << 8 | bytes[67];
+        got.emplace_back(live.receiver.controllers[i], universe);
+        EXPECT_EQ(bytes[68], 3 * 16 + universe + live.receiver.controllers[i]) << "the newest of " << universe;
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int>>{{5, 3}, {5, 7}, {5, 9}, {6, 3}}));
+
+    OutputLive::setReceiver(nullptr);
+    OutputLive::DmxPostBatch closed;
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_FALSE(closed.post(5, record));
 }
 
 // A universe posted frame after frame, with the receiver taking every record, runs on the
