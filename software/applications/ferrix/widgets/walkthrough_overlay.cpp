@@ -116,9 +116,16 @@ bool WalkthroughOverlay::handleEvent(QObject* receiver, QEvent* event)
             m_executor->stop();
         return false;
     }
-    if ((type == QEvent::Move || type == QEvent::Resize) && receiver == m_executor->targetWidget()) {
-        placeToolTip();
-        update();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
+        // The target moves with whatever holds it: a bar that appears above the panel moves
+        // the panel, not the target within it. A pointer left behind would single out the
+        // wrong place, and a click on the target itself would then end the run.
+        QWidget* target = m_executor->targetWidget();
+        if (target && receiver->isWidgetType()
+            && (receiver == target || static_cast<QWidget*>(receiver)->isAncestorOf(target))) {
+            placeToolTip();
+            update();
+        }
     }
     return false;
 }

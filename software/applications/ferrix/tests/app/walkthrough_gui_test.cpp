@@ -397,6 +397,42 @@ TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone
     EXPECT_FALSE(overlay().targetRect().isNull());
 }
 
+// The pointer follows a target that moves with what holds it (a bar appearing above a panel
+// moves the panel, not the target within it), and a click on the target where it is now
+// keeps the run going; a click beside it still ends the run.
+TEST_F(WalkthroughGuiTest, ThePointerFollowsATargetMovedWithItsHolder)
+{
+    auto* holder = new QWidget(window().propertiesPane());
+    holder->setGeometry(10, 10, 120, 60);
+    auto* target = new QWidget(holder);
+    target->setGeometry(20, 10, 60, 30);
+    holder->show();
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Held"), [target] {
+        return new StepsSequence(QStringLiteral("Held"), {[target] { return new FakeStep(target, QStringLiteral("Here")); }},
+                                 0);
+    });
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    const auto whereTargetIs = [&] {
+        return QRect(overlay().mapFrom(&window(), target->mapTo(&window(), QPoint(0, 0))), target->size());
+    };
+    ASSERT_EQ(overlay().targetRect(), whereTargetIs());
+
+    holder->move(holder->pos() + QPoint(30, 44));
+    EXPECT_EQ(overlay().targetRect(), whereTargetIs()) << "moved with its holder";
+    holder->hide();
+    EXPECT_TRUE(overlay().targetRect().isNull()) << "hidden with its holder";
+    holder->show();
+    EXPECT_EQ(overlay().targetRect(), whereTargetIs());
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    EXPECT_TRUE(executor().isRunning()) << "a click on the target where it is now";
+    QTest::mouseClick(holder, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(executor().isRunning()) << "a click beside it";
+    delete holder;
+}
+
 // The executor steps only a tour by hand; a task's steps complete as the user works, so the
 // tip offers Back and Next only for a tour, where they move the run.
 TEST_F(WalkthroughGuiTest, BackAndNextAreOfferedForATourOnlyAndNotWithoutARun)
