@@ -285,7 +285,9 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
 
     ASSERT_TRUE(discover->isEnabled());
     int triggered = 0;
-    QObject::connect(patch->discoverAction(), &QAction::triggered, [&] { ++triggered; });
+    // The action outlives the test: the connection ends with the counter's scope.
+    QObject counting;
+    QObject::connect(patch->discoverAction(), &QAction::triggered, &counting, [&] { ++triggered; });
     ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
     QString title;
     QString subtitle;
