@@ -65,15 +65,17 @@ struct LiveOutputMailbox
             const auto it = lowerBound(key);
             return it != m_slots.end() && it->first == key ? &it->second : nullptr;
         }
-        // The slot of the key, added when there is none.
-        Slot& operator[](const Key& key)
-        {
-            const auto it = lowerBound(key);
-            if (it != m_slots.end() && it->first == key)
-                return it->second;
-            return m_slots.insert(it, {key, Slot{}})->second;
-        }
         void swap(Slots& other) noexcept { m_slots.swap(other.m_slots); }
+        // Where the slot of the key is, added when there is none; good until the next addition.
+        std::size_t place(const Key& key)
+        {
+            auto it = lowerBound(key);
+            if (it == m_slots.end() || it->first != key)
+                it = m_slots.insert(it, {key, Slot{}});
+            return static_cast<std::size_t>(it - m_slots.begin());
+        }
+        std::size_t size() const { return m_slots.size(); }
+        Slot& at(std::size_t index) { return m_slots[index].second; }
 
     private:
         std::vector<std::pair<Key, Slot>>::iterator lowerBound(const Key& key)
@@ -313,9 +315,19 @@ bool DmxPostBatch::post(int32_t controllerId, const LiveOutputRecord& record)
     if (!m_open || !box.receiver)
         return false;
     const DmxOutputEvent::SlotKey key = slotKeyOf(controllerId, record);
-    LiveOutputMailbox::Slot& slot = box.pending[key];
+    const std::size_t index = box.pending.place(key);
+    LiveOutputMailbox::Slot& slot = box.pending.at(index);
     if (!slot.record)
         slot.record = box.takeSpare();
+    // A flush posts its universes in key order, so the next slot is most likely the next
+    // post's: its record is asked for now, while this one is copied.
+    if (index + 1 < box.pending.size()) {
+        if (const LiveOutputRecord* following = box.pending.at(index + 1).record.get()) {
+            const auto* bytes = reinterpret_cast<const char*>(following);
+            for (std::size_t offset = 0; offset < sizeof(LiveOutputRecord); offset += 64)
+                __builtin_prefetch(bytes + offset, 1);
+        }
+    }
     // Every byte is copied: nothing of the record's earlier use stays.
     *slot.record = record;
     // Counted under the lock, the only place they change: a plain increment, since a locked
