@@ -158,11 +158,14 @@ public:
             __builtin_prefetch(element + 63);
         }
     }
-    // The top elements the next refresh walks: none when the parameter is steady.
+    // What the next refresh walks beyond the first line, once that line is at hand: the
+    // second line and the top elements, none of them when the parameter is steady.
     void prefetchTopToWalk() const
     {
-        if (!(m_flags & Steady))
+        if (!(m_flags & Steady)) {
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
             prefetchTop();
+        }
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
