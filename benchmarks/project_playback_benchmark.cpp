@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -294,12 +295,44 @@ std::unique_ptr<PlayingEngine> settledEngine(const HeadlineProject& project)
     return playing;
 }
 
-// The engine as it really runs: one frame every 20 ms, the thread asleep in between, so
-// that each frame starts with caches that other work has cooled. Measured is the CPU time
-// of the frame on this thread (the sleep is not counted), per frame and per output channel;
-// the argument is the element count (250 or the headline project's 2,000), which shows
-// whether the cost per channel holds as the working set outgrows the caches.
-void pacedFrames(benchmark::State& state, bool prepareCues)
+// What a paced frame meets between two frames: the thread asleep for 20 ms while other
+// work cools the caches, or (Evict) every cache and translation entry of this core pushed
+// out on purpose, so that each frame starts from memory whatever else the host runs.
+enum class Between
+{
+    Sleep,
+    Evict,
+};
+
+// Writes one byte of every line of a buffer four times the size of the last-level cache
+// (32 MB here), in 4 KB pages, twice: what the frame left in the caches and the TLB is gone.
+class CacheEvictor
+{
+public:
+    static constexpr size_t kBytes = size_t{128} << 20;
+
+    CacheEvictor() : m_buffer(new uint8_t[kBytes]) { std::fill_n(m_buffer.get(), kBytes, uint8_t{0}); }
+    void evict()
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (size_t at = 0; at < kBytes; at += 64)
+                m_buffer[at] = static_cast<uint8_t>(m_buffer[at] + 1);
+        }
+        benchmark::DoNotOptimize(m_buffer.get());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_buffer;
+};
+
+// The engine playing the project frame by frame with cold caches: each frame starts after
+// a 20 ms sleep, as the engine really runs, or after the caches were evicted (Between).
+// Measured is the CPU time of the frame on this thread (neither the sleep nor the
+// eviction is counted), per frame and per output channel; the argument is the element
+// count (250 or the headline project's 2,000), which shows whether the cost per channel
+// holds as the working set outgrows the caches.
+void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Between::Sleep)
 {
     constexpr int kPacedFrames = 500;
     constexpr auto kPacedPeriod = std::chrono::milliseconds(20);
@@ -307,6 +340,9 @@ void pacedFrames(benchmark::State& state, bool prepareCues)
     HeadlineProject project(elementCount);
     QObject receiver;
     OutputLive::setReceiver(&receiver);
+    std::unique_ptr<CacheEvictor> evictor;
+    if (between == Between::Evict)
+        evictor = std::make_unique<CacheEvictor>();
     for (auto _ : state) {
         state.PauseTiming();
         auto playing = settledEngine(project);
@@ -322,8 +358,12 @@ void pacedFrames(benchmark::State& state, bool prepareCues)
         const PlaybackBase* timeline = playing->engine->timelinePlayback(project.timelineId);
         auto next = std::chrono::steady_clock::now();
         for (int f = 0; f < kPacedFrames; ++f) {
-            next += kPacedPeriod;
-            std::this_thread::sleep_until(next);
+            if (evictor) {
+                evictor->evict();
+            } else {
+                next += kPacedPeriod;
+                std::this_thread::sleep_until(next);
+            }
             const uint16_t looksBefore = timeline->lookCounter;
             const double begin = threadCpuMs();
             playing->frame(2);
@@ -357,6 +397,15 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
     pacedFrames(state, true);
 }
 BENCHMARK(BM_HeadlineProjectPacedFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The paced frames with the caches evicted before each instead of the sleep: the cost of
+// a frame that finds nothing in cache, without the noise of what else the host runs and
+// how deeply its core idled.
+void BM_HeadlineProjectColdFrames(benchmark::State& state)
+{
+    pacedFrames(state, true, Between::Evict);
+}
+BENCHMARK(BM_HeadlineProjectColdFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Art-Net flush of the headline project's 32 universes as a paced frame meets it: the
 // thread wakes every 20 ms and flushes what the previous frame computed, the universes'

@@ -11,6 +11,15 @@
 // pool's free list. The chunks come from the playback arena, beside the players whose
 // parameters hold the elements. Used on the engine thread only (elements are created by look
 // application and deleted by their parameters, both on that thread).
+//
+// Where the elements lie decides what a frame after a pause costs: the frame walks the
+// players in order and waits on the first line of every element it reads. A project's
+// first looks take the blocks in the order of the walk, and a cue's element mostly takes
+// the block of the element it replaces (freed just before), so a parameter's elements
+// stay where they were first laid. Once every block is back (the project was unloaded),
+// the free list is laid out again as a new pool's would be: the next project's elements
+// then lie in the order of its walk too, instead of in the order the last one was torn
+// down, which scattered them over the pool and doubled the cost of a cold frame.
 template <class T>
 class PlayElPool
 {
@@ -22,6 +31,7 @@ public:
             pool.grow();
         Block* block = pool.m_free;
         pool.m_free = block->next;
+        --pool.m_freeCount;
         pool.scoutAhead();
         return block;
     }
@@ -34,6 +44,8 @@ public:
         pool.m_free = block;
         if (pool.m_scout)
             ++pool.m_scoutDistance;
+        if (++pool.m_freeCount == pool.m_chunks.size() * CHUNK)
+            pool.layOutFree();
     }
 
 private:
@@ -96,15 +108,34 @@ private:
         m_chunks.reserve(m_chunks.size() + 1);
         Block* chunk = new (PlaybackArena::allocate(sizeof(Block) * CHUNK)) Block[CHUNK];
         m_chunks.push_back(chunk);
+        pushChunk(chunk);
+        m_freeCount += CHUNK;
+    }
+
+    // A chunk's blocks on the free list ahead of what it holds.
+    void pushChunk(Block* chunk)
+    {
         for (std::size_t i = 0; i < CHUNK; ++i) {
             chunk[i].next = m_free;
             m_free = &chunk[i];
         }
     }
 
-    // Kept until the program ends, like the pool.
+    // Every block is free: the list as the chunks' growth laid it, the first chunk's
+    // blocks handed out first.
+    void layOutFree()
+    {
+        m_free = nullptr;
+        for (auto chunk = m_chunks.rbegin(); chunk != m_chunks.rend(); ++chunk)
+            pushChunk(*chunk);
+        m_scout = nullptr;
+        m_scoutDistance = 0;
+    }
+
+    // Kept until the program ends, like the pool; in the order they were grown.
     std::vector<Block*> m_chunks;
     Block* m_free = nullptr;
+    std::size_t m_freeCount = 0;
     // A block of the free list m_scoutDistance links behind its head (0: at the head),
     // or null.
     Block* m_scout = nullptr;

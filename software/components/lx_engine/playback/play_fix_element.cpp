@@ -30,6 +30,13 @@ void prefetchParam(const PlayParam* param)
         __builtin_prefetch(bytes + offset);
 }
 
+// A parameter's first line, without reading it: all that a steady parameter's frame
+// needs, and what says whether the frame's walk needs the rest (see prefetchTopToWalk).
+void prefetchParamHead(const PlayParam* param)
+{
+    __builtin_prefetch(param);
+}
+
 bool isWheel(int32_t id)
 {
     return id == 11 || id == 13 || id == 15 || id == 19;
@@ -271,6 +278,12 @@ void PlayFixElement::prefetch() const
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
 }
 
+void PlayFixElement::prefetchForFrame() const
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
+}
+
 void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
@@ -446,11 +459,11 @@ void PlayFixElement::refreshParams()
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
     for (size_t i = 0; i < count; ++i) {
-        // A pipeline of prefetches: the parameter itself six steps ahead, its element
-        // list four steps ahead, its top elements two steps ahead, so that the walk
-        // finds all three in cache.
+        // A pipeline of prefetches: the parameter's first line six steps ahead, its
+        // element list four steps ahead, the rest of what its walk reads two steps ahead
+        // (nothing for a steady parameter), so that the walk finds it all in cache.
         if (i + 6 < count)
-            prefetchParam(params + i + 6);
+            prefetchParamHead(params + i + 6);
         if (i + 4 < count)
             params[i + 4].prefetchList();
         if (i + 2 < count)

@@ -156,6 +156,10 @@ public:
     // parameters, then their element lists, then the top elements of those lists: each
     // step reads only what the one before brought in.
     void prefetch() const;
+    // The frame's first step: the player's second line and the first line of each
+    // parameter, all that a steady parameter's frame reads (prefetchTopsToWalk asks for
+    // the rest of those that walk).
+    void prefetchForFrame() const;
     void prefetchLists() const;
     void prefetchTops() const;
     // The top elements the next refresh walks: not those of the steady parameters, whose

@@ -158,11 +158,14 @@ public:
             __builtin_prefetch(element + 63);
         }
     }
-    // The top elements the next refresh walks: none when the parameter is steady.
+    // What the next refresh walks beyond the first line, once that line is at hand: the
+    // second line and the top elements, none of them when the parameter is steady.
     void prefetchTopToWalk() const
     {
-        if (!(m_flags & Steady))
+        if (!(m_flags & Steady)) {
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
             prefetchTop();
+        }
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
@@ -249,15 +252,16 @@ private:
         RangeInverted = 0x20,
     };
 
-    // Line 0: what the walk reads first, the elements (the first of them inline) and
-    // where it stands, the winner it leaves and whether the next walk is needed.
+    // Line 0: what the walk reads first, the elements (the first of them inline), and all
+    // that a steady parameter's frame reads and writes: whether the walk is needed, the
+    // winner's playback and start, the change reporting's view and the output the taps
+    // send. A frame after a pause finds most parameters steady and waits on this one line
+    // for each of them.
     PlayElList m_elements;
-    PlayEl* m_current = nullptr;
 
 public:
     // --- State (read and written by the play elements) ----------------------------------
     PlaybackBase* winningPlayback = nullptr;
-    PlayEl* winningElement = nullptr;
 
 private:
     // A steady parameter's winner's start (its playback's position from which the winner
@@ -265,44 +269,23 @@ private:
     int32_t m_steadyFrom = 0;
 
 public:
-    // Line 1: the rest of the state and the set-up the output computation needs.
-    PlaybackBase* previousWinner = nullptr;
-
-private:
-    const PlayCurves* m_curves = nullptr;
-    PlayFixElement* m_player = nullptr;
-    int32_t m_kind;
-
-public:
-    int32_t fxTotal = 0;
     uint16_t output = 0;
-    uint16_t lastBase = 0;
-    uint16_t startValue = 0;
-    uint16_t base = 0;
-    uint16_t baseWithoutTransparency = 0;
     // Change reporting.
     uint16_t notifiedOutput = 0;
     uint16_t previousOutput = 1;
-    // Hue-table parameters: the last value an element gave.
-    uint16_t heldValue = 0;
 
 private:
-    uint16_t m_dimmerCurve = 0;
-    uint16_t m_defaultValue = 0;
-    Class m_class;
     uint8_t m_flags = 0;
-    // The source's position relative to this parameter's (0: itself).
-    int8_t m_sourceOffset = 0;
 
 public:
-    uint8_t modifierCount = 0;
     // Change reporting.
     uint8_t mark = 1;
-    uint8_t forced = 0;
     uint8_t previousMark = 0;
-    uint8_t reported = 0;
     // Whether the last refresh changed previousWinner.
     uint8_t winnerChanged = 0;
+    uint8_t modifierCount = 0;
+    uint8_t forced = 0;
+    uint8_t reported = 0;
     // Hue-table parameters: the value comes from the hue tables.
     uint8_t automatic = 1;
 
@@ -315,6 +298,36 @@ public:
         uint8_t fxTableIndex = 0;
     };
     WinnerSnapshot winner;
+
+private:
+    // Line 1: the rest of the state, which only a walk reads, and the set-up the output
+    // computation needs.
+    PlayEl* m_current = nullptr;
+
+public:
+    PlayEl* winningElement = nullptr;
+    PlaybackBase* previousWinner = nullptr;
+
+private:
+    const PlayCurves* m_curves = nullptr;
+    PlayFixElement* m_player = nullptr;
+    int32_t m_kind;
+
+public:
+    int32_t fxTotal = 0;
+    uint16_t lastBase = 0;
+    uint16_t startValue = 0;
+    uint16_t base = 0;
+    uint16_t baseWithoutTransparency = 0;
+    // Hue-table parameters: the last value an element gave.
+    uint16_t heldValue = 0;
+
+private:
+    uint16_t m_dimmerCurve = 0;
+    uint16_t m_defaultValue = 0;
+    Class m_class;
+    // The source's position relative to this parameter's (0: itself).
+    int8_t m_sourceOffset = 0;
 
 private:
     void refreshByClass(PlayFixElement& fixture);

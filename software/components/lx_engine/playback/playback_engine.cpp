@@ -305,7 +305,7 @@ void PlaybackEngine::advance(uint64_t rawTime)
         if (i + 3 < count)
             __builtin_prefetch(players[i + 3]);
         if (i + 2 < count)
-            players[i + 2]->prefetch();
+            players[i + 2]->prefetchForFrame();
         if (i + 1 < count) {
             players[i + 1]->prefetchLists();
             players[i + 1]->prefetchTopsToWalk();

@@ -18,6 +18,13 @@ struct Probe
 
 using Pool = PlayElPool<Probe>;
 
+// Another class, for a pool that nothing else has used.
+struct LaidOutProbe
+{
+    unsigned char bytes[64];
+};
+
+
 } // namespace
 
 // The pool hands out each block to one owner at a time and the last block freed first,
@@ -65,4 +72,34 @@ TEST(PlayElPool, HandsOutEveryBlockOnceAndTheLastFreedFirstAcrossInterleavedRuns
         take();
     while (!live.empty())
         give(0);
+}
+
+// A project's elements are laid in the order of the frame's walk by its first looks; once
+// the last project let every block go, in whatever order it tore its players down, the
+// next one takes the blocks in the order the first one did, not in the order of the frees.
+TEST(PlayElPool, HandsOutTheBlocksInTheirFirstOrderAgainOnceEveryBlockIsBack)
+{
+    using Fresh = PlayElPool<LaidOutProbe>;
+    std::vector<void*> first;
+    for (int i = 0; i < 600; ++i) // more than two chunks, the last one partly taken
+        first.push_back(Fresh::allocate());
+
+    // Torn down in a scattered order, with a look's worth of churn before.
+    std::vector<void*> freeing = first;
+    for (int k = 0; k < 50; ++k) {
+        const size_t at = (static_cast<size_t>(k) * 97) % freeing.size();
+        Fresh::release(freeing[at]);
+        freeing[at] = Fresh::allocate();
+    }
+    for (size_t i = 0; i < freeing.size(); ++i)
+        std::swap(freeing[i], freeing[(i * 7919) % freeing.size()]);
+    for (void* block : freeing)
+        Fresh::release(block);
+
+    std::vector<void*> again;
+    for (size_t i = 0; i < first.size(); ++i)
+        again.push_back(Fresh::allocate());
+    EXPECT_EQ(again, first);
+    for (void* block : again)
+        Fresh::release(block);
 }
