@@ -46,7 +46,15 @@ public:
         return stepWith(this->timer);
     }
     // The phase of this call on the clock (null: no clock, phase 0).
-    uint32_t stepWith(const Timer* clock) { return stepper ? stepper(*this, clock) : 0; }
+    uint32_t stepWith(const Timer* clock)
+    {
+        // The plain saw, which most effects run, is stepped here rather than through the
+        // pointer: the frame steps thousands of elements, and a direct branch costs no
+        // indirect call and needs no prediction of its target.
+        if (stepper == &stepperOf<Shape::Saw, Output::Plain, false>)
+            return shaped<Shape::Saw>(clock);
+        return stepper ? stepper(*this, clock) : 0;
+    }
 
     Stepper stepper = nullptr;
     int32_t period = 1;

@@ -155,6 +155,11 @@ int32_t PlayEl::fadeFraction()
         return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->layerFadeFraction();
     if (m_kind == PlayElKind::TransparencyLtp16 || m_kind == PlayElKind::TextTransparencyLtp16)
         return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerFadeFraction();
+    return plainFadeFraction();
+}
+
+int32_t PlayEl::plainFadeFraction()
+{
     markOnStage();
     const int32_t d = now() - m_startTime;
     if (state() == Releasing) {
@@ -531,11 +536,10 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
             int64_t w = kFull;
             int64_t t = kFull;
             overModifiersFromLast(param, [&](PlayEl& m) {
-                const int32_t f = m.fadeFraction();
                 if (m.isTransparency())
-                    t = roundedProduct(t, kFull - f);
+                    t = roundedProduct(t, kFull - m.fadeFraction());
                 else
-                    w = roundedProduct(w, kFull - f);
+                    w = roundedProduct(w, kFull - m.plainFadeFraction());
             });
             const int64_t memory = 2 * int64_t{weightMemory};
             if (w / 2 > weightMemory)

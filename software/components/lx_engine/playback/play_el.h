@@ -93,6 +93,8 @@ public:
     bool crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to, int32_t path, const PlayCurves& curves);
     // How far the element has faded in (or, releasing, how much of it is left).
     int32_t fadeFraction();
+    // fadeFraction of an element that is not a layer (see isTransparency).
+    int32_t plainFadeFraction();
     // The value a higher element starts from when it crossfades over this one.
     int32_t value() const;
     // Starts the release; false when the parameter shall delete the element at once.

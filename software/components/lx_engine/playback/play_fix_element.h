@@ -266,6 +266,15 @@ private:
     void mixWhites();
     static bool topIsRecording(const PlayParam* param);
     void writeOutputTaps();
+    // The shapes of an output run that writeOutputTaps writes without its entries: each
+    // parameter in turn from the run's first channel, as two bytes (coarse first) or one.
+    enum OutputRunShape : uint8_t
+    {
+        MappedRun = 0,
+        WideRun = 1,
+        NarrowRun = 2,
+    };
+    static OutputRunShape shapeOf(const OutputTapRun& entries);
     void addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte);
     // The run's taps become single taps.
     void spillOutputRun();
@@ -298,6 +307,10 @@ private:
     bool m_listsEmitters = false;
     // Whether m_outputTaps has any tap.
     bool m_hasOutputTaps = false;
+    // How the output run maps parameters to channels (OutputRunShape): most patch records
+    // send each parameter in turn, coarse byte first, which a frame writes without reading
+    // the entries.
+    uint8_t m_outputRunShape = 0;
     uint16_t m_elementFlags = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;

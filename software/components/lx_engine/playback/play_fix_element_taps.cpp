@@ -42,11 +42,25 @@ void PlayFixElement::writeOutputTaps()
     const PlayParam* params = m_params.data();
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
+    const OutputTapEntry* begin = m_outputRunBegin;
     const OutputTapEntry* end = m_outputRunEnd;
-    // A tap beyond the array belongs to a layout that the engine is about to link again.
-    for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
-        if (e->param < count) [[likely]]
-            to[e->offset] = byteOf(params[e->param].output, e->highByte);
+    const auto entries = static_cast<size_t>(end - begin);
+    // A tap beyond the array belongs to a layout that the engine is about to link again:
+    // such a run takes the entry-by-entry loop, which skips it.
+    if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
+        for (size_t i = 0; i < entries / 2; ++i) {
+            const uint16_t output = params[i].output;
+            to[2 * i] = static_cast<uint8_t>(output >> 8);
+            to[2 * i + 1] = static_cast<uint8_t>(output);
+        }
+    } else if (m_outputRunShape == NarrowRun && entries <= count) {
+        for (size_t i = 0; i < entries; ++i)
+            to[i] = static_cast<uint8_t>(params[i].output);
+    } else {
+        for (const OutputTapEntry* e = begin; e != end; ++e) {
+            if (e->param < count) [[likely]]
+                to[e->offset] = byteOf(params[e->param].output, e->highByte);
+        }
     }
     if (!m_hasOutputTaps)
         return;
@@ -75,6 +89,28 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunWriters = writers;
     m_outputRunBegin = m_outputRun->data();
     m_outputRunEnd = m_outputRun->data() + m_outputRun->size();
+    m_outputRunShape = shapeOf(*m_outputRun);
+}
+
+PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entries)
+{
+    const auto wideAt = [&](size_t j) {
+        const OutputTapEntry& e = entries[j];
+        return e.offset == j && e.param == j / 2 && e.highByte == (j % 2 == 0 ? 1 : 0);
+    };
+    const auto narrowAt = [&](size_t j) {
+        const OutputTapEntry& e = entries[j];
+        return e.offset == j && e.param == j && e.highByte == 0;
+    };
+    bool wide = entries.size() % 2 == 0;
+    bool narrow = true;
+    for (size_t j = 0; j < entries.size() && (wide || narrow); ++j) {
+        wide = wide && wideAt(j);
+        narrow = narrow && narrowAt(j);
+    }
+    if (entries.empty())
+        return MappedRun;
+    return wide ? WideRun : (narrow ? NarrowRun : MappedRun);
 }
 
 void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte)
@@ -99,6 +135,7 @@ void PlayFixElement::spillOutputRun()
     m_outputRunTo = nullptr;
     m_outputRunWriters = nullptr;
     m_outputRunBegin = m_outputRunEnd = nullptr;
+    m_outputRunShape = MappedRun;
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
 }

@@ -46,8 +46,14 @@ void PlayParam::refreshElements()
     s_pending = nullptr;
     m_current = nullptr;
     for (const PlayElPtr& element : m_elements) {
-        m_current = element.get();
-        if (!m_current->refreshByState(*this))
+        PlayEl* current = element.get();
+        m_current = current;
+        // Most elements of most walks are active plain 16-bit ones: called directly, they
+        // skip the dispatch by class and state.
+        const bool goOn = current->kind() == PlayElKind::Ltp16 && current->state() == PlayEl::Active
+            ? static_cast<LtpPlayEl<uint16_t>*>(current)->refresh(*this)
+            : current->refreshByState(*this);
+        if (!goOn)
             break;
     }
 }

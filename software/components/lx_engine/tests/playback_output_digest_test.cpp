@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "output/fixture.h"
@@ -188,5 +190,104 @@ TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndO
     EXPECT_EQ(records, static_cast<size_t>((kFrames - 1) * kUniverses));
     EXPECT_GT(litBytes, records * kElementsPerUniverse * 4) << "the frames carry levels";
     EXPECT_EQ(digest.value, 0x9baec6faadbabeccull) << std::hex << digest.value;
+    engine.unloadProject();
+}
+
+// A player writes its channels after each refresh by the shape of its patch record: each
+// parameter in turn in two bytes or in one (written without the run's entries), or any
+// other mapping entry by entry. Whatever the shape, every channel carries its parameter's
+// byte.
+TEST(PlaybackOutputRuns, EveryShapeOfRecordSendsEachParametersByteOnItsChannel)
+{
+    struct Shape
+    {
+        const char* name;
+        // Per parameter id 0..3: width (0: none, 1: 8-bit, 2: 16-bit) and patch offset.
+        std::array<std::pair<int, uint16_t>, 4> parameters;
+        uint16_t channels;
+        uint16_t firstChannel;
+    };
+    const Shape shapes[] = {
+        {"two bytes each, in turn", {{{2, 0}, {2, 2}, {2, 4}, {2, 6}}}, 8, 0},
+        {"one byte each, in turn", {{{1, 0}, {1, 1}, {1, 2}, {1, 3}}}, 4, 20},
+        {"colour before a 16-bit intensity", {{{2, 1}, {1, 0}, {0, 0}, {0, 0}}}, 3, 40},
+        {"two bytes each, a gap between", {{{2, 0}, {2, 3}, {0, 0}, {0, 0}}}, 5, 60},
+    };
+
+    output_test::ProjectDb db;
+    const Archive::ObjectId controller = db.addController();
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditContext context(db.database);
+        int number = 1;
+        for (const Shape& shape : shapes) {
+            auto type = Archive::create<FixtureModel>(db.database);
+            FixtureModelElement definition;
+            for (size_t p = 0; p < shape.parameters.size(); ++p) {
+                const auto [width, offset] = shape.parameters[p];
+                if (width != 0)
+                    definition.parameters[static_cast<uint32_t>(p)] = output_test::rangedParameter(width == 2, offset);
+            }
+            definition.patchPoints = {PatchPointData(0, shape.channels)};
+            type->elements = {definition};
+            auto fixture = Archive::create<Fixture>(db.database);
+            fixture->initFromFixtureType(type->objectId(), db.database);
+            fixture->userId.setNumber(number++);
+            fixtures.push_back(fixture->objectId());
+        }
+        context.commit();
+    }
+    const std::vector<Archive::ObjectId> elements = output_test::firstElements(fixtures, db.database);
+    auto* universe = new Universe(static_cast<uint32_t>(controller), UniverseAddress(UniverseAddress::ArtNet, 1));
+    for (size_t s = 0; s < std::size(shapes); ++s)
+        universe->insertPatchRecord(PatchRecord(elements[s], 0, shapes[s].firstChannel, shapes[s].channels));
+    db.addObject(universe);
+    Archive::ObjectId sceneId = 0;
+    {
+        Archive::EditContext context(db.database);
+        auto scene = Archive::create<StaticScene>(db.database);
+        for (size_t s = 0; s < std::size(shapes); ++s) {
+            for (uint8_t p = 0; p < 4; ++p) {
+                if (shapes[s].parameters[p].first != 0)
+                    scene->look.elements.push_back(
+                        valueLkel(elements[s], p, static_cast<uint16_t>(0x1357 + 0x2468 * (p + 1) + 0x0F1 * s), 0));
+            }
+        }
+        sceneId = scene->objectId();
+        context.commit();
+    }
+
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/output-runs"), false);
+    engine.setSuspended(false);
+    engine.scenePlayback(sceneId)->start(0, 0);
+    output_test::ScopedReceiver live;
+    engine.frame(6);
+    engine.frame(12); // sends what the first frame computed
+    live.receiver.deliver();
+    ASSERT_FALSE(live.receiver.records.empty());
+    const LiveOutputRecord& record = live.receiver.records.back();
+    constexpr int kLevels = 68; // kind, mask, port address
+    for (size_t s = 0; s < std::size(shapes); ++s) {
+        SCOPED_TRACE(shapes[s].name);
+        const PlayFixElement* player = engine.elementPlayer(elements[s]);
+        ASSERT_NE(player, nullptr);
+        std::vector<int> expected(shapes[s].channels, 0);
+        for (int32_t p = 0; p < 4; ++p) {
+            const auto [width, offset] = shapes[s].parameters[static_cast<size_t>(p)];
+            if (width == 0)
+                continue;
+            const uint16_t output = player->param(p)->output;
+            ASSERT_NE(output, 0) << "parameter " << p;
+            if (width == 2) {
+                expected[offset] = output >> 8;
+                expected[offset + 1u] = output & 0xFF;
+            } else {
+                expected[offset] = output & 0xFF;
+            }
+        }
+        for (uint16_t c = 0; c < shapes[s].channels; ++c)
+            EXPECT_EQ(record.bytes[kLevels + shapes[s].firstChannel + c], expected[c]) << "channel " << c;
+    }
     engine.unloadProject();
 }
