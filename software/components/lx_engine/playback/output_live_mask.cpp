@@ -1,5 +1,6 @@
 #include "playback/output_live_mask.h"
 
+#include <bit>
 #include <cstring>
 
 #include "patch/universe_usage_queries.h"
@@ -59,11 +60,16 @@ void OutputLiveMask::copyMaskBytes(const bitvector& mask, uint8_t* bytes, size_t
         // The usual case: the blocks are the record's bytes in memory order.
         uint32_t blocks[16];
         boost::to_block_range(mask, blocks);
-        for (int i = 0; i < 16; ++i) {
-            bytes[i * 4] = static_cast<uint8_t>(blocks[i]);
-            bytes[i * 4 + 1] = static_cast<uint8_t>(blocks[i] >> 8);
-            bytes[i * 4 + 2] = static_cast<uint8_t>(blocks[i] >> 16);
-            bytes[i * 4 + 3] = static_cast<uint8_t>(blocks[i] >> 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            // Each block's bytes lie lowest first already.
+            std::memcpy(bytes, blocks, sizeof blocks);
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                bytes[i * 4] = static_cast<uint8_t>(blocks[i]);
+                bytes[i * 4 + 1] = static_cast<uint8_t>(blocks[i] >> 8);
+                bytes[i * 4 + 2] = static_cast<uint8_t>(blocks[i] >> 16);
+                bytes[i * 4 + 3] = static_cast<uint8_t>(blocks[i] >> 24);
+            }
         }
         return;
     }

@@ -367,3 +367,33 @@ TEST(LiveOutputMask, EveryUniverseGetsTheFullMask)
     for (size_t address = 0; address < 64; ++address)
         EXPECT_TRUE(dali.test(address));
 }
+
+// A record's mask carries channel n in bit n % 8 of byte n / 8, for a universe's own mask
+// and for a 512-channel block of a larger one.
+TEST(LiveOutputMask, MaskBytesCarryEachChannelInItsBit)
+{
+    struct Case
+    {
+        size_t maskBits;
+        size_t firstBit;
+        std::vector<size_t> set;
+        std::vector<std::pair<int, uint8_t>> bytes;
+    };
+    const Case cases[] = {
+        {512, 0, {0, 9, 31, 32, 511}, {{0, 0x01}, {1, 0x02}, {3, 0x80}, {4, 0x01}, {63, 0x80}}},
+        {1536, 512, {511, 512, 520, 1023, 1024}, {{0, 0x01}, {1, 0x01}, {63, 0x80}}},
+        {1536, 1024, {1535}, {{63, 0x80}}},
+    };
+    for (const Case& c : cases) {
+        bitvector mask(c.maskBits);
+        for (size_t bit : c.set)
+            mask.set(bit);
+        std::array<uint8_t, 64> bytes;
+        bytes.fill(0xAA);
+        OutputLiveMask::copyMaskBytes(mask, bytes.data(), c.firstBit);
+        std::array<uint8_t, 64> expected{};
+        for (const auto& [at, value] : c.bytes)
+            expected[static_cast<size_t>(at)] = value;
+        EXPECT_EQ(bytes, expected) << c.maskBits << " bits from " << c.firstBit;
+    }
+}
