@@ -388,6 +388,8 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
         param.addElement(std::move(element), ctx.samePlayback);
     }
     ++preparedLooksPlayed;
+    // Every image was taken: nothing is left for the discard to walk the entries for.
+    entries.clear();
     prepared.discard();
     return true;
 }
