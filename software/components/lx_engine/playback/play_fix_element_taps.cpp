@@ -94,6 +94,8 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
 
 PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entries)
 {
+    if (entries.empty())
+        return MappedRun;
     const auto wideAt = [&](size_t j) {
         const OutputTapEntry& e = entries[j];
         return e.offset == j && e.param == j / 2 && e.highByte == (j % 2 == 0 ? 1 : 0);
@@ -108,8 +110,6 @@ PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entri
         wide = wide && wideAt(j);
         narrow = narrow && narrowAt(j);
     }
-    if (entries.empty())
-        return MappedRun;
     return wide ? WideRun : (narrow ? NarrowRun : MappedRun);
 }
 
