@@ -234,7 +234,17 @@ void UniverseBasedOutputDriver::addUniverse(const Universe& universe, bool)
     it->second.key = key;
     it->second.universeId = static_cast<int32_t>(universe.objectId());
     it->second.reset(static_cast<size_t>(channelsPerUniverse()));
+    if (inserted)
+        orderEntries();
     entriesChanged();
+}
+
+void UniverseBasedOutputDriver::orderEntries()
+{
+    m_order.clear();
+    m_order.reserve(m_entries.size());
+    for (auto& [key, entry] : m_entries)
+        m_order.emplace_back(key, &entry);
 }
 
 void UniverseBasedOutputDriver::removeUniverse(const Universe& universe)
@@ -252,6 +262,7 @@ void UniverseBasedOutputDriver::removeUniverse(const Universe& universe)
         return;
     }
     m_entries.erase(it);
+    orderEntries();
     entriesChanged();
 }
 
@@ -596,6 +607,7 @@ bool DmxOutputDriver::flush()
             it->second.universeId = -1;
             it->second.users = 0;
             it->second.reset(512);
+            orderEntries();
         }
         if (live) {
             post(&batch, UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,

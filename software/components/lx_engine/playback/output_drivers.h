@@ -215,30 +215,37 @@ protected:
               size_t count, int levelOffset, size_t maskFirstBit, Address address);
 
     // Calls each(key, entry) for the entries in key order, asking ahead for the memory the
-    // next ones need: a flush after the engine thread slept finds the map's nodes and the
-    // level arrays out of cache, and would otherwise wait on each in turn.
+    // next ones need: a flush after the engine thread slept finds the entries and the
+    // level arrays out of cache, and would otherwise wait on each in turn. It walks the
+    // array of the entries rather than the map, whose walk follows a chain of cold nodes
+    // through code of its own.
     template <class Each>
     void forEachEntry(Each each) const
     {
-        const auto end = m_entries.end();
-        for (auto it = m_entries.begin(); it != end; ++it) {
-            const auto next = std::next(it);
-            if (next != end) {
-                const auto after = std::next(next);
-                if (after != end)
-                    __builtin_prefetch(&*after);
-                const UniverseOutput& ahead = next->second;
+        KORVEL_ASSERT(m_order.size() == m_entries.size());
+        const size_t count = m_order.size();
+        const std::pair<uint32_t, UniverseOutput*>* order = m_order.data();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 < count)
+                __builtin_prefetch(order[i + 2].second);
+            if (i + 1 < count) {
+                const UniverseOutput& ahead = *order[i + 1].second;
                 const uint8_t* levels = ahead.levels.data();
                 for (size_t offset = 0; offset < ahead.levels.size(); offset += 64)
                     __builtin_prefetch(levels + offset);
             }
-            each(it->first, it->second);
+            each(order[i].first, *order[i].second);
         }
     }
+    // Every insertion into m_entries and every erasure from it is followed by this: the
+    // array forEachEntry walks is made again from the map.
+    void orderEntries();
 
     std::map<uint32_t, UniverseOutput> m_entries;
 
 private:
+    // m_entries in key order (the map's nodes keep their places while they are in it).
+    std::vector<std::pair<uint32_t, UniverseOutput*>> m_order;
     // The record each post fills and hands over as a copy: a flush allocates none.
     LiveOutputRecord m_record;
 };

@@ -173,6 +173,46 @@ TEST(OutputDrivers, UniversesSharingAKeyKeepTheEntryUntilBothAreGone)
     EXPECT_EQ((*set.channels(*c))[0].level(), 0); // a new, empty driver
 }
 
+// A flush sends every universe once, in key order, whatever order they came and went in:
+// one removed and another added between two flushes (the count unchanged) sends the new
+// one and nothing of the old.
+TEST(OutputDrivers, AFlushSendsTheUniversesInKeyOrderAfterAddsAndRemovals)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto universe = [&](uint32_t number) {
+        return Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::ArtNet, number)));
+    };
+    const auto u7 = universe(7);
+    const auto u2 = universe(2);
+    const auto u9 = universe(9);
+    const auto u4 = universe(4);
+    OutputDrivers set(controller);
+    for (const auto& u : {u7, u2, u9, u4})
+        set.create(*u);
+    ScopedReceiver live;
+    const auto flushedKeys = [&] {
+        live.receiver.records.clear();
+        live.receiver.controllers.clear();
+        EXPECT_TRUE(set.flushAll());
+        live.receiver.deliver();
+        std::vector<int> keys;
+        for (const LiveOutputRecord& record : live.receiver.records)
+            keys.push_back(record.bytes[66] << 8 | record.bytes[67]);
+        return keys;
+    };
+    EXPECT_EQ(flushedKeys(), (std::vector<int>{2, 4, 7, 9}));
+    set.removeUniverse(*u7);
+    set.create(*universe(5));
+    EXPECT_EQ(flushedKeys(), (std::vector<int>{2, 4, 5, 9}));
+    set.removeUniverse(*u2);
+    set.removeUniverse(*u9);
+    set.create(*universe(1));
+    EXPECT_EQ(flushedKeys(), (std::vector<int>{1, 4, 5}));
+    set.removeUniverse(*u4);
+    EXPECT_EQ(flushedKeys(), (std::vector<int>{1, 5}));
+}
+
 TEST(OutputDrivers, DmxPortsAreNumberedWithoutGapsAndShrinkWithTheInterfaceCount)
 {
     ProjectDb db;
