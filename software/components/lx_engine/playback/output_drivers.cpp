@@ -599,6 +599,7 @@ bool DmxOutputDriver::flush()
 {
     OutputLive::DmxPostBatch batch;
     const bool live = batch.isOpen();
+    bool added = false;
     for (uint32_t port = 0; port < m_portCount; ++port) {
         auto [it, inserted] = m_entries.try_emplace(port);
         if (inserted) {
@@ -607,13 +608,16 @@ bool DmxOutputDriver::flush()
             it->second.universeId = -1;
             it->second.users = 0;
             it->second.reset(512);
-            orderEntries();
+            added = true;
         }
         if (live) {
             post(&batch, UniverseAddress::Dmx, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
                  [port](LiveOutputRecord& r) { OutputLive::put16(r, 66, port); });
         }
     }
+    // Once for every port this flush filled in.
+    if (added)
+        orderEntries();
     return true;
 }
 

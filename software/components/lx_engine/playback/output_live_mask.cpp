@@ -55,7 +55,6 @@ const bitvector& OutputLiveMask::maskForRemoteDevice(int32_t remoteDeviceId) con
 
 void OutputLiveMask::copyMaskBytes(const bitvector& mask, uint8_t* bytes, size_t firstBit)
 {
-    std::memset(bytes, 0, 64);
     if (firstBit == 0 && mask.size() == 512) {
         // The usual case: the blocks are the record's bytes in memory order.
         uint32_t blocks[16];
@@ -73,6 +72,7 @@ void OutputLiveMask::copyMaskBytes(const bitvector& mask, uint8_t* bytes, size_t
         }
         return;
     }
+    std::memset(bytes, 0, 64);
     for (size_t n = 0; n < 512 && firstBit + n < mask.size(); ++n) {
         if (mask.test(firstBit + n))
             bytes[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
