@@ -199,15 +199,18 @@ function(korvel_write_unity_batches target)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
-# CTest runs each GoogleTest suite in a process of its own (a test program's start-up
-# costs more than most of its tests); -DKORVEL_CTEST_PER_TEST=ON gives every test its own
+# CTest runs a few neighbouring GoogleTest suites in each process (a test program's start-up
+# costs more than most of its suites); -DKORVEL_CTEST_PER_TEST=ON gives every test its own
 # process again (scripts/sanitize.sh does with KORVEL_SANITIZE_PER_TEST=1).
 option(KORVEL_CTEST_PER_TEST "Register every GoogleTest test with CTest, not every suite" OFF)
+# How many neighbouring suites one CTest test runs in its process (KorvelTestSuites.cmake says
+# why more than one): 1 gives every suite its own process again.
+set(KORVEL_CTEST_SUITES_PER_TEST 8 CACHE STRING "GoogleTest suites per CTest test (one process)")
 set(KORVEL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvelTestSuites.cmake)
 
 # korvel_add_test_executable(<target> SOURCES ... [LINK ...]): a GoogleTest executable with
 # the shared test support (its main makes the run's own home, see scratch_user_settings.h),
-# registered with CTest one suite per process. Its precompiled header (the standard/Qt
+# registered with CTest a few suites per process. Its precompiled header (the standard/Qt
 # headers, GoogleTest, and the widget and Qt Test headers where it links those) serves above
 # all the executables whose files compile one by one (ferrix_app_tests), which would
 # otherwise each read those headers again.
@@ -239,6 +242,7 @@ if(EXISTS \"\${executable}\")
     include(\"\${script}\")
     korvel_write_test_suites(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
       CTEST_FILE \"\${ctest_file}\" LABEL [==[${target}]==] TIMEOUT 120
+      SUITES_PER_TEST ${KORVEL_CTEST_SUITES_PER_TEST}
       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
   include(\"\${ctest_file}\")

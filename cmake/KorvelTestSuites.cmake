@@ -1,16 +1,24 @@
 # Run by CTest (through the TEST_INCLUDE_FILES script korvel_add_test_executable writes):
-# lists a GoogleTest executable's tests and adds one CTest test per suite, which runs the
-# suite's tests in one process (--gtest_filter=Suite.*). Starting a Qt test program costs
-# 0.1-0.6 s, more than most tests take, so a process per test spent most of the run starting
-# programs. A failing test still names itself in the output (GoogleTest's "[  FAILED  ]" lines).
+# lists a GoogleTest executable's tests and adds one CTest test per few suites, which runs
+# those suites' tests in one process (--gtest_filter=A.*:B.*:...). Starting a Qt test
+# program costs 0.1-0.5 s (most of it the dynamic loader binding the 150-odd libraries the
+# media and Qt libraries pull in), more than most suites take: a process per suite spent
+# some 145 s of CPU on starting programs, and the whole run on two cores took half as long
+# again as with eight suites a process. The suites of a test are neighbours in the
+# program's own order, so they run as in a run of the whole program. A failing test still
+# names itself in the output (GoogleTest's "[  FAILED  ]" lines), and the CTest name lists
+# the suites, so `ctest -R Suite` still finds a suite's test.
 #
 # korvel_write_test_suites(EXECUTABLE exe WORKING_DIR dir CTEST_FILE file LABEL label
-#                          PROPERTIES prop value ... TIMEOUT seconds)
+#                          [SUITES_PER_TEST n] PROPERTIES prop value ... TIMEOUT seconds)
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
 
 function(korvel_write_test_suites)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;LABEL;TIMEOUT" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;LABEL;TIMEOUT;SUITES_PER_TEST" "PROPERTIES" ${ARGN})
+  if(NOT ARG_SUITES_PER_TEST OR ARG_SUITES_PER_TEST LESS 1)
+    set(ARG_SUITES_PER_TEST 1)
+  endif()
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${ARG_WORKING_DIR}"
     TIMEOUT ${ARG_TIMEOUT}
@@ -45,10 +53,29 @@ function(korvel_write_test_suites)
 
   # A test is named after its program and suite: two programs of one folder (the engine's
   # and its preview's, the application's library and window tests) may share suite names.
-  set(text "")
+  set(groups)
+  set(group)
+  set(count 0)
   foreach(suite IN LISTS suites)
-    set(name "${ARG_LABEL}:${suite}")
-    string(APPEND text "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    list(APPEND group ${suite})
+    math(EXPR count "${count} + 1")
+    if(count EQUAL ARG_SUITES_PER_TEST)
+      string(REPLACE ";" "," group "${group}")
+      list(APPEND groups "${group}")
+      set(group)
+      set(count 0)
+    endif()
+  endforeach()
+  if(group)
+    string(REPLACE ";" "," group "${group}")
+    list(APPEND groups "${group}")
+  endif()
+
+  set(text "")
+  foreach(group IN LISTS groups)
+    set(name "${ARG_LABEL}:${group}")
+    string(REPLACE "," ".*:" filter "${group}")
+    string(APPEND text "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}.*]==])\n")
     # No skip pattern: CTest would let it hide a failure of the same run, and GoogleTest
     # names the skipped tests in the output.
     string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIR}]==]"

@@ -7,7 +7,7 @@
 #   scripts/sanitize.sh thread                 build/tsan
 #   scripts/sanitize.sh thread -R AppEngine    extra arguments go to ctest
 #
-# CTest runs one GoogleTest suite per process, as in build/test: an instrumented test
+# CTest runs eight neighbouring GoogleTest suites per process, as in build/test: an instrumented test
 # program takes seconds to start, so a process per test would spend most of the run
 # starting programs. KORVEL_SANITIZE_PER_TEST=1 registers one test per process instead
 # (slower; it tells which test of a suite left the state a later one trips over).
