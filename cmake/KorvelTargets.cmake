@@ -130,6 +130,15 @@ function(korvel_write_precompile_headers target)
       endif()
     endforeach()
   endif()
+  # Headers of ours that nearly every batch of the target reads (KORVEL_PCH_PROJECT_HEADERS,
+  # as "folder/header.h"), precompiled in the unity builds only, so that a build without
+  # batches still shows a file that lacks an include. A header set of one target: no host.
+  get_target_property(own ${target} KORVEL_PCH_PROJECT_HEADERS)
+  if(own AND KORVEL_UNITY)
+    list(APPEND headers ${own})
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
   if(NOT KORVEL_SHARED_PCH)
     target_precompile_headers(${target} PRIVATE ${headers})
     return()
