@@ -87,12 +87,12 @@ endfunction()
 #
 # GCC reads a precompiled header only where every macro defined when it was made is defined
 # alike, and no macro it names has been defined since (otherwise -Winvalid-pch warns and the
-# headers are read again); clang 14 checks only that no macro of the header is defined
-# otherwise. So a host links only what every target of its set links: Qt Core (and Gui and
-# Widgets for the widget headers, GoogleTest for the test programs); the Qt Test headers read
-# QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so those come from the target's links into
-# the host's key. A target keeps its own precompiled header when it has compile options other
-# than warnings that the host lacks (the fuzzing instrumentation, a benchmark's -O2) or a
+# headers are read again); clang 14 rejects only a macro defined otherwise than in the header
+# and takes the rest unchecked. So a host links only what every target of its set links: Qt
+# Core (and Gui and Widgets for the widget headers, GoogleTest for the test programs); the Qt
+# Test headers read QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so the target's links to
+# those are part of the host's key. A target keeps its own precompiled header when it has
+# compile options other than warnings that the host lacks (the fuzzing instrumentation) or a
 # definition that is not one of ours (KORVEL_, FERRIX_, TOUCH_ENGINE_), which a precompiled
 # header might read.
 option(KORVEL_SHARED_PCH "Let targets with the same precompiled headers and flags share one" ON)
