@@ -79,17 +79,161 @@ function(korvel_precompile_headers target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL korvel_write_precompile_headers [[${target}]] ${ARGN})")
 endfunction()
 
+# A precompiled header takes 8-18 s to compile, and most targets precompile one of a few sets
+# of headers with the same flags: each set is compiled once, by a host target of its own (an
+# object library of one empty file that links nothing of ours, so that it compiles at the
+# start of a build rather than after the target's own dependencies), and the targets reuse
+# it. -DKORVEL_SHARED_PCH=OFF gives every target its own again.
+#
+# GCC reads a precompiled header only where every macro defined when it was made is defined
+# alike, and no macro it names has been defined since (otherwise -Winvalid-pch warns and the
+# headers are read again); clang 14 rejects only a macro defined otherwise than in the header
+# and takes the rest unchecked. So a host links only what every target of its set links: Qt
+# Core (and Gui and Widgets for the widget headers, GoogleTest for the test programs); the Qt
+# Test headers read QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so the target's links to
+# those are part of the host's key. A target keeps its own precompiled header when it has
+# compile options other than warnings that the host lacks (the fuzzing instrumentation) or a
+# definition that is not one of ours (KORVEL_, FERRIX_, TOUCH_ENGINE_), which a precompiled
+# header might read.
+option(KORVEL_SHARED_PCH "Let targets with the same precompiled headers and flags share one" ON)
+# Qt Test defines QT_TESTCASE_SOURCEDIR and QT_TESTCASE_BUILDDIR as the folders of each target
+# that links it, and its headers read them: no two folders' test programs could share a
+# precompiled header. Only QFINDTESTDATA and QTEST_MAIN use them, and our GoogleTest programs
+# use neither (their data paths come from definitions of their own), so they are undefined
+# again. (A test program without the Qt Test headers precompiled spends some 2.3 s more on
+# each file or batch that includes them.)
+set(KORVEL_PCH_QT_TEST_OPTIONS -UQT_TESTCASE_SOURCEDIR -UQT_TESTCASE_BUILDDIR)
+
 function(korvel_write_precompile_headers target)
   set(headers ${ARGN})
+  set(key)
+  if(KORVEL_TEST_PCH_HEADERS)
+    list(FIND headers "${KORVEL_TEST_PCH_HEADERS}" test_index)
+    if(NOT test_index EQUAL -1)
+      list(APPEND key test)
+    endif()
+  endif()
   korvel_links(widgets ${target} Qt6::Widgets)
   if(widgets)
     list(APPEND headers ${KORVEL_WIDGETS_PCH_HEADERS})
+    list(APPEND key widgets)
   endif()
   korvel_links(qt_test ${target} Qt6::Test)
   if(qt_test)
     list(APPEND headers ${KORVEL_QT_TEST_PCH_HEADERS})
+    list(APPEND key qttest)
+    foreach(module Gui Network)
+      korvel_links(linked ${target} Qt6::${module})
+      if(linked)
+        string(TOLOWER ${module} name)
+        list(APPEND key ${name})
+      endif()
+    endforeach()
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  # Headers of ours that nearly every batch of the target reads (KORVEL_PCH_PROJECT_HEADERS,
+  # as "folder/header.h"), precompiled in the unity builds only, so that a build without
+  # batches still shows a file that lacks an include. A header set of one target: no host.
+  get_target_property(own ${target} KORVEL_PCH_PROJECT_HEADERS)
+  if(own AND KORVEL_UNITY)
+    list(APPEND headers ${own})
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  if(NOT KORVEL_SHARED_PCH)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  if(qt_test)
+    target_compile_options(${target} PRIVATE ${KORVEL_PCH_QT_TEST_OPTIONS})
+  endif()
+  if(NOT key)
+    set(key core)
+  endif()
+  list(PREPEND key korvel_pch)
+  list(JOIN key _ host)
+  if(NOT TARGET ${host})
+    korvel_add_pch_host(${host} "${key}" ${headers})
+  endif()
+  set_property(TARGET ${target} PROPERTY KORVEL_PCH_HOST ${host})
+  set_property(TARGET ${target} PROPERTY KORVEL_PCH_LIST ${headers})
+  set_property(GLOBAL APPEND PROPERTY KORVEL_PCH_USERS ${target})
+  # Which target reuses its host is settled once the whole tree is read, since a folder may
+  # give a target of another folder options of its own (the fuzzing instrumentation): the
+  # call deferred from here runs after all that the tree defers, deferring itself once more.
+  get_property(deferred GLOBAL PROPERTY KORVEL_PCH_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY KORVEL_PCH_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL cmake_language DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+                   CALL korvel_assign_precompile_headers)
+  endif()
+endfunction()
+
+# korvel_add_pch_host(<host> <key> <headers...>): the object library that compiles the headers
+# for the targets of its key. Made in the folder of the first of them, where the imported
+# Qt targets it links are known.
+function(korvel_add_pch_host host key)
+  set(source ${CMAKE_BINARY_DIR}/korvel_pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header that ${host} shares.\n")
+  add_library(${host} OBJECT ${source})
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  set(links Qt6::Core)
+  if("widgets" IN_LIST key)
+    list(APPEND links Qt6::Gui Qt6::Widgets)
+  endif()
+  if("test" IN_LIST key)
+    list(APPEND links GTest::gtest)
+  endif()
+  if("qttest" IN_LIST key)
+    list(APPEND links Qt6::Test)
+    target_compile_options(${host} PRIVATE ${KORVEL_PCH_QT_TEST_OPTIONS})
+    if("gui" IN_LIST key)
+      list(APPEND links Qt6::Gui)
+    endif()
+    if("network" IN_LIST key)
+      list(APPEND links Qt6::Network)
+    endif()
+  endif()
+  target_link_libraries(${host} PRIVATE ${links})
+  target_precompile_headers(${host} PRIVATE ${ARGN})
+endfunction()
+
+# The compile options of a target but for warnings, which do not bear on a precompiled header.
+function(korvel_pch_options variable target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    set(options)
+  endif()
+  list(FILTER options EXCLUDE REGEX "^-W")
+  get_target_property(flags ${target} COMPILE_FLAGS)
+  if(flags)
+    list(APPEND options ${flags})
+  endif()
+  set(${variable} "${options}" PARENT_SCOPE)
+endfunction()
+
+function(korvel_assign_precompile_headers)
+  get_property(users GLOBAL PROPERTY KORVEL_PCH_USERS)
+  foreach(target IN LISTS users)
+    get_target_property(host ${target} KORVEL_PCH_HOST)
+    get_target_property(headers ${target} KORVEL_PCH_LIST)
+    korvel_pch_options(host_options ${host})
+    korvel_pch_options(options ${target})
+    set(shared TRUE)
+    if(NOT options STREQUAL host_options)
+      set(shared FALSE)
+    endif()
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    foreach(definition IN LISTS definitions)
+      if(definition AND NOT definition MATCHES "^(KORVEL|FERRIX|TOUCH_ENGINE)_")
+        set(shared FALSE)
+      endif()
+    endforeach()
+    if(shared)
+      target_precompile_headers(${target} REUSE_FROM ${host})
+    else()
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+  endforeach()
 endfunction()
 
 # korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [EXCLUDE file ...] [LINK ...]):
