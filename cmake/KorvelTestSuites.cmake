@@ -51,8 +51,9 @@ function(korvel_write_test_suites)
     endif()
   endforeach()
 
-  # A test is named after its program and suite: two programs of one folder (the engine's
-  # and its preview's, the application's library and window tests) may share suite names.
+  # A test is named after its program and its suites: two programs of one folder (the
+  # engine's and its preview's, the application's library and window tests) may share suite
+  # names.
   set(groups)
   set(group)
   set(count 0)
