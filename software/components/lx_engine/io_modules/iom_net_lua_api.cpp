@@ -515,7 +515,8 @@ int udpAsync(lua_State* L)
         op.run(L, *object);
         const LuaRef result(L, -1);
         lua_pop(L, 1);
-        const std::string name = std::string(op.name) + "_async callback";
+        std::string name(op.name);
+        name += "_async callback";
         callBack(L, 2 + op.arguments, name.c_str(), objectAnd<UdpValue>(object, [result](lua_State* S) { result.push(S); }));
         return 0;
     });
