@@ -8,40 +8,22 @@
 #include "playback/play_curves.h"
 #include "playback/play_el_pool.h"
 #include "playback/play_el_special.h"
+#include "playback/play_el_walk.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
 #include "os/log_dispatch.h"
 #include "programming/lkel.h"
 
-// The trace of the play elements on log channel 0: compiled in, switched off.
-constexpr bool kTracePlayElements = false;
-#define PLAYEL_TRACE(...)                       \
-    do {                                        \
-        if constexpr (kTracePlayElements)       \
-            logPrintf(0, __VA_ARGS__);          \
-    } while (0)
+using play_el_walk::fadePosition;
+using play_el_walk::kFull;
+using play_el_walk::overModifiersFromLast;
+using play_el_walk::roundedProduct;
 
 namespace {
-
-constexpr int32_t kFull = 0x10000;
-
-int64_t roundedProduct(int64_t a, int64_t b)
-{
-    return (a * b + 0x8000) >> 16;
-}
 
 bool isColourKind(int32_t kind)
 {
     return kind >= 1 && kind <= 4;
-}
-
-// elapsed * 0x10000 / fade for 0 <= elapsed < fade. Fades below 655 s fit a 32-bit
-// division, which is several times cheaper than a 64-bit one.
-int32_t fadePosition(int32_t elapsed, int32_t fade)
-{
-    if (static_cast<uint32_t>(elapsed) < 0x10000u)
-        return static_cast<int32_t>((static_cast<uint32_t>(elapsed) << 16) / static_cast<uint32_t>(fade));
-    return static_cast<int32_t>((int64_t{elapsed} * kFull) / fade);
 }
 
 } // namespace
@@ -156,20 +138,6 @@ int32_t PlayEl::fadeFraction()
     if (m_kind == PlayElKind::TransparencyLtp16 || m_kind == PlayElKind::TextTransparencyLtp16)
         return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerFadeFraction();
     return plainFadeFraction();
-}
-
-int32_t PlayEl::plainFadeFraction()
-{
-    markOnStage();
-    const int32_t d = now() - m_startTime;
-    if (state() == Releasing) {
-        if (d < 0)
-            return kFull;
-        return d < m_fadeTime ? kFull - fadePosition(d, m_fadeTime) : 0;
-    }
-    if (d < 0)
-        return 0;
-    return d < m_fadeTime ? fadePosition(d, m_fadeTime) : kFull;
 }
 
 int32_t PlayEl::value() const
@@ -465,164 +433,6 @@ void LtpPlayEl<T>::updateTarget()
         static_cast<TextLtpPlayEl<T>*>(this)->updateTextTarget();
 }
 
-template <class T>
-int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
-{
-    if (m_flags & RefreshTarget)
-        updateTarget();
-    if (m_fadeTime == 0) {
-        fxCurrent = fxTarget;
-        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - base %x fx %x\n", static_cast<void*>(this), target, fxCurrent);
-        return target;
-    }
-    const int32_t elapsed = now() - m_startTime;
-    if (elapsed < 0) {
-        fxCurrent = 0;
-        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent not yet started\n", static_cast<void*>(this));
-        return startValue;
-    }
-    if (elapsed >= m_fadeTime) {
-        m_fadeTime = 0;
-        fxCurrent = fxTarget;
-        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade complete base %x fx %x\n", static_cast<void*>(this), target,
-                     fxCurrent);
-        return target;
-    }
-    const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), fadePosition(elapsed, m_fadeTime));
-    fxCurrent = fxTarget == 0 ? 0 : static_cast<T>(std::clamp<int64_t>(roundedProduct(fxTarget, c), 0, MAX));
-    const int64_t v = startValue + roundedProduct(int64_t{target} - startValue, c);
-    PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade elapsed %d fraction %x base %x fx %x\n",
-                 static_cast<void*>(this), elapsed, c, static_cast<int32_t>(v), fxCurrent);
-    // A curve may overshoot: the value stays within the parameter's width.
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MAX));
-}
-
-template <class T>
-int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
-{
-    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
-    if (m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
-        return static_cast<FlickerLtpPlayEl<T>*>(this)->flickerFx(param);
-    const uint32_t phase = fxStep();
-    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
-    const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));
-    return (m_flags & NegativeFx) ? -fx : fx;
-}
-
-namespace {
-
-// The product over the modifiers of what each leaves of the value below it.
-template <class Each>
-void overModifiersFromLast(PlayParam& param, Each each)
-{
-    for (int i = param.modifierCount - 1; i >= 0; --i)
-        each(param.modifier(i));
-}
-
-} // namespace
-
-template <class T>
-bool LtpPlayEl<T>::refresh(PlayParam& param)
-{
-    const PlayCurves& curves = param.curves();
-    const int32_t time = now();
-
-    if (param.winningPlayback) {
-        // Overridden: only the effect may still show, weighted by what the fading
-        // elements above leave of it.
-        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden\n", static_cast<void*>(this));
-        bool contributes = false;
-        if (time >= m_startTime && touched() && fxTarget != 0) {
-            int64_t w = kFull;
-            int64_t t = kFull;
-            overModifiersFromLast(param, [&](PlayEl& m) {
-                if (m.isTransparency())
-                    t = roundedProduct(t, kFull - m.fadeFraction());
-                else
-                    w = roundedProduct(w, kFull - m.plainFadeFraction());
-            });
-            const int64_t memory = 2 * int64_t{weightMemory};
-            if (w / 2 > weightMemory)
-                w = roundedProduct(w, memory);
-            weightMemory = static_cast<uint16_t>(w / 2);
-            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx (%x)\n", static_cast<void*>(this),
-                         static_cast<int32_t>(w));
-            if (w >= 655) {
-                const int64_t amplitude = roundedProduct(fxBase, roundedProduct(w, t));
-                fxOverridden = fxCurrent = static_cast<T>(std::clamp<int64_t>(amplitude, 0, MAX));
-                PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx modified (%x)\n", static_cast<void*>(this),
-                             fxCurrent);
-                param.fxTotal += calculateFx(param);
-                markOnStage();
-                contributes = true;
-            }
-        }
-        if (!contributes)
-            clearTouched();
-        if (m_fadeTime != 0) {
-            param.appendModifier(this);
-            return true;
-        }
-        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden, fade == 0\n", static_cast<void*>(this));
-        return false;
-    }
-
-    weightMemory = 0x8000;
-    if (time < m_startTime && !(m_flags & PreviousWinner)) {
-        // The delay has not expired: the lower elements go on showing.
-        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - unexpired delay\n", static_cast<void*>(this));
-        param.setPendingElement(this);
-        return true;
-    }
-    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - mature\n", static_cast<void*>(this));
-    if (!(m_flags & Started)) {
-        startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
-        if (m_playback == param.previousWinner)
-            m_flags |= PreviousWinner;
-        m_flags |= Started;
-        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - startVal is %x\n", static_cast<void*>(this), startValue);
-    }
-    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - %d modifiers\n", static_cast<void*>(this), param.modifierCount);
-
-    int32_t v = calculateCurrent(curves);
-    int32_t fx = fxCurrent;
-    int32_t b = v;
-    overModifiersFromLast(param, [&](PlayEl& m) {
-        int32_t weight = 0;
-        if (fxCurrent != 0) {
-            if (m.isTransparency()) {
-                m.crossfade(v, weight, m.value(), v, 0, curves);
-                m.crossfade(fx, weight, 0, fxCurrent, 0, curves);
-            } else {
-                m.crossfade(v, weight, m.value(), v, 0, curves);
-                m.crossfade(fx, weight, m.overriddenFx(), fxCurrent, (m.flags() & DefaultPath) ? 1 : 0, curves);
-                b = v;
-            }
-            fxCurrent = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
-            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - fx modified to %x\n", static_cast<void*>(this), fxCurrent);
-        } else {
-            m.crossfade(v, weight, m.value(), v, 0, curves);
-            if (!m.isTransparency())
-                b = v;
-        }
-    });
-    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - base modified to %x\n", static_cast<void*>(this), v);
-    const int32_t effect = fxCurrent > 0 ? calculateFx(param) : 0;
-    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - result %x + %d\n", static_cast<void*>(this), v, effect);
-    fxBase = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
-
-    markOnStage();
-    param.fxTotal += effect;
-    param.base = static_cast<uint16_t>(v);
-    param.baseWithoutTransparency = static_cast<uint16_t>(b);
-    param.winningPlayback = m_playback;
-    param.winningElement = this;
-    if (m_fadeTime != 0) {
-        param.appendModifier(this);
-        return true;
-    }
-    return false; // nothing below can be seen
-}
 
 template <class T>
 bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)

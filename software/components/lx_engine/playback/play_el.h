@@ -93,8 +93,9 @@ public:
     bool crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to, int32_t path, const PlayCurves& curves);
     // How far the element has faded in (or, releasing, how much of it is left).
     int32_t fadeFraction();
-    // fadeFraction of an element that is not a layer (see isTransparency).
-    int32_t plainFadeFraction();
+    // fadeFraction of an element that is not a layer (see isTransparency); inline
+    // (play_el_walk.h).
+    inline int32_t plainFadeFraction();
     // The value a higher element starts from when it crossfades over this one.
     int32_t value() const;
     // Starts the release; false when the parameter shall delete the element at once.
@@ -210,14 +211,16 @@ public:
     // A plain value without effect.
     void initialiseValue(PlayParam& param, int32_t value, int32_t now, int32_t fade, uint8_t path, uint32_t direction,
                          const PlayFixElement& fixture);
-    // The element's own value now; sets the current FX amplitude.
-    int32_t calculateCurrent(const PlayCurves& curves);
+    // The element's own value now; sets the current FX amplitude. Inline, as the two
+    // below and refresh (play_el_walk.h).
+    inline int32_t calculateCurrent(const PlayCurves& curves);
     // The additive effect in output units.
-    int32_t calculateFx(const PlayParam& param);
+    inline int32_t calculateFx(const PlayParam& param);
     // A text-driven element takes its target from its text pixel.
     void updateTarget();
 
-    bool refresh(PlayParam& param);
+    // The parameter's walk compiles it in place.
+    inline bool refresh(PlayParam& param);
     bool refreshReleasing(PlayParam& param);
     // The effect phase of this call on the playback's clock.
     uint32_t fxStep() { return stepWith(&m_playback->fxTimer); }

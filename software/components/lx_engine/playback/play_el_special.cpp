@@ -1,4 +1,5 @@
 #include "playback/play_el_special.h"
+#include "playback/play_el_walk.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -458,17 +458,24 @@ void PlayFixElement::refreshParams()
     m_emitterCacheFilled = false;
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
-    for (size_t i = 0; i < count; ++i) {
-        // A pipeline of prefetches: the parameter's first line six steps ahead, its
-        // element list four steps ahead, the rest of what its walk reads two steps ahead
-        // (nothing for a steady parameter), so that the walk finds it all in cache.
-        if (i + 6 < count)
-            prefetchParamHead(params + i + 6);
-        if (i + 4 < count)
-            params[i + 4].prefetchList();
-        if (i + 2 < count)
-            params[i + 2].prefetchTopToWalk();
-        params[i].refresh(*this);
+    if (count <= kPrefetchedParams) {
+        // The engine's walk asked for all of it while the player before this one refreshed.
+        for (size_t i = 0; i < count; ++i)
+            params[i].refresh(*this);
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
+            // the parameter's first line six steps ahead, its element list four steps
+            // ahead, the rest of what its walk reads two steps ahead (nothing for a steady
+            // parameter), so that the walk finds it all in cache.
+            if (i + 6 < count)
+                prefetchParamHead(params + i + 6);
+            if (i + 4 < count && i + 4 >= kPrefetchedParams)
+                params[i + 4].prefetchList();
+            if (i + 2 < count && i + 2 >= kPrefetchedParams)
+                params[i + 2].prefetchTopToWalk();
+            params[i].refresh(*this);
+        }
     }
     if (m_elementFlags & ColourByEmitters)
         return;

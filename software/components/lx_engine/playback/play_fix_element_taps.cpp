@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -34,6 +36,13 @@ uint8_t byteOf(uint16_t output, bool highByte)
     return static_cast<uint8_t>(highByte ? output >> 8 : output);
 }
 
+// The output with its bytes swapped: stored on a little-endian host, the coarse byte
+// comes first.
+uint16_t coarseFirst(uint16_t output)
+{
+    return static_cast<uint16_t>((output << 8) | (output >> 8));
+}
+
 } // namespace
 
 void PlayFixElement::writeOutputTaps()
@@ -48,7 +57,22 @@ void PlayFixElement::writeOutputTaps()
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
     if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
-        for (size_t i = 0; i < entries / 2; ++i) {
+        const size_t wide = entries / 2;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four parameters at a time, read before the one store of their eight bytes:
+            // a byte stored through `to` may alias the outputs, so stores one by one would
+            // read every output again after each.
+            for (; i + 4 <= wide; i += 4) {
+                const uint64_t a = coarseFirst(params[i].output);
+                const uint64_t b = coarseFirst(params[i + 1].output);
+                const uint64_t c = coarseFirst(params[i + 2].output);
+                const uint64_t d = coarseFirst(params[i + 3].output);
+                const uint64_t bytes = a | (b << 16) | (c << 32) | (d << 48);
+                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+            }
+        }
+        for (; i < wide; ++i) {
             const uint16_t output = params[i].output;
             to[2 * i] = static_cast<uint8_t>(output >> 8);
             to[2 * i + 1] = static_cast<uint8_t>(output);

@@ -5,6 +5,7 @@
 #include "output/parameter.h"
 #include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
+#include "playback/play_el_walk.h"
 #include "playback/play_param.h"
 
 // The trace of the parameters on log channel 0: compiled in, switched off.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "play_test_support.h"
+#include "playback/output_drivers.h"
 
 using play_test::definition;
 using play_test::kAmber;
@@ -35,6 +36,28 @@ int indexIn(const PlayParam& param, const PlayEl* element)
     return -2;
 }
 
+// The channels of a patch record that sends every parameter of the player in turn, the
+// 16-bit ones coarse byte first; their bytes are what the player writes after each frame.
+struct PatchedChannels
+{
+    explicit PatchedChannels(PlayFixElement& player)
+    {
+        OutputTapRun run;
+        uint16_t offset = 0;
+        const PlayFixElement::Params& params = player.params();
+        for (size_t p = 0; p < params.size(); ++p) {
+            if (params[p].is16Bit())
+                run.push_back({offset++, static_cast<uint16_t>(p), 1});
+            run.push_back({offset++, static_cast<uint16_t>(p), 0});
+        }
+        channels.reset(offset);
+        channels.link(0, player, std::move(run));
+    }
+    std::vector<uint8_t> bytes() const { return {channels.levels.begin(), channels.levels.end()}; }
+
+    UniverseChannels channels;
+};
+
 // Two players of one fixture type that go through the same operations; the second walks
 // every parameter every frame (a dimmer curve set again unsettles a parameter and changes
 // nothing else), the first skips the walks of its steady parameters.
@@ -56,6 +79,8 @@ struct Twins
         for (const auto& [id, definition] : parameters)
             ids.push_back(static_cast<int32_t>(id));
         hook.function = [](int32_t, int32_t, void* context) { ++*static_cast<int*>(context); };
+        for (size_t r = 0; r < 2; ++r)
+            patched[r] = std::make_unique<PatchedChannels>(*rigs[r]->player);
     }
 
     // A frame of both players, each with its own count of change reports; the feedback
@@ -79,6 +104,7 @@ struct Twins
     }
 
     std::array<std::unique_ptr<Rig>, 2> rigs;
+    std::array<std::unique_ptr<PatchedChannels>, 2> patched;
     std::array<std::array<std::unique_ptr<Playback>, 3>, 2> playbacks;
     std::vector<int32_t> ids;
     PlayParam::ChangeHook hook;
@@ -206,6 +232,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
             for (size_t q = 0; q < 3; ++q)
                 ASSERT_EQ(twins.playbacks[0][q]->outputThisFrame, twins.playbacks[1][q]->outputThisFrame) << frame;
             ASSERT_EQ(twins.reports[0], twins.reports[1]) << frame;
+            ASSERT_EQ(twins.patched[0]->bytes(), twins.patched[1]->bytes()) << frame;
         }
         if (c.someSteady)
             EXPECT_GT(steadyFrames, 1000) << "the walks were hardly ever skipped";

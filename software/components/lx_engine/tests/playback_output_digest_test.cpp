@@ -202,8 +202,8 @@ TEST(PlaybackOutputRuns, EveryShapeOfRecordSendsEachParametersByteOnItsChannel)
     struct Shape
     {
         const char* name;
-        // Per parameter id 0..3: width (0: none, 1: 8-bit, 2: 16-bit) and patch offset.
-        std::array<std::pair<int, uint16_t>, 4> parameters;
+        // Per parameter id 0..5: width (0: none, 1: 8-bit, 2: 16-bit) and patch offset.
+        std::array<std::pair<int, uint16_t>, 6> parameters;
         uint16_t channels;
         uint16_t firstChannel;
     };
@@ -212,6 +212,8 @@ TEST(PlaybackOutputRuns, EveryShapeOfRecordSendsEachParametersByteOnItsChannel)
         {"one byte each, in turn", {{{1, 0}, {1, 1}, {1, 2}, {1, 3}}}, 4, 20},
         {"colour before a 16-bit intensity", {{{2, 1}, {1, 0}, {0, 0}, {0, 0}}}, 3, 40},
         {"two bytes each, a gap between", {{{2, 0}, {2, 3}, {0, 0}, {0, 0}}}, 5, 60},
+        // Past a multiple of four parameters.
+        {"two bytes each, six in turn", {{{2, 0}, {2, 2}, {2, 4}, {2, 6}, {2, 8}, {2, 10}}}, 12, 80},
     };
 
     output_test::ProjectDb db;
@@ -247,7 +249,7 @@ TEST(PlaybackOutputRuns, EveryShapeOfRecordSendsEachParametersByteOnItsChannel)
         Archive::EditContext context(db.database);
         auto scene = Archive::create<StaticScene>(db.database);
         for (size_t s = 0; s < std::size(shapes); ++s) {
-            for (uint8_t p = 0; p < 4; ++p) {
+            for (uint8_t p = 0; p < shapes[s].parameters.size(); ++p) {
                 if (shapes[s].parameters[p].first != 0)
                     scene->look.elements.push_back(
                         valueLkel(elements[s], p, static_cast<uint16_t>(0x1357 + 0x2468 * (p + 1) + 0x0F1 * s), 0));
@@ -273,7 +275,7 @@ TEST(PlaybackOutputRuns, EveryShapeOfRecordSendsEachParametersByteOnItsChannel)
         const PlayFixElement* player = engine.elementPlayer(elements[s]);
         ASSERT_NE(player, nullptr);
         std::vector<int> expected(shapes[s].channels, 0);
-        for (int32_t p = 0; p < 4; ++p) {
+        for (int32_t p = 0; p < static_cast<int32_t>(shapes[s].parameters.size()); ++p) {
             const auto [width, offset] = shapes[s].parameters[static_cast<size_t>(p)];
             if (width == 0)
                 continue;
