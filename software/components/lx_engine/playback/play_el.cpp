@@ -36,12 +36,7 @@ void PlayEl::destroyIn(PlayEl* element)
     PlayElPool<Element>::release(typed);
 }
 
-void PlayElDeleter::operator()(PlayEl* element) const
-{
-    PlayEl::destroy(element);
-}
-
-void PlayEl::destroy(PlayEl* element)
+void PlayEl::destroyOther(PlayEl* element)
 {
     if (!element)
         return;
@@ -370,13 +365,6 @@ template <class T>
 void LtpPlayEl<T>::destroyImage(LtpPlayEl* image)
 {
     image->~LtpPlayEl();
-}
-
-template <class T>
-PlayElPtr LtpPlayEl<T>::createCopy(const LtpPlayEl& image)
-{
-    void* memory = PlayElPool<LtpPlayEl<T>>::allocate();
-    return PlayElPtr(new (memory) LtpPlayEl<T>(image));
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "playback/fx_timing_el.h"
+#include "playback/play_el_pool.h"
 #include "playback/playback_base.h"
 
 class PlayCurves;
@@ -127,7 +128,10 @@ public:
         m_playback->outputThisFrame = true;
     }
 
-    static void destroy(PlayEl* element);
+    // Inline below: a cue replaces thousands of plain elements, which go back to their
+    // pool without a call; the other classes through destroyOther.
+    static inline void destroy(PlayEl* element);
+    static void destroyOther(PlayEl* element);
     template <class Element>
     static void destroyIn(PlayEl* element);
 
@@ -203,8 +207,9 @@ public:
     // them, so that each new element lands where the one it replaces was freed.
     static LtpPlayEl* createImage(void* storage, PlaybackBase* playback, uint32_t key, const FxTimer* timer);
     static void destroyImage(LtpPlayEl* image);
-    // A new element from the pool: a copy of the image.
-    static PlayElPtr createCopy(const LtpPlayEl& image);
+    // A new element from the pool: a copy of the image (inline below: a prepared cue
+    // takes one for each of its elements in the frame that plays it).
+    static inline PlayElPtr createCopy(const LtpPlayEl& image);
 
     // From a look element, in the cue context of the look that holds it.
     void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue);
@@ -254,3 +259,26 @@ protected:
 
 extern template class LtpPlayEl<uint8_t>;
 extern template class LtpPlayEl<uint16_t>;
+
+inline void PlayElDeleter::operator()(PlayEl* element) const
+{
+    PlayEl::destroy(element);
+}
+
+inline void PlayEl::destroy(PlayEl* element)
+{
+    if (element && element->m_kind == PlayElKind::Ltp16) {
+        auto* ltp = static_cast<LtpPlayEl<uint16_t>*>(element);
+        ltp->~LtpPlayEl();
+        PlayElPool<LtpPlayEl<uint16_t>>::release(ltp);
+        return;
+    }
+    destroyOther(element);
+}
+
+template <class T>
+inline PlayElPtr LtpPlayEl<T>::createCopy(const LtpPlayEl& image)
+{
+    void* memory = PlayElPool<LtpPlayEl<T>>::allocate();
+    return PlayElPtr(new (memory) LtpPlayEl<T>(image));
+}

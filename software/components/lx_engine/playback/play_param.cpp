@@ -182,7 +182,7 @@ uint16_t keyLowOf(const PlayEl& element)
 
 } // namespace
 
-size_t PlayParam::indexOfCurrent() const
+inline size_t PlayParam::indexOfCurrent() const
 {
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (m_elements[i].get() == m_current)
@@ -227,7 +227,7 @@ void PlayParam::addElement(PlayElPtr element, bool samePlayback)
     insertAt(position, passed, std::move(element));
 }
 
-void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
+inline void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
 {
     PlayEl* x = element.get();
     const bool xIsTransparency = x->isTransparency();
@@ -264,7 +264,7 @@ void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
     pruneAfter(k);
 }
 
-void PlayParam::pruneAfter(size_t position)
+inline void PlayParam::pruneAfter(size_t position)
 {
     const PlayEl* x = m_elements[position].get();
     const bool xIsTransparency = x->isTransparency();
@@ -296,7 +296,7 @@ void PlayParam::pruneAfter(size_t position)
     }
 }
 
-void PlayParam::forgetElement(size_t position)
+inline void PlayParam::forgetElement(size_t position)
 {
     const PlayEl* element = m_elements[position].get();
     if (s_pending == element)
@@ -305,7 +305,7 @@ void PlayParam::forgetElement(size_t position)
         winningElement = nullptr;
 }
 
-size_t PlayParam::eraseElement(size_t position)
+inline size_t PlayParam::eraseElement(size_t position)
 {
     forgetElement(position);
     if (m_elements[position].get() == m_current)
