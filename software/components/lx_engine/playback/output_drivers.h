@@ -12,6 +12,7 @@
 #include "playback/output_live.h"
 #include "playback/output_tap.h"
 #include "playback/playback_arena.h"
+#include "playback/prefetch.h"
 
 class FixtureModel;
 class FixtureModelElement;
@@ -227,12 +228,12 @@ protected:
         const std::pair<uint32_t, UniverseOutput*>* order = m_order.data();
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 < count)
-                __builtin_prefetch(order[i + 2].second);
+                prefetchLine(order[i + 2].second);
             if (i + 1 < count) {
                 const UniverseOutput& ahead = *order[i + 1].second;
                 const uint8_t* levels = ahead.levels.data();
                 for (size_t offset = 0; offset < ahead.levels.size(); offset += 64)
-                    __builtin_prefetch(levels + offset);
+                    prefetchLine(levels + offset);
             }
             each(order[i].first, *order[i].second);
         }

@@ -14,6 +14,7 @@
 #include "output/kinet_power_supply.h"
 #include "output/universe.h"
 #include "playback/output_live_mask.h"
+#include "playback/prefetch.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ bool DmxPostBatch::post(int32_t controllerId, const LiveOutputRecord& record)
         if (const LiveOutputRecord* following = box.pending.at(index + 1).record.get()) {
             const auto* bytes = reinterpret_cast<const char*>(following);
             for (std::size_t offset = 0; offset < sizeof(LiveOutputRecord); offset += 64)
-                __builtin_prefetch(bytes + offset, 1);
+                prefetchLineForWrite(bytes + offset);
         }
     }
     // Every byte is copied: nothing of the record's earlier use stays.

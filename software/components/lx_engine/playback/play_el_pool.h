@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "playback/playback_arena.h"
+#include "playback/prefetch.h"
 
 // Fixed-size blocks for the play elements of one class. The pool grows by chunks on
 // demand and keeps what it has until the program ends; a freed block goes back on the
@@ -81,8 +82,8 @@ private:
 
     static void prefetchBlock(const Block* block)
     {
-        __builtin_prefetch(block, 1);
-        __builtin_prefetch(reinterpret_cast<const char*>(block) + sizeof(Block) - 1, 1);
+        prefetchLineForWrite(block);
+        prefetchLineForWrite(reinterpret_cast<const char*>(block) + sizeof(Block) - 1);
     }
 
     void scoutAhead()

@@ -12,6 +12,7 @@
 #include "playback/dali_play_fix_element.h"
 #include "playback/group_fader.h"
 #include "playback/play_curves.h"
+#include "playback/prefetch.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ void prefetchParam(const PlayParam* param)
 {
     const char* bytes = reinterpret_cast<const char*>(param);
     for (size_t offset = 0; offset < sizeof(PlayParam); offset += 64)
-        __builtin_prefetch(bytes + offset);
+        prefetchLine(bytes + offset);
 }
 
 // A parameter's first line, without reading it: all that a steady parameter's frame
-// needs, and what says whether the frame's walk needs the rest (see prefetchTopToWalk).
+// needs, and what says whether the frame's walk needs the rest (see prefetchWalkedLine).
 void prefetchParamHead(const PlayParam* param)
 {
-    __builtin_prefetch(param);
+    prefetchLine(param);
 }
 
 bool isWheel(int32_t id)
@@ -274,13 +275,13 @@ void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
 void PlayFixElement::prefetch() const
 {
     // The player's second line too: the next step reads its output run there.
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    prefetchLine(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
 }
 
 void PlayFixElement::prefetchForFrame() const
 {
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    prefetchLine(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
 }
 
@@ -288,17 +289,12 @@ void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
     if (m_outputRunTo)
-        __builtin_prefetch(m_outputRunTo, 1);
+        prefetchLineForWrite(m_outputRunTo);
 }
 
 void PlayFixElement::prefetchTops() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchTop(); });
-}
-
-void PlayFixElement::prefetchTopsToWalk() const
-{
-    forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchTopToWalk(); });
 }
 
 void PlayFixElement::applyPanTilt(const Fixture& fixture)
@@ -466,14 +462,14 @@ void PlayFixElement::refreshParams()
         for (size_t i = 0; i < count; ++i) {
             // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
             // the parameter's first line six steps ahead, its element list four steps
-            // ahead, the rest of what its walk reads two steps ahead (nothing for a steady
-            // parameter), so that the walk finds it all in cache.
+            // ahead, its second line two steps ahead (nothing for a steady parameter), so
+            // that the walk finds it all in cache; the elements come from the walk trail.
             if (i + 6 < count)
                 prefetchParamHead(params + i + 6);
             if (i + 4 < count && i + 4 >= kPrefetchedParams)
                 params[i + 4].prefetchList();
             if (i + 2 < count && i + 2 >= kPrefetchedParams)
-                params[i + 2].prefetchTopToWalk();
+                params[i + 2].prefetchWalkedLine();
             params[i].refresh(*this);
         }
     }

@@ -156,15 +156,12 @@ public:
     // parameters, then their element lists, then the top elements of those lists: each
     // step reads only what the one before brought in.
     void prefetch() const;
-    // The frame's first step: the player's second line and the first line of each
-    // parameter, all that a steady parameter's frame reads (prefetchTopsToWalk asks for
-    // the rest of those that walk).
+    // The frame's step: the player's second line and the first line of each parameter,
+    // all that a steady parameter's frame reads. The elements the frame walks are asked
+    // for by the engine's walk trail.
     void prefetchForFrame() const;
     void prefetchLists() const;
     void prefetchTops() const;
-    // The top elements the next refresh walks: not those of the steady parameters, whose
-    // walks it skips. (A look adds to steady parameters too, and asks for all tops.)
-    void prefetchTopsToWalk() const;
     // value × the fixture level × the masters' levels.
     int32_t intensityScale(int32_t value) const;
     // A scaled parameter's value by the virtual intensity (toward full with flag 0x0100).

@@ -7,6 +7,7 @@
 #include "playback/play_curves.h"
 #include "playback/play_el.h"
 #include "playback/play_el_list.h"
+#include "playback/prefetch.h"
 
 class PlayFixElement;
 class PlaybackBase;
@@ -144,7 +145,7 @@ public:
     void prefetchList() const
     {
         if (m_elements.onHeap())
-            __builtin_prefetch(m_elements.data());
+            prefetchLine(m_elements.data());
     }
     // The common elements fill one cache line of their own; the first 64 bytes of the
     // others (which hold what the walk reads first) may span two. A crossfade walks three.
@@ -154,18 +155,16 @@ public:
         const PlayElPtr* items = m_elements.data();
         for (size_t i = 0; i < count; ++i) {
             const char* element = reinterpret_cast<const char*>(items[i].get());
-            __builtin_prefetch(element);
-            __builtin_prefetch(element + 63);
+            prefetchLine(element);
+            prefetchLine(element + 63);
         }
     }
-    // What the next refresh walks beyond the first line, once that line is at hand: the
-    // second line and the top elements, none of them when the parameter is steady.
-    void prefetchTopToWalk() const
+    // The second line, which the next refresh reads once the first is at hand: not for a
+    // steady parameter, whose walk the refresh skips.
+    void prefetchWalkedLine() const
     {
-        if (!(m_flags & Steady)) {
-            __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-            prefetchTop();
-        }
+        if (!(m_flags & Steady))
+            prefetchLine(reinterpret_cast<const char*>(this) + 64);
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();

@@ -7,6 +7,7 @@
 #include "playback/play_fix_element.h"
 #include "playback/play_el_walk.h"
 #include "playback/play_param.h"
+#include "playback/walk_trail.h"
 
 // The trace of the parameters on log channel 0: compiled in, switched off.
 constexpr bool kTracePlayParams = false;
@@ -49,6 +50,7 @@ void PlayParam::refreshElements()
     for (const PlayElPtr& element : m_elements) {
         PlayEl* current = element.get();
         m_current = current;
+        WalkTrail::meet(current);
         // Most elements of most walks are active plain 16-bit ones: called directly, they
         // skip the dispatch by class and state.
         const bool goOn = current->kind() == PlayElKind::Ltp16 && current->state() == PlayEl::Active

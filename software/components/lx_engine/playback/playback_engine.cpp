@@ -19,6 +19,7 @@
 #include "playback/astro_clock.h"
 #include "playback/engine_neighbours.h"
 #include "playback/global_value_mutex.h"
+#include "playback/prefetch.h"
 #include "playback/text_slots.h"
 #include "project/text_slot_values.h"
 #include "interactions/interaction_transform_factory.h"
@@ -297,21 +298,18 @@ void PlaybackEngine::advance(uint64_t rawTime)
     std::lock_guard textLock(globalValueMutex());
     const std::vector<PlayFixElement*>& players = m_players.list();
     const size_t count = players.size();
+    m_walkTrail.begin();
     for (size_t i = 0; i < count; ++i) {
-        // The next players' memory is asked for while this one refreshes, one level of
-        // the chain player, parameters (their first elements inline), top elements per
-        // player ahead, so that a frame after a pause (caches cold) does not wait on each
-        // level in turn. Only lists that outgrew their parameter add a level.
+        // The next players' memory is asked for while this one refreshes, a level of the
+        // chain player, parameters per player ahead; the elements the walk meets come from
+        // its trail (see WalkTrail), which needs no read of what leads to them.
         if (i + 3 < count)
-            __builtin_prefetch(players[i + 3]);
+            prefetchLine(players[i + 3]);
         if (i + 2 < count)
             players[i + 2]->prefetchForFrame();
-        if (i + 1 < count) {
-            players[i + 1]->prefetchLists();
-            players[i + 1]->prefetchTopsToWalk();
-        }
         players[i]->refresh();
     }
+    m_walkTrail.end();
 }
 
 // --- Commands -------------------------------------------------------------------------

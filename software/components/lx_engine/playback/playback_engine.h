@@ -24,6 +24,7 @@
 #include "playback/input_block.h"
 #include "playback/playback_command.h"
 #include "playback/slot_table.h"
+#include "playback/walk_trail.h"
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -423,6 +424,7 @@ private:
     SceneTable m_scenes;
     DriverSetTable m_driverSets;
     PlayerTable m_players;
+    WalkTrail m_walkTrail;
     std::array<std::unique_ptr<PlaybackBase>, ENGINE_PLAYBACK_COUNT> m_enginePlaybacks;
 
     // Indexes.

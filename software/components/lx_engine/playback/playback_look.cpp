@@ -22,6 +22,7 @@
 #include "playback/play_param.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
+#include "playback/prefetch.h"
 #include "playback/prepared_look.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
@@ -349,10 +350,10 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
         // addresses are known, so the memory is asked for well before it is needed.
         if (i + 12 < count) {
             const PreparedLook::Entry& ahead = entries[i + 12];
-            __builtin_prefetch(ahead.param);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.param) + 64);
-            __builtin_prefetch(prepared.imageAt(i + 12));
-            __builtin_prefetch(ahead.player);
+            prefetchLine(ahead.param);
+            prefetchLine(reinterpret_cast<const char*>(ahead.param) + 64);
+            prefetchLine(prepared.imageAt(i + 12));
+            prefetchLine(ahead.player);
         }
         if (i + 6 < count)
             entries[i + 6].param->prefetchList();
@@ -412,7 +413,7 @@ void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at, Look
         const PlayFixElement* player = firstPlayerAt(lkels, at + kPlayerAhead);
         ctx.playersAhead[(at + kPlayerAhead) % LookContext::AHEAD] = player;
         if (player)
-            __builtin_prefetch(player);
+            prefetchLine(player);
     }
     // The player found for the element `distance` ahead, if it starts a fixture element.
     const auto ahead = [&](size_t distance) -> const PlayFixElement* {

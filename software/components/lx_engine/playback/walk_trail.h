@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "playback/prefetch.h"
+
+class PlayEl;
+
+// Where this thread's walk stands in its trail.
+struct WalkTrailCursor
+{
+    PlayEl** record = nullptr;
+    PlayEl** recordEnd = nullptr; // equal to record outside a frame's walk
+    // The last walk's element AHEAD after the one being recorded; the last walk's trail is
+    // padded with null entries, which a prefetch ignores, to the end of this one's room.
+    PlayEl* const* ahead = nullptr;
+};
+
+// The elements the engine's frame walk met, in the order it met them, kept for the next
+// frame's walk to ask for its elements ahead. A list changes only when a look or a
+// release touches it, so the last frame's order is this frame's, nearly always. Asked for
+// by address alone, an element needs none of the reads that lead to it (player, parameter,
+// list), which after a pause (caches cold) each wait in turn. Where the order did change,
+// a prefetch goes to the wrong element and costs nothing else: a prefetch never faults,
+// and a freed block stays mapped in its pool.
+class WalkTrail
+{
+public:
+    // How many elements ahead of the walk the trail asks for.
+    static constexpr uint32_t AHEAD = 16;
+
+    // Opens this thread's trail for a walk; no allocation unless the last walk met more
+    // elements than any before it.
+    void begin();
+    // Closes it: walks outside begin and end record nothing.
+    void end();
+    // Between walks: the elements the last walk met, in its order.
+    const std::vector<PlayEl*>& lastWalk() const { return m_record; }
+
+    // Records the element the walk meets (a store) and asks for the one it will meet
+    // AHEAD later (a prefetch).
+    static void meet(PlayEl* element)
+    {
+        WalkTrailCursor& trail = s_cursor;
+        if (trail.record != trail.recordEnd) {
+            *trail.record++ = element;
+            prefetchLine(*trail.ahead++);
+        }
+    }
+
+private:
+    std::vector<PlayEl*> m_record;
+    std::vector<PlayEl*> m_previous;
+
+    static inline constinit thread_local WalkTrailCursor s_cursor = {};
+};
