@@ -347,18 +347,21 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         // The parameters, their lists and top elements of the entries ahead: their
-        // addresses are known, so the memory is asked for well before it is needed.
-        if (i + 12 < count) {
-            const PreparedLook::Entry& ahead = entries[i + 12];
+        // addresses are known, so the memory is asked for well before it is needed. After
+        // a pause an entry takes about 0.1 us and a miss several times that, and a top
+        // element's address needs its parameter's line first: the parameters 20 entries
+        // ahead, the tops 6 (3 and 12 left a cue frame waiting on them).
+        if (i + 20 < count) {
+            const PreparedLook::Entry& ahead = entries[i + 20];
             prefetchLine(ahead.param);
             prefetchLine(reinterpret_cast<const char*>(ahead.param) + 64);
-            prefetchLine(prepared.imageAt(i + 12));
+            prefetchLine(prepared.imageAt(i + 20));
             prefetchLine(ahead.player);
         }
+        if (i + 10 < count)
+            entries[i + 10].param->prefetchList();
         if (i + 6 < count)
-            entries[i + 6].param->prefetchList();
-        if (i + 3 < count)
-            entries[i + 3].param->prefetchTop();
+            entries[i + 6].param->prefetchTop();
 
         PreparedLook::Entry& entry = entries[i];
         if (entry.firstOfFixel) {
