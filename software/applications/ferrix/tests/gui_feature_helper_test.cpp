@@ -178,9 +178,11 @@ TEST(GuiFeatureTextsTest, NamesAndDescriptionsFollowTheBrandsModels)
                              "triggers, and schedule ballast tests"));
     EXPECT_EQ(guiFeatureDescription(GuiFeature::Tags, 0),
               QStringLiteral("Enable programming of scene changes via tags"));
+    // Each model name with the article it takes.
     EXPECT_EQ(guiFeatureDescription(GuiFeature::DmxProxy, 0),
-              QStringLiteral("Use the second DMX port of an %1 to send DMX for a %2")
-                  .arg(deviceTypeDisplayName(1, 0), deviceTypeDisplayName(3, 0)));
+              QStringLiteral("Use the second DMX port of an HVS to send DMX for a KXR"));
+    EXPECT_EQ(guiFeatureDescription(GuiFeature::DmxProxy, 1),
+              QStringLiteral("Use the second DMX port of a QNV to send DMX for a QKXR"));
     EXPECT_EQ(guiFeatureDescription(GuiFeature::LiveVideo, 0),
               QStringLiteral("Use the video input on the %1, %2 or %3 controllers to playback live video on "
                              "lighting fixtures")

@@ -158,7 +158,7 @@ TEST_F(PatchWidgetTest, DiscoveryRunsOnlyWithAnAssignedController)
     widget->discoverAction()->trigger();
     EXPECT_TRUE(runs.empty()) << "no discovery for sACN";
     EXPECT_EQ(PatchWidget::assignControllerTitle(), QStringLiteral("There is no Vantix Control assigned to the project"));
-    EXPECT_EQ(PatchWidget::assignControllerSubtitle(), QStringLiteral("Discovery requires an Vantix Control."));
+    EXPECT_EQ(PatchWidget::assignControllerSubtitle(), QStringLiteral("Discovery requires a Vantix Control."));
 }
 
 TEST_F(PatchWidgetTest, TheUniverseListAndTheCurrentUniverseFollowEachOther)

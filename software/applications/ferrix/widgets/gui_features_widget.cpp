@@ -104,10 +104,19 @@ QString guiFeatureDescription(GuiFeature feature, uint8_t brand)
     case GuiFeature::ControllerModel4:
     case GuiFeature::ControllerModel5:
         return GuiFeatures::description(int32_t(feature), brand);
-    case GuiFeature::DmxProxy:
-        return QCoreApplication::translate("GuiFeaturesWidget",
-                                           "Use the second DMX port of an %1 to send DMX for a %2")
-            .arg(modelName(1, brand), modelName(3, brand));
+    case GuiFeature::DmxProxy: {
+        // By the articles the two names take: [%1 takes "an"][%2 takes "an"].
+        static const char* const texts[2][2] = {
+            {QT_TRANSLATE_NOOP("GuiFeaturesWidget", "Use the second DMX port of a %1 to send DMX for a %2"),
+             QT_TRANSLATE_NOOP("GuiFeaturesWidget", "Use the second DMX port of a %1 to send DMX for an %2")},
+            {QT_TRANSLATE_NOOP("GuiFeaturesWidget", "Use the second DMX port of an %1 to send DMX for a %2"),
+             QT_TRANSLATE_NOOP("GuiFeaturesWidget", "Use the second DMX port of an %1 to send DMX for an %2")},
+        };
+        const QString proxy = modelName(1, brand);
+        const QString target = modelName(3, brand);
+        return QCoreApplication::translate("GuiFeaturesWidget", texts[nameTakesAn(proxy)][nameTakesAn(target)])
+            .arg(proxy, target);
+    }
     case GuiFeature::LiveVideo:
         return QCoreApplication::translate("GuiFeaturesWidget", "Use the video input on the %1, %2 or %3 controllers "
                                                                 "to playback live video on lighting fixtures")

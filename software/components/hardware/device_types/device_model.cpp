@@ -190,6 +190,22 @@ QString deviceDisplayName(const QString& text, uint32_t modelCode, uint8_t brand
     return deviceTypeDisplayName(modelCode, brand, false) + QStringLiteral(" (") + text + QLatin1Char(')');
 }
 
+bool nameTakesAn(const QString& name)
+{
+    qsizetype end = 0;
+    while (end < name.size() && name.at(end).isLetter())
+        ++end;
+    if (end == 0)
+        return false;
+    const QStringView word = QStringView(name).first(end);
+    const QChar first = word.front().toUpper();
+    const bool spelt = word.size() > 1 ? word == word.toString().toUpper() : word.front().isUpper();
+    // Spelt out, these letters' names begin with a vowel: "ef", "aitch", "el", "em" and so on.
+    if (spelt)
+        return QStringView(u"AEFHILMNORSX").contains(first);
+    return QStringView(u"AEIOU").contains(first);
+}
+
 QString hardwareTypeName(HardwareType type, uint8_t edition, bool full)
 {
     if (!full) {

@@ -46,6 +46,12 @@ QString hardwareTypeName(HardwareType type, uint8_t edition, bool full = false);
 // The name of one remote device: its type's full name, then its identifier in brackets.
 QString remoteDeviceDisplayName(const QString& identifier, HardwareType type, uint8_t edition);
 
+// Whether English puts "an" rather than "a" before the name, as texts such as "Select an
+// %1" that insert a controller or device name need to know. A name whose first word is in
+// capitals is read letter by letter ("an HVS", "a KXR", "a Q-DW"), any other as a word ("a
+// Vantix Control", "an Orvane"); a name that does not begin with a letter takes "a".
+bool nameTakesAn(const QString& name);
+
 // The code a compact model text names, white space removed and case ignored; 0 for any
 // text that names none. Station texts give the device codes 116-118.
 uint8_t deviceTypeFromCode(const QString& text);

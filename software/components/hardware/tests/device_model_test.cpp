@@ -57,6 +57,42 @@ TEST(DeviceModel, DeviceDisplayNameAppendsTheText)
     EXPECT_EQ(deviceDisplayName(QString(), 50, 0), QStringLiteral(" ()"));
 }
 
+// The article English puts before the names of the tables: capitals are spelt out letter by
+// letter, other words are read as words.
+TEST(DeviceModel, NamesTakeTheArticleOfTheirFirstSound)
+{
+    const struct
+    {
+        const char* name;
+        bool an;
+    } rows[] = {
+        {"Vantix Control", false},
+        {"HVS", true},            // "aitch"
+        {"HVS X", true},
+        {"QNV", false},
+        {"KXR", false},
+        {"SDW 5", true},          // "ess"
+        {"OQH", true},
+        {"Q-DW", false},          // a single capital is a letter too
+        {"ZMV+", false},
+        {"Halcy Pro", false},     // a word: its "h" is heard
+        {"Local", false},
+        {"kVessa Vorsa Controller", false},
+        {"Orvane", true},
+        {"Mondry 5\" Touchscreen", false},
+        {"Emergency", true},
+        {"A-Series", true},
+        {"", false},
+        {"42 Channel", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(nameTakesAn(QString::fromUtf8(row.name)), row.an) << row.name;
+    // The edition's controller, and model 1 in the first two brands.
+    EXPECT_FALSE(nameTakesAn(deviceTypeDisplayName(7, OWN_EDITION)));
+    EXPECT_TRUE(nameTakesAn(deviceTypeDisplayName(1, 0)));
+    EXPECT_FALSE(nameTakesAn(deviceTypeDisplayName(1, 1)));
+}
+
 TEST(DeviceModel, HardwareTypeNamesPreferTheShortFormUnlessFullIsAsked)
 {
     struct Row

@@ -14,6 +14,7 @@
 #include "commands/controller_commands.h"
 #include "commands/operations/integration_operations.h"
 #include "comms/node_controller.h"
+#include "device_types/device_model.h"
 #include "helpers/assign_controller/validate_patch_helper_page.h"
 #include "helpers/cloud_connection/cloud_connection_helper_module.h"
 #include "helpers/commissioning/find_device_page.h"
@@ -293,7 +294,8 @@ bool AssignControllerHelper::initialise()
 void AssignControllerHelper::retranslateUi()
 {
     using assign_controller_helper_detail::controllerName;
-    setTitle(tr("Select an %1").arg(controllerName()));
+    const QString name = controllerName();
+    setTitle((nameTakesAn(name) ? tr("Select an %1") : tr("Select a %1")).arg(name));
     m_select->setFinishButtonText(tr("Commit"));
     m_validate->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();

@@ -115,7 +115,8 @@ bool AssignRemoteDeviceHelper::canAccept()
 
 void AssignRemoteDeviceHelper::retranslateUi()
 {
-    setTitle(tr("Select an %1").arg(deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex())));
+    const QString name = deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex());
+    setTitle((nameTakesAn(name) ? tr("Select an %1") : tr("Select a %1")).arg(name));
     m_select->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();
     HelperWidget::retranslateUi();

@@ -291,6 +291,7 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
     ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
     QString title;
     QString subtitle;
+    QString helperTitle;
     bool selectAfterNext = false;
     // With a controller assigned, Discover goes on to the universe's RDM discovery, which
     // this test closes as soon as it shows.
@@ -314,6 +315,7 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
                 << (helper.currentPageId() ? int(*helper.currentPageId()) : -100);
             title = helper.welcomePage()->header()->titleLabel()->text();
             subtitle = helper.welcomePage()->header()->subtitleLabel()->text();
+            helperTitle = helper.titleLabel()->text();
             picture(&helper, QStringLiteral("assign_welcome"));
             helper_gui_driver::click(helper.nextButton());
             selectAfterNext = isAt(helper, AssignControllerHelper::SELECT_PAGE);
@@ -327,7 +329,9 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
     discoveryCloser.stop();
     EXPECT_EQ(triggered, 1);
     EXPECT_EQ(title, QStringLiteral("There is no Vantix Control assigned to the project"));
-    EXPECT_EQ(subtitle, QStringLiteral("Discovery requires an Vantix Control."));
+    // The controller's name with the article it takes.
+    EXPECT_EQ(subtitle, QStringLiteral("Discovery requires a Vantix Control."));
+    EXPECT_EQ(helperTitle, QStringLiteral("Select a Vantix Control"));
     EXPECT_TRUE(selectAfterNext);
     EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
 }
@@ -491,7 +495,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
             helper_gui_driver::click(helper.finishButton());
         }));
     EXPECT_EQ(pageTitle, QStringLiteral("Assign device"));
-    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title, QStringLiteral("Select a KUV G4"));
     EXPECT_TRUE(disabledBeforeChoice) << "nothing chosen yet: nothing to commit";
     EXPECT_EQ(Archive::get<RemoteDevice>(device)->serialNumber(0), QStringLiteral("R31"));
     EXPECT_EQ(engine().undoManager()->activeStack()->count(), undoBefore + 1);

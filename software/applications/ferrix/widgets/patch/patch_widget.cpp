@@ -9,6 +9,7 @@
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
+#include "device_types/device_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "models/patch_model.h"
@@ -206,7 +207,8 @@ QString PatchWidget::assignControllerTitle()
 
 QString PatchWidget::assignControllerSubtitle()
 {
-    return tr("Discovery requires an %1.").arg(tr("Vantix Control"));
+    const QString name = tr("Vantix Control");
+    return (nameTakesAn(name) ? tr("Discovery requires an %1.") : tr("Discovery requires a %1.")).arg(name);
 }
 
 void PatchWidget::runHelper(HelperKind kind, Archive::ObjectId universeId)
