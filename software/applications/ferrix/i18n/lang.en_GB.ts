@@ -39,6 +39,16 @@
     </message>
 </context>
 <context>
+    <name>ConfigureRemoteDeviceMenuPage</name>
+    <message numerus="yes">
+        <source>Brightness: %n%</source>
+        <translation>
+            <numerusform>Brightness: %n%</numerusform>
+            <numerusform>Brightness: %n%</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ConfigureTagsHelper</name>
     <message numerus="yes">
         <source>The maximum number of %n scheduled event(s) have already been created.</source>
@@ -133,6 +143,16 @@
         <translation>
             <numerusform>%n device</numerusform>
             <numerusform>%n devices</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GroupPropertyModel</name>
+    <message numerus="yes">
+        <source>Select the fixtures in the group(s)</source>
+        <translation>
+            <numerusform>Select the fixtures in the group</numerusform>
+            <numerusform>Select the fixtures in the groups</numerusform>
         </translation>
     </message>
 </context>
@@ -685,12 +705,32 @@
     </message>
 </context>
 <context>
+    <name>RdmDiscoveredDevicesPage</name>
+    <message numerus="yes">
+        <source>%n device(s) discovered.</source>
+        <translation>
+            <numerusform>%n device discovered.</numerusform>
+            <numerusform>%n devices discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RdmDiscoveryDeviceInterface</name>
     <message numerus="yes">
         <source>%n device(s) discovered.</source>
         <translation>
             <numerusform>%n device discovered.</numerusform>
             <numerusform>%n devices discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveryHelper</name>
+    <message numerus="yes">
+        <source>%n device(s) did not confirm the new start address. Nothing has been patched.</source>
+        <translation>
+            <numerusform>%n device did not confirm the new start address. Nothing has been patched.</numerusform>
+            <numerusform>%n devices did not confirm the new start address. Nothing has been patched.</numerusform>
         </translation>
     </message>
 </context>
@@ -788,6 +828,16 @@
         <translation>
             <numerusform>There is %n error</numerusform>
             <numerusform>There are %n errors</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TypeOfDayTagsWidget</name>
+    <message numerus="yes">
+        <source>The following day(s) are unassigned: %1.</source>
+        <translation>
+            <numerusform>The following day is unassigned: %1.</numerusform>
+            <numerusform>The following days are unassigned: %1.</numerusform>
         </translation>
     </message>
 </context>

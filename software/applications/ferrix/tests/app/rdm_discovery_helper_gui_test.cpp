@@ -387,7 +387,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, ClashesAreReaddressedConfirmedAndPatchedAsOneU
     run([&](Helper& helper) {
         discover(helper);
         EXPECT_EQ(discoveries, 1);
-        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("3 device(s) discovered."))
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("3 devices discovered."))
             << "the repeated report is one device";
         picture(helper, QStringLiteral("discovered_devices"));
         next(helper);
@@ -566,7 +566,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothin
             EXPECT_FALSE(helper.finishButton()->isVisible());
             picture(helper, QStringLiteral("readdress_failed"));
             EXPECT_EQ(subtitleOf(helper, Helper::ReaddressFailedPage),
-                      QStringLiteral("1 device(s) did not confirm the new start address. Nothing has been patched."));
+                      QStringLiteral("1 device did not confirm the new start address. Nothing has been patched."));
             EXPECT_EQ(waited, !answers) << "the helper waited on the readdress page";
             clickCentre(helper.cancelButton());
         });
@@ -610,7 +610,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AnEmptyDiscoveryCanBeRestartedFromTheDevicesPa
         clickCentre(devices->restartButton());
         ASSERT_TRUE(waitFor([&] { return discoveries == 2 && isAt(helper, Helper::DiscoveredDevicesPage); }, 10000))
             << pageName(helper);
-        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("1 device(s) discovered."));
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("1 device discovered."));
         EXPECT_TRUE(helper.nextButton()->isEnabled());
         clickCentre(helper.cancelButton());
     });
