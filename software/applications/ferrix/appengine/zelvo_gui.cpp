@@ -55,6 +55,11 @@
 #include "canvas/scene_painter.h"
 #include "canvas/station_painter.h"
 #include "plan_tools/fixture_painter.h"
+#include "property_models/canvas_property_model.h"
+#include "property_models/controller_property_model.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/fixture_property_model.h"
+#include "property_models/group_property_model.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -85,6 +90,13 @@ QAction* helperAction(const ZelvoAppEngine* engine, int index)
 {
     HelperLaunchActions* actions = engine ? engine->helperLaunchActions() : nullptr;
     return actions ? actions->action(index) : nullptr;
+}
+
+// The canvas model's "Show grid" toggle; null without an engine.
+QAction* showGridAction(const ZelvoAppEngine* engine)
+{
+    ProjectCanvasPropertyModel* canvas = engine ? engine->canvasPropertyModel() : nullptr;
+    return canvas ? canvas->action(CanvasPropertyModel::ShowGridAction) : nullptr;
 }
 
 void progressReport(uint64_t done, uint64_t total, void* userData)
@@ -316,6 +328,8 @@ void ZelvoGui::createMainMenu()
         if (m_application)
             m_application->onOpenRecentProject(path);
     });
+    if (m_engine && m_engine->controllerPropertyModel())
+        addIfMade(m_engine->controllerPropertyModel()->action(ControllerPropertyModel::UploadProject));
     m_mainMenu->addAction(m_downloadProjectAction);
     addIfMade(KorvelApp::saveAction);
     addIfMade(KorvelApp::saveAsNewAction);
@@ -380,14 +394,16 @@ void ZelvoGui::createToolBar()
         m_canvasToolBar->addAction(m_engine->undoManager()->undoAction());
         m_canvasToolBar->addAction(m_engine->undoManager()->redoAction());
     }
-    m_canvasToolBar->addSeparator();
-    if (preferences) {
-        if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
-            m_canvasToolBar->addAction(snap);
-    }
     if (m_canvasView) {
         m_canvasToolBar->addSeparator();
         m_canvasView->addZoomActions(m_canvasToolBar);
+    }
+    m_canvasToolBar->addSeparator();
+    if (QAction* grid = showGridAction(m_engine))
+        m_canvasToolBar->addAction(grid);
+    if (preferences) {
+        if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
+            m_canvasToolBar->addAction(snap);
     }
     m_canvasToolBar->addSeparator();
     m_canvasToolBar->addAction(m_canvasFilterAction);
@@ -553,7 +569,16 @@ void ZelvoGui::buildContent()
     // 10. The panes the user chose to see.
     applyPaneVisibility();
 
-    // 11. Over everything else: the running walkthrough's step.
+    // 11. Ctrl+G makes a group wherever the user is on the project page, not only while a
+    // page that shows the grouping buttons is open.
+    if (EnginePropertyModels* models = m_engine ? m_engine->propertyModels() : nullptr) {
+        if (QAction* fromSelection = models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction))
+            m_projectPage->addAction(fromSelection);
+        if (QAction* empty = models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction))
+            m_projectPage->addAction(empty);
+    }
+
+    // Over everything else: the running walkthrough's step.
     if (m_engine && m_engine->walkthroughExecutor())
         m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
 }
@@ -726,6 +751,8 @@ void ZelvoGui::setPaintingEnabled(bool enabled)
         m_addAction->setEnabled(enabled);
     if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas))
         configure->setEnabled(enabled);
+    if (QAction* grid = showGridAction(m_engine))
+        grid->setEnabled(enabled);
 }
 
 // --- Title, texts, style ------------------------------------------------------------------------

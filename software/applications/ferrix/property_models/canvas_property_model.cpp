@@ -271,7 +271,9 @@ void ProjectCanvasPropertyModel::retranslate()
 
 void ProjectCanvasPropertyModel::updateIcons()
 {
-    m_showGridAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("show_grid")));
+    // Checkable: the "_active" drawing shows while the grid is on.
+    m_showGridAction->setIcon(
+        ZelvoAppTheme::icon(QStringLiteral("show_grid"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}}));
 }
 
 std::shared_ptr<Korvel::LengthStrategy> ProjectCanvasPropertyModel::lengthStrategy() const

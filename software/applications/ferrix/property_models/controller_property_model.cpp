@@ -170,8 +170,7 @@ void ControllerPropertyModel::retranslate()
     const QString product = controllerProductName();
     setActionTextAndToolTip(m_actions[ChangeController], tr("Change controller..."),
                             tr("Select a different %1").arg(product));
-    setActionTextAndToolTip(m_actions[UploadProject], tr("Upload project..."),
-                            tr("Upload current programming to the controller"));
+    updateUploadTexts();
     setActionTextAndToolTip(m_actions[ReloadFirmware], tr("Reload firmware..."),
                             tr("Reload controller firmware to match current software"));
     setActionTextAndToolTip(m_actions[ConfigureController], tr("Configure controller..."),
@@ -187,6 +186,14 @@ void ControllerPropertyModel::retranslate()
                             tr("Download overrides from the device and apply them to the project"));
     setActionTextAndToolTip(m_actions[ConfigureInputs], tr("Configure inputs..."),
                             tr("Choose between analog, digital and contact closure for %1 inputs").arg(product));
+}
+
+// The entry is in the main menu before any project is open: off, it says why.
+void ControllerPropertyModel::updateUploadTexts()
+{
+    setActionTextAndToolTip(m_actions[UploadProject], tr("Upload project..."),
+                            m_projectOpen ? tr("Upload current programming to the controller")
+                                          : tr("Open a project first: the open project is what is uploaded"));
 }
 
 void ControllerPropertyModel::updateIcons()
@@ -302,7 +309,9 @@ void ControllerPropertyModel::refreshFromProject()
 void ControllerPropertyModel::onProjectActivated()
 {
     refreshFromProject();
+    m_projectOpen = true;
     m_actions[UploadProject]->setEnabled(true);
+    updateUploadTexts();
 }
 
 void ControllerPropertyModel::onProjectDeactivated()
@@ -324,7 +333,9 @@ void ControllerPropertyModel::onProjectDeactivated()
         notifyFlagsChanged(id);
     }
     updateUploadIcon();
+    m_projectOpen = false;
     m_actions[UploadProject]->setEnabled(false);
+    updateUploadTexts();
     m_actions[ViewWebInterface]->setEnabled(false);
 }
 

@@ -158,6 +158,7 @@ private:
     void openWebInterface();
     bool hasProjectConnection() const;
     void updateUploadIcon();
+    void updateUploadTexts();
     QString stateText(const QString& deviceName, bool forToolTip) const;
 
     ZelvoAppEngine* m_engine;
@@ -174,6 +175,7 @@ private:
     QHostAddress m_address;
     QUrl m_webInterfaceUrl;
     ProjectState m_projectState = Unknown;
+    bool m_projectOpen = false;
     QString m_remoteProjectName;
 
     QAction* m_actions[ACTION_COUNT] = {};

@@ -25,9 +25,10 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-// Narrower than it would like, the bar drops its separators and keeps its buttons; with
-// room again it shows them; it never asks for less than its buttons need.
-TEST(CompactToolBarTest, SeparatorsGiveWayBeforeAnyButton)
+// Narrower than it would like, the bar drops its separators, then the gaps between its
+// buttons, and keeps its buttons; with room again it shows them; it never asks for less
+// than its buttons need.
+TEST(CompactToolBarTest, SeparatorsAndGapsGiveWayBeforeAnyButton)
 {
     CompactToolBar bar;
     for (const char* text : {"One", "Two", "Three"})
@@ -42,19 +43,29 @@ TEST(CompactToolBarTest, SeparatorsGiveWayBeforeAnyButton)
     const int least = bar.minimumSizeHint().width();
     ASSERT_LT(least, full) << "the separators take room";
 
+    // The width the buttons need with their gaps.
+    bar.resize(full - 1, bar.sizeHint().height());
+    QApplication::processEvents();
+    const int gapped = bar.sizeHint().width();
+    ASSERT_LT(least, gapped) << "the gaps take room";
+
     struct Row
     {
         int width;
         bool separators;
+        bool gaps;
     };
-    const Row rows[] = {{full + 40, true}, {full, true}, {full - 1, false}, {least, false}, {full + 10, true}};
+    const Row rows[] = {{full + 40, true, true}, {full, true, true},     {full - 1, false, true},
+                        {gapped, false, true},   {gapped - 1, false, false}, {least, false, false},
+                        {full + 10, true, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         bar.resize(row.width, bar.sizeHint().height());
         QApplication::processEvents();
         EXPECT_EQ(bar.separatorsShown(), row.separators);
+        EXPECT_EQ(bar.gapsShown(), row.gaps);
         EXPECT_TRUE(everyButtonShown(bar));
-        EXPECT_EQ(bar.fullWidth(), full) << "the full width does not depend on the separators shown";
+        EXPECT_EQ(bar.fullWidth(), full) << "the full width does not depend on what is shown";
         EXPECT_EQ(bar.minimumSizeHint().width(), least);
     }
 

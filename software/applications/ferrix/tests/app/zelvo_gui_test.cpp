@@ -190,7 +190,7 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     const QStringList expected{app().uiText(0), app().uiText(1), QStringLiteral("Open Recent"),
-                               QStringLiteral("Download Project..."), KorvelApp::saveAction->text(),
+                               QStringLiteral("Upload project..."), QStringLiteral("Download Project..."), KorvelApp::saveAction->text(),
                                KorvelApp::saveAsNewAction->text(), QStringLiteral("Save Project for Vantix Control..."),
                                KorvelApp::closeAction->text(), QStringLiteral("-"),
                                QStringLiteral("Edit Project Properties..."), QStringLiteral("Configure Integration..."),
