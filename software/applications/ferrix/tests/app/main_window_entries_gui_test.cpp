@@ -36,6 +36,7 @@
 #include "property_models/fixture_property_model.h"
 #include "property_models/group_property_model.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "tests/theme_test_support.h"
 
 // The main window's entries that belong to other models: the main menu's "Upload
 // project...", the canvas tool bar's "Show grid" and the grouping shortcuts of the project
@@ -178,6 +179,12 @@ TEST_F(MainWindowEntriesGuiTest, TheShowGridToggleShowsAndHidesTheGrid)
     ASSERT_TRUE(layoutShowsGrid()) << "a new project shows its grid";
     EXPECT_TRUE(grid->isChecked());
     EXPECT_EQ(scene->gridStyle(), int(PlanScene::GridLines));
+    // On, it draws like the snap toggle beside it.
+    QAction* snap = engine().preferences()->action(ZelvoPreferences::SnapToGrid);
+    EXPECT_EQ(theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::On).rgb(),
+              theme_test::inkOf(snap->icon(), QIcon::Normal, QIcon::On).rgb());
+    EXPECT_NE(theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::On).rgb(),
+              theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::Off).rgb());
     const int steps = engine().undoManager()->activeStack()->count();
 
     clickCentre(button);
