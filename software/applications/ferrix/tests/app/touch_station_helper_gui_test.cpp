@@ -267,6 +267,20 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     deliverPosted();
     EXPECT_TRUE(checked) << "the helper opened";
 
+    // Saved with the repair, it opens again untouched: no station needs one now.
+    ASSERT_TRUE(app().saveProject());
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    answers = {file};
+    KorvelApp::openAction->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ASSERT_NE(app().project(), nullptr);
+    EXPECT_FALSE(app().project()->isModified()) << "opening changed nothing";
+    EXPECT_EQ(Archive::get<TouchStation>(own)->theme.first, harbour);
+    EXPECT_EQ(Archive::get<TouchStation>(lost)->theme.first, SHIPPED_THEME);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+
     // Closed, the project's theme leaves the library with it.
     running_app::deselectAndCloseProject();
     deliverPosted();
