@@ -21,8 +21,10 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/feedback_element.h"
 #include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
+#include "ru_dev/operations/background_operations.h"
 
 namespace plan_feedback_benchmark {
 
@@ -194,5 +196,32 @@ void BM_PlanFixturePaint(benchmark::State& state)
         image.save(QStringLiteral("%1/plan_fixture_paint_%2.png").arg(QString::fromLocal8Bit(folder)).arg(state.range(0)));
 }
 BENCHMARK(BM_PlanFixturePaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The gobo lookups a mover's refresh makes as its wheels turn, over a wheel of ten slots:
+// arg 0 slots with a picture, 1 rotating slots whose picture was composed when the element
+// was built, 2 slots without any picture (the common "Open"). None allocates.
+void BM_GoboPictureLookup(benchmark::State& state)
+{
+    ensureGuiApplication();
+    PlanFeedbackResources resources;
+    resources.setFolders(QString(), QString(), QString());
+    QImage base(PlanFeedbackResources::GOBO_SIZE, PlanFeedbackResources::GOBO_SIZE, QImage::Format_ARGB32);
+    base.fill(Qt::white);
+    std::vector<QString> names;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("Gobo %1").arg(i);
+        resources.pixmaps.emplace(name, QPixmap::fromImage(base));
+        const int kind = int(state.range(0));
+        names.push_back(kind == 0 ? name : kind == 1 ? name + QStringLiteral(" >>") : QStringLiteral("Open %1").arg(i));
+    }
+    for (const QString& name : names)
+        PellixOperations::goboPixmap(resources, name);
+    size_t slot = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&PellixOperations::goboPixmap(resources, names[slot]));
+        slot = (slot + 1) % names.size();
+    }
+}
+BENCHMARK(BM_GoboPictureLookup)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
 } // namespace plan_feedback_benchmark

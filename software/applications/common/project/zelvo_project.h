@@ -81,7 +81,7 @@ public:
     void storeColourSwatches(const std::vector<ColourSwatch>& swatches);
     static std::vector<uint32_t> colourSwatchWords(const std::vector<ColourSwatch>& swatches);
     // Save As New into a new working folder: replaces the target's "resources",
-    // "framearrays" and "custom_certificate" with those of the source. False, with the
+    // "framearrays", "custom_certificate" and "themes" with those of the source. False, with the
     // reason in errorText, when a folder could not be removed or copied, so that the save
     // does not go on without them.
     static bool copyProjectFolders(ZelvoProject& target, const ZelvoProject& source, QString& errorText);

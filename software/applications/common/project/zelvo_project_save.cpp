@@ -371,7 +371,8 @@ bool ZelvoProject::copyProjectFolders(ZelvoProject& target, const ZelvoProject& 
         errorText = tr("The project has no working folder");
         return false;
     }
-    for (const char* name : {RESOURCES_FOLDER, FRAME_ARRAYS_FOLDER, CERTIFICATE_FOLDER}) {
+    // The project's own touch themes go along too: its stations show them.
+    for (const char* name : {RESOURCES_FOLDER, FRAME_ARRAYS_FOLDER, CERTIFICATE_FOLDER, "themes"}) {
         const QString to = target.folderPath() + QLatin1Char('/') + QLatin1String(name);
         const QString from = source.folderPath() + QLatin1Char('/') + QLatin1String(name);
         const QFileInfo existing(to);

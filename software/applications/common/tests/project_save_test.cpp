@@ -307,6 +307,7 @@ TEST_F(ProjectSaveTest, SaveAsNewCopiesTheProjectFolders)
 {
     writeFile(m_project->folderPath() + QStringLiteral("/resources/{a}.png"), "resource");
     writeFile(m_project->folderPath() + QStringLiteral("/framearrays/{b}.ffa"), "frames");
+    writeFile(m_project->folderPath() + QStringLiteral("/themes/harbour/theme.json"), "{}");
     ZelvoProject target(1, false);
     ASSERT_TRUE(target.create(QUuid::createUuid(), QString(), nullptr));
     writeFile(target.folderPath() + QStringLiteral("/resources/stale.png"), "stale");
@@ -315,6 +316,8 @@ TEST_F(ProjectSaveTest, SaveAsNewCopiesTheProjectFolders)
     ASSERT_TRUE(ZelvoProject::copyProjectFolders(target, *m_project, error)) << error.toStdString();
     EXPECT_EQ(readFile(target.folderPath() + QStringLiteral("/resources/{a}.png")), QByteArray("resource"));
     EXPECT_EQ(readFile(target.folderPath() + QStringLiteral("/framearrays/{b}.ffa")), QByteArray("frames"));
+    EXPECT_EQ(readFile(target.folderPath() + QStringLiteral("/themes/harbour/theme.json")), QByteArray("{}"))
+        << "the project's own touch themes go along";
     EXPECT_FALSE(QFileInfo::exists(target.folderPath() + QStringLiteral("/resources/stale.png")));
     EXPECT_FALSE(QFileInfo::exists(target.folderPath() + QStringLiteral("/custom_certificate")));
 }

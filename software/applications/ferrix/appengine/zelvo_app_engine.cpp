@@ -99,6 +99,7 @@
 #include "output/background_element.h"
 #include "output/layout.h"
 #include "stations/station.h"
+#include "stations/touch_station.h"
 #include "scenes/scene.h"
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
@@ -144,6 +145,7 @@
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/operations/background_operations.h"
 #include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 #include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
 #include "ru_dev/timeline/time_cursor.h"
@@ -198,6 +200,22 @@ CommsSettings readControllerCommsSettings()
     QSettings settings;
     settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
     return CommsSettings::read(settings);
+}
+
+// The fixture library's three folders, which its gobo pictures lie in too.
+struct LibraryFolders
+{
+    QString system;
+    QString user;
+    QString downloads;
+};
+
+LibraryFolders fixtureLibraryFolders()
+{
+    return {ApplicationFolders::applicationDataFolder(QStringLiteral("system_library")),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+                QString(EditionConstants::organisationName) + "/" + QString(EditionConstants::productName),
+            ZelvoAppEngine::downloadsFolder()};
 }
 
 } // namespace zelvo_app_engine_detail
@@ -270,8 +288,15 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_sceneStateMonitor = std::make_unique<SceneStateMonitor>(this);
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
-    m_goboPixmapCache = std::make_unique<PellixOperations::GoboPixmapCache>();
-    m_planFeedback = std::make_unique<PlanFeedback>(m_goboPixmapCache.get());
+    m_planFeedbackResources = std::make_unique<PlanFeedbackResources>();
+    {
+        const zelvo_app_engine_detail::LibraryFolders folders = zelvo_app_engine_detail::fixtureLibraryFolders();
+        // Without a data location there are no downloads, and no folder of theirs to read.
+        m_planFeedbackResources->setFolders(
+            folders.system + QStringLiteral("/gobos"), folders.user + QStringLiteral("/Gobos"),
+            folders.downloads.isEmpty() ? QString() : folders.downloads + QStringLiteral("/gobos"));
+    }
+    m_planFeedback = std::make_unique<PlanFeedback>(m_planFeedbackResources.get());
     m_scenePlanIcons = std::make_unique<ScenePlanIcons>();
     m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
@@ -370,11 +395,10 @@ ZelvoAppEngine::~ZelvoAppEngine()
 
 void ZelvoAppEngine::createFixtureLibraries()
 {
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
-                               QString(EditionConstants::organisationName) + "/" +
-                               QString(EditionConstants::productName);
-    const QString systemFolder = ApplicationFolders::applicationDataFolder(QStringLiteral("system_library"));
-    const QString downloads = downloadsFolder();
+    const zelvo_app_engine_detail::LibraryFolders folders = zelvo_app_engine_detail::fixtureLibraryFolders();
+    const QString& userFolder = folders.user;
+    const QString& systemFolder = folders.system;
+    const QString& downloads = folders.downloads;
 
     m_fixtureLibrary = std::make_unique<FixtureLibrary>(systemFolder, userFolder, downloads);
     // The one tree every fixture library view shows; rebuilt by the library as it loads.
@@ -490,6 +514,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_fixtureLibrary->activateProject(&handler);
         },
         [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
+        [this, projectFolder] {
+            updateThemeLibrary(projectFolder);
+            repairStationThemes();
+        },
         [this, projectFolder, databaseId] {
             Archive::EditContext context;
             UsageTracker::activateProject();
@@ -527,12 +555,6 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
-        [this] {
-            m_touchThemeLibrary->clear();
-            m_touchThemeLibrary->addFolders(QStringList{ApplicationFolders::themesFolder()});
-            m_themeLibraryModel->clear();
-            loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
-        },
         [this] { m_planItemVisibilityMasks->loadState(); },
         [this] { m_planFeedback->start(); },
         [this] { m_planScene->loadProject(); },
@@ -644,7 +666,6 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
-            m_themeLibraryModel->clear();
             m_spaceGroupCache->clear();
         },
         [this] {
@@ -658,6 +679,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         },
         [this] { m_guiFeaturesManager->reset(); },
         [this] { m_cloudFacade->disconnect(); },
+        [this] {
+            m_themeLibraryModel->clear();
+            m_touchThemeLibrary->setProjectFolder(QString());
+        },
         [this] { m_daliController->clear(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
@@ -686,8 +711,38 @@ void ZelvoAppEngine::onProjectFolderChanged(bool moved, const QString& projectFo
         PlaybackAPI::setProjectFolder(projectFolder);
         TimelineBuilder::initialise(projectFolder);
         m_mediaMetaDataProvider->setProjectFolder(projectFolder);
+        updateThemeLibrary(projectFolder);
     }
     TimelineBuilder::removeStaleFiles();
+}
+
+void ZelvoAppEngine::updateThemeLibrary(const QString& projectFolder)
+{
+    m_touchThemeLibrary->setProjectFolder(projectFolder);
+    m_touchThemeLibrary->setSearchFolders(QStringList{ApplicationFolders::themesFolder()});
+    m_themeLibraryModel->clear();
+    loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
+}
+
+void ZelvoAppEngine::repairStationThemes()
+{
+    const QUuid fallback = m_touchThemeLibrary->defaultThemeId();
+    const ThemeInfo* entry = m_touchThemeLibrary->findByUuid(fallback);
+    const uint32_t revision = entry ? uint32_t(entry->revision) : uint32_t(-1);
+    // Discarded unless a station changed, so that a project whose themes are all known is
+    // not marked modified by opening it.
+    Archive::EditContext context;
+    bool changed = false;
+    for (auto it = Archive::iterate<TouchStation>(); it.advance();) {
+        if (m_touchThemeLibrary->contains(it->theme.first))
+            continue;
+        if (auto station = Archive::edit<TouchStation>(it->objectId())) {
+            station->theme = {fallback, revision};
+            changed = true;
+        }
+    }
+    if (changed)
+        context.commit();
 }
 
 void ZelvoAppEngine::afterProjectUpgrade(ZelvoProject& project)

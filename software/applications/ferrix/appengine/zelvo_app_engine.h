@@ -19,9 +19,7 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 
-namespace PellixOperations {
-struct GoboPixmapCache;
-}
+struct PlanFeedbackResources;
 
 namespace Mobile {
 class DeviceLibrary;
@@ -254,7 +252,9 @@ public:
     // The live output of every fixture element as the plan draws it; running while a
     // project is active.
     PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
-    PellixOperations::GoboPixmapCache* goboPixmapCache() const { return m_goboPixmapCache.get(); }
+    // The gobo pictures and rotation marks the plan feedback shows, from the fixture
+    // library's gobo folders.
+    PlanFeedbackResources* planFeedbackResources() const { return m_planFeedbackResources.get(); }
     // The scene icons of the plan items.
     ScenePlanIcons* scenePlanIcons() const { return m_scenePlanIcons.get(); }
     // The plan picture of station model kinds 111, 112 and 113, from the theme's station
@@ -398,6 +398,14 @@ public:
     // object 0) becomes the twelve hues at full saturation and value, then opaque white.
     // In the caller's edit context; used by the project upgrade.
     static void resetColourSwatches(Archive::DatabaseId databaseId);
+
+    // The touch themes of the project in the folder (its "themes/" folder) and the installed
+    // ones, and the model the helpers show them by; the same folder as before rereads no
+    // theme.
+    void updateThemeLibrary(const QString& projectFolder);
+    // Every touch station whose theme the library lacks takes the library's default theme
+    // and its revision (-1 without one), in one edit committed only when a station changed.
+    void repairStationThemes();
 
     // Every function of the project (array 1) that the fixture library knows is recorded
     // with the library's function index in the usage tracker. Inside an edit context.
@@ -546,7 +554,8 @@ private:
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     std::unique_ptr<SceneStateMonitor> m_sceneStateMonitor;
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
-    std::unique_ptr<PellixOperations::GoboPixmapCache> m_goboPixmapCache;
+    // Declared before the feedback, whose elements read it until they go.
+    std::unique_ptr<PlanFeedbackResources> m_planFeedbackResources;
     std::unique_ptr<PlanFeedback> m_planFeedback;
     std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
     std::array<std::unique_ptr<QSvgRenderer>, 3> m_stationPlanPictures;

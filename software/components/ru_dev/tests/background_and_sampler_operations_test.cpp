@@ -16,6 +16,7 @@
 #include "output/pixel_matrix.h"
 #include "patch_test_support.h"
 #include "ru_dev/operations/background_operations.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 #include "ru_dev/operations/fixture_samplers.h"
 #include "ru_dev/operations/gather.h"
 
@@ -172,7 +173,7 @@ TEST_F(BackgroundOperationsTest, AResourceFileOutsideTheProjectFoldersIsNotOpene
 
 TEST(GoboPixmaps, ARotatingSlotIsTheBaseWithItsOverlayMadeOnce)
 {
-    GoboPixmapCache cache;
+    PlanFeedbackResources cache;
     QImage base(4, 4, QImage::Format_ARGB32);
     base.fill(qRgba(0, 0, 255, 100));
     cache.pixmaps[QStringLiteral("Stars")] = QPixmap::fromImage(base);
@@ -181,8 +182,8 @@ TEST(GoboPixmaps, ARotatingSlotIsTheBaseWithItsOverlayMadeOnce)
         overlay.fill(Qt::transparent);
     }
     // The forward overlay marks one pixel half opaque and one nearly transparent.
-    cache.overlays[GoboPixmapCache::Forward].setPixel(1, 1, qRgba(255, 0, 0, 200));
-    cache.overlays[GoboPixmapCache::Forward].setPixel(2, 2, qRgba(0, 255, 0, 10));
+    cache.overlays[PlanFeedbackResources::Forward].setPixel(1, 1, qRgba(255, 0, 0, 200));
+    cache.overlays[PlanFeedbackResources::Forward].setPixel(2, 2, qRgba(0, 255, 0, 10));
 
     const QPixmap& spun = goboPixmap(cache, QStringLiteral("Stars >>"));
     ASSERT_FALSE(spun.isNull());
@@ -190,17 +191,17 @@ TEST(GoboPixmaps, ARotatingSlotIsTheBaseWithItsOverlayMadeOnce)
     EXPECT_EQ(image.pixel(1, 1), qRgba(255, 0, 0, 200)) << "the overlay's colour, the larger alpha";
     EXPECT_EQ(image.pixel(2, 2), qRgba(0, 255, 0, 100)) << "the base's alpha where it is larger";
     EXPECT_EQ(image.pixel(0, 0), qRgba(0, 0, 255, 100)) << "the base elsewhere";
-    EXPECT_EQ(cache.pixmaps.size(), 2u);
+    EXPECT_EQ(cache.rotated.size(), 1u);
     EXPECT_EQ(&goboPixmap(cache, QStringLiteral("Stars >>")), &spun) << "made once";
 
     struct Row
     {
         const char* name;
     };
-    for (const Row row : {Row{"Moons <>"}, Row{"Stars spin>"}, Row{"Stars>>"}, Row{""}, Row{"Unknown"}}) {
+    for (const Row row : {Row{"Moons <>"}, Row{"Stars spin>"}, Row{"Stars>>"}, Row{""}, Row{"Unknown"}, Row{" >>"}}) {
         EXPECT_TRUE(goboPixmap(cache, QString::fromUtf8(row.name)).isNull()) << row.name;
     }
-    EXPECT_EQ(cache.pixmaps.size(), 2u) << "nothing is cached for a name that has no picture";
+    EXPECT_EQ(cache.pixmaps.size() + cache.rotated.size(), 2u) << "nothing is kept for a name that has no picture";
     EXPECT_FALSE(goboPixmap(cache, QStringLiteral("Stars <>")).isNull());
     EXPECT_FALSE(goboPixmap(cache, QStringLiteral("Stars <<")).isNull());
 }

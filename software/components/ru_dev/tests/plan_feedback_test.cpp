@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "scenes/static_scene.h"
 #include "ru_dev/plan/feedback_element.h"
 #include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 #include "scratch_project_database.h"
 
 namespace plan_feedback_test {
@@ -311,6 +314,44 @@ TEST_F(FeedbackElements, GoboWheelSpinsThroughItsEntriesAndSnapsWhenStatic)
     mover->refresh();
     EXPECT_FALSE(mover->animation() & FeedbackMoverElement::AnimGoboWheel1);
     EXPECT_EQ(mover->goboImages()[0].currentName, QStringLiteral("Open")) << "snap below 50 % shows the next slot";
+}
+
+// The gobo a mover shows is the picture its resources hold for the slot the engine reads:
+// read when the element is built, looked up when the slot changes.
+TEST_F(FeedbackElements, AMoversGoboIsThePictureOfTheSlotItReads)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"Star", "Dots"}) {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+    }
+    PlanFeedbackResources resources;
+    resources.setFolders(folder.path(), QString(), QString());
+    FixtureModelElement head = elementWith({Intensity});
+    Parameter gobo;
+    gobo.type = Ltp8Bit;
+    for (const char* label : {"Open", "Dots >>", "Star <"})
+        gobo.ranges.emplace_back(0, 10, QString::fromLatin1(label));
+    head.parameters.emplace(uint32_t(Gobo), gobo);
+    auto element = createFeedbackElement(30, head, &resources, &m_animated, ModelClassSpot, {});
+    auto* mover = static_cast<FeedbackMoverElement*>(element.get());
+    EXPECT_EQ(resources.pixmaps.count(QStringLiteral("Star")), 1u) << "the label without its rotation mark";
+    EXPECT_EQ(resources.rotated.count(QStringLiteral("Dots >>")), 1u);
+    const size_t held = resources.pixmaps.size() + resources.rotated.size();
+
+    setReading(30, Gobo, 100, QStringLiteral("Star <"), RangeModeBit::Continuous, QStringLiteral("Open"));
+    mover->refresh();
+    EXPECT_EQ(mover->goboImages()[0].currentName, QStringLiteral("Star"));
+    EXPECT_EQ(mover->goboImages()[0].current.cacheKey(), resources.pixmaps.at(QStringLiteral("Star")).cacheKey());
+    EXPECT_TRUE(mover->goboImages()[0].next.isNull()) << "the open slot has no picture";
+
+    setReading(30, Gobo, 100, QStringLiteral("Dots >>"), RangeModeBit::Continuous, QStringLiteral("Star <"));
+    mover->markChanged(Gobo);
+    mover->refresh();
+    EXPECT_EQ(mover->goboImages()[0].current.cacheKey(), resources.rotated.at(QStringLiteral("Dots >>")).cacheKey());
+    EXPECT_EQ(resources.pixmaps.size() + resources.rotated.size(), held) << "nothing new is made while it runs";
 }
 
 TEST_F(FeedbackElements, SpinningWheelWithoutRangeLabelsStaysStatic)

@@ -89,14 +89,45 @@ void ThemeLibrary::prepareWorkingFolder()
     folder.mkpath(QStringLiteral("."));
 }
 
-void ThemeLibrary::clear()
+void ThemeLibrary::discardThemes()
 {
     m_themes.clear();
     m_unpackedFolders.clear();
+}
+
+void ThemeLibrary::clear()
+{
+    discardThemes();
+    m_projectFolder.clear();
+    m_searchFolders.clear();
     if (!m_workingFolder.isEmpty()) {
         QDir(m_workingFolder).removeRecursively();
         m_workingFolder.clear();
     }
+}
+
+void ThemeLibrary::setProjectFolder(const QString& folder)
+{
+    if (folder == m_projectFolder)
+        return;
+    m_projectFolder = folder;
+    reload();
+}
+
+void ThemeLibrary::setSearchFolders(const QStringList& folders)
+{
+    if (folders == m_searchFolders)
+        return;
+    m_searchFolders = folders;
+    reload();
+}
+
+void ThemeLibrary::reload()
+{
+    discardThemes();
+    if (!m_projectFolder.isEmpty())
+        addFolders({m_projectFolder + QStringLiteral("/themes/")});
+    addFolders(m_searchFolders);
 }
 
 void ThemeLibrary::setArchiveLimits(int64_t maxEntries, int64_t maxUnpackedBytes)

@@ -49,10 +49,12 @@ struct ThemeFiles
     std::map<uint8_t, QString> skinPreviews;
 };
 
-// The touch themes installed with the application: theme folders holding "theme.json" and
-// "theme.rcc", or archives of one, unpacked under the working root. Themes are listed in
-// the order they were found and found by UUID; the first theme of a UUID wins. Every
-// failure is silent: what is not a valid theme is simply not listed.
+// The touch themes of the open project and those installed with the application: theme
+// folders holding "theme.json" and "theme.rcc", or archives of one, unpacked under the
+// working root. The project's own themes (its "themes/" folder) are listed first, then
+// those of the search folders, so a project keeps the version of a theme it carries.
+// Themes are listed in the order they were found and found by UUID; the first theme of a
+// UUID wins. Every failure is silent: what is not a valid theme is simply not listed.
 class ThemeLibrary
 {
 public:
@@ -77,7 +79,18 @@ public:
     void addFolders(const QStringList& folders);
     bool addFolder(const QString& path);
     void addArchive(const QString& filePath);
+    // Empty, without project or search folders.
     void clear();
+
+    // The open project's working folder: a different folder discards every theme and
+    // unpacked archive and lists the themes of folder + "/themes/" (none for an empty
+    // folder) ahead of those of the search folders. The same folder again does nothing.
+    void setProjectFolder(const QString& folder);
+    const QString& projectFolder() const { return m_projectFolder; }
+    // The folders of installed themes, listed after the project's; a different list lists
+    // the library afresh.
+    void setSearchFolders(const QStringList& folders);
+    const QStringList& searchFolders() const { return m_searchFolders; }
 
     // Bounds of the archives added from now on.
     void setArchiveLimits(int64_t maxEntries, int64_t maxUnpackedBytes);
@@ -86,6 +99,8 @@ public:
     const ThemeInfo* findByUuid(const QUuid& uuid) const;
     // The lowest UUID present; null when empty.
     QUuid firstThemeUuid() const;
+    // The theme a station gets when its own is not in the library: the first one.
+    QUuid defaultThemeId() const { return firstThemeUuid(); }
     const ThemeInfo* themeAt(int position) const;
     int count() const;
     // The name of the theme's first skin with the id; empty when either is absent.
@@ -118,12 +133,18 @@ private:
                                                boost::multi_index::member<ThemeInfo, QUuid, &ThemeInfo::uuid>>>>;
 
     void prepareWorkingFolder();
+    // Forgets the themes and removes the unpacked archives; the working folder stays.
+    void discardThemes();
+    // The project's themes, then the search folders'.
+    void reload();
     bool readManifest(const QString& folder, ThemeInfo& theme) const;
     bool unpack(const QString& archivePath, const QString& folder) const;
 
     bool m_developerMode;
     QString m_workingRoot;
     QString m_workingFolder;
+    QString m_projectFolder;
+    QStringList m_searchFolders;
     Themes m_themes;
     std::vector<std::unique_ptr<QTemporaryDir>> m_unpackedFolders;
     int64_t m_maxArchiveEntries = DEFAULT_MAX_ARCHIVE_ENTRIES;

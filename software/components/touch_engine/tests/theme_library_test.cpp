@@ -430,4 +430,48 @@ TEST_F(ThemeLibraryTest, TheManagerRegistersTheChosenThemeUnderItsUuid)
     EXPECT_TRUE(none.rccFile().isEmpty());
 }
 
+// A project's own themes are listed ahead of the installed ones and win a shared UUID; a
+// new project folder lists the library afresh, and the same folder again rereads nothing.
+TEST_F(ThemeLibraryTest, AProjectFolderListsItsOwnThemesFirst)
+{
+    writeTheme(path("installed/clarity"), manifest(UUID_A, "Installed Clarity"));
+    writeTheme(path("installed/slate"), manifest(UUID_B, "Slate"));
+    writeTheme(path("first/themes/clarity"), manifest(UUID_A, "Project Clarity"));
+    writeTheme(path("first/themes/own"), manifest(UUID_C, "Own"));
+
+    ThemeLibrary library(false);
+    library.setSearchFolders({path("installed")});
+    EXPECT_EQ(library.count(), 2);
+    library.setProjectFolder(path("first"));
+    EXPECT_EQ(library.projectFolder(), path("first"));
+    ASSERT_EQ(library.count(), 3);
+    EXPECT_EQ(library.findByUuid(QUuid::fromString(UUID_A))->name, QStringLiteral("Project Clarity"));
+    EXPECT_TRUE(library.contains(QUuid::fromString(UUID_C)));
+    EXPECT_EQ(library.themeAt(2)->name, QStringLiteral("Slate")) << "the installed ones come last";
+    EXPECT_EQ(library.defaultThemeId(), QUuid::fromString(UUID_B)) << "the lowest UUID";
+
+    // Unchanged folders leave the list as it is, even when the disk changed meanwhile.
+    writeTheme(path("first/themes/later"), manifest("5c000000-0000-4000-8000-000000000005", "Later"));
+    library.setProjectFolder(path("first"));
+    library.setSearchFolders({path("installed")});
+    EXPECT_EQ(library.count(), 3);
+
+    // Another project, and then none: only the installed themes stay.
+    QDir().mkpath(path("second"));
+    library.setProjectFolder(path("second"));
+    EXPECT_EQ(library.count(), 2);
+    EXPECT_EQ(library.findByUuid(QUuid::fromString(UUID_A))->name, QStringLiteral("Installed Clarity"));
+    EXPECT_FALSE(library.contains(QUuid::fromString(UUID_C)));
+    library.setProjectFolder(path("first"));
+    EXPECT_EQ(library.count(), 4) << "a different folder is read again";
+    library.setProjectFolder(QString());
+    EXPECT_EQ(library.count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(path("first/themes/own/theme.json"))) << "the project's files stay";
+
+    library.clear();
+    EXPECT_EQ(library.count(), 0);
+    EXPECT_TRUE(library.searchFolders().isEmpty());
+    EXPECT_TRUE(library.defaultThemeId().isNull());
+}
+
 } // namespace touch_engine_test

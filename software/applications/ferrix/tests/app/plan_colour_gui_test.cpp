@@ -4,7 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QImage>
 #include <QtGui/QColor>
 #include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
@@ -17,24 +21,32 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_library_commands.h"
-#include "korvel_widgets/commands/undo_manager.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "output/fixture.h"
+#include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_index.h"
+#include "plan_tools/fixture_painter.h"
 #include "playback/output_live.h"
 #include "playback/override_values.h"
+#include "playback/play_fix_element.h"
 #include "playback/playback_api.h"
-#include "plan_tools/fixture_painter.h"
+#include "programming/lkel.h"
+#include "ru_dev/plan/feedback_element.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
+#include "scenes/static_scene.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/patch/patch_view.h"
@@ -370,6 +382,82 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     const auto* levelsView = window().findChild<PatchView*>(QStringLiteral("patchView"));
     (void)QTest::qWaitFor([&] { return levelsView->channelLevels().empty(); }, 5000);
     EXPECT_TRUE(levelsView->channelLevels().empty());
+}
+
+// The gobo the plan's feedback shows for a moving head is the picture the engine's
+// resources hold for the slot the engine plays: a picture in the user's gobo folder, a
+// shipped moving head placed on the plan, and a scene that turns its wheel to the slot.
+TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEnginePlays)
+{
+    const std::vector<const FixtureLibraryEntry*> heads = shippedEntries(QStringLiteral("Moving Head"));
+    ASSERT_FALSE(heads.empty());
+    PlanFeedbackResources* resources = engine().planFeedbackResources();
+    ASSERT_NE(resources, nullptr);
+    ASSERT_FALSE(resources->userGoboFolder.isEmpty());
+    const QString picture = resources->userGoboFolder + QStringLiteral("/Gobo 3.png");
+    ASSERT_FALSE(QFile::exists(picture)) << "the test brings its own picture";
+    ASSERT_TRUE(QDir().mkpath(resources->userGoboFolder));
+    {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(QColor(0, 200, 120));
+        ASSERT_TRUE(image.save(picture));
+    }
+    const auto removePicture = qScopeGuard([&] { QFile::remove(picture); });
+
+    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key}, {}, engine())));
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    canvas->zoomToFit();
+    const Archive::ObjectId instance = place(*heads.front(), canvas->viewport()->rect().center());
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    const auto fixture = Archive::get<Fixture>(Archive::get<FixtureInstance>(instance)->fixtureId);
+    ASSERT_TRUE(fixture && !fixture->elementIds.empty());
+    const auto elementId = int32_t(fixture->elementIds.front());
+    FeedbackElement* element = engine().planFeedback()->element(elementId);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(resources->pixmaps.count(QStringLiteral("Gobo 3")), 1u) << "read when the fixture's element was built";
+
+    // Play, on the tool bar's button, and a scene that puts the gobo wheel on its fourth slot.
+    clickToolButtonOf(SimulatorActions::Play);
+    ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
+    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto scene = Archive::create<StaticScene>();
+        scene->userId.setNumber(90);
+        Lkel level;
+        level.setFixelId(uint16_t(elementId));
+        level.setFuncId(uint8_t(FixtureFunctionId::Gobo));
+        level.setType(Lkel::LKEL_VALUE);
+        level.setValueOrId(110);
+        level.setOrderKey(1);
+        scene->look.elements = {level};
+        scene->look.setFadeTime(0);
+        sceneId = scene->objectId();
+        context.commit();
+    }
+    deliverPosted();
+    PlaybackAPI::syncArchiveChanges();
+    PlaybackAPI::startScene(int32_t(sceneId), PlaybackAPI::engineTime());
+    PlaybackAPI::waitForEngine();
+    PlaybackAPI::waitForEngine();
+    ParameterDescription played;
+    PlaybackAPI::elementParameterValue(elementId, FixtureFunctionId::Gobo, played);
+    EXPECT_EQ(played.text, QStringLiteral("Gobo 3")) << "the engine plays the slot";
+
+    const auto showsPicture = [&] {
+        const auto& gobos = element->goboImages();
+        return !gobos.empty() && gobos[0].currentName == played.text &&
+               gobos[0].current.cacheKey() == resources->pixmaps[QStringLiteral("Gobo 3")].cacheKey();
+    };
+    (void)QTest::qWaitFor(showsPicture, 5000);
+    ASSERT_FALSE(element->goboImages().empty());
+    EXPECT_EQ(element->goboImages()[0].currentName, played.text);
+    EXPECT_TRUE(showsPicture()) << "the picture of the slot the engine plays";
+    saveForReview(QStringLiteral("plan_moving_head_gobo"));
+
+    PlaybackAPI::releaseScene(int32_t(sceneId), 0, PlaybackAPI::engineTime());
+    clickToolButtonOf(SimulatorActions::Stop);
 }
 
 } // namespace

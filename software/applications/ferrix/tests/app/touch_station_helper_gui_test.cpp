@@ -1,16 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include "appengine/theme_library.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_context_manager.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "os/file_system/file_system.h"
+#include "output/remote_device.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/station_property_model.h"
+#include "ru_dev/operations/space_operations.h"
+#include "stations/touch_station.h"
+#include "tests/app/running_app.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/station_painter.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
@@ -101,6 +125,169 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
     EXPECT_TRUE(checked) << "the helper opened";
     engine().stationPainter()->deactivate();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+}
+
+// The project's own copy of the shipped theme, under another UUID and name, in the
+// "themes" folder of its working folder, where the project file carries it.
+void writeProjectTheme(const QUuid& uuid, const QString& name, int revision)
+{
+    const ThemeInfo* shipped = engine().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
+    ASSERT_NE(shipped, nullptr);
+    const QString folder = app().workingFolderPath() + QStringLiteral("/themes/") + name.toLower();
+    ASSERT_TRUE(FileSystem::copyRecursively(shipped->path, folder, true));
+    QFile file(folder + QStringLiteral("/theme.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    manifest.insert(QStringLiteral("uuid"), uuid.toString(QUuid::WithoutBraces));
+    manifest.insert(QStringLiteral("name"), name);
+    manifest.insert(QStringLiteral("revision"), revision);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(manifest).toJson());
+}
+
+// Two touch panels in one space, showing the themes given, each with its link device.
+std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, const QUuid& second)
+{
+    Archive::EditContext context;
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
+    const auto add = [space](const QUuid& theme, QPointF at) {
+        auto* station = new TouchStation();
+        station->model.modelClass = StationModel::TouchScreen;
+        station->location = SpaceLocation(Archive::ObjectId(space), at);
+        station->theme = {theme, 9};
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
+        Archive::add(Station::ARRAY_ID, id, handle);
+        // Its link device, without which the panel's interface cannot be edited.
+        auto* link = new RemoteDevice(RDKey('o', uint8_t(20 + id)));
+        link->setPrimaryValue(id);
+        link->setSerialNumber(QStringLiteral("LINK%1").arg(id));
+        auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+        Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+        Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+        UsageTracker::updateRemoteDevice(*device);
+        return id;
+    };
+    const auto placed = std::make_pair(add(first, QPointF(2000, 2000)), add(second, QPointF(5000, 3000)));
+    UsageTracker::commitWithUsage(context);
+    return placed;
+}
+
+// A project that carries a touch theme of its own offers it again once it is opened: its
+// panel keeps it and the helper that the panel's "Edit interface..." opens shows it, while
+// a panel whose theme no library holds takes the library's default theme.
+TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissingThemeIsRepaired)
+{
+    const QUuid harbour = QUuid::fromString(QStringLiteral("{7e11a2b3-5c4d-4e6f-8a9b-0c1d2e3f4a5b}"));
+    const QUuid gone = QUuid::fromString(QStringLiteral("{5a5a5a5a-0000-4000-8000-00000000dead}"));
+    ASSERT_LT(SHIPPED_THEME, harbour) << "the default stays the shipped theme";
+    writeProjectTheme(harbour, QStringLiteral("Harbour"), 4);
+    if (HasFatalFailure())
+        return;
+    const auto [own, lost] = placePanels(harbour, gone);
+    EXPECT_FALSE(engine().touchThemeLibrary()->contains(harbour)) << "read when the project opens";
+
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("harbour.vnproj"));
+    std::deque<QString> answers{file, file};
+    Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
+        if (answers.empty())
+            return QStringList();
+        const QString answer = answers.front();
+        answers.pop_front();
+        return QStringList{answer};
+    });
+    QStringList boxes;
+    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
+    const auto restore = qScopeGuard([] {
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+    });
+    ASSERT_TRUE(app().saveProject());
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_EQ(app().project(), nullptr);
+    // File, Open..., the file.
+    KorvelApp::openAction->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(app().project(), nullptr);
+    ASSERT_EQ(app().projectFilePath(), file);
+
+    const ThemeInfo* theme = engine().touchThemeLibrary()->findByUuid(harbour);
+    ASSERT_NE(theme, nullptr) << "the project's own theme is listed";
+    EXPECT_EQ(theme->name, QStringLiteral("Harbour"));
+    EXPECT_TRUE(engine().themeLibraryModel()->indexOfTheme(harbour).isValid());
+    EXPECT_EQ(Archive::get<TouchStation>(own)->theme, std::make_pair(harbour, uint32_t(9)));
+    const ThemeInfo* fallback = engine().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(engine().touchThemeLibrary()->defaultThemeId(), SHIPPED_THEME);
+    EXPECT_EQ(Archive::get<TouchStation>(lost)->theme, std::make_pair(SHIPPED_THEME, uint32_t(fallback->revision)))
+        << "the panel whose theme is gone shows the default one";
+
+    // The panel on the plan, selected by a click, and its "Edit interface..." button.
+    engine().contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(own));
+    ASSERT_NE(item, nullptr);
+    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    deliverPosted();
+    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, own));
+    QAction* edit =
+        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+    QToolButton* button = nullptr;
+    for (auto* candidate : window().findChildren<QToolButton*>())
+        if (candidate->defaultAction() == edit && candidate->isVisible())
+            button = candidate;
+    ASSERT_NE(button, nullptr) << "the device page offers the action";
+    bool checked = false;
+    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+        QPointer<ConfigureTouchStationHelper> helper = shown;
+        const auto cancel = qScopeGuard([&] {
+            if (helper)
+                helper->reject();
+        });
+        helper->goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        EXPECT_EQ(helper->themeCoordinator()->currentThemeId(), harbour);
+        PreviewStationWidget* themes = helper->themePage()->carousel();
+        EXPECT_EQ(themes->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Harbour"));
+        saveForReview(QStringLiteral("touch_helper_project_theme"));
+        checked = true;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    deliverPosted();
+    EXPECT_TRUE(checked) << "the helper opened";
+
+    // Saved with the repair, it opens again untouched: no station needs one now.
+    ASSERT_TRUE(app().saveProject());
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    answers = {file};
+    KorvelApp::openAction->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ASSERT_NE(app().project(), nullptr);
+    EXPECT_FALSE(app().project()->isModified()) << "opening changed nothing";
+    EXPECT_EQ(Archive::get<TouchStation>(own)->theme.first, harbour);
+    EXPECT_EQ(Archive::get<TouchStation>(lost)->theme.first, SHIPPED_THEME);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+
+    // Closed, the project's theme leaves the library with it.
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    EXPECT_FALSE(engine().touchThemeLibrary()->contains(harbour));
+    EXPECT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME));
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
 }
 
 } // namespace

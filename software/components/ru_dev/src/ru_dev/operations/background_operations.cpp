@@ -2,14 +2,13 @@
 
 #include <QtGui/QImageReader>
 
-#include "output/fixture_definition_vocabulary.h"
-
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "io/resource_manager.h"
 #include "output/layout.h"
 #include "project/project_properties.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 
 namespace PellixOperations {
 
@@ -101,44 +100,6 @@ QSizeF imagePixelSize(const BackgroundElement& element, const ResourceManager* r
     return QSizeF(image.size());
 }
 
-// The base name and the overlay of a rotating slot's name; no overlay for another name.
-std::pair<QString, int> splitRotation(const QString& name)
-{
-    // The range words "<>", ">>" and "<<" of the fixture definitions, tested in that order.
-    static const std::array<std::pair<int, int>, 3> rotations = {{
-        {8, PellixOperations::GoboPixmapCache::Oscillating},
-        {6, PellixOperations::GoboPixmapCache::Forward},
-        {7, PellixOperations::GoboPixmapCache::Backward},
-    }};
-    for (const auto& [word, overlay] : rotations) {
-        const QString suffix = QLatin1Char(' ') + definitionRangeModeWord(word);
-        if (name.endsWith(suffix, Qt::CaseSensitive))
-            return {name.section(QLatin1Char(' '), 0, -2), overlay};
-    }
-    return {QString(), -1};
-}
-
-// The base picture with the overlay's visible pixels on top: each takes the overlay's
-// colour and the larger of the two alphas.
-QPixmap overlaid(const QPixmap& base, const QImage& overlay)
-{
-    QImage image = base.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage top = overlay.convertToFormat(QImage::Format_ARGB32);
-    const int width = std::min(image.width(), top.width());
-    const int height = std::min(image.height(), top.height());
-    for (int y = 0; y < height; ++y) {
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const auto* source = reinterpret_cast<const QRgb*>(top.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(source[x]);
-            if (alpha == 0)
-                continue;
-            target[x] = qRgba(qRed(source[x]), qGreen(source[x]), qBlue(source[x]), std::max(alpha, qAlpha(target[x])));
-        }
-    }
-    return QPixmap::fromImage(image);
-}
-
 } // namespace background_operations_detail
 
 using namespace background_operations_detail;
@@ -174,20 +135,9 @@ QRectF backgroundBounds(int32_t layoutId)
     return layoutBackgroundBounds(layoutId, holder ? dynamic_cast<const ResourceManager*>(holder.get()) : nullptr);
 }
 
-const QPixmap& goboPixmap(GoboPixmapCache& cache, const QString& name)
+const QPixmap& goboPixmap(PlanFeedbackResources& resources, const QString& name)
 {
-    static const QPixmap none;
-    if (const auto found = cache.pixmaps.find(name); found != cache.pixmaps.end())
-        return found->second;
-    if (name.isEmpty())
-        return none;
-    const auto [baseName, overlay] = splitRotation(name);
-    if (overlay < 0)
-        return none;
-    const auto base = cache.pixmaps.find(baseName);
-    if (base == cache.pixmaps.end())
-        return none;
-    return cache.pixmaps.emplace(name, overlaid(base->second, cache.overlays[size_t(overlay)])).first->second;
+    return resources.picture(name);
 }
 
 } // namespace PellixOperations

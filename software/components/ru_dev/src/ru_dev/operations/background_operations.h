@@ -16,6 +16,7 @@
 #include "output/background_element.h"
 
 class ResourceManager;
+struct PlanFeedbackResources;
 
 // Background images of a layout or of the project canvas. An element belongs to one
 // owner, which lists it in its background vector (the order is the drawing order): a
@@ -64,25 +65,10 @@ QRectF layoutBackgroundBounds(int32_t layoutId, const ResourceManager* resources
 // The same with the project's resource table as the calling thread sees it.
 QRectF backgroundBounds(int32_t layoutId);
 
-// The pixmaps of gobos and wheel slots that the plan draws for moving fixtures, by name,
-// and the pictures laid over them for slots that rotate: "<>", ">>" and "<<" in that
-// order. Owned by the plan's feedback; filled with the base names by its owner.
-struct GoboPixmapCache
-{
-    enum Overlay
-    {
-        Oscillating = 0,
-        Forward = 1,
-        Backward = 2,
-        OVERLAY_COUNT = 3,
-    };
-    std::map<QString, QPixmap> pixmaps;
-    std::array<QImage, OVERLAY_COUNT> overlays;
-};
-// The cached pixmap of the name. A name that is not cached but ends in a blank and one of
-// the rotation words ("<>", ">>", "<<") is made once from its cached base picture with
-// that rotation's overlay, and cached under the whole name. Anything else is a shared
-// null pixmap.
-const QPixmap& goboPixmap(GoboPixmapCache& cache, const QString& name);
+// The picture of a gobo or wheel slot by name, from the plan feedback's resources. A name
+// that is not held but ends in a blank and one of the rotation words ("<>", ">>", "<<") is
+// made once from its base picture with that rotation's overlay, and kept under the whole
+// name. Anything else is a shared null pixmap.
+const QPixmap& goboPixmap(PlanFeedbackResources& resources, const QString& name);
 
 } // namespace PellixOperations

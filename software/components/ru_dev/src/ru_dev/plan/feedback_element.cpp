@@ -11,6 +11,7 @@
 #include "playback/play_fix_element.h"
 #include "playback/playback_api.h"
 #include "ru_dev/operations/background_operations.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ const uint8_t* FeedbackElement::gammaTable()
     return table.data();
 }
 
-FeedbackElement::FeedbackElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+FeedbackElement::FeedbackElement(int32_t elementId, PlanFeedbackResources* context,
                                  bool intensityInColour, bool colourNotMixed)
     : m_context(context), m_elementId(elementId), m_intensityInColour(intensityInColour),
       m_colourNotMixed(colourNotMixed)
@@ -281,7 +282,7 @@ void FeedbackElement::mixColour(uint32_t dirty, ParameterDescription& reading, Q
 
 // --- FeedbackICMYElement -------------------------------------------------------------
 
-FeedbackICMYElement::FeedbackICMYElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+FeedbackICMYElement::FeedbackICMYElement(int32_t elementId, PlanFeedbackResources* context,
                                          bool intensityInColour, bool colourNotMixed, bool gamma)
     : FeedbackElement(elementId, context, intensityInColour, colourNotMixed), m_gamma(gamma)
 {
@@ -329,7 +330,7 @@ void FeedbackICMYElement::refresh()
 
 // --- FeedbackMoverElement ------------------------------------------------------------
 
-FeedbackMoverElement::FeedbackMoverElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+FeedbackMoverElement::FeedbackMoverElement(int32_t elementId, PlanFeedbackResources* context,
                                            bool colourNotMixed, FeedbackElementBits* animated)
     : FeedbackElement(elementId, context, false, colourNotMixed), m_animated(animated)
 {
@@ -357,6 +358,22 @@ void FeedbackMoverElement::setWheelEntries(const FixtureModelElement& element)
     m_colourWheels[1].colours.assign(labels(FixtureFunctionId::Colour2).size(), QColor(Qt::white));
     m_goboWheels[0].names = labels(FixtureFunctionId::Gobo);
     m_goboWheels[1].names = labels(FixtureFunctionId::Gobo2);
+    if (!m_context)
+        return;
+    // The pictures the wheels can show are read now, once per fixture element, so that a
+    // refresh only looks them up: each slot, and the first wheel's slots without the
+    // rotation mark a label may carry (refresh shows them shortened).
+    std::vector<QString> names = m_goboWheels[1].names;
+    for (const QString& name : m_goboWheels[0].names) {
+        names.push_back(name);
+        for (const char* mark : {" <>", " >", " <"}) {
+            if (name.endsWith(QLatin1String(mark))) {
+                names.push_back(name.chopped(int(qstrlen(mark))));
+                break;
+            }
+        }
+    }
+    m_context->prepare(names);
 }
 
 void FeedbackMoverElement::setAnimation(uint8_t bit, bool on)
@@ -623,7 +640,7 @@ void FeedbackMoverElement::tick()
 // --- Factory -------------------------------------------------------------------------
 
 std::unique_ptr<FeedbackElement> createFeedbackElement(int32_t elementId, const FixtureModelElement& element,
-                                                       PellixOperations::GoboPixmapCache* context,
+                                                       PlanFeedbackResources* context,
                                                        FeedbackElementBits* animated, int32_t kind,
                                                        const std::vector<HueTable>& emitters)
 {

@@ -17,9 +17,7 @@ struct HueTable;
 struct ParameterDescription;
 class FixtureModelElement;
 
-namespace PellixOperations {
-struct GoboPixmapCache;
-}
+struct PlanFeedbackResources;
 
 // The function ids of the fixture library's function table, which are also the parameter
 // ids of fixture elements.
@@ -97,7 +95,7 @@ public:
     // Gamma correction of intensities: entry i = floor((i / 100)^0.45 * 100).
     static const uint8_t* gammaTable();
 
-    FeedbackElement(int32_t elementId, PellixOperations::GoboPixmapCache* context, bool intensityInColour,
+    FeedbackElement(int32_t elementId, PlanFeedbackResources* context, bool intensityInColour,
                     bool colourNotMixed);
     virtual ~FeedbackElement() = default;
     FeedbackElement(const FeedbackElement&) = delete;
@@ -147,7 +145,7 @@ protected:
     uint32_t takeDirty() { return m_dirty.exchange(0, std::memory_order_acq_rel); }
     void countChange() { m_changeCount.fetch_add(1, std::memory_order_acq_rel); }
 
-    PellixOperations::GoboPixmapCache* m_context = nullptr;
+    PlanFeedbackResources* m_context = nullptr;
     std::atomic<uint32_t> m_dirty{0};
     int32_t m_elementId = -1;
     bool m_intensityInColour = false;
@@ -208,7 +206,7 @@ private:
 class FeedbackICMYElement : public FeedbackElement
 {
 public:
-    FeedbackICMYElement(int32_t elementId, PellixOperations::GoboPixmapCache* context, bool intensityInColour,
+    FeedbackICMYElement(int32_t elementId, PlanFeedbackResources* context, bool intensityInColour,
                         bool colourNotMixed, bool gamma);
 
     void refresh() override;
@@ -268,7 +266,7 @@ public:
         uint16_t mode = 0;
     };
 
-    FeedbackMoverElement(int32_t elementId, PellixOperations::GoboPixmapCache* context, bool colourNotMixed,
+    FeedbackMoverElement(int32_t elementId, PlanFeedbackResources* context, bool colourNotMixed,
                          FeedbackElementBits* animated);
 
     // The wheel entries from the labels of the wheel functions' ranges.
@@ -319,7 +317,7 @@ private:
 // Builds the element for one cell: the class, its flags and first dirty mask follow the
 // fixture type's kind and the element's description.
 std::unique_ptr<FeedbackElement> createFeedbackElement(int32_t elementId, const FixtureModelElement& element,
-                                                       PellixOperations::GoboPixmapCache* context,
+                                                       PlanFeedbackResources* context,
                                                        FeedbackElementBits* animated, int32_t kind,
                                                        const std::vector<HueTable>& emitters);
 

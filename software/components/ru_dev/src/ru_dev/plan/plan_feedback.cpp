@@ -12,6 +12,7 @@
 #include "output/fixture_model.h"
 #include "playback/playback_api.h"
 #include "playback/playback_engine.h"
+#include "ru_dev/plan/plan_feedback_resources.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const QEvent::Type PLAN_FEEDBACK_FRAME_EVENT = QEvent::Type(QEvent::registerEven
 
 } // namespace
 
-PlanFeedback::PlanFeedback(PellixOperations::GoboPixmapCache* context) : m_context(context)
+PlanFeedback::PlanFeedback(PlanFeedbackResources* context) : m_context(context)
 {
     for (auto& slot : m_slots)
         slot.store(nullptr, std::memory_order_relaxed);
@@ -123,6 +124,10 @@ void PlanFeedback::start()
     freeRetired(true);
     clearSlots();
     m_animated.reset();
+    // Each project reads the gobo folders afresh: pictures may have come with the library
+    // since the last.
+    if (m_context)
+        m_context->forget();
     auto it = Archive::iterate<Fixture>();
     while (it.advance()) {
         const Fixture& fixture = *it;

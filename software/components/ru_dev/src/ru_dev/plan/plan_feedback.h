@@ -40,7 +40,7 @@ public:
     // Nanoseconds of a steady clock; tests put in their own.
     using Clock = std::function<int64_t()>;
 
-    explicit PlanFeedback(PellixOperations::GoboPixmapCache* context);
+    explicit PlanFeedback(PlanFeedbackResources* context);
     ~PlanFeedback() override;
 
     // Builds an element for every fixture element of the current project, installs the
@@ -102,7 +102,7 @@ private:
     // Refreshes every element with changes marked, from readings taken at once.
     void refreshChanged();
 
-    PellixOperations::GoboPixmapCache* m_context = nullptr;
+    PlanFeedbackResources* m_context = nullptr;
     std::array<std::atomic<FeedbackElement*>, FEEDBACK_MAX_ELEMENTS> m_slots{};
     std::vector<Retired> m_retired;
     FeedbackElementBits m_animated;
