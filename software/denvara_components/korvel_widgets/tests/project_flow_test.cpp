@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include "korvel_widgets/commands/undo_manager.h"
+#include "review_pictures.h"
 #include "test_app.h"
 
 namespace widgets_test {
@@ -437,6 +438,16 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
                   QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.").arg(QLatin1String(c.reason)))
             << c.name;
     }
+    // The box as the user sees it, with the longest reason.
+    const ShownBox& shown = app().shownBoxes[0];
+    QMessageBox box;
+    box.setWindowTitle(shown.title);
+    box.setText(shown.text);
+    box.setInformativeText(QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.")
+                               .arg(QLatin1String(cases[2].reason)));
+    box.setDetailedText(shown.detailed);
+    box.show();
+    korvel::test::saveReviewPicture(&box, QStringLiteral("refused_project_file_reason"));
 }
 
 // The project file holds keys and passwords: it and its backups are the owner's only,
