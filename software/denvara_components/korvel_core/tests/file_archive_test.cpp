@@ -553,6 +553,14 @@ TEST_F(FileArchiveTest, MasksEntryModes)
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open")), ownerAll);
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // A folder that the archive names no entry for is made private too.
+    QDir(m_target).removeRecursively();
+    FileArchive unnamed;
+    unnamed.setPermissionMasks(0600, 0700);
+    ASSERT_TRUE(unpack(Prefix + hostileArchive({{"made/x", AE_IFREG, 0644, "x", {}, false}}), FileArchive::TarGzip,
+                       &unnamed));
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/made")), ownerAll);
 }
 
 TEST_F(FileArchiveTest, BoundsEntryCountAndUnpackedSize)

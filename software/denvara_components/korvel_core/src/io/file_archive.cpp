@@ -165,7 +165,14 @@ bool isReserved(const QString& root, const QString& target, const QStringList& r
     return false;
 }
 
-// The same in words a user reads, to follow "it holds".
+// Unpacking failed on this machine's side (a full disk, a folder it may not write), not
+// on the archive's.
+QString unwritableReason()
+{
+    return translated("its content could not be written to the working folder");
+}
+
+// Why refusedKind (below) refuses an entry, in words a user reads.
 QString refusedKindReason(struct archive_entry* entry)
 {
     if (archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK)
@@ -471,13 +478,6 @@ void FileArchive::failFromHandle()
     // device's and the text says it.
     file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString(),
                                       m_mode == Read ? damagedDataReason() : QString());
-}
-
-// Unpacking failed on this machine's side (a full disk, a folder it may not write), not
-// on the archive's.
-QString unwritableReason()
-{
-    return file_archive_detail::translated("its content could not be written to the working folder");
 }
 
 QString FileArchive::damagedDataReason()
@@ -995,7 +995,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             continue;
         if (fileType == AE_IFDIR) {
             if (!QDir().mkpath(target)) {
-                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), unwritableReason());
+                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), file_archive_detail::unwritableReason());
                 return false;
             }
             // The owner keeps full access so that the folder can be filled and removed.
@@ -1006,7 +1006,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         const QString parent = QFileInfo(target).absolutePath();
         const bool parentExisted = !write || QFileInfo(parent).isDir();
         if (write && !QDir().mkpath(parent)) {
-            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), unwritableReason());
+            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), file_archive_detail::unwritableReason());
             return false;
         }
         // A folder the archive names no entry for is made as a private one would be.
@@ -1014,7 +1014,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             QFile::setPermissions(parent, file_archive_detail::permissionsOf((0755 & m_state->folderMask) | 0700));
         QFile file(target);
         if (write && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), unwritableReason());
+            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
         // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
@@ -1064,11 +1064,11 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 continue;
             // Sparse entries give their blocks with gaps between them.
             if (offset != file.pos() && !file.seek(offset)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), unwritableReason());
+                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
                 return false;
             }
             if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), unwritableReason());
+                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
                 return false;
             }
         }
@@ -1076,7 +1076,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             continue;
         file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
         if (!file.flush()) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), unwritableReason());
+            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
         file.close();
