@@ -503,6 +503,7 @@ TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)
     app().fileAnswers.push_back(backup);
     EXPECT_TRUE(app().onOpenRecentProject(file));
     EXPECT_EQ(fileBytes(backup), fileBytes(file));
+    EXPECT_EQ(modeOf(backup) & 077u, 0u) << "a copy of the project is its owner's only";
     ASSERT_FALSE(app().fileRequests.empty());
     EXPECT_TRUE(app().fileRequests.back().start.endsWith(QStringLiteral("Hall.bck_0.1.0.vnproj")))
         << app().fileRequests.back().start.toStdString();
