@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -398,5 +399,40 @@ void BM_RepackUnchangedProject(benchmark::State& state)
     open.reportTimes(state);
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// Refusing a file whose archive holds one entry more than the unpack limit allows: the
+// entries are counted before anything is unpacked, so the refusal costs one read of the
+// headers (3.0 s in the test build), not the creation and removal of a million files
+// (33 s there before). The check costs an ordinary open one more read of the archive:
+// BM_OpenLargeProject's unpack_s went from 0.20 s to 0.41 s with it.
+void BM_RefuseAnArchivePastTheEntryLimit(benchmark::State& state)
+{
+    QBuffer packed;
+    packed.open(QIODevice::ReadWrite);
+    {
+        FileArchive archive;
+        if (!archive.open(FileArchive::Write, &packed, FileArchive::TarGzip)) {
+            state.SkipWithError("the archive could not be made");
+            return;
+        }
+        for (int64_t i = 0; i <= FileArchive::DEFAULT_MAX_ENTRIES; ++i)
+            archive.addEmptyFile(QStringLiteral("e/%1").arg(i));
+        archive.close();
+    }
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        packed.seek(0);
+        FileArchive archive;
+        archive.open(FileArchive::Read, &packed, FileArchive::TarGzip);
+        const bool unpacked = archive.extractAll(dir.path());
+        if (unpacked || FileArchive::lastError() != FileArchive::TooManyEntries)
+            state.SkipWithError("the archive was not refused for its entries");
+        state.PauseTiming();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RefuseAnArchivePastTheEntryLimit)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace project_files_benchmark

@@ -1,5 +1,6 @@
 #include "project/pellix_base_project.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -23,7 +24,10 @@ bool PellixBaseProject::writeHeader(QIODevice& device)
 
 int PellixBaseProject::readHeader(QIODevice& device, QString& errorText)
 {
-    return m_header.read(device, errorText);
+    const int result = m_header.read(device, errorText);
+    if (result < 0 && errorText == QCoreApplication::translate("QObject", "File format is too new"))
+        setErrorReason(QCoreApplication::translate("WorkingFolder", "it was saved in a newer format than this version reads"));
+    return result;
 }
 
 bool PellixBaseProject::afterExtract(const QString& folderPath)

@@ -73,11 +73,13 @@ int ZelvoProject::readHeader(QIODevice& device, QString& errorText)
     if (read.projectType != ProjectFileHeader::PELLIX_PROJECT_TYPE) {
         errorText = tr("%1 cannot open %2 projects")
                         .arg(EditionConstants::productFullName, EditionConstants::siblingProductName);
+        setErrorReason(tr("it is a %1 project").arg(EditionConstants::siblingProductName));
         result = -1;
     }
     if ((m_developerMode && m_editionId == 1) || read.editionId == m_editionId)
         return result;
     errorText = tr("%1 cannot open %2 projects")
                     .arg(EditionConstants::editionName(m_editionId), EditionConstants::editionName(read.editionId));
+    setErrorReason(tr("it is a %1 project").arg(EditionConstants::editionName(read.editionId)));
     return -1;
 }

@@ -167,6 +167,9 @@ bool ZelvoProject::save(QIODevice& device, const SaveRequest& request, int64_t& 
     ProgressHandler& handler = progress ? *progress : nullProgressHandler();
     FileArchive archive;
     archive.setProgressHandler(&handler);
+    // The content holds the web server's private key, the pairing's client key and the
+    // broker's password: every member is the owner's only, wherever it is unpacked.
+    archive.setPackedPermissionMasks(0600, 0700);
     if (request.inMembers && !request.isControllerContent())
         archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Write, &device, FileArchive::TarGzip, FileArchive::DefaultCompression)) {

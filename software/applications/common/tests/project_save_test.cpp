@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 
@@ -134,6 +136,39 @@ TEST_F(ProjectSaveTest, CertificateFolderIsPackedWhole)
     const auto entries = savedEntries(file);
     EXPECT_TRUE(entries.count("custom_certificate/"));
     EXPECT_EQ(entries.at("custom_certificate/cert.pem"), QByteArray("certificate"));
+}
+
+// The file holds the web server's private key and the database with the pairing's key
+// and the broker's password: it and each of its members are the owner's only, for the
+// project file and for content sent to a controller alike.
+TEST_F(ProjectSaveTest, TheFileAndEveryMemberAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    writeFile(m_project->folderPath() + QStringLiteral("/custom_certificate/certificate.pem"), "private key");
+    ::chmod(QFile::encodeName(m_project->folderPath() + QStringLiteral("/custom_certificate/certificate.pem")).constData(),
+            0644);
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    ASSERT_TRUE(m_project->save(file, nullptr)) << m_project->errorText().toStdString();
+    struct stat saved {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &saved), 0);
+    EXPECT_EQ(unsigned(saved.st_mode) & 0777u, 0600u);
+    const auto modes = project_test_support::archiveModes(readFile(file).mid(ProjectFileHeader::WRITTEN_SIZE));
+    ASSERT_TRUE(modes.count("custom_certificate/certificate.pem"));
+    for (const auto& [name, mode] : modes)
+        EXPECT_EQ(mode & 077u, 0u) << name << " " << std::oct << mode;
+
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    int64_t size = 0;
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    const ProjectFileHeader header = m_project->controllerHeader();
+    ASSERT_TRUE(m_project->saveWithHeader(SaveRequest::upload(), device, &header, size, &progress));
+    const auto controllerModes = project_test_support::archiveModes(bytes.mid(ProjectFileHeader::WRITTEN_SIZE));
+    ASSERT_FALSE(controllerModes.empty());
+    for (const auto& [name, mode] : controllerModes)
+        EXPECT_EQ(mode & 077u, 0u) << name << " " << std::oct << mode;
+    ::umask(previous);
 }
 
 TEST_F(ProjectSaveTest, ControllerContentHoldsTheTargetsCueListAndTheManifest)

@@ -50,6 +50,22 @@ inline std::map<std::string, QByteArray> archiveEntries(const QByteArray& bytes)
     return entries;
 }
 
+// The permission bits of each entry of a tar.gz held in memory, by name.
+inline std::map<std::string, unsigned> archiveModes(const QByteArray& bytes)
+{
+    std::map<std::string, unsigned> modes;
+    struct archive* handle = archive_read_new();
+    archive_read_support_filter_all(handle);
+    archive_read_support_format_all(handle);
+    if (archive_read_open_memory(handle, bytes.constData(), size_t(bytes.size())) == ARCHIVE_OK) {
+        struct archive_entry* entry = nullptr;
+        while (archive_read_next_header(handle, &entry) == ARCHIVE_OK)
+            modes[archive_entry_pathname(entry)] = unsigned(archive_entry_perm(entry));
+    }
+    archive_read_free(handle);
+    return modes;
+}
+
 inline QByteArray readFile(const QString& path)
 {
     QFile file(path);

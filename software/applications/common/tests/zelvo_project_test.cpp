@@ -223,7 +223,27 @@ TEST_F(ZelvoProjectTest, ForeignEditionIsNotUnpacked)
     ZelvoProject project(1, false);
     EXPECT_EQ(project.extract(m_projectFile, nullptr), 1);
     EXPECT_EQ(project.errorText(), QStringLiteral("Orvane Vantix cannot open Brevan DMX Calvent projects"));
+    EXPECT_EQ(project.errorReason(), QStringLiteral("it is a Brevan DMX Calvent project"));
     EXPECT_TRUE(project.folderPath().isEmpty());
+}
+
+// A file of a newer format says so, where other header faults say the header is wrong.
+TEST_F(ZelvoProjectTest, ANewerFormatSaysSo)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ProjectFileHeader header;
+        header.projectUuid = Uuid;
+        header.write(buffer);
+    }
+    bytes[5] = char(ProjectFileHeader::WRITTEN_VERSION + 1);
+    writeFile(m_projectFile, bytes);
+    ZelvoProject project(1, false);
+    EXPECT_EQ(project.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(project.errorText(), QStringLiteral("File format is too new"));
+    EXPECT_EQ(project.errorReason(), QStringLiteral("it was saved in a newer format than this version reads"));
 }
 
 TEST_F(ZelvoProjectTest, CachedFolderThatCannotBeRemovedEndsTheOpening)

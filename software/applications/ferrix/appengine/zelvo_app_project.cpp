@@ -25,6 +25,7 @@
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "integrations/simple_ethernet_api_settings.h"
+#include "io/owner_only_file.h"
 #include "interactions/interaction_property_library.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
@@ -387,6 +388,8 @@ void ZelvoApp::saveProjectForController()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
+    // Like the project file, it holds the controller's keys and passwords.
+    OwnerOnlyFile::restrict(file, path);
     TimelineBuilder::waitUntilIdle();
     const ProjectFileHeader header = controllerProjectHeader();
     const SaveRequest request = SaveRequest::controllerProjectFile();

@@ -1,5 +1,7 @@
 #include "output/controller.h"
 
+#include <limits>
+
 #include <QtCore/QCoreApplication>
 
 #include "archive/legacy_streamed_data.h"
@@ -8,6 +10,7 @@
 #include "output/controller_legacy_records.h"
 #include "output/stream_context.h"
 #include "stream/stream_containers.h"
+#include "stream/stream_errors.h"
 
 namespace controller_detail {
 
@@ -867,8 +870,14 @@ void ControllerPlanTransform::read(InStream& in)
     if (version >= 77)
         in >> text;
     in >> pointA >> size >> angle;
-    if (version < 150)
+    if (version < 150) {
+        // Whole turns then; a count whose degrees pass the int32 the record keeps is no
+        // angle any writer stored, so the stream is damaged.
+        constexpr int32_t mostTurns = std::numeric_limits<int32_t>::max() / 360;
+        if (angle > mostTurns || angle < -mostTurns)
+            StreamError::raise(StreamError::ReadingFromFile);
         angle *= 360;
+    }
     in >> pointB >> wordA >> wordB;
     for (float& value : values)
         in >> value;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "output/controller.h"
 #include "output/controller_legacy_records.h"
 #include "scratch_project_database.h"
+#include "stream/stream_errors.h"
 #include "stream/type_registry.h"
 
 namespace controller_test {
@@ -547,6 +549,50 @@ TEST(Controller, Kinds4And5ByVersion)
             EXPECT_EQ(placement.values[3], 0.5f);
         }
     }
+}
+
+TEST(Controller, AnOldPlacementAngleIsReadInDegreesOrRefusedPastTheInt32)
+{
+    // Streams before 150 store whole turns; the degrees must fit the int32 the record keeps.
+    const auto placement = [](int32_t turns) {
+        StreamBytes b;
+        b.string(QStringLiteral("P"))
+            .hex("3ff0000000000000" "4000000000000000")
+            .u32(30).u32(40)
+            .u32(uint32_t(turns))
+            .hex("4008000000000000" "4010000000000000")
+            .u32(5).u32(6);
+        for (int i = 0; i < 4; ++i)
+            b.hex("3fe0000000000000");
+        return QByteArray(b);
+    };
+    const int32_t most = std::numeric_limits<int32_t>::max() / 360;
+    struct Row
+    {
+        int32_t turns;
+        std::optional<int32_t> degrees; // none: refused as a damaged stream
+    };
+    const Row rows[] = {
+        {1, 360}, {-1, -360}, {0, 0}, {most, most * 360}, {-most, -most * 360},
+        {most + 1, std::nullopt}, {-most - 1, std::nullopt}, {1946180607, std::nullopt},
+        {std::numeric_limits<int32_t>::min(), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        ControllerPlanTransform record;
+        const auto read = [&] {
+            lx_objects_test::readBinary(placement(row.turns), 149, [&](InStream& in) { record.read(in); });
+        };
+        if (row.degrees) {
+            EXPECT_EQ(lx_objects_test::runtimeErrorText(read), "(nothing raised)") << row.turns;
+            EXPECT_EQ(record.angle, *row.degrees) << row.turns;
+        } else {
+            EXPECT_EQ(lx_objects_test::runtimeErrorText(read), StreamError::ReadingFromFile) << row.turns;
+        }
+    }
+    // From 150 the stream holds degrees, read as they stand.
+    ControllerPlanTransform degrees;
+    lx_objects_test::readBinary(placement(1946180607), 150, [&](InStream& in) { degrees.read(in); });
+    EXPECT_EQ(degrees.angle, 1946180607);
 }
 
 TEST(Controller, Kinds7And10ByVersion)

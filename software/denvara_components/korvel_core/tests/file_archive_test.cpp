@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -268,23 +269,51 @@ TEST_F(FileArchiveTest, EveryKindRoundTripsBehindAHeader)
     }
 }
 
-TEST_F(FileArchiveTest, WritesGnuTarEntriesWithFixedModes)
+// Each entry keeps its file's or folder's mode, narrowed to 0644 and 0755: an ordinary
+// file packs as 0644, a private one stays private.
+TEST_F(FileArchiveTest, WritesGnuTarEntriesThatKeepNarrowerModes)
 {
     writeFile(m_source + QStringLiteral("/f"), "x");
+    writeFile(m_source + QStringLiteral("/open"), "o");
     QFile::setPermissions(m_source + QStringLiteral("/f"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_source + QStringLiteral("/open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                   | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(m_source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const QByteArray bytes = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
         EXPECT_TRUE(archive.addFolder(m_source));
+        EXPECT_TRUE(archive.addData("d", QStringLiteral("data")));
     });
     // A gzip stream (1F 8B) directly behind the prefix.
     EXPECT_EQ(bytes.mid(Prefix.size(), 2), QByteArray("\x1f\x8b"));
-    const auto entries = listEntries(bytes.mid(Prefix.size()));
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "source/");
-    EXPECT_EQ(entries[0].type, int(AE_IFDIR));
-    EXPECT_EQ(entries[0].perm, 0755u);
-    EXPECT_EQ(entries[1].name, "source/f");
-    EXPECT_EQ(entries[1].perm, 0644u);
-    EXPECT_EQ(entries[1].data, "x");
+    std::map<std::string, Listed> entries;
+    for (const Listed& entry : listEntries(bytes.mid(Prefix.size())))
+        entries[entry.name] = entry;
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries["source/"].type, int(AE_IFDIR));
+    EXPECT_EQ(entries["source/"].perm, 0755u);
+    EXPECT_EQ(entries["source/f"].perm, 0600u);
+    EXPECT_EQ(entries["source/f"].data, "x");
+    EXPECT_EQ(entries["source/open"].perm, 0644u);
+    EXPECT_EQ(entries["data"].perm, 0644u);
+
+    // Owner-only masks, as content with secrets is packed: every member is the owner's.
+    const QByteArray secret = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        archive.setPackedPermissionMasks(0600, 0700);
+        EXPECT_TRUE(archive.addFolder(m_source));
+        EXPECT_TRUE(archive.addData("d", QStringLiteral("data")));
+        EXPECT_TRUE(archive.addEmptyFile(QStringLiteral("empty")));
+    });
+    std::map<std::string, unsigned> modes;
+    for (const Listed& entry : listEntries(secret.mid(Prefix.size())))
+        modes[entry.name] = entry.perm;
+    EXPECT_EQ(modes, (std::map<std::string, unsigned>{
+                         {"source/", 0700u}, {"source/f", 0600u}, {"source/open", 0600u}, {"data", 0600u}, {"empty", 0600u}}));
+
+    // Unpacked with the masks that keep modes, the members stay the owner's.
+    ASSERT_TRUE(unpack(secret, FileArchive::TarGzip));
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/source/open")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(FileArchiveTest, EmptyFolderPacksToOneDirectoryEntry)
@@ -393,6 +422,9 @@ TEST_F(FileArchiveTest, RefusesNamesOutsideTheTargetFolder)
         EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip));
         EXPECT_EQ(FileArchive::lastError(), FileArchive::CannotCreate);
         EXPECT_TRUE(FileArchive::lastErrorText().contains(QString::fromStdString(name)));
+        EXPECT_EQ(FileArchive::lastErrorReason(),
+                  name[0] == '/' ? QStringLiteral("it holds a file with an absolute name, which would lie outside the project")
+                                 : QStringLiteral("it holds a file whose name leads outside the project"));
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil"))));
     }
     // A name that only looks like it leaves but stays inside is unpacked.
@@ -411,13 +443,14 @@ TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
     {
         HostileEntry entry;
         const char* kind;
+        const char* reason;
     };
     const Row rows[] = {
-        {{"sym", AE_IFLNK, 0777, {}, secret, false}, "a symbolic link"},
-        {{"hard", AE_IFREG, 0644, {}, "fine.txt", true}, "a hard link"},
-        {{"pipe", AE_IFIFO, 0644, {}, {}, false}, "a FIFO"},
-        {{"tty", AE_IFCHR, 0644, {}, {}, false}, "a device"},
-        {{"disk", AE_IFBLK, 0644, {}, {}, false}, "a device"},
+        {{"sym", AE_IFLNK, 0777, {}, secret, false}, "a symbolic link", "it holds a link to a file outside the project"},
+        {{"hard", AE_IFREG, 0644, {}, "fine.txt", true}, "a hard link", "it holds a link to another file"},
+        {{"pipe", AE_IFIFO, 0644, {}, {}, false}, "a FIFO", "it holds a FIFO, which no project holds"},
+        {{"tty", AE_IFCHR, 0644, {}, {}, false}, "a device", "it holds a device, which no project holds"},
+        {{"disk", AE_IFBLK, 0644, {}, {}, false}, "a device", "it holds a device, which no project holds"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry.name);
@@ -427,6 +460,8 @@ TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
         EXPECT_EQ(FileArchive::lastError(), FileArchive::RefusedEntry);
         EXPECT_EQ(FileArchive::lastErrorText(), QStringLiteral("The archive entry \"%1\" is %2, which is not unpacked")
                                                     .arg(QString::fromStdString(row.entry.name), QLatin1String(row.kind)));
+        EXPECT_EQ(FileArchive::lastErrorReason(), QLatin1String(row.reason));
+        EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/fine.txt"))) << "nothing is unpacked first";
         const QFileInfo created(m_target + QLatin1Char('/') + QString::fromStdString(row.entry.name));
         EXPECT_FALSE(created.exists() || created.isSymLink());
     }
@@ -446,6 +481,8 @@ TEST_F(FileArchiveTest, RefusesReservedNames)
         EXPECT_EQ(FileArchive::lastError(), FileArchive::RefusedEntry);
         EXPECT_TRUE(FileArchive::lastErrorText().contains(QStringLiteral("\"%1\"").arg(QLatin1String(name))))
             << FileArchive::lastErrorText().toStdString();
+        EXPECT_EQ(FileArchive::lastErrorReason(),
+                  QStringLiteral("it holds a file that would replace one the program keeps beside the project"));
         EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/.lock")));
     }
     QDir(m_target).removeRecursively();
@@ -467,6 +504,7 @@ TEST_F(FileArchiveTest, BoundsHowFarTheDataExpands)
     EXPECT_EQ(FileArchive::lastError(), FileArchive::TooLarge);
     EXPECT_EQ(FileArchive::lastErrorText(),
               QStringLiteral("The archive entry \"zeros\" unpacks to more than 200 times the size of the packed data"));
+    EXPECT_EQ(FileArchive::lastErrorReason(), QStringLiteral("it would unpack to more than 200 times its own size"));
     EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/zeros")));
 
     QDir(m_target).removeRecursively();
@@ -515,6 +553,14 @@ TEST_F(FileArchiveTest, MasksEntryModes)
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open")), ownerAll);
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // A folder that the archive names no entry for is made private too.
+    QDir(m_target).removeRecursively();
+    FileArchive unnamed;
+    unnamed.setPermissionMasks(0600, 0700);
+    ASSERT_TRUE(unpack(Prefix + hostileArchive({{"made/x", AE_IFREG, 0644, "x", {}, false}}), FileArchive::TarGzip,
+                       &unnamed));
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/made")), ownerAll);
 }
 
 TEST_F(FileArchiveTest, BoundsEntryCountAndUnpackedSize)
@@ -528,13 +574,19 @@ TEST_F(FileArchiveTest, BoundsEntryCountAndUnpackedSize)
     EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip, &fewEntries));
     EXPECT_EQ(FileArchive::lastError(), FileArchive::TooManyEntries);
     EXPECT_FALSE(FileArchive::lastErrorText().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/3")));
+    EXPECT_EQ(FileArchive::lastErrorReason(), QStringLiteral("it holds more than 2 entries"));
+    // Refused at the limit's entry before anything is unpacked: not the limit's worth of
+    // files first, to be removed again.
+    EXPECT_TRUE(QDir(m_target).isEmpty()) << QDir(m_target).entryList().join(QLatin1Char(' ')).toStdString();
 
     QDir(m_target).removeRecursively();
     FileArchive fewBytes;
     fewBytes.setExtractLimits(100, 1000);
     EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip, &fewBytes));
     EXPECT_EQ(FileArchive::lastError(), FileArchive::TooLarge);
+    EXPECT_TRUE(QDir(m_target).isEmpty());
+    EXPECT_EQ(FileArchive::lastErrorReason(),
+              QStringLiteral("it would unpack to more than %1 bytes").arg(QLocale().toString(1000)));
     EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/2")));
 
     QDir(m_target).removeRecursively();

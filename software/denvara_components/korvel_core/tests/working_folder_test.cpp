@@ -16,6 +16,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include "io/file_archive.h"
@@ -394,6 +395,7 @@ TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
     TestFolder folder(m_root);
     EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
     EXPECT_TRUE(folder.errorText().contains(QStringLiteral("../escaped")));
+    EXPECT_EQ(folder.errorReason(), QStringLiteral("it holds a file whose name leads outside the project"));
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("escaped")));
 }
 
@@ -404,15 +406,20 @@ TEST_F(WorkingFolderTest, HeaderThatEndsEarlySaysSo)
     {
         QByteArray bytes;
         const char* error;
+        const char* reason;
     } rows[] = {
-        {QByteArray(), "The file is empty"},
-        {HeaderMagic + QByteArray("\x6f\x1c\x2a\x9e\x0b\x7d"), "The file ends inside its header"},
+        {QByteArray(), "The file is empty", "it is empty"},
+        {HeaderMagic + QByteArray("\x6f\x1c\x2a\x9e\x0b\x7d"), "The file ends inside its header",
+         "it ends inside its header"},
+        {QByteArray("These are notes, not a project."), "Unrecognised file format",
+         "it does not begin with a project file header"},
     };
     for (const auto& row : rows) {
         writeFile(m_projectFile, row.bytes);
         TestFolder folder(m_root);
         EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
         EXPECT_EQ(folder.errorText(), QLatin1String(row.error));
+        EXPECT_EQ(folder.errorReason(), QLatin1String(row.reason));
         EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
     }
 }
@@ -484,6 +491,50 @@ TEST_F(WorkingFolderTest, NewFilePathMovesTheFolderAtClose)
     blocked.reset();
     EXPECT_EQ(readAll(original + QStringLiteral("/mine")), "mine");
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/mine")));
+}
+
+// Damaged data behind a good header: the reason says so, for a cut file and for bytes
+// that are no archive.
+TEST_F(WorkingFolderTest, DamagedContentSaysSo)
+{
+    saveProject();
+    const QByteArray whole = readAll(m_projectFile);
+    for (const QByteArray& bytes : {whole.left(whole.size() - 12), whole.left(20) + QByteArray(600, 'x')}) {
+        writeFile(m_projectFile, bytes);
+        TestFolder folder(m_root);
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+        EXPECT_EQ(folder.errorReason(), FileArchive::damagedDataReason()) << folder.errorText().toStdString();
+        EXPECT_FALSE(folder.errorText().isEmpty());
+    }
+}
+
+// A project holds a private key and passwords: its file is its owner's only, whatever
+// the umask, and a file that is stricter still stays so.
+TEST_F(WorkingFolderTest, SavedFileIsTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    struct Row
+    {
+        int existing; // -1: no file before
+        unsigned expected;
+    };
+    const Row rows[] = {{-1, 0600}, {0644, 0600}, {0666, 0600}, {0600, 0600}, {0200, 0200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.existing);
+        QFile::remove(m_projectFile);
+        if (row.existing >= 0) {
+            writeFile(m_projectFile, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(m_projectFile).constData(), mode_t(row.existing)), 0);
+        }
+        TestFolder folder(m_root);
+        ASSERT_TRUE(folder.create(QUuid::createUuid(), QString(), nullptr));
+        writeFile(folder.folderPath() + QStringLiteral("/custom_certificate/certificate.pem"), "key");
+        ASSERT_TRUE(folder.save(m_projectFile, nullptr)) << folder.errorText().toStdString();
+        struct stat saved {};
+        ASSERT_EQ(::stat(QFile::encodeName(m_projectFile).constData(), &saved), 0);
+        EXPECT_EQ(unsigned(saved.st_mode) & 0777u, row.expected);
+    }
+    ::umask(previous);
 }
 
 TEST_F(WorkingFolderTest, FailedSaveLeavesTheOldFile)

@@ -1,10 +1,15 @@
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QUndoStack>
 
 #include "korvel_widgets/commands/undo_manager.h"
+#include "review_pictures.h"
 #include "test_app.h"
 
 namespace widgets_test {
@@ -21,6 +26,37 @@ QByteArray fileBytes(const QString& path)
 QStringList backupsIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*_bak_*")}, QDir::Files, QDir::Name);
+}
+
+// The permission bits of a file, as its owner set them.
+unsigned modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode) & 0777u : 0u;
+}
+
+// A tar.gz of one entry of the given type (a link when target is set), as a hostile
+// project file could hold it.
+QByteArray archiveOfOneEntry(const char* name, unsigned type, const char* target = nullptr)
+{
+    std::vector<char> buffer(size_t(1) << 16);
+    size_t used = 0;
+    struct archive* handle = archive_write_new();
+    archive_write_add_filter_gzip(handle);
+    archive_write_set_format_pax_restricted(handle);
+    archive_write_open_memory(handle, buffer.data(), buffer.size(), &used);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, name);
+    archive_entry_set_filetype(entry, type);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, 0);
+    if (target)
+        archive_entry_set_symlink(entry, target);
+    archive_write_header(handle, entry);
+    archive_entry_free(entry);
+    archive_write_close(handle);
+    archive_write_free(handle);
+    return QByteArray(buffer.data(), qsizetype(used));
 }
 
 BoxAnswer answer(QMessageBox::StandardButton button)
@@ -366,9 +402,72 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         const ShownBox& box = app().shownBoxes[0];
         EXPECT_TRUE(box.text.endsWith(QDir::toNativeSeparators(file))) << box.text.toStdString();
-        EXPECT_EQ(box.informative, QStringLiteral("The file is damaged or is not a project.")) << c.name;
+        EXPECT_TRUE(box.informative.startsWith(QStringLiteral("The file is damaged or is not a project.\n")))
+            << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
     }
+}
+
+// A refused file says why in the words of the one sentence, not only in the details.
+TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Link.vnproj", archiveOfOneEntry("archive.dolk", AE_IFLNK, "/etc"), "it holds a link to a file outside the project"},
+        {"Up.vnproj", archiveOfOneEntry("../up.txt", AE_IFREG), "it holds a file whose name leads outside the project"},
+        {"Absolute.vnproj", archiveOfOneEntry("/tmp/absolute.txt", AE_IFREG),
+         "it holds a file with an absolute name, which would lie outside the project"},
+        {"Fifo.vnproj", archiveOfOneEntry("pipe", AE_IFIFO), "it holds a FIFO, which no project holds"},
+        {"Noise.vnproj", QByteArray(4000, 'x'), "its packed content is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        app().shownBoxes.clear();
+        EXPECT_FALSE(app().onOpenRecentProject(file)) << c.name;
+        ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(app().shownBoxes[0].informative,
+                  QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.").arg(QLatin1String(c.reason)))
+            << c.name;
+    }
+    // The box as the user sees it, with the longest reason.
+    const ShownBox& shown = app().shownBoxes[0];
+    QMessageBox box;
+    box.setWindowTitle(shown.title);
+    box.setText(shown.text);
+    box.setInformativeText(QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.")
+                               .arg(QLatin1String(cases[2].reason)));
+    box.setDetailedText(shown.detailed);
+    box.show();
+    korvel::test::saveReviewPicture(&box, QStringLiteral("refused_project_file_reason"));
+}
+
+// The project file holds keys and passwords: it and its backups are the owner's only,
+// also the backup of a file that an earlier version saved readable by all.
+TEST_F(ProjectFlowTest, TheProjectFileAndItsBackupsAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    app().backups = 3;
+    app().setProjectModified(true);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(modeOf(file), 0600u);
+    const QStringList backups = backupsIn(m_dir.path());
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(modeOf(path(backups[0])), 0600u);
+    ::umask(previous);
 }
 
 TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)
@@ -404,6 +503,7 @@ TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)
     app().fileAnswers.push_back(backup);
     EXPECT_TRUE(app().onOpenRecentProject(file));
     EXPECT_EQ(fileBytes(backup), fileBytes(file));
+    EXPECT_EQ(modeOf(backup) & 077u, 0u) << "a copy of the project is its owner's only";
     ASSERT_FALSE(app().fileRequests.empty());
     EXPECT_TRUE(app().fileRequests.back().start.endsWith(QStringLiteral("Hall.bck_0.1.0.vnproj")))
         << app().fileRequests.back().start.toStdString();

@@ -18,6 +18,7 @@
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "io/owner_only_file.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "models/discovered_devices_model.h"
 #include "models/download_project_controller_proxy_model.h"
@@ -77,6 +78,8 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
         m_result = 4;
         return;
     }
+    // The controller's project holds its keys and passwords, as a project file does.
+    OwnerOnlyFile::restrict(*file, m_savePath);
     handler.setText(tr("Downloading the project from %1...").arg(key.identifier()));
     handler.beginIndeterminateStage(0);
     ProgressHandler* progress = &handler;

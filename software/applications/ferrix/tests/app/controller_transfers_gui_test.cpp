@@ -1202,6 +1202,10 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControl
     ASSERT_TRUE(fetched.open(QIODevice::ReadOnly)) << "saved with the extension added";
     saved.open(QIODevice::ReadOnly);
     EXPECT_EQ(fetched.readAll(), saved.readAll());
+    // The controller's project holds its keys and passwords: its owner's only.
+    EXPECT_EQ(fetched.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
     EXPECT_EQ(m_fake.lastDownloadFlags(), 0xFF) << "every resource type";
     EXPECT_TRUE(waitFor([&] { return app().projectFilePath() == expected; }, 10000))
         << "the downloaded project opens as one the user opens: " << app().projectFilePath().toStdString();

@@ -281,6 +281,11 @@ TEST_F(ZelvoAppProjectTest, SaveProjectForControllerWritesTheHeaderAndTheProject
     EXPECT_EQ(uint8_t(bytes[22]), 4) << "content for a controller";
     EXPECT_EQ(uint8_t(bytes[27]), 2) << "project type";
     EXPECT_EQ(uint8_t(bytes[28]), 1) << "the maker's edition";
+    // It holds the controller's keys and passwords as the project file does.
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                    | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(file.permissions().testFlag(QFileDevice::ReadOwner));
 
     // Cancelling the dialog writes nothing.
     QFile::remove(target);

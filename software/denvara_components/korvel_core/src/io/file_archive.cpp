@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtCore/QByteArray>
@@ -20,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QLocale>
 
 #include "core/progress_handler.h"
 #include "io/copied_ranges.h"
@@ -60,6 +62,8 @@ struct FileArchive::DeviceState
     int64_t bytesRead = 0;
     uint32_t fileMask = 0644;
     uint32_t folderMask = 0755;
+    uint32_t packedFileMask = 0644;
+    uint32_t packedFolderMask = 0755;
 
     void addToTotals(int64_t bytes)
     {
@@ -72,11 +76,13 @@ namespace file_archive_detail {
 
 thread_local int t_lastError = 0;
 thread_local QString t_lastErrorText;
+thread_local QString t_lastErrorReason;
 
-void setLastError(int code, const QString& text = QString())
+void setLastError(int code, const QString& text = QString(), const QString& reason = QString())
 {
     t_lastError = code;
     t_lastErrorText = text;
+    t_lastErrorReason = reason;
 }
 
 QString translated(const char* text)
@@ -94,6 +100,21 @@ QString entryNameOf(const QString& path, const QString& prefix, const QString& n
 {
     const QString leaf = name.isEmpty() ? QFileInfo(path).fileName() : name;
     return prefix.isEmpty() ? leaf : prefix + QLatin1Char('/') + leaf;
+}
+
+// The permission bits of the file or folder at path, or fallback when they cannot be read.
+uint32_t diskMode(const QString& path, uint32_t fallback)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return fallback;
+    return uint32_t(info.st_mode) & 0777;
+}
+
+// A size as a user reads it: "16 GB" (of 2^30 bytes, as the limits are set).
+QString sizeText(int64_t bytes)
+{
+    return QLocale().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
 }
 
 QFileDevice::Permissions permissionsOf(uint32_t mode)
@@ -142,6 +163,33 @@ bool isReserved(const QString& root, const QString& target, const QStringList& r
             return true;
     }
     return false;
+}
+
+// Unpacking failed on this machine's side (a full disk, a folder it may not write), not
+// on the archive's.
+QString unwritableReason()
+{
+    return translated("its content could not be written to the working folder");
+}
+
+// Why refusedKind (below) refuses an entry, in words a user reads.
+QString refusedKindReason(struct archive_entry* entry)
+{
+    if (archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK)
+        return translated("it holds a link to a file outside the project");
+    if (archive_entry_hardlink(entry))
+        return translated("it holds a link to another file");
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFIFO:
+        return translated("it holds a FIFO, which no project holds");
+    case AE_IFCHR:
+    case AE_IFBLK:
+        return translated("it holds a device, which no project holds");
+    case AE_IFSOCK:
+        return translated("it holds a socket, which no project holds");
+    default:
+        return translated("it holds an entry that is neither a file nor a folder");
+    }
 }
 
 // Why an entry is not unpacked, or an empty text for a file or a folder. Links could
@@ -387,6 +435,12 @@ void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
     m_state->folderMask = folderMask;
 }
 
+void FileArchive::setPackedPermissionMasks(uint32_t fileMask, uint32_t folderMask)
+{
+    m_state->packedFileMask = fileMask;
+    m_state->packedFolderMask = folderMask;
+}
+
 bool FileArchive::isOpen() const
 {
     return m_handle != nullptr;
@@ -412,10 +466,23 @@ QString FileArchive::lastErrorText()
     return file_archive_detail::t_lastErrorText;
 }
 
+QString FileArchive::lastErrorReason()
+{
+    return file_archive_detail::t_lastErrorReason;
+}
+
 void FileArchive::failFromHandle()
 {
     const char* text = archive_error_string(m_handle);
-    file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString());
+    // Reading, libarchive fails on data it cannot take apart; writing, the reason is the
+    // device's and the text says it.
+    file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString(),
+                                      m_mode == Read ? damagedDataReason() : QString());
+}
+
+QString FileArchive::damagedDataReason()
+{
+    return file_archive_detail::translated("its packed content is damaged or cut short");
 }
 
 bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
@@ -486,6 +553,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
                                         &file_archive_detail::writeDevice, &file_archive_detail::closeDevice);
         if (result != ARCHIVE_OK) {
             m_handle = handle;
+            m_mode = Write;
             failFromHandle();
             m_handle = nullptr;
             archive_write_free(handle);
@@ -493,46 +561,55 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             return false;
         }
     } else {
-        handle = archive_read_new();
-        switch (kind) {
-        case TarGzip: {
-            DeviceState* state = m_state.get();
-            m_state->gunzip = std::make_unique<GzipMemberReader>(
-                [state](char* buffer, std::size_t capacity) {
-                    return file_archive_detail::readArchiveBytes(*state, buffer, capacity);
-                },
-                m_memberCache != nullptr);
-            archive_read_support_format_tar(handle);
-            break;
-        }
-        case Tar:
-            archive_read_support_format_tar(handle);
-            break;
-        case Zip:
-            archive_read_support_format_zip(handle);
-            break;
-        case SevenZip:
-            archive_read_support_format_7zip(handle);
-            break;
-        default:
-            file_archive_detail::setLastError(BadKindOrMode);
-            archive_read_free(handle);
-            return false;
-        }
-        archive_read_set_seek_callback(handle, &file_archive_detail::seekDevice);
-        result = archive_read_open2(handle, m_state.get(), &file_archive_detail::openDevice,
-                                    &file_archive_detail::readDevice, nullptr, &file_archive_detail::closeDevice);
-        if (result != ARCHIVE_OK) {
-            m_handle = handle;
-            failFromHandle();
-            m_handle = nullptr;
-            archive_read_free(handle);
-            m_state->gunzip.reset();
-            return false;
-        }
+        m_kind = kind;
+        return openForReading(m_memberCache != nullptr);
     }
     m_handle = handle;
     m_mode = mode;
+    return true;
+}
+
+bool FileArchive::openForReading(bool keepMembers)
+{
+    m_state->gunzip.reset();
+    struct archive* handle = archive_read_new();
+    switch (m_kind) {
+    case TarGzip: {
+        DeviceState* state = m_state.get();
+        m_state->gunzip = std::make_unique<GzipMemberReader>(
+            [state](char* buffer, std::size_t capacity) {
+                return file_archive_detail::readArchiveBytes(*state, buffer, capacity);
+            },
+            keepMembers);
+        archive_read_support_format_tar(handle);
+        break;
+    }
+    case Tar:
+        archive_read_support_format_tar(handle);
+        break;
+    case Zip:
+        archive_read_support_format_zip(handle);
+        break;
+    case SevenZip:
+        archive_read_support_format_7zip(handle);
+        break;
+    default:
+        file_archive_detail::setLastError(BadKindOrMode);
+        archive_read_free(handle);
+        return false;
+    }
+    archive_read_set_seek_callback(handle, &file_archive_detail::seekDevice);
+    const int result = archive_read_open2(handle, m_state.get(), &file_archive_detail::openDevice,
+                                          &file_archive_detail::readDevice, nullptr, &file_archive_detail::closeDevice);
+    m_handle = handle;
+    m_mode = Read;
+    if (result != ARCHIVE_OK) {
+        failFromHandle();
+        m_handle = nullptr;
+        archive_read_free(handle);
+        m_state->gunzip.reset();
+        return false;
+    }
     return true;
 }
 
@@ -614,7 +691,10 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
         return false;
     }
     const QString entryName = file_archive_detail::entryNameOf(path, prefix, name);
-    if (!writeEntryHeader(entryName, AE_IFDIR, 0755, 0, false))
+    // The folder's own mode, narrowed by the mask: a private folder stays private where
+    // the archive is unpacked.
+    const uint32_t mode = file_archive_detail::diskMode(path, 0755) & m_state->packedFolderMask;
+    if (!writeEntryHeader(entryName, AE_IFDIR, mode, 0, false))
         return false;
 
     QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -661,7 +741,10 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     const FileIdentity identity = members ? FileIdentity::ofDescriptor(source->handle()) : FileIdentity();
     const std::vector<KnownStretch> known =
         members ? file_archive_detail::knownStretches(m_memberCache, key, identity) : std::vector<KnownStretch>();
-    if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG, 0644, size, false))
+    struct stat sourceInfo {};
+    const uint32_t diskMode = ::fstat(source->handle(), &sourceInfo) == 0 ? uint32_t(sourceInfo.st_mode) & 0777 : 0644;
+    if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG,
+                          diskMode & m_state->packedFileMask, size, false))
         return false;
     const auto dataOffset = uint64_t(archive_filter_bytes(m_handle, 0));
 
@@ -749,7 +832,7 @@ bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
         file_archive_detail::setLastError(WrongMode);
         return false;
     }
-    if (!writeEntryHeader(entryName, AE_IFREG, 0644, bytes.size(), true))
+    if (!writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, bytes.size(), true))
         return false;
     const la_ssize_t written = archive_write_data(m_handle, bytes.constData(), size_t(bytes.size()));
     if (written != la_ssize_t(bytes.size())) {
@@ -766,7 +849,7 @@ bool FileArchive::addEmptyFile(const QString& entryName)
         file_archive_detail::setLastError(WrongMode);
         return false;
     }
-    return writeEntryHeader(entryName, AE_IFREG, 0644, 0, false);
+    return writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, 0, false);
 }
 
 bool FileArchive::extractAll(const QString& folder)
@@ -779,10 +862,47 @@ bool FileArchive::extractAll(const QString& folder)
     if (progress)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
-    const bool ok = extractEntries(folder, progress);
+    if (!checkEntries(folder))
+        return false;
+    const bool ok = extractEntries(folder, progress, true);
     if (ok && m_memberCache && m_state->gunzip)
         m_memberCache->replace(m_state->gunzip->takeMembers());
     return ok;
+}
+
+bool FileArchive::checkEntries(const QString& folder)
+{
+    // Only a device that can go back to the archive's start can be read twice.
+    QIODevice* device = m_state->device;
+    if (!device || device->isSequential())
+        return true;
+    const auto restart = [&](bool keepMembers) {
+        archive_read_free(m_handle);
+        m_handle = nullptr;
+        m_state->gunzip.reset();
+        m_state->bytesRead = 0;
+        if (!device->seek(m_state->startPosition)) {
+            file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
+            return false;
+        }
+        return openForReading(keepMembers);
+    };
+    // Every name, kind and limit is checked without writing anything, so that an archive
+    // that is refused leaves nothing to create or remove: an archive past the entry limit
+    // is refused at the limit's entry, not after the limit's worth of files. Unpacking
+    // checks all again, in case the file changed in between.
+    if (!restart(false))
+        return false;
+    const bool ok = extractEntries(folder, nullptr, false);
+    const int error = lastError();
+    const QString text = lastErrorText();
+    const QString reason = lastErrorReason();
+    const bool reopened = restart(m_memberCache != nullptr);
+    if (!ok) {
+        file_archive_detail::setLastError(error, text, reason);
+        return false;
+    }
+    return reopened;
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -798,12 +918,12 @@ bool FileArchive::extractFile(const QString& folder, const QString& archiveFileP
         file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
         return false;
     }
-    const bool ok = archive.extractEntries(folder, nullptr);
+    const bool ok = archive.checkEntries(folder) && archive.extractEntries(folder, nullptr, true);
     archive.close();
     return ok;
 }
 
-bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progress)
+bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progress, bool write)
 {
     using file_archive_detail::translated;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
@@ -821,7 +941,8 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 while ((count = m_state->gunzip->read(&rest)) > 0) {
                 }
                 if (count < 0) {
-                    file_archive_detail::setLastError(EIO, QString::fromUtf8(m_state->gunzip->errorText()));
+                    file_archive_detail::setLastError(EIO, QString::fromUtf8(m_state->gunzip->errorText()),
+                                                      damagedDataReason());
                     return false;
                 }
             }
@@ -835,8 +956,9 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         if (progress)
             progress->advance(1);
         if (++entryCount > m_state->maxEntries) {
-            file_archive_detail::setLastError(TooManyEntries,
-                         translated("The archive holds more than %1 entries").arg(m_state->maxEntries));
+            file_archive_detail::setLastError(
+                TooManyEntries, translated("The archive holds more than %1 entries").arg(m_state->maxEntries),
+                translated("it holds more than %1 entries").arg(QLocale().toString(qlonglong(m_state->maxEntries))));
             return false;
         }
 
@@ -846,24 +968,34 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         const QString name = rawName ? QString::fromUtf8(rawName) : QString();
         const QString target = file_archive_detail::containedPath(root, name);
         if (target.isEmpty()) {
-            file_archive_detail::setLastError(CannotCreate, translated("The archive entry \"%1\" lies outside the target folder").arg(name));
+            file_archive_detail::setLastError(
+                CannotCreate, translated("The archive entry \"%1\" lies outside the target folder").arg(name),
+                QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('/'))
+                    ? translated("it holds a file with an absolute name, which would lie outside the project")
+                    : translated("it holds a file whose name leads outside the project"));
             return false;
         }
 
         if (const QString kind = file_archive_detail::refusedKind(entry); !kind.isEmpty()) {
-            file_archive_detail::setLastError(RefusedEntry, translated("The archive entry \"%1\" is %2, which is not unpacked").arg(name, kind));
+            file_archive_detail::setLastError(RefusedEntry,
+                                              translated("The archive entry \"%1\" is %2, which is not unpacked").arg(name, kind),
+                                              file_archive_detail::refusedKindReason(entry));
             return false;
         }
         if (file_archive_detail::isReserved(root, target, m_state->reservedNames)) {
-            file_archive_detail::setLastError(RefusedEntry, translated("The archive entry \"%1\" would replace a file kept in the target folder").arg(name));
+            file_archive_detail::setLastError(
+                RefusedEntry, translated("The archive entry \"%1\" would replace a file kept in the target folder").arg(name),
+                translated("it holds a file that would replace one the program keeps beside the project"));
             return false;
         }
 
         const auto fileType = archive_entry_filetype(entry);
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
+        if (fileType == AE_IFDIR && !write)
+            continue;
         if (fileType == AE_IFDIR) {
             if (!QDir().mkpath(target)) {
-                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target));
+                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), file_archive_detail::unwritableReason());
                 return false;
             }
             // The owner keeps full access so that the folder can be filled and removed.
@@ -871,13 +1003,18 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             continue;
         }
 
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()));
+        const QString parent = QFileInfo(target).absolutePath();
+        const bool parentExisted = !write || QFileInfo(parent).isDir();
+        if (write && !QDir().mkpath(parent)) {
+            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), file_archive_detail::unwritableReason());
             return false;
         }
+        // A folder the archive names no entry for is made as a private one would be.
+        if (!parentExisted)
+            QFile::setPermissions(parent, file_archive_detail::permissionsOf((0755 & m_state->folderMask) | 0700));
         QFile file(target);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString());
+        if (write && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
         // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
@@ -897,34 +1034,49 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
                 || unpackedBytes + growth > m_state->maxUnpackedBytes) {
-                file.close();
-                file.remove();
-                file_archive_detail::setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
+                if (write) {
+                    file.close();
+                    file.remove();
+                }
+                file_archive_detail::setLastError(
+                    TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes),
+                    translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxUnpackedBytes)));
                 return false;
             }
             const int64_t unpacked = unpackedBytes + growth;
             if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
                 && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
-                file.close();
-                file.remove();
-                file_archive_detail::setLastError(TooLarge, translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data").arg(name).arg(m_state->maxExpansion));
-                return false;
-            }
-            // Sparse entries give their blocks with gaps between them.
-            if (offset != file.pos() && !file.seek(offset)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString());
-                return false;
-            }
-            if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString());
+                if (write) {
+                    file.close();
+                    file.remove();
+                }
+                file_archive_detail::setLastError(
+                    TooLarge,
+                    translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data")
+                        .arg(name)
+                        .arg(m_state->maxExpansion),
+                    translated("it would unpack to more than %1 times its own size").arg(m_state->maxExpansion));
                 return false;
             }
             unpackedBytes += growth;
             fileEnd += growth;
+            if (!write)
+                continue;
+            // Sparse entries give their blocks with gaps between them.
+            if (offset != file.pos() && !file.seek(offset)) {
+                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+                return false;
+            }
+            if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
+                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+                return false;
+            }
         }
+        if (!write)
+            continue;
         file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
         if (!file.flush()) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString());
+            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
         file.close();

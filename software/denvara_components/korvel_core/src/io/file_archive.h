@@ -89,6 +89,10 @@ public:
     // Permissions given to unpacked files and folders are the entry's mode masked by
     // these (0644 and 0755 unless set); a private working folder narrows them further.
     void setPermissionMasks(uint32_t fileMask, uint32_t folderMask);
+    // Packing, each entry keeps the mode of its file or folder, narrowed by these (0644
+    // and 0755 unless set; data and empty files count as 0644): content that holds
+    // secrets is packed owner-only, so that any reader that applies the modes keeps it so.
+    void setPackedPermissionMasks(uint32_t fileMask, uint32_t folderMask);
 
     // Set before opening for writing with TarGzip: the tar stream is written as gzip
     // members of about a mebibyte each, cut where the content says, compressed on worker
@@ -130,17 +134,29 @@ public:
     // A readable text of the last failure of this thread: libarchive's text, or ours for
     // the refusals and limits of unpacking. Empty after success.
     static QString lastErrorText();
+    // Why the last unpacking failed, in words a user reads, to follow "The file is damaged
+    // or is not a project." ("it holds more than 1,000,000 entries"); empty when the
+    // failure was no refusal of the archive's content.
+    static QString lastErrorReason();
+    // The reason given for archive data that cannot be taken apart.
+    static QString damagedDataReason();
 
     struct DeviceState;
 
 private:
     bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                           bool stampNow);
-    bool extractEntries(const QString& folder, ProgressHandler* progress);
+    bool openForReading(bool keepMembers);
+    // A run over the whole archive that writes nothing and refuses what unpacking would;
+    // then the archive is read again from its start. True for a sequential device.
+    bool checkEntries(const QString& folder);
+    // With write false, only the checks.
+    bool extractEntries(const QString& folder, ProgressHandler* progress, bool write);
     void failFromHandle();
 
     std::unique_ptr<DeviceState> m_state;
     GzipMemberCache* m_memberCache = nullptr;
     struct archive* m_handle = nullptr;
     int m_mode = Read;
+    int m_kind = TarGzip;
 };

@@ -18,6 +18,7 @@
 #include "archive/staged_files.h"
 #include "io/file_archive.h"
 #include "io/gzip_members.h"
+#include "io/owner_only_file.h"
 #include "os/file_system/file_system.h"
 #include "os/file_system/file_utils.h"
 
@@ -266,10 +267,12 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
         m_errorText = FileArchive::lastErrorText();
+        m_errorReason = FileArchive::damagedDataReason();
         return false;
     }
     if (!archive.extractAll(folderPath)) {
         m_errorText = FileArchive::lastErrorText();
+        m_errorReason = FileArchive::lastErrorReason();
         return false;
     }
     archive.close();
@@ -279,6 +282,7 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
 int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
 {
     m_errorText.clear();
+    m_errorReason.clear();
     QString root = workingFolderRoot();
     if (root.isEmpty())
         return 1;
@@ -296,9 +300,14 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     }
     if (readHeader(file, m_errorText) < 0) {
         // A header that ends early comes back without a reason of its own.
-        if (m_errorText.isEmpty())
+        const bool endedEarly = m_errorText.isEmpty();
+        if (endedEarly)
             m_errorText = file.size() == 0 ? working_folder_detail::tr("The file is empty")
                                            : working_folder_detail::tr("The file ends inside its header");
+        if (m_errorReason.isEmpty())
+            m_errorReason = file.size() == 0 ? working_folder_detail::tr("it is empty")
+                            : endedEarly     ? working_folder_detail::tr("it ends inside its header")
+                                             : working_folder_detail::tr("it does not begin with a project file header");
         return 1;
     }
 
@@ -362,6 +371,9 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
         m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
         return false;
     }
+    // Before any byte is written. A folder that keeps no modes (a FAT stick) refuses this,
+    // and the file is still saved there.
+    OwnerOnlyFile::restrict(file, filePath);
     int64_t size = 0;
     if (!writeHeader(file) || !saveToDevice(file, size, progress)) {
         file.cancelWriting();

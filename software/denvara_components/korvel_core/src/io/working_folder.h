@@ -82,6 +82,10 @@ public:
     bool createAndLock(const QString& folderPath);
 
     const QString& errorText() const { return m_errorText; }
+    // Why extract found the file damaged or no project, in words a user reads, to follow
+    // "The file is damaged or is not a project." ("it holds more than 1,000,000
+    // entries"); empty after success and for failures on this machine's side.
+    const QString& errorReason() const { return m_errorReason; }
     const QString& filePath() const { return m_filePath; }
     const QString& folderPath() const { return m_folderPath; }
     const QString& renameTarget() const { return m_renameTarget; }
@@ -93,6 +97,8 @@ public:
 
 protected:
     void setErrorText(const QString& text) { m_errorText = text; }
+    // For readHeader: the reason, when it knows one better than the header's shape.
+    void setErrorReason(const QString& reason) { m_errorReason = reason; }
 
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
@@ -101,6 +107,7 @@ private:
     void removeStaleSaveFiles(const QString& filePath);
 
     QString m_errorText;
+    QString m_errorReason;
     int m_folderLimit;
     bool m_keepFolder;
     QString m_filePath;

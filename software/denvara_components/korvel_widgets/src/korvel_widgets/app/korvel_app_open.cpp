@@ -77,9 +77,11 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         // reason for whoever looks into it.
         if (extracted == 1) {
             const QFileInfo file(path);
-            const QString what = !file.exists()       ? tr("The file does not exist.")
-                                 : !file.isReadable() ? tr("The file cannot be read.")
-                                                      : tr("The file is damaged or is not a project.");
+            QString what = !file.exists()       ? tr("The file does not exist.")
+                           : !file.isReadable() ? tr("The file cannot be read.")
+                                                : tr("The file is damaged or is not a project.");
+            if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
+                what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
             showOpenMessage(title, uiText(11) + QStringLiteral(": ") + QDir::toNativeSeparators(path), what,
                             project->errorText());
         }

@@ -2,6 +2,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "archive/database_files.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
+#include "io/owner_only_file.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -23,11 +25,15 @@ namespace {
 
 // Gives the backup name the same content as the file without copying: a second name for
 // the same data, which the atomic replacement of the file later leaves behind.
+// The backup holds what the project file held, keys and passwords too: it is the owner's
+// only, also when the file was saved before project files were.
 bool keepSecondName(const QString& path, const QString& backup)
 {
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
-        return true;
-    return QFile::copy(path, backup);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0
+        && !QFile::copy(path, backup))
+        return false;
+    ::chmod(QFile::encodeName(backup).constData(), mode_t(OwnerOnlyFile::modeFor(backup)));
+    return true;
 }
 
 // Removes a database made only for a copy, whatever happens on the way.
@@ -331,6 +337,8 @@ bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // A copy of a project file: its keys and passwords stay the owner's.
+    OwnerOnlyFile::restrict(out, target);
     char buffer[64 * 1024];
     for (;;) {
         const qint64 read = in.read(buffer, sizeof(buffer));
