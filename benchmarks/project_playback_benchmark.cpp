@@ -466,7 +466,9 @@ BENCHMARK(BM_HeadlineProjectPacedFramesUnprepared)->Arg(kElements)->Unit(benchma
 // Heap allocations of the engine's frames, frames back to back as in a long show: the
 // headline project's make at 250 elements and at the 2,000 a project holds, 3,000 frames of
 // 60 ms (three minutes of show: every cue of the timeline fires three times, the first time
-// included). The counters say how many there were, in how many frames, and the worst frame.
+// included), from the first frame on. The counters say how many there were, in how many
+// frames, and the worst frame. (The one frame that still allocates is the first that posts
+// live output: Qt's queue of posted events grows once to hold a flush's events.)
 void BM_HeadlineProjectFrameAllocations(benchmark::State& state)
 {
     constexpr int kCountedFrames = 3000;
@@ -476,14 +478,7 @@ void BM_HeadlineProjectFrameAllocations(benchmark::State& state)
     OutputLive::setReceiver(&receiver);
     for (auto _ : state) {
         state.PauseTiming();
-        auto playing = settledEngine(project);
-        playing->frame(6);
-        size_t linked = 0;
-        if (!playing->played(static_cast<size_t>(elementCount), linked)) {
-            state.SkipWithError("the project did not play");
-            break;
-        }
-        state.counters["linked_channels"] = static_cast<double>(linked);
+        auto playing = std::make_unique<PlayingEngine>(project);
         state.ResumeTiming();
 
         uint64_t total = 0;
@@ -502,6 +497,14 @@ void BM_HeadlineProjectFrameAllocations(benchmark::State& state)
         }
 
         state.PauseTiming();
+        size_t linked = 0;
+        // Three minutes on, the levels are wherever the show left them: the patch is checked.
+        playing->played(static_cast<size_t>(elementCount), linked);
+        if (linked != static_cast<size_t>(elementCount) * kChannelsPerElement) {
+            state.SkipWithError("the project did not play");
+            break;
+        }
+        state.counters["linked_channels"] = static_cast<double>(linked);
         state.counters["allocations"] = static_cast<double>(total);
         state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
         state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
