@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+#include "allocation_counter.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
@@ -461,5 +462,58 @@ void BM_HeadlineProjectPacedFramesUnprepared(benchmark::State& state)
     pacedFrames(state, false);
 }
 BENCHMARK(BM_HeadlineProjectPacedFramesUnprepared)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heap allocations of the engine's frames, frames back to back as in a long show: the
+// headline project's make at 250 elements and at the 2,000 a project holds, 3,000 frames of
+// 60 ms (three minutes of show: every cue of the timeline fires three times, the first time
+// included), from the first frame on. The counters say how many there were, in how many
+// frames, and the worst frame. (The one frame that still allocates is the first that posts
+// live output: Qt's queue of posted events grows once to hold a flush's events.)
+void BM_HeadlineProjectFrameAllocations(benchmark::State& state)
+{
+    constexpr int kCountedFrames = 3000;
+    const int elementCount = static_cast<int>(state.range(0));
+    HeadlineProject project(elementCount);
+    QObject receiver;
+    OutputLive::setReceiver(&receiver);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto playing = std::make_unique<PlayingEngine>(project);
+        state.ResumeTiming();
+
+        uint64_t total = 0;
+        uint64_t framesAllocating = 0;
+        uint64_t worst = 0;
+        {
+            bench::AllocationCount allocations;
+            for (int f = 0; f < kCountedFrames; ++f) {
+                const uint64_t before = allocations.count();
+                playing->frame(6);
+                const uint64_t made = allocations.count() - before;
+                framesAllocating += made != 0 ? 1 : 0;
+                worst = std::max(worst, made);
+            }
+            total = allocations.count();
+        }
+
+        state.PauseTiming();
+        size_t linked = 0;
+        // Three minutes on, the levels are wherever the show left them: the patch is checked.
+        playing->played(static_cast<size_t>(elementCount), linked);
+        if (linked != static_cast<size_t>(elementCount) * kChannelsPerElement) {
+            state.SkipWithError("the project did not play");
+            break;
+        }
+        state.counters["linked_channels"] = static_cast<double>(linked);
+        state.counters["allocations"] = static_cast<double>(total);
+        state.counters["allocations_per_frame"] = static_cast<double>(total) / kCountedFrames;
+        state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+        state.counters["worst_frame_allocations"] = static_cast<double>(worst);
+        playing.reset();
+        state.ResumeTiming();
+    }
+    OutputLive::setReceiver(nullptr);
+}
+BENCHMARK(BM_HeadlineProjectFrameAllocations)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace project_playback_benchmark

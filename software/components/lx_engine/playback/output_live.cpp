@@ -67,6 +67,7 @@ struct LiveOutputMailbox
             return it != m_slots.end() && it->first == key ? &it->second : nullptr;
         }
         void swap(Slots& other) noexcept { m_slots.swap(other.m_slots); }
+        void reserve(std::size_t count) { m_slots.reserve(count); }
         // Where the slot of the key is, added when there is none; good until the next addition.
         std::size_t place(const Key& key)
         {
@@ -87,6 +88,8 @@ struct LiveOutputMailbox
         std::vector<std::pair<Key, Slot>> m_slots;
     };
     Slots pending;
+    // The universes reserve() made room for: the slots a new receiver starts with.
+    std::size_t reservedUniverses = 0;
     std::vector<std::unique_ptr<LiveOutputRecord>> spares;
     std::atomic<uint64_t> posted{0};
     std::atomic<uint64_t> coalesced{0};
@@ -276,6 +279,7 @@ void setReceiver(QObject* receiver)
         box.hasReceiver.store(receiver != nullptr, std::memory_order_release);
         // Events already queued for the old receiver find nothing to take.
         dropped.swap(box.pending);
+        box.pending.reserve(box.reservedUniverses);
     }
 }
 
@@ -289,6 +293,31 @@ void releaseReceiver(QObject* receiver)
     box.receiver = nullptr;
     box.hasReceiver.store(false, std::memory_order_release);
     dropped.swap(box.pending);
+    box.pending.reserve(box.reservedUniverses);
+}
+
+void reserve(std::size_t universes)
+{
+    {
+        LiveOutputMailbox& box = mailbox();
+        std::lock_guard lock(box.mutex);
+        box.reservedUniverses = std::max(box.reservedUniverses, universes);
+        box.pending.reserve(box.reservedUniverses);
+        const std::size_t records = std::min(2 * universes, LiveOutputMailbox::SPARE_CAP);
+        box.spares.reserve(LiveOutputMailbox::SPARE_CAP);
+        while (box.made.load(std::memory_order_relaxed) < records) {
+            box.made.fetch_add(1, std::memory_order_relaxed);
+            box.spares.push_back(std::make_unique<LiveOutputRecord>());
+        }
+    }
+    EventBlocks& blocks = eventBlocks();
+    std::lock_guard lock(blocks.mutex);
+    blocks.free.reserve(EventBlocks::CAP);
+    const std::size_t events = std::min(universes, EventBlocks::CAP);
+    while (blocks.made.load(std::memory_order_relaxed) < events) {
+        blocks.made.fetch_add(1, std::memory_order_relaxed);
+        blocks.free.push_back(::operator new(sizeof(DmxOutputEvent)));
+    }
 }
 
 bool hasReceiver()

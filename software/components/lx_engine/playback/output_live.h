@@ -97,6 +97,10 @@ void setReceiver(QObject* receiver);
 // in place).
 void releaseReceiver(QObject* receiver);
 bool hasReceiver();
+// Makes ahead what the posts of `universes` universes take (a slot, a pending and a taken
+// record and an event block for each), so that no flush allocates for them; the engine asks
+// for it when it loads a project. Kept until the process ends, like the records themselves.
+void reserve(std::size_t universes);
 // Hands a copy of the record to the receiver; false, posting nothing, without a receiver.
 // The caller keeps its record and may fill it again for the next universe.
 bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record);

@@ -6,17 +6,29 @@
 #include <utility>
 
 #include "playback/play_el.h"
+#include "playback/play_el_pool.h"
 
 // The ordered play elements of one parameter. Almost every parameter carries a handful of
 // elements (a scene underneath, a crossfade of two cues, an override), so the first few
 // live inside the parameter itself: the frame's walk reads them from the parameter's own
 // cache lines instead of following a pointer to a separate array for every parameter.
-// Longer lists move to the heap. The operations are the subset of std::vector the
-// parameter uses, with the same meaning.
+// Longer lists move to a block of SPILL elements from a pool of their own (one cache line),
+// which the engine fills when it loads a project, so that a cue that stacks one more element
+// on many parameters at once allocates nothing in its frame; the rare list longer than that
+// moves to the heap. A list keeps its block until it goes, as a vector keeps its capacity. The
+// operations are the subset of std::vector the parameter uses, with the same meaning.
 class PlayElList
 {
 public:
     static constexpr uint32_t INLINE = 3;
+    static constexpr uint32_t SPILL = 8;
+
+    // The block a list moves to past INLINE elements.
+    struct SpillBlock
+    {
+        alignas(PlayElPtr) unsigned char bytes[SPILL * sizeof(PlayElPtr)];
+    };
+    using SpillPool = PlayElPool<SpillBlock>;
 
     using value_type = PlayElPtr;
     using iterator = PlayElPtr*;
@@ -43,7 +55,7 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    // Whether the elements live outside the list object.
+    // Whether the elements live outside the list object (in a spill block or on the heap).
     bool onHeap() const { return m_capacity > INLINE; }
 
     PlayElPtr* data() { return onHeap() ? m_heap : inlineData(); }
@@ -112,8 +124,9 @@ private:
 
     void grow()
     {
-        const uint32_t capacity = m_capacity * 2;
-        auto* items = static_cast<PlayElPtr*>(::operator new(sizeof(PlayElPtr) * capacity));
+        const uint32_t capacity = m_capacity == INLINE ? SPILL : m_capacity * 2;
+        auto* items = static_cast<PlayElPtr*>(capacity == SPILL ? SpillPool::allocate()
+                                                                : ::operator new(sizeof(PlayElPtr) * capacity));
         PlayElPtr* old = data();
         for (size_t i = 0; i < m_size; ++i) {
             new (items + i) PlayElPtr(std::move(old[i]));
@@ -126,7 +139,9 @@ private:
 
     void releaseHeap()
     {
-        if (onHeap())
+        if (m_capacity == SPILL)
+            SpillPool::release(m_heap);
+        else if (onHeap())
             ::operator delete(m_heap);
         m_capacity = INLINE;
     }

@@ -38,6 +38,19 @@ public:
         return block;
     }
 
+    // Grows the pool until at least `blocks` blocks are free, so that the frames that take
+    // them later find them without asking the heap. The engine calls it when a project is
+    // loaded, with room for what its parameters can hold at once.
+    static void reserve(std::size_t blocks)
+    {
+        PlayElPool& pool = instance();
+        while (pool.m_freeCount < blocks)
+            pool.grow();
+    }
+
+    // Blocks free now (for tests and benchmarks).
+    static std::size_t freeBlocks() { return instance().m_freeCount; }
+
     static void release(void* memory)
     {
         PlayElPool& pool = instance();

@@ -180,6 +180,9 @@ public:
     const Look* preparedLook() const;
     size_t preparedElements() const;
     void discardPreparedLook();
+    // Room for setting up looks of up to `lookElements` look elements, made ahead (when the
+    // project is loaded) instead of by the frame that sets up the first such look.
+    void reservePreparedLook(size_t lookElements);
     // The looks played from their set-up.
     uint32_t preparedLooksPlayed = 0;
 

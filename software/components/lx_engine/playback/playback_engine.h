@@ -348,6 +348,10 @@ private:
     void addTimelinePlayback(uint32_t id, const Cuelist& cuelist);
     void addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene);
     void reloadCurveTables();
+    // Fills the pools and buffers the frames take from with room for what the loaded
+    // project's players, timelines and `universes` output universes can hold at once: a
+    // show's frames then allocate nothing, the first play of a cue included.
+    void reserveFrameMemory(size_t universes);
     // The change pass, step by step (changeMutex held).
     struct ChangePass;
     void applyArchiveChanges(uint32_t flags, std::map<int32_t, Archive::ArrayChangeSet>& pending);

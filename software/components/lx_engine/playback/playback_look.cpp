@@ -239,6 +239,13 @@ void PlaybackBase::discardPreparedLook()
         m_prepared->discard();
 }
 
+void PlaybackBase::reservePreparedLook(size_t lookElements)
+{
+    if (!m_prepared)
+        m_prepared.reset(new PreparedLook);
+    m_prepared->reserve(lookElements);
+}
+
 void PlaybackBase::prepareLook(std::shared_ptr<const void> owner, const Look& look, int32_t startTime, int32_t fade,
                                bool samePlayback, size_t budget)
 {

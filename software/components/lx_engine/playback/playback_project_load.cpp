@@ -24,7 +24,11 @@
 #include "playback/dali_play_fix_element.h"
 #include "playback/interaction_registry.h"
 #include "playback/output_drivers.h"
+#include "playback/output_live.h"
+#include "playback/output_live_mask.h"
 #include "playback/play_curves.h"
+#include "playback/play_el.h"
+#include "playback/play_el_list.h"
 #include "playback/play_fix_element.h"
 #include "playback/space_engine.h"
 #include "playback/tag_engine.h"
@@ -78,6 +82,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
 
     // Driver sets and universes.
     std::vector<UniversePatchChange> patch;
+    size_t universes = 0;
     if (storedArray<Controller>()) {
         auto it = Archive::iterate<Controller>();
         while (it.advance()) {
@@ -98,6 +103,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
             if (static_cast<int32_t>(it->ownerValue()) == -1 || !set)
                 continue;
             set->create(*it);
+            ++universes;
             if (!it->patch().empty())
                 patch.push_back({{}, it.current(), {}, it->patch()});
         }
@@ -148,6 +154,40 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     }
     m_scheduleEngine->loadProject();
     m_scheduleEngine->createInteractionEndpoints(*m_interactions);
+    reserveFrameMemory(universes);
+}
+
+void PlaybackEngine::reserveFrameMemory(size_t universes)
+{
+    // What the flush of the universes reads and posts, made before the first frame needs it.
+    OutputLiveMask::instance();
+    OutputLive::reserve(universes);
+
+    // A parameter holds a handful of elements at once: a scene underneath, the cues of an
+    // overlapping crossfade, an override. Room for ELEMENTS_PER_PARAMETER more than are in use
+    // on every parameter, and a spill block for each, covers a show's first plays; the pools
+    // keep what they grew, so a second load asks for nothing more.
+    constexpr size_t ELEMENTS_PER_PARAMETER = 4;
+    size_t narrow = 0;
+    size_t wide = 0;
+    for (const PlayFixElement* player : m_players.list()) {
+        for (const PlayParam& param : player->params())
+            ++(param.is16Bit() ? wide : narrow);
+    }
+    PlayElPool<LtpPlayEl<uint8_t>>::reserve(narrow * ELEMENTS_PER_PARAMETER);
+    PlayElPool<LtpPlayEl<uint16_t>>::reserve(wide * ELEMENTS_PER_PARAMETER);
+    PlayElList::SpillPool::reserve(narrow + wide);
+    m_walkTrail.reserve((narrow + wide) * ELEMENTS_PER_PARAMETER);
+
+    for (TimelinePlayback* timeline : m_timelines.list()) {
+        if (!timeline->cuelist)
+            continue;
+        size_t largest = 0;
+        for (const PlayCue& cue : timeline->cuelist->cues)
+            largest = std::max(largest, cue.look.elements.size());
+        if (largest > 0)
+            timeline->reservePreparedLook(largest);
+    }
 }
 
 void PlaybackEngine::loadIndexes()

@@ -22,6 +22,15 @@ void WalkTrail::begin()
     s_cursor.ahead = m_previous.data() + AHEAD;
 }
 
+void WalkTrail::reserve(size_t elements)
+{
+    // begin() asks for a quarter more than the last walk met, and the last walk's copy for
+    // AHEAD more again.
+    const size_t room = std::max<size_t>(64, elements + elements / 4);
+    m_record.reserve(room);
+    m_previous.reserve(room + AHEAD);
+}
+
 void WalkTrail::end()
 {
     m_record.resize(static_cast<size_t>(s_cursor.record - m_record.data()));

@@ -34,6 +34,9 @@ public:
     // Opens this thread's trail for a walk; no allocation unless the last walk met more
     // elements than any before it.
     void begin();
+    // Room for walks that meet up to `elements` elements, made ahead so that no frame's
+    // begin allocates for them (the engine asks for it when it loads a project).
+    void reserve(size_t elements);
     // Closes it: walks outside begin and end record nothing.
     void end();
     // Between walks: the elements the last walk met, in its order.

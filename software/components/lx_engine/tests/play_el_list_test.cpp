@@ -50,6 +50,10 @@ TEST(PlayElList, KeepsTheOrderOfAVectorInlineAndOnTheHeap)
          {{PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {EraseAt, 4}, {EraseAt, 0},
           {EraseAt, 1}, {EraseAt, 0}, {PushBack, 0}}},
         {"empties and refills", {{PushBack, 0}, {EraseAt, 0}, {PushBack, 0}, {PushBack, 0}, {InsertAt, 1}}},
+        {"grows past the spill block and back",
+         {{PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0}, {PushBack, 0},
+          {InsertAt, 0}, {InsertAt, 4}, {PushBack, 0}, {InsertAt, 10}, {EraseAt, 0}, {EraseAt, 5}, {EraseAt, 8},
+          {EraseAt, 0}, {EraseAt, 0}, {EraseAt, 0}, {EraseAt, 0}, {EraseAt, 0}, {EraseAt, 0}, {PushBack, 0}}},
     };
 
     PlaybackBase playback;
@@ -115,4 +119,29 @@ TEST(PlayElList, TheFirstElementsNeedNoStorageOfTheirOwn)
     EXPECT_EQ(list.back().get()->kind(), PlayElKind::Ltp8);
     list.clear();
     EXPECT_TRUE(list.empty());
+}
+
+// A list that outgrows its inline slots takes a block of the spill pool, not the heap, and
+// gives it back when it goes: the engine fills that pool ahead so that a cue stacking one
+// more element on many parameters allocates nothing in its frame.
+TEST(PlayElList, ALongerListTakesItsBlockFromTheSpillPoolAndGivesItBack)
+{
+    PlaybackBase playback;
+    PlayElList::SpillPool::reserve(4);
+    const size_t freeBefore = PlayElList::SpillPool::freeBlocks();
+    {
+        PlayElList list;
+        for (uint32_t k = 0; k <= PlayElList::INLINE; ++k)
+            list.push_back(keyed(playback, k));
+        EXPECT_TRUE(list.onHeap());
+        EXPECT_EQ(PlayElList::SpillPool::freeBlocks(), freeBefore - 1);
+        PlayElList moved(std::move(list));
+        EXPECT_EQ(PlayElList::SpillPool::freeBlocks(), freeBefore - 1) << "a move hands the block on";
+        while (moved.size() < PlayElList::SPILL)
+            moved.push_back(keyed(playback, 100 + static_cast<uint32_t>(moved.size())));
+        EXPECT_EQ(PlayElList::SpillPool::freeBlocks(), freeBefore - 1) << "the block holds SPILL elements";
+        moved.push_back(keyed(playback, 200));
+        EXPECT_EQ(PlayElList::SpillPool::freeBlocks(), freeBefore) << "a longer list gives the block back";
+    }
+    EXPECT_EQ(PlayElList::SpillPool::freeBlocks(), freeBefore);
 }
