@@ -555,7 +555,8 @@ void NodeController::removeNode(const NodeKey& key)
         return;
     node->resetConnection();
     node->deleteLater();
-    forgetLogin(key);
+    // The saved login stays: a controller that comes back, however long it was away, is
+    // logged in again with it as after any new session (until logout or stop).
     m_overridesApplied.erase(key);
     QMutexLocker lock(&m_tableMutex);
     m_keys.erase(node);

@@ -268,10 +268,15 @@ public:
     void restoreLogin(const NodeKey& key, NodeEntry& entry);
     // Called by the session when AUTH_SESSION opened it.
     void onSessionEstablished(NodeEntry& entry);
+    // Called by the session when a session that was up or being opened was dropped.
+    void onSessionDropped(NodeEntry& entry);
 
 signals:
     void nodeFound(const NodeKey& key);
     void nodeConnected(const NodeKey& key);
+    // The session that was up (or being opened) ended: the node reset it, a socket error,
+    // a time-out or the table itself. The node may still be in the table.
+    void nodeDisconnected(const NodeKey& key);
     void nodeLost(const NodeKey& key);
     void nodeConfigChanged(const NodeKey& key);
     void nodeClockChanged(const NodeKey& key, const QDateTime& time);

@@ -191,6 +191,12 @@ void NodeController::onSessionEstablished(NodeEntry& node)
         node.write(NetFrame::buildHeaderOnly(NetMessage::STATUS_REQUEST));
 }
 
+void NodeController::onSessionDropped(NodeEntry& node)
+{
+    if (const std::optional<NodeKey> key = keyOf(&node))
+        emit nodeDisconnected(*key);
+}
+
 void NodeController::handleAuthentication(QByteArrayView frame, NodeEntry& node)
 {
     using namespace node_controller_sessions_detail;

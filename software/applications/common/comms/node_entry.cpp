@@ -99,6 +99,7 @@ void NodeEntry::resetConnection()
     finishTransfer(NodeController::TransferSessionReset);
     if (!guard)
         return;
+    const bool hadSession = (m_info.flags & (NodeInfo::Connecting | NodeInfo::SessionUp)) != 0;
     m_info.flags &= ~uint32_t(NodeInfo::Connecting | NodeInfo::SessionUp);
     if (m_pendingLogin == PendingLogin::OverSession)
         m_pendingLogin = PendingLogin::None;
@@ -106,6 +107,9 @@ void NodeEntry::resetConnection()
     m_framePosition = 0;
     m_frameBuffer.clear();
     finishResourceList();
+    // Last: whoever hears of it sees the session as gone.
+    if (guard && hadSession)
+        m_controller->onSessionDropped(*this);
 }
 
 void NodeEntry::onConnectTimeout()

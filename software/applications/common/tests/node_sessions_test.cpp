@@ -293,11 +293,62 @@ TEST_F(NodeLoginTest, SavedLoginsGoWithStopAndWithTheNode)
     clock += NodeController::LOCAL_PRESENCE_MS + 1;
     controller.sweepNodes();
     EXPECT_FALSE(controller.isNodeKnown(key));
-    EXPECT_FALSE(controller.hasSavedLogin(key)) << "wiped with the node";
+    EXPECT_TRUE(controller.hasSavedLogin(key)) << "kept for the controller's return";
     EXPECT_TRUE(controller.beaconNode().isNull());
     EXPECT_TRUE(controller.selectedNode().isNull());
     EXPECT_TRUE(controller.isNodeAuthenticated(key)) << "a display hint: unknown keys count as logged in";
-    EXPECT_FALSE(controller.isLoggedInAs(key, "alice"));
+}
+
+// However the controller drops out and however long it stays away, it is logged in again
+// with the saved login as soon as its new session is up, without the user: the same rule
+// every time, row after row on the same table.
+TEST_F(NodeLoginTest, ADroppedOutControllerIsLoggedInAgainWithTheSavedLoginEveryTime)
+{
+    struct Row
+    {
+        const char* dropOut;
+        std::function<void()> leave;
+    };
+    const auto closeSession = [this] { fake.closeSessions(); };
+    // Silent for longer than the table keeps a controller it does not hear: lost.
+    const auto lost = [this] {
+        fake.setDropReplies(true);
+        fake.closeSessions();
+        ASSERT_TRUE(waitFor([&] { return !controller.isConnected(fake.key()); }));
+        clock += NodeController::LOCAL_PRESENCE_MS + 1;
+        controller.sweepNodes();
+        EXPECT_FALSE(controller.isNodeKnown(fake.key()));
+        fake.setDropReplies(false);
+    };
+    // A restart: a new multicast key, then the session is gone.
+    const auto restart = [this] {
+        fake.setMulticastKey(fake.sessionKeyValue() + 7);
+        discoverAgain();
+        ASSERT_TRUE(waitFor([&] { return !controller.isNodeAuthenticated(fake.key()); }));
+        fake.closeSessions();
+    };
+    const Row rows[] = {
+        {"session closed", closeSession}, {"lost from the table", lost},   {"restarted", restart},
+        {"lost again", lost},             {"session closed again", closeSession},
+    };
+    startAndConnect();
+    const NodeKey key = fake.key();
+    ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
+    uint32_t sessionKey = 0x2000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dropOut);
+        fake.setSessionKey(++sessionKey);
+        const int loginsBefore = int(logins(fake).size());
+        row.leave();
+        ASSERT_TRUE(waitFor([&] { return !controller.isConnected(key); }));
+        discoverAgain();
+        ASSERT_TRUE(waitFor([&] { return controller.isConnected(key) && controller.isNodeAuthenticated(key); }))
+            << events.join(", ").toStdString();
+        const QList<QByteArray> sent = logins(fake);
+        ASSERT_EQ(int(sent.size()), loginsBefore + 1) << "one login, sent by the table itself";
+        EXPECT_EQ(sent.last().mid(41, 32), sessionDigest("s3cret", sessionKey)) << "keyed with the new session";
+        EXPECT_TRUE(controller.isLoggedInAs(key, "alice"));
+    }
 }
 
 TEST(LegacyLogin, FirmwareBefore010Beta26)

@@ -283,7 +283,7 @@ protected:
 
     // Plays a reboot of the stand-in controller through the reboot wait, one step per call
     // of step() from a timer (the wait runs its own loop): the controller drops its
-    // sessions and stays silent until the wait has seen it gone, then answers again, later
+    // sessions and stays silent until the table has dropped them, then answers again, later
     // by the table's clock (real ticks plus an offset the player moves on).
     class RebootPlayer
     {
@@ -306,8 +306,7 @@ protected:
                     m_dropped = true;
                     m_test.fake().closeSessions();
                 } else if (!m_answered && !m_test.nodes().isConnected(m_test.fake().key())) {
-                    // Gone, as the wait's next test sees it; then back, a moment later.
-                    m_helper.rebootWaitPage()->predicate()->test();
+                    // Gone, as the table announced; then back at the next discovery.
                     ++m_offset;
                     m_answered = true;
                     m_test.fake().setDropReplies(false);

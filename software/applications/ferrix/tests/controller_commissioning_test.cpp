@@ -190,7 +190,7 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
         QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
         // The reboot page waits in an event loop of its own, where the waits below do not
         // run: a polling timer plays the reboot from inside it. The controller stays silent
-        // to discovery until the wait has seen it gone, then answers a moment later on the
+        // to discovery until the table has dropped it, then answers a moment later on the
         // table's clock, so that the wait need not sit out the table's next sweep.
         int64_t offset = 0;
         bool answered = false;
@@ -199,7 +199,6 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!answered && at(ReloadControllerFirmwareHelper::REBOOT_PAGE) && !nodes().isNodeKnown(fake().key())) {
-                helper->rebootPage()->predicate()->test();
                 ++offset;
                 answered = true;
                 fake().setDropReplies(false);

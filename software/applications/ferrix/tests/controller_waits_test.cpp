@@ -11,11 +11,14 @@
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 
+#include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/node_watcher.h"
 #include "comms/remote_site_node_record.h"
 #include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "loopback_comms.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_predicates.h"
 #include "kit_test_support.h"
@@ -67,52 +70,141 @@ TEST_F(ControllerWaitsTest, AReplyAfterNowCompletesOnTheFirstReplyProcessedAfter
     EXPECT_TRUE(predicate->test()) << "any later reply, rebooted or not";
 }
 
-TEST_F(ControllerWaitsTest, ARebootCompletesOnlyAfterTheControllerWentAwayAndAnsweredAgain)
+// A reboot as the table announces it, against the stand-in controller on loop-back: the
+// wait is tested only before and after each change, as the wait page would between two of
+// its steps, so a controller that goes and comes back within one step must still end it.
+class RebootWaitTest : public ::testing::Test
 {
-    struct Step
+public:
+    // Public: the rows of a test play on the fixture.
+    void SetUp() override
     {
-        const char* what;
-        std::function<void(ControllerWaitsTest&)> change;
-        bool done;
-    };
-    struct Case
-    {
-        const char* name;
-        std::vector<Step> steps;
-    };
-    const auto advance = [](int64_t ms) { return [ms](ControllerWaitsTest& t) { t.tick += ms; }; };
-    const auto answer = [](int64_t ms) {
-        return [ms](ControllerWaitsTest& t) {
-            t.tick += ms;
-            t.reply();
-        };
-    };
-    const std::vector<Case> cases = {
-        {"keeps answering every sweep",
-         {{"reply", answer(2500), false}, {"reply", answer(2500), false}, {"reply", answer(2500), false}}},
-        {"drops its session, then answers",
-         {{"session gone", [](ControllerWaitsTest& t) { t.entry().setFlag(NodeInfo::SessionUp, false); }, false},
-          {"reply", answer(100), true}}},
-        {"misses a reply, then answers",
-         {{"silence", advance(Predicate::REPLY_MISSED_MS + 1), false}, {"reply", answer(10), true}}},
-        {"leaves the network, then is heard again",
-         {{"lost", [](ControllerWaitsTest& t) { t.entry().senderAddress = QNetworkAddressEntry(); }, false},
-          {"heard", [](ControllerWaitsTest& t) {
-               t.tick += 50;
-               t.entry().senderAddress.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
-               t.reply();
-           }, true}}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        addNode();
-        auto predicate = Predicate::rebooted(watcher);
-        EXPECT_FALSE(predicate->test());
-        for (const Step& step : row.steps) {
-            step.change(*this);
-            EXPECT_EQ(predicate->test(), step.done) << step.what;
-        }
+        ASSERT_TRUE(fake.listenForSessions() && fake.listenForDatagrams() && fake.listenForDiscovery());
+        nodes.setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
+        nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
+        nodes.setTickSource([this] { return tick; });
+        watcher.setNodeKey(fake.key());
+        nodes.start();
+        ASSERT_TRUE(connected());
     }
+    void discoverAgain() { nodes.discoveryController().sendDiscoveryRequest(); }
+    bool connected()
+    {
+        return waitFor([&] { return nodes.isConnected(fake.key()); });
+    }
+    // Silent for longer than the table keeps a controller: lost at the next sweep.
+    void loseIt()
+    {
+        fake.setDropReplies(true);
+        fake.closeSessions();
+        ASSERT_TRUE(waitFor([&] { return !nodes.isConnected(fake.key()); }));
+        tick += NodeController::LOCAL_PRESENCE_MS + 1;
+        nodes.sweepNodes();
+        ASSERT_FALSE(nodes.isNodeKnown(fake.key()));
+        fake.setDropReplies(false);
+    }
+
+    FakeController fake{QStringLiteral("VGK"), QStringLiteral("BOOT0001")};
+    int64_t tick = 100000;
+    NodeController nodes;
+    NodeWatcher watcher{&nodes};
+};
+
+TEST_F(RebootWaitTest, TheWaitEndsOnceTheTableSawTheControllerGoAndComeBack)
+{
+    struct Row
+    {
+        const char* reboot;
+        // Plays the reboot; false when it could not be played.
+        std::function<void(RebootWaitTest&)> play;
+        bool ends;
+    };
+    const Row rows[] = {
+        {"keeps answering, discovery after discovery",
+         [](RebootWaitTest& t) {
+             for (int sweep = 0; sweep < 3; ++sweep) {
+                 const int64_t seen = t.nodes.nodeInfo(t.fake.key()).lastSeen;
+                 t.tick += NodeController::SWEEP_INTERVAL_MS;
+                 t.discoverAgain();
+                 ASSERT_TRUE(waitFor([&] { return t.nodes.nodeInfo(t.fake.key()).lastSeen > seen; }));
+             }
+         },
+         false},
+        {"drops its session and has a new one at once",
+         [](RebootWaitTest& t) {
+             t.fake.closeSessions();
+             ASSERT_TRUE(waitFor([&] { return !t.nodes.isConnected(t.fake.key()); }));
+             t.discoverAgain();
+             ASSERT_TRUE(t.connected());
+         },
+         true},
+        {"is lost from the table and found again",
+         [](RebootWaitTest& t) {
+             t.loseIt();
+             t.discoverAgain();
+             ASSERT_TRUE(waitFor([&] { return t.nodes.isNodeKnown(t.fake.key()); }));
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reboot);
+        ASSERT_TRUE(connected());
+        auto predicate = Predicate::rebooted(watcher);
+        EXPECT_FALSE(predicate->test()) << "armed";
+        row.play(*this);
+        EXPECT_EQ(predicate->test(), row.ends);
+        ASSERT_TRUE(connected());
+    }
+}
+
+TEST_F(RebootWaitTest, AControllerAlreadyGoneWhenTheWaitStartsEndsItWhenFound)
+{
+    loseIt();
+    auto predicate = Predicate::rebooted(watcher);
+    EXPECT_FALSE(predicate->test());
+    discoverAgain();
+    ASSERT_TRUE(waitFor([&] { return nodes.isNodeKnown(fake.key()); }));
+    EXPECT_TRUE(predicate->test());
+}
+
+// Through the wait page: it ends by itself once the controller went and came back between
+// two of its tests.
+TEST_F(RebootWaitTest, TheWaitPageCompletesOnAQuickReboot)
+{
+    QWidget window;
+    window.resize(760, 560);
+    ASSERT_TRUE(kit_test::showActive(&window));
+    HelperWidget helper(&window);
+    helper.addPage(0, new HelperInfoPage(&helper));
+    auto* wait = new WaitForPredicatePage(&helper);
+    helper.addPage(1, wait);
+    helper.show();
+    helper.showPage(0);
+    wait->setPredicate(Predicate::rebooted(watcher));
+    QSignalSpy complete(wait, &WaitForPredicatePage::complete);
+    // The reboot is played from a timer, inside whichever loop runs then (the wait runs
+    // its own): the session closes, and the controller answers as soon as the table
+    // dropped it, so that it is back within one step of the wait.
+    bool dropped = false;
+    QObject::connect(&nodes, &NodeController::nodeDisconnected, &window, [&] {
+        dropped = true;
+        discoverAgain();
+    });
+    QTimer::singleShot(0, [&] { fake.closeSessions(); });
+    // A stop for a wait that never ends, so that a fault fails rather than hangs.
+    bool stopped = false;
+    QTimer::singleShot(10000, &helper, [&] {
+        if (helper.currentPageId() == std::optional<HelperPageId>(1)) {
+            stopped = true;
+            helper.back();
+        }
+    });
+    ASSERT_TRUE(helper.showPage(1));
+    ASSERT_TRUE(waitFor([&] { return !complete.isEmpty() || stopped; }, 15000));
+    EXPECT_FALSE(stopped) << "the wait ended by itself";
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(nodes.isConnected(fake.key()));
+    EXPECT_EQ(complete.count(), 1);
 }
 
 TEST_F(ControllerWaitsTest, ClockAndInitialisedWaitsReadTheLastReport)
@@ -139,8 +231,7 @@ TEST_F(ControllerWaitsTest, AnUnknownControllerNeverRepliesButCarriesNoFlagAndNo
     auto reboot = Predicate::rebooted(watcher);
     tick += 60000;
     EXPECT_FALSE(reply->test());
-    EXPECT_FALSE(reboot->test());
-    EXPECT_FALSE(reboot->test());
+    EXPECT_FALSE(reboot->test()) << "nothing heard of it";
     NodeWatcher other(&nodes);
     other.setNodeKey(NodeKey::ownModel(7, QStringLiteral("NOBODY")));
     EXPECT_TRUE(Predicate::flagInitialised(other)->test());

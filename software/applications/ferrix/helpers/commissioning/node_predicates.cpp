@@ -3,6 +3,8 @@
 #include "comms/node_controller.h"
 #include "comms/node_watcher.h"
 
+#include <QtCore/QObject>
+
 namespace Predicate {
 
 std::unique_ptr<AbstractPredicate> replyAfterNow(const NodeWatcher& watcher)
@@ -13,42 +15,42 @@ std::unique_ptr<AbstractPredicate> replyAfterNow(const NodeWatcher& watcher)
 
 namespace {
 
-// Went away, then answered: the two halves of a reboot as the table sees them.
-class RebootPredicate : public AbstractPredicate
+// Went away, then answered: the two halves of a reboot as the table announces them. The
+// table's signals are taken as they come, so a controller that drops out and is back
+// between two tests of the wait is seen to have done both.
+class RebootPredicate : public QObject, public AbstractPredicate
 {
 public:
-    explicit RebootPredicate(const NodeWatcher& watcher)
-        : m_watcher(watcher), m_armedAt(watcher.controller()->now())
+    explicit RebootPredicate(const NodeWatcher& watcher) : m_watcher(watcher)
     {
-        const NodeInfo info = watcher.nodeInfo();
-        m_hadSession = info.hasFlag(NodeInfo::SessionUp);
+        const NodeController* table = watcher.controller();
+        // Already gone when the wait starts (a firmware reload drops the controller from
+        // the table before the reboot wait is armed): any answer ends the wait.
+        m_wentAway = !table->isNodeKnown(watcher.nodeKey()) || watcher.nodeInfo().senderAddress.ip().isNull();
+        connect(table, &NodeController::nodeLost, this, [this](const NodeKey& key) { wentAway(key); });
+        connect(table, &NodeController::nodeDisconnected, this, [this](const NodeKey& key) { wentAway(key); });
+        connect(table, &NodeController::nodeFound, this, [this](const NodeKey& key) { answered(key); });
+        connect(table, &NodeController::nodeConnected, this, [this](const NodeKey& key) { answered(key); });
     }
 
-    bool test() override
-    {
-        const NodeController& table = *m_watcher.controller();
-        const int64_t now = table.now();
-        const NodeInfo info = m_watcher.nodeInfo();
-        const bool heard = !info.senderAddress.ip().isNull();
-        if (!m_wentAway) {
-            const bool lost = !table.isNodeKnown(m_watcher.nodeKey()) || !heard;
-            const bool sessionDropped = m_hadSession && !info.hasFlag(NodeInfo::SessionUp);
-            const bool missedReply = now - std::max(info.lastSeen, m_armedAt) > REPLY_MISSED_MS;
-            if (lost || sessionDropped || missedReply) {
-                m_wentAway = true;
-                m_wentAwayAt = now;
-            }
-            return false;
-        }
-        return heard && info.lastSeen > m_wentAwayAt;
-    }
+    bool test() override { return m_back; }
 
 private:
+    bool follows(const NodeKey& key) const { return key == m_watcher.nodeKey(); }
+    void wentAway(const NodeKey& key)
+    {
+        if (follows(key))
+            m_wentAway = true;
+    }
+    void answered(const NodeKey& key)
+    {
+        if (follows(key) && m_wentAway)
+            m_back = true;
+    }
+
     const NodeWatcher& m_watcher;
-    const int64_t m_armedAt;
-    bool m_hadSession = false;
     bool m_wentAway = false;
-    int64_t m_wentAwayAt = 0;
+    bool m_back = false;
 };
 
 } // namespace

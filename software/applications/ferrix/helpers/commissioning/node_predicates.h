@@ -41,12 +41,11 @@ std::unique_ptr<AbstractPredicate> wrap(Callable callable)
 // was made: for a network change, whose reply may come from the new address at once.
 std::unique_ptr<AbstractPredicate> replyAfterNow(const NodeWatcher& watcher);
 
-// A reboot: true only after the controller went away (left the table, dropped its session,
-// or missed a discovery reply, REPLY_MISSED_MS without one) and then answered again. A
-// controller that keeps answering as before never completes it.
+// A reboot: true only after the table announced that the controller went away (it left the
+// table or its session dropped) and then that it answered again (found, or its session up
+// again). A controller that keeps answering as before never completes it; one the table
+// does not hear when the wait starts completes on its first answer.
 std::unique_ptr<AbstractPredicate> rebooted(const NodeWatcher& watcher);
-// More than one discovery interval and a margin without a reply.
-constexpr int64_t REPLY_MISSED_MS = 3500;
 
 // True once the controller reports a clock other than the one it reported when made.
 std::unique_ptr<AbstractPredicate> clockChanged(const NodeWatcher& watcher);

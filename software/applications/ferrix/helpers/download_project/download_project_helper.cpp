@@ -1,11 +1,16 @@
 #include "helpers/download_project/download_project_helper.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QtEndian>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QUuid>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -14,15 +19,19 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/zelvo_app.h"
+#include "appengine/developer_mode.h"
+#include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "io/file_archive.h"
 #include "io/owner_only_file.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "models/discovered_devices_model.h"
 #include "models/download_project_controller_proxy_model.h"
 #include "naming/object_names.h"
+#include "project/zelvo_project.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace download_project_helper_detail {
@@ -47,8 +56,8 @@ void plainHeader(ZelvoHeaderLabel* header)
 
 // --- DownloadProjectHelperModel -------------------------------------------------------------
 
-DownloadProjectHelperModel::DownloadProjectHelperModel(NodeController& controller, QObject* parent)
-    : QObject(parent), m_controller(controller), m_watcher(&controller)
+DownloadProjectHelperModel::DownloadProjectHelperModel(NodeController& controller, int8_t editionId, QObject* parent)
+    : QObject(parent), m_controller(controller), m_watcher(&controller), m_editionId(editionId)
 {
 }
 
@@ -68,18 +77,35 @@ int DownloadProjectHelperModel::codeOf(int transferResult)
     }
 }
 
+ProjectFileHeader DownloadProjectHelperModel::headerForContent() const
+{
+    ProjectFileHeader header;
+    // The project the controller reports it runs names the working folder, as the
+    // project's own file would.
+    header.projectUuid = m_watcher.nodeInfo().status.projectId;
+    if (header.projectUuid.isNull())
+        header.projectUuid = QUuid::createUuid();
+    header.contentKind = ProjectFileHeader::CONTROLLER_CONTENT;
+    header.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
+    header.editionId = m_editionId;
+    return header;
+}
+
 void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
                                                  const std::shared_ptr<std::atomic_bool>& cancelFlag)
 {
     m_result.reset();
+    m_notAProjectReason.clear();
     const NodeKey key = m_watcher.nodeKey();
-    auto file = QSharedPointer<QSaveFile>::create(m_savePath);
-    if (m_savePath.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+    QSaveFile file(m_savePath);
+    // What the controller sends is kept apart until it is known to open as a project.
+    auto received = QSharedPointer<QTemporaryFile>::create();
+    if (m_savePath.isEmpty() || !file.open(QIODevice::WriteOnly) || !received->open()) {
         m_result = 4;
         return;
     }
     // The controller's project holds its keys and passwords, as a project file does.
-    OwnerOnlyFile::restrict(*file, m_savePath);
+    OwnerOnlyFile::restrict(file, m_savePath);
     handler.setText(tr("Downloading the project from %1...").arg(key.identifier()));
     handler.beginIndeterminateStage(0);
     ProgressHandler* progress = &handler;
@@ -97,7 +123,7 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
                                       if (from == key)
                                           m_result = codeOf(result);
                                   });
-    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, file)) {
+    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received)) {
         m_result = 1;
     } else {
         while (!m_result && !(cancelFlag && cancelFlag->load()))
@@ -110,14 +136,71 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
     handler.endStage();
     disconnect(onProgress);
     disconnect(onResult);
-    // Only a complete download replaces what is at the path.
-    if (m_result == 0) {
-        if (!file->commit())
-            m_result = 4;
-    } else {
-        file->cancelWriting();
-        file->commit();
+    // Only a complete download of a project that opens replaces what is at the path.
+    if (m_result == 0)
+        m_result = saveProjectFile(*received, file, handler);
+    if (m_result != 0)
+        file.cancelWriting();
+}
+
+int DownloadProjectHelperModel::saveProjectFile(QIODevice& received, QSaveFile& file, ProgressHandler& handler)
+{
+    handler.setText(tr("Checking the project..."));
+    handler.setDetailText(QString());
+    if (!received.seek(0))
+        return 4;
+    const QByteArray start = received.peek(4);
+    const bool hasHeader =
+        start.size() == 4 && qFromBigEndian<quint32>(start.constData()) == ProjectFileHeader::MAGIC;
+    QByteArray addedHeader;
+    if (!hasHeader) {
+        QBuffer header(&addedHeader);
+        header.open(QIODevice::WriteOnly);
+        headerForContent().write(header);
     }
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return 4;
+    m_notAProjectReason = openingProblem(received, addedHeader, folder.path());
+    if (!m_notAProjectReason.isEmpty())
+        return NOT_A_PROJECT;
+    if (!received.seek(0) || file.write(addedHeader) != addedHeader.size())
+        return 4;
+    constexpr qint64 CHUNK = 1 << 20;
+    while (!received.atEnd()) {
+        const QByteArray chunk = received.read(CHUNK);
+        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
+            return 4;
+    }
+    return file.commit() ? 0 : 4;
+}
+
+QString DownloadProjectHelperModel::openingProblem(QIODevice& received, const QByteArray& addedHeader,
+                                                   const QString& folder) const
+{
+    // The project object that opening makes, for its header test; it opens nothing.
+    ZelvoProject probe(m_editionId, false, developerMode);
+    QString error;
+    int read = 0;
+    if (addedHeader.isEmpty()) {
+        read = probe.readHeader(received, error);
+    } else {
+        QBuffer header;
+        header.setData(addedHeader);
+        header.open(QIODevice::ReadOnly);
+        read = probe.readHeader(header, error);
+    }
+    if (read < 0)
+        return error.isEmpty() ? tr("The file ends inside its header") : error;
+    // What follows the header, unpacked as opening unpacks it.
+    FileArchive archive;
+    archive.setPermissionMasks(0600, 0700);
+    if (!archive.open(FileArchive::Read, &received, FileArchive::TarGzip) || !archive.extractAll(folder))
+        return FileArchive::lastErrorText();
+    archive.close();
+    if (!QFileInfo(QDir(folder).filePath(QLatin1String(ZelvoProject::DATABASE_FOLDER))).isDir())
+        return tr("It holds no project database");
+    return QString();
 }
 
 void DownloadProjectHelperModel::openDownloadedProject() const
@@ -312,7 +395,8 @@ DownloadProjectFailedPage::DownloadProjectFailedPage(HelperWidget* helper, Downl
     layout->addStretch();
 }
 
-QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
+QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result, const QString& name,
+                                               const QString& notAProjectReason)
 {
     if (!result)
         return QString();
@@ -322,6 +406,8 @@ QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result,
     case 4: return tr("There was an error writing the project to disk.");
     case 5: return tr("The connection to %1 encountered an error.").arg(name);
     case 6: return tr("An unknown error occurred at %1.").arg(name);
+    case DownloadProjectHelperModel::NOT_A_PROJECT:
+        return tr("What %1 sent is not a project that can be opened: %2").arg(name, notAProjectReason);
     default: return tr("An unknown error occurred.");
     }
 }
@@ -334,7 +420,8 @@ void DownloadProjectFailedPage::pageEntered()
 void DownloadProjectFailedPage::retranslateUi()
 {
     m_header->setTitle(tr("The download failed."));
-    m_header->setSubtitle(subtitleFor(m_model.result(), m_model.watcher().displayName()));
+    m_header->setSubtitle(
+        subtitleFor(m_model.result(), m_model.watcher().displayName(), m_model.notAProjectReason()));
     setNextButtonText(tr("Retry"));
 }
 
@@ -373,7 +460,7 @@ void DownloadProjectSucceededPage::retranslateUi()
 // --- DownloadProjectHelper ------------------------------------------------------------------
 
 DownloadProjectHelper::DownloadProjectHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_model(*engine.nodeController())
+    : HelperWidget(parent), m_model(*engine.nodeController(), int8_t(engine.flavour().editionId()))
 {
     setObjectName(QStringLiteral("downloadProjectHelper"));
     m_controllers = new DownloadProjectControllerPage(this, engine, m_model);

@@ -6,6 +6,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 #include "comms/node_watcher.h"
+#include "project/project_file_header.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -20,13 +21,18 @@ class ZelvoTitleLabel;
 
 // What the pages of the download helper share: the chosen controller, the save path and
 // the outcome of the last transfer (0 success, 1 not started, 2 cancelled, 3 timed out,
-// 4 write error, 5 connection error, 6 error at the controller, 7 other).
+// 4 write error, 5 connection error, 6 error at the controller, 7 other, 8 what came is no
+// project this program opens).
 class DownloadProjectHelperModel : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DownloadProjectHelperModel(NodeController& controller, QObject* parent = nullptr);
+    static constexpr int NOT_A_PROJECT = 8;
+
+    // editionId: the running edition's, which the project header names when the
+    // controller's content comes without one.
+    DownloadProjectHelperModel(NodeController& controller, int8_t editionId, QObject* parent = nullptr);
 
     void setController(const QString& identifier);
     NodeWatcher& watcher() { return m_watcher; }
@@ -35,19 +41,36 @@ public:
     const std::optional<int>& result() const { return m_result; }
     bool succeeded() const { return m_result == 0; }
 
+    // Why the last download was no project that opens (result NOT_A_PROJECT).
+    const QString& notAProjectReason() const { return m_notAProjectReason; }
+
     // The progress page's task. The file at the save path is replaced only by a complete
-    // download.
+    // download of a project that this program opens. A controller on the local network
+    // holds its content without the project header (it is uploaded without one): the
+    // header is written in front of it, naming controller content.
     void downloadProject(ProgressHandler& handler, const std::shared_ptr<std::atomic_bool>& cancelFlag);
     // Hands the saved file to the application, which opens it as any project the user opens.
     void openDownloadedProject() const;
 
     static int codeOf(int transferResult);
+    // The header written in front of content that came without one.
+    ProjectFileHeader headerForContent() const;
 
 private:
+    // Writes what came into the save file, behind a header when it has none, once it has
+    // passed the checks of opening; the result code.
+    int saveProjectFile(QIODevice& received, class QSaveFile& file, ProgressHandler& handler);
+    // Why the content (behind the header given, or its own) would not open; empty when it
+    // would: the header test of this application, then the archive unpacked as opening
+    // unpacks it, into the folder given (one that goes with the check).
+    QString openingProblem(QIODevice& received, const QByteArray& addedHeader, const QString& folder) const;
+
     NodeController& m_controller;
     NodeWatcher m_watcher;
+    int8_t m_editionId;
     QString m_savePath;
     std::optional<int> m_result;
+    QString m_notAProjectReason;
 };
 
 // Each controller's name over what it holds, on a line of its own.
@@ -111,7 +134,8 @@ class DownloadProjectFailedPage : public HelperPage
 
 public:
     DownloadProjectFailedPage(HelperWidget* helper, DownloadProjectHelperModel& model);
-    static QString subtitleFor(const std::optional<int>& result, const QString& name);
+    static QString subtitleFor(const std::optional<int>& result, const QString& name,
+                               const QString& notAProjectReason = QString());
     void pageEntered() override;
     void retranslateUi() override;
     ZelvoHeaderLabel* header() const { return m_header; }

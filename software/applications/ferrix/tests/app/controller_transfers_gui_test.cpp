@@ -32,6 +32,7 @@
 
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
+#include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -46,6 +47,7 @@
 #include "comms/node_controller.h"
 #include "comms/net_frame.h"
 #include "comms/remote_site_node_record.h"
+#include "os/clock.h"
 #include "project/build_info.h"
 #include "s3_test_support.h"
 #include "appengine/zelvo_cloud_facade.h"
@@ -72,7 +74,9 @@
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
 #include "project/project_file_header.h"
+#include "project/project_properties.h"
 #include "project/project_provenance.h"
+#include "stream_test_io.h"
 #include "property_models/controller_property_model.h"
 #include "review_pictures.h"
 #include "tests/controller_helper_test_support.h"
@@ -238,6 +242,17 @@ QByteArray overrideArchive(const std::optional<FixtureOverrides>& overrides,
         if (!archive.addData(data, name))
             return QByteArray();
     }
+    return archive.close() ? bytes.data() : QByteArray();
+}
+
+// A tar.gz with one entry.
+QByteArray archiveOf(const QString& name, const QByteArray& data)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    if (!archive.open(FileArchive::Write, &bytes, FileArchive::TarGzip) || !archive.addData(data, name))
+        return QByteArray();
     return archive.close() ? bytes.data() : QByteArray();
 }
 
@@ -447,6 +462,49 @@ protected:
         if (!on)
             ADD_FAILURE() << "not on the save-path page";
         return on;
+    }
+
+    // The project file SetUp saved, as this program writes it.
+    QByteArray savedProject() const
+    {
+        QFile saved(m_dir.filePath(QStringLiteral("show.vnproj")));
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
+
+    // From the main menu with no project open: the fake chosen, the path typed, the
+    // transfer run to its end page; the page's title and subtitle, and whether it was the
+    // success page. Finish (with "Open the project" as it is) or Cancel closes the helper.
+    struct DownloadOutcome
+    {
+        bool succeeded = false;
+        QString title;
+        QString subtitle;
+    };
+    DownloadOutcome downloadFromTheMainMenu(const QString& typed, const QString& pictureName = QString())
+    {
+        DownloadOutcome outcome;
+        const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
+            app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
+                ASSERT_TRUE(chooseTheFake(helper));
+                QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
+                QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+                ASSERT_TRUE(waitFor([&] {
+                    return isAt(helper, DownloadProjectHelper::SUCCEEDED_PAGE) ||
+                           isAt(helper, DownloadProjectHelper::FAILED_PAGE);
+                }, 20000));
+                outcome.succeeded = isAt(helper, DownloadProjectHelper::SUCCEEDED_PAGE);
+                ZelvoHeaderLabel* header =
+                    outcome.succeeded ? helper.succeededPage()->header() : helper.failedPage()->header();
+                outcome.title = titleOf(header);
+                outcome.subtitle = subtitleOf(header);
+                if (!pictureName.isEmpty())
+                    picture(&helper, pictureName);
+                QTest::mouseClick(outcome.succeeded ? helper.finishButton() : helper.cancelButton(), Qt::LeftButton);
+            });
+        EXPECT_TRUE(ran);
+        helper_gui_driver::deliverPosted();
+        QCoreApplication::processEvents();
+        return outcome;
     }
 
     // Each test's controller is new to the table, which remembers applied overrides by
@@ -917,7 +975,10 @@ TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntil
 // download: a transfer that breaks off leaves it as it was, and Retry fetches it again.
 TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetriesABrokenTransfer)
 {
-    const QByteArray project = QByteArray(30000, 'p');
+    // The controller holds a project file as this program saves it.
+    const QByteArray project = savedProject();
+    ASSERT_GT(project.size(), 4000);
+    const int half = int(project.size() / 2);
     const QString typed = m_dir.filePath(QStringLiteral("existing"));
     const QString path = typed + QStringLiteral(".vnproj");
     {
@@ -925,7 +986,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the user's own file");
     }
-    m_fake.setDownloadContent(project.left(10000), 2000);
+    m_fake.setDownloadContent(project.left(half), 2000);
     m_fake.setDownloadAnnouncedTotal(uint64_t(project.size()));
     m_fake.setDownloadEnds(false);
     auto contents = [&] {
@@ -954,7 +1015,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
             QObject::connect(&nodes(), &NodeController::nodeDownloadProgress, &helper,
                              [&](const NodeKey& key, int done, int) { received = key == m_fake.key() ? done : received; });
             // Everything the first attempt gets is in: its timer runs out now.
-            whenTrue(&helper, [&] { return received >= 10000; }, [&] {
+            whenTrue(&helper, [&] { return received >= half; }, [&] {
                 picture(&helper, QStringLiteral("download_progress"));
                 if (NodeEntry* entry = nodes().entry(m_fake.key()))
                     entry->forceTransferTimeout();
@@ -972,7 +1033,6 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
             QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
             ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadProjectHelper::SUCCEEDED_PAGE); }, 10000));
             succeeded = subtitleOf(helper.succeededPage()->header());
-            // Not opened: the file is no project this program reads.
             helper.succeededPage()->openBox()->setChecked(false);
             QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
         });
@@ -1156,6 +1216,171 @@ TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectT
     EXPECT_TRUE(stored.startsWith(QByteArray("Dolk\x00\x04", 6))) << "the remote road's file carries the header";
     EXPECT_EQ(stored.mid(6, 16), Archive::databaseUuid().toRfc4122());
     EXPECT_EQ(m_fake.uploadFrameCount(), 0) << "nothing went to the controller on the local network";
+}
+
+// The stored form of every object the project keeps, by array and id: what the round trip
+// through the controller must give back. The project properties stand without the second
+// name that opening gives them (the file's name).
+std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> projectObjects()
+{
+    std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> objects;
+    const auto keep = [&objects](Archive::ArrayId array, const Archive::ObjectBase& object) {
+        objects[{array, object.objectId()}] = korvel::test::binaryBytes([&object](OutStream& out) { object.write(out); });
+    };
+    for (const Archive::ArrayDescriptor& array : Archive::projectArrayDescriptors()) {
+        if (array.arrayId < 0 || array.flags == Archive::ArrayDescriptor::BinaryTransient)
+            continue;
+        for (auto it = Archive::iterate(array.arrayId); it.advance();) {
+            if (array.arrayId == 0 && it->objectId() == ProjectProperties::OBJECT_ID) {
+                ProjectProperties properties(*Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID));
+                properties.fallbackName.clear();
+                keep(0, properties);
+                continue;
+            }
+            keep(array.arrayId, *it);
+        }
+    }
+    return objects;
+}
+
+// A controller on the local network gets the project without its header, and a download
+// brings back what it holds: the helper puts the header in front, and the project opens
+// with the objects that were uploaded.
+TEST_F(ControllerTransfersGuiTest, AProjectUploadedAndDownloadedAgainOpensWithTheSameObjects)
+{
+    const uint32_t fixture = addFixture();
+    int uploadResult = -1;
+    runHelper([&](UploadProjectHelper& helper) {
+        ASSERT_TRUE(startUpload(helper));
+        ASSERT_TRUE(finished(helper));
+        uploadResult = helper.finishPage()->result();
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(uploadResult, 0);
+    const QByteArray held = m_fake.uploadedData();
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_FALSE(held.startsWith("Dolk")) << "the local road sends no header";
+    const auto uploaded = projectObjects();
+    ASSERT_TRUE(uploaded.count({Fixture::ARRAY_ID, fixture}));
+    // The controller now holds and runs what it was sent.
+    const QUuid project = Archive::databaseUuid();
+    m_fake.setDownloadContent(held, 4000);
+    m_runningProject = project;
+    setClockOffset(0);
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).status.projectId == project; }, 10000));
+
+    closeTheProject();
+    const QString expected = m_dir.filePath(QStringLiteral("round_trip.vnproj"));
+    QStringList boxes;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) { boxes << box.text(); });
+    const DownloadOutcome outcome = downloadFromTheMainMenu(m_dir.filePath(QStringLiteral("round_trip")),
+                                                            QStringLiteral("download_round_trip"));
+    EXPECT_TRUE(outcome.succeeded) << outcome.subtitle.toStdString();
+    EXPECT_EQ(outcome.subtitle, QStringLiteral("The project was saved to %1.").arg(expected));
+    ASSERT_TRUE(waitFor([&] { return app().projectFilePath() == expected; }, 10000))
+        << "the downloaded project opens: " << boxes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
+
+    QFile saved(expected);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_GT(bytes.size(), ProjectFileHeader::WRITTEN_SIZE);
+    // 44 6F 6C 6B "Dolk", 00 04 version 4, the project's UUID, 04 controller content,
+    // 00 00 00 00 no provenance key, 02 this product family, then the edition.
+    EXPECT_EQ(bytes.left(6), QByteArray::fromHex("446f6c6b0004"));
+    EXPECT_EQ(bytes.mid(6, 16), project.toRfc4122());
+    EXPECT_EQ(bytes.mid(22, 6), QByteArray::fromHex("040000000002"));
+    EXPECT_EQ(int8_t(bytes[28]), int8_t(app().flavour().editionId()));
+    EXPECT_EQ(bytes.mid(ProjectFileHeader::WRITTEN_SIZE), held) << "behind the header, what the controller holds";
+    EXPECT_TRUE(projectObjects() == uploaded) << "the project's objects are those uploaded";
+}
+
+// A download that brings no project this program opens ends on the failure page with the
+// reason, and the file the user chose is not written.
+TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndWritesNothing)
+{
+    const QByteArray project = savedProject();
+    ASSERT_GT(project.size(), ProjectFileHeader::WRITTEN_SIZE);
+    QByteArray otherEdition = project;
+    otherEdition[28] = char(9);
+    QByteArray otherProduct = project;
+    otherProduct[27] = char(1);
+    otherProduct[28] = char(app().flavour().editionId());
+    QByteArray tooNew = project;
+    tooNew[5] = char(5);
+    struct Row
+    {
+        const char* what;
+        QByteArray content;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"bytes that are no archive", QByteArray(30000, 'p'), QString()},
+        {"a project cut short", project.left(project.size() / 2), QString()},
+        {"a header of another edition", otherEdition, QStringLiteral("cannot open unknown projects")},
+        {"a header of another product", otherProduct, QStringLiteral("cannot open Orvane Calvent projects")},
+        {"a header too new", tooNew, QStringLiteral("File format is too new")},
+        {"an archive without a project database", archiveOf(QStringLiteral("notes.txt"), "hello"),
+         QStringLiteral("It holds no project database")},
+    };
+    closeTheProject();
+    int count = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.content.isEmpty());
+        m_fake.setDownloadContent(row.content, 4000);
+        const QString typed = m_dir.filePath(QStringLiteral("refused%1").arg(++count));
+        const DownloadOutcome outcome =
+            downloadFromTheMainMenu(typed, count == 1 ? QStringLiteral("download_not_a_project") : QString());
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.title, QStringLiteral("The download failed."));
+        EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is not a project that can be opened: ")))
+            << outcome.subtitle.toStdString();
+        if (!row.reason.isEmpty())
+            EXPECT_TRUE(outcome.subtitle.endsWith(row.reason)) << outcome.subtitle.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj")));
+        EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    }
+}
+
+// The user logged in once. The controller then drops out, for longer than the table keeps a
+// controller it does not hear, and comes back: the table logs in again with the saved
+// login, so the next helper goes on without asking.
+TEST_F(ControllerTransfersGuiTest, AControllerBackFromDroppingOutIsNotAskedForTheLoginAgain)
+{
+    closeTheProject();
+    const NodeKey key = m_fake.key();
+    const auto chooseAndCancel = [&] {
+        QList<HelperPageId> pages;
+        const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
+            app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
+                QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+                EXPECT_TRUE(chooseTheFake(helper));
+                QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+            });
+        EXPECT_TRUE(ran);
+        return pages;
+    };
+    ASSERT_TRUE(chooseAndCancel().contains(DownloadProjectHelper::LOGIN_PAGE)) << "asked the first time";
+    ASSERT_TRUE(nodes().isLoggedInAs(key, QStringLiteral("alice")));
+
+    // The table's clock runs on from the real one by an offset this test moves.
+    int64_t offset = 0;
+    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    m_fake.setDropReplies(true);
+    m_fake.closeSessions();
+    ASSERT_TRUE(waitFor([&] { return !nodes().isConnected(key); }));
+    offset += NodeController::LOCAL_PRESENCE_MS + 1;
+    nodes().sweepNodes();
+    ASSERT_FALSE(nodes().isNodeKnown(key)) << "lost";
+    m_fake.setDropReplies(false);
+    nodes().discoveryController().sendDiscoveryRequest();
+    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(key) && nodes().isNodeAuthenticated(key); }, 10000))
+        << "logged in again by the table";
+    const QList<HelperPageId> again = chooseAndCancel();
+    EXPECT_FALSE(again.contains(DownloadProjectHelper::LOGIN_PAGE)) << "not asked again";
+    EXPECT_TRUE(again.contains(DownloadProjectHelper::SAVE_PATH_PAGE));
 }
 
 TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControllersProjectAndOpensIt)
