@@ -44,7 +44,7 @@ QHostAddress NetworkInterfaceMonitor::address(int index) const
     return found == m_addresses.end() ? QHostAddress() : found->second.address;
 }
 
-NetworkInterfaceMonitor::InterfaceEntry NetworkInterfaceMonitor::interface(int index) const
+NetworkInterfaceMonitor::InterfaceEntry NetworkInterfaceMonitor::interfaceEntry(int index) const
 {
     for (InterfaceEntry& entry : m_source()) {
         if (entry.index == index)

@@ -54,7 +54,7 @@ public:
     std::vector<InterfaceEntry> interfaces() const { return m_source(); }
     // The interface of that index as the source lists it now; an empty entry (index 0)
     // when it lists none.
-    InterfaceEntry interface(int index) const;
+    InterfaceEntry interfaceEntry(int index) const;
 
     static std::vector<InterfaceEntry> systemInterfaces();
 

@@ -75,7 +75,7 @@ bool NodeController::onInterfaceStateChanged(NetworkInterfaceMonitor::InterfaceS
     // The session socket opens on an interface without multicast too: sessions and unicast
     // datagrams need none. Only the group of logins without a session does, and discovery
     // by group says in the log why it cannot run there.
-    const NetworkInterfaceMonitor::InterfaceEntry entry = m_interfaceMonitor.interface(interfaceIndex);
+    const NetworkInterfaceMonitor::InterfaceEntry entry = m_interfaceMonitor.interfaceEntry(interfaceIndex);
     const bool canMulticast = entry.index != interfaceIndex || entry.canMulticast;
     if (m_settings.sessionGroup.isMulticast() && canMulticast) {
         const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
