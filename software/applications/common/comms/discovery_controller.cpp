@@ -5,6 +5,7 @@
 #include <QtNetwork/QNetworkInterface>
 #include <QtNetwork/QUdpSocket>
 
+#include "comms/node_controller_log.h"
 #include "os/net/multicast_join.h"
 
 namespace discovery_controller_detail {
@@ -27,11 +28,23 @@ void DiscoveryController::start(ReplyCallback callback)
     sendDiscoveryRequest();
 }
 
-void DiscoveryController::addInterface(int interfaceIndex, const QHostAddress& address)
+void DiscoveryController::addInterface(int interfaceIndex, const QHostAddress& address, bool canMulticast,
+                                       const QString& interfaceName)
 {
     using namespace discovery_controller_detail;
     if (hasInterface(interfaceIndex))
         return;
+    if (m_settings.requestDestination().isMulticast() && !canMulticast) {
+        const QString name = interfaceName.isEmpty() ? QString::number(interfaceIndex) : interfaceName;
+        if (m_toldWithoutMulticast.insert(name).second) {
+            logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY,
+                       "Discovery: interface %s (%s) cannot multicast, so discovery requests to %s do not run on it; "
+                       "name a unicast destination to discover there",
+                       name.toUtf8().constData(), address.toString().toUtf8().constData(),
+                       m_settings.requestDestination().toString().toUtf8().constData());
+        }
+        return;
+    }
     auto* socket = new QUdpSocket(this);
     if (!socket->bind(address, 0)) {
         closeSocket(socket);

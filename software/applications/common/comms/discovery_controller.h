@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include <QtCore/QObject>
+#include <QtCore/QString>
 #include <QtNetwork/QHostAddress>
 
 #include "comms/discovery_datagram.h"
@@ -31,8 +33,11 @@ public:
     // Installs the callback (replacing any earlier one) and asks on every interface.
     void start(ReplyCallback callback);
     // Opens the interface's socket; one that cannot be set up is closed and not kept.
-    // A second socket for an index already present is not entered.
-    void addInterface(int interfaceIndex, const QHostAddress& address);
+    // A second socket for an index already present is not entered. Requests to a group
+    // need an interface that can multicast: on one that cannot (named by name in the log)
+    // no socket opens, and the log says why once per interface name.
+    void addInterface(int interfaceIndex, const QHostAddress& address, bool canMulticast = true,
+                      const QString& interfaceName = QString());
     void removeInterface(int interfaceIndex);
     // Sends the request from every interface socket; send errors are ignored.
     void sendDiscoveryRequest();
@@ -48,5 +53,7 @@ private:
 
     DiscoverySettings m_settings;
     std::map<int, QUdpSocket*> m_interfaces;
+    // The interfaces whose lack of multicast the log has told already.
+    std::set<QString> m_toldWithoutMulticast;
     ReplyCallback m_callback;
 };

@@ -15,7 +15,8 @@ std::vector<NetworkInterfaceMonitor::InterfaceEntry> NetworkInterfaceMonitor::sy
         entry.index = interface.index();
         entry.name = interface.name();
         const auto flags = interface.flags();
-        entry.usable = flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::CanMulticast);
+        entry.up = flags.testFlag(QNetworkInterface::IsUp);
+        entry.canMulticast = flags.testFlag(QNetworkInterface::CanMulticast);
         entry.loopback = flags.testFlag(QNetworkInterface::IsLoopBack);
         for (const QNetworkAddressEntry& address : interface.addressEntries())
             entry.addresses.push_back(AddressEntry{address.ip(), address.prefixLength()});
@@ -43,11 +44,24 @@ QHostAddress NetworkInterfaceMonitor::address(int index) const
     return found == m_addresses.end() ? QHostAddress() : found->second.address;
 }
 
+NetworkInterfaceMonitor::InterfaceEntry NetworkInterfaceMonitor::interfaceEntry(int index) const
+{
+    for (InterfaceEntry& entry : m_source()) {
+        if (entry.index == index)
+            return std::move(entry);
+    }
+    return InterfaceEntry();
+}
+
 bool NetworkInterfaceMonitor::takesPart(const InterfaceEntry& interface) const
 {
-    if (!interface.usable)
+    if (!interface.up)
         return false;
-    return m_interfaceNames.isEmpty() ? !interface.loopback : m_interfaceNames.contains(interface.name);
+    // An interface the settings name is taken without multicast: unicast discovery and the
+    // sessions need none, and what does need it says so when it cannot run.
+    if (!m_interfaceNames.isEmpty())
+        return m_interfaceNames.contains(interface.name);
+    return interface.canMulticast && !interface.loopback;
 }
 
 bool NetworkInterfaceMonitor::subnetTaken(const Subnet& subnet) const

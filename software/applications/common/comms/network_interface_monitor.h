@@ -27,7 +27,9 @@ public:
     {
         int index = 0;
         QString name;
-        bool usable = false; // up and able to multicast
+        bool up = false;
+        // Discovery and logins by multicast need it; a stock loop-back interface lacks it.
+        bool canMulticast = false;
         bool loopback = false;
         std::vector<AddressEntry> addresses; // in the order the system lists them
     };
@@ -37,8 +39,9 @@ public:
 
     // Where the interfaces come from; the system's by default.
     void setInterfaceSource(InterfaceSource source) { m_source = std::move(source); }
-    // Only the named interfaces take part (all when empty); a named loop-back interface
-    // takes part with its loop-back addresses.
+    // Only the named interfaces take part (all that are up and can multicast when empty);
+    // a named interface takes part while it is up, multicast or not, and a named loop-back
+    // interface with its loop-back addresses.
     void setInterfaceNames(const QStringList& names) { m_interfaceNames = names; }
 
     void start(Callback callback);
@@ -49,6 +52,9 @@ public:
     QHostAddress address(int index) const;
     // The interfaces as the source lists them now, whether they take part or not.
     std::vector<InterfaceEntry> interfaces() const { return m_source(); }
+    // The interface of that index as the source lists it now; an empty entry (index 0)
+    // when it lists none.
+    InterfaceEntry interfaceEntry(int index) const;
 
     static std::vector<InterfaceEntry> systemInterfaces();
 

@@ -205,6 +205,7 @@ public:
     bool cancelDownload(const NodeKey& key);
     // The session's reports of its transfers; nothing for a session not in the table.
     void reportUploadProgress(NodeEntry& entry, int64_t acked, bool initial);
+    void reportUploadAllSent(NodeEntry& entry, int64_t bytes);
     void reportDownloadProgress(NodeEntry& entry, int64_t received);
     void uploadFinished(NodeEntry& entry, uint8_t kind, int result);
     void downloadFinished(NodeEntry& entry, int result);
@@ -283,6 +284,9 @@ signals:
     void nodeAuthenticated(const NodeKey& key);
     void nodeUnauthenticated(const NodeKey& key);
     void nodeUploadProgress(const NodeKey& key, int progress, int total);
+    // Every byte of the upload is out; what remains is the node's acknowledgement of the
+    // last window (bytes: what was sent).
+    void nodeUploadAllSent(const NodeKey& key, qint64 bytes);
     void nodeUploadResult(const NodeKey& key, int result);
     void nodeDownloadProgress(const NodeKey& key, int progress, int total);
     void nodeDownloadResult(const NodeKey& key, int result);

@@ -72,7 +72,12 @@ bool NodeController::onInterfaceStateChanged(NetworkInterfaceMonitor::InterfaceS
         delete socket;
         return false;
     }
-    if (m_settings.sessionGroup.isMulticast()) {
+    // The session socket opens on an interface without multicast too: sessions and unicast
+    // datagrams need none. Only the group of logins without a session does, and discovery
+    // by group says in the log why it cannot run there.
+    const NetworkInterfaceMonitor::InterfaceEntry entry = m_interfaceMonitor.interfaceEntry(interfaceIndex);
+    const bool canMulticast = entry.index != interfaceIndex || entry.canMulticast;
+    if (m_settings.sessionGroup.isMulticast() && canMulticast) {
         const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
         if (interface.isValid())
             joinMulticastGroupOnInterface(*socket, m_settings.sessionGroup, interface);
@@ -80,7 +85,7 @@ bool NodeController::onInterfaceStateChanged(NetworkInterfaceMonitor::InterfaceS
     socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
     socket->setSocketOption(QAbstractSocket::MulticastTtlOption, MULTICAST_TTL);
     m_udpSockets[interfaceIndex] = socket;
-    m_discovery->addInterface(interfaceIndex, address);
+    m_discovery->addInterface(interfaceIndex, address, canMulticast, entry.name);
     return true;
 }
 

@@ -108,6 +108,12 @@ void NodeController::reportUploadProgress(NodeEntry& node, int64_t acked, bool i
     emit nodeUploadProgress(*key, int(progress), int(total));
 }
 
+void NodeController::reportUploadAllSent(NodeEntry& node, int64_t bytes)
+{
+    if (const std::optional<NodeKey> key = keyOf(&node))
+        emit nodeUploadAllSent(*key, qint64(bytes));
+}
+
 void NodeController::reportDownloadProgress(NodeEntry& node, int64_t received)
 {
     if (const std::optional<NodeKey> key = keyOf(&node))

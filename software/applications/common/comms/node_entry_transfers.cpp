@@ -126,6 +126,7 @@ void NodeEntry::sendNextWindow()
     // the window's end is taken without adding past the total.
     const int64_t end = m_acked > total || shape.window > total - m_acked ? total : m_acked + shape.window;
     QByteArray data;
+    const bool lastOut = m_sent < end && end == total;
     while (m_sent < end) {
         const int64_t len = std::min(shape.frame, end - m_sent);
         if (!readUploadBytes(len, data)) {
@@ -140,6 +141,9 @@ void NodeEntry::sendNextWindow()
     // Every window waits for its acknowledgement, the last one too: a transfer whose
     // final acknowledgement never comes ends by time-out rather than hanging.
     restartTransferTimer(firstWindow ? shape.firstTimeoutMs : ACK_TIMEOUT_MS);
+    // Told after the timer runs: whoever shows it may be the one to stop the transfer.
+    if (lastOut)
+        m_controller->reportUploadAllSent(*this, m_sent);
 }
 
 void NodeEntry::onTransferAck(QByteArrayView frame)

@@ -131,7 +131,8 @@ struct FakeInterfaces
         NetworkInterfaceMonitor::InterfaceEntry entry;
         entry.index = index;
         entry.name = QStringLiteral("if%1").arg(index);
-        entry.usable = usable;
+        entry.up = usable;
+        entry.canMulticast = usable;
         for (const auto& [address, prefix] : addresses)
             entry.addresses.push_back({QHostAddress(QString::fromLatin1(address)), prefix});
         entries.push_back(entry);
@@ -220,10 +221,15 @@ TEST_F(InterfaceMonitorTest, NamedInterfacesMayBeLoopback)
     interfaces.add(1, {{"127.0.0.1", 8}});
     interfaces.entries[0].loopback = true;
     interfaces.entries[0].name = QStringLiteral("lo");
+    // A stock loop-back interface cannot multicast; named, it takes part all the same.
+    interfaces.entries[0].canMulticast = false;
     interfaces.add(2, {{"10.0.0.5", 24}});
-    monitor.setInterfaceNames({QStringLiteral("lo")});
+    interfaces.add(3, {{"10.1.0.5", 24}});
+    interfaces.entries[2].up = false;
+    monitor.setInterfaceNames({QStringLiteral("lo"), QStringLiteral("if3")});
     start();
-    EXPECT_EQ(reports, (std::vector<Report>{{NetworkInterfaceMonitor::InterfaceAdded, 1, "127.0.0.1", 8}}));
+    EXPECT_EQ(reports, (std::vector<Report>{{NetworkInterfaceMonitor::InterfaceAdded, 1, "127.0.0.1", 8}}))
+        << "a named interface that is down does not";
 }
 
 TEST(SessionPort, TakesTheFirstFreePortAndGivesUpAfterTheRange)

@@ -733,4 +733,48 @@ TEST(NodeDatagrams, OversizedAndForeignDatagramsAreNotRouted)
     EXPECT_EQ(texts.size(), 2);
 }
 
+// A stock loop-back interface lacks the multicast flag. Named in the settings it still takes
+// part: unicast discovery and the sessions need no multicast.
+std::vector<NetworkInterfaceMonitor::InterfaceEntry> loopbackWithoutMulticast()
+{
+    std::vector<NetworkInterfaceMonitor::InterfaceEntry> interfaces = loopbackInterfaces();
+    interfaces.front().canMulticast = false;
+    return interfaces;
+}
+
+class NamedInterfaceTest : public NodeControllerFixture
+{
+};
+
+TEST_F(NamedInterfaceTest, ANamedInterfaceWithoutMulticastCarriesUnicastDiscoveryAndSessions)
+{
+    controller.interfaceMonitor().setInterfaceSource(&loopbackWithoutMulticast);
+    LogCapture log;
+    startAndConnect();
+    EXPECT_TRUE(controller.discoveryController().hasInterface(LOOPBACK_INDEX));
+    EXPECT_FALSE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("cannot multicast")));
+}
+
+TEST_F(NamedInterfaceTest, GroupDiscoveryOnANamedInterfaceWithoutMulticastSaysWhyOnce)
+{
+    CommsSettings settings = loopbackSettings(fake.discoveryPort());
+    settings.discovery.destination = QHostAddress(); // the group
+    controller.setSettings(settings);
+    controller.interfaceMonitor().setInterfaceSource(&loopbackWithoutMulticast);
+    LogCapture log;
+    controller.start();
+    controller.interfaceMonitor().poll();
+    EXPECT_EQ(controller.interfaceMonitor().address(LOOPBACK_INDEX), QHostAddress(QHostAddress::LocalHost))
+        << "the interface is taken, with its session socket";
+    EXPECT_FALSE(controller.discoveryController().hasInterface(LOOPBACK_INDEX)) << "no group request goes out there";
+    // Taken afresh, as after the interface went and came back, it is not told again.
+    controller.stop();
+    controller.start();
+    controller.interfaceMonitor().poll();
+    const QStringList told = log.lines().filter(QStringLiteral("cannot multicast"));
+    ASSERT_EQ(told.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("lo (127.0.0.1)"))) << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("239.192.38.7"))) << told.front().toStdString();
+}
+
 } // namespace node_sessions_test

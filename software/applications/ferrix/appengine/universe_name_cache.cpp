@@ -9,6 +9,7 @@
 #include "archive/typed_access.h"
 #include "naming/object_names.h"
 #include "output/controller.h"
+#include "output/kinet_power_supply.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
 
@@ -88,10 +89,14 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
         entry.owner = artNet;
         break;
     }
-    case UniverseListName::SupplyPort:
-        entry.name = generic;
+    case UniverseListName::SupplyPort: {
+        // A supply added from the library has no address until the user gives it one; the
+        // patch says so rather than let it pass for one that is reached.
+        const auto supply = Archive::get<KinetPowerSupply>(Archive::ObjectId(address.value()));
+        entry.name = supply && supply->ipAddress() == 0 ? tr("%1 (no IP address)").arg(generic) : generic;
         entry.owner = tr("Port %1").arg(int(address.port()) + 1);
         break;
+    }
     case UniverseListName::RemoteDevicePort: {
         const QString device = ObjectNames::remoteDeviceName(Archive::ObjectId(address.device()), 0);
         entry.name = tr("%1 Port %2").arg(device).arg(int(address.port()) + 1);
@@ -115,7 +120,9 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
         entry.owner = protocol;
         break;
     case UniverseListName::ProtocolAndUniverse:
-        entry.name = joined(protocol, generic);
+        // As with DMX: a generic text that names the protocol already ("sACN universe 1")
+        // says it once.
+        entry.name = generic.startsWith(protocol + QLatin1Char(' ')) ? generic : joined(protocol, generic);
         entry.owner = generic;
         break;
     }
@@ -209,6 +216,13 @@ void UniverseNameCache::onRemoteDevicesChanged(const Archive::ArrayChangeSignal&
         for (size_t id = universes.find_first(); id != bitvector::npos; id = universes.find_next(id))
             invalidate(Archive::ObjectId(id));
     }
+}
+
+void UniverseNameCache::onKinetPowerSuppliesChanged(const Archive::ArrayChangeSignal& signal)
+{
+    const Archive::ArrayChange<KinetPowerSupply> change(signal);
+    if (!change.changed.empty())
+        invalidateNamedAs(UniverseListName::SupplyPort);
 }
 
 void UniverseNameCache::onUniversesChanged(const Archive::ArrayChangeSignal& signal)

@@ -42,6 +42,8 @@ public:
 
     void onControllerChanged(const Archive::ObjectChangeSignal& signal);
     void onRemoteDevicesChanged(const Archive::ArrayChangeSignal& signal);
+    // A KiNET universe's name follows its power supply's name, number and address.
+    void onKinetPowerSuppliesChanged(const Archive::ArrayChangeSignal& signal);
     void onUniversesChanged(const Archive::ArrayChangeSignal& signal);
 
     bool hasEntry(Archive::ObjectId universeId) const { return m_entries.count(universeId) != 0; }

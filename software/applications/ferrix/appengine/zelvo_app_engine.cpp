@@ -1161,6 +1161,7 @@ void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChange
 void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_discoveredKinetPowerSupplies->refreshInUse();
+    m_universeNameCache->onKinetPowerSuppliesChanged(signal);
     m_applicationModels->onArrayChanged(signal);
     m_liveOutputManager->onKinetPowerSuppliesChanged(Archive::ArrayChange<KinetPowerSupply>(signal));
 }

@@ -30,6 +30,8 @@ constexpr uint32_t LOCAL = 0x2;
 constexpr uint32_t REMOTE = 0x4;
 constexpr uint32_t ON_SITE = 0x8;
 constexpr uint32_t OVERRIDES = 0x10;
+// The node has a session, which vouches for its address as discovery alone does not.
+constexpr uint32_t SESSION = 0x20;
 
 // Follows the controller through the engine's node controller.
 class WatcherNodeState : public ControllerNodeState
@@ -254,7 +256,7 @@ QVariant ControllerPropertyModel::value(int propertyId) const
     case FirmwareVersion: return found ? QVariant::fromValue(m_firmware) : QVariant();
     case IpAddress:
         // Only an address a logged-in session confirmed, never one from discovery alone.
-        return local && !m_address.isNull() && m_node->hasSession() ? QVariant(m_address.toString()) : QVariant();
+        return local && !m_address.isNull() && (m_stateBits & SESSION) ? QVariant(m_address.toString()) : QVariant();
     case ProjectStateProperty: return found ? QVariant::fromValue(m_projectState) : QVariant();
     case RemoteProjectName: return found ? QVariant(m_remoteProjectName) : QVariant();
     }
@@ -276,7 +278,9 @@ AbstractPropertyModel::Flags ControllerPropertyModel::flags(int propertyId) cons
             return {};
         return m_engine->cloudFacade()->isConnectedToSite() ? both : Flags(Visible);
     case FirmwareVersion: return found ? Flags(Visible) : Flags();
-    case IpAddress: return (m_stateBits & LOCAL) ? Flags(Visible) : Flags();
+    // Shown only with an address to show: an empty row beside the list's address reads as
+    // a controller without one.
+    case IpAddress: return value(IpAddress).isValid() ? Flags(Visible) : Flags();
     case ProjectStateProperty: return found && m_projectState != Unknown ? Flags(Visible) : Flags();
     }
     return both;
@@ -358,6 +362,10 @@ void ControllerPropertyModel::onNodeChanged()
         notifyValueChanged(IpAddress);
         notifyFlagsChanged(IpAddress);
     }
+    if (updateBit(SESSION, m_node->hasSession())) {
+        notifyValueChanged(IpAddress);
+        notifyFlagsChanged(IpAddress);
+    }
     if (updateBit(REMOTE, m_node->isOnRemoteSite()))
         notifyFlagsChanged(RemoteSiteStatus);
     updateOverrides();
@@ -389,6 +397,7 @@ void ControllerPropertyModel::onNodeChanged()
     if (address != m_address) {
         m_address = address;
         notifyValueChanged(IpAddress);
+        notifyFlagsChanged(IpAddress);
     }
     // Over HTTPS wherever the controller offers it.
     if (!address.isNull() && info.httpsPort != 0)

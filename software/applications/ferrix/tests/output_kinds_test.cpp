@@ -142,7 +142,11 @@ TEST_F(OutputKindsProjectTest, EveryKindIsDescribedNamedAndShownInThePatchViews)
             EXPECT_EQ(names.ownerName(id), QStringLiteral("Port %1").arg(PORT + 1));
             break;
         case UniverseListName::ProtocolAndUniverse:
-            EXPECT_EQ(names.universeName(id), protocol + QLatin1Char(' ') + description);
+            // The protocol once, whether the universe's own text names it or not.
+            EXPECT_EQ(names.universeName(id), description.startsWith(protocol + QLatin1Char(' '))
+                                                  ? description
+                                                  : protocol + QLatin1Char(' ') + description);
+            EXPECT_FALSE(names.universeName(id).startsWith(protocol + QLatin1Char(' ') + protocol + QLatin1Char(' ')));
             break;
         case UniverseListName::LocalOutput:
         case UniverseListName::ArtNetAddress:

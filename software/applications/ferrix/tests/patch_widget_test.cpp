@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QToolBar>
 
 #include "appengine/patch_usage.h"
@@ -12,9 +15,11 @@
 #include "korvel_widgets/selection/id_change_set.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "patch_view_test_support.h"
+#include "review_pictures.h"
 #include "ru_dev/models/universe_model.h"
 #include "widgets/patch/patch_universe_list_view.h"
 #include "widgets/patch/patch_usage_widget.h"
+#include "widgets/style/grouped_universe_item_delegate.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_mime_data.h"
 
@@ -70,6 +75,49 @@ TEST_F(PatchWidgetTest, ThePaneHoldsTheListAndTheNamedPatchViewUnderTheirToolBar
     EXPECT_TRUE(right[5]->isSeparator());
     EXPECT_EQ(right[6], widget->discoverAction());
     EXPECT_EQ(right[7], view->unpatchAction());
+}
+
+// Enough universes for the list's scroll bar: the column widens so that every name shows
+// whole, and where the user makes it narrower again a cut name shows whole in its tool tip.
+TEST_F(PatchWidgetTest, UniverseNamesShowWholeBesideTheScrollBarOrInATooltip)
+{
+    for (uint32_t number = 1; number < 24; ++number)
+        addUniverse(UniverseAddress::Sacn, number);
+    engine->universeNameCache()->rebuild();
+    engine->universeModel()->rebuild();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the list is long enough to scroll";
+    auto* delegate = qobject_cast<GroupedUniverseItemDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto paintedOption = [&](const QModelIndex& index) {
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.font = list->font();
+        option.rect = list->visualRect(index);
+        option.state.setFlag(QStyle::State_Sibling, list->isGrouped());
+        return option;
+    };
+    int cut = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (delegate->fullWidth(paintedOption(index), index) > list->visualRect(index).width())
+            ++cut;
+    }
+    EXPECT_EQ(cut, 0) << "names cut short beside the scroll bar";
+    korvel::test::saveReviewPicture(widget.get(), QStringLiteral("patch_universe_list_scrolling"));
+
+    QSplitter* splitter = widget->splitter();
+    splitter->setSizes({int(Korvel::dpiScaled(90)), splitter->width()});
+    QCoreApplication::processEvents();
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    list->scrollTo(last);
+    const QRect rect = list->visualRect(last);
+    QToolTip::showText(QPoint(), QString()); // none left from elsewhere
+    QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), last.data(Qt::DisplayRole).toString());
+    QToolTip::hideText();
 }
 
 TEST_F(PatchWidgetTest, TheUsageLabelCountsTheControllersChannels)

@@ -10,6 +10,7 @@
 #include "appengine_test_support.h"
 #include "archive/change_signal.h"
 #include "output/controller.h"
+#include "output/kinet_power_supply.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
 
@@ -69,12 +70,44 @@ TEST_F(UniverseNameCacheTest, NamesAndOwnersByAddressKind)
         // The controller's DMX ports are not mirrored: protocol and universe text.
         {DMX_0, "DMX universe 1", "DMX universe 1"},
         {ART_NET, "Art-Net 1/2/3 (291)", "1/2/3 (291)"},
-        {SACN, "sACN sACN universe 7", "sACN universe 7"},
+        // The universe text names the protocol already: it is said once.
+        {SACN, "sACN universe 7", "sACN universe 7"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(cache.universeName(row.universe), QString::fromLatin1(row.name)) << row.universe;
         EXPECT_EQ(cache.ownerName(row.universe), QString::fromLatin1(row.owner)) << row.universe;
     }
+}
+
+// A KiNET supply added from the library has no address yet: the names of its universes in the
+// patch say so until the user gives it one.
+TEST_F(UniverseNameCacheTest, AKinetUniverseOfASupplyWithoutAddressIsMarkedUntilItHasOne)
+{
+    constexpr Archive::ObjectId SUPPLY = 0;
+    constexpr Archive::ObjectId KINET = 6;
+    KinetPowerSupplyType type;
+    type.name = QStringLiteral("PDS-150e");
+    type.portCount = 2;
+    store(SUPPLY, new KinetPowerSupply(type, UserObjectId(1, QString()), 0));
+    store(KINET, new Universe(0, UniverseAddress(UniverseAddress::Kinet, SUPPLY, 1)));
+    cache.rebuild();
+    const QString name = cache.universeName(KINET);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(" (no IP address)"))) << name.toStdString();
+    EXPECT_EQ(cache.ownerName(KINET), QStringLiteral("Port 2"));
+
+    const auto oldSupply = Archive::get(KinetPowerSupply::ARRAY_ID, SUPPLY);
+    {
+        Archive::EditContext context;
+        Archive::edit<KinetPowerSupply>(SUPPLY)->setIpAddress(0x0A000005);
+        context.commit();
+    }
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert(Archive::ArrayObjectChange{SUPPLY, Archive::get(KinetPowerSupply::ARRAY_ID, SUPPLY), oldSupply});
+    cache.onKinetPowerSuppliesChanged(Archive::ArrayChangeSignal(database.id(), KinetPowerSupply::ARRAY_ID, changes));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.front().at(0).value<Archive::ObjectId>(), KINET);
+    EXPECT_EQ(cache.universeName(KINET) + QStringLiteral(" (no IP address)"), name);
 }
 
 TEST_F(UniverseNameCacheTest, AnUnknownUniverseHasNoNameAndGetsNoEntry)

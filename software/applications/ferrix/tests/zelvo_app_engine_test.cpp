@@ -422,7 +422,7 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
              [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
     EXPECT_TRUE(engine->universeNameCache()->hasEntry(2));
-    EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN sACN universe 4"));
+    EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN universe 4"));
 
     QSignalSpy usage(engine->patchUsage(), &PatchUsage::usageChanged);
     {

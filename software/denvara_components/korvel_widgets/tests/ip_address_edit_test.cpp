@@ -183,4 +183,102 @@ TEST_F(IpEditFixture, SetAddressClearsTheHistoryAndEmitsNothing)
     korvel::test::saveReviewPicture(&window, QStringLiteral("ip_address_edit"));
 }
 
+// What a user does to replace an address: select it and type, paste over it, clear it and
+// type, or click into the field and type. Each way gives the address typed (or keeps the
+// old one where nothing took), never a third one made of the typed digits without their dots.
+TEST_F(IpEditFixture, TypingOrPastingOverASelectionGivesTheAddressTyped)
+{
+    using input_test::click;
+    enum Start { SelectAll, SelectAllFromMenu, AfterCopy, ClearWithBackspace, ClickIntoEmpty, ClickSection2 };
+    const struct
+    {
+        const char* name;
+        quint32 before;
+        bool emptyWhenZero;
+        Start start;
+        const char* typed; // digits and dots; a leading "paste:" pastes the rest instead
+        const char* text;
+        quint32 after;
+    } cases[] = {
+        {"select all, type", ip(192, 168, 0, 1), false, SelectAll, "10.1.2.3", "10.1.2.3", ip(10, 1, 2, 3)},
+        {"select all over 0.0.0.0", 0, false, SelectAll, "127.0.0.1", "127.0.0.1", ip(127, 0, 0, 1)},
+        {"select all, three digits", ip(10, 1, 2, 3), false, SelectAll, "192.168.100.200", "192.168.100.200",
+         ip(192, 168, 100, 200)},
+        {"select all, part of an address", ip(10, 1, 2, 3), false, SelectAll, "172.16", "172.16.0.0", ip(172, 16, 0, 0)},
+        {"select all, a zero first", ip(10, 1, 2, 3), false, SelectAll, "0.5", "0.5.0.0", ip(0, 5, 0, 0)},
+        {"the menu's select all", ip(10, 1, 2, 3), false, SelectAllFromMenu, "8.8.4.4", "8.8.4.4", ip(8, 8, 4, 4)},
+        {"copy leaves all selected", ip(10, 1, 2, 3), false, AfterCopy, "9.9.9.9", "9.9.9.9", ip(9, 9, 9, 9)},
+        {"backspace, type", ip(10, 1, 2, 3), false, ClearWithBackspace, "127.0.0.1", "127.0.0.1", ip(127, 0, 0, 1)},
+        {"click into an empty field", 0, true, ClickIntoEmpty, "127.0.0.1", "127.0.0.1", ip(127, 0, 0, 1)},
+        {"click into a section", ip(10, 1, 2, 3), false, ClickSection2, "9", "10.1.9.3", ip(10, 1, 9, 3)},
+        {"select all, paste", ip(10, 1, 2, 3), false, SelectAll, "paste:172.16.0.9", "172.16.0.9", ip(172, 16, 0, 9)},
+        {"paste with a line break", ip(10, 1, 2, 3), false, SelectAll, "paste: 10.9.8.7\n", "10.9.8.7",
+         ip(10, 9, 8, 7)},
+        {"a lone number over all", ip(10, 1, 2, 3), false, SelectAll, "paste:42", "10.1.2.3", ip(10, 1, 2, 3)},
+        {"a number over a clicked section", ip(10, 1, 2, 3), false, ClickSection2, "paste:42", "10.1.42.3",
+         ip(10, 1, 42, 3)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        focusOther();
+        edit->setOption(IPAddressEdit::EmptyWhenZero, row.emptyWhenZero);
+        edit->setAddress(row.before);
+        if (row.start == ClickIntoEmpty || row.start == ClickSection2) {
+            ASSERT_EQ(edit->text().isEmpty(), row.start == ClickIntoEmpty);
+            // The far right of an empty field, or on the "2" of 10.1.2.3.
+            int x = edit->width() - 4;
+            for (int at = 0; row.start == ClickSection2 && at < edit->width(); ++at) {
+                if (edit->cursorPositionAt(QPoint(at, edit->height() / 2)) == 5) {
+                    x = at + 1;
+                    break;
+                }
+            }
+            edit->setFocus(Qt::MouseFocusReason);
+            click(edit, QPoint(x, edit->height() / 2));
+        } else {
+            focusEdit();
+        }
+        switch (row.start) {
+        case SelectAll:
+        case ClearWithBackspace:
+            sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+            if (row.start == ClearWithBackspace)
+                sendKey(edit, Qt::Key_Backspace);
+            break;
+        case SelectAllFromMenu:
+            edit->selectAll();
+            break;
+        case AfterCopy:
+            sendKey(edit, Qt::Key_C, QString(), Qt::ControlModifier);
+            break;
+        default:
+            break;
+        }
+        const QString typed = QString::fromLatin1(row.typed);
+        if (typed.startsWith(QStringLiteral("paste:"))) {
+            QApplication::clipboard()->setText(typed.mid(6));
+            sendKey(edit, Qt::Key_V, QString(), Qt::ControlModifier);
+        } else {
+            type(typed);
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(edit->address(), row.after);
+    }
+}
+
+TEST_F(IpEditFixture, AnAddressTypedOverTheWholeTextIsUndoneToTheOldOne)
+{
+    edit->setAddress(ip(10, 1, 2, 3));
+    sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("5.0.0.0"));
+    EXPECT_EQ(edit->currentSection(), 0);
+    EXPECT_EQ(edit->undoStack()->count(), 1) << "clearing and the first digit are one step";
+    sendKey(edit, Qt::Key_Z, QString(), Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(edit->address(), ip(10, 1, 2, 3));
+    edit->redo();
+    EXPECT_EQ(edit->address(), ip(5, 0, 0, 0));
+}
+
 } // namespace ip_edit_test

@@ -21,7 +21,8 @@ inline std::vector<NetworkInterfaceMonitor::InterfaceEntry> loopbackInterfaces()
     NetworkInterfaceMonitor::InterfaceEntry entry;
     entry.index = LOOPBACK_INDEX;
     entry.name = QStringLiteral("lo");
-    entry.usable = true;
+    entry.up = true;
+    entry.canMulticast = true;
     entry.loopback = true;
     entry.addresses.push_back({QHostAddress(QHostAddress::LocalHost), 8});
     return {entry};

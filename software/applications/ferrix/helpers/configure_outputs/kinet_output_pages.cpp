@@ -182,7 +182,11 @@ KinetOutputsDelegate::KinetOutputsDelegate(QObject* parent) : AbstractZelvoItemD
 
 void KinetOutputsDelegate::updateStyleOption(CardStyle& row, const QModelIndex& index) const
 {
-    row.title = index.siblingAtColumn(SUPPLY_ADDRESS_COLUMN).data(Qt::DisplayRole).toString();
+    const QModelIndex address = index.siblingAtColumn(SUPPLY_ADDRESS_COLUMN);
+    // A supply added from the library has no address until the user gives it one; 0.0.0.0
+    // would read as an address it has.
+    row.title = address.data(Qt::EditRole).toUInt() == 0 ? kinetText("KinetOutputsDelegate", "No IP address")
+                                                          : address.data(Qt::DisplayRole).toString();
     row.subtitle = index.siblingAtColumn(SUPPLY_TYPE_COLUMN).data(Qt::DisplayRole).toString();
 }
 

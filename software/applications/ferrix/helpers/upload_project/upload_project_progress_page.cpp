@@ -151,6 +151,13 @@ bool UploadProjectProgressPage::upload(ProgressHandler& handler)
 void UploadProjectProgressPage::showProgress(ProgressHandler& handler, qlonglong done, qlonglong total)
 {
     handler.setPosition(uint64_t(std::max<qlonglong>(done, 0)));
+    if (m_allSentBytes >= 0 && done < total) {
+        // Without this the count of acknowledged bytes would read "0% complete" for all the
+        // time the controller takes to confirm a file that has gone out whole.
+        handler.setDetailText(tr("All %1 sent. Waiting for %2 to confirm that it received the project.")
+                                  .arg(ObjectNames::byteSizeText(uint64_t(m_allSentBytes)), m_target.identifier()));
+        return;
+    }
     const qlonglong percent = total > 0 ? std::max<qlonglong>(done, 0) * 100 / total : 0;
     handler.setDetailText(tr("%1% complete").arg(percent));
 }
@@ -171,6 +178,21 @@ bool UploadProjectProgressPage::uploadLocal(ProgressHandler& handler)
                                     [this, progress](const NodeKey&, int done, int total) {
                                         showProgress(*progress, done, total);
                                     });
+    m_allSentBytes = -1;
+    qlonglong lastDone = 0;
+    qlonglong lastTotal = 0;
+    const auto onProgressKept = connect(&m_controller, &NodeController::nodeUploadProgress, this,
+                                        [&lastDone, &lastTotal](const NodeKey&, int done, int total) {
+                                            lastDone = done;
+                                            lastTotal = total;
+                                        });
+    const auto onAllSent = connect(&m_controller, &NodeController::nodeUploadAllSent, this,
+                                   [this, progress, &lastDone, &lastTotal](const NodeKey& key, qint64 bytes) {
+                                       if (key != m_target)
+                                           return;
+                                       m_allSentBytes = bytes;
+                                       showProgress(*progress, lastDone, std::max<qlonglong>(lastTotal, lastDone + 1));
+                                   });
     const auto onResult =
         connect(&m_controller, &NodeController::nodeUploadResult, this, [this, progress, &loop](const NodeKey&, int code) {
             m_result = code;
@@ -184,7 +206,10 @@ bool UploadProjectProgressPage::uploadLocal(ProgressHandler& handler)
     m_loop.clear();
     handler.endStage();
     disconnect(onProgress);
+    disconnect(onProgressKept);
+    disconnect(onAllSent);
     disconnect(onResult);
+    m_allSentBytes = -1;
     return done;
 }
 

@@ -64,6 +64,9 @@ private:
     const NodeKey& m_target;
     SaveRequest m_request = SaveRequest::upload();
     int m_result = 2;
+    // Every byte is out and only the controller's acknowledgement is awaited (bytes sent;
+    // -1 while bytes remain to be sent).
+    qint64 m_allSentBytes = -1;
     QSharedPointer<QTemporaryFile> m_file;
     QPointer<QEventLoop> m_loop;
     Writer m_writer;

@@ -866,6 +866,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDel
         ASSERT_EQ(view->model()->rowCount(), 3);
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(view->model()->index(row, 1).data().toString(), type);
+        EXPECT_EQ(rowTitles(view), QStringList(3, QStringLiteral("No IP address"))) << "not 0.0.0.0";
         picture(QStringLiteral("configure_outputs_kinet"));
 
         // The address is edited in place: a click on the selected row.
@@ -878,6 +879,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDel
         QTest::keyClick(editor, Qt::Key_Return);
         deliverPosted();
         EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0x0A000005u);
+        EXPECT_EQ(rowTitles(view).value(0), QStringLiteral("10.0.0.5"));
 
         // Two deleted; the library page starts at one again.
         clickRow(view, 1);

@@ -20,14 +20,18 @@
 #include "fake_controller_frames.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
+#include "helpers/configure_controller/configure_controller_pages.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/ip_address_edit.h"
 #include "network_tab_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/switch_control.h"
 #include "widgets/properties/controller_property_widget.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 
 namespace controller_page_helpers_gui_test {
@@ -54,7 +58,9 @@ protected:
     }
 
     // A new project whose controller is the stand-in's (and, with a fake, connected to it).
-    void startProject(bool withFake)
+    // With systemInterfaces the table sees the computer's own interfaces (of which the
+    // settings name only "lo"), as the program does, instead of the tests' loop-back stand-in.
+    void startProject(bool withFake, bool systemInterfaces = false)
     {
         ASSERT_TRUE(app().onNewProject());
         {
@@ -70,6 +76,11 @@ protected:
             m_fake->addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
             ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
             network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
+            if (systemInterfaces) {
+                nodes().stop();
+                nodes().interfaceMonitor().setInterfaceSource(&NetworkInterfaceMonitor::systemInterfaces);
+                nodes().start();
+            }
             ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
         }
         engine().controllerPropertyModel()->refreshFromProject();
@@ -102,6 +113,22 @@ protected:
                 ++seen;
         }
         return seen;
+    }
+
+    // Logs in to the controller's own menu through "Configure controller..." on its page.
+    void logInToMenu(ConfigureControllerHelper& helper)
+    {
+        using Helper = ConfigureControllerHelper;
+        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+        ASSERT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return at(Helper::LOGIN_PAGE);
+        }, 10000));
+        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return at(Helper::MENU_PAGE); }, 10000));
     }
 
     std::unique_ptr<FakeController> m_fake;
@@ -181,6 +208,93 @@ TEST_F(ControllerPageHelpersGuiTest, ConfigureControllerOnTheControllerPageLogsI
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
     }));
     EXPECT_TRUE(atMenu);
+}
+
+// The time server typed as a user replaces an address: into the empty field, and over the
+// whole of the address shown. The controller receives what was typed, and the page shows it
+// when it is opened again.
+TEST_F(ControllerPageHelpersGuiTest, TheTimeServerTypedOverTheAddressIsTheOneTheControllerReceives)
+{
+    using Helper = ConfigureControllerHelper;
+    startProject(true);
+    m_fake->setCommandResult(0);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+    ASSERT_NE(button, nullptr);
+    QStringList shown;
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+        logInToMenu(helper);
+        QTest::mouseClick(helper.menuPage()->card(ConfigureControllerMenuPage::ClockCard), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE); }));
+        ConfigureControllerClockPage* clock = helper.clockMenuPage();
+        ConfigureControllerSntpPage* sntp = helper.sntpPage();
+        IPAddressEdit* server = sntp->serverEdit();
+        const auto openSntp = [&] {
+            QTest::mouseClick(clock->button(ConfigureControllerClockPage::SNTP_ITEM), Qt::LeftButton);
+            return waitFor([&] { return at(Helper::SNTP_PAGE); });
+        };
+        const auto commit = [&](quint32 expected) {
+            EXPECT_TRUE(helper.finishButton()->isEnabled()) << server->text().toStdString();
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE) && m_fake->status().values[1] == expected; },
+                                10000))
+                << "the controller holds " << QHostAddress(m_fake->status().values[1]).toString().toStdString();
+        };
+
+        // Switched on, the field is empty; a click into it and the address typed.
+        ASSERT_TRUE(openSntp());
+        QTest::mouseClick(sntp->sntpSwitch(), Qt::LeftButton);
+        sntp->intervalBox()->setFocus();
+        QTest::mouseClick(server, Qt::LeftButton, {}, QPoint(server->width() - 6, server->height() / 2));
+        QTest::keyClicks(server, QStringLiteral("127.0.0.1"));
+        shown.append(server->text());
+        helper_gui_driver::picture(QStringLiteral("configure_controller_sntp_typed"));
+        commit(0x7F000001);
+
+        // Opened again, it shows the address; select all and type another over it.
+        ASSERT_TRUE(openSntp());
+        shown.append(server->text());
+        QTest::mouseClick(server, Qt::LeftButton);
+        QTest::keyClick(server, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(server, QStringLiteral("10.1.2.3"));
+        shown.append(server->text());
+        commit(0x0A010203);
+        ASSERT_TRUE(openSntp());
+        shown.append(server->text());
+        helper_gui_driver::picture(QStringLiteral("configure_controller_sntp_reopened"));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE); }));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    }));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), QStringLiteral("10.1.2.3"),
+                                  QStringLiteral("10.1.2.3")}));
+}
+
+// The settings name the computer's own loop-back interface, which carries no multicast:
+// discovery to the stand-in's unicast address finds it, its session opens, the user logs in
+// through "Configure controller...", and the controller's page shows it online at the
+// address that session confirmed.
+TEST_F(ControllerPageHelpersGuiTest, OnTheNamedLoopbackInterfaceTheControllerIsFoundAndConnected)
+{
+    using Helper = ConfigureControllerHelper;
+    startProject(true, true);
+    ASSERT_TRUE(nodes().isConnected(m_fake->key()));
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+    ASSERT_NE(button, nullptr);
+    bool atMenu = false;
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        logInToMenu(helper);
+        atMenu = helper.currentPageId() == std::optional<HelperPageId>(Helper::MENU_PAGE);
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(atMenu);
+    auto* page = qobject_cast<ControllerPropertyWidget*>(window().propertiesWidget()->controllerPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(waitFor([&] { return page->statusLabel()->text().endsWith(QStringLiteral(" is online.")); }))
+        << page->statusLabel()->text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return page->addressValue()->isVisible(); }));
+    EXPECT_EQ(page->addressValue()->text(), QStringLiteral("127.0.0.1"));
+    helper_gui_driver::picture(QStringLiteral("controller_page_on_loopback"));
 }
 
 } // namespace

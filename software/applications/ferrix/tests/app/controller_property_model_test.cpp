@@ -173,6 +173,37 @@ TEST_F(ControllerPropertyModelTest, AnAssignedControllerIsWatchedAndNamedAsTheNe
     EXPECT_TRUE(model->flags(Model::FirmwareVersion).testFlag(AbstractPropertyModel::Visible));
 }
 
+// The list shows a controller's address from discovery; the page shows it once a session
+// vouches for it, and announces it then, however late the session comes. Before that the
+// row is hidden rather than shown empty.
+TEST_F(ControllerPropertyModelTest, TheAddressRowAppearsWithTheSessionThatComesAfterDiscovery)
+{
+    assignSerial(QStringLiteral("VX1"));
+    findLocally(80, 0, false);
+    EXPECT_FALSE(model->value(Model::IpAddress).isValid());
+    EXPECT_FALSE(model->flags(Model::IpAddress).testFlag(AbstractPropertyModel::Visible)) << "no empty row";
+
+    QSignalSpy values(model.get(), &AbstractPropertyModel::valueChanged);
+    QSignalSpy flags(model.get(), &AbstractPropertyModel::flagsChanged);
+    node->session = true;
+    node->changed();
+    EXPECT_EQ(model->value(Model::IpAddress).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(model->flags(Model::IpAddress).testFlag(AbstractPropertyModel::Visible));
+    const auto announced = [](const QSignalSpy& spy) {
+        for (const QList<QVariant>& arguments : spy) {
+            if (arguments.at(0).toInt() == Model::IpAddress)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(announced(values)) << "the page hears of the address";
+    EXPECT_TRUE(announced(flags)) << "and shows its row";
+
+    node->session = false;
+    node->changed();
+    EXPECT_FALSE(model->flags(Model::IpAddress).testFlag(AbstractPropertyModel::Visible));
+}
+
 TEST_F(ControllerPropertyModelTest, TheProjectStateComparesTheReportWithTheOpenProject)
 {
     assignSerial(QStringLiteral("VX1"));

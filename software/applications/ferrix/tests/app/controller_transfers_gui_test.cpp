@@ -54,6 +54,7 @@
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "fake_controller_frames.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helper_gui_driver.h"
@@ -70,6 +71,7 @@
 #include "stream/version_exception.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "naming/object_names.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
@@ -579,7 +581,10 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
     EXPECT_FALSE(retried.startsWith("Dolk")) << "a controller on the local network gets no header";
     EXPECT_EQ(m_fake.uploadKind(), 2) << "project content of the first kind";
     ASSERT_FALSE(details.isEmpty());
-    EXPECT_TRUE(details.last().endsWith(QStringLiteral("% complete"))) << details.last().toStdString();
+    // Before the last acknowledgement the whole file is out: the page waits for it.
+    EXPECT_TRUE(details.last().endsWith(QStringLiteral("% complete")) ||
+                details.last().endsWith(QStringLiteral(" to confirm that it received the project.")))
+        << details.last().toStdString();
     EXPECT_TRUE(nodes().isLoggedInAs(m_fake.key(), QStringLiteral("alice")));
 }
 
@@ -606,6 +611,39 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringTheTransferStopsItAndClosesTheHel
         return std::any_of(frames.begin(), frames.end(),
                            [](const QByteArray& frame) { return NetFrame::isKind(frame, NetMessage::TRANSFER_CANCEL); });
     })) << "the controller is told the transfer was cancelled";
+}
+
+// A project that has gone out whole waits only for the controller's acknowledgement: the page
+// says so rather than "0% complete" beside a bar that has moved on, and says 100% once the
+// controller has confirmed.
+TEST_F(ControllerTransfersGuiTest, OnceEveryByteIsSentTheProgressSaysItWaitsForTheController)
+{
+    QString waiting;
+    qint64 fileSize = 0;
+    QStringList details;
+    runHelper([&](UploadProjectHelper& helper) {
+        UploadProjectProgressPage* progress = helper.progressPage();
+        m_fake.setAcknowledges(false);
+        whenTrue(&helper, [&] {
+            return m_fake.uploadFrameCount() > 0 && uint64_t(m_fake.uploadedData().size()) >= m_fake.uploadAnnouncedTotal();
+        }, [&] {
+            fileSize = qint64(m_fake.uploadAnnouncedTotal());
+            waitFor([&] { return subtitleOf(progress->header()).startsWith(QStringLiteral("All ")); });
+            waiting = subtitleOf(progress->header());
+            picture(&helper, QStringLiteral("upload_waiting_for_acknowledgement"));
+            QObject::connect(&nodes(), &NodeController::nodeUploadProgress, &helper,
+                             [&](const NodeKey&, int, int) { details << subtitleOf(progress->header()); });
+            m_fake.sendToSessions(FakeFrames::transferAck(m_fake.uploadAnnouncedTotal()));
+        });
+        ASSERT_TRUE(startUpload(helper));
+        EXPECT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::FINISH_PAGE); }, 20000));
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    });
+    ASSERT_GT(fileSize, 0) << "the whole project went out in the first window";
+    EXPECT_EQ(waiting, QStringLiteral("All %1 sent. Waiting for %2 to confirm that it received the project.")
+                           .arg(ObjectNames::byteSizeText(uint64_t(fileSize)), m_fake.key().identifier()));
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_EQ(details.last(), QStringLiteral("100% complete"));
 }
 
 // Where the attempt ends before anything is sent: a resource list the table does not take

@@ -2,6 +2,8 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -58,6 +60,24 @@ void PatchUniverseListView::onUniverseChanged(Archive::ObjectId universeId)
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     if (index.isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+int PatchUniverseListView::fittingWidth() const
+{
+    auto* delegate = qobject_cast<GroupedUniverseItemDelegate*>(itemDelegate());
+    int widest = 0;
+    for (int row = 0; delegate && row < model()->rowCount(); ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        if (option.rect.isEmpty())
+            option.rect = QRect(0, 0, viewport()->width(), sizeHintForRow(row));
+        option.state.setFlag(QStyle::State_Sibling, isGrouped());
+        widest = std::max(widest, delegate->fullWidth(option, index));
+    }
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return widest + scrollBar + 2 * frameWidth();
 }
 
 void PatchUniverseListView::switchToHoveredUniverse()

@@ -30,6 +30,9 @@ public:
     // Makes a pending hover switch now, as its timer would when it ran out; nothing when
     // no switch is pending. Lets a caller skip the delay without waiting for it.
     void forceHoverSwitch();
+    // The width that shows every universe's name whole, with room for the scroll bar that
+    // a long list brings.
+    int fittingWidth() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

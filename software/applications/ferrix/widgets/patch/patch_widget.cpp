@@ -124,6 +124,36 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
             &PatchWidget::onUniverseNameChanged);
     m_discoverAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("discover_fixtures")));
     onUniverseChanged(engine->patchModel()->universeId());
+    // A name that no longer fits (a longer one, or a list long enough for its scroll bar)
+    // widens the column; queued, so the list has laid out its rows first.
+    QAbstractItemModel* universes = m_universes->model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(universes, signal, this, [this] { QMetaObject::invokeMethod(this, &PatchWidget::fitUniverseColumn, Qt::QueuedConnection); });
+    connect(universes, &QAbstractItemModel::modelReset, this,
+            [this] { QMetaObject::invokeMethod(this, &PatchWidget::fitUniverseColumn, Qt::QueuedConnection); });
+    connect(universes, &QAbstractItemModel::dataChanged, this,
+            [this] { QMetaObject::invokeMethod(this, &PatchWidget::fitUniverseColumn, Qt::QueuedConnection); });
+}
+
+void PatchWidget::showEvent(QShowEvent* event)
+{
+    TranslatableWidget<QWidget, Ui::NoForm>::showEvent(event);
+    fitUniverseColumn();
+}
+
+void PatchWidget::fitUniverseColumn()
+{
+    if (!isVisible())
+        return;
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int wanted = m_universes->fittingWidth();
+    if (sizes[0] >= wanted || sizes[0] + sizes[1] <= wanted)
+        return;
+    sizes[1] -= wanted - sizes[0];
+    sizes[0] = wanted;
+    m_splitter->setSizes(sizes);
 }
 
 PatchWidget::~PatchWidget() = default;

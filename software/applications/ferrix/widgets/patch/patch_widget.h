@@ -55,11 +55,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onUniverseChanged(Archive::ObjectId universeId);
     void onUniverseNameChanged(Archive::ObjectId universeId);
     void updateDiscoverTexts(Archive::ObjectId universeId);
+    // Widens the universe column to show every name whole; never narrows it.
+    void fitUniverseColumn();
     void discover();
     // True when the project's controller has a device assigned, after offering to assign one.
     bool ensureControllerAssigned(Archive::ObjectId universeId);

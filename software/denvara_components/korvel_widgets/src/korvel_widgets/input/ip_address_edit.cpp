@@ -225,19 +225,58 @@ void IPAddressEdit::paste()
 {
     // An empty field still stands for 0.0.0.0, so undo always has a whole address to go back to.
     const QString previous = text().isEmpty() ? addressText() : text();
-    m_undoStack->push(new PasteCommand(this, m_section, QApplication::clipboard()->text(), previous));
+    // Text copied from elsewhere often carries a line break or spaces around the address.
+    const QString pasted = QApplication::clipboard()->text().trimmed();
+    if (selectionSpansSections()) {
+        // Over the whole text only a whole address is taken: a lone number would change one
+        // octet of an address the user meant to replace.
+        static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+        if (number.match(pasted).hasMatch())
+            return;
+    } else if (hasSelectedText()) {
+        m_section = sectionAt(selectionStart());
+    }
+    m_undoStack->push(new PasteCommand(this, m_section, pasted, previous));
 }
 
 void IPAddressEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    m_section = std::min(3, int(text().left(cursorPosition()).count(QLatin1Char('.'))));
+    // A click that brought the focus to a field shown empty aims at no section: the new
+    // address begins at its first one, wherever in the field the click landed.
+    m_section = m_clickedIntoEmpty ? 0 : sectionAt(cursorPosition());
+    m_clickedIntoEmpty = false;
     selectSection(m_section);
+}
+
+bool IPAddressEdit::selectionSpansSections() const
+{
+    return hasSelectedText() && selectedText().contains(QLatin1Char('.'));
+}
+
+int IPAddressEdit::sectionAt(int position) const
+{
+    return std::min(3, int(text().left(position).count(QLatin1Char('.'))));
 }
 
 void IPAddressEdit::typeDigit(QChar digit)
 {
-    if (!hasSelectedText()) {
+    if (selectionSpansSections()) {
+        // Typed over the whole text (select all, or the selection a copy leaves), a digit
+        // begins a new address in the first section; replacing the selection as plain text
+        // would take the dots with it and leave a text that is no address.
+        m_undoStack->beginMacro(QString());
+        m_undoStack->push(new ClearCommand(this, m_section));
+        selectSection(0);
+        insert(QString(digit));
+        checkOctet();
+        m_undoStack->endMacro();
+        return;
+    }
+    if (hasSelectedText()) {
+        // The digit goes where the selection is, whichever section was current before.
+        m_section = sectionAt(selectionStart());
+    } else {
         const int start = sectionStart(m_section);
         const QString section = text().mid(start, sectionEnd(m_section) - start);
         const bool fits = section != QStringLiteral("0") && section.size() < 3 && (section + digit).toInt() < 256;
@@ -258,7 +297,7 @@ void IPAddressEdit::backspace()
     if (cursor == 0)
         return;
     const QString t = text();
-    if (hasSelectedText() && selectedText() == t) {
+    if (selectionSpansSections()) {
         m_undoStack->push(new ClearCommand(this, m_section));
         return;
     }
@@ -348,6 +387,7 @@ void IPAddressEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if ((m_options & EmptyWhenZero) && address() == 0) {
+        m_clickedIntoEmpty = event->reason() == Qt::MouseFocusReason;
         const bool wasBlocked = blockSignals(true);
         m_section = 0;
         showText();
@@ -369,6 +409,7 @@ void IPAddressEdit::focusOutEvent(QFocusEvent* event)
         blockSignals(wasBlocked);
     }
     m_keepSelection = false;
+    m_clickedIntoEmpty = false;
 }
 
 void IPAddressEdit::contextMenuEvent(QContextMenuEvent* event)

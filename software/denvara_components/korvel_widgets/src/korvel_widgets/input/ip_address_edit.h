@@ -56,6 +56,10 @@ private:
     void selectSection(int section);
     int sectionStart(int section) const;
     int sectionEnd(int section) const;
+    // The section that holds the text position.
+    int sectionAt(int position) const;
+    // A selection with a dot in it: more than one section, normally the whole text.
+    bool selectionSpansSections() const;
     void checkOctet();
     void typeDigit(QChar digit);
     void backspace();
@@ -65,5 +69,7 @@ private:
     int m_section = 0;
     int m_options = 0;
     bool m_keepSelection = false;
+    // The focus came with a click into a field that showed no address.
+    bool m_clickedIntoEmpty = false;
     QUndoStack* m_undoStack = nullptr;
 };
