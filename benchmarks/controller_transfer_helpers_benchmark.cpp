@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -11,6 +12,8 @@
 #include "gui_application.h"
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
+#include "io/file_archive.h"
+#include "project/zelvo_project.h"
 #include "loopback_comms.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -82,7 +85,8 @@ void BM_UploadProgressPage(benchmark::State& state)
 BENCHMARK(BM_UploadProgressPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A 20 MB project through the download helper's task, from the request to the saved file,
-// with the progress text of every frame. Goal: 9 MB/s or more.
+// with the progress text of every frame and the check that what came opens as a project.
+// Goal: 9 MB/s or more.
 void BM_DownloadProjectHelper(benchmark::State& state)
 {
     ensureGuiApplication();
@@ -90,22 +94,42 @@ void BM_DownloadProjectHelper(benchmark::State& state)
     NodeController controller;
     if (!connectTo(fake, controller, state))
         return;
-    const QByteArray bytes = projectBytes();
+    // The helper saves only what opens as a project: a project's content, as the controller
+    // holds it, with a database member of the payload's size that does not compress.
+    QByteArray payload(PROJECT_BYTES, Qt::Uninitialized);
+    uint32_t noise = 0x2545F491u;
+    for (qint64 i = 0; i < PROJECT_BYTES; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        payload[i] = char(noise >> 24);
+    }
+    QByteArray bytes;
+    {
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        FileArchive archive;
+        if (!archive.open(FileArchive::Write, &device, FileArchive::TarGzip)
+            || !archive.addData(payload, QString::fromLatin1(ZelvoProject::DATABASE_FOLDER) + QStringLiteral("/0.dolk"))
+            || !archive.close()) {
+            state.SkipWithError("the project content could not be packed");
+            return;
+        }
+    }
     fake.setDownloadContent(bytes);
     QTemporaryDir folder;
-    DownloadProjectHelperModel model(controller);
+    const std::unique_ptr<FlavourDefinition> flavour = createFlavourDefinition(QString(), false);
+    DownloadProjectHelperModel model(controller, int8_t(flavour->editionId()));
     model.setController(fake.key().identifier());
     model.setSavePath(folder.filePath(QStringLiteral("fetched.vnproj")));
     ProgressHandler handler([](uint64_t, uint64_t, void*) {}, [](const QString&, const QString&, void*) {}, nullptr);
     for (auto _ : state) {
         model.downloadProject(handler, nullptr);
-        if (!model.succeeded() || QFile(model.savePath()).size() != PROJECT_BYTES) {
+        if (!model.succeeded() || QFile(model.savePath()).size() < bytes.size()) {
             state.SkipWithError("the download failed");
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * PROJECT_BYTES);
-    state.counters["MB/s"] = benchmark::Counter(double(PROJECT_BYTES) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["MB/s"] = benchmark::Counter(double(bytes.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     controller.stop();
 }
 BENCHMARK(BM_DownloadProjectHelper)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
