@@ -294,6 +294,8 @@ void AssignControllerHelper::retranslateUi()
 {
     using assign_controller_helper_detail::controllerName;
     setTitle(tr("Select an %1").arg(controllerName()));
+    if (HelperUndoManager* scope = undoManager())
+        scope->text = tr("Assign %1").arg(controllerName());
     m_select->setFinishButtonText(tr("Commit"));
     m_validate->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();

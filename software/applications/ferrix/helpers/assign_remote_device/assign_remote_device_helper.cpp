@@ -115,7 +115,10 @@ bool AssignRemoteDeviceHelper::canAccept()
 
 void AssignRemoteDeviceHelper::retranslateUi()
 {
-    setTitle(tr("Select an %1").arg(deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex())));
+    const QString device = deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex());
+    setTitle(tr("Select an %1").arg(device));
+    if (HelperUndoManager* scope = undoManager())
+        scope->text = tr("Assign %1").arg(device);
     m_select->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();
     HelperWidget::retranslateUi();
