@@ -138,8 +138,12 @@ QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) co
         return QString();
     QStringList origins;
     if (m_providers) {
+        // Only the portals this installation may sign in to are offered.
         for (const CloudProvider& provider : m_providers->providers()) {
-            if (!origins.contains(provider.origin))
+            if (origins.contains(provider.origin))
+                continue;
+            const QUrl base = Cloud::serviceBaseUrl(m_providers->apiDomainForOrigin(provider.origin));
+            if (base.scheme() == QLatin1String("https") && Cloud::isAllowedServiceHost(base.host()))
                 origins.append(provider.origin);
         }
     }

@@ -11,6 +11,8 @@
 #include "interactions/interaction_property_registry.h"
 #include "interactions/interaction_transform_definition.h"
 #include "models/interaction_transform_library_models.h"
+#include "appengine/usage_tracker.h"
+#include "groups/space.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 #include "widgets/interaction_summary_texts.h"
@@ -130,11 +132,14 @@ QString InteractionBindingSummaryPage::invalidReason() const
     const bool tags = bool(std::dynamic_pointer_cast<const TagPairTransformDefinition>(binding.transform()));
     if (tags)
         return Archive::objectCount(TagSet::ARRAY_ID, Archive::CURRENT_DATABASE) > 0
-                   ? tr("The toggle changes nothing: edit it and choose a tag for the input off or on.")
-                   : tr("There are no tags to choose, so the toggle can change nothing.");
-    return Archive::objectCount(Scene::ARRAY_ID, Archive::CURRENT_DATABASE) > 0
-               ? tr("The toggle changes nothing: edit it and choose a scene for the input off or on.")
-               : tr("There are no scenes to choose, so the toggle can change nothing: add a scene first.");
+                   ? tr("The toggle changes nothing: choose a tag.")
+                   : tr("There are no tags to choose.");
+    // The scenes a toggle of a space may choose are the space's own.
+    const InteractionPropertyKey& target = binding.targetKey();
+    const bool scenes = target.providerArrayId == Space::ARRAY_ID
+                            ? UsageTracker::scenesInSpace(int32_t(target.providerObjectId)).any()
+                            : Archive::objectCount(Scene::ARRAY_ID, Archive::CURRENT_DATABASE) > 0;
+    return scenes ? tr("The toggle changes nothing: choose a scene.") : tr("There are no scenes to choose.");
 }
 
 void InteractionBindingSummaryPage::updateIcons()

@@ -801,7 +801,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "no \"Toggle between no change and no change\"";
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
-        EXPECT_FALSE(helper.finishButton()->toolTip().isEmpty());
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("There are no scenes to choose."));
         EXPECT_TRUE(helper.summaryPage()->findChild<QWidget*>(QStringLiteral("interactionErrorLabel"))->isVisible());
         picture(QStringLiteral("transform_toggle_no_scenes_summary"));
         QTest::keyClick(&helper, Qt::Key_Return);

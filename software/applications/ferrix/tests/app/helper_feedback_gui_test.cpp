@@ -153,6 +153,9 @@ protected:
 bool showsTick(QListView* view, const QModelIndex& index)
 {
     using Korvel::dpiScaled;
+    // A done card sorts after the open ones, off the view's end on a narrow window.
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
     const QPixmap shot = view->viewport()->grab();
     const QImage image = shot.toImage();
     const double ratio = shot.devicePixelRatio();
