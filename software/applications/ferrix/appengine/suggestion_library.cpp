@@ -1,5 +1,7 @@
 #include "appengine/suggestion_library.h"
 
+#include <QtGui/QPixmap>
+
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
@@ -213,7 +215,20 @@ void SuggestionLibrary::onWalkthroughsChanged()
 
 void SuggestionLibrary::updateIcons()
 {
-    m_doneIcon = ZelvoAppTheme::icon(QStringLiteral("checkmark"));
+    // The delegate draws the done icon On for a done row and Off for an open one. An icon
+    // without an Off drawing would lend its On drawing to it, and every open card would
+    // show a tick: Off is drawn as nothing.
+    // Drawn into pixmaps of each size: a drawing's icon would fall back to its On drawing
+    // for a size it has no Off pixmap of.
+    const QIcon tick = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::On}});
+    m_doneIcon = QIcon();
+    for (const int side : {16, 24, 32, 48, 64, 96}) {
+        const QSize size(side, side);
+        m_doneIcon.addPixmap(tick.pixmap(size, 1.0, QIcon::Normal, QIcon::On), QIcon::Normal, QIcon::On);
+        QPixmap nothing(size);
+        nothing.fill(Qt::transparent);
+        m_doneIcon.addPixmap(nothing, QIcon::Normal, QIcon::Off);
+    }
     m_ignoredIcon = ZelvoAppTheme::icon(QStringLiteral("suggestion_ignored"));
 }
 

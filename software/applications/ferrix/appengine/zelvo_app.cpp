@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include "appengine/developer_mode.h"
@@ -25,6 +27,8 @@
 #include "os/crash/crash_client.h"
 #include "core/progress_handler.h"
 #include "framebuilding/timeline_builder.h"
+#include "korvel_widgets/commands/archive_command.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -317,6 +321,7 @@ void ZelvoApp::launch(ProgressHandler& progress)
 
     m_engine.reset();
     m_engine = std::make_unique<ZelvoAppEngine>(this, *m_flavour);
+    followUndoHistory();
     // A new language preference takes effect at once.
     connect(m_engine->preferences(), &Preferences::valueChanged, this, [this](uint id, const QVariant&) {
         if (id == ZelvoPreferences::Language)
@@ -387,4 +392,67 @@ void ZelvoApp::fillCrashInfo(uint8_t* block)
 void ZelvoApp::updateCrashInfo(uint8_t* block, const QString& projectPath, const QUuid& projectUuid)
 {
     SharedClientInfo(block).setOpenProject(projectUuid, projectPath);
+}
+
+// --- The modified mark and the undo history --------------------------------------------------
+
+void ZelvoApp::followUndoHistory()
+{
+    // Made once however often the application launches.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        const std::function<void()> mark = Korvel::afterCommandHook;
+        if (mark) {
+            Korvel::afterCommandHook = [this, mark] {
+                const bool outer = m_markedByCommand;
+                m_markedByCommand = true;
+                mark();
+                m_markedByCommand = outer;
+            };
+        }
+        connect(this, &KorvelApp::projectModifiedChanged, this, &ZelvoApp::onProjectModifiedAnnounced);
+    }
+    UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr;
+    if (!undo)
+        return;
+    const auto follow = [this, undo] {
+        if (!project() || m_followingHistory)
+            return;
+        bool clean = true;
+        for (const QUndoStack* stack : undo->stacks())
+            clean = clean && stack->isClean();
+        const bool modified = !clean || !m_cleanStepIsSaved;
+        if (modified == project()->isModified())
+            return;
+        m_followingHistory = true;
+        setProjectModified(modified);
+        m_followingHistory = false;
+    };
+    const QUndoGroup* group = &undo->undoGroup();
+    connect(undo->baseStack(), &QUndoStack::cleanChanged, this, follow);
+    connect(group, &QUndoGroup::cleanChanged, this, follow);
+    connect(group, &QUndoGroup::activeStackChanged, this, follow);
+}
+
+void ZelvoApp::onProjectModifiedAnnounced(bool modified)
+{
+    if (m_followingHistory || m_markedByCommand)
+        return;
+    UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr;
+    if (modified) {
+        // Changed outside the history (a new project, an upgraded file, a file written
+        // beside the database): undoing every step does not make it as saved.
+        m_cleanStepIsSaved = false;
+        return;
+    }
+    // Saved, opened unchanged, or declared unchanged: the step the history is at now is the
+    // saved one.
+    m_cleanStepIsSaved = true;
+    if (undo) {
+        const bool following = m_followingHistory;
+        m_followingHistory = true;
+        undo->baseStack()->setClean();
+        m_followingHistory = following;
+    }
 }

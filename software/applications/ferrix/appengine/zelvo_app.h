@@ -181,6 +181,11 @@ public:
 
 private:
     static QString& translationFolderStore();
+    // The modified mark follows the undo history: back at the step the project was saved
+    // (or opened) at, it is clear again, unless something outside the history changed the
+    // project since.
+    void followUndoHistory();
+    void onProjectModifiedAnnounced(bool modified);
 
     QList<TransponderRegistration> m_transponders;
     std::unique_ptr<ZelvoAppEngine> m_engine;
@@ -190,6 +195,11 @@ private:
     QPointer<QWidget> m_wheelTarget;
     int m_wheelDepth = 0;
     NewProjectRunner m_newProjectRunner;
+    // Inside the command hook: the mark comes from a step of the history.
+    bool m_markedByCommand = false;
+    // The project is as saved at the base stack's clean step.
+    bool m_cleanStepIsSaved = true;
+    bool m_followingHistory = false;
 };
 
 template <class T>

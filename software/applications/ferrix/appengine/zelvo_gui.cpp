@@ -763,8 +763,18 @@ QString ZelvoGui::windowTitle() const
     if (!m_application)
         return product;
     const QString path = m_application->projectFilePath();
-    if (!path.isEmpty())
-        return QFileInfo(path).fileName() + QStringLiteral("[*] - ") + product;
+    if (!path.isEmpty()) {
+        // Said when the project opens rather than at its first save: Save will not be able
+        // to write the file where it is.
+        const QFileInfo file(path);
+        const QFileInfo folder(file.absolutePath());
+        const bool readOnly =
+            (file.exists() && (!file.isWritable()
+                               || !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))))
+            || (folder.exists() && !folder.isWritable());
+        const QString name = readOnly ? tr("%1 (read-only)").arg(file.fileName()) : file.fileName();
+        return name + QStringLiteral("[*] - ") + product;
+    }
     const ArchiveProject* project = m_application->project();
     if (project && project->databaseId() != Archive::NO_DATABASE)
         return tr("Unsaved") + QStringLiteral("[*] - ") + product;

@@ -268,7 +268,7 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
         bool refused;
     } rows[] = {
         {QString(), false, false},
-        {QStringLiteral("nowhere.test"), false, false},
+        {QStringLiteral("nowhere.test"), false, true},
         {QStringLiteral("odd.portal.test"), false, true},
         {QLatin1String(cloud_test::demoPortalHost), true, false},
         {QLatin1String(cloud_test::portalHost), true, false},

@@ -147,14 +147,16 @@ TEST_F(ProjectFlowTest, FailedSaveKeepsTheProjectOpenOnClose)
         app().shownBoxes.clear();
         app().boxAnswers.push_back(answer(QMessageBox::Save));
         if (!text.isEmpty())
-            app().boxAnswers.push_back(answer(QMessageBox::Ok));
+            app().boxAnswers.push_back(answer(QMessageBox::Cancel));
         EXPECT_FALSE(app().canCloseProject());
         ASSERT_NE(app().project(), nullptr);
         EXPECT_TRUE(app().project()->isModified());
         EXPECT_EQ(fileBytes(file), before) << "the old file is untouched";
         if (!text.isEmpty()) {
+            // The failure names the file and its reason, and offers Save As (declined here).
             ASSERT_EQ(app().shownBoxes.size(), 2u);
-            EXPECT_EQ(app().shownBoxes[1].informative, text);
+            EXPECT_TRUE(app().shownBoxes[1].text.contains(file)) << app().shownBoxes[1].text.toStdString();
+            EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(text));
         }
 
         app().boxAnswers.push_back(answer(QMessageBox::Save));

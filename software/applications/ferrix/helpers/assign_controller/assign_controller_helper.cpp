@@ -296,6 +296,8 @@ void AssignControllerHelper::retranslateUi()
     using assign_controller_helper_detail::controllerName;
     const QString name = controllerName();
     setTitle((nameTakesAn(name) ? tr("Select an %1") : tr("Select a %1")).arg(name));
+    if (HelperUndoManager* scope = undoManager())
+        scope->text = tr("Assign %1").arg(name);
     m_select->setFinishButtonText(tr("Commit"));
     m_validate->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();

@@ -117,6 +117,8 @@ void AssignRemoteDeviceHelper::retranslateUi()
 {
     const QString name = deviceTypeDisplayName(m_model.modelCode(), m_model.editor().brandIndex());
     setTitle((nameTakesAn(name) ? tr("Select an %1") : tr("Select a %1")).arg(name));
+    if (HelperUndoManager* scope = undoManager())
+        scope->text = tr("Assign %1").arg(name);
     m_select->setFinishButtonText(tr("Commit"));
     m_select->updateTitle();
     HelperWidget::retranslateUi();

@@ -1,6 +1,7 @@
 #include "helpers/cloud_connection/cloud_connection_configurator.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 
@@ -122,12 +123,42 @@ bool CloudConnectionConfigurator::isKnownOrigin(const QString& origin) const
 QString CloudConnectionConfigurator::originRefusal(const QString& origin) const
 {
     if (!isKnownOrigin(origin))
-        return QString();
+        return unknownOriginText(origin);
     const QUrl base = Cloud::serviceBaseUrl(m_providers->apiDomainForOrigin(origin));
     if (base.scheme() == QLatin1String("https") && Cloud::isAllowedServiceHost(base.host()))
         return QString();
     return tr("This Portal's service is not one this installation may sign in to. Please choose another Portal or "
               "ask your administrator.");
+}
+
+QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) const
+{
+    // Nothing typed yet: the page's own description says what to enter.
+    if (origin.trimmed().isEmpty())
+        return QString();
+    QStringList origins;
+    if (m_providers) {
+        // Only the portals this installation may sign in to are offered.
+        for (const CloudProvider& provider : m_providers->providers()) {
+            if (origins.contains(provider.origin))
+                continue;
+            const QUrl base = Cloud::serviceBaseUrl(m_providers->apiDomainForOrigin(provider.origin));
+            if (base.scheme() == QLatin1String("https") && Cloud::isAllowedServiceHost(base.host()))
+                origins.append(provider.origin);
+        }
+    }
+    if (origins.isEmpty())
+        return tr("No Portal is known to this installation yet, so none can be chosen.");
+    // A long downloaded list is named by its first few.
+    constexpr qsizetype named = 5;
+    QString list = origins.mid(0, named).join(QStringLiteral(", "));
+    if (origins.size() > named)
+        list += QStringLiteral(", ...");
+    const QString known = tr("Enter the domain name of a known Portal, such as %1.").arg(list);
+    // An address typed in full: the page wants the domain name alone.
+    if (origin.contains(QLatin1String("://")) || origin.contains(QLatin1Char('/')))
+        return tr("Enter the domain name only, without \"https://\" or a path.") + QLatin1Char(' ') + known;
+    return known;
 }
 
 void CloudConnectionConfigurator::setState(State state)

@@ -64,8 +64,9 @@ public:
     QAction* disconnectAction() const { return m_disconnectAction; }
 
     bool isKnownOrigin(const QString& origin) const;
-    // Why a listed portal may not be used: its API host is not one this installation lets
-    // credentials go to. Empty when the portal may be used.
+    // Why the typed portal may not be used: it is not a portal this installation knows (the
+    // known ones are named), or its API host is not one this installation lets credentials
+    // go to. Empty when the portal may be used, and while nothing is typed.
     QString originRefusal(const QString& origin) const;
 
     void setOriginDomain(const QString& origin);
@@ -83,6 +84,7 @@ signals:
     void siteErrorChanged(QString error);
 
 private:
+    QString unknownOriginText(const QString& origin) const;
     void ensureWorkingCopy();
     void attach(const std::shared_ptr<CloudConnection>& previous);
     void updateActions();

@@ -1,7 +1,6 @@
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 
 #include <QtGui/QAction>
-#include <QtWidgets/QAbstractSpinBox>
 
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
@@ -87,18 +86,8 @@ void ConfigureCanvasHelper::nextPage(HelperPageId id)
     }
 }
 
-void ConfigureCanvasHelper::finishTypedInput()
-{
-    // A length still being typed is stored when its field loses the focus, which may come
-    // only after the helper closed, past its undo scope, straight into the project. Each
-    // field takes what it shows now (one that shows its value stores nothing).
-    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
-        box->interpretText();
-}
-
 bool ConfigureCanvasHelper::canAccept()
 {
-    finishTypedInput();
     if (currentPageId() != ImageClip)
         return true;
     m_elementModel->commitEdit();
@@ -108,7 +97,6 @@ bool ConfigureCanvasHelper::canAccept()
 
 bool ConfigureCanvasHelper::canReject()
 {
-    finishTypedInput();
     const HelperPageId current = currentPageId().value_or(CanvasProperties);
     if (current == BrowseImage || current == ImageScale || current == ImageClip) {
         backToPage(m_elementModel->elementCount() > 0 ? Backgrounds : CanvasProperties);

@@ -51,7 +51,6 @@ public:
 private:
     void onEditStarted();
     void onPageChanged(HelperPageId id);
-    void finishTypedInput();
 
     ZelvoAppEngine* m_engine;
     BackgroundElementPropertyModel* m_propertyModel = nullptr;

@@ -173,7 +173,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAp
       m_validate(new SwitchControl(this)),
       m_username(new QLineEdit(this)),
       m_password(new PasswordWidget(this)),
-      m_topicRoot(new QLineEdit(this))
+      m_topicRoot(new QLineEdit(this)),
+      m_topicRootNote(new QLabel(this))
 {
     setObjectName(QStringLiteral("mqttIntegrationSettingsEditorWidget"));
     m_broker->setObjectName(QStringLiteral("brokerAddressEdit"));
@@ -183,6 +184,9 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAp
     m_username->setObjectName(QStringLiteral("usernameEdit"));
     m_password->setObjectName(QStringLiteral("passwordWidget"));
     m_topicRoot->setObjectName(QStringLiteral("topicRootEdit"));
+    m_topicRootNote->setObjectName(QStringLiteral("topicRootNote"));
+    m_topicRootNote->setWordWrap(true);
+    m_topicRootNote->hide();
 
     m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
     m_port->setRange(1, 65535);
@@ -198,6 +202,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAp
         m_labels[i]->setBuddy(editors[i]);
         layout->addWidget(m_labels[i]);
         layout->addWidget(editors[i]);
+        if (i == 6)
+            layout->addWidget(m_topicRootNote);
         if (i < 6)
             layout->addSpacing(gap);
     }
@@ -217,6 +223,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAp
         updateUsernamePlaceholder();
     });
     connect(m_topicRoot, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::TopicRoot, text); });
+    // A refused character is dropped without a sound: the note says why it did not appear.
+    connect(m_topicRoot, &QLineEdit::inputRejected, m_topicRootNote, &QWidget::show);
     retranslate();
     setPropertyModel(editor);
 }
@@ -276,6 +284,8 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_labels[4]->setText(tr("What is the username?"));
     m_labels[5]->setText(tr("What is the password?"));
     m_labels[6]->setText(tr("What is the topic root?"));
+    m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces or "
+                                "control characters."));
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
     m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
     updateUsernamePlaceholder();

@@ -91,6 +91,7 @@ public:
     QLineEdit* usernameEdit() const { return m_username; }
     PasswordWidget* passwordWidget() const { return m_password; }
     QLineEdit* topicRootEdit() const { return m_topicRoot; }
+    QLabel* topicRootNote() const { return m_topicRootNote; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -104,6 +105,8 @@ private:
     QLineEdit* m_username;
     PasswordWidget* m_password;
     QLineEdit* m_topicRoot;
+    // Shown once a typed character was refused: what a topic root cannot hold.
+    QLabel* m_topicRootNote;
 };
 
 class ConfigureMqttIntegrationPage : public HelperPage

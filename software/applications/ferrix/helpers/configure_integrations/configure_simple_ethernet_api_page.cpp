@@ -11,6 +11,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -22,6 +23,13 @@ QSpinBox* portBox(QWidget* parent, const char* name)
     box->setObjectName(QLatin1String(name));
     box->setRange(1024, 65535);
     return box;
+}
+
+// Feedback sent to these goes nowhere: no host has 0.0.0.0, and the limited broadcast
+// address is every host at once rather than a receiver.
+bool canReceive(quint32 address)
+{
+    return address != 0 && address != 0xFFFFFFFFu;
 }
 
 } // namespace simple_ethernet_api_page_detail
@@ -38,6 +46,7 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
       m_feedbackPanel(new QWidget(this)),
       m_feedbackAddressLabel(new QLabel(m_feedbackPanel)),
       m_feedbackAddress(new IPAddressEdit(m_feedbackPanel)),
+      m_feedbackAddressRefusal(new QLabel(m_feedbackPanel)),
       m_feedbackPortLabel(new QLabel(m_feedbackPanel)),
       m_feedbackPort(simple_ethernet_api_page_detail::portBox(m_feedbackPanel, "feedbackPortBox"))
 {
@@ -45,12 +54,16 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     m_feedback->setObjectName(QStringLiteral("feedbackSwitch"));
     m_feedbackAddress->setObjectName(QStringLiteral("feedbackAddressEdit"));
     m_note->setWordWrap(true);
+    m_feedbackAddressRefusal->setObjectName(QStringLiteral("feedbackAddressRefusal"));
+    m_feedbackAddressRefusal->setWordWrap(true);
+    m_feedbackAddressRefusal->hide();
     const int gap = int(Korvel::dpiScaled(10));
 
     auto* panel = new QVBoxLayout(m_feedbackPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(m_feedbackAddressLabel);
     panel->addWidget(m_feedbackAddress);
+    panel->addWidget(m_feedbackAddressRefusal);
     panel->addSpacing(gap);
     panel->addWidget(m_feedbackPortLabel);
     panel->addWidget(m_feedbackPort);
@@ -70,8 +83,13 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     layout->addWidget(m_feedbackPanel);
     layout->addStretch();
     setFocusProxy(m_listenPort);
+    updateIcons();
 
     connect(m_feedback, &QAbstractButton::toggled, m_feedbackPanel, &QWidget::setVisible);
+    connect(m_feedback, &QAbstractButton::toggled, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+    // Typed (the octet is taken after the text shows it) or set, the address is judged again.
+    connect(m_feedbackAddress, &IPAddressEdit::addressEdited, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+    connect(m_feedbackAddress, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
     connect(m_feedback, &QAbstractButton::clicked, this, [this] {
         if (m_feedback->isChecked())
             m_feedbackAddress->setFocus(Qt::OtherFocusReason);
@@ -89,6 +107,38 @@ void ConfigureSimpleEthernetApiPage::retranslateUi()
     m_feedbackAddressLabel->setText(tr("IP address to send feedback to"));
     m_feedbackPortLabel->setText(tr("UDP port to send feedback to"));
     setFinishButtonText(tr("Commit"));
+    updateRefusal();
+}
+
+void ConfigureSimpleEthernetApiPage::updateIcons()
+{
+    m_feedbackAddressRefusal->setPalette(negativeTextPalette(palette()));
+}
+
+QString ConfigureSimpleEthernetApiPage::invalidReason() const
+{
+    if (!m_feedback->isChecked())
+        return QString();
+    const quint32 address = m_feedbackAddress->address();
+    if (address == 0)
+        return tr("Feedback needs the address of the device that receives it: 0.0.0.0 is no device's address.");
+    if (address == 0xFFFFFFFFu)
+        return tr("Feedback needs the address of the device that receives it, not the broadcast address "
+                  "255.255.255.255.");
+    return QString();
+}
+
+bool ConfigureSimpleEthernetApiPage::isValid() const
+{
+    return !m_feedback->isChecked() || simple_ethernet_api_page_detail::canReceive(m_feedbackAddress->address());
+}
+
+void ConfigureSimpleEthernetApiPage::updateRefusal()
+{
+    const QString refusal = invalidReason();
+    m_feedbackAddressRefusal->setText(refusal);
+    m_feedbackAddressRefusal->setVisible(!refusal.isEmpty());
+    emit validityChanged();
 }
 
 void ConfigureSimpleEthernetApiPage::pageEntered()
@@ -101,6 +151,7 @@ void ConfigureSimpleEthernetApiPage::pageEntered()
     m_feedbackAddress->setAddress(stored.feedbackAddress);
     m_feedbackPort->setValue(stored.feedbackPort);
     m_listenPort->selectAll();
+    updateRefusal();
 }
 
 bool ConfigureSimpleEthernetApiPage::pageLeft(HelperLeaveReason reason)

@@ -21,14 +21,20 @@ public:
     void retranslateUi() override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
+    // With feedback on, the address must be one a device can have.
+    bool isValid() const override;
+    QString invalidReason() const override;
+    void updateIcons() override;
 
     QSpinBox* listenPortBox() const { return m_listenPort; }
     SwitchControl* feedbackSwitch() const { return m_feedback; }
     QWidget* feedbackPanel() const { return m_feedbackPanel; }
     IPAddressEdit* feedbackAddressEdit() const { return m_feedbackAddress; }
     QSpinBox* feedbackPortBox() const { return m_feedbackPort; }
+    QLabel* feedbackAddressRefusal() const { return m_feedbackAddressRefusal; }
 
 private:
+    void updateRefusal();
     ZelvoAppEngine& m_engine;
     ZelvoTitleLabel* m_title;
     QLabel* m_note;
@@ -39,6 +45,8 @@ private:
     QWidget* m_feedbackPanel;
     QLabel* m_feedbackAddressLabel;
     IPAddressEdit* m_feedbackAddress;
+    // Why the feedback address cannot be taken, under the address.
+    QLabel* m_feedbackAddressRefusal;
     QLabel* m_feedbackPortLabel;
     QSpinBox* m_feedbackPort;
 };

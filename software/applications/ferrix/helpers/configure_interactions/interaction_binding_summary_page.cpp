@@ -7,9 +7,14 @@
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_binding_waypoint_widget.h"
 #include "helpers/configure_interactions/interaction_transform_card_button.h"
+#include "archive/archive_access.h"
 #include "interactions/interaction_property_registry.h"
 #include "interactions/interaction_transform_definition.h"
 #include "models/interaction_transform_library_models.h"
+#include "appengine/usage_tracker.h"
+#include "groups/space.h"
+#include "scenes/scene.h"
+#include "tags/tag_set.h"
 #include "widgets/interaction_summary_texts.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
@@ -30,6 +35,14 @@ QLabel* arrowLabel(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// A toggle whose off and on both leave the output as it is: the interaction would do
+// nothing.
+bool togglesNothing(const InteractionBinding& binding)
+{
+    const auto pair = std::dynamic_pointer_cast<const ScenePairTransformDefinition>(binding.transform());
+    return pair && pair->offId == Archive::INVALID_OBJECT && pair->onId == Archive::INVALID_OBJECT;
 }
 
 } // namespace interaction_binding_summary_page_detail
@@ -108,7 +121,25 @@ void InteractionBindingSummaryPage::pageEntered()
 
 bool InteractionBindingSummaryPage::isValid() const
 {
-    return m_editor.isValid();
+    return m_editor.isValid() && !togglesNothing(m_editor.binding());
+}
+
+QString InteractionBindingSummaryPage::invalidReason() const
+{
+    const InteractionBinding& binding = m_editor.binding();
+    if (!togglesNothing(binding))
+        return QString();
+    const bool tags = bool(std::dynamic_pointer_cast<const TagPairTransformDefinition>(binding.transform()));
+    if (tags)
+        return Archive::objectCount(TagSet::ARRAY_ID, Archive::CURRENT_DATABASE) > 0
+                   ? tr("The toggle changes nothing: choose a tag.")
+                   : tr("There are no tags to choose.");
+    // The scenes a toggle of a space may choose are the space's own.
+    const InteractionPropertyKey& target = binding.targetKey();
+    const bool scenes = target.providerArrayId == Space::ARRAY_ID
+                            ? UsageTracker::scenesInSpace(int32_t(target.providerObjectId)).any()
+                            : Archive::objectCount(Scene::ARRAY_ID, Archive::CURRENT_DATABASE) > 0;
+    return scenes ? tr("The toggle changes nothing: choose a scene.") : tr("There are no scenes to choose.");
 }
 
 void InteractionBindingSummaryPage::updateIcons()
@@ -174,6 +205,12 @@ void InteractionBindingSummaryPage::refreshTransform()
         m_transformCard->setEnabled(bothEnds && fitting > 0);
         setCardLines(m_transformCard, transform->kind().name(), transformDescriptionText(transform));
         cardShown = true;
+        // Why Create is disabled, on the page as well as on the button.
+        const QString reason = invalidReason();
+        if (!reason.isEmpty()) {
+            m_errorLabel->setText(reason);
+            errorShown = true;
+        }
     } else {
         const int source = m_editor.sourceValueType();
         const int sink = m_editor.sinkValueType();

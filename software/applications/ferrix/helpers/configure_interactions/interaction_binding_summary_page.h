@@ -24,6 +24,7 @@ public:
     void retranslateUi() override;
     void pageEntered() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void updateIcons() override;
 
     // Whether the helper offers the pages that choose a transform and edit its properties.

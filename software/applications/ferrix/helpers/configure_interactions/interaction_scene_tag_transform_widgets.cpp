@@ -177,6 +177,11 @@ ObjectPairTransformWidget::ObjectPairTransformWidget(QAbstractItemModel* list, Q
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_emptyNote = new QLabel(this);
+    m_emptyNote->setObjectName(QStringLiteral("pairEmptyListNote"));
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->hide();
+    layout->addWidget(m_emptyNote);
     for (int row = 0; row < 2; ++row) {
         Row& controls = m_rows[row];
         controls.label = new QLabel(this);
@@ -205,8 +210,11 @@ ObjectPairTransformWidget::ObjectPairTransformWidget(QAbstractItemModel* list, Q
 }
 
 void ObjectPairTransformWidget::retranslateTexts(const QString& offQuestion, const QString& onQuestion,
-                                                 const QString& activate)
+                                                 const QString& activate, const QString& emptyNote,
+                                                 const QString& nothingChosen)
 {
+    m_emptyNote->setText(emptyNote);
+    m_nothingChosen = nothingChosen;
     m_rows[0].label->setText(offQuestion);
     m_rows[1].label->setText(onQuestion);
     for (const Row& row : m_rows) {
@@ -233,7 +241,8 @@ void ObjectPairTransformWidget::showRow(int row)
     }
     const uint32_t value = field(row);
     const bool set = value != Archive::INVALID_OBJECT;
-    controls.mode->setEnabled(true);
+    // With nothing in the list, "Activate" would choose nothing: "no change" is all there is.
+    controls.mode->setEnabled(m_default != Archive::INVALID_OBJECT || set);
     controls.mode->setCurrentIndex(set ? 1 : 0);
     selectComboRow(controls.combo, set ? indexOf(value) : QModelIndex());
     controls.combo->setEnabled(set);
@@ -247,6 +256,7 @@ void ObjectPairTransformWidget::onModeChosen(int row, int segment)
     showRow(row);
     if (segment == 1)
         m_rows[row].combo->setFocus(Qt::OtherFocusReason);
+    emit validityChanged();
 }
 
 void ObjectPairTransformWidget::onActivated(int row, int comboRow)
@@ -255,6 +265,7 @@ void ObjectPairTransformWidget::onActivated(int row, int comboRow)
     if (!m_definition || comboRow < 0)
         return;
     field(row) = combo->model()->index(comboRow, 0, combo->rootModelIndex()).data(idRole()).toUInt();
+    emit validityChanged();
 }
 
 void ObjectPairTransformWidget::loadTransform(InteractionBindingEditor& editor)
@@ -265,6 +276,26 @@ void ObjectPairTransformWidget::loadTransform(InteractionBindingEditor& editor)
     m_default = fallback.value_or(Archive::INVALID_OBJECT);
     showRow(0);
     showRow(1);
+    showEmptyList();
+    emit validityChanged();
+}
+
+void ObjectPairTransformWidget::showEmptyList()
+{
+    m_emptyNote->setVisible(m_definition && m_inScope && m_default == Archive::INVALID_OBJECT);
+}
+
+bool ObjectPairTransformWidget::isValid() const
+{
+    return m_definition && m_inScope
+        && (m_definition->offId != Archive::INVALID_OBJECT || m_definition->onId != Archive::INVALID_OBJECT);
+}
+
+QString ObjectPairTransformWidget::invalidReason() const
+{
+    if (isValid() || !m_definition || !m_inScope)
+        return QString();
+    return m_default == Archive::INVALID_OBJECT ? m_emptyNote->text() : m_nothingChosen;
 }
 
 ScenePairTransformWidget::ScenePairTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
@@ -279,7 +310,10 @@ ScenePairTransformWidget::ScenePairTransformWidget(ZelvoAppEngine& engine, QWidg
 void ScenePairTransformWidget::retranslateUi()
 {
     retranslateTexts(tr("When the input is off, which scene should be activated?"),
-                     tr("When the input is on, which scene should be activated?"), tr("Activate scene"));
+                     tr("When the input is on, which scene should be activated?"), tr("Activate scene"),
+                     tr("There are no scenes in this space to choose: add a scene to the space first."),
+                     tr("Choose a scene for the input off or on: with no change for both the interaction does "
+                        "nothing."));
 }
 
 std::optional<Archive::ObjectId> ScenePairTransformWidget::scope(const InteractionBindingEditor& editor)
@@ -315,7 +349,10 @@ TagPairTransformWidget::TagPairTransformWidget(ZelvoAppEngine& engine, QWidget* 
 void TagPairTransformWidget::retranslateUi()
 {
     retranslateTexts(tr("When the input is off, which tag should be activated?"),
-                     tr("When the input is on, which tag should be activated?"), tr("Activate tag"));
+                     tr("When the input is on, which tag should be activated?"), tr("Activate tag"),
+                     tr("There are no tags in this tag set to choose: add a tag to the tag set first."),
+                     tr("Choose a tag for the input off or on: with no change for both the interaction does "
+                        "nothing."));
 }
 
 std::optional<Archive::ObjectId> TagPairTransformWidget::scope(const InteractionBindingEditor& editor)

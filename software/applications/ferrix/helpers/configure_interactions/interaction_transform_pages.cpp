@@ -133,6 +133,11 @@ bool InteractionTransformPropertiesPage::isValid() const
     return !m_current || m_current->isValid();
 }
 
+QString InteractionTransformPropertiesPage::invalidReason() const
+{
+    return m_current ? m_current->invalidReason() : QString();
+}
+
 bool InteractionTransformPropertiesPage::pageLeft(HelperLeaveReason reason)
 {
     switch (reason) {

@@ -60,6 +60,7 @@ public:
     void retranslateUi() override;
     void pageEntered() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     // The widget of a kind; null for a kind without one.

@@ -49,6 +49,8 @@ public:
     // Takes the editor's pending definition (of the widget's kind) and shows it.
     virtual void loadTransform(InteractionBindingEditor& editor) = 0;
     virtual bool isValid() const { return true; }
+    // Why the choice cannot be taken, for the disabled Finish button; empty when valid.
+    virtual QString invalidReason() const { return QString(); }
 
 signals:
     void validityChanged();
@@ -186,13 +188,19 @@ class ObjectPairTransformWidget : public InteractionTransformPropertiesWidget
 
 public:
     void loadTransform(InteractionBindingEditor& editor) override;
+    // A pair of "no change" does nothing: at least one side must name an object.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     ZelvoSegmentedControl* modeControl(int row) const { return m_rows[row].mode; }
     QComboBox* objectCombo(int row) const { return m_rows[row].combo; }
+    QLabel* emptyListNote() const { return m_emptyNote; }
 
 protected:
     ObjectPairTransformWidget(QAbstractItemModel* list, QWidget* parent);
-    void retranslateTexts(const QString& offQuestion, const QString& onQuestion, const QString& activate);
+    // The note says there is nothing to choose; the reason asks for a choice.
+    void retranslateTexts(const QString& offQuestion, const QString& onQuestion, const QString& activate,
+                          const QString& emptyNote, const QString& nothingChosen);
 
     // Restricts the list to the binding's output and answers the default choice; nullopt
     // when the output names no space or tag set.
@@ -212,8 +220,12 @@ private:
     void onModeChosen(int row, int segment);
     void onActivated(int row, int comboRow);
 
+    void showEmptyList();
+
     std::shared_ptr<ScenePairTransformDefinition> m_definition;
     Row m_rows[2];
+    QLabel* m_emptyNote = nullptr;
+    QString m_nothingChosen;
     Archive::ObjectId m_default = Archive::INVALID_OBJECT;
     bool m_inScope = false;
 };

@@ -1,8 +1,10 @@
 #include "helpers/project_properties/project_properties_helper.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_app_events.h"
 #include "archive/typed_access.h"
 #include "helpers/project_properties/project_locale_edit_page.h"
 #include "helpers/project_properties/project_profile_properties_page.h"
@@ -42,6 +44,15 @@ ProjectPropertiesHelper::ProjectPropertiesHelper(ZelvoAppEngine& engine, QWidget
 {
     setObjectName(QStringLiteral("ProjectPropertiesHelper"));
     createPages(engine);
+    // The certificate lives beside the database: its change joins the helper's one step,
+    // so that Cancel and a later Undo take it back with the other properties.
+    m_webEditor->setChangeRecorder([this](std::function<void()> redo, std::function<void()> undo) {
+        HelperUndoManager* scope = undoManager();
+        if (scope && scope->isActive())
+            scope->addSideStep(std::move(redo), std::move(undo));
+        else
+            QCoreApplication::postEvent(QCoreApplication::instance(), new SetProjectModifiedEvent());
+    });
     connect(m_webEditor->action(WebInterfacePropertiesEditor::SetCertificateAction), &QAction::triggered, this,
             [this] { showPage(CERTIFICATE_FILE_PAGE_ID); });
     showPage(MENU_PAGE_ID);

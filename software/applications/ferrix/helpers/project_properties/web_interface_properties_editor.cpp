@@ -24,6 +24,31 @@ constexpr QFileDevice::Permissions PRIVATE_FILE = QFileDevice::ReadOwner | QFile
 constexpr QFileDevice::Permissions PRIVATE_FOLDER =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// The certificate file's content, none when there is no file.
+std::optional<QByteArray> readCertificate(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Puts a content back (or removes the file for none), kept private as a written one is.
+void putCertificate(const QString& folder, const QString& path, const std::optional<QByteArray>& content)
+{
+    if (!content) {
+        QFile::remove(path);
+        return;
+    }
+    if (!QDir().mkpath(folder))
+        return;
+    QFile::setPermissions(folder, PRIVATE_FOLDER);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(PRIVATE_FILE) && file.write(*content) == content->size())
+        file.commit();
+    QFile::setPermissions(path, PRIVATE_FILE);
+}
+
 } // namespace web_interface_properties_editor_detail
 
 WebInterfacePropertiesEditor::WebInterfacePropertiesEditor(QObject* parent)
@@ -125,28 +150,39 @@ bool WebInterfacePropertiesEditor::apply()
 {
     if (!m_pendingPath)
         return true;
+    using namespace web_interface_properties_editor_detail;
     if (m_certificatePath.isEmpty()) {
         setErrorText(tr("No project is open."));
         return false;
     }
+    const std::optional<QByteArray> before = readCertificate(m_certificatePath);
+    std::optional<QByteArray> after;
     if (m_pendingPath->isEmpty()) {
         if (QFile::exists(m_certificatePath) && !QFile::remove(m_certificatePath)) {
             setErrorText(tr("The certificate could not be removed from the project."));
             return false;
         }
-    } else if (!writeCertificate()) {
-        return false;
+    } else {
+        QByteArray written;
+        if (!writeCertificate(written))
+            return false;
+        after = written;
     }
     m_installed = !m_pendingPath->isEmpty();
     m_pendingPath.reset();
     setErrorText(QString());
     updateActions();
     notifyValueChanged(PendingCertificatePath);
-    QCoreApplication::postEvent(QCoreApplication::instance(), new SetProjectModifiedEvent());
+    if (m_recorder) {
+        m_recorder([folder = m_folderPath, path = m_certificatePath, after] { putCertificate(folder, path, after); },
+                   [folder = m_folderPath, path = m_certificatePath, before] { putCertificate(folder, path, before); });
+    } else {
+        QCoreApplication::postEvent(QCoreApplication::instance(), new SetProjectModifiedEvent());
+    }
     return true;
 }
 
-bool WebInterfacePropertiesEditor::writeCertificate()
+bool WebInterfacePropertiesEditor::writeCertificate(QByteArray& checked)
 {
     using namespace web_interface_properties_editor_detail;
     // What is written is the content that was checked, read once.
@@ -172,6 +208,7 @@ bool WebInterfacePropertiesEditor::writeCertificate()
         return false;
     }
     QFile::setPermissions(m_certificatePath, PRIVATE_FILE);
+    checked = content;
     return true;
 }
 

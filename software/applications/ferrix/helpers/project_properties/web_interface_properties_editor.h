@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QtCore/QString>
@@ -58,6 +59,11 @@ public:
     // change kept) when the change could not be made.
     bool apply();
 
+    // Takes a written change as a step that can be undone (redo writes the new content,
+    // undo the one before) instead of marking the project modified past the undo history.
+    using ChangeRecorder = std::function<void(std::function<void()> redo, std::function<void()> undo)>;
+    void setChangeRecorder(ChangeRecorder recorder) { m_recorder = std::move(recorder); }
+
     const QString& folderPath() const { return m_folderPath; }
     const QString& certificatePath() const { return m_certificatePath; }
     bool isInstalled() const { return m_installed; }
@@ -73,8 +79,9 @@ private:
     void onClearTriggered();
     void updateActions();
     void setErrorText(const QString& text);
-    bool writeCertificate();
+    bool writeCertificate(QByteArray& checked);
 
+    ChangeRecorder m_recorder;
     QString m_folderPath;
     QString m_certificatePath;
     bool m_installed = false;

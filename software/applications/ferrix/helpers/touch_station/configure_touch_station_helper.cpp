@@ -288,6 +288,10 @@ void ConfigureTouchStationHelper::retranslateUi()
 {
     HelperWidget::retranslateUi();
     setTitle(tr("Configure Device Interface"));
+    if (HelperUndoManager* scope = undoManager()) {
+        scope->text = tr("Configure Device Interface");
+        scope->errorContext = tr("Configure Device Interface");
+    }
 }
 
 bool ConfigureTouchStationHelper::event(QEvent* event)

@@ -210,7 +210,8 @@ SelectThemePage::SelectThemePage(HelperWidget* helper, ThemeModelCoordinator* co
       m_carousel(new PreviewStationWidget(this))
 {
     m_carousel->setModel(m_coordinator->themeLibraryModel());
-    m_carousel->setCaptionVisible(false);
+    // The theme on offer is named under its picture.
+    m_carousel->setCaptionVisible(true);
     m_carousel->setPixmapRole(ThemeLibraryModel::PictureRole);
     m_carousel->setTextRole(ThemeLibraryModel::NameRole);
     showCoordinatorTheme();

@@ -764,4 +764,71 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
     });
 }
 
+// A toggle into a space without scenes can only leave it unchanged: the page says there is
+// nothing to choose, and neither its Finish nor "Create interaction" takes a toggle of two
+// "no change" sides; each disabled button says why.
+TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCreated)
+{
+    constexpr Archive::ObjectId EMPTY_SPACE = 8;
+    {
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->userId = UserObjectId(8, QStringLiteral("Store room"));
+        addObject(EMPTY_SPACE, space);
+        if (auto library = InteractionPropertyLibrary::forEdit())
+            library->rebuild();
+        context.commit();
+        deliverPosted();
+    }
+    const Key emptyScene(Lomba::activeScenePropertyId, Space::ARRAY_ID, EMPTY_SPACE);
+    const std::set<Archive::ObjectId> before = bindingIds();
+    runInHelper([&](Helper& helper) {
+        startBinding(helper, pushButton(), emptyScene);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        clickRow(helper.transformPage()->view(), QStringLiteral("Toggle"));
+        ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+        auto& pair = as<ScenePairTransformWidget>(*propertiesPage(helper).currentWidget());
+        ASSERT_TRUE(pair.emptyListNote()->isVisible()) << "the page says there are no scenes to choose";
+        EXPECT_TRUE(pair.emptyListNote()->text().contains(QStringLiteral("no scenes")));
+        EXPECT_FALSE(pair.modeControl(0)->isEnabled()) << "\"Activate scene\" would activate nothing";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), pair.emptyListNote()->text());
+        picture(QStringLiteral("transform_toggle_no_scenes"));
+
+        // Cancel back to the summary: the toggle made by the choice still does nothing.
+        clickCentre(helper.cancelButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_FALSE(helper.finishButton()->isEnabled()) << "no \"Toggle between no change and no change\"";
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("There are no scenes to choose."));
+        EXPECT_TRUE(helper.summaryPage()->findChild<QWidget*>(QStringLiteral("interactionErrorLabel"))->isVisible());
+        picture(QStringLiteral("transform_toggle_no_scenes_summary"));
+        QTest::keyClick(&helper, Qt::Key_Return);
+        EXPECT_EQ(helper.currentPageId(), Helper::BindingSummaryPage) << "Return does not create it either";
+
+        // The same toggle into the space with scenes: Finish waits for a side that names one.
+        helper.editor()->setSink(activeScene());
+        QApplication::processEvents();
+        clickCentre(helper.summaryPage()->transformCard());
+        clickRow(helper.transformPage()->view(), QStringLiteral("Toggle"));
+        ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+        auto& filled = as<ScenePairTransformWidget>(*propertiesPage(helper).currentWidget());
+        EXPECT_FALSE(filled.emptyListNote()->isVisible());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        clickSegment(filled.modeControl(1), 1);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        clickCentre(helper.finishButton());
+    });
+    const auto stored = storedTransform(before, pushButton(), activeScene());
+    ASSERT_TRUE(stored);
+    EXPECT_NE(as<ScenePairTransformDefinition>(*stored).onId, Archive::INVALID_OBJECT);
+}
+
 } // namespace configure_interaction_transforms_gui_test

@@ -500,6 +500,15 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
         picture(QStringLiteral("new_project_remote_site"));
         click(module.configurePage()->connectCard());
         ASSERT_TRUE(isAt(helper, module.portalPage()));
+        // An address the page does not know: Next stays disabled, and the page says what it
+        // expects, naming the portals it knows.
+        replaceText(module.portalPage()->originEdit(), QStringLiteral("https://portal.unknown.test/login"));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        ASSERT_TRUE(module.portalPage()->refusalLabel()->isVisible());
+        EXPECT_TRUE(module.portalPage()->refusalLabel()->text().contains(QStringLiteral("domain name only")));
+        EXPECT_TRUE(module.portalPage()->refusalLabel()->text().contains(QLatin1String(cloud_test::portalHost)))
+            << module.portalPage()->refusalLabel()->text().toStdString();
+        picture(QStringLiteral("new_project_remote_portal_unknown"));
         replaceText(module.portalPage()->originEdit(), QStringLiteral("odd.portal.test"));
         EXPECT_TRUE(module.portalPage()->refusalLabel()->isVisible());
         EXPECT_FALSE(helper.nextButton()->isEnabled());

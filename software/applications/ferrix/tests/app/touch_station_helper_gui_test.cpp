@@ -8,6 +8,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -36,6 +38,8 @@
 #include "stations/touch_station.h"
 #include "tests/app/running_app.h"
 #include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "canvas/station_painter.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
 #include "helpers/touch_station/theme_models.h"
@@ -288,6 +292,58 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     EXPECT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME));
     ASSERT_TRUE(app().onNewProject());
     deliverPosted();
+}
+
+// The theme on offer is named under its picture; the helper's one step carries a name in
+// the Undo action, and undoing it takes the placed panel away.
+TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
+{
+    installConfigureTouchStationHelper(&engine(), &window());
+    QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
+    engine().stationPainter()->selectModel(REZAR5);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    auto* view = qobject_cast<QGraphicsView*>(window().planView());
+    ASSERT_NE(view, nullptr);
+    QWidget* target = view->viewport();
+    QTest::mouseMove(target, target->rect().center());
+    deliverPosted();
+    const int stations = Archive::objectCount(50);
+    bool finished = false;
+    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+        QPointer<ConfigureTouchStationHelper> helper = shown;
+        // Closed by Finish it is rejected no more.
+        const auto cancel = qScopeGuard([&] {
+            if (helper && helper->isVisible())
+                helper->reject();
+        });
+        QLabel* caption = helper->themePage()->carousel()->caption();
+        EXPECT_TRUE(caption->isVisible()) << "the theme is named";
+        EXPECT_EQ(caption->text(), QStringLiteral("Clarity"));
+        saveForReview(QStringLiteral("touch_helper_theme_named"));
+        // On through the checkpoints to the last page, then Finish.
+        for (int step = 0; step < 8 && helper && helper->isVisible(); ++step) {
+            QPushButton* finish = helper->finishButton();
+            if (finish->isVisible() && finish->isEnabled()) {
+                QTest::mouseClick(finish, Qt::LeftButton);
+                break;
+            }
+            ASSERT_TRUE(helper->nextButton()->isEnabled()) << step;
+            QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
+        }
+        finished = !helper || !helper->isVisible();
+    });
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    deliverPosted();
+    engine().stationPainter()->deactivate();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ASSERT_TRUE(finished) << "the helper finished";
+    EXPECT_EQ(Archive::objectCount(50), stations + 1);
+    QAction* undo = engine().undoManager()->undoAction();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Configure Device Interface"));
+    undo->trigger();
+    deliverPosted();
+    EXPECT_EQ(Archive::objectCount(50), stations) << "the panel goes with the step";
 }
 
 } // namespace

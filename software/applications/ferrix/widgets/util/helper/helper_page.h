@@ -78,6 +78,9 @@ public:
     bool confirmDiscardChanges();
 
     virtual bool isValid() const { return true; }
+    // Why the page is not valid, in a few words: the tool tip of the disabled Next and
+    // Finish buttons. Empty when the page has nothing to say.
+    virtual QString invalidReason() const { return QString(); }
     // Next moves within the page (through a browsing history, or to run a login).
     virtual bool canGoForward() const { return false; }
     // Back moves within the page.

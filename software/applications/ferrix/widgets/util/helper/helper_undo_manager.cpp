@@ -33,6 +33,47 @@ EditUndoCommand* foldedCommand(Archive::EditUndoDataPtr recorded, const QString&
     return command;
 }
 
+// The helper's one step when it also changed things outside the database: the folded
+// edits (if any) and the side steps, undone in reverse and redone in order. Its first run
+// finds everything done already.
+class HelperStepCommand : public StackableCommand
+{
+public:
+    using SideStep = std::pair<std::function<void()>, std::function<void()>>;
+
+    HelperStepCommand(const QString& text, std::unique_ptr<EditUndoCommand> edits, std::vector<SideStep> sideSteps)
+        : StackableCommand(text), m_edits(std::move(edits)), m_sideSteps(std::move(sideSteps))
+    {
+    }
+
+    bool prepare() override { return (m_edits && m_edits->prepare()) || !m_sideSteps.empty(); }
+
+    void redo() override
+    {
+        if (m_edits)
+            m_edits->redo();
+        if (m_ran) {
+            for (const SideStep& step : m_sideSteps)
+                step.first();
+        }
+        m_ran = true;
+        reportRunOutcome(true);
+    }
+
+    void undo() override
+    {
+        for (auto step = m_sideSteps.rbegin(); step != m_sideSteps.rend(); ++step)
+            step->second();
+        if (m_edits)
+            m_edits->undo();
+    }
+
+private:
+    std::unique_ptr<EditUndoCommand> m_edits;
+    std::vector<SideStep> m_sideSteps;
+    bool m_ran = false;
+};
+
 // The object as the project file would hold it; empty when it cannot be written.
 QByteArray storedBytes(const Archive::ObjectBase& object)
 {
@@ -149,6 +190,18 @@ void HelperUndoManager::finish(HelperLeaveReason reason)
         setActive(false);
         Archive::EditUndoDataPtr recorded =
             helper_undo_manager_detail::withoutUnchanged(Archive::popUndoRecorder(Archive::CURRENT_DATABASE));
+        if (!m_sideSteps.empty()) {
+            std::unique_ptr<EditUndoCommand> edits;
+            if (!Archive::isEmpty(recorded))
+                edits.reset(helper_undo_manager_detail::foldedCommand(std::move(recorded), text, beforeEditHook,
+                                                                      afterEditHook));
+            std::vector<helper_undo_manager_detail::HelperStepCommand::SideStep> steps;
+            for (SideStep& step : m_sideSteps)
+                steps.emplace_back(std::move(step.redo), std::move(step.undo));
+            m_sideSteps.clear();
+            m_undoManager.push(new helper_undo_manager_detail::HelperStepCommand(text, std::move(edits), std::move(steps)));
+            return;
+        }
         if (Archive::isEmpty(recorded))
             return;
         m_undoManager.push(helper_undo_manager_detail::foldedCommand(std::move(recorded), text, beforeEditHook,
@@ -159,6 +212,7 @@ void HelperUndoManager::finish(HelperLeaveReason reason)
         // A restoration that fails keeps the edits as a step below the private stack,
         // which is cleared next.
         m_undoManager.popStack();
+        undoSideSteps();
         restoreRecorded();
         m_undoManager.pushStack(m_stack.get());
         m_stack->clear();
@@ -177,9 +231,24 @@ void HelperUndoManager::resume()
     m_state.value = StateValue::Active;
 }
 
+void HelperUndoManager::addSideStep(std::function<void()> redo, std::function<void()> undo)
+{
+    if (!isActive() || !redo || !undo)
+        return;
+    m_sideSteps.push_back({std::move(redo), std::move(undo)});
+}
+
+void HelperUndoManager::undoSideSteps()
+{
+    std::vector<SideStep> steps;
+    steps.swap(m_sideSteps);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        step->undo();
+}
+
 bool HelperUndoManager::canUndo() const
 {
-    return isActive() && isCurrentStack() && m_stack->canUndo();
+    return isActive() && isCurrentStack() && (m_stack->canUndo() || !m_sideSteps.empty());
 }
 
 void HelperUndoManager::addUndoActions(QWidget* widget) const
@@ -196,6 +265,7 @@ void HelperUndoManager::rollBack()
     // The commands are deleted, not undone: the record puts everything back at once.
     m_stack->clear();
     setActive(false);
+    undoSideSteps();
     restoreRecorded();
 }
 

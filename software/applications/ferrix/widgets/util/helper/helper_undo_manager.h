@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -60,6 +61,13 @@ public:
     void setPaused(bool paused);
     void resume();
 
+    // A change the helper made outside the project database (a file of the working
+    // folder), already done: undo puts it back, redo makes it again. Rolling back undoes
+    // it; folding makes it part of the helper's one step, so that undoing that step takes
+    // it back with the edits. Ignored while the manager is not active.
+    void addSideStep(std::function<void()> redo, std::function<void()> undo);
+    bool hasSideSteps() const { return !m_sideSteps.empty(); }
+
     // Active, on top, and something on the private stack to undo.
     bool canUndo() const;
     // The engine's Undo and Redo actions work while the widget has the focus.
@@ -89,7 +97,16 @@ private:
     // become an undo step, so the user can still take them back.
     void keepAsUndoStep(Archive::EditUndoDataPtr recorded);
 
+    void undoSideSteps();
+
+    struct SideStep
+    {
+        std::function<void()> redo;
+        std::function<void()> undo;
+    };
+
     State m_state;
     std::unique_ptr<QUndoStack> m_stack;
     UndoManager& m_undoManager;
+    std::vector<SideStep> m_sideSteps;
 };

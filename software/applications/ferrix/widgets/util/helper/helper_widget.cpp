@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaProperty>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -132,6 +134,10 @@ void HelperWidget::buildLayout(QWidget* window)
     };
     m_backButton = makeButton("backButton");
     m_cancelButton = makeButton("cancelButton");
+    // A click on Cancel leaves the focus in the field being typed into: taking the focus
+    // would commit the typed value first, only for Cancel to roll it back (and ask whether
+    // to discard it).
+    m_cancelButton->setFocusPolicy(Qt::TabFocus);
     m_finishButton = makeButton("finishButton");
     m_homeButton = makeButton("homeButton");
     m_nextButton = makeButton("nextButton");
@@ -288,6 +294,11 @@ void HelperWidget::setTitle(const QString& title)
     m_titleLabel->setText(title);
 }
 
+QString HelperWidget::title() const
+{
+    return m_titleLabel->text();
+}
+
 void HelperWidget::setSizeFactor(double factor)
 {
     const double before = m_centerLayout->widthFraction();
@@ -362,6 +373,10 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
     const bool valid = page->isValid();
     m_nextButton->setEnabled(has(enabled, HelperNavigation::Next) && (valid || page->canGoForward()));
     m_finishButton->setEnabled(has(enabled, HelperNavigation::Finish) && valid);
+    // A button the page keeps disabled says why.
+    const QString reason = valid ? QString() : page->invalidReason();
+    m_nextButton->setToolTip(m_nextButton->isEnabled() ? QString() : reason);
+    m_finishButton->setToolTip(m_finishButton->isEnabled() ? QString() : reason);
 }
 
 void HelperWidget::displayPage(HelperPage* page)
@@ -619,28 +634,80 @@ int HelperWidget::exec()
     return QDialog::exec();
 }
 
+QWidget* HelperWidget::typingWidget() const
+{
+    // While the window is not the active one the field keeps its place as the focus child.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        focus = focusWidget();
+    return focus && focus != this && isAncestorOf(focus) ? focus : nullptr;
+}
+
+void HelperWidget::takeTypedInput()
+{
+    QWidget* field = typingWidget();
+    if (!field)
+        return;
+    // Leaving the field is what commits its text, whatever kind of field it is: spin boxes
+    // interpret it, line edits report editingFinished.
+    if (field->hasFocus()) {
+        field->clearFocus();
+    } else {
+        QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field, &leaving);
+    }
+}
+
+void HelperWidget::discardTypedInput()
+{
+    QWidget* field = typingWidget();
+    if (!field)
+        return;
+    // A spin box shows its value again, so that nothing is left to interpret; any other
+    // field leaves without a word. Writing the value it holds changes nothing and emits
+    // nothing.
+    if (qobject_cast<QAbstractSpinBox*>(field)) {
+        const QMetaProperty value = field->metaObject()->userProperty();
+        if (value.isValid())
+            value.write(field, value.read(field));
+    }
+    const QSignalBlocker blocker(field);
+    field->clearFocus();
+}
+
 void HelperWidget::accept()
 {
     if (m_navigating)
         return;
+    takeTypedInput();
     m_closeReason = HelperLeaveReason::Finish;
     m_closing = true;
     HelperPage* current = currentPage();
     if (!(current && current->acceptAction() && !current->acceptAction()())) {
         if (canAccept() && leaveCurrentPage(HelperLeaveReason::Finish)) {
             settlePageUndoManagers(HelperLeaveReason::Finish);
-            if (m_undoManager)
+            if (m_undoManager) {
+                // The step is named in the Undo tool tip and menu: a helper that gives it no
+                // name of its own lends it its title.
+                if (m_undoManager->text.isEmpty())
+                    m_undoManager->text = title();
                 m_undoManager->finish(HelperLeaveReason::Finish);
+            }
             QDialog::accept();
         }
     }
     m_closing = false;
+    // Finish refused, or handled on the page: the focus that went with the typed value
+    // comes back to the page.
+    if (isVisible() && !QApplication::focusWidget())
+        focusPage(currentPage());
 }
 
 void HelperWidget::reject()
 {
     if (m_navigating)
         return;
+    discardTypedInput();
     m_closeReason = HelperLeaveReason::Cancel;
     m_closing = true;
     HelperPage* current = currentPage();

@@ -74,6 +74,7 @@ public:
     // Goes to the checkpoint of the page as a click on the checkpoint column does.
     void goToCheckpoint(HelperPageId id);
     void setTitle(const QString& title);
+    QString title() const;
     void setSizeFactor(double factor);
     // The id a helper module's next page takes; module pages count -1, -2, -3 ...
     HelperPageId takeModulePageId() { return m_nextModulePageId--; }
@@ -158,6 +159,12 @@ private:
     HelperLeaveReason backReason() const;
     // Folds or rolls back the page undo managers still above the helper's own.
     void settlePageUndoManagers(HelperLeaveReason reason);
+    // A value typed into a field of the helper and not yet committed (no Enter, no focus
+    // change): Finish takes it in as leaving the field would, Cancel drops it, so that it
+    // never reaches the project after the helper's undo scope has closed.
+    QWidget* typingWidget() const;
+    void takeTypedInput();
+    void discardTypedInput();
     // Shown: the window beneath takes no input.
     void blockWindowBeneath();
     void unblockWindowBeneath();

@@ -200,7 +200,11 @@ public:
 
     // Saving.
     bool saveProject();
-    void saveProjectAsNew();
+    // True when the project was saved under the chosen file.
+    bool saveProjectAsNew();
+    // A save to the file failed for the reason: names the file and offers Save As; true
+    // when the project was saved that way.
+    bool offerSaveAs(const QString& path, const QString& reason);
     void onArchiveProject();
     bool saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase, ProgressHandler* progress,
                          MessageHandler& handler);

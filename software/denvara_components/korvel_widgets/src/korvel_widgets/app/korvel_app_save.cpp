@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -18,6 +21,7 @@
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
 #include "korvel_widgets/dialogs/message_handler.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 
@@ -82,6 +86,7 @@ bool KorvelApp::saveProject()
     if (!prepareSave(SaveKindSave, path, *m_project, handler))
         return false;
 
+    QString failure;
     try {
         Archive::saveDatabase(m_project->databaseId(), 0);
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
@@ -95,19 +100,40 @@ bool KorvelApp::saveProject()
                 QFile::remove(backup);
             // A failure without a text was reported by the step that failed; the caller
             // still learns of it, so Close and Exit keep the project.
-            if (!m_project->errorText().isEmpty())
-                handler.report(m_project->errorText());
-            return false;
+            failure = m_project->errorText();
+            if (failure.isEmpty())
+                return false;
+        } else {
+            // Rotated only now that the new file is in place; the new backup counts as one kept.
+            if (!firstSave)
+                pruneBackups(path, keep > 0 && !backup.isEmpty() ? keep + 1 : keep);
+            afterSaveSucceeded(path);
+            return true;
         }
-        // Rotated only now that the new file is in place; the new backup counts as one kept.
-        if (!firstSave)
-            pruneBackups(path, keep > 0 && !backup.isEmpty() ? keep + 1 : keep);
-        afterSaveSucceeded(path);
-        return true;
     } catch (const Archive::archive_exception& error) {
         showArchiveError(uiText(2), uiText(18), error);
         return false;
     }
+    // Asked once the save's progress has ended: Save As runs a save of its own.
+    return offerSaveAs(path, failure);
+}
+
+bool KorvelApp::offerSaveAs(const QString& path, const QString& reason)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(uiText(18));
+    box.setText(uiText(19) + QLatin1Char(' ')
+                + tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    box.setInformativeText(reason + QLatin1Char('\n')
+                           + tr("Save the project under another name or in another folder to keep your changes."));
+    QPushButton* saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    Korvel::execMessageBox(box);
+    if (box.clickedButton() != saveAs)
+        return false;
+    return saveProjectAsNew();
 }
 
 void KorvelApp::afterSaveSucceeded(const QString& path)
@@ -124,19 +150,19 @@ void KorvelApp::afterSaveSucceeded(const QString& path)
     emit saveOperationCompleted();
 }
 
-void KorvelApp::saveProjectAsNew()
+bool KorvelApp::saveProjectAsNew()
 {
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
-        return;
+        return false;
     const QString path =
         Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(), suggestedSaveAsPath(),
                                 projectLocation(), Korvel::AskBeforeOverwrite);
     if (path.isEmpty())
-        return;
+        return false;
 
     std::unique_ptr<ArchiveProject> copy(createProject(true));
     if (!copy)
-        return;
+        return false;
     MessageBoxMessageHandler handler(uiText(3), uiText(19));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
     progress->beginWeightedStage({1, 4}, 1000);
@@ -148,7 +174,7 @@ void KorvelApp::saveProjectAsNew()
         if (!saveProjectCopy(*copy, path, false, progress.get(), handler)) {
             resumed = true;
             resumeBackgroundTasks(false);
-            return;
+            return false;
         }
         beforeProjectSwap();
         std::unique_ptr<ArchiveProject> former = std::move(m_project);
@@ -169,11 +195,13 @@ void KorvelApp::saveProjectAsNew()
         emit saveOperationCompleted();
         // The former working folder goes; the database stays with the new project.
         former.reset();
+        return true;
     } catch (const Archive::archive_exception& error) {
         if (!resumed)
             resumeBackgroundTasks(false);
         showArchiveError(uiText(3), uiText(18), error);
     }
+    return false;
 }
 
 void KorvelApp::onArchiveProject()

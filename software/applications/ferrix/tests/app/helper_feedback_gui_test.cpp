@@ -1,0 +1,613 @@
+// What the window says back as a user works: the Home tab's ticks, the helpers' refusals and
+// their notes, a value typed and not yet committed when a helper closes, the undo step of a
+// helper and the modified mark, a save that cannot write its file. Driven in the real main
+// window with mouse and key events.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QUndoStack>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/suggestion_library.h"
+#include "archive/typed_access.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "helper_gui_driver.h"
+#include "helpers/configure_canvas/canvas_properties_page.h"
+#include "helpers/configure_canvas/configure_canvas_helper.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_integrations/configure_mqtt_integration_page.h"
+#include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
+#include "helpers/project_properties/project_profile_properties_page.h"
+#include "helpers/project_properties/project_properties_helper.h"
+#include "helpers/project_properties/web_interface_properties_editor.h"
+#include "integrations/simple_ethernet_api_settings.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/input/ip_address_edit.h"
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "output/layout.h"
+#include "project/project_properties.h"
+#include "property_models/project_property_models.h"
+#include "widgets/context_widget.h"
+#include "widgets/home_widget.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/switch_control.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "test_certificates.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace helper_feedback_gui_test {
+namespace {
+
+using namespace helper_gui_driver;
+
+QUndoStack& projectHistory()
+{
+    return *app().engine()->undoManager()->baseStack();
+}
+
+QAction* launchAction(HelperLaunchActions::Index action)
+{
+    return app().engine()->helperLaunchActions()->action(action);
+}
+
+void replaceText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Types into the field and leaves it as it is: no Enter, no move of the focus.
+void typeWithoutCommitting(QWidget* field, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QCoreApplication::processEvents();
+}
+
+// Answers any question over a helper with "Discard" while it lives, and counts them.
+class QuestionAnswerer
+{
+public:
+    QuestionAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (auto* dialog : window().findChildren<ZelvoMessageOverlayDialog*>()) {
+                if (!dialog->isVisible())
+                    continue;
+                for (QAbstractButton* button : dialog->buttonBox()->buttons()) {
+                    if (button->text() == QStringLiteral("Discard")) {
+                        ++asked;
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+        });
+        m_timer.start(0);
+    }
+    int asked = 0;
+
+private:
+    QTimer m_timer;
+};
+
+class HelperFeedbackGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        showWindowForPictures();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        deliverPosted();
+    }
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        Korvel::setFileDialogRunner({});
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+};
+
+// --- Home tab ------------------------------------------------------------------------------
+
+// Whether the card of the row shows a tick: ink in the icon's place at the card's top right,
+// other than the card's own fill there.
+bool showsTick(QListView* view, const QModelIndex& index)
+{
+    using Korvel::dpiScaled;
+    // A done card sorts after the open ones, off the view's end on a narrow window.
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
+    const QPixmap shot = view->viewport()->grab();
+    const QImage image = shot.toImage();
+    const double ratio = shot.devicePixelRatio();
+    const QRect card = view->visualRect(index);
+    const double titleHeight = QFontMetricsF(ZelvoStyle::subtitleFont()).height();
+    const QRectF place(card.right() - dpiScaled(24) - dpiScaled(16), card.top() + dpiScaled(10), dpiScaled(16),
+                       2 * titleHeight);
+    const QColor fill = image.pixelColor(int((card.right() - dpiScaled(12)) * ratio), int(place.center().y() * ratio));
+    int ink = 0;
+    for (int y = int(place.top() * ratio); y < int(place.bottom() * ratio); ++y) {
+        for (int x = int(place.left() * ratio); x < int(place.right() * ratio); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green())
+                    + std::abs(pixel.blue() - fill.blue())
+                > 90)
+                ++ink;
+        }
+    }
+    return ink > 4;
+}
+
+QModelIndex cardOf(QListView* view, const QUuid& id)
+{
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        if (index.data(SuggestionLibrary::IdRole).toUuid() == id)
+            return index;
+    }
+    return QModelIndex();
+}
+
+// In a new project only what it holds is ticked; the tick comes with the first fixture and
+// goes with its Undo.
+TEST_F(HelperFeedbackGuiTest, HomeCardsTickOnlyWhatTheProjectHolds)
+{
+    auto* tabs = window().findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    auto* home = window().findChild<HomeWidget*>(QStringLiteral("homeWidget"));
+    ASSERT_NE(home, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    // Adding a fixture shows the Patch tab: the user comes back to Home.
+    const auto showHome = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(home)).center());
+        QCoreApplication::processEvents();
+    };
+    showHome();
+    ASSERT_TRUE(home->isVisible());
+    QListView* view = home->suggestionsWidget()->view();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    picture(QStringLiteral("home_cards_new_project"));
+
+    using namespace InterfaceConstants;
+    for (const QUuid& id : {addFixtureSuggestionId, patchFixtureSuggestionId, addTagSuggestionId,
+                            tagSceneSuggestionId, scheduleEventSuggestionId}) {
+        const QModelIndex card = cardOf(view, id);
+        ASSERT_TRUE(card.isValid());
+        EXPECT_EQ(card.data(SuggestionLibrary::StateRole).toInt(), 0) << card.data().toString().toStdString();
+        EXPECT_FALSE(showsTick(view, card)) << "no tick on " << card.data().toString().toStdString();
+    }
+
+    // The first fixture: "Add a fixture" is done and ticked; Undo takes both away.
+    UndoManager* undo = app().engine()->undoManager();
+    const FixtureLibraryEntry* rgb = nullptr;
+    for (const FixtureLibraryEntry* entry : app().engine()->fixtureLibrary()->entries()) {
+        if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
+            rgb = entry;
+    }
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, *app().engine())));
+    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)), *app().engine());
+    ASSERT_TRUE(undo->push(space));
+    ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60)}, *app().engine())));
+    deliverPosted();
+    showHome();
+    ASSERT_TRUE(home->isVisible());
+    QModelIndex fixture = cardOf(view, addFixtureSuggestionId);
+    EXPECT_EQ(fixture.data(SuggestionLibrary::StateRole).toInt(), 1);
+    EXPECT_TRUE(showsTick(view, fixture)) << "a done card is ticked";
+    picture(QStringLiteral("home_cards_one_fixture"));
+
+    projectHistory().undo();
+    deliverPosted();
+    showHome();
+    fixture = cardOf(view, addFixtureSuggestionId);
+    EXPECT_EQ(fixture.data(SuggestionLibrary::StateRole).toInt(), 0);
+    EXPECT_FALSE(showsTick(view, fixture)) << "the tick follows Undo";
+}
+
+// --- Integrations --------------------------------------------------------------------------
+
+using Integrations_ = ConfigureIntegrationsHelper;
+
+void clickCard(Integrations_& helper, Integrations::Protocol protocol)
+{
+    IntegrationProtocolButton* card = helper.protocolsPage()->card(protocol);
+    ASSERT_NE(card, nullptr);
+    click(card);
+}
+
+void openSettings(Integrations_& helper, Integrations::Protocol protocol)
+{
+    IntegrationProtocolButton* card = helper.protocolsPage()->card(protocol);
+    ASSERT_NE(card, nullptr);
+    const CardStyle style = card->filledCardStyle();
+    ASSERT_EQ(style.actions.size(), 1);
+    QPoint at;
+    for (int x = card->width() - 1; x > 0 && at.isNull(); --x) {
+        if (ZelvoStyle::hitTestRowAction(style, QPoint(x, card->height() / 2)).first == 0)
+            at = QPoint(x, card->height() / 2);
+    }
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseClick(card, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
+// A slash typed into the topic root is refused, and the page says which characters a root
+// cannot hold.
+TEST_F(HelperFeedbackGuiTest, TheTopicRootSaysWhatItRefuses)
+{
+    const bool ran = runFromMainMenu<Integrations_>(launchAction(HelperLaunchActions::ConfigureIntegration),
+                                                    [&](Integrations_& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Integrations_::Mqtt);
+        auto* page = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = page->editorWidget();
+        replaceText(widget->topicRootEdit(), QStringLiteral("site"));
+        EXPECT_FALSE(widget->topicRootNote()->isVisible()) << "nothing refused yet";
+        QTest::keyClicks(widget->topicRootEdit(), QStringLiteral("/lobby"));
+        EXPECT_EQ(widget->topicRootEdit()->text(), QStringLiteral("sitelobby"));
+        ASSERT_TRUE(widget->topicRootNote()->isVisible()) << "the refusal is not silent";
+        const QString note = widget->topicRootNote()->text();
+        for (const char* named : {"\"/\"", "\"+\"", "\"#\"", "spaces", "control characters"})
+            EXPECT_TRUE(note.contains(QLatin1String(named))) << named;
+        picture(QStringLiteral("integrations_mqtt_topic_root_refused"));
+        QuestionAnswerer discard;
+        click(helper.cancelButton());
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
+// With feedback on, an address that no device has, or the broadcast address, keeps Commit
+// disabled and says why; a device's address is taken.
+TEST_F(HelperFeedbackGuiTest, FeedbackGoesOnlyToAnAddressThatCanReceive)
+{
+    const bool ran = runFromMainMenu<Integrations_>(launchAction(HelperLaunchActions::ConfigureIntegration),
+                                                    [&](Integrations_& helper) {
+        clickCard(helper, Integrations::SimpleEthernetApi);
+        openSettings(helper, Integrations::SimpleEthernetApi);
+        ASSERT_EQ(helper.currentPageId(), Integrations_::SimpleEthernetApi);
+        auto* page = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+        EXPECT_TRUE(helper.finishButton()->isEnabled()) << "feedback off: nothing to refuse";
+        click(page->feedbackSwitch());
+        IPAddressEdit* address = page->feedbackAddressEdit();
+        struct Row
+        {
+            const char* typed;
+            quint32 address;
+            bool taken;
+        } rows[] = {
+            {"0.0.0.0", 0, false},
+            {"255.255.255.255", 0xFFFFFFFFu, false},
+            {"10.0.0.5", 0x0A000005u, true},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.typed);
+            // A click on the first octet selects it; typing replaces the selected octet.
+            QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(4, address->height() / 2));
+            // Three digits move on to the next octet by themselves; a shorter one with ".".
+            for (const QString& octet : QString::fromLatin1(row.typed).split(QLatin1Char('.'))) {
+                QTest::keyClicks(address, octet);
+                if (octet.size() < 3)
+                    QTest::keyClick(address, Qt::Key_Period);
+            }
+            ASSERT_EQ(address->address(), row.address);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.taken);
+            EXPECT_EQ(page->feedbackAddressRefusal()->isVisible(), !row.taken);
+            if (!row.taken) {
+                EXPECT_FALSE(page->feedbackAddressRefusal()->text().isEmpty());
+                EXPECT_EQ(helper.finishButton()->toolTip(), page->feedbackAddressRefusal()->text());
+                if (row.address == 0)
+                    picture(QStringLiteral("integrations_simple_ethernet_feedback_refused"));
+            }
+        }
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Integrations_::Protocols);
+        EXPECT_EQ(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->feedbackAddress,
+                  0x0A000005u);
+        click(helper.finishButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
+// --- Values typed and not yet committed ----------------------------------------------------
+
+using Canvas = ConfigureCanvasHelper;
+
+QToolButton* canvasConfigureButton()
+{
+    QAction* configure = launchAction(HelperLaunchActions::ConfigureCanvas);
+    for (auto* button : window().findChildren<QToolButton*>())
+        if (button->defaultAction() == configure && qobject_cast<QToolBar*>(button->parentWidget()))
+            return button;
+    return nullptr;
+}
+
+// One helper of the table: how a user opens it and reaches a field, what is typed there, and
+// what of the project the field sets. A helper whose way to the field already changes the
+// project asks before Cancel throws that away.
+struct TypedField
+{
+    const char* name;
+    std::function<bool(const std::function<void(HelperWidget&)>&)> run;
+    std::function<QWidget*(HelperWidget&)> reach;
+    QString typed;
+    std::function<QString()> stored;
+    QString expected;
+    bool asksOnCancel = false;
+};
+
+std::vector<TypedField> typedFields()
+{
+    const auto fromMenu = [](HelperLaunchActions::Index action) {
+        return [action](const std::function<void(HelperWidget&)>& drive) {
+            return runFromMainMenu<HelperWidget>(launchAction(action), drive);
+        };
+    };
+    return {
+        {"configure canvas: width",
+         [](const std::function<void(HelperWidget&)>& drive) {
+             QToolButton* button = canvasConfigureButton();
+             if (!button)
+                 return false;
+             return driveWhenShown<HelperWidget>([button] { QTest::mouseClick(button, Qt::LeftButton); }, drive);
+         },
+         [](HelperWidget& helper) -> QWidget* {
+             auto* canvas = qobject_cast<Canvas*>(&helper);
+             return canvas ? canvas->propertiesPage()->propertyWidget()->widthBox()->spinBox() : nullptr;
+         },
+         QStringLiteral("5432"), [] { return QString::number(Archive::get<Layout>(0)->properties().size.width()); },
+         QString(), false},
+        {"integrations: listen port", fromMenu(HelperLaunchActions::ConfigureIntegration),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* integrations = qobject_cast<Integrations_*>(&helper);
+             if (!integrations)
+                 return nullptr;
+             // Choosing the protocol is a change of its own.
+             clickCard(*integrations, Integrations::SimpleEthernetApi);
+             openSettings(*integrations, Integrations::SimpleEthernetApi);
+             auto* page = qobject_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+             return page ? page->listenPortBox() : nullptr;
+         },
+         QStringLiteral("4321"),
+         [] {
+             return QString::number(
+                 Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->listenPort);
+         },
+         QStringLiteral("4321"), true},
+        {"project properties: notes", fromMenu(HelperLaunchActions::ProjectProperties),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* properties = qobject_cast<ProjectPropertiesHelper*>(&helper);
+             if (!properties)
+                 return nullptr;
+             click(properties->menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Profile)));
+             return properties->profilePage()->profileWidget()->notesEdit();
+         },
+         QStringLiteral("Typed last"),
+         [] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().notes; },
+         QStringLiteral("Typed last"), false},
+    };
+}
+
+// Cancel drops a value still being typed, with no question about it and nothing left in the
+// project; Finish takes it in, as one step.
+TEST_F(HelperFeedbackGuiTest, CancelDropsAndFinishTakesATypedValueInEveryHelper)
+{
+    for (TypedField& row : typedFields()) {
+        SCOPED_TRACE(row.name);
+        const QString before = row.stored();
+        const int steps = projectHistory().index();
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(byKey ? "Escape" : "Cancel");
+            QuestionAnswerer answerer;
+            ASSERT_TRUE(row.run([&](HelperWidget& helper) {
+                QWidget* field = row.reach(helper);
+                ASSERT_NE(field, nullptr);
+                typeWithoutCommitting(field, row.typed);
+                if (byKey)
+                    QTest::keyClick(field, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                // A page of its own goes back to the helper's first page; Cancel there closes.
+                for (int more = 0; more < 2 && helper.isVisible(); ++more) {
+                    QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                }
+            }));
+            deliverPosted();
+            if (!row.asksOnCancel) {
+                EXPECT_EQ(answerer.asked, 0) << "no question about a change that was never made";
+            }
+            EXPECT_EQ(row.stored(), before);
+            EXPECT_EQ(projectHistory().index(), steps);
+        }
+
+        ASSERT_TRUE(row.run([&](HelperWidget& helper) {
+            QWidget* field = row.reach(helper);
+            ASSERT_NE(field, nullptr);
+            typeWithoutCommitting(field, row.typed);
+            // Finish as the keyboard gives it, the focus still in the field; a page of its
+            // own goes back to the first page, where Finish closes.
+            for (int step = 0; step < 3 && helper.isVisible(); ++step) {
+                QTest::keyClick(&helper, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+        }));
+        deliverPosted();
+        if (!row.expected.isEmpty()) {
+            EXPECT_EQ(row.stored(), row.expected) << "Finish takes the typed value";
+        } else {
+            EXPECT_NE(row.stored(), before) << "Finish takes the typed value";
+        }
+        EXPECT_EQ(projectHistory().index(), steps + 1) << "one step";
+        projectHistory().undo();
+        deliverPosted();
+        EXPECT_EQ(row.stored(), before);
+    }
+}
+
+// --- Undo of a helper and the modified mark ------------------------------------------------
+
+TEST_F(HelperFeedbackGuiTest, UndoOfProjectPropertiesTakesTheCertificateAndTheMarkBack)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Lobby.") + app().projectFileExtension());
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_FALSE(window().isWindowModified());
+    const QString certificate = app().workingFolderPath() + QStringLiteral("/custom_certificate/certificate.pem");
+    ASSERT_FALSE(QFile::exists(certificate));
+
+    // The editor of the helper writes the file the page commits; the page's own flow is
+    // driven by the certificate tests, here the commit comes through the editor the helper owns.
+    const QString name = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name;
+    const bool ran = runFromMainMenu<ProjectPropertiesHelper>(launchAction(HelperLaunchActions::ProjectProperties),
+                                                              [&](ProjectPropertiesHelper& helper) {
+        click(helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Profile)));
+        QLineEdit* nameEdit = helper.profilePage()->profileWidget()->nameEdit();
+        replaceText(nameEdit, QStringLiteral("Lobby renamed"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), ProjectPropertiesHelper::MENU_PAGE_ID);
+        auto* editor = helper.findChild<WebInterfacePropertiesEditor*>();
+        ASSERT_NE(editor, nullptr);
+        click(helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::WebInterface)));
+        const QString pem = folder.filePath(QStringLiteral("pair.pem"));
+        QFile out(pem);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const net_test::TestCertificates pair({QStringLiteral("localhost")});
+        ASSERT_TRUE(pair.error().isEmpty()) << pair.error().toStdString();
+        out.write(pair.certificate.toPem() + pair.key.toPem());
+        out.close();
+        editor->setValue(WebInterfacePropertiesEditor::PendingCertificatePath, pem);
+        click(helper.finishButton());
+        ASSERT_TRUE(QFile::exists(certificate)) << editor->errorText().toStdString();
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    deliverPosted();
+    EXPECT_TRUE(window().isWindowModified());
+    QAction* undo = app().engine()->undoManager()->undoAction();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Edit Project Properties"));
+
+    undo->trigger();
+    deliverPosted();
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, name);
+    EXPECT_FALSE(QFile::exists(certificate)) << "the certificate goes with the step";
+    EXPECT_FALSE(window().isWindowModified()) << "back at the saved step";
+
+    app().engine()->undoManager()->redoAction()->trigger();
+    deliverPosted();
+    EXPECT_TRUE(QFile::exists(certificate));
+    EXPECT_TRUE(window().isWindowModified());
+}
+
+// --- Saving --------------------------------------------------------------------------------
+
+// A save that cannot write its file names the file, says why, and offers Save As, which
+// saves the project elsewhere.
+TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
+{
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const QString first = blocked + QStringLiteral("/Lobby.") + app().projectFileExtension();
+    const QString second = folder.filePath(QStringLiteral("Lobby copy.") + app().projectFileExtension());
+    QStringList answers{first};
+    Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
+        return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
+    });
+    ASSERT_TRUE(app().saveProject());
+    // Where the project's folder was, a file: nothing can be written there now.
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    QFile stone(blocked);
+    ASSERT_TRUE(stone.open(QIODevice::WriteOnly));
+    stone.close();
+    ASSERT_TRUE(app().engine()->undoManager()->push(
+        new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), *app().engine())));
+
+    QString text;
+    QString informative;
+    QStringList buttons;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        text = box.text();
+        informative = box.informativeText();
+        for (QAbstractButton* button : box.buttons())
+            buttons << button->text();
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == QStringLiteral("Save As..."))
+                return button->click();
+    });
+    answers = {second};
+    KorvelApp::saveAction->trigger();
+    deliverPosted();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(first))) << text.toStdString();
+    EXPECT_TRUE(informative.startsWith(QStringLiteral("Error "))) << informative.toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Save As...")));
+    EXPECT_EQ(app().projectFilePath(), second) << "saved where the user chose";
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_TRUE(window().windowTitle().startsWith(QStringLiteral("Lobby copy.")));
+}
+
+// A project opened from a file marked read-only says so in the title at once.
+TEST_F(HelperFeedbackGuiTest, AReadOnlyFileSaysSoWhenItOpens)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Hall.") + app().projectFileExtension());
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(window().windowTitle().contains(QStringLiteral("read-only")));
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(app().onOpenRecentProject(file));
+    deliverPosted();
+    EXPECT_TRUE(window().windowTitle().startsWith(QStringLiteral("Hall.") + app().projectFileExtension()
+                                                  + QStringLiteral(" (read-only)")))
+        << window().windowTitle().toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+} // namespace helper_feedback_gui_test
