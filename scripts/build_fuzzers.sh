@@ -25,15 +25,20 @@ fi
 
 # Each target: its executable, its corpus, its findings and its dictionary (may be empty).
 core=$root/software/denvara_components/korvel_core
+objects=$root/software/components/lx_objects
 fixtures=$root/software/components/fixture_library
 declare -A executable corpus findings dict
-for target in binary_stream text_stream database_folder persistent_class; do
+for target in binary_stream text_stream database_folder; do
   executable[$target]=korvel_core_${target}_fuzzer
   corpus[$target]=$core/fuzz/corpus/$target
   findings[$target]=$core/tests/data/${target}_findings
   dict[$target]=$core/fuzz/stream_type_names.dict
 done
 findings[binary_stream]=$core/tests/data/stream_fuzz
+executable[persistent_class]=lx_objects_persistent_class_fuzzer
+corpus[persistent_class]=$objects/fuzz/corpus/persistent_class
+findings[persistent_class]=$objects/tests/data/persistent_class_findings
+dict[persistent_class]=$core/fuzz/stream_type_names.dict
 executable[definition_parser]=fixture_library_definition_parser_fuzzer
 corpus[definition_parser]=$fixtures/fuzz/corpus/definition_parser
 findings[definition_parser]=$fixtures/tests/data/definition_parser_findings

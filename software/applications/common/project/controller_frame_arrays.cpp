@@ -16,7 +16,8 @@ namespace controller_frame_arrays_detail {
 // The controller kinds that play matrix effects from frame-array files.
 bool playsMatrixEffects(uint8_t kind)
 {
-    return kind == 1 || kind == 2 || kind == 3 || kind == 7 || kind == 10;
+    return kind == Controller::Hvs || kind == Controller::HvsX || kind == Controller::Kxr || kind == Controller::Vgk
+        || kind == Controller::Kdmx3;
 }
 
 QString addFailure(const QString& source, const QString& entryName)

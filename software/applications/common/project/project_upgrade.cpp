@@ -60,7 +60,7 @@ void collectControllerLayouts(Archive::DatabaseId databaseId, RunState& state)
 {
     auto it = Archive::iterate<Controller>(databaseId);
     while (it.advance()) {
-        if (it->kind() != 4 && it->kind() != 5)
+        if (it->kind() != Controller::Zmv && it->kind() != Controller::ZmvPlus)
             continue;
         const uint32_t layout = it->pixtureContainerId();
         if (layout < uint32_t(CONTROLLER_LAYOUT_LIMIT))

@@ -451,7 +451,7 @@ void fixupVideoControllers(uint16_t version, Archive::DatabaseId databaseId)
     std::map<uint16_t, int32_t> compositions;
     auto controllers = Archive::iterate<Controller>(databaseId);
     while (controllers.advance()) {
-        if (controllers->kind() != 4)
+        if (controllers->kind() != Controller::Zmv)
             continue;
         QSize size = videoSize;
         if (const auto layout = Archive::get<Layout>(Archive::ObjectId(controllers->pixtureContainerId()), databaseId))

@@ -63,10 +63,16 @@ ZelvoUniverseOwner ZelvoUniverseOwner::powerSupply(Archive::ObjectId supplyId)
     return owner;
 }
 
+#pragma GCC diagnostic push
+// Every kind is listed and none falls to a default: a new kind is a compile error here.
+#pragma GCC diagnostic error "-Wswitch"
 ZelvoUniverseOwner ZelvoUniverseOwner::ofUniverse(uint16_t addressKind, uint32_t ownerId)
 {
     using zelvo_universe_owner_detail::NO_OWNER;
-    switch (addressKind) {
+    const OutputKind* row = outputKind(addressKind);
+    if (!row)
+        return protocol(0);
+    switch (row->kind) {
     case UniverseAddress::ArtNet:
     case UniverseAddress::Sacn:
         return protocol(addressKind);
@@ -79,10 +85,15 @@ ZelvoUniverseOwner ZelvoUniverseOwner::ofUniverse(uint16_t addressKind, uint32_t
     case UniverseAddress::Dmx:
     case UniverseAddress::KVessaQuibbet:
         return local();
-    default:
+    case UniverseAddress::Velloc:
+    case UniverseAddress::Dvi:
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::WykSdi:
         return protocol(0);
     }
+    return protocol(0);
 }
+#pragma GCC diagnostic pop
 
 QString ZelvoUniverseOwner::text() const
 {

@@ -18,6 +18,34 @@ UniverseRangeEdit::UniverseRangeEdit(QWidget* parent)
 
 UniverseRangeEdit::~UniverseRangeEdit() = default;
 
+#pragma GCC diagnostic push
+// Every kind is listed and none falls to a default: a new kind is a compile error here.
+#pragma GCC diagnostic error "-Wswitch"
+const QRegularExpression& UniverseRangeEdit::expressionOf(uint16_t kind) const
+{
+    const OutputKind* row = outputKind(kind);
+    if (!row)
+        return m_sacnExpression;
+    switch (row->kind) {
+    case UniverseAddress::ArtNet:
+        return m_artNetExpression;
+    case UniverseAddress::Velloc:
+        return m_vellocExpression;
+    case UniverseAddress::Dmx:
+    case UniverseAddress::Kinet:
+    case UniverseAddress::Sacn:
+    case UniverseAddress::Dvi:
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
+    case UniverseAddress::Dali:
+    case UniverseAddress::KVessaQuibbet:
+        return m_sacnExpression;
+    }
+    return m_sacnExpression;
+}
+#pragma GCC diagnostic pop
+
 void UniverseRangeEdit::setKind(int16_t kind)
 {
     m_kind = kind;
@@ -26,17 +54,7 @@ void UniverseRangeEdit::setKind(int16_t kind)
         clear();
         return;
     }
-    switch (kind) {
-    case UniverseAddress::ArtNet:
-        m_validator->setRegularExpression(m_artNetExpression);
-        break;
-    case UniverseAddress::Velloc:
-        m_validator->setRegularExpression(m_vellocExpression);
-        break;
-    default:
-        m_validator->setRegularExpression(m_sacnExpression);
-        break;
-    }
+    m_validator->setRegularExpression(expressionOf(kind));
     QString current = text();
     int position = 0;
     if (m_validator->validate(current, position) == QValidator::Invalid) {

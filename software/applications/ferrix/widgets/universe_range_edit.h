@@ -39,6 +39,9 @@ private:
     void retranslate();
 
     int16_t m_kind = -1;
+    // The numbers a universe list of the kind accepts.
+    const QRegularExpression& expressionOf(uint16_t kind) const;
+
     QRegularExpression m_artNetExpression;
     QRegularExpression m_vellocExpression;
     QRegularExpression m_sacnExpression;

@@ -261,7 +261,7 @@ UsageFootprint triggerFootprint(const Trigger& trigger, const IoMTypeTracker* ty
     case 37:
     case 38: footprint.addGuiFeature(feature(GuiFeature::MultiControllerProject)); break;
     default:
-        if (type >= 22 && type <= 28)
+        if (type >= TRIGGER_TOUCH_FIRST && type <= TRIGGER_TOUCH_LAST)
             footprint.addGuiFeature(feature(GuiFeature::TouchDevices));
         break;
     }
@@ -347,7 +347,7 @@ UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker
     case 15:
     case 16:
     case 17: {
-        const bool rgb = type == 16 || type == 17;
+        const bool rgb = type == ACTION_SET_RGB || type == ACTION_CLEAR_RGB;
         const int32_t targetKind = p[rgb ? D::RGB_TARGET_KIND : D::INTENSITY_TARGET_KIND];
         const int32_t targetNumber = p[rgb ? D::RGB_TARGET_ID : D::INTENSITY_TARGET_ID];
         if (targetKind == GROUP_TARGET)

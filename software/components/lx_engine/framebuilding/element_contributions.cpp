@@ -255,7 +255,7 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
 void accumulateRelease(const TimelineFragment& fragment, LookAccumulator& accumulator)
 {
     const int32_t kind = fragment.getTimelineEl().kind();
-    if (kind == 100) {
+    if (StaticSceneParameters::isKind(kind)) {
         accumulateSceneRelease(fragment, accumulator);
         return;
     }

@@ -11,7 +11,7 @@ constexpr uint8_t ENGINE_RUN = Lkel::LKEL_PIXEL_MATRIX;
 // Elements of these types lie over lower held instead of replacing them.
 bool isOverlay(uint8_t type)
 {
-    return type == 8 || type == 9;
+    return type == Lkel::LKEL_TRANSPARENCY || type == Lkel::LKEL_TEXT_TRANSPARENCY;
 }
 
 // A set bit further than this after the previous one starts a new chunk of a fixture set.

@@ -133,12 +133,12 @@ void buildCueOnce(const Timeline& timeline, int32_t time)
                 continue;
             if (seam && continuesAtStart(timeline, *fragment))
                 continue;
-            if (fragment->getTimelineEl().kindCategory() <= 5)
+            if (fragment->getTimelineEl().kindCategory() != TimelineEl::OtherCategory)
                 accumulateRelease(*fragment, accumulator);
         }
         for (const uint32_t id : point->startingIds) {
             const TimelineFragment* fragment = timeline.element(id);
-            if (fragment && fragment->getTimelineEl().kindCategory() <= 5)
+            if (fragment && fragment->getTimelineEl().kindCategory() != TimelineEl::OtherCategory)
                 accumulateActive(*fragment, accumulator);
         }
         if (point->flagId != -1)

@@ -84,7 +84,7 @@ bool PatchCache::isDirty(int32_t controllerId) const
 int32_t PatchCache::linkValueOf(int32_t controllerId) const
 {
     const auto controller = storedController(controllerId);
-    if (!controller || (controller->kind() != 4 && controller->kind() != 5))
+    if (!controller || (controller->kind() != Controller::Zmv && controller->kind() != Controller::ZmvPlus))
         return -1;
     return static_cast<int32_t>(controller->pixtureContainerId());
 }

@@ -23,7 +23,7 @@ bool isUncountedUniverse(int32_t universeId)
 
 bool isPixelContainerKind(uint8_t kind)
 {
-    return kind == 4 || kind == 5;
+    return kind == Controller::Zmv || kind == Controller::ZmvPlus;
 }
 
 Archive::ConstObjectPtr<PixtureContainer> containerOf(const Controller& controller)
@@ -102,7 +102,7 @@ void PatchUsageCalculator::countPixelOutputs()
     if (!m_controller)
         return;
     const uint8_t kind = m_controller->kind();
-    if (kind == 2 && m_controller->dviPixelMatrix() != Controller::NONE) {
+    if (kind == Controller::HvsX && m_controller->dviPixelMatrix() != Controller::NONE) {
         const auto matrix = Archive::get<PixelMatrix>(m_controller->dviPixelMatrix());
         if (!matrix)
             return;

@@ -16,7 +16,7 @@ bool hasArray(Archive::ArrayId arrayId)
 // The controller whose first DMX output this one takes over; -1 when none.
 int32_t takesOverFrom(const Controller& controller)
 {
-    if (controller.kind() != 1)
+    if (controller.kind() != Controller::Hvs)
         return -1;
     const uint32_t value = controller.secondDmxPortController();
     return value == Controller::NONE ? -1 : static_cast<int32_t>(value);

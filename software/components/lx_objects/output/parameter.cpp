@@ -49,7 +49,7 @@ int Parameter::rangeIndexOf(uint16_t value, bool nearest) const
 
 bool Parameter::validate(uint32_t functionId, QString& message) const
 {
-    if (type >= 4)
+    if (type > Htp16Bit)
         message = QCoreApplication::translate("Parameter", "Invalid parameter type");
     else if (functionId >= 0xFFFF)
         message = QCoreApplication::translate("Parameter", "Invalid parameter function");

@@ -6,6 +6,7 @@
 #include "os/debug_print.h"
 #include "os/failed_check.h"
 #include "output/frame_array.h"
+#include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/cue_list.h"
 #include "programming/timeline.h"
@@ -379,7 +380,7 @@ int Timeline::setElementEnd(uint32_t elementId, int32_t& time, TimelineChangeKey
         moveSequencePoint(false, elementId, oldEnd, end, keys);
         addTimeKey(keys, fragment.getStart());
         const int32_t kind = fragment.getTimelineEl().kind();
-        if (kind == 2 || kind == 6)
+        if (ColourSampleParameters::isKind(kind) || ColourSequenceParameters::isKind(kind))
             result |= REPEATING_KIND;
         result |= CHANGED;
     }

@@ -7,6 +7,7 @@
 #include "groups/space.h"
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_records.h"
+#include "presets/structured_parameter_records.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_containers.h"
@@ -84,11 +85,11 @@ int TimelineEl::kindCategory(int32_t kind)
 {
     if (kind >= 0 && kind <= 15)
         return PlainCategory;
-    if (kind == 100)
+    if (StaticSceneParameters::isKind(kind))
         return StaticSceneCategory;
-    if (kind == 200)
+    if (MediaParameters::isKind(kind))
         return MediaCategory;
-    if (kind == 206)
+    if (CustomPresetReferenceParameters::isKind(kind))
         return CustomPresetCategory;
     if (kind >= 201 && kind <= 219)
         return PresetCategory;

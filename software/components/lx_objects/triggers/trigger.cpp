@@ -196,7 +196,7 @@ void readPayload(InStream& in, TriggerMatchData& match)
 {
     auto& p = match.parameters;
     switch (match.kind) {
-    case 18:
+    case TRIGGER_DALI_COMMAND:
         readDaliCommandTrigger(in, match);
         break;
     case 30: {
@@ -212,7 +212,7 @@ void readPayload(InStream& in, TriggerMatchData& match)
     }
     default:
         readFields(in, layoutOf(match.kind), membersOf(match));
-        if (match.kind == 16) {
+        if (match.kind == TRIGGER_DALI_EVENT) {
             for (int i = 0; i < daliEventTailBytes(p[1]); ++i) {
                 quint8 byte = 0;
                 in >> byte;
@@ -228,18 +228,18 @@ void writePayload(OutStream& out, const TriggerMatchData& match)
     const auto& p = match.parameters;
     const Members members = membersOf(const_cast<TriggerMatchData&>(match));
     switch (match.kind) {
-    case 18:
+    case TRIGGER_DALI_COMMAND:
         out << quint32(p[0]) << quint16(p[1]);
         writeFields(out, daliCommandTailFields, members);
         break;
-    case 30:
+    case TRIGGER_QUENDLE:
         out << quint16(p[0]);
         for (int i = 0; i < quendleWords(quint16(p[0])); ++i)
             out << quint32(p[size_t(1 + i)]);
         break;
     default:
         writeFields(out, layoutOf(match.kind), members);
-        if (match.kind == 16) {
+        if (match.kind == TRIGGER_DALI_EVENT) {
             for (int i = 0; i < daliEventTailBytes(quint8(p[1])); ++i)
                 out << quint8(p[size_t(3 + i)]);
         }

@@ -61,13 +61,28 @@ public:
     int endAlong(int orientation) const { return startAlong(orientation) + length; }
     QDateTime instanceStart() const { return instance ? instance->start : QDateTime(); }
     int64_t instanceDuration() const { return instance ? instance->duration : 0; }
-    bool showsStart() const { return pieceKind == 0 || pieceKind == 1 || pieceKind == 2; }
-    bool showsEnd() const { return pieceKind == 0 || pieceKind == 1 || pieceKind == 4; }
+    bool showsStart() const
+    {
+        return pieceKind == Whole || pieceKind == WholeAlternative || pieceKind == FirstPiece;
+    }
+    bool showsEnd() const { return pieceKind == Whole || pieceKind == WholeAlternative || pieceKind == LastPiece; }
 
-    static bool openAfterHorizontal(int kind, int orientation) { return orientation == 1 && (kind == 2 || kind == 3); }
-    static bool openBeforeHorizontal(int kind, int orientation) { return orientation == 1 && (kind == 3 || kind == 4); }
-    static bool openAfterVertical(int kind, int orientation) { return orientation == 2 && (kind == 2 || kind == 3); }
-    static bool openBeforeVertical(int kind, int orientation) { return orientation == 2 && (kind == 3 || kind == 4); }
+    static bool openAfterHorizontal(int kind, int orientation)
+    {
+        return orientation == 1 && (kind == FirstPiece || kind == MiddlePiece);
+    }
+    static bool openBeforeHorizontal(int kind, int orientation)
+    {
+        return orientation == 1 && (kind == MiddlePiece || kind == LastPiece);
+    }
+    static bool openAfterVertical(int kind, int orientation)
+    {
+        return orientation == 2 && (kind == FirstPiece || kind == MiddlePiece);
+    }
+    static bool openBeforeVertical(int kind, int orientation)
+    {
+        return orientation == 2 && (kind == MiddlePiece || kind == LastPiece);
+    }
 
     // Whether the item starts (ends) in its own column: it holds that end of its instance.
     bool startsInColumn() const { return showsStart(); }

@@ -67,20 +67,35 @@ bool checkEdmxOutputCapacity(uint64_t count)
         informative);
 }
 
+#pragma GCC diagnostic push
+// Every kind is listed and none falls to a default: a new kind is a compile error here.
+#pragma GCC diagnostic error "-Wswitch"
 bool checkUniverseCapacity(uint16_t addressKind, uint64_t count)
 {
     using namespace zelvo_capacity_detail;
-    switch (addressKind) {
+    const OutputKind* row = outputKind(addressKind);
+    if (!row)
+        return false;
+    switch (row->kind) {
     case UniverseAddress::ArtNet:
     case UniverseAddress::Kinet:
     case UniverseAddress::Sacn:
         return checkEdmxOutputCapacity(count) && PellixOperations::hasCapacityForUniverses(count);
     case UniverseAddress::Dmx:
     case UniverseAddress::Dali:
-    case UniverseAddress::KVessaQuibbet: return PellixOperations::hasCapacityForUniverses(count);
-    default: return false;
+    case UniverseAddress::KVessaQuibbet:
+        return PellixOperations::hasCapacityForUniverses(count);
+    // Refused, like a kind this version does not know.
+    case UniverseAddress::Velloc:
+    case UniverseAddress::Dvi:
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
+        return false;
     }
+    return false;
 }
+#pragma GCC diagnostic pop
 
 bool checkUniverseListCapacity(std::span<const UniverseAddress> addresses)
 {

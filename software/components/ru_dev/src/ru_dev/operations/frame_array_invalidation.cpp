@@ -106,7 +106,8 @@ void removeFromFrameArrays(const FixOrGroupKey& key, TimelineBuildMap& builds, b
         invalidation_detail::invalidateEveryKind5Target(builds, patchChanged);
         return;
     }
-    const bool fixtureKey = kind == 1 || kind == 2;
+    const bool fixtureKey =
+        kind == uint8_t(FixOrGroupKey::Kind::Fixture) || kind == uint8_t(FixOrGroupKey::Kind::FixtureElement);
     for (const auto& [timelineId, elementIds] : UsageTracker::elementsByTarget(key.value())) {
         const auto timeline = Archive::getCurrent<Timeline>(Archive::ObjectId(timelineId));
         if (!timeline)
