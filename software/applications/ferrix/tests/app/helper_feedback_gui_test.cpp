@@ -24,6 +24,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -46,6 +47,10 @@
 #include "helpers/configure_tags/form_components.h"
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/location/location_helper_pages.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/edit_event_time_page.h"
+#include "helpers/schedule/event_time_editors.h"
+#include "helpers/schedule/schedule_helper.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
 #include "helpers/touch_station/project_pages_pages.h"
 #include "helpers/location/location_property_widget.h"
@@ -75,6 +80,7 @@
 #include "property_models/station_property_model.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
+#include "util/scheduling_event.h"
 #include "tags/tag_set.h"
 #include "widgets/geo_coord_edit_widget.h"
 #include "widgets/object_view_widget.h"
@@ -117,8 +123,15 @@ void replaceText(QLineEdit* edit, const QString& text)
 // Types into the field and leaves it as it is: no Enter, no move of the focus.
 void typeWithoutCommitting(QWidget* field, const QString& text)
 {
-    field->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    // A time is typed section by section from its first one, which Tab into the field
+    // selects; any other field is replaced whole.
+    if (qobject_cast<QDateTimeEdit*>(field)) {
+        field->clearFocus();
+        field->setFocus(Qt::TabFocusReason);
+    } else {
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    }
     QTest::keyClicks(field, text);
     QCoreApplication::processEvents();
 }
@@ -396,6 +409,18 @@ QToolButton* canvasConfigureButton()
 // One helper of the table: how a user opens it and reaches a field, what is typed there, and
 // what of the project the field sets. A helper whose way to the field already changes the
 // project asks before Cancel throws that away.
+//
+// The helpers with no field to type into: About, Assign Controller, Assign Remote Device,
+// Configure Controller, Download Overrides, Download Project, Firmware Reload, Live Output,
+// RDM Discovery, Scene Tagging and Upload Project (lists, cards, switches and progress
+// only). Preferences has no Cancel: each choice is stored at once and Close takes a typed
+// fade time (its own test). The search fields of the Fixture Library and Controller Log
+// filter a list and set nothing in the project. New Project's canvas and location fields
+// are the widgets of Configure Canvas and Set Location below. Not in the table: Configure
+// Interactions (its level, step and threshold boxes sit behind an input and a target the
+// project must first hold), and the helpers whose fields go to a controller or a portal
+// rather than the project (Commissioning, Configure Remote Device, DALI Discovery, GPIO
+// Inputs, the processor integration's one-time password, the remote-site connection).
 struct TypedField
 {
     const char* name;
@@ -569,6 +594,36 @@ std::vector<TypedField> typedFields()
                                      GeoCoord::LatitudeAxis);
          },
          QString::fromUtf8("12° 30′ 15″ N"), false},
+        // A new event's start time: Add on the calendar, the new project's one scene
+        // chooses itself (ahead of the rows that add spaces), Next leads to the time.
+        {"schedule: start time of a new event", fromControlCard(ControlContextWidget::ScheduleCard),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* schedule = qobject_cast<ScheduleHelper*>(&helper);
+             if (!schedule)
+                 return nullptr;
+             QAction* add = schedule->calendarPage()->addAction();
+             for (auto* tool : schedule->calendarPage()->findChildren<QToolButton*>()) {
+                 if (tool->defaultAction() == add && tool->isVisible()) {
+                     click(tool);
+                     break;
+                 }
+             }
+             if (schedule->currentPageId().value_or(-1) != ScheduleHelper::SelectObject)
+                 return nullptr;
+             click(schedule->nextButton());
+             if (schedule->currentPageId().value_or(-1) != ScheduleHelper::EventTime)
+                 return nullptr;
+             return schedule->timePage()->startEditor()->startTimeField();
+         },
+         QStringLiteral("074500"),
+         [] {
+             QStringList starts;
+             for (auto it = Archive::iterate<Zelvo::SchedulingEvent>(); it.advance();)
+                 starts << it->baseExtent.getStartTime().toString(QStringLiteral("hh:mm"));
+             starts.sort();
+             return starts.join(QLatin1Char('|'));
+         },
+         QStringLiteral("07:45"), false},
         // The name of the panel's Spaces page, on the page Rename pages of the Project
         // checkpoint leads to.
         {"touch station: name of the Spaces page",
