@@ -28,8 +28,16 @@ QSize ImageView::minimumSizeHint() const
 
 void ImageView::rescale(const QSize& size)
 {
-    m_scaled = m_source.isNull() ? QPixmap()
-                                 : m_source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (m_source.isNull()) {
+        m_scaled = QPixmap();
+        return;
+    }
+    // Scaled to the screen's pixels, not to logical ones: at a scale above 1 a picture drawn
+    // at a higher pixel ratio would otherwise shrink to a fraction of the view, and one
+    // scaled to logical pixels would be blown up blurred.
+    const qreal ratio = devicePixelRatioF();
+    m_scaled = m_source.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_scaled.setDevicePixelRatio(ratio);
 }
 
 void ImageView::resizeEvent(QResizeEvent* event)
@@ -42,7 +50,8 @@ void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (!m_scaled.isNull()) {
-        painter.drawPixmap((width() - m_scaled.width()) / 2, (height() - m_scaled.height()) / 2, m_scaled);
+        const QSizeF shown = m_scaled.deviceIndependentSize();
+        painter.drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), m_scaled);
     } else if (!m_text.isEmpty()) {
         painter.setFont(ZelvoStyle::subtitleFont());
         painter.drawText(rect(), Qt::AlignCenter, m_text);

@@ -13,11 +13,13 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_exception.h"
 #include "archive/edit_context.h"
+#include "archive/typed_access.h"
 #include "canvas/station_painter.h"
 #include "commands/object_created_event.h"
 #include "helpers/touch_station/fixture_pages_page.h"
 #include "helpers/touch_station/page_template_models.h"
 #include "helpers/touch_station/project_pages_pages.h"
+#include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/station_settings_page.h"
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
@@ -29,12 +31,16 @@
 #include "property_models/station_property_model.h"
 #include "property_models/touch_station_property_model.h"
 #include "ru_dev/operations/station_operations.h"
+#include "simulation/station_project_data.h"
+#include "stations/touch_station.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 namespace configure_touch_station_helper_detail {
 
 constexpr Archive::ArrayId STATION_ARRAY = 50;
 constexpr Archive::ArrayId REMOTE_DEVICE_ARRAY = 20;
+// The screen a theme is pictured on when the station's model names none.
+constexpr QSize PREVIEW_SCREEN(800, 480);
 
 HelperNavigationMask mask(std::initializer_list<HelperNavigation> buttons)
 {
@@ -142,6 +148,43 @@ int32_t ConfigureTouchStationHelper::createStation()
     return -1;
 }
 
+std::unique_ptr<Touch::ProjectData> ConfigureTouchStationHelper::previewData() const
+{
+    const size_t first = m_stations.find_first();
+    if (first == bitvector::npos)
+        return nullptr;
+    // The stored station with the pages and skin as they stand in the helper.
+    std::unique_ptr<Touch::ProjectData> data = buildStationProjectData(uint32_t(first));
+    PageSet pages = m_pageCoordinator->currentPageSet();
+    if (data->pageSets.empty()) {
+        data->pageSets.push_back(pages);
+    } else {
+        // A picture zone points at the station's stored image, which only the stored set names.
+        const PageSet& stored = data->pageSets.front();
+        const std::pair<WelcomePageZoneSettings*, const WelcomePageZoneSettings*> zones[] = {
+            {&pages.welcome.zoneA, &stored.welcome.zoneA}, {&pages.welcome.zoneB, &stored.welcome.zoneB}};
+        for (const auto& [zone, storedZone] : zones) {
+            if (zone->mode == Touch::Image && storedZone->mode == Touch::Image)
+                zone->data = storedZone->data;
+        }
+        data->pageSets.front() = pages;
+    }
+    data->pageTemplates = m_pageCoordinator->projectPagesModel()->pageNames();
+    if (m_themeCoordinator->currentDefaultSkin() != Touch::NO_SKIN_ID)
+        data->defaultSkin = m_themeCoordinator->currentDefaultSkin();
+    return data;
+}
+
+QSize ConfigureTouchStationHelper::previewScreen() const
+{
+    const size_t first = m_stations.find_first();
+    const auto station = first == bitvector::npos ? Archive::ConstObjectPtr<TouchStation>()
+                                                  : Archive::get<TouchStation>(Archive::ObjectId(first));
+    if (station && !station->model.screenSize.isEmpty())
+        return station->model.screenSize;
+    return ctsh::PREVIEW_SCREEN;
+}
+
 void ConfigureTouchStationHelper::createPages()
 {
     using Nav = HelperNavigation;
@@ -154,6 +197,8 @@ void ConfigureTouchStationHelper::createPages()
     SpaceGroupCache* groups = m_engine->spaceGroupCache();
 
     m_themePage = new SelectThemePage(this, m_themeCoordinator);
+    m_themePage->setStationPreview(new StationThemePreviewModel(
+        m_engine->touchThemeLibrary(), [this] { return previewData(); }, previewScreen(), m_themePage));
     add(ThemePage, m_themePage, ctsh::mask({Nav::Next, Nav::Cancel}), false);
     m_skinPage = new SetSkinMainPage(this, m_themeCoordinator);
     add(SkinPage, m_skinPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);

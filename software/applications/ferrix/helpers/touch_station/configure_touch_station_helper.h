@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "output/space_location.h"
+#include "simulation/touch_project_data.h"
 #include "stations/station.h"
 #include "stations/touch_types.h"
 #include "stream/bitvector.h"
@@ -95,6 +96,9 @@ private slots:
 private:
     // The new station's id; -1 when it could not be made (reported, nothing kept).
     int32_t createStation();
+    // What the theme page draws each theme with: the first station's pages as configured here.
+    std::unique_ptr<Touch::ProjectData> previewData() const;
+    QSize previewScreen() const;
     void createPages();
     void initialiseCheckpoints();
 

@@ -638,6 +638,26 @@ void PageModelCoordinator::checkDefaultPage()
     }
 }
 
+PageSet PageModelCoordinator::currentPageSet() const
+{
+    PageSet pages = m_pageSet;
+    pages.fixturePages = m_activeTemplates->pageTemplates();
+    pages.projectPages.clear();
+    for (uint8_t type = Touch::FirstProjectTemplate; type < Touch::ProjectTemplatesEnd; ++type)
+        if (m_projectPages->isPageEnabled(Touch::PageTemplateType(type)))
+            pages.projectPages.push_back(PageEntry{type, 0});
+    const PageIdentifier& page = pages.defaultPage;
+    if (Touch::isProjectDefaultPage(page)) {
+        if (!Touch::pageListHolds(pages.projectPages, page.pageTemplate))
+            pages.defaultPage = Touch::themeDefaultPage();
+    } else if (Touch::isSpaceDefaultPage(page) || Touch::isGroupDefaultPage(page)) {
+        const auto list = pages.fixturePages.find(*page.target);
+        if (list == pages.fixturePages.end() || !Touch::pageListHolds(list->second, page.pageTemplate))
+            pages.defaultPage = Touch::themeDefaultPage();
+    }
+    return pages;
+}
+
 std::set<Touch::FixturePageKey> PageModelCoordinator::keysWithPageTemplate(uint8_t type) const
 {
     std::set<Touch::FixturePageKey> keys;

@@ -241,6 +241,9 @@ public:
 
     void reloadPageSet();
     void storePageSet();
+    // The working page set as it stands on the pages now, before any page stores it: its
+    // fixture pages, the project pages switched on and a default page that still exists.
+    PageSet currentPageSet() const;
     void updateProjectPages();
     void checkDefaultPage();
     std::set<Touch::FixturePageKey> keysWithPageTemplate(uint8_t type) const;

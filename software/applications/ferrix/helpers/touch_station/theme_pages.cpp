@@ -1,6 +1,7 @@
 #include "helpers/touch_station/theme_pages.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "archive/typed_access.h"
+#include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/theme_models.h"
 #include "models/theme_library_model.h"
 #include "widgets/image_view.h"
@@ -101,6 +103,9 @@ void PreviewStationWidget::setModel(QAbstractItemModel* model)
     m_model = model;
     m_root = QPersistentModelIndex();
     m_currentRow = -1;
+    // A picture drawn again (the pages it shows changed) replaces the one on show.
+    if (m_model)
+        connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
     setCurrentRow(0);
 }
 
@@ -228,10 +233,32 @@ SelectThemePage::SelectThemePage(HelperWidget* helper, ThemeModelCoordinator* co
     });
 }
 
+void SelectThemePage::setStationPreview(StationThemePreviewModel* preview)
+{
+    m_preview = preview;
+    ThemeLibraryModel* library = m_coordinator->themeLibraryModel();
+    if (m_preview)
+        m_preview->setSourceModel(library);
+    // Changing the carousel's model is no choice of the user's: the stations keep their theme.
+    const QSignalBlocker quiet(m_carousel);
+    m_carousel->setModel(m_preview ? static_cast<QAbstractItemModel*>(m_preview) : library);
+    showCoordinatorTheme();
+}
+
+void SelectThemePage::pageEntered()
+{
+    // The pages may have changed on the pages after this one since the themes were drawn.
+    if (m_preview)
+        m_preview->invalidate();
+}
+
 void SelectThemePage::showCoordinatorTheme()
 {
     ThemeLibraryModel* library = m_coordinator->themeLibraryModel();
-    m_carousel->setCurrentIndex(library ? library->indexOfTheme(m_coordinator->currentThemeId()) : QModelIndex());
+    QModelIndex theme = library ? library->indexOfTheme(m_coordinator->currentThemeId()) : QModelIndex();
+    if (m_preview)
+        theme = m_preview->mapFromSource(theme);
+    m_carousel->setCurrentIndex(theme);
     m_carousel->setPlaceholderText(placeholderText());
 }
 

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QToolButton;
 class TagSetDelegate;
 class ThemeLibraryModel;
+class StationThemePreviewModel;
 class ThemeModelCoordinator;
 class ZelvoAppEngine;
 class ZelvoHeaderLabel;
@@ -94,7 +95,11 @@ public:
     QModelIndex currentIndex() const;
     PreviewStationWidget* carousel() const { return m_carousel; }
     ZelvoHeaderLabel* header() const { return m_header; }
+    // Pictures each theme with the stations' own pages; null: the themes' own pictures.
+    void setStationPreview(StationThemePreviewModel* preview);
+    StationThemePreviewModel* stationPreview() const { return m_preview; }
     void retranslateUi() override;
+    void pageEntered() override;
 
 signals:
     void selectionChanged(QModelIndex index);
@@ -107,6 +112,7 @@ private:
     ThemeModelCoordinator* m_coordinator;
     ZelvoHeaderLabel* m_header;
     PreviewStationWidget* m_carousel;
+    StationThemePreviewModel* m_preview = nullptr;
 };
 
 // A carousel over the skins of one theme; the skin shown is the chosen one.

@@ -21,8 +21,10 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -36,6 +38,23 @@
 #include "helpers/configure_canvas/canvas_properties_page.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_outputs/configure_output_properties_page.h"
+#include "helpers/configure_outputs/configure_outputs_helper.h"
+#include "helpers/configure_outputs/universe_helper_pages.h"
+#include "helpers/configure_tags/configure_tag_set_page.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/form_components.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
+#include "helpers/location/location_helper_pages.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/edit_event_time_page.h"
+#include "helpers/schedule/event_time_editors.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "helpers/touch_station/configure_touch_station_helper.h"
+#include "helpers/touch_station/project_pages_pages.h"
+#include "helpers/location/location_property_widget.h"
+#include "helpers/location/set_location_helper.h"
 #include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 #include "helpers/project_properties/project_profile_properties_page.h"
@@ -50,9 +69,26 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "output/layout.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_context_manager.h"
+#include "archive/edit_context.h"
+#include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "output/remote_device.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/station_property_model.h"
+#include "ru_dev/operations/space_operations.h"
+#include "stations/touch_station.h"
+#include "util/scheduling_event.h"
+#include "tags/tag_set.h"
+#include "widgets/geo_coord_edit_widget.h"
+#include "widgets/object_view_widget.h"
 #include "project/project_properties.h"
 #include "property_models/project_property_models.h"
 #include "widgets/context_widget.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/patch/patch_widget.h"
 #include "widgets/home_widget.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
@@ -87,8 +123,15 @@ void replaceText(QLineEdit* edit, const QString& text)
 // Types into the field and leaves it as it is: no Enter, no move of the focus.
 void typeWithoutCommitting(QWidget* field, const QString& text)
 {
-    field->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    // A time is typed section by section from its first one, which Tab into the field
+    // selects; any other field is replaced whole.
+    if (qobject_cast<QDateTimeEdit*>(field)) {
+        field->clearFocus();
+        field->setFocus(Qt::TabFocusReason);
+    } else {
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    }
     QTest::keyClicks(field, text);
     QCoreApplication::processEvents();
 }
@@ -366,6 +409,18 @@ QToolButton* canvasConfigureButton()
 // One helper of the table: how a user opens it and reaches a field, what is typed there, and
 // what of the project the field sets. A helper whose way to the field already changes the
 // project asks before Cancel throws that away.
+//
+// The helpers with no field to type into: About, Assign Controller, Assign Remote Device,
+// Configure Controller, Download Overrides, Download Project, Firmware Reload, Live Output,
+// RDM Discovery, Scene Tagging and Upload Project (lists, cards, switches and progress
+// only). Preferences has no Cancel: each choice is stored at once and Close takes a typed
+// fade time (its own test). The search fields of the Fixture Library and Controller Log
+// filter a list and set nothing in the project. New Project's canvas and location fields
+// are the widgets of Configure Canvas and Set Location below. Not in the table: Configure
+// Interactions (its level, step and threshold boxes sit behind an input and a target the
+// project must first hold), and the helpers whose fields go to a controller or a portal
+// rather than the project (Commissioning, Configure Remote Device, DALI Discovery, GPIO
+// Inputs, the processor integration's one-time password, the remote-site connection).
 struct TypedField
 {
     const char* name;
@@ -375,13 +430,111 @@ struct TypedField
     std::function<QString()> stored;
     QString expected;
     bool asksOnCancel = false;
+    // After Finish took the value in on the field's own page: what closes the helper
+    // from the page Finish led back to, when that page has no Finish of its own.
+    std::function<void(HelperWidget&)> complete;
 };
+
+// A touch panel in a space of its own, with its link device (without which its interface
+// cannot be edited) and the Spaces page under the name "Spaces".
+Archive::ObjectId placeTouchPanel()
+{
+    Archive::EditContext context;
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
+    auto* station = new TouchStation();
+    station->model.modelClass = StationModel::TouchScreen;
+    station->location = SpaceLocation(Archive::ObjectId(space), QPointF(3000, 3000));
+    station->pageSets = {PageSet()};
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
+    Archive::add(Station::ARRAY_ID, id, handle);
+    auto* link = new RemoteDevice(RDKey('o', uint8_t(40 + id)));
+    link->setPrimaryValue(id);
+    link->setSerialNumber(QStringLiteral("TYPED%1").arg(id));
+    auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+    Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+    UsageTracker::updateRemoteDevice(*device);
+    UsageTracker::commitWithUsage(context);
+    return id;
+}
+
+// The panel of this project the table types into, placed when first asked for.
+Archive::ObjectId typedPanel()
+{
+    static Archive::ObjectId panel = Archive::INVALID_OBJECT;
+    if (!Archive::get<TouchStation>(panel))
+        panel = placeTouchPanel();
+    return panel;
+}
+
+// The panel selected by a click on the plan, and the device page's "Edit interface...".
+bool editTouchInterface(Archive::ObjectId stationId, const std::function<void(HelperWidget&)>& drive)
+{
+    installConfigureTouchStationHelper(app().engine(), &window());
+    app().engine()->contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    ZelvoPlanStationItem* item = canvas ? app().engine()->planScene()->stationItem(int32_t(stationId)) : nullptr;
+    if (!item)
+        return false;
+    canvas->fitInView(app().engine()->planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    deliverPosted();
+    QAction* edit =
+        app().engine()->propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+    QToolButton* button = nullptr;
+    for (auto* candidate : window().findChildren<QToolButton*>())
+        if (candidate->defaultAction() == edit && candidate->isVisible())
+            button = candidate;
+    if (!button)
+        return false;
+    return driveWhenShown<ConfigureTouchStationHelper>([button] { QTest::mouseClick(button, Qt::LeftButton); },
+                                                       [&](ConfigureTouchStationHelper& helper) { drive(helper); });
+}
+
+// A click on the tab of the project's selection pane that holds the page.
+SelectionContextWidget* showSelectionTab(QWidget* (SelectionContextWidget::*page)() const)
+{
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(selection->tabWidget()->indexOf((selection->*page)())).center());
+    deliverPosted();
+    return selection;
+}
 
 std::vector<TypedField> typedFields()
 {
     const auto fromMenu = [](HelperLaunchActions::Index action) {
         return [action](const std::function<void(HelperWidget&)>& drive) {
             return runFromMainMenu<HelperWidget>(launchAction(action), drive);
+        };
+    };
+    // The card of the Control tab that opens the helper.
+    const auto fromControlCard = [](ControlContextWidget::Card card) {
+        return [card](const std::function<void(HelperWidget&)>& drive) {
+            showSelectionTab(&SelectionContextWidget::controlPage);
+            auto* control = window().findChild<ControlContextWidget*>();
+            QWidget* button = control ? control->card(card) : nullptr;
+            if (!button || !button->isVisible())
+                return false;
+            return driveWhenShown<HelperWidget>([button] { QTest::mouseClick(button, Qt::LeftButton); }, drive);
+        };
+    };
+    // The button of the Patch tab's tool bar.
+    const auto fromPatchTab = [](HelperLaunchActions::Index action) {
+        return [action](const std::function<void(HelperWidget&)>& drive) {
+            SelectionContextWidget* selection = showSelectionTab(&SelectionContextWidget::patchPage);
+            QToolButton* button = nullptr;
+            for (auto* candidate : selection->patchWidget()->findChildren<QToolButton*>())
+                if (candidate->defaultAction() == launchAction(action) && candidate->isVisible())
+                    button = candidate;
+            if (!button)
+                return false;
+            return driveWhenShown<HelperWidget>([button] { QTest::mouseClick(button, Qt::LeftButton); }, drive);
         };
     };
     return {
@@ -426,6 +579,135 @@ std::vector<TypedField> typedFields()
          QStringLiteral("Typed last"),
          [] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().notes; },
          QStringLiteral("Typed last"), false},
+        {"set location: latitude", fromControlCard(ControlContextWidget::LocationCard),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* menu = qobject_cast<SetLocationHelperMenuPage*>(helper.page(SetLocationHelper::MENU_PAGE_ID));
+             if (!menu)
+                 return nullptr;
+             click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::CustomLocation)));
+             auto* form = qobject_cast<LocationPropertiesHelperPage*>(helper.currentPage());
+             return form ? form->propertyWidget()->latitudeEdit()->widget() : nullptr;
+         },
+         QStringLiteral("12 30 15 N"),
+         [] {
+             return formatCoordinate(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->location.latitude,
+                                     GeoCoord::LatitudeAxis);
+         },
+         QString::fromUtf8("12° 30′ 15″ N"), false},
+        // A new event's start time: Add on the calendar, the new project's one scene
+        // chooses itself (ahead of the rows that add spaces), Next leads to the time.
+        {"schedule: start time of a new event", fromControlCard(ControlContextWidget::ScheduleCard),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* schedule = qobject_cast<ScheduleHelper*>(&helper);
+             if (!schedule)
+                 return nullptr;
+             QAction* add = schedule->calendarPage()->addAction();
+             for (auto* tool : schedule->calendarPage()->findChildren<QToolButton*>()) {
+                 if (tool->defaultAction() == add && tool->isVisible()) {
+                     click(tool);
+                     break;
+                 }
+             }
+             if (schedule->currentPageId().value_or(-1) != ScheduleHelper::SelectObject)
+                 return nullptr;
+             click(schedule->nextButton());
+             if (schedule->currentPageId().value_or(-1) != ScheduleHelper::EventTime)
+                 return nullptr;
+             return schedule->timePage()->startEditor()->startTimeField();
+         },
+         QStringLiteral("074500"),
+         [] {
+             QStringList starts;
+             for (auto it = Archive::iterate<Zelvo::SchedulingEvent>(); it.advance();)
+                 starts << it->baseExtent.getStartTime().toString(QStringLiteral("hh:mm"));
+             starts.sort();
+             return starts.join(QLatin1Char('|'));
+         },
+         QStringLiteral("07:45"), false},
+        // The name of the panel's Spaces page, on the page Rename pages of the Project
+        // checkpoint leads to.
+        {"touch station: name of the Spaces page",
+         [](const std::function<void(HelperWidget&)>& drive) { return editTouchInterface(typedPanel(), drive); },
+         [](HelperWidget& helper) -> QWidget* {
+             auto* touch = qobject_cast<ConfigureTouchStationHelper*>(&helper);
+             if (!touch)
+                 return nullptr;
+             touch->goToCheckpoint(ConfigureTouchStationHelper::ProjectPagesPage);
+             click(touch->projectPagesPage()->renameButton());
+             if (touch->currentPageId().value_or(-1) != ConfigureTouchStationHelper::RenamePage)
+                 return nullptr;
+             return touch->renamePage()->nameEdit(Touch::Spaces);
+         },
+         QStringLiteral("Rooms"),
+         [] {
+             QStringList names;
+             for (const auto& [type, name] : Archive::get<TouchStation>(typedPanel())->projectPageNames())
+                 names << QString::number(type) + QLatin1Char('=') + name;
+             return names.join(QLatin1Char('|'));
+         },
+         QString(), false,
+         // Commit leads back to the Project checkpoint, which goes on with Next to the
+         // settings, whose Finish closes the helper.
+         [](HelperWidget& helper) {
+             for (int step = 0; step < 4 && helper.isVisible(); ++step) {
+                 QPushButton* finish = helper.finishButton();
+                 click(finish->isVisible() && finish->isEnabled() ? finish : helper.nextButton());
+             }
+         }},
+        // The sACN settings behind the sACN list's Settings button.
+        {"configure outputs: sACN password", fromPatchTab(HelperLaunchActions::ConfigureOutputs),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* outputs = qobject_cast<ConfigureOutputsHelper*>(&helper);
+             if (!outputs)
+                 return nullptr;
+             click(outputs->protocolPage()->button(QVariant::fromValue(OutputDriverType::Sacn)));
+             ObjectViewWidget* list = outputs->universePage(OutputDriverType::Sacn)->listView();
+             QAction* settings = list->action(ObjectViewWidget::SettingsAction);
+             for (auto* tool : list->findChildren<QToolButton*>()) {
+                 if (tool->defaultAction() == settings && tool->isVisible()) {
+                     click(tool);
+                     break;
+                 }
+             }
+             if (outputs->currentPageId().value_or(-1) != ConfigureOutputsHelper::OutputProperties)
+                 return nullptr;
+             return outputs->propertiesPage()->propertyWidget()->passwordEdit();
+         },
+         QStringLiteral("typed secret"),
+         [] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword(); },
+         QStringLiteral("typed secret"), false},
+        // Adding the set is a change of its own; the name is typed on the set's page.
+        {"configure tags: name of a new set", fromControlCard(ControlContextWidget::TagsCard),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* tags = qobject_cast<ConfigureTagsHelper*>(&helper);
+             auto* sets = tags ? qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets)) : nullptr;
+             if (!sets)
+                 return nullptr;
+             QAction* add = sets->listView()->action(ObjectViewWidget::AddAction);
+             for (auto* button : sets->findChildren<QAbstractButton*>()) {
+                 auto* tool = qobject_cast<QToolButton*>(button);
+                 if (tool && tool->defaultAction() == add && tool->isVisible()) {
+                     click(tool);
+                     break;
+                 }
+             }
+             auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
+             if (!behaviour)
+                 return nullptr;
+             click(behaviour->button(QVariant::fromValue(TagSet::Type::Custom)));
+             if (helper.currentPageId().value_or(-1) != ConfigureTagsHelper::ConfigureTagSet)
+                 return nullptr;
+             return tags->tagSetPage()->nameComponent()->lineEdit;
+         },
+         QStringLiteral("Typed set"),
+         [] {
+             QStringList names;
+             for (auto it = Archive::iterate<TagSet>(); it.advance();)
+                 names << it->userObjectId.name();
+             names.sort();
+             return names.join(QLatin1Char('|'));
+         },
+         QString(), true},
     };
 }
 
@@ -473,6 +755,8 @@ TEST_F(HelperFeedbackGuiTest, CancelDropsAndFinishTakesATypedValueInEveryHelper)
                 QTest::keyClick(&helper, Qt::Key_Return);
                 QCoreApplication::processEvents();
             }
+            if (helper.isVisible() && row.complete)
+                row.complete(helper);
         }));
         deliverPosted();
         if (!row.expected.isEmpty()) {

@@ -17,8 +17,10 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include <QtQuick/QQuickItem>
 
 #include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
@@ -42,9 +44,13 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "canvas/station_painter.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
+#include "helpers/touch_station/page_template_models.h"
+#include "helpers/touch_station/project_pages_pages.h"
+#include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
 #include "models/theme_library_model.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 
 namespace touch_station_helper_gui_test {
@@ -150,16 +156,20 @@ void writeProjectTheme(const QUuid& uuid, const QString& name, int revision)
     file.write(QJsonDocument(manifest).toJson());
 }
 
-// Two touch panels in one space, showing the themes given, each with its link device.
-std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, const QUuid& second)
+// Two touch panels in one space, showing the themes given and holding the pages given (none:
+// a new panel's), each with its link device.
+std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, const QUuid& second,
+                                                            const std::vector<PageSet>& firstPages = {},
+                                                            const std::vector<PageSet>& secondPages = {})
 {
     Archive::EditContext context;
     const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
-    const auto add = [space](const QUuid& theme, QPointF at) {
+    const auto add = [space](const QUuid& theme, QPointF at, const std::vector<PageSet>& pages) {
         auto* station = new TouchStation();
         station->model.modelClass = StationModel::TouchScreen;
         station->location = SpaceLocation(Archive::ObjectId(space), at);
         station->theme = {theme, 9};
+        station->pageSets = pages;
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
         Archive::add(Station::ARRAY_ID, id, handle);
@@ -173,7 +183,8 @@ std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, 
         UsageTracker::updateRemoteDevice(*device);
         return id;
     };
-    const auto placed = std::make_pair(add(first, QPointF(2000, 2000)), add(second, QPointF(5000, 3000)));
+    const auto placed = std::make_pair(add(first, QPointF(2000, 2000), firstPages),
+                                       add(second, QPointF(5000, 3000), secondPages));
     UsageTracker::commitWithUsage(context);
     return placed;
 }
@@ -344,6 +355,151 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
     undo->trigger();
     deliverPosted();
     EXPECT_EQ(Archive::objectCount(50), stations) << "the panel goes with the step";
+}
+
+// Selects the panel on the plan by a click and opens its interface with the device page's
+// "Edit interface..." button; the body runs inside the helper, which it leaves open or closed.
+void editInterface(Archive::ObjectId stationId, const std::function<void(ConfigureTouchStationHelper&)>& body)
+{
+    engine().contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(stationId));
+    ASSERT_NE(item, nullptr);
+    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    deliverPosted();
+    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+    QAction* edit =
+        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+    QToolButton* button = nullptr;
+    for (auto* candidate : window().findChildren<QToolButton*>())
+        if (candidate->defaultAction() == edit && candidate->isVisible())
+            button = candidate;
+    ASSERT_NE(button, nullptr) << "the device page offers the action";
+    bool ran = false;
+    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+        QPointer<ConfigureTouchStationHelper> helper = shown;
+        const auto cancel = qScopeGuard([&] {
+            if (helper && helper->isVisible())
+                helper->reject();
+        });
+        ran = true;
+        body(*helper);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    deliverPosted();
+    EXPECT_TRUE(ran) << "the helper opened";
+}
+
+// The texts the theme's window shows, from every item that has one.
+QStringList shownTexts(QQuickItem* item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        texts << text.toString();
+    for (QQuickItem* child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
+}
+
+// The picture the Theme page shows for the theme on offer, as the page draws it.
+QImage offeredPicture(ConfigureTouchStationHelper& helper)
+{
+    return helper.themePage()->carousel()->currentIndex().data(ThemeLibraryModel::PictureRole).value<QPixmap>().toImage();
+}
+
+// A page set with the project pages given and, when the Welcome page is one, its first
+// zone showing the text.
+PageSet projectPages(std::initializer_list<Touch::PageTemplateType> types, const QString& welcome = QString())
+{
+    PageSet pages;
+    pages.projectPages.clear();
+    for (const Touch::PageTemplateType type : types)
+        pages.projectPages.push_back(PageEntry{uint8_t(type), 0});
+    pages.welcome.zoneA = WelcomePageZoneSettings();
+    pages.welcome.zoneA.mode = welcome.isEmpty() ? Touch::Nothing : Touch::Text;
+    pages.welcome.zoneA.data = welcome;
+    pages.welcome.zoneB = WelcomePageZoneSettings();
+    pages.welcome.zoneB.mode = Touch::Nothing;
+    pages.defaultPage = PageIdentifier();
+    return pages;
+}
+
+// The Theme page pictures the theme on offer with the panel's own pages, not with the
+// sample its maker drew; the pages as they stand in the helper, so that a page switched off
+// there leaves the picture when the user comes back to the theme.
+TEST_F(TouchStationHelperGuiTest, TheThemeIsPicturedWithTheStationsOwnPages)
+{
+    helper_gui_driver::showWindowForPictures();
+    const QString reception = QStringLiteral("Harbour reception");
+    const auto [welcoming, plain] =
+        placePanels(SHIPPED_THEME, SHIPPED_THEME, {projectPages({Touch::Welcome, Touch::Spaces}, reception)},
+                    {projectPages({Touch::Spaces, Touch::Schedule})});
+    const QModelIndex shipped = engine().themeLibraryModel()->indexOfTheme(SHIPPED_THEME);
+    const QImage sample = shipped.data(ThemeLibraryModel::PictureRole).value<QPixmap>().toImage();
+    ASSERT_FALSE(sample.isNull()) << "the theme's own picture, which the page must not show";
+    const QString sampleText = QStringLiteral("Welcome to the Lobby");
+
+    QImage welcomingPicture;
+    QImage withoutWelcome;
+    editInterface(welcoming, [&](ConfigureTouchStationHelper& helper) {
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        StationThemePreviewModel* preview = helper.themePage()->stationPreview();
+        ASSERT_NE(preview, nullptr);
+        PreviewStationWidget* themes = helper.themePage()->carousel();
+        EXPECT_EQ(themes->caption()->text(), QStringLiteral("Clarity")) << "the theme is named";
+        welcomingPicture = offeredPicture(helper);
+        ASSERT_FALSE(welcomingPicture.isNull()) << "the pages were drawn";
+        EXPECT_NE(welcomingPicture, sample.convertToFormat(welcomingPicture.format()));
+        const QStringList texts = shownTexts(preview->lastThemeRoot());
+        EXPECT_TRUE(texts.contains(reception)) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(sampleText));
+        saveForReview(QStringLiteral("touch_helper_theme_own_pages"));
+
+        // The Welcome card switched off on the Project checkpoint, and back to the theme.
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ProjectPagesPage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        SelectProjectPagesPage* page = helper.projectPagesPage();
+        ProjectPageTemplatesModel* cards = helper.pageCoordinator()->projectPagesModel();
+        ASSERT_TRUE(cards->isPageEnabled(Touch::Welcome));
+        const QModelIndex card = page->filterModel()->mapFromSource(cards->indexOfPageTemplate(Touch::Welcome));
+        const QRect rect = page->view()->visualRect(card);
+        ASSERT_TRUE(rect.isValid());
+        const QPoint onCard(rect.left() + rect.width() / 4, rect.center().y());
+        QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, onCard);
+        ASSERT_FALSE(cards->isPageEnabled(Touch::Welcome)) << "the card switches the page off";
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        withoutWelcome = offeredPicture(helper);
+        EXPECT_FALSE(withoutWelcome.isNull());
+        EXPECT_NE(withoutWelcome, welcomingPicture) << "drawn again with the pages of now";
+        EXPECT_FALSE(shownTexts(preview->lastThemeRoot()).contains(reception));
+        saveForReview(QStringLiteral("touch_helper_theme_without_welcome"));
+    });
+    ASSERT_FALSE(welcomingPicture.isNull());
+    EXPECT_TRUE(Archive::get<TouchStation>(welcoming)->pageSets.front().projectPages.size() == 2)
+        << "Cancel keeps the stored pages";
+
+    editInterface(plain, [&](ConfigureTouchStationHelper& helper) {
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        const QImage picture = offeredPicture(helper);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture, welcomingPicture) << "another station's pages, another picture";
+        EXPECT_NE(picture, sample.convertToFormat(picture.format()));
+        const QStringList texts = shownTexts(helper.themePage()->stationPreview()->lastThemeRoot());
+        EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(sampleText));
+        EXPECT_FALSE(texts.contains(reception));
+        saveForReview(QStringLiteral("touch_helper_theme_plain_pages"));
+    });
 }
 
 } // namespace
