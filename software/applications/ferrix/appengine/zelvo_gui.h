@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,7 @@ class ProgressHandler;
 class ZelvoProgressOverlayWidget;
 class QAction;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -121,6 +123,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateDownloadProjectTexts();
@@ -141,6 +145,11 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
+    // On a window narrower than the project page's least width the browser and then the
+    // properties pane are hidden, as their tool-bar toggles hide them, so that the page does
+    // not scroll; with room again (giveBack) the panes hidden so come back.
+    void fitPanesToWidth(bool giveBack);
+    int projectPageLeastWidth() const;
 
     ZelvoApp* m_application;
     ZelvoAppEngine* m_engine;
@@ -177,5 +186,10 @@ private:
     // first page.
     QPointer<PainterWidget> m_painterWidget;
     WalkthroughOverlay* m_walkthroughOverlay = nullptr;
+    QScrollArea* m_pagesScroller = nullptr;
+    // The visibility preferences of the panes hidden for room, the last hidden last.
+    std::vector<uint> m_panesMadeWay;
+    bool m_fittingPanes = false;
+    bool m_fitPending = false;
     bool m_built = false;
 };
