@@ -628,7 +628,11 @@ void ZelvoGui::fitPanesToWidth(bool giveBack)
             relayout(pane);
         }
     }
-    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
+    // The pane the user showed last is the last to go: his toggle then shows what he asked for.
+    std::vector<uint> order{ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible};
+    if (order.front() == m_paneShownLast)
+        std::swap(order.front(), order.back());
+    for (uint id : order) {
         if (projectPageLeastWidth() <= room)
             break;
         QAction* toggle = toggleOf(id);
@@ -663,10 +667,13 @@ bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
 
 void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
 {
-    if (id == ZelvoPreferences::Theme)
+    if (id == ZelvoPreferences::Theme) {
         updateThemeActionText();
-    else if (QWidget* pane = paneOfPreference(id))
+    } else if (QWidget* pane = paneOfPreference(id)) {
+        if (value.toBool() && !m_fittingPanes)
+            m_paneShownLast = id;
         pane->setVisible(value.toBool());
+    }
 }
 
 QWidget* ZelvoGui::planView() const

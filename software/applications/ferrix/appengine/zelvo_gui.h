@@ -189,6 +189,8 @@ private:
     QScrollArea* m_pagesScroller = nullptr;
     // The visibility preferences of the panes hidden for room, the last hidden last.
     std::vector<uint> m_panesMadeWay;
+    // The visibility preference of the pane the user showed last; 0 for none.
+    uint m_paneShownLast = 0;
     bool m_fittingPanes = false;
     bool m_fitPending = false;
     bool m_built = false;

@@ -106,9 +106,9 @@ struct Screen
 };
 constexpr Screen SCREENS[] = {{1024, 768}, {1600, 1000}};
 
-// Shows every page of the helper (progress pages aside: they start work) at both screens
-// and checks each.
-void walk(HelperWidget& helper, const QString& name)
+// Shows every page of the helper (progress pages aside: they start work) on the screen and
+// checks each.
+void walk(HelperWidget& helper, const QString& name, const Screen& screen)
 {
     const double scale = runScale();
     QScrollArea* scroller = helper.pageScroller();
@@ -118,7 +118,7 @@ void walk(HelperWidget& helper, const QString& name)
         if (!dynamic_cast<AbstractHelperProgressPage*>(page))
             ids.push_back(id);
     }
-    for (const Screen& screen : SCREENS) {
+    {
         window().resize(int(screen.width / scale), int(screen.height / scale));
         settle();
         for (const HelperPageId id : ids) {
@@ -169,18 +169,22 @@ protected:
 
     // Opens the helper with open (or from the main menu entry), walks it and closes it
     // without a question.
+    // A page may refuse to be left while its inputs are empty: the helper is opened afresh
+    // for each screen, so that each screen sees as many pages.
     void walkHelper(const QString& name, const std::function<void()>& open, QAction* menuEntry = nullptr)
     {
-        bool walked = false;
-        const auto drive = [&](HelperWidget& helper) {
-            walked = true;
-            walk(helper, name);
-            helper.QDialog::reject();
-        };
-        const bool closed = menuEntry ? runFromMainMenu<HelperWidget>(menuEntry, drive)
-                                      : driveWhenShown<HelperWidget>(open, drive);
-        EXPECT_TRUE(walked) << name.toStdString();
-        EXPECT_TRUE(closed) << name.toStdString();
+        for (const Screen& screen : SCREENS) {
+            bool walked = false;
+            const auto drive = [&](HelperWidget& helper) {
+                walked = true;
+                walk(helper, name, screen);
+                helper.QDialog::reject();
+            };
+            const bool closed = menuEntry ? runFromMainMenu<HelperWidget>(menuEntry, drive)
+                                          : driveWhenShown<HelperWidget>(open, drive);
+            EXPECT_TRUE(walked) << name.toStdString();
+            EXPECT_TRUE(closed) << name.toStdString();
+        }
     }
 };
 

@@ -178,6 +178,8 @@ void HelperWidget::buildLayout(QWidget* window)
     m_checkpointScroller->setWidget(m_checkpointBar);
     m_checkpointScroller->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     m_checkpointScroller->hide();
+    // Taking the bar showed it; it shows once there are checkpoints.
+    m_checkpointBar->hide();
     middleRow->addWidget(m_checkpointScroller);
     middleRow->addLayout(pageColumn, 1);
 
