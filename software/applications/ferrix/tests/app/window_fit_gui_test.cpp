@@ -467,7 +467,13 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
     }
     ZelvoPreferences* preferences = engine().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    const QVariant properties = preferences->value(ZelvoPreferences::PropertiesVisible);
+    const auto restore = qScopeGuard([&] {
+        preferences->setValue(ZelvoPreferences::BrowserVisible, shown);
+        preferences->setValue(ZelvoPreferences::PropertiesVisible, properties);
+    });
+    // On a small screen (a high scale) the browser has its room once the properties go.
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     fillTheScreen();
     engine().contextManager()->setContext(ZelvoContext::Spaces);
@@ -554,7 +560,13 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
     EXPECT_FALSE(pagesScroll());
     ZelvoPreferences* preferences = engine().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
+    const QVariant properties = preferences->value(ZelvoPreferences::PropertiesVisible);
+    const auto restore = qScopeGuard([&] {
+        preferences->setValue(ZelvoPreferences::BrowserVisible, shown);
+        preferences->setValue(ZelvoPreferences::PropertiesVisible, properties);
+    });
+    // On a small screen (a high scale) the browser has its room once the properties go.
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     // The tips shown here go at once: a tip window left showing would take the next
     // test's popup menu.
