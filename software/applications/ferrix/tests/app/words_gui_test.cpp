@@ -21,6 +21,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/painter_widget.h"
 #include "widgets/properties/remote_device_library_widget.h"
+#include "widgets/state_tool_bar.h"
 #include "widgets/station_library_widget.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 
@@ -65,6 +66,33 @@ TEST_F(WordsGuiTest, EveryDeviceOfTheAddPanelSaysWhatItIs)
         }
     }
     EXPECT_GE(rows, 5) << "three station models and two remote devices";
+
+    // A model picked arms the painter, whose hint the state bar under the canvas shows.
+    QAbstractItemView* stations = views.front();
+    ASSERT_GT(stations->model()->rowCount(), 0);
+    clickCentre(stations->viewport(), stations->visualRect(stations->model()->index(0, 0)).center());
+    deliverPosted();
+    QCoreApplication::processEvents();
+    saveForReview(QStringLiteral("words_station_painter_hint"));
+    auto* bar = qobject_cast<StateToolBar*>(window().stateToolBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->tipLabel()->isVisible());
+    EXPECT_FALSE(bar->tipLabel()->text().isEmpty());
+    ElidedLabel* tip = bar->tipLabel();
+    EXPECT_GE(tip->height(), tip->fontMetrics().height()) << "no line cut through";
+    if (tip->isElided()) {
+        // Cut short, the hint keeps its beginning: what to do first.
+        EXPECT_TRUE(tip->elidedText().startsWith(tip->text().left(24))) << tip->elidedText().toStdString();
+    }
+    // With the room of a large window, the whole hint.
+    window().resize(1600, 1000);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    saveForReview(QStringLiteral("words_station_painter_hint_wide"));
+    EXPECT_FALSE(tip->isElided()) << tip->elidedText().toStdString();
+    window().resize(1024, 768);
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    deliverPosted();
 }
 
 TEST_F(WordsGuiTest, TheCropPagesToolBarShowsIconsAsTheOthersDo)
