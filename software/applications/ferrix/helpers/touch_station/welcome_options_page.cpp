@@ -73,10 +73,6 @@ WelcomeZoneEditWidget::WelcomeZoneEditWidget(PageModelCoordinator* coordinator, 
 
     m_spaces->setModel(coordinator->childSpaceFilterModel());
     m_tagSets->setModel(coordinator->editableTagSetModel());
-    // The lists fill and rename as the project changes: the boxes stay as wide as their
-    // longest name, not as wide as the names they held when first shown.
-    for (QComboBox* box : {m_spaces, m_tagSets})
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     showEditor(currentMode());
     {
         const QSignalBlocker blocker(m_text);

@@ -93,6 +93,7 @@ TEST_F(WordsGuiTest, EveryDeviceOfTheAddPanelSaysWhatItIs)
     window().resize(1024, 768);
     QTest::keyClick(&window(), Qt::Key_Escape);
     deliverPosted();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(WordsGuiTest, TheCropPagesToolBarShowsIconsAsTheOthersDo)
