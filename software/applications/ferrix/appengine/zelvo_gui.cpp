@@ -1,6 +1,5 @@
 #include "appengine/zelvo_gui.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include <QAction>
@@ -14,8 +13,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -23,7 +20,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -524,12 +520,10 @@ void ZelvoGui::buildContent()
 
     // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
     // them, so that the window itself always fits the screen.
-    m_pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
+    QScrollArea* pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(m_pagesScroller, 1);
-    // A pane that grows wider (another page of properties) may leave the window short too.
-    m_projectPage->installEventFilter(this);
+    windowLayout->addWidget(pagesScroller, 1);
     showPage(m_landingPage);
 
     // 6. The overlays.
@@ -556,9 +550,8 @@ void ZelvoGui::buildContent()
     VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
     splitters.restoreGeometry();
 
-    // 10. The panes the user chose to see, as far as the window has room for them.
+    // 10. The panes the user chose to see.
     applyPaneVisibility();
-    fitPanesToWidth(false);
 
     // 11. Over everything else: the running walkthrough's step.
     if (m_engine && m_engine->walkthroughExecutor())
@@ -585,95 +578,12 @@ void ZelvoGui::applyPaneVisibility()
         onPreferenceChanged(id, preferences->value(id));
 }
 
-int ZelvoGui::projectPageLeastWidth() const
-{
-    return m_projectPage->minimumSizeHint().width();
-}
-
-void ZelvoGui::fitPanesToWidth(bool giveBack)
-{
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
-    if (!preferences || !m_built || m_fittingPanes || !m_pagesScroller || isLandingPageShown())
-        return;
-    const QScopedValueRollback<bool> fitting(m_fittingPanes, true);
-    const int room = m_pagesScroller->maximumViewportSize().width();
-    // A pane shown or hidden changes the least widths of the layouts round it at once, not
-    // at their next layout request, so that the next pane is judged on what is left.
-    const auto relayout = [this](QWidget* pane) {
-        for (QWidget* up = pane->parentWidget(); up; up = up->parentWidget()) {
-            if (up->layout())
-                up->layout()->invalidate();
-            if (up == m_projectPage)
-                break;
-        }
-    };
-    const auto toggleOf = [preferences](uint id) { return preferences->action(id); };
-
-    if (giveBack) {
-        while (!m_panesMadeWay.empty()) {
-            const uint id = m_panesMadeWay.back();
-            QAction* toggle = toggleOf(id);
-            QWidget* pane = paneOfPreference(id);
-            if (!toggle || !pane || toggle->isChecked()) {
-                // The user showed it again himself.
-                m_panesMadeWay.pop_back();
-                continue;
-            }
-            const int paneWidth = std::max(pane->minimumSizeHint().width(), pane->minimumWidth()) +
-                                  style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
-            if (projectPageLeastWidth() + paneWidth > room)
-                break;
-            m_panesMadeWay.pop_back();
-            toggle->setChecked(true);
-            relayout(pane);
-        }
-    }
-    // The pane the user showed last is the last to go: his toggle then shows what he asked for.
-    std::vector<uint> order{ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible};
-    if (order.front() == m_paneShownLast)
-        std::swap(order.front(), order.back());
-    for (uint id : order) {
-        if (projectPageLeastWidth() <= room)
-            break;
-        QAction* toggle = toggleOf(id);
-        QWidget* pane = paneOfPreference(id);
-        if (!toggle || !pane || !toggle->isChecked())
-            continue;
-        toggle->setChecked(false);
-        m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
-        m_panesMadeWay.push_back(id);
-        relayout(pane);
-    }
-}
-
-void ZelvoGui::resizeEvent(QResizeEvent* event)
-{
-    TranslatableWidget<QWidget>::resizeEvent(event);
-    fitPanesToWidth(true);
-}
-
-bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_projectPage && event->type() == QEvent::LayoutRequest && !m_fitPending) {
-        // Judged once the request has reached the layouts.
-        m_fitPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_fitPending = false;
-            fitPanesToWidth(false);
-        });
-    }
-    return TranslatableWidget<QWidget>::eventFilter(watched, event);
-}
-
 void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
 {
-    if (id == ZelvoPreferences::Theme) {
+    if (id == ZelvoPreferences::Theme)
         updateThemeActionText();
-    } else if (QWidget* pane = paneOfPreference(id)) {
-        if (value.toBool() && !m_fittingPanes)
-            m_paneShownLast = id;
+    else if (QWidget* pane = paneOfPreference(id))
         pane->setVisible(value.toBool());
-    }
 }
 
 QWidget* ZelvoGui::planView() const
@@ -756,7 +666,6 @@ void ZelvoGui::onProjectActivated()
     updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(true);
     showPage(m_projectPage);
-    fitPanesToWidth(true);
     if (m_contextPane)
         m_contextPane->showContextTab();
     if (m_canvasView)

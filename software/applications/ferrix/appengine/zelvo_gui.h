@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +24,6 @@ class ProgressHandler;
 class ZelvoProgressOverlayWidget;
 class QAction;
 class QMenu;
-class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -123,8 +121,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateDownloadProjectTexts();
@@ -145,11 +141,6 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
-    // On a window narrower than the project page's least width the browser and then the
-    // properties pane are hidden, as their tool-bar toggles hide them, so that the page does
-    // not scroll; with room again (giveBack) the panes hidden so come back.
-    void fitPanesToWidth(bool giveBack);
-    int projectPageLeastWidth() const;
 
     ZelvoApp* m_application;
     ZelvoAppEngine* m_engine;
@@ -186,12 +177,5 @@ private:
     // first page.
     QPointer<PainterWidget> m_painterWidget;
     WalkthroughOverlay* m_walkthroughOverlay = nullptr;
-    QScrollArea* m_pagesScroller = nullptr;
-    // The visibility preferences of the panes hidden for room, the last hidden last.
-    std::vector<uint> m_panesMadeWay;
-    // The visibility preference of the pane the user showed last; 0 for none.
-    uint m_paneShownLast = 0;
-    bool m_fittingPanes = false;
-    bool m_fitPending = false;
     bool m_built = false;
 };

@@ -166,61 +166,6 @@ TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
     saveForReview(QStringLiteral("fit_project_page"));
 }
 
-// On a window too narrow for every pane (800 x 500, a 1600 x 1000 screen at scale 2) the
-// browser and then the properties pane make way, as their tool-bar toggles hide them, before
-// the project page would scroll; a pane the user shows then stays and the other one goes;
-// with room again the panes come back.
-TEST_F(WindowFitGuiTest, ThePanesMakeWayBeforeTheProjectPageScrolls)
-{
-    ZelvoPreferences* preferences = engine().preferences();
-    const uint panes[] = {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
-                          ZelvoPreferences::ToolsVisible};
-    std::vector<QVariant> kept;
-    for (uint id : panes) {
-        kept.push_back(preferences->value(id));
-        preferences->action(id)->setChecked(true);
-    }
-    const auto restore = qScopeGuard([&] {
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            preferences->setValue(panes[i], kept[i]);
-    });
-    showSelectionHome();
-    window().resize(1600, 1000);
-    settle();
-    ASSERT_TRUE(window().browser()->isVisible());
-    ASSERT_TRUE(window().propertiesPane()->isVisible());
-
-    window().resize(800, 500);
-    settle();
-    saveForReview(QStringLiteral("fit_narrow_project_page"));
-    EXPECT_FALSE(pagesScroll());
-    EXPECT_FALSE(preferences->action(ZelvoPreferences::BrowserVisible)->isChecked()) << "the browser went first";
-    EXPECT_FALSE(window().browser()->isVisible());
-    for (QWidget* pane : {window().propertiesPane(), window().contextPane(), window().planView()}) {
-        if (pane->isVisible()) {
-            EXPECT_TRUE(insideTheWindow(pane));
-            EXPECT_TRUE(uncut(pane));
-        }
-    }
-    EXPECT_TRUE(noOverflow(window().canvasToolBar()));
-
-    // The user shows the browser again with its toggle on the tool bar.
-    QWidget* toggle = window().canvasToolBar()->widgetForAction(preferences->action(ZelvoPreferences::BrowserVisible));
-    ASSERT_NE(toggle, nullptr);
-    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
-    settle();
-    EXPECT_TRUE(window().browser()->isVisible()) << "the pane asked for stays";
-    EXPECT_FALSE(window().propertiesPane()->isVisible()) << "the other made way";
-    EXPECT_FALSE(pagesScroll());
-    saveForReview(QStringLiteral("fit_narrow_project_page_browser"));
-
-    window().resize(1600, 1000);
-    settle();
-    EXPECT_TRUE(window().browser()->isVisible());
-    EXPECT_TRUE(window().propertiesPane()->isVisible()) << "given back with the room";
-    EXPECT_TRUE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked());
-}
-
 // The landing page before a project is open: the logo, the cards, the recent projects and
 // the version line all fit the screen, whole, with nothing to scroll.
 TEST_F(WindowFitGuiTest, TheLandingPageFitsTheScreenWithItsVersionLine)
@@ -467,13 +412,7 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
     }
     ZelvoPreferences* preferences = engine().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const QVariant properties = preferences->value(ZelvoPreferences::PropertiesVisible);
-    const auto restore = qScopeGuard([&] {
-        preferences->setValue(ZelvoPreferences::BrowserVisible, shown);
-        preferences->setValue(ZelvoPreferences::PropertiesVisible, properties);
-    });
-    // On a small screen (a high scale) the browser has its room once the properties go.
-    preferences->setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     fillTheScreen();
     engine().contextManager()->setContext(ZelvoContext::Spaces);
@@ -560,13 +499,7 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
     EXPECT_FALSE(pagesScroll());
     ZelvoPreferences* preferences = engine().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const QVariant properties = preferences->value(ZelvoPreferences::PropertiesVisible);
-    const auto restore = qScopeGuard([&] {
-        preferences->setValue(ZelvoPreferences::BrowserVisible, shown);
-        preferences->setValue(ZelvoPreferences::PropertiesVisible, properties);
-    });
-    // On a small screen (a high scale) the browser has its room once the properties go.
-    preferences->setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
+    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     // The tips shown here go at once: a tip window left showing would take the next
     // test's popup menu.
