@@ -440,7 +440,7 @@ void ZelvoGui::buildContent()
     m_backdrop = new QWidget(m_projectPage);
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAutoFillBackground(true);
-    m_pages = new QStackedWidget(this);
+    m_pages = new PageScrolling::CurrentPageStack(this);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);
     m_pages->addWidget(m_projectPage);

@@ -21,6 +21,9 @@ StateToolBar::StateToolBar(ZelvoStateStack* stack, QWidget* parent)
     m_tip->setObjectName(QStringLiteral("stateTipLabel"));
     m_title->hide();
     m_tip->hide();
+    // A hint cut short keeps its beginning, which says what to do first; the whole of it is
+    // the label's tool tip.
+    m_tip->setElideMode(Qt::ElideRight);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

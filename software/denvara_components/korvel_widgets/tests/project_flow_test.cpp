@@ -372,8 +372,8 @@ TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
     EXPECT_EQ(app().currentDatabases.back(), Archive::NO_DATABASE);
 }
 
-// A file that is no project, or one cut short, names the file and says it is damaged; the
-// reader's own reason stays as the details.
+// A file that is no project, or one cut short, names the file and says, in words a user
+// reads, what is wrong with it; the reader's own reason stays as the details.
 TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
 {
     const QString saved = path(QStringLiteral("Hall.vnproj"));
@@ -387,10 +387,12 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
     {
         const char* name;
         QByteArray content;
+        const char* informative;
     };
     const Case cases[] = {
-        {"Notes.vnproj", QByteArray("These are notes, not a project.\n")},
-        {"Cut.vnproj", bytes.left(bytes.size() / 2)},
+        {"Notes.vnproj", QByteArray("These are notes, not a project.\n"), "The file is damaged or is not a project."},
+        {"Cut.vnproj", bytes.left(bytes.size() / 2), "The file is cut short or damaged."},
+        {"Stump.vnproj", bytes.left(bytes.size() - 7), "The file is cut short or damaged."},
     };
     for (const Case& c : cases) {
         const QString file = path(QString::fromLatin1(c.name));
@@ -404,9 +406,11 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         const ShownBox& box = app().shownBoxes[0];
         EXPECT_TRUE(box.text.endsWith(QDir::toNativeSeparators(file))) << box.text.toStdString();
-        EXPECT_TRUE(box.informative.startsWith(QStringLiteral("The file is damaged or is not a project.\n")))
-            << box.informative.toStdString();
+        // The sentence first; the reason the reader found may follow on a line of its own.
+        EXPECT_TRUE(box.informative.startsWith(QString::fromLatin1(c.informative))) << c.name << ": "
+                                                                                   << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
+        EXPECT_FALSE(box.informative.contains(QLatin1String("gzip"))) << c.name;
     }
 }
 

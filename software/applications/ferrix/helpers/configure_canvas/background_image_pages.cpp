@@ -140,6 +140,8 @@ SetImageClipRectHelperPage::SetImageClipRectHelperPage(HelperWidget* helper, Bac
     setTabOrder(m_width, m_height);
     setFocusProxy(m_left);
     refreshAll();
+    // The zoom actions show their icons from the start, as on every other tool bar.
+    updateIcons();
 }
 
 void SetImageClipRectHelperPage::retranslateUi()

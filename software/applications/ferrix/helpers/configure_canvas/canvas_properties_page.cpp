@@ -90,8 +90,7 @@ ConfigureCanvasPropertyWidget::ConfigureCanvasPropertyWidget(std::shared_ptr<Kor
     cards->setSpacing(0);
     cards->addWidget(m_backgroundCard);
     cards->addWidget(m_clearCard);
-    cards->addStretch(1);
-    layout->addLayout(cards, 1);
+    layout->addLayout(cards);
 
     layout->addItem(createVerticalSpacer());
     layout->addWidget(m_sizeLabel, 0, Qt::AlignLeft);
@@ -109,7 +108,8 @@ ConfigureCanvasPropertyWidget::ConfigureCanvasPropertyWidget(std::shared_ptr<Kor
     canvas_properties_page_detail::addQuestion(layout, m_gridLabel, m_grid);
     layout->addItem(createVerticalSpacer());
     canvas_properties_page_detail::addQuestion(layout, m_spacingLabel, m_spacing);
-    layout->addStretch(0);
+    // The questions follow one another from the top; what room is left stays below them.
+    layout->addStretch(1);
 
     setTabOrder(m_units, m_backgroundCard);
     setTabOrder(m_backgroundCard, m_clearCard);

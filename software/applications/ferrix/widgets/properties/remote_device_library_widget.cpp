@@ -20,6 +20,7 @@ RemoteDeviceLibraryWidget::RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWi
          {CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL, CreateRemoteDeviceCommand::DMX_NODE_MODEL}) {
         auto* item = new QStandardItem(hardwareTypeName(type, OWN_EDITION));
         item->setData(QVariant::fromValue(uint(type)), Qt::UserRole);
+        item->setToolTip(toolTip(type));
         // A click adds a device; there is nothing to select, edit or drag.
         item->setFlags(Qt::ItemIsEnabled);
         m_model->appendRow(item);
@@ -35,6 +36,17 @@ RemoteDeviceLibraryWidget::RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWi
     list->setItemDelegate(delegate);
     list->setModel(m_model);
     connect(list, &QAbstractItemView::clicked, this, &RemoteDeviceLibraryWidget::activate);
+}
+
+QString RemoteDeviceLibraryWidget::toolTip(uint8_t type)
+{
+    // A model name says little to someone who has not met the hardware: what it does.
+    const int dmx = deviceModelDmxPortCount(type);
+    if (dmx > 0)
+        return tr("A network node that sends the controller's output to %n DMX line(s)", nullptr, dmx);
+    if (type == CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL)
+        return tr("A network gateway through which the controller drives DALI lights");
+    return tr("A device the controller reaches over the network");
 }
 
 void RemoteDeviceLibraryWidget::activate(const QModelIndex& index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "korvel_widgets/widgets/proxy_widget.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 
@@ -22,6 +24,9 @@ public:
 
     // What a click on the row does.
     void activate(const QModelIndex& index);
+
+    // What a device of the type is, for the tool tip of its row.
+    static QString toolTip(uint8_t type);
 
 private:
     ZelvoAppEngine* m_engine;

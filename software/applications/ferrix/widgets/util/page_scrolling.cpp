@@ -2,9 +2,24 @@
 
 #include <QtCore/QVariant>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
 namespace PageScrolling {
+
+bool CurrentPageStack::hasHeightForWidth() const
+{
+    const QWidget* page = currentWidget();
+    return page && page->hasHeightForWidth();
+}
+
+int CurrentPageStack::heightForWidth(int width) const
+{
+    const QWidget* page = currentWidget();
+    if (!page || !page->hasHeightForWidth())
+        return -1;
+    return page->heightForWidth(width);
+}
 
 QScrollArea* scrollerFor(QStackedWidget* pages, const char* objectName, QWidget* parent)
 {
@@ -44,6 +59,64 @@ void followCurrentPage(QStackedWidget* pages)
         if (QWidget* current = pages->widget(index))
             showOnly(pages, current);
     });
+}
+
+QWidget* firstInput(QWidget* page)
+{
+    if (!page)
+        return nullptr;
+    QWidget* first = nullptr;
+    QPoint firstAt;
+    for (QWidget* each : page->findChildren<QWidget*>()) {
+        // A scroll area passes the focus to what it holds: the inputs inside it count.
+        if (qobject_cast<QScrollArea*>(each) || !(each->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!each->isVisibleTo(page) || !each->isEnabled() || each->focusProxy())
+            continue;
+        const QPoint at = each->mapTo(page, QPoint(0, 0));
+        if (!first || at.y() < firstAt.y() || (at.y() == firstAt.y() && at.x() < firstAt.x())) {
+            first = each;
+            firstAt = at;
+        }
+    }
+    return first;
+}
+
+void startAtTop(QScrollArea* scroller, QWidget* page)
+{
+    if (!page)
+        return;
+    QList<QScrollArea*> areas = page->findChildren<QScrollArea*>();
+    if (scroller)
+        areas.append(scroller);
+    for (QScrollArea* area : areas) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+    }
+    QWidget* input = firstInput(page);
+    if (!input)
+        return;
+    // Innermost first: each area then brings its part of the way into its own view. An
+    // input larger than the view (a list, a plan) is shown from its top left.
+    const auto bring = [](QScrollBar* bar, int from, int length, int room) {
+        if (length > room) {
+            bar->setValue(from);
+        } else if (from < bar->value()) {
+            bar->setValue(from);
+        } else if (from + length > bar->value() + room) {
+            bar->setValue(from + length - room);
+        }
+    };
+    for (QWidget* up = input->parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area && areas.contains(area) && area->widget() && area->widget()->isAncestorOf(input)) {
+            const QRect where(input->mapTo(area->widget(), QPoint(0, 0)), input->size());
+            bring(area->verticalScrollBar(), where.top(), where.height(), area->viewport()->height());
+            bring(area->horizontalScrollBar(), where.left(), where.width(), area->viewport()->width());
+        }
+        if (up == scroller)
+            break;
+    }
 }
 
 } // namespace PageScrolling

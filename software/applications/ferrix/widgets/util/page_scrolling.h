@@ -1,10 +1,25 @@
 #pragma once
 
+#include <QtWidgets/QStackedWidget>
+
 class QScrollArea;
-class QStackedWidget;
 class QWidget;
 
 namespace PageScrolling {
+
+// A stack whose height for a width is that of the page it shows. (QStackedWidget answers
+// the tallest of all its pages, so a scroll area round it would make every page as tall as
+// the tallest, with an empty stretch under the short ones.)
+class CurrentPageStack : public QStackedWidget
+{
+    Q_OBJECT
+
+public:
+    using QStackedWidget::QStackedWidget;
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+};
 
 // A frameless scroll area that holds the pages, drawn on its parent's background: it fills
 // its room and scrolls only where the pages need more than the screen leaves.
@@ -17,5 +32,14 @@ void showOnly(QStackedWidget* pages, QWidget* page);
 // From now on only the current page's least size counts for the stack, whichever page is
 // made current: a stack of panels is then no taller or wider than the panel it shows.
 void followCurrentPage(QStackedWidget* pages);
+
+// The page's first input: of the widgets inside it that the user can tab to and that are
+// shown, the one nearest its top (then its left). Null when it has none.
+QWidget* firstInput(QWidget* page);
+
+// Brings the page back to its top in the scroller and in every scroll area of its own, then
+// scrolls as little as needed for its first input to be in view: a page always opens at its
+// beginning, whatever the page before it left the scroll bars at.
+void startAtTop(QScrollArea* scroller, QWidget* page);
 
 } // namespace PageScrolling

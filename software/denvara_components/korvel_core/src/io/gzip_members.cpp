@@ -650,7 +650,7 @@ int64_t GzipMemberReader::read(const char** data)
             if (m_error)
                 return -1;
             if (state.inMember) {
-                m_error = "The gzip data end inside a member";
+                m_error = CUT_SHORT_REASON;
                 return -1;
             }
             state.finished = true;

@@ -176,6 +176,9 @@ public:
     int64_t read(const char** data);
     const char* errorText() const { return m_error; }
 
+    // The reason read gives when the data stop inside a member: the file was cut short.
+    static constexpr const char* CUT_SHORT_REASON = "The gzip data end inside a member";
+
     GzipMemberCache::Members takeMembers();
 
     struct State;

@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaProperty>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
 
 #include "widgets/util/page_scrolling.h"
 
@@ -38,7 +40,6 @@ namespace helper_widget_detail {
 constexpr int CONTENT_RADIUS = 6;
 constexpr double TITLE_POINT_SIZE = 12.0;
 constexpr double LAYOUT_MARGIN = 50.0;
-constexpr double DEFAULT_SIZE_FACTOR = 0.5;
 
 // The margins round the panel for a window of the size: the full margin from the default
 // first-start size (1024 x 768) up; on a smaller window (a high scale on a small screen)
@@ -53,6 +54,16 @@ void fitMargins(CenterLayout* layout, const QSize& window)
     const int horizontal = along(window.width(), 800, 1024);
     const int vertical = along(window.height(), 500, 768);
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+}
+
+// The share of the free width the panel takes on a window of the given width: the helper's
+// own factor from the default first-start width (1024) up; below it the panel widens, to the
+// whole free width at 640 and less, so that its inputs keep their room on a small window.
+double widthFractionFor(double factor, int windowWidth)
+{
+    const double share =
+        std::clamp((windowWidth - Korvel::dpiScaled(640.0)) / Korvel::dpiScaled(1024.0 - 640.0), 0.0, 1.0);
+    return factor + (1.0 - factor) * (1.0 - share);
 }
 
 QWidget* hostWindowOf(QWidget* parent)
@@ -123,7 +134,7 @@ void HelperWidget::buildLayout(QWidget* window)
     QFont titleFont = m_titleLabel->font();
     titleFont.setPointSizeF(helper_widget_detail::TITLE_POINT_SIZE);
     m_titleLabel->setFont(titleFont);
-    m_pageStack = new QStackedWidget(this);
+    m_pageStack = new PageScrolling::CurrentPageStack(this);
     m_content = new ContentWidget(this);
     const auto makeButton = [this](const char* name) {
         auto* button = new QPushButton(m_content);
@@ -156,13 +167,26 @@ void HelperWidget::buildLayout(QWidget* window)
     auto* pageColumn = new QVBoxLayout();
     pageColumn->setContentsMargins(0, 0, 0, 0);
     // A page that needs more room than the window leaves scrolls; the buttons below it stay.
-    QScrollArea* pageScroller = PageScrolling::scrollerFor(m_pageStack, "helperPageScroller", m_content);
-    pageColumn->addWidget(pageScroller, 1);
+    m_pageScroller = PageScrolling::scrollerFor(m_pageStack, "helperPageScroller", m_content);
+    pageColumn->addWidget(m_pageScroller, 1);
     pageColumn->addLayout(bottomRow);
 
     auto* middleRow = new QHBoxLayout();
     middleRow->setContentsMargins(0, 0, 0, 0);
-    middleRow->addWidget(m_checkpointBar);
+    // On a low window the checkpoints scroll on their own, so that the buttons below the
+    // page stay in the window.
+    m_checkpointScroller = new QScrollArea(m_content);
+    m_checkpointScroller->setObjectName(QStringLiteral("helperCheckpointScroller"));
+    m_checkpointScroller->setFrameShape(QFrame::NoFrame);
+    m_checkpointScroller->setWidgetResizable(true);
+    m_checkpointScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_checkpointScroller->viewport()->setAutoFillBackground(false);
+    m_checkpointScroller->setWidget(m_checkpointBar);
+    m_checkpointScroller->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_checkpointScroller->hide();
+    // Taking the bar showed it; it shows once there are checkpoints.
+    m_checkpointBar->hide();
+    middleRow->addWidget(m_checkpointScroller);
     middleRow->addLayout(pageColumn, 1);
 
     auto* contentLayout = new QVBoxLayout(m_content);
@@ -170,9 +194,8 @@ void HelperWidget::buildLayout(QWidget* window)
     contentLayout->addLayout(middleRow, 1);
 
     m_centerLayout = new CenterLayout(this);
-    helper_widget_detail::fitMargins(m_centerLayout, m_window ? m_window->size() : size());
     m_centerLayout->addWidget(m_content);
-    m_centerLayout->setWidthFraction(helper_widget_detail::DEFAULT_SIZE_FACTOR);
+    fitToWindow(m_window ? m_window->size() : size());
 
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_homeButton, &QPushButton::clicked, this, [this] { home(); });
@@ -299,12 +322,19 @@ QString HelperWidget::title() const
     return m_titleLabel->text();
 }
 
-void HelperWidget::setSizeFactor(double factor)
+void HelperWidget::fitToWindow(const QSize& window)
 {
+    helper_widget_detail::fitMargins(m_centerLayout, window);
     const double before = m_centerLayout->widthFraction();
-    m_centerLayout->setWidthFraction(factor);
+    m_centerLayout->setWidthFraction(helper_widget_detail::widthFractionFor(m_sizeFactor, window.width()));
     if (m_centerLayout->widthFraction() != before)
         m_centerLayout->invalidate();
+}
+
+void HelperWidget::setSizeFactor(double factor)
+{
+    m_sizeFactor = std::clamp(factor, 0.0, 1.0);
+    fitToWindow(m_window ? m_window->size() : size());
 }
 
 // --- Navigation -------------------------------------------------------------------------------
@@ -382,6 +412,13 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
 void HelperWidget::displayPage(HelperPage* page)
 {
     PageScrolling::showOnly(m_pageStack, page);
+    // The page starts at its top, with its first input in view: now, and once more when its
+    // layout has settled in the room it gets, which it may not have yet.
+    PageScrolling::startAtTop(m_pageScroller, page);
+    QTimer::singleShot(0, page, [this, page] {
+        if (currentPage() == page)
+            PageScrolling::startAtTop(m_pageScroller, page);
+    });
     applyButtonVisibility(page->navigationButtons());
     applyBackEnabled(page);
     applyButtonTexts(page);
@@ -601,6 +638,10 @@ void HelperWidget::setCheckpoints(std::vector<HelperCheckpoint> checkpoints)
             showPage(id->second);
     }
     m_checkpointBar->setVisible(any);
+    m_checkpointScroller->setVisible(any);
+    // Room for the bar and, on a low window, for its scroll bar beside it.
+    m_checkpointScroller->setFixedWidth(m_checkpointBar->sizeHint().width() +
+                                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
 }
 
 // --- Dialog -----------------------------------------------------------------------------------
@@ -785,7 +826,7 @@ bool HelperWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         if (event->type() == QEvent::Resize) {
-            helper_widget_detail::fitMargins(m_centerLayout, static_cast<QResizeEvent*>(event)->size());
+            fitToWindow(static_cast<QResizeEvent*>(event)->size());
             resize(static_cast<QResizeEvent*>(event)->size());
         } else if (event->type() == QEvent::Close) {
             event->ignore();
@@ -859,7 +900,7 @@ void HelperWidget::paintEvent(QPaintEvent*)
 void HelperWidget::showEvent(QShowEvent* event)
 {
     if (m_window) {
-        helper_widget_detail::fitMargins(m_centerLayout, m_window->size());
+        fitToWindow(m_window->size());
         resize(m_window->size());
     }
     raise();

@@ -21,6 +21,7 @@ class HelperPage;
 class HelperUndoManager;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class ZelvoMessageOverlayDialog;
 
@@ -59,6 +60,8 @@ public:
     // Replaces an earlier mapping of the id; the page is added to the page stack.
     void addPage(HelperPageId id, HelperPage* page);
     bool hasPage(HelperPageId id) const;
+    // The registered pages by id, in ascending order.
+    const std::map<HelperPageId, HelperPage*>& pages() const { return m_pages; }
     HelperPage* page(HelperPageId id) const;
     HelperPage* currentPage() const;
     std::optional<HelperPageId> currentPageId() const;
@@ -121,6 +124,7 @@ public:
     QLabel* titleLabel() const { return m_titleLabel; }
     QStackedWidget* pageStack() const { return m_pageStack; }
     ContentWidget* contentWidget() const { return m_content; }
+    QScrollArea* pageScroller() const { return m_pageScroller; }
     QPushButton* backButton() const { return m_backButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* finishButton() const { return m_finishButton; }
@@ -145,6 +149,8 @@ protected:
 
 private:
     void buildLayout(QWidget* parent);
+    // The margins and the panel's share of the width for a window of the size.
+    void fitToWindow(const QSize& window);
     void updateButtonPalettes();
     HelperPage* previousPage() const;
     bool leaveCurrentPage(HelperLeaveReason reason);
@@ -173,6 +179,8 @@ private:
 
     QLabel* m_titleLabel = nullptr;
     QStackedWidget* m_pageStack = nullptr;
+    QScrollArea* m_pageScroller = nullptr;
+    QScrollArea* m_checkpointScroller = nullptr;
     ContentWidget* m_content = nullptr;
     QPushButton* m_backButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
@@ -181,6 +189,7 @@ private:
     QPushButton* m_nextButton = nullptr;
     HelperCheckpointWidget* m_checkpointBar = nullptr;
     CenterLayout* m_centerLayout = nullptr;
+    double m_sizeFactor = 0.5; // the share of the free width from 1024 pixels up
     std::unique_ptr<HelperUndoManager> m_undoManager;
     std::map<HelperPageId, HelperPage*> m_pages;
     std::map<const HelperPage*, HelperPageId> m_pageIds;

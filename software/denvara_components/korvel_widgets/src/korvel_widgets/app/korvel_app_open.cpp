@@ -13,6 +13,7 @@
 #include "archive/edit_context.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
+#include "io/gzip_members.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
@@ -32,6 +33,14 @@ void showOpenMessage(const QString& title, const QString& text, const QString& i
     if (!detailed.isEmpty())
         box.setDetailedText(detailed);
     Korvel::execMessageBox(box);
+}
+
+// Whether the reader stopped because the file ends before its data do (a copy or a
+// download cut short): the reasons of the gzip layer and of the archive reader.
+bool readerFoundTheFileCutShort(const QString& reason)
+{
+    return reason.contains(QLatin1String(GzipMemberReader::CUT_SHORT_REASON)) ||
+           reason.contains(QLatin1String("Truncated"), Qt::CaseInsensitive);
 }
 
 // Destroys a database without letting a failure of the clean-up hide the first error.
@@ -79,9 +88,12 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             const QFileInfo file(path);
             QString what = !file.exists()       ? tr("The file does not exist.")
                            : !file.isReadable() ? tr("The file cannot be read.")
-                                                : tr("The file is damaged or is not a project.");
+                           : readerFoundTheFileCutShort(project->errorText())
+                               ? tr("The file is cut short or damaged.")
+                               : tr("The file is damaged or is not a project.");
             if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
-                what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
+                what += QLatin1Char('
+') + tr("The reason: %1.").arg(project->errorReason());
             showOpenMessage(title, uiText(11) + QStringLiteral(": ") + QDir::toNativeSeparators(path), what,
                             project->errorText());
         }
