@@ -735,6 +735,16 @@
     </message>
 </context>
 <context>
+    <name>RemoteDeviceLibraryWidget</name>
+    <message numerus="yes">
+        <source>A network node that sends the controller&apos;s output to %n DMX line(s)</source>
+        <translation>
+            <numerusform>A network node that sends the controller&apos;s output to %n DMX line</numerusform>
+            <numerusform>A network node that sends the controller&apos;s output to %n DMX lines</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Scheduling::EventSummaryModel</name>
     <message numerus="yes">
         <source>%1, %n minute(s) after %2</source>
