@@ -77,6 +77,9 @@ ScheduleEngine::ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lo
     : m_targets(targets), m_lookup(lookup), m_model(calculator, lookup), m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(1);
+    // Its one thread stays for the engine's life: woken once a day, it would otherwise
+    // expire and be made again each time, keeping the pool's lists busy for nothing.
+    m_pool->setExpiryTimeout(-1);
 }
 
 ScheduleEngine::~ScheduleEngine()
