@@ -157,6 +157,8 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
 
 ZelvoGui::~ZelvoGui()
 {
+    // From here on the tool bar's filter button may already be gone while the action lives.
+    disconnect(m_canvasFilterFollowsMasks);
     uninstallConfigureTouchStationHelper(m_engine, this);
     if (m_built)
         SplitterGeometryManager::instance().saveGeometry();
@@ -211,8 +213,8 @@ void ZelvoGui::createActions()
         masks ? new PlanItemVisibilityMaskWidget(m_engine) : nullptr,
         [masks] { return masks && masks->anyKindHidden(); }, this);
     if (masks)
-        connect(masks, &PlanItemVisibilityMasks::itemMaskChanged, m_canvasFilterAction,
-                &PlanItemVisibilityMaskAction::onItemMaskChanged);
+        m_canvasFilterFollowsMasks = connect(masks, &PlanItemVisibilityMasks::itemMaskChanged, m_canvasFilterAction,
+                                             &PlanItemVisibilityMaskAction::onItemMaskChanged);
 
     // The help centre is offered once its documents are installed.
     if (m_engine && m_engine->helpCenter() && !HelpCenter::homeUrl().isEmpty()) {

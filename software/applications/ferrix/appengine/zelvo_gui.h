@@ -158,6 +158,9 @@ private:
     QAction* m_saveForControllerAction = nullptr;
     QAction* m_styleHelperAction = nullptr;
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;
+    // The engine's visibility masks to the filter action: cut first when the window goes,
+    // since the masks outlive it and may change while its parts are being deleted.
+    QMetaObject::Connection m_canvasFilterFollowsMasks;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
     RecentFileMenu* m_openRecentMenu = nullptr;

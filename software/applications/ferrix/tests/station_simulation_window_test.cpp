@@ -542,6 +542,11 @@ TEST_F(DeviceSimulationViewTest, ClicksArriveInDeviceCoordinatesAndDoubleClicksA
 
     view.rootObject()->setProperty("log", QString());
     QTest::mouseDClick(&view, Qt::LeftButton, {}, quarter);
+    // The double click leaves the button down in the application's pointer state; the
+    // release a user makes next puts it back for the tests that follow.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, quarter);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
     EXPECT_TRUE(view.rootObject()->property("log").toString().contains(QStringLiteral("press")));
     EXPECT_TRUE(view.rootObject()->property("log").toString().endsWith(QStringLiteral("double %1;").arg(expected.mid(6, expected.size() - 7))))
         << view.rootObject()->property("log").toString().toStdString();

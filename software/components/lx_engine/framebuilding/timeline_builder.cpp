@@ -118,6 +118,17 @@ struct Builder
     // A removal of stale files was asked for while a worker was writing; it runs once no
     // worker holds an entry (under mutex).
     bool staleRemovalPending = false;
+
+    // The workers end before the members they use go, also for a builder the program did
+    // not shut down (its owner is a static that goes with the exit handlers).
+    ~Builder()
+    {
+        if (!pool)
+            return;
+        stopping = true;
+        work.release(pool->maxThreadCount());
+        pool->waitForDone(-1);
+    }
 };
 
 struct Work
@@ -136,16 +147,18 @@ std::unique_ptr<Builder>& builder()
     return instance;
 }
 
+// Never destroyed: the workers read them, and the exit handlers destroy function statics in
+// the reverse order of their making, which need not put them after the builder.
 std::mutex& workMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 
 Work& work()
 {
-    static Work functions;
-    return functions;
+    static Work* functions = new Work;
+    return *functions;
 }
 
 void postBusy(bool busy)

@@ -197,6 +197,8 @@ void PlaybackEngine::stop()
         }
         m_thread.join();
     }
+    // The schedule stops with its thread, and so does the work it started on its pool.
+    m_scheduleEngine->stopTasks();
     m_hasThread.store(false, std::memory_order_release);
     m_threadId.store(std::thread::id());
     dropQueuedCommands();

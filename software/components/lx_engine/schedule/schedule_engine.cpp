@@ -74,11 +74,37 @@ QEvent::Type PlaybackAPI::ScheduleSuppressedChangeEvent::eventType()
 
 ScheduleEngine::ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup,
                                AstronomicalEventCalculator& calculator)
-    : m_targets(targets), m_lookup(lookup), m_model(calculator, lookup)
+    : m_targets(targets), m_lookup(lookup), m_model(calculator, lookup), m_pool(std::make_unique<QThreadPool>())
 {
+    m_pool->setMaxThreadCount(1);
+    // Its one thread stays for the engine's life: woken once a day, it would otherwise
+    // expire and be made again each time, keeping the pool's lists busy for nothing.
+    m_pool->setExpiryTimeout(-1);
 }
 
-ScheduleEngine::~ScheduleEngine() = default;
+ScheduleEngine::~ScheduleEngine()
+{
+    stopTasks();
+}
+
+void ScheduleEngine::setLunarRefresh(LunarRefresh refresh)
+{
+    m_lunarRefresh = std::move(refresh);
+}
+
+void ScheduleEngine::waitForTasks()
+{
+    m_pool->waitForDone();
+}
+
+void ScheduleEngine::stopTasks()
+{
+    m_pool->clear();
+    m_stopping.store(true);
+    m_stopping.notify_all();
+    m_pool->waitForDone();
+    m_stopping.store(false);
+}
 
 void ScheduleEngine::loadProject()
 {
@@ -124,6 +150,7 @@ void ScheduleEngine::loadDefaultTags()
 
 void ScheduleEngine::unloadProject()
 {
+    stopTasks();
     for (TagSetSlot& slot : m_tagSets)
         slot = TagSetSlot();
     for (SpaceSlot& slot : m_spaces)
@@ -133,6 +160,7 @@ void ScheduleEngine::unloadProject()
 
 void ScheduleEngine::reset()
 {
+    stopTasks();
     m_windowStart = QDateTime();
     m_windowEnd = QDateTime();
     m_lastTime = QDateTime();
@@ -165,7 +193,12 @@ void ScheduleEngine::recalculate(const QDateTime& t)
     // The moon's caches follow the schedule's day. Filling them takes some milliseconds,
     // too long for the playback thread, and a day already filled costs nothing.
     const QDate day = m_windowStart.date();
-    QThreadPool::globalInstance()->start([day] { Astro::refreshLunarCaches(day); });
+    // The task keeps its own copies: it reads nothing of the engine but the stop flag, and
+    // the engine waits for it before it goes.
+    LunarRefresh refresh = m_lunarRefresh;
+    if (!refresh)
+        refresh = [](const QDate& date, const std::atomic<bool>&) { Astro::refreshLunarCaches(date); };
+    m_pool->start([refresh = std::move(refresh), stopping = &m_stopping, day] { refresh(day, *stopping); });
 
     m_model.setTimeRange(m_windowStart, m_windowStart);
     m_actions.clear();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class AstronomicalEventCalculator;
 class InteractionRegistry;
+class QThreadPool;
 class SuppressScheduleSink;
 class SuppressScheduleSource;
 
@@ -56,6 +58,9 @@ private:
 // It has no lock: every call must come from one thread at a time (the playback engine
 // runs it on its thread; project load and unload come while that thread is stopped).
 // Only the suppressed flag may be read from any thread.
+//
+// The moon's caches are filled on a pool thread the engine owns: stopping the engine
+// (reset, unload, destruction) ends that work before anything it reads can go.
 class ScheduleEngine
 {
 public:
@@ -101,8 +106,21 @@ public:
         int32_t spaceIndex = -1;
     };
 
+    // Fills the moon's caches for a day on the engine's pool thread. `stopping` turns true
+    // when the engine stops, which then waits for the refresh to return; the moon's own
+    // refresh takes some milliseconds and does not look at it.
+    using LunarRefresh = std::function<void(const QDate& day, const std::atomic<bool>& stopping)>;
+
     ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup, AstronomicalEventCalculator& calculator);
     ~ScheduleEngine();
+
+    // Replaces the refresh the day's recalculation starts (null: the moon's own). For tests
+    // that need a refresh still running when the engine stops.
+    void setLunarRefresh(LunarRefresh refresh);
+    // Waits until every refresh started so far has run.
+    void waitForTasks();
+    // Drops the refreshes not started yet, tells a running one to stop and waits for it.
+    void stopTasks();
 
     void loadProject();
     void unloadProject();
@@ -158,4 +176,9 @@ private:
     std::atomic<bool> m_suppressed{false};
     std::shared_ptr<SuppressScheduleSource> m_source;
     std::shared_ptr<SuppressScheduleSink> m_sink;
+    LunarRefresh m_lunarRefresh;
+    // Read by the running refresh; true only while a stop waits for it.
+    std::atomic<bool> m_stopping{false};
+    // One thread: refreshes run in the order the days came.
+    std::unique_ptr<QThreadPool> m_pool;
 };

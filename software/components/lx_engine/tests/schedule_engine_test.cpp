@@ -1,5 +1,8 @@
 #include <QtCore/QCoreApplication>
-#include <QtCore/QThreadPool>
+#include <atomic>
+#include <memory>
+#include <string>
+
 
 #include <gtest/gtest.h>
 
@@ -452,7 +455,6 @@ TEST_F(ScheduleEngineTest, ThePlaybackModelIgnoresTagsOfNoTagSet)
 // day, filled once for that day.
 TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
 {
-    QThreadPool::globalInstance()->waitForDone();
     Astro::clearLunarCaches();
     {
         Archive::EditContext context;
@@ -469,18 +471,58 @@ TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
 
     at(engine, 1, 10);
     // The caches are filled off the playback thread.
-    QThreadPool::globalInstance()->waitForDone();
+    engine.waitForTasks();
     const auto [yesterday, today] = Astro::cachedLunarEventPair(Astro::Moonrise);
     ASSERT_TRUE(today.isValid());
     EXPECT_TRUE(yesterday.isValid());
     EXPECT_TRUE(Astro::cachedLunarEventPair(Astro::FullMoon).second.isValid());
     EXPECT_FALSE(Astro::refreshLunarCaches(QDate(2024, 5, 1))) << "the schedule filled the day already";
     at(engine, 2, 10);
-    QThreadPool::globalInstance()->waitForDone();
+    engine.waitForTasks();
     EXPECT_NE(Astro::cachedLunarEventPair(Astro::Moonrise).first, yesterday) << "the next day moved the caches";
     engine.unloadProject();
-    QThreadPool::globalInstance()->waitForDone();
     Astro::clearLunarCaches();
+}
+
+// Stopping the engine ends the moon refresh it started: reset, unload and destruction each
+// return only once the running refresh has ended, and drop the ones not started yet, so
+// nothing a refresh reads can go while it still runs.
+TEST_F(ScheduleEngineTest, StoppingTheEngineEndsTheRefreshesItStarted)
+{
+    for (const std::string stop : {"reset", "unload", "destroy"}) {
+        SCOPED_TRACE(stop);
+        std::atomic<int> started{0};
+        std::atomic<int> ended{0};
+        auto engine = std::make_unique<ScheduleEngine>(m_targets, m_lookup, m_calculator);
+        // Runs until the engine stops; the stop flag is the only thing that lets it end.
+        engine->setLunarRefresh([&](const QDate&, const std::atomic<bool>& stopping) {
+            started.fetch_add(1);
+            started.notify_all();
+            stopping.wait(false);
+            ended.fetch_add(1);
+        });
+        engine->loadProject();
+        at(*engine, 1, 10);
+        started.wait(0);
+        at(*engine, 3, 10); // another day: queued behind the running refresh
+        EXPECT_EQ(ended.load(), 0);
+
+        if (stop == "reset")
+            engine->reset();
+        else if (stop == "unload")
+            engine->unloadProject();
+        else
+            engine.reset();
+        EXPECT_EQ(ended.load(), 1) << "the running refresh ended before the stop returned";
+        EXPECT_EQ(started.load(), 1) << "the queued one never starts";
+        if (engine) {
+            // Stopped, the engine starts the next day's refresh as before.
+            at(*engine, 5, 10);
+            started.wait(1);
+            engine->stopTasks();
+            EXPECT_EQ(ended.load(), 2);
+        }
+    }
 }
 
 } // namespace schedule_engine_test

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThreadPool>
 
 #include "project/location_data.h"
 #include "python_reference.h"
@@ -354,8 +353,6 @@ class LunarCaches : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The schedule engine fills the caches on pool threads: let those finish first.
-        QThreadPool::globalInstance()->waitForDone();
         Astro::clearLunarCaches();
     }
     void TearDown() override { Astro::clearLunarCaches(); }

@@ -79,8 +79,10 @@ LeapSecondTable LeapSecondTable::fromFile(const QString& path)
 
 const LeapSecondTable& LeapSecondTable::system()
 {
-    static const LeapSecondTable table = fromFile(QString::fromLatin1(systemListPath));
-    return table;
+    // Never destroyed: pool threads read it, and one may still run while the exit handlers
+    // destroy the function statics.
+    static const LeapSecondTable* table = new LeapSecondTable(fromFile(QString::fromLatin1(systemListPath)));
+    return *table;
 }
 
 int32_t LeapSecondTable::taiMinusUtc(int64_t utcMilliseconds) const

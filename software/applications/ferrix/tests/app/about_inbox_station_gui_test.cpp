@@ -180,12 +180,18 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
 TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEachEntryOpensItsPage)
 {
     QSettings().remove(QStringLiteral("Announcements"));
-    const QByteArray feed = R"({"releases": [{"version": "250.1", "notes": "<p>Faster plans</p>", "platforms": [{"os": "linux",
+    QByteArray feed = R"({"releases": [{"version": "250.1", "notes": "<p>Faster plans</p>", "platforms": [{"os": "linux",
                                    "downloadpage": "https://example.test/250.1"}]}],
         "messages": [{"title": "Portal maintenance", "subtitle": "Sunday, one hour", "priority": "high", "version": {},
                       "content": "<p>The portal is down. <a href=\"http://example.test/plain\">plain</a> and <a href=\"https://example.test/more\">more</a></p>"},
                      {"title": "Training dates", "subtitle": "", "version": {},
                       "content": "<p>New courses.</p>"}]})";
+    // The announcements stay with the engine for the rest of the process, and read marks go
+    // to the first entry of a key: each run of this test (a repeat) brings messages of its
+    // own, so its marks land on its own rows.
+    static int run = 0;
+    feed.replace("New courses.", QByteArray("New courses ") + QByteArray::number(++run) + '.');
+    feed.replace("The portal is down.", QByteArray("The portal is down (") + QByteArray::number(run) + ").");
     net_test::LoopbackHttpServer server([&feed](net_test::ReceivedRequest& request) { request.respond(200, feed); });
     AnnouncementDatabase* announcements = engine().announcementDatabase();
     OnlineNotificationMonitor* monitor = engine().notificationMonitor();

@@ -54,6 +54,9 @@ TEST(FixtureOrderWidgetsTest, TheScanOrderPicturesFollowTheStartCorner)
 TEST(FixtureOrderWidgetsTest, ReopeningKeepsTheChoicesButStartsTheNumberingAtOne)
 {
     FixtureOrderShortcutWidget widget(engine().fixtureOrderEditor());
+    // Laid out as shown, but no window of its own on the screen: one that came and went
+    // would stay the application's active window for the tests after this one.
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
     widget.show();
     widget.cornerControl()->setCurrentIndex(2);
     widget.scanOrderControl()->setCurrentIndex(3);

@@ -23,6 +23,7 @@
 #include "widgets/svg_view.h"
 #include "review_pictures.h"
 #include "appengine/zelvo_app.h"
+#include "canvas/plan_item_masks.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/developer_mode.h"
@@ -628,6 +629,41 @@ TEST_F(ZelvoGuiTest, PopoverEntriesInTheToolBarsExtensionMenuChangeSafelyAndOpen
     const QList<PopoverWidget*> open = PopoverWidget::openPopovers();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.front()->content(), add->popoverWidget());
+}
+
+// A window that goes while the visibility masks change (the engine's, which outlive it)
+// leaves its filter action alone: the action would otherwise hand the change to a tool
+// button the tear-down has already deleted.
+TEST_F(ZelvoGuiTest, AWindowThatGoesWhileTheMasksChangeLeavesItsFilterActionAlone)
+{
+    ASSERT_TRUE(app().onNewProject());
+    PlanItemVisibilityMasks* masks = app().engine()->planItemVisibilityMasks();
+    ASSERT_NE(masks, nullptr);
+    auto other = anotherWindow();
+    other->buildContent();
+    other->show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(other->canvasToolBar(), nullptr);
+    ASSERT_NE(other->canvasToolBar()->findChild<QToolButton*>(QStringLiteral("planItemVisibilityMaskToolButton")),
+              nullptr);
+    PlanItemVisibilityMaskAction* filter = other->canvasFilterAction();
+    int filterChanges = 0;
+    QObject::connect(filter, &QAction::changed, [&filterChanges] { ++filterChanges; });
+    // Awake, the action follows the masks.
+    emit masks->itemMaskChanged(Archive::ArrayId(0));
+    ASSERT_EQ(filterChanges, 1);
+
+    // Each part of the window, as it goes, changes the masks.
+    int maskChanges = 0;
+    for (QObject* part : other->findChildren<QObject*>()) {
+        QObject::connect(part, &QObject::destroyed, masks, [masks, &maskChanges] {
+            ++maskChanges;
+            emit masks->itemMaskChanged(Archive::ArrayId(0));
+        });
+    }
+    forget(std::move(other));
+    EXPECT_GT(maskChanges, 0);
+    EXPECT_EQ(filterChanges, 1) << "no change reached the action of the window going";
 }
 
 TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
