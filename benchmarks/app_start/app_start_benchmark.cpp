@@ -7,7 +7,8 @@
 // The program tells that the landing page painted by the debug-level log line it writes on
 // standard error once the first paint of the landing page is over ("Landing page painted").
 // The first start of a run is a warm-up (it migrates the settings and fills the disk cache)
-// and is not counted.
+// and is not counted. FERRIX_EXECUTABLE in the environment names another executable to
+// start instead, so that two builds can be measured alternately in one session.
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,12 @@ namespace app_start_benchmark {
 constexpr const char* kPaintedLine = "Landing page painted";
 constexpr int kTimeoutMs = 30000;
 
+QString executable()
+{
+    const QString chosen = qEnvironmentVariable("FERRIX_EXECUTABLE");
+    return chosen.isEmpty() ? QStringLiteral(FERRIX_EXECUTABLE) : chosen;
+}
+
 // Starts the program and waits for its line; the seconds from the start, or a negative
 // number when it never came.
 double startToLandingPainted()
@@ -44,7 +51,7 @@ double startToLandingPainted()
     program.setReadChannel(QProcess::StandardError);
 
     const auto start = std::chrono::steady_clock::now();
-    program.start(QStringLiteral(FERRIX_EXECUTABLE), QStringList());
+    program.start(executable(), QStringList());
     double seconds = -1;
     QByteArray seen;
     if (program.waitForStarted(kTimeoutMs)) {
