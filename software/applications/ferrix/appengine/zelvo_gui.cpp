@@ -75,8 +75,42 @@
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/walkthrough_overlay.h"
 #include "widgets/zelvo_app_theme.h"
+#include "os/log_message.h"
 
 ZelvoGui* ZelvoGui::mainWindow = nullptr;
+
+namespace {
+
+// Writes one debug-level log line once the landing page's first paint is over: how long
+// the start took is measured up to it. The line is queued, so that it follows the paint of
+// the whole window, not only of the landing page's own background.
+class FirstLandingPaintLog : public QObject
+{
+public:
+    explicit FirstLandingPaintLog(QWidget* page) : QObject(page) { page->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    logMessage(ApplicationLogCategory, DebugLogSeverity, "Landing page painted");
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static constexpr unsigned ApplicationLogCategory = 7;
+    // The lowest: a developer's note, no warning.
+    static constexpr int DebugLogSeverity = 0;
+};
+
+} // namespace
 
 namespace {
 
@@ -543,6 +577,7 @@ void ZelvoGui::buildContent()
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(pagesScroller, 1);
     showPage(m_landingPage);
+    new FirstLandingPaintLog(m_landingWidget);
 
     // 6. The overlays.
     m_progressOverlay = new ZelvoProgressOverlayWidget(this);

@@ -462,6 +462,42 @@ TEST(StaticScenePresetTemplate, HoldsOnlyTheStaticSceneId)
 
 // --- Library -------------------------------------------------------------------------------
 
+// A library that counts the instances its Chase entry makes: an icon is rendered from one.
+class CountingLibrary : public TestLibrary
+{
+public:
+    bool addCountedChase()
+    {
+        return insertEntry({NO_TEMPLATE_ID, {}, ChasePresetTemplate::staticId(),
+                            std::make_unique<ConcreteFactory<ChasePresetTemplate>>(
+                                [] { return QStringLiteral("Chase"); },
+                                [this](const Library& library) {
+                                    ++instances;
+                                    return std::make_unique<ChasePresetTemplate>(library);
+                                })});
+    }
+    using Library::refreshIcon;
+    int instances = 0;
+};
+
+TEST(PresetLibrary, IconIsRenderedWhenFirstAskedForAndAgainAfterARefresh)
+{
+    CountingLibrary library;
+    ASSERT_TRUE(library.addCountedChase());
+    EXPECT_EQ(library.instances, 0) << "adding renders nothing: the program starts without it";
+    const QIcon first = library.icon(0);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(library.instances, 1);
+    library.icon(0);
+    EXPECT_EQ(library.instances, 1) << "rendered once";
+
+    EXPECT_TRUE(library.refreshIcon(ChasePresetTemplate::staticId()));
+    EXPECT_FALSE(library.refreshIcon(FollowPresetTemplate::staticId()));
+    EXPECT_EQ(library.instances, 1);
+    EXPECT_FALSE(library.icon(0).isNull());
+    EXPECT_EQ(library.instances, 2) << "a refreshed icon is rendered again when next asked for";
+}
+
 TEST(PresetLibrary, EntriesAreUniqueByUuidAndFoundOnlyByTheirNumbers)
 {
     TestLibrary library;
@@ -473,7 +509,7 @@ TEST(PresetLibrary, EntriesAreUniqueByUuidAndFoundOnlyByTheirNumbers)
     EXPECT_EQ(library.size(), 2u);
     EXPECT_EQ(added.size(), 2);
     EXPECT_EQ(aboutToAdd.at(1).at(0).value<Library::index_t>(), 1);
-    EXPECT_FALSE(library.icon(0).isNull()) << "rendered from the defaults on insertion";
+    EXPECT_FALSE(library.icon(0).isNull()) << "rendered from the defaults";
 
     EXPECT_EQ(library.numberOf(ChasePresetTemplate::staticId()), NO_TEMPLATE_ID);
     EXPECT_EQ(library.indexOf(NO_TEMPLATE_ID), -1) << "an unnumbered template cannot be found by number";

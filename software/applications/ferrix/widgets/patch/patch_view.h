@@ -348,7 +348,11 @@ public:
         void setActiveDragHandler(PatchRecordDragHandler* handler) { m_activeDragHandler = handler; }
         AbstractPainter* activePainter() const { return m_activePainter; }
         PatchRecordDragHandler* activeDragHandler() const { return m_activeDragHandler; }
-        const QPixmap& gridPixmap() const { return m_grid; }
+        const QPixmap& gridPixmap() const
+        {
+            ensureGrid();
+            return m_grid;
+        }
         qreal devicePixelRatio() const { return m_devicePixelRatio; }
         const QPen& conflictPen() const { return m_conflictPen; }
         const QPen& hoverPen() const { return m_hoverPen; }
@@ -369,7 +373,9 @@ public:
             QPointF labelPosition;
         };
 
-        void drawGrid();
+        // The grid is drawn again at the next paint (a page no one opens never draws it).
+        void drawGrid() { m_gridStale = true; }
+        void ensureGrid() const;
         void resizeCaches();
         bool painterCannotPlace() const;
         int recordFlags(const PatchModel::Record& record, bool disabled) const;
@@ -391,7 +397,8 @@ public:
         QPen m_conflictPen;
         QPen m_hoverPen;
         qreal m_devicePixelRatio = 1;
-        QPixmap m_grid;
+        mutable QPixmap m_grid;
+        mutable bool m_gridStale = true;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
         std::vector<CellTexts> m_texts;

@@ -74,8 +74,11 @@ QPainterPath PatchView::Renderer::fillPath(int cacheIndex) const
     return m_fills[size_t(cacheIndex)];
 }
 
-void PatchView::Renderer::drawGrid()
+void PatchView::Renderer::ensureGrid() const
 {
+    if (!m_gridStale)
+        return;
+    m_gridStale = false;
     const QSize content = m_layout->contentSize;
     const QSize pixels(int(std::lround(content.width() * m_devicePixelRatio)),
                        int(std::lround(content.height() * m_devicePixelRatio)));
@@ -108,6 +111,7 @@ void PatchView::Renderer::paint(QPainter& painter)
     const bool disabled = painterCannotPlace();
     if (disabled)
         painter.setOpacity(0.5);
+    ensureGrid();
     painter.drawPixmap(-m_context->scrollOffset, m_grid);
     painter.setOpacity(1);
 

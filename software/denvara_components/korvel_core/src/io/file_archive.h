@@ -95,8 +95,8 @@ public:
     void setPackedPermissionMasks(uint32_t fileMask, uint32_t folderMask);
 
     // Set before opening for writing with TarGzip: the tar stream is written as gzip
-    // members of about a mebibyte each, cut where the content says, compressed on worker
-    // threads, and any member whose content the cache holds is copied instead of
+    // members of about a third of a mebibyte each, cut where the content says, compressed
+    // on worker threads, and any member whose content the cache holds is copied instead of
     // compressed again; a close that succeeds leaves this packing's members in the cache.
     // Gzip readers (libarchive, gzip, Python's tarfile) read the members as one stream
     // and get the same tar bytes as from a single stream. Null (the default) writes one

@@ -17,8 +17,8 @@ namespace gzip_members_detail {
 
 // The rolling hash that finds where to cut: each byte shifts the hash one bit up and adds
 // the byte's random word, so the hash's top bits depend only on the last 64 bytes. A cut
-// falls behind a byte where the top 20 bits are all zero: once in a mebibyte on average.
-constexpr uint64_t CutMask = 0xFFFFF00000000000ull;
+// falls behind a byte where the top 18 bits are all zero: once in 256 KiB on average.
+constexpr uint64_t CutMask = 0xFFFFC00000000000ull;
 
 std::array<uint64_t, 256> makeGear()
 {

@@ -104,9 +104,10 @@ class GzipMemberWriter
 {
 public:
     // Pieces are at least MinimumPiece and at most MaximumPiece bytes long (the last one
-    // may be shorter), about a mebibyte on average.
-    static constexpr std::size_t MinimumPiece = std::size_t(256) << 10;
-    static constexpr std::size_t MaximumPiece = std::size_t(4) << 20;
+    // may be shorter), about a third of a mebibyte on average: the piece an edit falls in
+    // is compressed again on every save, so it is kept small.
+    static constexpr std::size_t MinimumPiece = std::size_t(64) << 10;
+    static constexpr std::size_t MaximumPiece = std::size_t(1) << 20;
 
     // The sink writes one member's bytes and answers whether all were written.
     using Sink = std::function<bool(const char* data, std::size_t length)>;

@@ -59,7 +59,8 @@ bool Library::insertEntry(Entry entry)
     emit aboutToAddPresetTemplate(index);
     m_entries.push_back(std::move(entry));
     Entry& added = m_entries.back();
-    added.icon = renderIcon(*added.factory);
+    added.icon = QIcon();
+    added.iconRendered = false;
     emit addedPresetTemplate(index);
     return true;
 }
@@ -80,8 +81,19 @@ bool Library::refreshIcon(const QUuid& id)
     if (index < 0)
         return false;
     Entry& entry = m_entries[std::size_t(index)];
-    entry.icon = renderIcon(*entry.factory);
+    entry.icon = QIcon();
+    entry.iconRendered = false;
     return true;
+}
+
+const QIcon& Library::icon(std::size_t index) const
+{
+    const Entry& entry = m_entries[index];
+    if (!entry.iconRendered) {
+        entry.icon = renderIcon(*entry.factory);
+        entry.iconRendered = true;
+    }
+    return entry.icon;
 }
 
 QIcon Library::renderIcon(const FactoryInterface& factory) const

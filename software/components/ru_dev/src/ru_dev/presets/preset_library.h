@@ -15,7 +15,7 @@
 namespace PresetTemplates {
 
 // The registry of the preset templates a timeline element can use: per template its number
-// in the open project, an icon rendered from its defaults and the factory that names it and
+// in the open project, an icon rendered from its defaults (when first shown) and the factory that names it and
 // makes its instances. Entries keep their insertion order and their uuids are unique.
 // GUI thread only.
 class Library : public QObject
@@ -28,9 +28,12 @@ public:
     struct Entry
     {
         PresetTemplateId number = NO_TEMPLATE_ID;
-        QIcon icon;
+        // Rendered when first asked for (see icon()): the program starts without rendering
+        // every template's picture, most of which no one looks at in a session.
+        mutable QIcon icon;
         QUuid id;
         std::unique_ptr<FactoryInterface> factory;
+        mutable bool iconRendered = false;
     };
 
     explicit Library(QObject* parent = nullptr);
@@ -52,7 +55,8 @@ public:
     std::size_t size() const { return m_entries.size(); }
     const Entry& entry(std::size_t index) const { return m_entries[index]; }
     PresetTemplateId number(std::size_t index) const { return m_entries[index].number; }
-    const QIcon& icon(std::size_t index) const { return m_entries[index].icon; }
+    // Rendered from the template's defaults on first use.
+    const QIcon& icon(std::size_t index) const;
     const QUuid& id(std::size_t index) const { return m_entries[index].id; }
     const FactoryInterface& factory(std::size_t index) const { return *m_entries[index].factory; }
 
@@ -70,12 +74,13 @@ signals:
     void removedPresetTemplate(index_t index);
 
 protected:
-    // Appends the entry with its icon rendered from the template's defaults; an entry whose
-    // uuid is already present is dropped. False when dropped.
+    // Appends the entry, whose icon is rendered from the template's defaults when first
+    // asked for; an entry whose uuid is already present is dropped. False when dropped.
     bool insertEntry(Entry entry);
     // Nothing when no entry has the uuid.
     void removeEntry(const QUuid& id);
-    // Renders the entry's icon again from the template's defaults; true when the entry exists.
+    // Renders the entry's icon again from the template's defaults (when next asked for);
+    // true when the entry exists.
     bool refreshIcon(const QUuid& id);
     void setNumber(std::size_t index, PresetTemplateId number) { m_entries[index].number = number; }
 
