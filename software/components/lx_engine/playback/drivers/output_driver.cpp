@@ -34,6 +34,20 @@ bool rangeInside(const PatchRecord& record, size_t size)
     return record.channelCount > 0 && size_t{record.startChannel} + record.channelCount <= size;
 }
 
+// Whether the record's channels lie inside the entry and none of them is patched yet: a
+// record is linked only onto free channels.
+bool rangeFree(const UniverseOutput* entry, const PatchRecord& record)
+{
+    if (!entry || !rangeInside(record, entry->channels.size()))
+        return false;
+    const OutputChannel* range = entry->channels.data() + record.startChannel;
+    for (int c = 0; c < record.channelCount; ++c) {
+        if (range[c].patched())
+            return false;
+    }
+    return true;
+}
+
 // Offset and count of the patch point's channels within the element.
 void patchPointSpan(const FixtureModelElement& definition, int32_t patchPoint, int& offset, int& count)
 {
@@ -249,15 +263,10 @@ void UniverseBasedOutputDriver::patchElement(const Universe& universe, const Fix
                                              const PatchRecord& record, PlayFixElement& player)
 {
     UniverseOutput* entry = entryOf(universe);
-    if (!entry || !rangeInside(record, entry->channels.size()))
+    if (!rangeFree(entry, record))
         return;
     const size_t start = record.startChannel;
-    const OutputChannel* range = entry->channels.data() + start;
     const int count = record.channelCount;
-    for (int c = 0; c < count; ++c) {
-        if (range[c].patched())
-            return;
-    }
 
     int o = 0;
     int n = 0;
@@ -350,15 +359,10 @@ void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const 
                                                 const PatchRecord& record, int32_t firstPixel)
 {
     UniverseOutput* entry = entryOf(universe);
-    if (!entry || !rangeInside(record, entry->channels.size()))
+    if (!rangeFree(entry, record))
         return;
     const size_t start = record.startChannel;
-    const OutputChannel* range = entry->channels.data() + start;
     const int count = record.channelCount;
-    for (int c = 0; c < count; ++c) {
-        if (range[c].patched())
-            return;
-    }
     int base = 0; // the channels of the earlier elements in this patch point
     int32_t pixel = firstPixel;
     for (const FixtureModelElement& element : type.elements) {
