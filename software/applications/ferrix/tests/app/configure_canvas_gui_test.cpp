@@ -115,14 +115,7 @@ class ConfigureCanvasGuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app().setQuitOnLastWindowClosed(false);
-        showWindowForPictures();
-        ASSERT_TRUE(kit_test::showActive(&window()));
-        ASSERT_TRUE(app().onNewProject());
-        deliverPosted();
-        QCoreApplication::processEvents();
-        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
-        deliverPosted();
+        helper_gui_driver::openNewProjectInShownWindow();
         for (const auto& [name, size, colour] :
              {std::tuple{"ground.png", QSize(400, 300), QColor(80, 130, 190)},
               std::tuple{"annex.png", QSize(160, 240), QColor(200, 150, 70)}}) {
@@ -136,11 +129,7 @@ protected:
     void TearDown() override
     {
         Korvel::setFileDialogRunner({});
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
-        deliverPosted();
+        helper_gui_driver::closeProjectUnasked();
     }
 
     // From the form or the backgrounds page through browse, scale (a 100 pixel line of

@@ -136,22 +136,11 @@ class ConfigureIntegrationsGuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app().setQuitOnLastWindowClosed(false);
-        showWindowForPictures();
-        ASSERT_TRUE(kit_test::showActive(&window()));
-        ASSERT_TRUE(app().onNewProject());
-        deliverPosted();
-        QCoreApplication::processEvents();
-        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
-        deliverPosted();
+        helper_gui_driver::openNewProjectInShownWindow();
     }
     void TearDown() override
     {
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
-        deliverPosted();
+        helper_gui_driver::closeProjectUnasked();
     }
 };
 

@@ -47,6 +47,30 @@ inline void showWindowForPictures()
     window().resize(int(1600 / scale), int(1000 / scale));
 }
 
+// What a helper's window test starts from: the main window shown and active at the run's
+// size, with a new project and everything its opening posted delivered.
+inline void openNewProjectInShownWindow()
+{
+    app().setQuitOnLastWindowClosed(false);
+    showWindowForPictures();
+    ASSERT_TRUE(kit_test::showActive(&window()));
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    QCoreApplication::processEvents();
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    deliverPosted();
+}
+
+// The project closed without asking about its changes, for the next test.
+inline void closeProjectUnasked()
+{
+    if (app().project()) {
+        app().setProjectModified(false);
+        app().canCloseProject();
+    }
+    deliverPosted();
+}
+
 inline void click(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
