@@ -92,8 +92,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
             if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
-                what += QLatin1Char('
-') + tr("The reason: %1.").arg(project->errorReason());
+                what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
             showOpenMessage(title, uiText(11) + QStringLiteral(": ") + QDir::toNativeSeparators(path), what,
                             project->errorText());
         }
