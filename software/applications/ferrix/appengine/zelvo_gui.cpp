@@ -1,5 +1,6 @@
 #include "appengine/zelvo_gui.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QAction>
@@ -13,12 +14,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -572,7 +578,10 @@ void ZelvoGui::buildContent()
 
     // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
     // them, so that the window itself always fits the screen.
-    QScrollArea* pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
+    m_pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
+    QScrollArea* pagesScroller = m_pagesScroller;
+    // A pane that grows wider (another page of properties) may leave the window short.
+    m_projectPage->installEventFilter(this);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(pagesScroller, 1);
@@ -603,8 +612,15 @@ void ZelvoGui::buildContent()
     VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
     splitters.restoreGeometry();
 
-    // 10. The panes the user chose to see.
+    // 10. The panes the user chose to see, as far as the window has room for them.
     applyPaneVisibility();
+    if (ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr) {
+        for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
+            if (QAction* toggle = preferences->action(id))
+                connect(toggle, &QAction::toggled, this, [this, id](bool checked) { onPaneToggled(id, checked); });
+        }
+    }
+    fitPanesToWidth(true);
 
     // 11. Ctrl+G makes a group wherever the user is on the project page, not only while a
     // page that shows the grouping buttons is open.
@@ -640,12 +656,130 @@ void ZelvoGui::applyPaneVisibility()
         onPreferenceChanged(id, preferences->value(id));
 }
 
+bool ZelvoGui::madeWay(uint id) const
+{
+    return std::find(m_panesMadeWay.begin(), m_panesMadeWay.end(), id) != m_panesMadeWay.end();
+}
+
+void ZelvoGui::fitPanesToWidth(bool giveBack)
+{
+    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    // A window not yet shown has no room of its own to judge: its layouts are not set.
+    if (!preferences || !m_built || m_fittingPanes || !m_pagesScroller || !isVisible() ||
+        m_pages->currentWidget() != m_projectPage)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fittingPanes, true);
+    const int room = m_pagesScroller->maximumViewportSize().width();
+    // A pane shown or hidden changes the least widths of the widgets round it at once, not
+    // at their next layout request, so that the next pane is judged on what is left; each
+    // layout keeps its items' sizes until the item's widget says its geometry changed.
+    const auto relayout = [this](QWidget* pane) {
+        for (QWidget* up = pane->parentWidget(); up; up = up->parentWidget()) {
+            up->updateGeometry();
+            if (up->layout())
+                up->layout()->invalidate();
+            if (up == m_projectPage)
+                break;
+        }
+    };
+    const auto leastWidth = [this] { return m_projectPage->minimumSizeHint().width(); };
+    // The toggle shows what the window shows; the stored choice is the user's and stays.
+    const auto showToggle = [preferences](uint id, bool shown) {
+        if (QAction* toggle = preferences->action(id)) {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(shown);
+        }
+    };
+
+    // With room again the last pane to go comes back first. Only a change of the window's
+    // room brings one back: a pane that grew (another page of properties) does not make
+    // the other one come and go.
+    while (giveBack && !m_panesMadeWay.empty()) {
+        const uint id = m_panesMadeWay.back();
+        QWidget* pane = paneOfPreference(id);
+        pane->setVisible(true);
+        relayout(pane);
+        if (leastWidth() > room) {
+            pane->setVisible(false);
+            relayout(pane);
+            break;
+        }
+        m_panesMadeWay.pop_back();
+        showToggle(id, true);
+    }
+    // The pane the user showed last is the last to go.
+    std::vector<uint> order{ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible};
+    if (order.front() == m_paneShownLast)
+        std::swap(order.front(), order.back());
+    for (uint id : order) {
+        if (leastWidth() <= room)
+            break;
+        QWidget* pane = paneOfPreference(id);
+        if (!pane || !pane->isVisibleTo(m_projectPage))
+            continue;
+        m_panesMadeWay.push_back(id);
+        pane->setVisible(false);
+        showToggle(id, false);
+        relayout(pane);
+    }
+}
+
+void ZelvoGui::fitPanesSoon()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitPanesToWidth(false);
+    });
+}
+
+void ZelvoGui::onPaneToggled(uint id, bool checked)
+{
+    if (!checked || !madeWay(id))
+        return;
+    // The user wants the pane he sees hidden for room: it stays, and the other one goes.
+    m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
+    m_paneShownLast = id;
+    if (QWidget* pane = paneOfPreference(id))
+        pane->setVisible(true);
+    fitPanesToWidth(false);
+}
+
+void ZelvoGui::showEvent(QShowEvent* event)
+{
+    TranslatableWidget<QWidget>::showEvent(event);
+    fitPanesToWidth(true);
+}
+
+void ZelvoGui::resizeEvent(QResizeEvent* event)
+{
+    TranslatableWidget<QWidget>::resizeEvent(event);
+    fitPanesToWidth(true);
+}
+
+bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
+{
+    // By the time the request reaches the page the least widths below it are current.
+    if (watched == m_projectPage && event->type() == QEvent::LayoutRequest)
+        fitPanesToWidth(false);
+    return TranslatableWidget<QWidget>::eventFilter(watched, event);
+}
+
 void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
 {
-    if (id == ZelvoPreferences::Theme)
+    if (id == ZelvoPreferences::Theme) {
         updateThemeActionText();
-    else if (QWidget* pane = paneOfPreference(id))
+    } else if (QWidget* pane = paneOfPreference(id)) {
+        // The user's choice, made anywhere, ends what was done for room.
+        m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
+        if (value.toBool() && !m_fittingPanes)
+            m_paneShownLast = id;
         pane->setVisible(value.toBool());
+        if (value.toBool())
+            fitPanesSoon();
+    }
 }
 
 QWidget* ZelvoGui::planView() const
@@ -728,6 +862,7 @@ void ZelvoGui::onProjectActivated()
     updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(true);
     showPage(m_projectPage);
+    fitPanesToWidth(true);
     if (m_contextPane)
         m_contextPane->showContextTab();
     if (m_canvasView)

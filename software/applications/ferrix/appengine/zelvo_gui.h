@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,7 @@ class ProgressHandler;
 class ZelvoProgressOverlayWidget;
 class QAction;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -121,6 +123,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateDownloadProjectTexts();
@@ -141,6 +146,15 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
+    // On a window narrower than the project page's least width the browser and then the
+    // properties pane are hidden for room, their toggles showing them hidden while the
+    // user's own choice stays stored; with room again (giveBack) they come back.
+    void fitPanesToWidth(bool giveBack);
+    // Judged once a pane's new least size has reached the layouts.
+    void fitPanesSoon();
+    bool madeWay(uint id) const;
+    // A pane hidden for room that the user shows with its toggle.
+    void onPaneToggled(uint id, bool checked);
 
     ZelvoApp* m_application;
     ZelvoAppEngine* m_engine;
@@ -180,5 +194,12 @@ private:
     // first page.
     QPointer<PainterWidget> m_painterWidget;
     WalkthroughOverlay* m_walkthroughOverlay = nullptr;
+    QScrollArea* m_pagesScroller = nullptr;
+    // The visibility preferences of the panes hidden for room, the last hidden last.
+    std::vector<uint> m_panesMadeWay;
+    // The visibility preference of the pane the user showed last; 0 for none.
+    uint m_paneShownLast = 0;
+    bool m_fittingPanes = false;
+    bool m_fitPending = false;
     bool m_built = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -164,6 +165,76 @@ TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
     EXPECT_TRUE(noOverflow(window().canvasToolBar()));
     EXPECT_FALSE(pagesScroll());
     saveForReview(QStringLiteral("fit_project_page"));
+}
+
+// On a window too narrow for every pane (800 x 500, a 1600 x 1000 screen at scale 2) the
+// browser and then the properties pane make way, their toggles showing them hidden, before
+// the project page would scroll; the user's stored choice stays as he made it. A pane the
+// user shows then stays and the other one goes; with room again both come back.
+TEST_F(WindowFitGuiTest, ThePanesMakeWayBeforeTheProjectPageScrolls)
+{
+    ZelvoPreferences* preferences = engine().preferences();
+    const uint panes[] = {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                          ZelvoPreferences::ToolsVisible};
+    std::vector<QVariant> kept;
+    // Shown in this order, the properties pane last: the browser is the first to go.
+    for (uint id : panes) {
+        kept.push_back(preferences->value(id));
+        preferences->setValue(id, false);
+    }
+    for (uint id : panes)
+        preferences->setValue(id, true);
+    const QSize size = window().size();
+    const auto restore = qScopeGuard([&] {
+        window().resize(size);
+        settle();
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            preferences->setValue(panes[i], kept[i]);
+    });
+    showSelectionHome();
+    window().resize(1600, 1000);
+    settle();
+    ASSERT_TRUE(window().browser()->isVisible());
+    ASSERT_TRUE(window().propertiesPane()->isVisible());
+
+    window().resize(800, 500);
+    settle();
+    saveForReview(QStringLiteral("fit_narrow_project_page"));
+    EXPECT_FALSE(pagesScroll()) << "the canvas column needs "
+                                << window().planView()->parentWidget()->minimumSizeHint().width()
+                                << ", the tools pane " << window().contextPane()->minimumSizeHint().width()
+                                << ", the canvas tool bar would be " << window().canvasToolBar()->sizeHint().width();
+    EXPECT_FALSE(window().browser()->isVisible()) << "the browser went first";
+    EXPECT_FALSE(preferences->action(ZelvoPreferences::BrowserVisible)->isChecked()) << "its toggle shows it";
+    for (uint id : panes)
+        EXPECT_TRUE(preferences->value(id).toBool()) << "the stored choice " << id << " stays";
+    for (QWidget* pane : {window().propertiesPane(), window().contextPane(), window().planView()}) {
+        if (pane->isVisible()) {
+            EXPECT_TRUE(insideTheWindow(pane));
+            EXPECT_TRUE(uncut(pane));
+        }
+    }
+    EXPECT_TRUE(insideTheWindow(window().canvasToolBar()));
+
+    // The user shows the browser again with its toggle on the tool bar.
+    QWidget* toggle = window().canvasToolBar()->widgetForAction(preferences->action(ZelvoPreferences::BrowserVisible));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    settle();
+    EXPECT_TRUE(window().browser()->isVisible()) << "the pane asked for stays";
+    // The other one makes way when both are too wide, which depends on what they show.
+    EXPECT_EQ(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked(),
+              window().propertiesPane()->isVisible());
+    EXPECT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    EXPECT_FALSE(pagesScroll());
+    saveForReview(QStringLiteral("fit_narrow_project_page_browser"));
+
+    window().resize(1600, 1000);
+    settle();
+    EXPECT_TRUE(window().browser()->isVisible());
+    EXPECT_TRUE(window().propertiesPane()->isVisible()) << "given back with the room";
+    EXPECT_TRUE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked());
+    EXPECT_TRUE(preferences->action(ZelvoPreferences::BrowserVisible)->isChecked());
 }
 
 // The landing page before a project is open: the logo, the cards, the recent projects and

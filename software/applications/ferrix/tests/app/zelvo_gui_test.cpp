@@ -396,8 +396,9 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
 
     ZelvoGui& first = window();
     first.move(available().topLeft() + QPoint(12, 14));
-    // Wide enough that no pane is squeezed below its minimum in the style's metrics.
-    first.resize(first.minimumSizeHint().expandedTo(QSize(1000, 600)) + QSize(20, 10));
+    // Wide enough that no pane is squeezed below its minimum in the style's metrics, and
+    // that none makes way for want of room.
+    first.resize(first.minimumSizeHint().expandedTo(QSize(1400, 600)) + QSize(20, 10));
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     const QPoint where = first.pos();
