@@ -251,7 +251,9 @@ protected:
         m_doubleClickInterval = QApplication::doubleClickInterval();
         QApplication::setDoubleClickInterval(1);
         window().resize(1024, 768);
-        window().show();
+        // Active, so that focus moves as it does for a user whatever window an earlier test
+        // left active: a field commits what was typed when the focus leaves it.
+        ASSERT_TRUE(kit_test::showActive(&window()));
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
         // A resize still on its way from the window system would close the painter panel
