@@ -31,6 +31,9 @@ void ThemeManager::setTheme(const QUuid& uuid)
 
 void ThemeManager::registerThemeResource(const QUuid& uuid)
 {
+    // One theme's resources at a time: the one shown before goes first, or every change of
+    // theme would leave another registration behind for the rest of the process.
+    unloadTheme();
     // Only files the library vouches for: a theme folder it added, never a path from
     // elsewhere.
     m_rccFile = m_library->rccFilePath(uuid);

@@ -422,6 +422,14 @@ TEST_F(ThemeLibraryTest, TheManagerRegistersTheChosenThemeUnderItsUuid)
     manager.unloadTheme();
     EXPECT_FALSE(QFile::exists(windowB));
 
+    // A change of theme takes the one before away: one theme's resources at a time.
+    manager.setTheme(QUuid::fromString(UUID_A));
+    manager.setTheme(QUuid::fromString(UUID_B));
+    EXPECT_FALSE(QFile::exists(windowA)) << "the theme shown before is gone";
+    EXPECT_TRUE(QFile::exists(windowB));
+    manager.unloadTheme();
+    EXPECT_FALSE(QFile::exists(windowB));
+
     // An empty library registers nothing.
     ThemeLibrary empty(false);
     Touch::ThemeManager none(&empty);
