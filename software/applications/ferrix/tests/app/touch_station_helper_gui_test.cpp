@@ -189,6 +189,31 @@ std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, 
     return placed;
 }
 
+// The panel selected by a click on the plan of the Network tab, and the "Edit interface..."
+// button its device page then shows.
+void selectPanelAndFindEditButton(Archive::ObjectId stationId, QToolButton*& button)
+{
+    button = nullptr;
+    engine().contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(stationId));
+    ASSERT_NE(item, nullptr);
+    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    deliverPosted();
+    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+    QAction* edit =
+        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+    for (auto* candidate : window().findChildren<QToolButton*>())
+        if (candidate->defaultAction() == edit && candidate->isVisible())
+            button = candidate;
+    ASSERT_NE(button, nullptr) << "the device page offers the action";
+}
+
 // A project that carries a touch theme of its own offers it again once it is opened: its
 // panel keeps it and the helper that the panel's "Edit interface..." opens shows it, while
 // a panel whose theme no library holds takes the library's default theme.
@@ -244,25 +269,10 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
         << "the panel whose theme is gone shows the default one";
 
     // The panel on the plan, selected by a click, and its "Edit interface..." button.
-    engine().contextManager()->setContext(ZelvoContext::Network);
-    deliverPosted();
-    auto* canvas = window().findChild<PlanView*>();
-    ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(own));
-    ASSERT_NE(item, nullptr);
-    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
-    QTest::mouseMove(canvas->viewport(), at);
-    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-    deliverPosted();
-    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, own));
-    QAction* edit =
-        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
     QToolButton* button = nullptr;
-    for (auto* candidate : window().findChildren<QToolButton*>())
-        if (candidate->defaultAction() == edit && candidate->isVisible())
-            button = candidate;
-    ASSERT_NE(button, nullptr) << "the device page offers the action";
+    selectPanelAndFindEditButton(own, button);
+    if (HasFatalFailure())
+        return;
     bool checked = false;
     whenHelperShows([&](ConfigureTouchStationHelper* shown) {
         QPointer<ConfigureTouchStationHelper> helper = shown;
@@ -361,25 +371,10 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
 // "Edit interface..." button; the body runs inside the helper, which it leaves open or closed.
 void editInterface(Archive::ObjectId stationId, const std::function<void(ConfigureTouchStationHelper&)>& body)
 {
-    engine().contextManager()->setContext(ZelvoContext::Network);
-    deliverPosted();
-    auto* canvas = window().findChild<PlanView*>();
-    ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(stationId));
-    ASSERT_NE(item, nullptr);
-    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
-    QTest::mouseMove(canvas->viewport(), at);
-    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-    deliverPosted();
-    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
-    QAction* edit =
-        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
     QToolButton* button = nullptr;
-    for (auto* candidate : window().findChildren<QToolButton*>())
-        if (candidate->defaultAction() == edit && candidate->isVisible())
-            button = candidate;
-    ASSERT_NE(button, nullptr) << "the device page offers the action";
+    selectPanelAndFindEditButton(stationId, button);
+    if (::testing::Test::HasFatalFailure())
+        return;
     bool ran = false;
     whenHelperShows([&](ConfigureTouchStationHelper* shown) {
         QPointer<ConfigureTouchStationHelper> helper = shown;
