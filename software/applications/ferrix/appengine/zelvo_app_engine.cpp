@@ -1,4 +1,12 @@
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/integration_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "property_models/controller_property_model.h"
 
 #include <limits>
@@ -166,6 +174,8 @@
 #include "project/edition_constants.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
+// Each activation and deactivation step as it runs; off unless asked for.
+Q_LOGGING_CATEGORY(zelvoAppEngineActivationLog, "ferrix.appengine.activation", QtWarningMsg)
 
 namespace zelvo_app_engine_detail {
 
@@ -181,6 +191,27 @@ public:
 };
 
 constexpr int SWATCH_HUES = 12;
+
+// One step of activating or deactivating a project, named by what it calls, so that the
+// order can be logged and checked.
+struct NamedStep
+{
+    const char* name;
+    std::function<void()> run;
+};
+
+void runNamedSteps(ProgressHandler& progress, const std::vector<NamedStep>& steps)
+{
+    std::vector<std::function<void()>> runs;
+    runs.reserve(steps.size());
+    for (const NamedStep& step : steps) {
+        runs.push_back([&step] {
+            qCDebug(zelvoAppEngineActivationLog, "%s", step.name);
+            step.run();
+        });
+    }
+    ProgressHandler::runSteps(&progress, runs);
+}
 
 // The look editor follows the selection through this view of the selection manager.
 class SelectionManagerSource : public EditorSelectionSource
@@ -366,6 +397,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     updateIcons();
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
+    createServiceBundles();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
     installCommissioningHelpers(*this);
     // Last: the first discovery request goes out once everything that hears of the
@@ -391,6 +423,105 @@ ZelvoAppEngine::~ZelvoAppEngine()
         Editor::instance()->setLookProvider(nullptr);
     if (Editor::instance() && Editor::instance()->selectionSource() == m_editorSelection.get())
         Editor::instance()->setSelectionSource(nullptr);
+}
+
+void ZelvoAppEngine::createServiceBundles()
+{
+    m_editingContext =
+        std::make_unique<EditingContext>(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor);
+    m_deviceServices = std::make_unique<DeviceServices>(DeviceServices::Members{
+        .nodeController = m_nodeController.get(),
+        .daliController = m_daliController.get(),
+        .nodeBeacon = m_nodeBeacon.get(),
+        .selectedNodeBeacon = m_selectedNodeBeacon.get(),
+        .liveOutputManager = m_liveOutputManager.get(),
+        .cloudFacade = m_cloudFacade.get(),
+        .networkModel = m_networkModel.get(),
+        .universeModel = m_universeModel.get(),
+        .universeProxyModel = m_universeProxyModel.get(),
+        .universeNameCache = m_universeNameCache.get(),
+        .patchModel = m_patchModel.get(),
+        .patchUsage = m_patchUsage.get(),
+        .discoveredDevicesModel = m_discoveredDevicesModel.get(),
+        .directConnectAddressesModel = m_directConnectAddressesModel.get(),
+        .discoveredKinetPowerSupplies = m_discoveredKinetPowerSupplies.get(),
+        .kinetDiscoverySearcher = m_kinetDiscoverySearcher.get(),
+    });
+    m_libraryServices = std::make_unique<LibraryServices>(LibraryServices::Members{
+        .fixtureLibrary = m_fixtureLibrary.get(),
+        .onlineFixtureLibrary = m_onlineFixtureLibrary.get(),
+        .fixtureLibraryErrors = m_fixtureLibraryErrors.get(),
+        .presetLibrary = m_presetLibrary.get(),
+        .stationLibrary = m_stationLibrary.get(),
+        .touchThemeLibrary = m_touchThemeLibrary.get(),
+        .themeLibraryModel = m_themeLibraryModel.get(),
+        .interactionTransformLibrary = m_interactionTransformLibrary.get(),
+        .suggestionLibrary = m_suggestionLibrary.get(),
+        .kinetPowerSupplyLibrary = m_kinetPowerSupplyLibrary.get(),
+        .cloudProviderLibrary = m_cloudProviderLibrary.get(),
+        .cityModel = m_cityModel.get(),
+        .timeZoneModel = m_timeZoneModel.get(),
+        .mediaMetaDataProvider = m_mediaMetaDataProvider.get(),
+    });
+    m_canvasServices = std::make_unique<CanvasServices>(CanvasServices::Members{
+        .planScene = m_planScene.get(),
+        .fixturePainter = m_fixturePainter.get(),
+        .scenePainter = m_scenePainter.get(),
+        .stationPainter = m_stationPainter.get(),
+        .spacePainter = m_spacePainter.get(),
+        .spaceEditor = m_spaceEditor.get(),
+        .geometryCache = m_geometryCache.get(),
+        .spaceGroupCache = m_spaceGroupCache.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .planFeedback = m_planFeedback.get(),
+        .planFeedbackResources = m_planFeedbackResources.get(),
+        .planItemVisibilityMasks = m_planItemVisibilityMasks.get(),
+        .scenePlanIcons = m_scenePlanIcons.get(),
+        .fixtureOrderEditor = m_fixtureOrderEditor.get(),
+        .fixtureSamplerEditor = m_fixtureSamplerEditor.get(),
+    });
+    m_helpServices = std::make_unique<HelpServices>(HelpServices::Members{
+        .helpCenter = m_helpCenter.get(),
+        .walkthroughExecutor = m_walkthroughExecutor.get(),
+        .walkthroughLibrary = m_walkthroughLibrary.get(),
+        .walkthroughSettings = m_walkthroughSettings.get(),
+        .announcementDatabase = m_announcementDatabase.get(),
+        .aboutDocuments = m_aboutDocuments.get(),
+        .notificationMonitor = m_notificationMonitor.get(),
+        .helperLaunchActions = m_helperLaunchActions.get(),
+    });
+    m_simulationServices = std::make_unique<SimulationServices>(SimulationServices::Members{
+        .simulationController = m_simulationController.get(),
+        .stationSimulationManager = m_stationSimulationManager.get(),
+        .timeCursor = m_timeCursor.get(),
+        .sceneStateMonitor = m_sceneStateMonitor.get(),
+        .timelineElementPainter = m_timelineElementPainter.get(),
+        .editableFixtureSelector = m_editableFixtureSelector.get(),
+        .rebuildProgressAction = rebuildProgressAction(),
+    });
+    m_workspaceServices = std::make_unique<WorkspaceServices>(WorkspaceServices::Members{
+        .applicationModels = m_applicationModels.get(),
+        .propertyModels = m_propertyModels.get(),
+        .canvasPropertyModel = canvasPropertyModel(),
+        .controllerPropertyModel = m_controllerPropertyModel,
+        .fixtureSamplerPropertyModel = m_fixtureSamplerPropertyModel,
+        .arrayCreationToolPropertyModel = m_arrayCreationToolPropertyModel.get(),
+        .guiFeaturesManager = m_guiFeaturesManager.get(),
+        .contextManager = m_contextManager.get(),
+        .preferences = m_preferences.get(),
+        .theme = m_theme.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .scheduleTagSetModel = m_scheduleTagSetModel.get(),
+        .openingTimesModel = m_openingTimesModel.get(),
+        .astronomicalEventCalculator = m_astronomicalEventCalculator.get(),
+        .lengthStrategy = m_lengthStrategy,
+    });
+    m_integrationServices = std::make_unique<IntegrationServices>(IntegrationServices::Members{
+        .narvConfigurationManager = m_narvConfigurationManager.get(),
+        .brevanCommsManager = m_brevanCommsManager.get(),
+        .brevanProcessorIntegrationModel = m_brevanProcessorIntegrationModel.get(),
+        .integrationMetaData = m_integrationMetaData.get(),
+    });
 }
 
 void ZelvoAppEngine::createFixtureLibraries()
@@ -508,17 +639,21 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
 {
     ++m_projectGeneration;
     const Archive::DatabaseId databaseId = project.databaseId();
-    std::vector<std::function<void()>> steps{
-        [this] {
+    std::vector<zelvo_app_engine_detail::NamedStep> steps{
+        {"fixtureLibrary.activateProject",
+         [this] {
             zelvo_app_engine_detail::LoggingAnnotatedMessageHandler handler;
             m_fixtureLibrary->activateProject(&handler);
-        },
-        [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
-        [this, projectFolder] {
+        }},
+        {"kinetPowerSupplyLibrary.addProjectTypes",
+         [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); }},
+        {"updateThemeLibrary, repairStationThemes",
+         [this, projectFolder] {
             updateThemeLibrary(projectFolder);
             repairStationThemes();
-        },
-        [this, projectFolder, databaseId] {
+        }},
+        {"UsageTracker.activateProject, assignFunctionUse, InteractionPropertyLibrary.createIfMissing, InteractionPropertyLibrary.rebuild, cloudFacade.updateAvailability, projectResources.setUp, FixtureSamplerCache.clearAll, presetLibrary.assignTemplateNumbers",
+         [this, projectFolder, databaseId] {
             Archive::EditContext context;
             UsageTracker::activateProject();
             assignFunctionUse();
@@ -533,9 +668,11 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             // in their table order.
             m_presetLibrary->assignTemplateNumbers(databaseId);
             context.commit();
-        },
-        [this] { m_guiFeaturesManager->updateFromProject(); },
-        [this, projectFolder] {
+        }},
+        {"guiFeaturesManager.updateFromProject",
+         [this] { m_guiFeaturesManager->updateFromProject(); }},
+        {"TriggerManager.loadTriggers, PlaybackAPI.loadProject, PlaybackAPI.loadInteractionBindings, PlaybackAPI.startEngine, LuaController.compileScripts, IoModulesApi.runtimeFilesFor, IoModulesApi.startRuntime, simulationController.activate",
+         [this, projectFolder] {
             TriggerManager::instance().loadTriggers();
             PlaybackAPI::loadProject(projectFolder, false);
             PlaybackAPI::loadInteractionBindings();
@@ -545,54 +682,78 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             const IoModulesApi::RuntimeFiles files = IoModulesApi::runtimeFilesFor(projectFolder);
             IoModulesApi::startRuntime(files.modulesFolder, files.certificatePath, files.keyPath);
             m_simulationController->activate();
-        },
-        [this] {
+        }},
+        {"universeNameCache.rebuild, patchCache.rebuild, patchUsage.refresh, universeModel.rebuild",
+         [this] {
             m_universeNameCache->rebuild();
             PatchCache::instance()->rebuild();
             m_patchUsage->refresh();
             m_universeModel->rebuild();
-        },
-        [this] { m_integrationMetaData->refreshProtocol(); },
-        [this] { m_itemUnderMouse->clear(); },
-        [this] { m_spaceMetaData->rebuild(); },
-        [this] { m_planItemVisibilityMasks->loadState(); },
-        [this] { m_planFeedback->start(); },
-        [this] { m_planScene->loadProject(); },
-        [this] { m_applicationModels->populate(); },
-        [this] { m_networkModel->rebuild(); },
-        [this] { m_brevanProcessorIntegrationModel->rebuild(true); },
-        [this] { m_spaceGroupCache->rebuild(); },
-        [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); },
-        [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
-        [this] {
+        }},
+        {"integrationMetaData.refreshProtocol",
+         [this] { m_integrationMetaData->refreshProtocol(); }},
+        {"itemUnderMouse.clear",
+         [this] { m_itemUnderMouse->clear(); }},
+        {"spaceMetaData.rebuild",
+         [this] { m_spaceMetaData->rebuild(); }},
+        {"planItemVisibilityMasks.loadState",
+         [this] { m_planItemVisibilityMasks->loadState(); }},
+        {"planFeedback.start",
+         [this] { m_planFeedback->start(); }},
+        {"planScene.loadProject",
+         [this] { m_planScene->loadProject(); }},
+        {"applicationModels.populate",
+         [this] { m_applicationModels->populate(); }},
+        {"networkModel.rebuild",
+         [this] { m_networkModel->rebuild(); }},
+        {"brevanProcessorIntegrationModel.rebuild",
+         [this] { m_brevanProcessorIntegrationModel->rebuild(true); }},
+        {"spaceGroupCache.rebuild",
+         [this] { m_spaceGroupCache->rebuild(); }},
+        {"arrayCreationToolPropertyModel.updateCanvasSize",
+         [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); }},
+        {"astronomicalEventCalculator.setLocationFromProject",
+         [this] { m_astronomicalEventCalculator->setLocationFromProject(); }},
+        {"scheduleTagSetModel.loadViewState, openingTimesModel.load",
+         [this] {
             m_scheduleTagSetModel->loadViewState();
             m_openingTimesModel->load();
-        },
-        [this] {
+        }},
+        {"directConnectAddressesModel.setAddresses, nodeController.setDirectAddresses",
+         [this] {
             const auto addresses = Archive::get<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID);
             const std::set<QString> list = addresses ? addresses->addresses : std::set<QString>();
             m_directConnectAddressesModel->setAddresses(list);
             m_nodeController->setDirectAddresses(list);
-        },
-        [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
+        }},
+        {"mediaMetaDataProvider.setProjectFolder",
+         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); }},
         // Before the editors, which look templates up by number.
-        [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); },
-        [] { Editor::instance()->activate(); },
-        [this] { m_stateMachine->postOpenProject(); },
-        [this] { m_suggestionLibrary->activate(); },
-        [this] {
+        {"presetLibrary.addProjectTemplates",
+         [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); }},
+        {"lookEditor.activate",
+         [] { Editor::instance()->activate(); }},
+        {"stateMachine.postOpenProject",
+         [this] { m_stateMachine->postOpenProject(); }},
+        {"suggestionLibrary.activate",
+         [this] { m_suggestionLibrary->activate(); }},
+        {"propertyModels.activateProject, controllerPropertyModel.onProjectActivated",
+         [this] {
             m_propertyModels->activateProject();
             m_controllerPropertyModel->onProjectActivated();
-        },
-        [this] { m_liveOutputManager->activate(); },
-        [this] {
+        }},
+        {"liveOutputManager.activate",
+         [this] { m_liveOutputManager->activate(); }},
+        {"helperLaunchActions.showProjectActions, mainWindow.onProjectActivated",
+         [this] {
             m_helperLaunchActions->showProjectActions();
             if (m_mainWindow)
                 m_mainWindow->onProjectActivated();
-        },
-        [this] { m_selectionManager->selectDefaults(); },
+        }},
+        {"selectionManager.selectDefaults",
+         [this] { m_selectionManager->selectDefaults(); }},
     };
-    ProgressHandler::runSteps(&progress, steps);
+    zelvo_app_engine_detail::runNamedSteps(progress, steps);
 
     TimelineBuilder::initialise(projectFolder);
     TimelineBuilder::removeStaleFiles();
@@ -618,57 +779,82 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
 void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
 {
     ++m_projectGeneration;
-    std::vector<std::function<void()>> steps{
-        [this] { m_selectionManager->clearAll(); },
-        [this] { m_contextManager->setContext(ZelvoContext::Home); },
-        [this] {
+    std::vector<zelvo_app_engine_detail::NamedStep> steps{
+        {"selectionManager.clearAll",
+         [this] { m_selectionManager->clearAll(); }},
+        {"contextManager.setContext",
+         [this] { m_contextManager->setContext(ZelvoContext::Home); }},
+        {"mainWindow.onProjectDeactivated, stationSimulationManager.closeAll, liveOutputManager.deactivate, helperLaunchActions.hideProjectActions",
+         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
             m_stationSimulationManager->closeAll();
             m_liveOutputManager->deactivate();
             m_helperLaunchActions->hideProjectActions();
-        },
-        [this] { m_suggestionLibrary->deactivate(); },
-        [this] {
+        }},
+        {"suggestionLibrary.deactivate",
+         [this] { m_suggestionLibrary->deactivate(); }},
+        {"propertyModels.deactivateProject, controllerPropertyModel.onProjectDeactivated",
+         [this] {
             m_propertyModels->deactivateProject();
             m_controllerPropertyModel->onProjectDeactivated();
-        },
-        [this] { m_stateMachine->postCloseProject(); },
-        [this] { m_narvConfigurationManager->clear(); },
-        [this] { m_nextSpaceColour = 0; },
-        [this] { m_arrayCreationToolPropertyModel->reset(); },
-        [] { Editor::instance()->reset(); },
-        [this] { m_presetLibrary->removeProjectTemplates(); },
-        [this] { m_mediaMetaDataProvider->reset(); },
-        [this] {
+        }},
+        {"stateMachine.postCloseProject",
+         [this] { m_stateMachine->postCloseProject(); }},
+        {"narvConfigurationManager.clear",
+         [this] { m_narvConfigurationManager->clear(); }},
+        {"nextSpaceColour.reset",
+         [this] { m_nextSpaceColour = 0; }},
+        {"arrayCreationToolPropertyModel.reset",
+         [this] { m_arrayCreationToolPropertyModel->reset(); }},
+        {"lookEditor.reset",
+         [] { Editor::instance()->reset(); }},
+        {"presetLibrary.removeProjectTemplates",
+         [this] { m_presetLibrary->removeProjectTemplates(); }},
+        {"mediaMetaDataProvider.reset",
+         [this] { m_mediaMetaDataProvider->reset(); }},
+        {"openingTimesModel.clear, scheduleTagSetModel.clear",
+         [this] {
             m_openingTimesModel->clear();
             m_scheduleTagSetModel->clear();
-        },
-        [this] {
+        }},
+        {"directConnectAddressesModel.clear, nodeController.setDirectAddresses",
+         [this] {
             m_directConnectAddressesModel->clear();
             m_nodeController->setDirectAddresses({});
-        },
-        [this] { m_astronomicalEventCalculator->reset(); },
-        [this] { m_integrationMetaData->clear(); },
-        [this] { m_applicationModels->rebuild(); },
-        [this] { m_networkModel->clear(); },
-        [this] { m_brevanProcessorIntegrationModel->rebuild(false); },
-        [this] {
+        }},
+        {"astronomicalEventCalculator.reset",
+         [this] { m_astronomicalEventCalculator->reset(); }},
+        {"integrationMetaData.clear",
+         [this] { m_integrationMetaData->clear(); }},
+        {"applicationModels.rebuild",
+         [this] { m_applicationModels->rebuild(); }},
+        {"networkModel.clear",
+         [this] { m_networkModel->clear(); }},
+        {"brevanProcessorIntegrationModel.rebuild",
+         [this] { m_brevanProcessorIntegrationModel->rebuild(false); }},
+        {"patchCache.clear, patchUsage.reset, patchModel.clear, universeModel.clear, universeNameCache.clear",
+         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
             m_patchModel->clear();
             m_universeModel->clear();
             m_universeNameCache->clear();
-        },
-        [this] { m_planScene->clear(); },
-        [this] { m_planFeedback->stop(); },
-        [this] { m_planItemVisibilityMasks->resetState(); },
-        [this] {
+        }},
+        {"planScene.clear",
+         [this] { m_planScene->clear(); }},
+        {"planFeedback.stop",
+         [this] { m_planFeedback->stop(); }},
+        {"planItemVisibilityMasks.resetState",
+         [this] { m_planItemVisibilityMasks->resetState(); }},
+        {"geometryCache.clear, spaceMetaData.clear, spaceGroupCache.clear",
+         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
             m_spaceGroupCache->clear();
-        },
-        [this] {
+        }},
+        {"LuaController.clearScripts, PlaybackAPI.stopEngine, PlaybackAPI.unloadProject, TriggerManager.clear, IoModulesApi.stopRuntime, FrameArrayFiles.closeAll, simulationController.deactivate",
+         [this] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
             PlaybackAPI::unloadProject();
@@ -676,25 +862,32 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
             m_simulationController->deactivate();
-        },
-        [this] { m_guiFeaturesManager->reset(); },
-        [this] { m_cloudFacade->disconnect(); },
-        [this] {
+        }},
+        {"guiFeaturesManager.reset",
+         [this] { m_guiFeaturesManager->reset(); }},
+        {"cloudFacade.disconnect",
+         [this] { m_cloudFacade->disconnect(); }},
+        {"themeLibraryModel.clear, touchThemeLibrary.setProjectFolder",
+         [this] {
             m_themeLibraryModel->clear();
             m_touchThemeLibrary->setProjectFolder(QString());
-        },
-        [this] { m_daliController->clear(); },
-        [this] {
+        }},
+        {"daliController.clear",
+         [this] { m_daliController->clear(); }},
+        {"discoveredKinetPowerSupplies.clearInUse, kinetPowerSupplyLibrary.removeProjectTypes",
+         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
             m_kinetPowerSupplyLibrary->removeProjectTypes();
-        },
-        [this] { m_fixtureLibrary->deactivateProject(); },
-        [this] {
+        }},
+        {"fixtureLibrary.deactivateProject",
+         [this] { m_fixtureLibrary->deactivateProject(); }},
+        {"undoManager.clearActiveStack",
+         [this] {
             if (QUndoStack* stack = m_undoManager->activeStack())
                 stack->clear();
-        },
+        }},
     };
-    ProgressHandler::runSteps(&progress, steps);
+    zelvo_app_engine_detail::runNamedSteps(progress, steps);
 }
 
 void ZelvoAppEngine::waitForBackgroundTasks(ProgressHandler& progress)

@@ -127,6 +127,14 @@ class ZelvoPresetLibrary;
 class ZelvoSelectionManager;
 class ZelvoStateMachine;
 class ZelvoUniverseProxyModel;
+class EditingContext;
+class CanvasServices;
+class DeviceServices;
+class HelpServices;
+class IntegrationServices;
+class LibraryServices;
+class SimulationServices;
+class WorkspaceServices;
 
 // The one owner of the design application's long-lived services and libraries. Everything
 // is created in the constructor and lives until the engine is destroyed; a project is
@@ -144,6 +152,19 @@ public:
 
     ZelvoAppEngine(const ZelvoAppEngine&) = delete;
     ZelvoAppEngine& operator=(const ZelvoAppEngine&) = delete;
+
+    // --- Service bundles ------------------------------------------------------------------
+    // Views of the members below, grouped by what their users do, made once every member is
+    // built and kept for the engine's life. Commands, models, pages and helpers take these
+    // rather than the engine; the engine's own members never do.
+    const EditingContext& editingContext() const { return *m_editingContext; }
+    const DeviceServices& deviceServices() const { return *m_deviceServices; }
+    const LibraryServices& libraryServices() const { return *m_libraryServices; }
+    const CanvasServices& canvasServices() const { return *m_canvasServices; }
+    const HelpServices& helpServices() const { return *m_helpServices; }
+    const SimulationServices& simulationServices() const { return *m_simulationServices; }
+    const WorkspaceServices& workspaceServices() const { return *m_workspaceServices; }
+    const IntegrationServices& integrationServices() const { return *m_integrationServices; }
 
     // --- Members ----------------------------------------------------------------------------
     ZelvoApp* application() const { return m_application; }
@@ -630,4 +651,16 @@ public:
 private:
     // Over the node controller, the selection, the space metadata and the hovered item.
     std::unique_ptr<NetworkModel> m_networkModel;
+
+    // The views of the bundles, over the members above; made before the window, which binds
+    // through them, and owning nothing.
+    void createServiceBundles();
+    std::unique_ptr<EditingContext> m_editingContext;
+    std::unique_ptr<DeviceServices> m_deviceServices;
+    std::unique_ptr<LibraryServices> m_libraryServices;
+    std::unique_ptr<CanvasServices> m_canvasServices;
+    std::unique_ptr<HelpServices> m_helpServices;
+    std::unique_ptr<SimulationServices> m_simulationServices;
+    std::unique_ptr<WorkspaceServices> m_workspaceServices;
+    std::unique_ptr<IntegrationServices> m_integrationServices;
 };
