@@ -2,6 +2,7 @@
 
 #include <QtGui/QAction>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
@@ -69,6 +70,21 @@ GuiFeaturesManager* managerOf(ZelvoAppEngine* engine)
 }
 
 } // namespace helper_launch_actions_detail
+
+template <class Helper, class... Args>
+void HelperLaunchActions::connectHelper(int index, Args... args)
+{
+    connectLaunch(index, [engine = m_engine, args...] {
+        if constexpr (requires { typename Helper::Services; }) {
+            Helper helper(helperContextOf<typename Helper::Services>(*engine), args...);
+            helper.exec();
+        } else {
+            Helper helper(engine, args...);
+            helper.exec();
+        }
+    });
+}
+
 
 HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     : GuiFeatureListener(helper_launch_actions_detail::managerOf(engine)), m_engine(engine)

@@ -48,19 +48,14 @@ public:
     void updateIcons();
     void featuresChanged(const GuiFeaturesManager::FeatureBits& changed) override;
 
-    // Opens a helper the way every action does: made on the stack with the engine and no
-    // parent, run, and gone when it closes. Connected queued, with the application object
-    // as context, so the helper starts after the menu or button that triggered it.
-    template <class Helper, class... Args>
-    void connectHelper(int index, Args... args)
-    {
-        connectLaunch(index, [engine = m_engine, args...] {
-            Helper helper(engine, args...);
-            helper.exec();
-        });
-    }
-
 private:
+    // Opens a helper the way every action does: made on the stack with no parent, run, and
+    // gone when it closes. A helper that names its bundle (Helper::Services, void for none)
+    // is handed its HelperContext; the others still take the engine. Connected queued, with
+    // the application object as context, so the helper starts after the menu or button that
+    // triggered it.
+    template <class Helper, class... Args>
+    void connectHelper(int index, Args... args);
     void connectLaunch(int index, std::function<void()> launch);
     void setVisible(int index, bool visible);
 
