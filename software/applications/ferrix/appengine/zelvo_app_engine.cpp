@@ -331,7 +331,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_scenePlanIcons = std::make_unique<ScenePlanIcons>();
     m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
-    m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
+    m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(*m_stateMachine, *m_selectionManager, *m_undoManager,
+                                                                 *m_geometryCache);
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(this));
@@ -373,7 +374,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_spacePainter = std::make_unique<SpacePainter>(*this);
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
-    m_networkModel = std::make_unique<NetworkModel>(*this);
+    m_networkModel = std::make_unique<NetworkModel>(*m_nodeController, *m_spaceMetaData, *m_itemUnderMouse);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);

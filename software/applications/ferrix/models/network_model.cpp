@@ -5,7 +5,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QColor>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
@@ -35,27 +34,25 @@ bool nodeIsFound(const NodeInfo& info)
 
 } // namespace network_model_detail
 
-NetworkModel::NetworkModel(ZelvoAppEngine& engine, QObject* parent)
+NetworkModel::NetworkModel(NodeController& nodeController, SpaceMetaData& spaceMetaData, ItemUnderMouse& itemUnderMouse,
+                           QObject* parent)
     : QAbstractListModel(parent)
-    , m_engine(engine)
+    , m_nodeController(&nodeController)
+    , m_spaceMetaData(&spaceMetaData)
+    , m_itemUnderMouse(&itemUnderMouse)
 {
-    if (SpaceMetaData* spaces = engine.spaceMetaData()) {
-        QObject::connect(spaces, &SpaceMetaDataSource::coloursChanged, this,
-                         [this] { ModelHelper::emitDataChangedForRole(this, SpaceColourRole); });
-        QObject::connect(spaces, &SpaceMetaDataSource::orderChanged, this,
-                         [this] { ModelHelper::emitDataChangedForRole(this, SpaceOrderRole); });
-    }
-    if (ItemUnderMouse* hover = engine.itemUnderMouse())
-        QObject::connect(hover, &ItemUnderMouse::changed, this,
-                         [this] { ModelHelper::emitDataChangedForRole(this, HoveredRole); });
-    if (NodeController* nodes = engine.nodeController()) {
-        // What discovery finds changes the reachability, serial and variant too, but the
-        // view is told of the text only, as the tiles repaint whole.
-        const auto refresh = [this] { ModelHelper::emitDataChangedForRole(this, Qt::DisplayRole); };
-        QObject::connect(nodes, &NodeController::nodeFound, this, refresh);
-        QObject::connect(nodes, &NodeController::nodeLost, this, refresh);
-        QObject::connect(nodes, &NodeController::nodeConfigChanged, this, refresh);
-    }
+    QObject::connect(&spaceMetaData, &SpaceMetaDataSource::coloursChanged, this,
+                     [this] { ModelHelper::emitDataChangedForRole(this, SpaceColourRole); });
+    QObject::connect(&spaceMetaData, &SpaceMetaDataSource::orderChanged, this,
+                     [this] { ModelHelper::emitDataChangedForRole(this, SpaceOrderRole); });
+    QObject::connect(&itemUnderMouse, &ItemUnderMouse::changed, this,
+                     [this] { ModelHelper::emitDataChangedForRole(this, HoveredRole); });
+    // What discovery finds changes the reachability, serial and variant too, but the view is
+    // told of the text only, as the tiles repaint whole.
+    const auto refresh = [this] { ModelHelper::emitDataChangedForRole(this, Qt::DisplayRole); };
+    QObject::connect(&nodeController, &NodeController::nodeFound, this, refresh);
+    QObject::connect(&nodeController, &NodeController::nodeLost, this, refresh);
+    QObject::connect(&nodeController, &NodeController::nodeConfigChanged, this, refresh);
 }
 
 int32_t NetworkModel::stationOf(const RemoteDevice& device)
@@ -224,7 +221,7 @@ QVariant NetworkModel::deviceData(const Entry& entry, int role) const
     case StationRole:
         return uint(entry.stationId);
     case HoveredRole: {
-        const ItemUnderMouse* hover = m_engine.itemUnderMouse();
+        const ItemUnderMouse* hover = m_itemUnderMouse;
         return entry.stationId != -1 && hover && hover->hoveredStation() == Archive::ObjectId(entry.stationId);
     }
     default:
@@ -250,14 +247,14 @@ QVariant NetworkModel::deviceData(const Entry& entry, int role) const
     case ReachabilityRole:
         return reachability(deviceKey(*device), deviceNumber(entry, *device));
     case SpaceColourRole: {
-        const SpaceMetaData* spaces = m_engine.spaceMetaData();
+        const SpaceMetaData* spaces = m_spaceMetaData;
         if (!station || !spaces)
             return {};
         const QColor colour = spaces->colour(station->location.spaceId);
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     case SpaceOrderRole: {
-        const SpaceMetaData* spaces = m_engine.spaceMetaData();
+        const SpaceMetaData* spaces = m_spaceMetaData;
         if (!station || !spaces)
             return {};
         return uint(spaces->order(station->location.spaceId));
@@ -285,7 +282,7 @@ QVariant NetworkModel::serialNumber(const RemoteDevice& device) const
     if (device.hasValidSetting())
         return device.serialNumber(RemoteDevice::PROJECT_REPLICATION);
     // Found by its number: the serial is the one node that answers to that number.
-    const NodeController* nodes = m_engine.nodeController();
+    const NodeController* nodes = m_nodeController;
     if (!nodes)
         return {};
     const auto answering = nodes->nodes(device.typeCode(), device.number());
@@ -296,7 +293,7 @@ QVariant NetworkModel::serialNumber(const RemoteDevice& device) const
 
 QVariant NetworkModel::hardwareVariant(const NodeKey& key) const
 {
-    const NodeController* nodes = m_engine.nodeController();
+    const NodeController* nodes = m_nodeController;
     if (!nodes)
         return QVariant::fromValue<HardwareVariant>(0);
     const NodeInfo info = nodes->nodeInfo(key);
@@ -306,7 +303,7 @@ QVariant NetworkModel::hardwareVariant(const NodeKey& key) const
 
 QVariant NetworkModel::reachability(const NodeKey& key, const QVariant& deviceNumber) const
 {
-    const NodeController* nodes = m_engine.nodeController();
+    const NodeController* nodes = m_nodeController;
     if (!nodes)
         return {};
     if (nodes->isNodeKnown(key))

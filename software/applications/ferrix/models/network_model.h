@@ -10,7 +10,9 @@
 
 class NodeKey;
 class RemoteDevice;
-class ZelvoAppEngine;
+class NodeController;
+class SpaceMetaData;
+class ItemUnderMouse;
 
 // The hardware of the open project as the controller network sees it, for the network
 // pane: row 0 is the project's controller, rows 1 to n its remote devices in the order
@@ -43,7 +45,8 @@ public:
     static constexpr uint8_t CONTROLLER_MODEL = 7;
     static constexpr uint32_t NO_STATION = 0xFFFFFFFFu;
 
-    NetworkModel(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    NetworkModel(NodeController& nodeController, SpaceMetaData& spaceMetaData, ItemUnderMouse& itemUnderMouse,
+                 QObject* parent = nullptr);
 
     // Project activation: the controller and every remote device, in a model reset.
     void rebuild();
@@ -83,7 +86,9 @@ private:
     QVariant hardwareVariant(const NodeKey& key) const;
     QVariant reachability(const NodeKey& key, const QVariant& deviceNumber) const;
 
-    ZelvoAppEngine& m_engine;
+    NodeController* m_nodeController;
+    SpaceMetaData* m_spaceMetaData;
+    ItemUnderMouse* m_itemUnderMouse;
     int32_t m_controllerId = -1;
     std::vector<Entry> m_entries;
 };

@@ -9,7 +9,6 @@
 #include "output/fixture_instance.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/geometry_cache.h"
-#include "appengine/zelvo_app_engine.h"
 
 namespace {
 
@@ -163,7 +162,7 @@ void FixtureOrderEditor::applyDirection(int direction, int firstNumber)
         return;
     std::vector<EffectOrderDirections::SortEntry> entries;
     bitvector affected(FIXTURE_BITS);
-    GeometryCache& geometry = *m_engine->geometryCache();
+    GeometryCache& geometry = *m_geometryCache;
     for (size_t id = m_instances.find_first(); id != bitvector::npos; id = m_instances.find_next(id)) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)

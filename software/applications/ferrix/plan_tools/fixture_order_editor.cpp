@@ -8,7 +8,6 @@
 #include <QtGui/QKeySequence>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -85,11 +84,15 @@ bool FixtureOrderEditor::SetOrderCommand::mergeWith(const QUndoCommand* other)
 
 // --- The editor --------------------------------------------------------------------------
 
-FixtureOrderEditor::FixtureOrderEditor(ZelvoAppEngine* engine, QObject* parent)
+FixtureOrderEditor::FixtureOrderEditor(ZelvoStateMachine& stateMachine, ZelvoSelectionManager& selectionManager,
+                                       UndoManager& undoManager, GeometryCache& geometryCache, QObject* parent)
     : QObject(parent)
     , m_incrementAction(std::make_unique<QAction>())
     , m_decrementAction(std::make_unique<QAction>())
-    , m_engine(engine)
+    , m_stateMachine(&stateMachine)
+    , m_selectionManager(&selectionManager)
+    , m_undoManager(&undoManager)
+    , m_geometryCache(&geometryCache)
     , m_fixtures(FIXTURE_BITS)
     , m_instances(INSTANCE_BITS)
 {
@@ -99,40 +102,40 @@ FixtureOrderEditor::FixtureOrderEditor(ZelvoAppEngine* engine, QObject* parent)
     connect(m_incrementAction.get(), &QAction::triggered, this, [this] { step(+1, tr("Increment Effect Order")); });
     connect(m_decrementAction.get(), &QAction::triggered, this, [this] { step(-1, tr("Decrement Effect Order")); });
 
-    FixtureOrderState* state = m_engine->stateMachine()->editFixtureOrder();
+    FixtureOrderState* state = m_stateMachine->editFixtureOrder();
     state->setToolStateText(&m_stateText);
     connect(state, &QAbstractState::entered, this, &FixtureOrderEditor::onEntered);
     connect(state, &CommittableState::committed, this, [this] {
         m_finish = std::bind_front(&FixtureOrderEditor::commit, this);
-        m_engine->stateMachine()->postEvent(new DeactivateFixtureOrderEditorEvent());
+        m_stateMachine->postEvent(new DeactivateFixtureOrderEditorEvent());
     });
     connect(state, &CommittableState::cancelled, this,
-            [this] { m_engine->stateMachine()->postEvent(new DeactivateFixtureOrderEditorEvent()); });
+            [this] { m_stateMachine->postEvent(new DeactivateFixtureOrderEditorEvent()); });
     connect(state, &QAbstractState::exited, this, &FixtureOrderEditor::onExited);
 }
 
 FixtureOrderEditor::~FixtureOrderEditor()
 {
     // Gone in the middle of the mode: the undo manager must not keep the private stack.
-    if (m_stackPushed && m_engine->undoManager()->activeStack() == &m_undoStack)
-        m_engine->undoManager()->popStack();
-    if (FixtureOrderState* state = m_engine->stateMachine()->editFixtureOrder())
+    if (m_stackPushed && m_undoManager->activeStack() == &m_undoStack)
+        m_undoManager->popStack();
+    if (FixtureOrderState* state = m_stateMachine->editFixtureOrder())
         state->setToolStateText(nullptr);
 }
 
 QAction* FixtureOrderEditor::commitAction() const
 {
-    return m_engine->stateMachine()->editFixtureOrder()->commitAction();
+    return m_stateMachine->editFixtureOrder()->commitAction();
 }
 
 QAction* FixtureOrderEditor::cancelAction() const
 {
-    return m_engine->stateMachine()->editFixtureOrder()->cancelAction();
+    return m_stateMachine->editFixtureOrder()->cancelAction();
 }
 
 bool FixtureOrderEditor::isActive() const
 {
-    return m_engine->stateMachine()->editFixtureOrder()->active();
+    return m_stateMachine->editFixtureOrder()->active();
 }
 
 void FixtureOrderEditor::onEntered()
@@ -140,7 +143,7 @@ void FixtureOrderEditor::onEntered()
     load();
     updateTexts();
     m_finish = std::bind_front(&FixtureOrderEditor::reset, this);
-    m_engine->undoManager()->pushStack(&m_undoStack);
+    m_undoManager->pushStack(&m_undoStack);
     m_stackPushed = true;
 }
 
@@ -148,7 +151,7 @@ void FixtureOrderEditor::onExited()
 {
     // The private stack goes first, so that a commit lands on the project's stack.
     if (m_stackPushed) {
-        m_engine->undoManager()->popStack();
+        m_undoManager->popStack();
         m_stackPushed = false;
     }
     m_undoStack.clear();
@@ -160,7 +163,7 @@ void FixtureOrderEditor::onExited()
 void FixtureOrderEditor::load()
 {
     m_orders.clear();
-    const Archive::ObjectId active = m_engine->selectionManager()->activeSpace();
+    const Archive::ObjectId active = m_selectionManager->activeSpace();
     m_spaceId = active == Archive::INVALID_OBJECT ? -1 : int32_t(active);
     m_fixtures = UsageTracker::fixturesInSpace(m_spaceId, 1);
     m_fixtures.resize(std::max(m_fixtures.size(), FIXTURE_BITS));
@@ -198,7 +201,7 @@ void FixtureOrderEditor::retranslateActions()
 
 bitvector FixtureOrderEditor::selectedFixtures() const
 {
-    return m_engine->selectionManager()->selection(Fixture::ARRAY_ID);
+    return m_selectionManager->selection(Fixture::ARRAY_ID);
 }
 
 void FixtureOrderEditor::pushEdit(const QString& text, OrderTable table, bitvector affected, bool mergeable)
@@ -287,7 +290,7 @@ std::vector<int32_t> FixtureOrderEditor::orderSequence() const
 
 void FixtureOrderEditor::selectFixturesWithOrder(int32_t order, unsigned selectionFlags)
 {
-    m_engine->selectionManager()->selectFixtures(fixturesWithOrder(order), selectionFlags);
+    m_selectionManager->selectFixtures(fixturesWithOrder(order), selectionFlags);
 }
 
 void FixtureOrderEditor::selectNextOrder()
@@ -333,6 +336,6 @@ void FixtureOrderEditor::commit()
     std::map<uint32_t, int32_t> orders;
     for (const OrderEntry& entry : m_orders.get<ByFixture>())
         orders.emplace(entry.fixtureId, entry.order);
-    m_engine->undoManager()->push(new SetFixtureOrderCommand(orders));
+    m_undoManager->push(new SetFixtureOrderCommand(orders));
     reset();
 }

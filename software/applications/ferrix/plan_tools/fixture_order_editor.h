@@ -20,7 +20,10 @@
 #include "stream/bitvector.h"
 
 class QAction;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
+class ZelvoSelectionManager;
+class UndoManager;
+class GeometryCache;
 
 // Edits the effect orders of every fixture of the active space in the "EditFixtureOrder"
 // mode. The mode works on a table of its own: each edit (a step up or down, a typed order,
@@ -92,7 +95,8 @@ public:
         bool m_mergeable;
     };
 
-    explicit FixtureOrderEditor(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    FixtureOrderEditor(ZelvoStateMachine& stateMachine, ZelvoSelectionManager& selectionManager,
+                       UndoManager& undoManager, GeometryCache& geometryCache, QObject* parent = nullptr);
     ~FixtureOrderEditor() override;
 
     FixtureOrderEditor(const FixtureOrderEditor&) = delete;
@@ -171,7 +175,10 @@ private:
     std::unique_ptr<QAction> m_decrementAction;
     // reset or commit while the mode lasts; empty outside it.
     std::function<void()> m_finish;
-    ZelvoAppEngine* m_engine;
+    ZelvoStateMachine* m_stateMachine;
+    ZelvoSelectionManager* m_selectionManager;
+    UndoManager* m_undoManager;
+    GeometryCache* m_geometryCache;
     ZelvoStateText m_stateText;
     QUndoStack m_undoStack;
     bool m_stackPushed = false;
