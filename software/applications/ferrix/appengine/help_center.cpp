@@ -8,9 +8,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "helpers/help_center/help_center_helper.h"
 #include "project/application_folders.h"
 #include "widgets/action_texts.h"
-#include "widgets/help/help_center_helper.h"
 
 HelpCenter::HelpCenter(ZelvoAppEngine* engine, QObject* parent) : QObject(parent), m_engine(engine)
 {

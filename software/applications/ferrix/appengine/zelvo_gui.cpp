@@ -33,7 +33,7 @@
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
 #include "helpers/about/about_helper.h"
-#include "widgets/style_helper/style_helper.h"
+#include "helpers/style/style_helper.h"
 #include "widgets/util/compact_tool_bar.h"
 #include "widgets/zelvo_tab_widget.h"
 #include "widgets/util/page_scrolling.h"

@@ -8,11 +8,11 @@
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
+#include "helpers/announcements/announcement_helper.h"
+#include "helpers/help_center/help_center_helper.h"
+#include "helpers/software_update/update_software_helper.h"
+#include "helpers/style/style_helper.h"
 #include "kit_test_support.h"
-#include "widgets/feed/announcement_helper.h"
-#include "widgets/feed/update_software_helper.h"
-#include "widgets/help/help_center_helper.h"
-#include "widgets/style_helper/style_helper.h"
 
 namespace guidance_pictures_test {
 

@@ -40,7 +40,7 @@
 #include "output/universe_address.h"
 #include "project/gui_features.h"
 #include "widgets/edit_rdm_uids_page.h"
-#include "widgets/gui_feature_helper.h"
+#include "helpers/gui_feature/gui_feature_helper.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/rdm_discovery_device_interface.h"

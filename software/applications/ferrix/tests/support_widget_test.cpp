@@ -12,9 +12,9 @@
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "kit_test_support.h"
 #include "url_open_recorder.h"
-#include "widgets/help/help_center_helper.h"
 #include "widgets/landing/support_widget.h"
 
 namespace support_widget_test {

@@ -69,7 +69,7 @@
 #include "loopback_http_server.h"
 #include "walkthrough_test_support.h"
 #include "project/edition_constants.h"
-#include "widgets/help/help_center_helper.h"
+#include "helpers/help_center/help_center_helper.h"
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 #include <QtWidgets/QListView>

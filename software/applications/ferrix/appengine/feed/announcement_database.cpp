@@ -4,7 +4,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 
-#include "widgets/feed/announcement_helper.h"
+#include "helpers/announcements/announcement_helper.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 

@@ -13,10 +13,10 @@
 #include "appengine/feed/announcement_database.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
+#include "helpers/software_update/update_software_helper.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/edition_constants.h"
 #include "widgets/action_texts.h"
-#include "widgets/feed/update_software_helper.h"
 
 namespace online_notification_monitor_detail {
 

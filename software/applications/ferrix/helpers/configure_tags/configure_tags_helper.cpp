@@ -5,6 +5,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
+#include "archive/typed_access.h"
 #include "commands/operations/tag_set_builder.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"

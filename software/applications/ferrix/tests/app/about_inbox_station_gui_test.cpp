@@ -51,7 +51,7 @@
 #include "tests/url_open_recorder.h"
 #include "walkthrough_gui_driver.h"
 #include "widgets/device_property_widget.h"
-#include "widgets/feed/announcement_helper.h"
+#include "helpers/announcements/announcement_helper.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/properties/station_property_widget.h"
 #include "widgets/svg_view.h"

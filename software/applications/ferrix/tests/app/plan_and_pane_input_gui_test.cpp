@@ -29,7 +29,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/fixture_instance.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "widgets/help/help_center_helper.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "widgets/home_widget.h"
 #include "widgets/landing/support_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"

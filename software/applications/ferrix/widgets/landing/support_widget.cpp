@@ -8,7 +8,7 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
-#include "widgets/help/help_center_helper.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/action_texts.h"
 

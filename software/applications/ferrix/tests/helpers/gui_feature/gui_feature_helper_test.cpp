@@ -14,11 +14,11 @@
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
+#include "helpers/gui_feature/gui_feature_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/gui_features_manager.h"
 #include "property_model_test_support.h"
 #include "review_pictures.h"
-#include "widgets/gui_feature_helper.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/util/helper/helper_widget.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/gui_feature_helper.h"
+#include "helpers/gui_feature/gui_feature_helper.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QScrollArea>

@@ -13,9 +13,9 @@
 #include <QtTest/QTest>
 
 #include "appengine/help_center.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "kit_test_support.h"
 #include "url_open_recorder.h"
-#include "widgets/help/help_center_helper.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"

@@ -1,4 +1,4 @@
-#include "widgets/help/help_center_helper.h"
+#include "helpers/help_center/help_center_helper.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "widgets/style_helper/style_helper.h"
+#include "helpers/style/style_helper.h"
 
 
 #include <QtCore/QRandomGenerator>

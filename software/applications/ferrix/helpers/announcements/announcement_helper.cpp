@@ -1,4 +1,4 @@
-#include "widgets/feed/announcement_helper.h"
+#include "helpers/announcements/announcement_helper.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/about/about_documents.h"
-#include "widgets/feed/update_software_helper.h"
+#include "helpers/software_update/update_software_helper.h"
 #include "widgets/style/card_style.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"

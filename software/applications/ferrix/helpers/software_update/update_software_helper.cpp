@@ -1,4 +1,4 @@
-#include "widgets/feed/update_software_helper.h"
+#include "helpers/software_update/update_software_helper.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
