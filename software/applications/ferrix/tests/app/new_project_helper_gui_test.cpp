@@ -67,6 +67,7 @@
 #include "widgets/cloud_two_factor_authentication_widget.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
+#include "widgets/style/card_row.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -474,6 +475,14 @@ TEST_F(NewProjectHelperGuiTest, TheRemoteSiteCardScrollsIntoViewAboveTheButtons)
                 EXPECT_FALSE(onWindow.intersects(buttonOnWindow)) << button->objectName().toStdString();
                 EXPECT_LE(onWindow.bottom(), buttonOnWindow.top()) << "the card lies above the buttons";
             }
+            // Its details wrap where the page is narrow, every line whole, the card tall enough.
+            const CardStyle filled = card->filledCardStyle();
+            const double room = filled.rect.width() - rowTextLeft(filled) - rowTextRight(filled) + 1;
+            EXPECT_LE(QFontMetricsF(filled.titleFont).horizontalAdvance(filled.title), room);
+            for (const QString& line : filled.subtitle.split(QLatin1Char('\n')))
+                EXPECT_LE(QFontMetricsF(filled.subtitleFont).horizontalAdvance(line), room) << line.toStdString();
+            EXPECT_GE(card->height(), ZelvoStyle::itemRowSize(filled).height()) << "a line cut off";
+            EXPECT_TRUE(filled.subtitle.simplified().startsWith(QStringLiteral("Vantix Controls connected to a Remote Site")));
             // Where it shows, the user's click on it opens the remote-site pages.
             click(card);
             ASSERT_NE(helper.cloudModule(), nullptr);
