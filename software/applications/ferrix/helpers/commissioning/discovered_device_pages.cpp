@@ -1,7 +1,9 @@
 #include "helpers/commissioning/discovered_device_pages.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
@@ -14,6 +16,7 @@
 #include "comms/node_beacon.h"
 #include "models/discovered_devices_model.h"
 #include "widgets/action_texts.h"
+#include "widgets/style/card_row.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_app_theme.h"
@@ -35,6 +38,77 @@ void setDescription(CardStyle& card, const QStringList& lines)
     else
         card.flags |= CardStyle::DetailedText;
 }
+
+// A card whose details wrap onto as many lines as its width needs: on a narrow page (a low
+// window, a high scale) the remote-site card says its whole sentence rather than eliding it.
+class WrappingCardButton : public CardButton
+{
+public:
+    explicit WrappingCardButton(QWidget* parent) : CardButton(parent)
+    {
+        // A fixed height would keep the card at one line of details.
+        QSizePolicy policy = sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        CardStyle card = cardStyle();
+        CardButton::fillCardStyle(card);
+        card.rect.setWidth(width);
+        wrap(card);
+        return ZelvoStyle::itemRowSize(card).height();
+    }
+    // The least size is that of the details on one line; the height for the width given adds
+    // the lines they wrap onto.
+    QSize minimumSizeHint() const override
+    {
+        CardStyle card = cardStyle();
+        CardButton::fillCardStyle(card);
+        return ZelvoStyle::itemRowSize(card);
+    }
+
+protected:
+    void fillCardStyle(CardStyle& card) const override
+    {
+        CardButton::fillCardStyle(card);
+        wrap(card);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        CardButton::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
+    }
+
+private:
+    // Breaks each line of the details between words where it would pass the texts' room.
+    static void wrap(CardStyle& card)
+    {
+        const double room = card.rect.width() - rowTextLeft(card) - rowTextRight(card);
+        if (!card.has(CardStyle::DetailedText) || room <= 0)
+            return;
+        const QFontMetricsF metrics(card.subtitleFont);
+        QStringList lines;
+        for (const QString& given : card.subtitle.split(QLatin1Char('\n'))) {
+            QString line;
+            for (const QString& word : given.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+                    lines << line;
+                    line = word;
+                } else {
+                    line = longer;
+                }
+            }
+            lines << line;
+        }
+        card.subtitle = lines.join(QLatin1Char('\n'));
+    }
+};
 
 } // namespace discovered_device_pages_detail
 
@@ -334,7 +408,7 @@ DiscoveredControllerHelperPage::DiscoveredControllerHelperPage(HelperWidget* hel
     : DiscoveredDeviceHelperPage(helper, engine)
     , m_cloudBox(new QWidget(this))
     , m_cloudLabel(new QLabel(m_cloudBox))
-    , m_cloudButton(new CardButton(m_cloudBox))
+    , m_cloudButton(new discovered_device_pages_detail::WrappingCardButton(m_cloudBox))
 {
     setObjectName(QStringLiteral("discoveredControllerHelperPage"));
     setDeviceTypes({7});

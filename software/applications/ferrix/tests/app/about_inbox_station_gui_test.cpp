@@ -16,6 +16,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTextBrowser>
@@ -41,6 +42,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "widgets/zelvo_length_strategy.h"
 #include "loopback_http_server.h"
 #include "output/remote_device.h"
@@ -421,6 +423,85 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     const double moved = stationOf(placed.panel).x - panelX;
     EXPECT_GT(moved, 0);
     EXPECT_DOUBLE_EQ(stationOf(placed.phone).x - phoneX, moved);
+}
+
+// The station's space is named whole on its page, "Project Space" as much as a short name,
+// whatever the longest caption of the page (the simulation's) leaves the editors, on a
+// 1600 x 1000 screen and in the window the other station tests use.
+TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
+{
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    Archive::ObjectId panel = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto* station = new TouchStation();
+        station->model.modelClass = StationModel::TouchScreen;
+        station->location = SpaceLocation(0, QPointF(2000, 2000));
+        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
+        Archive::add(Station::ARRAY_ID, panel, handle);
+        auto* link = new RemoteDevice(RDKey('o', uint8_t(60 + panel)));
+        link->setPrimaryValue(panel);
+        link->setSerialNumber(QStringLiteral("WHOLE%1").arg(panel));
+        auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+        Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+        Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+        UsageTracker::updateRemoteDevice(*device);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    const struct
+    {
+        QSize size;
+        const char* picture;
+    } windows[] = {{QSize(int(1600 / scale), int(1000 / scale)), "station_space_screen"},
+                   {QSize(1280, 860), "station_space_window"}};
+    for (const auto& shown : windows) {
+        SCOPED_TRACE(shown.picture);
+        window().resize(shown.size);
+        deliverPosted();
+        auto* canvas = window().findChild<PlanView*>();
+        ASSERT_NE(canvas, nullptr);
+        canvas->fitInView(engine().planScene()->itemsBoundingRect().adjusted(-500, -500, 500, 500), Qt::KeepAspectRatio);
+        ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(panel));
+        ASSERT_NE(item, nullptr);
+        const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mouseMove(canvas->viewport(), at);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        deliverPosted();
+        ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, panel));
+        auto* widget = window().findChild<StationPropertyWidget*>();
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible()) << "the panel's page shows";
+        QComboBox* space = widget->spaceBox();
+        ASSERT_TRUE(space->isVisible());
+        ASSERT_EQ(space->currentText(), QStringLiteral("Project Space"));
+        review(widget, QString::fromLatin1(shown.picture) + QStringLiteral("_widget"));
+        // As wide as the style says the widest entry, icon and text, needs (the least size
+        // hint of a box whose entries came after it was first measured is that of an empty box).
+        EXPECT_GE(space->width(), space->sizeHint().width()) << "\"" << space->currentText().toStdString() << "\" elided";
+        // Scrolled to as a user scrolls the pane, the box is not cut off at the pane's edge.
+        for (QWidget* up = space->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroller = qobject_cast<QScrollArea*>(up))
+                scroller->ensureWidgetVisible(space, 0, 0);
+            else if (auto* semi = dynamic_cast<SemiScrollArea*>(up))
+                semi->ensureWidgetVisible(space, 0);
+        }
+        review(&window(), QString::fromLatin1(shown.picture));
+        for (QWidget* up = space->parentWidget(); up && up != &window(); up = up->parentWidget()) {
+            const QRect where(space->mapTo(up, QPoint(0, 0)), space->size());
+            EXPECT_TRUE(up->rect().contains(where))
+                << "cut by " << up->metaObject()->className() << " " << up->objectName().toStdString();
+        }
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        deliverPosted();
+    }
 }
 
 } // namespace about_inbox_station_gui_test

@@ -38,6 +38,17 @@
 #include "helpers/configure_canvas/canvas_properties_page.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
+#include "helpers/configure_interactions/interaction_binding_editor.h"
+#include "helpers/configure_interactions/interaction_binding_summary_page.h"
+#include "helpers/configure_interactions/interaction_bindings_list_page.h"
+#include "helpers/configure_interactions/interaction_transform_card_button.h"
+#include "helpers/configure_interactions/interaction_transform_pages.h"
+#include "helpers/configure_interactions/interaction_transform_widgets.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_property_registry.h"
+#include "output/controller.h"
+#include "groups/space.h"
 #include "helpers/configure_outputs/configure_output_properties_page.h"
 #include "helpers/configure_outputs/configure_outputs_helper.h"
 #include "helpers/configure_outputs/universe_helper_pages.h"
@@ -665,6 +676,67 @@ std::vector<TypedField> typedFields()
          QStringLiteral("typed secret"),
          [] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword(); },
          QStringLiteral("typed secret"), false},
+        // A new interaction from a controller's push button to the project space's
+        // intensity, by Raise/Lower: its step is typed on the transform's page. Commit leads
+        // back to the summary and on to the list, whose Finish closes the helper.
+        {"configure interactions: step of a new raise/lower",
+         fromControlCard(ControlContextWidget::InteractionsCard),
+         [](HelperWidget& helper) -> QWidget* {
+             auto* interactions = qobject_cast<ConfigureInteractionBindingsHelper*>(&helper);
+             if (!interactions)
+                 return nullptr;
+             ObjectViewWidget* list = interactions->listPage()->listView();
+             for (auto* tool : list->findChildren<QToolButton*>()) {
+                 if (tool->defaultAction() == list->action(ObjectViewWidget::AddAction) && tool->isVisible()) {
+                     click(tool);
+                     break;
+                 }
+             }
+             if (interactions->currentPageId().value_or(-1) != ConfigureInteractionBindingsHelper::BindingSummaryPage)
+                 return nullptr;
+             // The ends are chosen on pages of their own, which the interactions tests drive.
+             interactions->editor()->setSource(
+                 InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, Controller::ARRAY_ID, 0));
+             interactions->editor()->setSink(
+                 InteractionPropertyKey(LombaIntegration::intensityMasterPropertyId, Space::ARRAY_ID, 0));
+             QCoreApplication::processEvents();
+             click(interactions->summaryPage()->transformCard());
+             if (interactions->currentPageId().value_or(-1) != ConfigureInteractionBindingsHelper::TransformPage)
+                 return nullptr;
+             QAbstractItemView* choices = interactions->transformPage()->view();
+             for (int row = 0; row < choices->model()->rowCount(choices->rootIndex()); ++row) {
+                 const QModelIndex index = choices->model()->index(row, 0, choices->rootIndex());
+                 if (index.data().toString() == QLatin1String("Raise/Lower")) {
+                     QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choices->visualRect(index).center());
+                     QCoreApplication::processEvents();
+                     break;
+                 }
+             }
+             auto* raise = interactions->currentPageId().value_or(-1) ==
+                                   ConfigureInteractionBindingsHelper::TransformPropertiesPage
+                               ? dynamic_cast<FractionRaiseLowerTransformWidget*>(
+                                     interactions->transformPropertiesPage()->currentWidget())
+                               : nullptr;
+             return raise ? raise->stepSpinBox() : nullptr;
+         },
+         QStringLiteral("-25"),
+         [] {
+             QStringList steps;
+             for (auto it = Archive::iterate<InteractionBinding>(); it.advance();) {
+                 const auto raise =
+                     std::dynamic_pointer_cast<const FractionRaiseLowerTransformDefinition>(it->transform());
+                 steps << (raise ? QString::number(raise->step) : QStringLiteral("other"));
+             }
+             return steps.join(QLatin1Char('|'));
+         },
+         QStringLiteral("-0.25"), true,
+         [](HelperWidget& helper) {
+             for (int step = 0; step < 3 && helper.isVisible(); ++step) {
+                 QPushButton* finish = helper.finishButton();
+                 if (finish->isVisible() && finish->isEnabled())
+                     click(finish);
+             }
+         }},
         // Adding the set is a change of its own; the name is typed on the set's page.
         {"configure tags: name of a new set", fromControlCard(ControlContextWidget::TagsCard),
          [](HelperWidget& helper) -> QWidget* {

@@ -145,7 +145,10 @@ bool driveWhenShown(const std::function<void()>& open, const std::function<void(
     return driven && closed;
 }
 
-// Clicks the action's entry in the main menu, then as driveWhenShown.
+// Clicks the action's entry in the main menu, then as driveWhenShown. On a screen too low
+// for the menu Qt sets the last entries in a second column and keeps the menu on the
+// screen, which may cut that column short: the click goes where the user sees the entry,
+// the middle of the part of it the menu shows.
 template <class Helper>
 bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
 {
@@ -156,8 +159,12 @@ bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
     if (!QTest::qWaitForWindowExposed(menu))
         return false;
     korvel::test::saveReviewPicture(menu, kit_test::pictureName(QStringLiteral("main_menu"), QStringLiteral("window")));
-    return driveWhenShown<Helper>(
-        [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center()); }, drive);
+    const QRect shown = menu->actionGeometry(entry).intersected(menu->rect());
+    if (shown.isEmpty() || menu->actionAt(shown.center()) != entry) {
+        menu->close();
+        return false;
+    }
+    return driveWhenShown<Helper>([&] { QTest::mouseClick(menu, Qt::LeftButton, {}, shown.center()); }, drive);
 }
 
 } // namespace helper_gui_driver

@@ -20,6 +20,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
 
 #include "../../../common/tests/cloud_test_support.h"
@@ -66,6 +67,7 @@
 #include "widgets/cloud_two_factor_authentication_widget.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
+#include "widgets/style/card_row.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -423,6 +425,75 @@ TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
     EXPECT_EQ(app().project(), before);
     EXPECT_EQ(Archive::databaseUuid(Archive::CURRENT_DATABASE), uuid);
     EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Never made"));
+}
+
+// The Device page's remote-site card on a low window (800 x 500, a 1600 x 1000 screen at
+// scale 2) and on the whole screen: the page scrolls it fully into view above the helper's
+// buttons, never under them, and a click on it there opens the remote-site pages.
+TEST_F(NewProjectHelperGuiTest, TheRemoteSiteCardScrollsIntoViewAboveTheButtons)
+{
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    const struct
+    {
+        QSize size;
+        const char* picture;
+    } windows[] = {{QSize(800, 500), "new_project_remote_card_low"},
+                   {QSize(int(1600 / scale), int(1000 / scale)), "new_project_remote_card_screen"}};
+    for (const auto& shown : windows) {
+        SCOPED_TRACE(shown.picture);
+        window().resize(shown.size);
+        deliverPosted();
+        QCoreApplication::processEvents();
+        const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+            replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Low"));
+            for (int step = 0; step < 3; ++step)
+                click(helper.nextButton());
+            ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+            click(helper.nextButton());
+            ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+            deliverPosted();
+            QCoreApplication::processEvents();
+            CardButton* card = helper.controllerPage()->cloudButton();
+            ASSERT_TRUE(helper.controllerPage()->cloudBox()->isVisible());
+            QScrollArea* scroller = helper.pageScroller();
+            scroller->ensureWidgetVisible(card, 0, 0);
+            QCoreApplication::processEvents();
+            picture(QString::fromLatin1(shown.picture));
+            QWidget* view = scroller->viewport();
+            const QRect inView(card->mapTo(view, QPoint(0, 0)), card->size());
+            EXPECT_TRUE(view->rect().contains(inView))
+                << "the card at " << inView.y() << " + " << inView.height() << " of a view " << view->height() << " high";
+            const QRect onWindow(card->mapTo(&window(), QPoint(0, 0)), card->size());
+            EXPECT_TRUE(window().rect().contains(onWindow));
+            for (QPushButton* button : {helper.cancelButton(), helper.backButton(), helper.finishButton()}) {
+                if (!button->isVisible())
+                    continue;
+                const QRect buttonOnWindow(button->mapTo(&window(), QPoint(0, 0)), button->size());
+                EXPECT_FALSE(onWindow.intersects(buttonOnWindow)) << button->objectName().toStdString();
+                EXPECT_LE(onWindow.bottom(), buttonOnWindow.top()) << "the card lies above the buttons";
+            }
+            // Its details wrap where the page is narrow, every line whole, the card tall enough.
+            const CardStyle filled = card->filledCardStyle();
+            const double room = filled.rect.width() - rowTextLeft(filled) - rowTextRight(filled) + 1;
+            EXPECT_LE(QFontMetricsF(filled.titleFont).horizontalAdvance(filled.title), room);
+            for (const QString& line : filled.subtitle.split(QLatin1Char('\n')))
+                EXPECT_LE(QFontMetricsF(filled.subtitleFont).horizontalAdvance(line), room) << line.toStdString();
+            EXPECT_GE(card->height(), ZelvoStyle::itemRowSize(filled).height()) << "a line cut off";
+            EXPECT_TRUE(filled.subtitle.simplified().startsWith(QStringLiteral("Vantix Controls connected to a Remote Site")));
+            // Where it shows, the user's click on it opens the remote-site pages.
+            click(card);
+            ASSERT_NE(helper.cloudModule(), nullptr);
+            EXPECT_TRUE(isAt(helper, helper.cloudModule()->configurePage()));
+            click(helper.cancelButton());
+            ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+            click(helper.cancelButton());
+        });
+        EXPECT_TRUE(ran);
+        deliverPosted();
+    }
 }
 
 // The Device page's remote-site card: portal, login with a code and a site against the fake

@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -29,6 +30,10 @@
 #include "groups/space.h"
 #include "widgets/browser.h"
 #include "widgets/landing/landing_widget.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "widgets/style/card_row.h"
+#include "widgets/style/zelvo_style.h"
 #include "widgets/svg_view.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"
@@ -257,6 +262,71 @@ TEST_F(WindowFitGuiTest, TheLandingPageFitsTheScreenWithItsVersionLine)
     QLabel* version = landing->versionLabel();
     EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
     EXPECT_GE(version->height(), version->fontMetrics().height());
+}
+
+// The landing page with a recent project, saved as a user saves one and closed: the card
+// of the project shows whole under the Open card, its name and both lines of its details
+// unelided, inside the window.
+TEST_F(WindowFitGuiTest, TheRecentProjectsCardIsWhole)
+{
+    RecentFiles* recent = app().recentFiles();
+    ASSERT_NE(recent, nullptr);
+    const QStringList kept = recent->list();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Lobby.") + app().projectFileExtension());
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    const auto restore = qScopeGuard([&] {
+        Korvel::setFileDialogRunner({});
+        recent->clear();
+        for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+            recent->add(*it);
+    });
+    KorvelApp::saveAction->trigger();
+    deliverPosted();
+    ASSERT_EQ(app().projectFilePath(), file);
+    ASSERT_EQ(recent->list().value(0), RecentFiles::normalisePath(file));
+    // Its card is the only one: a long list would scroll by itself.
+    for (const QString& path : kept)
+        recent->remove(path);
+    KorvelApp::closeAction->trigger();
+    deliverPosted();
+    ASSERT_TRUE(window().isLandingPageShown());
+    fillTheScreen();
+    saveForReview(QStringLiteral("fit_landing_page_recent"));
+    EXPECT_FALSE(pagesScroll());
+    auto* landing = window().findChild<LandingWidget*>();
+    ASSERT_NE(landing, nullptr);
+    for (QWidget* part : std::initializer_list<QWidget*>{landing->logo(), landing->openCard(), landing->recentProjects(),
+                                                         landing->versionLabel()}) {
+        EXPECT_TRUE(insideTheWindow(part));
+        EXPECT_TRUE(uncut(part));
+    }
+    QListView* list = landing->recentProjects()->listView();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QModelIndex row = list->model()->index(0, 0);
+    const QRect where = list->visualRect(row);
+    EXPECT_TRUE(uncut(list));
+    EXPECT_GE(where.top(), 0);
+    EXPECT_LE(where.bottom(), list->viewport()->height() - 1) << "the card is cut at its foot";
+    EXPECT_GE(where.left(), 0);
+    EXPECT_LE(where.right(), list->viewport()->width() - 1);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = where;
+    option.widget = list;
+    option.font = list->font();
+    option.decorationSize = list->iconSize();
+    const CardStyle card = landing->recentProjects()->delegate()->rowOptions(option, row);
+    EXPECT_EQ(card.title, QStringLiteral("Lobby.") + app().projectFileExtension());
+    // Room for the texts, as the row paints them, between the card's left margin and its arrow.
+    const double room = where.width() - rowTextLeft(card) - rowTextRight(card) + 1;
+    EXPECT_LE(QFontMetricsF(card.titleFont).horizontalAdvance(card.title), room) << card.title.toStdString();
+    const QStringList lines = card.subtitle.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_LE(QFontMetricsF(card.subtitleFont).horizontalAdvance(line), room) << line.toStdString();
+    EXPECT_GE(where.height(), ZelvoStyle::itemRowSize(card).height()) << "both lines of the details";
 }
 
 template <class T>

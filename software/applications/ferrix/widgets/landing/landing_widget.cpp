@@ -1,12 +1,17 @@
 #include "widgets/landing/landing_widget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -17,6 +22,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "project/build_info.h"
+#include "widgets/style/card_row.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/svg_view.h"
 
@@ -78,6 +84,36 @@ RecentProjectsWidget::RecentProjectsWidget(RecentFiles* recentFiles, QWidget* pa
 QSize RecentProjectsWidget::sizeHint() const
 {
     return QSize(ProxyWidget<QListView>::sizeHint().width(), minimumSizeHint().height());
+}
+
+QSize RecentProjectsWidget::minimumSizeHint() const
+{
+    QSize least = ProxyWidget<QListView>::minimumSizeHint();
+    const QListView* list = widget();
+    if (m_model->rowCount() > 0) {
+        const int card = list->sizeHintForRow(0) + 2 * list->frameWidth();
+        least.setHeight(std::max(least.height(), card));
+    }
+    return least;
+}
+
+int RecentProjectsWidget::cardsWidth() const
+{
+    const QListView* list = widget();
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.widget = list;
+    option.font = list->font();
+    option.decorationSize = list->iconSize();
+    double widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const CardStyle card = m_delegate->rowOptions(option, m_model->index(row, 0));
+        double text = QFontMetricsF(card.titleFont).horizontalAdvance(card.title);
+        for (const QString& line : card.subtitle.split(QLatin1Char('\n')))
+            text = std::max(text, QFontMetricsF(card.subtitleFont).horizontalAdvance(line));
+        widest = std::max(widest, rowTextLeft(card) + text + rowTextRight(card));
+    }
+    return widest > 0 ? int(std::ceil(widest)) + 2 * list->frameWidth() : 0;
 }
 
 void RecentProjectsWidget::open(const QModelIndex& index)
@@ -166,6 +202,13 @@ LandingWidget::LandingWidget(RecentFiles* recentFiles, OnlineNotificationMonitor
     m_versionLabel->setAlignment(Qt::AlignCenter);
 
     auto* column = new QVBoxLayout(m_content);
+    // The tool bar above keeps the logo off the window's edge, and the version line ends the
+    // column: on a short window (a 1600 x 1000 screen at scale 2) the room goes to a recent
+    // project's card, which would otherwise be cut off or make the page scroll.
+    {
+        const QMargins margins = column->contentsMargins();
+        column->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    }
     column->addWidget(m_logo);
     column->addSpacing(qRound(Korvel::dpiScaled(10)));
     column->addWidget(m_newCard);
@@ -182,11 +225,31 @@ LandingWidget::LandingWidget(RecentFiles* recentFiles, OnlineNotificationMonitor
     column->addWidget(m_versionLabel);
 
     // The column reaches the pane's edges; its own margins keep the cards off them.
-    auto* centre = new CenterLayout(this);
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->setWidthFraction(0.5);
-    centre->addWidget(m_content);
+    m_centre = new CenterLayout(this);
+    m_centre->setContentsMargins(0, 0, 0, 0);
+    m_centre->setWidthFraction(0.5);
+    m_centre->addWidget(m_content);
+    // The cards change with the list of recent projects.
+    connect(m_recentProjects->model(), &QAbstractItemModel::modelReset, this, [this] {
+        m_recentProjects->updateGeometry();
+        fitColumnWidth();
+    });
     retranslateUi();
+}
+
+void LandingWidget::resizeEvent(QResizeEvent* event)
+{
+    TranslatableWidget<QWidget>::resizeEvent(event);
+    fitColumnWidth();
+}
+
+void LandingWidget::fitColumnWidth()
+{
+    if (width() <= 0)
+        return;
+    const QMargins margins = m_content->layout()->contentsMargins();
+    const int wanted = m_recentProjects->cardsWidth() + margins.left() + margins.right();
+    m_centre->setWidthFraction(std::clamp(double(wanted) / width(), 0.5, 1.0));
 }
 
 QString LandingWidget::versionText()

@@ -8,6 +8,7 @@
 #include "widgets/util/helper/card_widgets.h"
 
 class AnnouncementDatabase;
+class CenterLayout;
 class OnlineNotificationMonitor;
 class QLabel;
 class RecentFiles;
@@ -42,6 +43,10 @@ public:
     // As tall as its least height: the list has the column's stretch and takes whatever
     // room is left, so that on a short screen the cards and the version below it still fit.
     QSize sizeHint() const override;
+    // At least as tall as its first card, which a shorter list would cut off at its foot.
+    QSize minimumSizeHint() const override;
+    // The width that shows the name and both detail lines of every card whole.
+    int cardsWidth() const;
     RecentFilesModel* model() const { return m_model; }
     RecentFilesItemDelegate* delegate() const { return m_delegate; }
 
@@ -112,9 +117,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadLogo();
+    // At least half the pane, wider where a recent project's card needs it, up to the whole.
+    void fitColumnWidth();
 
     QWidget* m_content;
     SvgView* m_logo;
@@ -124,4 +132,5 @@ private:
     SoftwareReleaseCardButton* m_releaseCard = nullptr;
     AnnouncementsCardButton* m_announcementsCard = nullptr;
     QLabel* m_versionLabel;
+    CenterLayout* m_centre;
 };

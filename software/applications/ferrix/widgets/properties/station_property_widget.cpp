@@ -221,16 +221,18 @@ void StationPropertyWidget::retranslateUi()
 
 void StationPropertyWidget::alignCaptions()
 {
-    // The groups are grids of their own; one caption column down all three keeps the
-    // editors in line. Captions of a hidden group take no room.
+    // The pairing and simulation groups are grids of their own; one caption column down
+    // both keeps their editors in line. The placement group keeps a column of its own:
+    // under the simulation's long caption the pane, of a fixed width, would leave the space
+    // list too narrow to name "Project Space" whole. Captions of a hidden group take no room.
     int width = 0;
-    const std::pair<QWidget*, QLabel*> captions[] = {
-        {m_placement, m_spaceLabel}, {m_placement, m_xLabel}, {m_placement, m_yLabel},
-        {m_pairing, m_mobilePairingLabel}, {m_simulation, m_physicalOrientationLabel}, {m_simulation, m_orientationLabel}};
+    const std::pair<QWidget*, QLabel*> captions[] = {{m_pairing, m_mobilePairingLabel},
+                                                     {m_simulation, m_physicalOrientationLabel},
+                                                     {m_simulation, m_orientationLabel}};
     for (const auto& [group, caption] : captions) {
         if (!group->isHidden())
             width = std::max(width, caption->sizeHint().width());
     }
-    for (QGridLayout* grid : m_grids)
-        grid->setColumnMinimumWidth(0, width);
+    m_grids[1]->setColumnMinimumWidth(0, width);
+    m_grids[2]->setColumnMinimumWidth(0, width);
 }
