@@ -75,6 +75,11 @@ struct DynamicTextPart
 
     static constexpr int32_t TYPE_NUMBER = 198;
     static constexpr const char* TYPE_NAME = "DynamicTextPart";
+    // The part codes: a literal text, or a field (the time, the date or a text slot) that
+    // the text names. Code 0 marks a change record's text as unset.
+    static constexpr uint8_t UNSET = 0;
+    static constexpr uint8_t LITERAL = 1;
+    static constexpr uint8_t FIELD = 2;
 
     // Unframed: the kind, then the text.
     void read(InStream& in);
@@ -93,7 +98,7 @@ struct DynamicText
     static constexpr int32_t PART_TAG = DynamicTextPart::TYPE_NUMBER;
 
     // A change record whose first part has kind 0 leaves the text alone.
-    bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == 0; }
+    bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == DynamicTextPart::UNSET; }
     bool operator==(const DynamicText&) const = default;
     // Framed with TAG.
     void read(InStream& in);
