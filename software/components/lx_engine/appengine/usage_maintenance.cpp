@@ -13,16 +13,16 @@ template <class F, class None>
 auto dispatchUsers(int32_t usedKind, F&& f, None&& none)
 {
     switch (usedKind) {
-    case 5: return f(type_identity<GroupUsage>());
-    case 6: return f(type_identity<StaticSceneUsage>());
-    case 12: return f(type_identity<DaliInterfaceUsage>());
-    case 14: return f(type_identity<TimelineUsage>());
-    case 16: return f(type_identity<TriggerUsage>());
-    case 29: return f(type_identity<TriggerScriptUsage>());
-    case 34: return f(type_identity<FixtureModelUsage>());
-    case 40: return f(type_identity<IoModuleUsage>());
-    case 41: return f(type_identity<IoMInstanceUsage>());
-    case 54: return f(type_identity<PlaybackGroupUsage>());
+    case UsageKind::GROUP: return f(type_identity<GroupUsage>());
+    case UsageKind::STATIC_SCENE: return f(type_identity<StaticSceneUsage>());
+    case UsageKind::DALI_INTERFACE: return f(type_identity<DaliInterfaceUsage>());
+    case UsageKind::TIMELINE: return f(type_identity<TimelineUsage>());
+    case UsageKind::TRIGGER: return f(type_identity<TriggerUsage>());
+    case UsageKind::TRIGGER_SCRIPT: return f(type_identity<TriggerScriptUsage>());
+    case UsageKind::FIXTURE_MODEL: return f(type_identity<FixtureModelUsage>());
+    case UsageKind::IO_MODULE: return f(type_identity<IoModuleUsage>());
+    case UsageKind::IO_MODULE_INSTANCE: return f(type_identity<IoMInstanceUsage>());
+    case UsageKind::PLAYBACK_GROUP: return f(type_identity<PlaybackGroupUsage>());
     default: return none();
     }
 }
@@ -258,7 +258,7 @@ UsageIdSet usersOf(int32_t usedKind, int32_t usedId, int32_t userKind)
         usedKind,
         [&]<class R>(std::type_identity<R>) {
             // Playback-group users are answered from the committed state.
-            const auto record = usedKind == 54 ? committedRecord<R>() : currentRecord<R>();
+            const auto record = usedKind == UsageKind::PLAYBACK_GROUP ? committedRecord<R>() : currentRecord<R>();
             return record ? record->usersIndex.users(uint32_t(usedId), uint32_t(userKind)) : UsageIdSet();
         },
         [] { return UsageIdSet(); });
@@ -266,7 +266,7 @@ UsageIdSet usersOf(int32_t usedKind, int32_t usedId, int32_t userKind)
 
 bool isUsed(int32_t usedKind, int32_t usedId)
 {
-    if (usedKind == 54)
+    if (usedKind == UsageKind::PLAYBACK_GROUP)
         return false;
     return usage_maintenance_detail::dispatchUsers(
         usedKind,

@@ -15,39 +15,39 @@ template <class Single, class Scoped, class None>
 auto dispatch(int32_t kind, Single&& single, Scoped&& scoped, None&& none)
 {
     switch (kind) {
-    case 2: return single(type_identity<FixtureUsage>(), &FixtureUsage::numberPool);
-    case 5: return single(type_identity<GroupUsage>(), &GroupUsage::numberPool);
-    case 6: return single(type_identity<StaticSceneUsage>(), &StaticSceneUsage::numberPool);
-    case 14: return single(type_identity<TimelineUsage>(), &TimelineUsage::numberPool);
-    case 16: return single(type_identity<TriggerUsage>(), &TriggerUsage::numberPool);
-    case 19: return single(type_identity<ControllerUsage>(), &ControllerUsage::numberPool);
-    case 21: return single(type_identity<KinetPowerSupplyUsage>(), &KinetPowerSupplyUsage::numberPool);
-    case 24:
+    case UsageKind::FIXTURE: return single(type_identity<FixtureUsage>(), &FixtureUsage::numberPool);
+    case UsageKind::GROUP: return single(type_identity<GroupUsage>(), &GroupUsage::numberPool);
+    case UsageKind::STATIC_SCENE: return single(type_identity<StaticSceneUsage>(), &StaticSceneUsage::numberPool);
+    case UsageKind::TIMELINE: return single(type_identity<TimelineUsage>(), &TimelineUsage::numberPool);
+    case UsageKind::TRIGGER: return single(type_identity<TriggerUsage>(), &TriggerUsage::numberPool);
+    case UsageKind::CONTROLLER: return single(type_identity<ControllerUsage>(), &ControllerUsage::numberPool);
+    case UsageKind::KINET_POWER_SUPPLY: return single(type_identity<KinetPowerSupplyUsage>(), &KinetPowerSupplyUsage::numberPool);
+    case UsageKind::INTERFACE_PAGE:
         return scoped(type_identity<InterfaceControlUsage>(), &InterfaceControlUsage::pageNumberPools,
                       Ids::POOL_CAPACITY, true);
-    case 25:
+    case UsageKind::INTERFACE_PAGE_SWITCHER:
         return scoped(type_identity<InterfaceControlUsage>(), &InterfaceControlUsage::pageSwitcherNumberPools,
                       Ids::POOL_CAPACITY, true);
-    case 36:
+    case UsageKind::COMPOSITION:
         return scoped(type_identity<CompositionUsage>(), &CompositionUsage::numberPoolsByOwner, Ids::POOL_CAPACITY,
                       true);
-    case 41:
+    case UsageKind::IO_MODULE_INSTANCE:
         return scoped(type_identity<IoMInstanceUsage>(), &IoMInstanceUsage::instanceNumberPools,
                       Ids::IO_MODULE_INSTANCE_POOL_CAPACITY, true);
-    case 43:
+    case UsageKind::ADJUSTMENT:
         return scoped(type_identity<AdjustmentUsage>(), &AdjustmentUsage::numberPoolsByOwner, Ids::POOL_CAPACITY,
                       true);
-    case 44:
+    case UsageKind::PIXTURE_GROUP:
         return scoped(type_identity<PixtureGroupUsage>(), &PixtureGroupUsage::numberPoolsByContainer,
                       Ids::POOL_CAPACITY, true);
-    case 45: return single(type_identity<SpaceUsage>(), &SpaceUsage::numberPool);
-    case 46: return single(type_identity<TagUsage>(), &TagUsage::tagSetPool);
-    case 47: return scoped(type_identity<TagUsage>(), &TagUsage::tagPools, Ids::POOL_CAPACITY, true);
-    case 48: return single(type_identity<SceneUsage>(), &SceneUsage::numberPool);
-    case 50: return single(type_identity<StationUsage>(), &StationUsage::numberPool);
-    case 54: return single(type_identity<PlaybackGroupUsage>(), &PlaybackGroupUsage::numberPool);
+    case UsageKind::SPACE: return single(type_identity<SpaceUsage>(), &SpaceUsage::numberPool);
+    case UsageKind::TAG_SET: return single(type_identity<TagUsage>(), &TagUsage::tagSetPool);
+    case UsageKind::TAG: return scoped(type_identity<TagUsage>(), &TagUsage::tagPools, Ids::POOL_CAPACITY, true);
+    case UsageKind::SCENE: return single(type_identity<SceneUsage>(), &SceneUsage::numberPool);
+    case UsageKind::STATION: return single(type_identity<StationUsage>(), &StationUsage::numberPool);
+    case UsageKind::PLAYBACK_GROUP: return single(type_identity<PlaybackGroupUsage>(), &PlaybackGroupUsage::numberPool);
     // Bus pools are made only with their controller.
-    case 57:
+    case UsageKind::EDMX_PASS_THROUGH_BUS:
         return scoped(type_identity<ControllerUsage>(), &ControllerUsage::busNumberPools, Ids::POOL_CAPACITY,
                       false);
     case PIXEL_KIND:
@@ -61,16 +61,16 @@ template <class F, class None>
 auto dispatchOwners(int32_t kind, F&& f, None&& none)
 {
     switch (kind) {
-    case 2: return f(type_identity<FixtureUsage>(), &FixtureUsage::ownerNumbers);
-    case 48: return f(type_identity<SceneUsage>(), &SceneUsage::ownerNumbers);
-    case 50: return f(type_identity<StationUsage>(), &StationUsage::ownerNumbers);
+    case UsageKind::FIXTURE: return f(type_identity<FixtureUsage>(), &FixtureUsage::ownerNumbers);
+    case UsageKind::SCENE: return f(type_identity<SceneUsage>(), &SceneUsage::ownerNumbers);
+    case UsageKind::STATION: return f(type_identity<StationUsage>(), &StationUsage::ownerNumbers);
     default: return none();
     }
 }
 
 bool hasOwnerIndex(int32_t kind)
 {
-    return kind == 2 || kind == 48 || kind == 50;
+    return kind == UsageKind::FIXTURE || kind == UsageKind::SCENE || kind == UsageKind::STATION;
 }
 
 } // namespace number_pool_places
@@ -80,7 +80,7 @@ PoolView findNumberPool(int32_t kind, int32_t scope)
     using namespace number_pool_places;
     // Spaces are numbered from the committed state.
     const auto recordOf = [kind]<class R>(type_identity<R>) {
-        return kind == 45 ? committedRecord<R>() : currentRecord<R>();
+        return kind == UsageKind::SPACE ? committedRecord<R>() : currentRecord<R>();
     };
     return dispatch(
         kind,

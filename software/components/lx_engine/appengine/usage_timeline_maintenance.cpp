@@ -39,28 +39,28 @@ TypedReference referenceOf(const TimelineEl* element)
         return {};
     const ParameterValue& value = element->value;
     switch (element->kind()) {
-    case 15:
+    case DmxRecordingParameters::KIND:
         if (const auto* p = value.record<DmxRecordingParameters>())
             return {RECORDING_KIND, p->recordingId};
         break;
-    case 100:
+    case StaticSceneParameters::KIND:
         if (const auto* p = value.record<StaticSceneParameters>())
             return {STATIC_SCENE_KIND, p->staticSceneId};
         break;
-    case 200:
+    case MediaParameters::KIND:
         if (const auto* p = value.record<MediaParameters>())
             return {MEDIA_CLIP_KIND, p->mediaClipId};
         break;
-    case 206:
+    case CustomPresetReferenceParameters::KIND:
         if (const auto* p = value.record<CustomPresetReferenceParameters>())
             return {CUSTOM_PRESET_KIND, p->customPresetId};
         break;
-    case 208:
+    case DynamicTextParameters::KIND:
         if (const auto* p = value.record<DynamicTextParameters>())
             if (p->textProperties.fontId != -1)
                 return {FONT_KIND, uint32_t(p->textProperties.fontId)};
         break;
-    case 301:
+    case DaliByteParameters::SCENE_KIND:
         if (const auto* p = value.record<DaliByteParameters>())
             return {DALI_SCENE_KIND, p->value};
         break;
@@ -193,9 +193,9 @@ void recordTimelineElement(const Timeline& timeline, uint32_t elementId)
         changeReference(*record, reference, uint32_t(timelineId), elementId, true);
     }
     switch (element.kind()) {
-    case 14: addGuiFeatureUse(NAMED_VALUES_FEATURE); break;
-    case 15: addGuiFeatureUse(RECORDING_FEATURE); break;
-    case 205: addGuiFeatureUse(LIVE_VIDEO_FEATURE); break;
+    case NamedValueParameters::KIND: addGuiFeatureUse(NAMED_VALUES_FEATURE); break;
+    case DmxRecordingParameters::KIND: addGuiFeatureUse(RECORDING_FEATURE); break;
+    case WordParameters::KIND: addGuiFeatureUse(LIVE_VIDEO_FEATURE); break;
     default: break;
     }
     if (linkedIdOf(&element) != -1)

@@ -138,6 +138,34 @@ void removeRemoteDeviceSerials(int32_t deviceId, int32_t serialIndex);
 // Object kinds without an array of their own.
 inline constexpr int32_t PIXEL_KIND = 98;
 
+// Object kinds that keep a pool or an index here: the number of the kind's array.
+namespace UsageKind {
+inline constexpr int32_t FIXTURE = 2;
+inline constexpr int32_t GROUP = 5;
+inline constexpr int32_t STATIC_SCENE = 6;
+inline constexpr int32_t DALI_INTERFACE = 12;
+inline constexpr int32_t TIMELINE = 14;
+inline constexpr int32_t TRIGGER = 16;
+inline constexpr int32_t CONTROLLER = 19;
+inline constexpr int32_t KINET_POWER_SUPPLY = 21;
+inline constexpr int32_t INTERFACE_PAGE = 24;
+inline constexpr int32_t INTERFACE_PAGE_SWITCHER = 25;
+inline constexpr int32_t TRIGGER_SCRIPT = 29;
+inline constexpr int32_t FIXTURE_MODEL = 34;
+inline constexpr int32_t COMPOSITION = 36;
+inline constexpr int32_t IO_MODULE = 40;
+inline constexpr int32_t IO_MODULE_INSTANCE = 41;
+inline constexpr int32_t ADJUSTMENT = 43;
+inline constexpr int32_t PIXTURE_GROUP = 44;
+inline constexpr int32_t SPACE = 45;
+inline constexpr int32_t TAG_SET = 46;
+inline constexpr int32_t TAG = 47;
+inline constexpr int32_t SCENE = 48;
+inline constexpr int32_t STATION = 50;
+inline constexpr int32_t PLAYBACK_GROUP = 54;
+inline constexpr int32_t EDMX_PASS_THROUGH_BUS = 57;
+} // namespace UsageKind
+
 // A read-only pool that keeps the record it lives in alive, so it stays valid whatever
 // is committed meanwhile. Empty when the kind or the scope has no pool.
 class PoolView

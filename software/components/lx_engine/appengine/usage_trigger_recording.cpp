@@ -74,51 +74,51 @@ std::vector<int> variableSlots(const TriggerActionData& data)
 {
     using D = TriggerActionData;
     switch (data.kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 41:
-    case 42:
-    case 43:
-    case 10: return {D::TARGET_VAR};
-    case 8: return {D::TARGET_VAR, D::RATE_VAR};
-    case 9: return {D::TARGET_VAR, D::POSITION_VAR};
-    case 13:
-    case 14:
-    case 15:
+    case ACTION_START_TIMELINE:
+    case ACTION_RELEASE_TIMELINE:
+    case ACTION_TOGGLE_TIMELINE:
+    case ACTION_PAUSE_TIMELINE:
+    case ACTION_RESUME_TIMELINE:
+    case ACTION_START_SCENE:
+    case ACTION_RELEASE_SCENE:
+    case ACTION_TOGGLE_SCENE:
+    case ACTION_ENQUEUE_TRIGGER: return {D::TARGET_VAR};
+    case ACTION_SET_TIMELINE_RATE: return {D::TARGET_VAR, D::RATE_VAR};
+    case ACTION_SET_TIMELINE_POSITION: return {D::TARGET_VAR, D::POSITION_VAR};
+    case ACTION_MASTER_INTENSITY:
+    case ACTION_INCREASE_INTENSITY:
+    case ACTION_DECREASE_INTENSITY:
         return {D::INTENSITY_DELAY_VAR, D::INTENSITY_FADE_VAR, D::INTENSITY_TARGET_VAR, D::INTENSITY_LEVEL_VAR};
     // Target, fade, intensity, red, green, blue, temperature, and the second leading word.
-    case 16:
-    case 17: return {4, 6, 15, 11, 12, 13, 17, 1};
+    case ACTION_SET_RGB:
+    case ACTION_CLEAR_RGB: return {4, 6, 15, 11, 12, 13, 17, 1};
     // Slot name, slot value.
-    case 18: return {0, 1};
-    case 21: return {3, 4};
-    case 23: return {2, 3, 4};
-    case 30: return {0, 2, 4};
-    case 31: return {1, 3, 5};
-    case 32:
-    case 33: return {0, 1};
-    case 34: return {1, 3};
-    case 36: return {1, 2};
-    case 35:
-    case 37:
-    case 53:
-    case 57: return {1};
-    case 39: return {2, 4, 6, 8};
-    case 44: {
+    case ACTION_SET_TEXT_SLOT: return {0, 1};
+    case ACTION_ETHERNET_OUTPUT: return {3, 4};
+    case ACTION_DIGITAL_OUTPUT: return {2, 3, 4};
+    case ACTION_BUTTON_STATION: return {0, 2, 4};
+    case ACTION_TOUCH_VALUE: return {1, 3, 5};
+    case ACTION_TOUCH_TEXT:
+    case ACTION_TOUCH_TEXT_ALT: return {0, 1};
+    case ACTION_TOUCH_PAGE: return {1, 3};
+    case ACTION_TOUCH_BYTE: return {1, 2};
+    case ACTION_TOUCH_FLAG:
+    case ACTION_TOUCH_FLAG_ALT:
+    case ACTION_TOUCH_MESSAGE_FLAG:
+    case ACTION_BUTTON_STATION_FLAG: return {1};
+    case ACTION_QUENDLE: return {2, 4, 6, 8};
+    case ACTION_TARGET_VALUE: {
         std::vector<int> fields{0};
         if (data.parameters[D::MODE_44] >= 1 && data.parameters[D::MODE_44] <= 3)
             fields.push_back(5);
         fields.insert(fields.end(), {7, 9, 11});
         return fields;
     }
-    case 45: return {0, 4, 6, 8};
+    case ACTION_TARGET_RAMP: return {0, 4, 6, 8};
     // Volume; log message.
-    case 49: return {1};
-    case 50: return {0};
-    case 56: return {3, 6};
+    case ACTION_SET_VOLUME: return {1};
+    case ACTION_LOG_MESSAGE: return {0};
+    case ACTION_DALI2_SET_FEEDBACK: return {3, 6};
     default: return {};
     }
 }
@@ -171,28 +171,28 @@ void addVariables(UsageFootprint& footprint, const TriggerAction& action)
 int32_t actionFeature(int32_t kind)
 {
     switch (kind) {
-    case 19: return feature(GuiFeature::Timecode);
-    case 20: return feature(GuiFeature::Serial);
-    case 21: return feature(GuiFeature::Ethernet);
-    case 22: return feature(GuiFeature::Midi);
-    case 23: return feature(GuiFeature::DigitalAnalogIo);
-    case 29: return feature(GuiFeature::Audio);
-    case 30:
-    case 57: return feature(GuiFeature::ButtonStation);
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 53: return feature(GuiFeature::TouchDevices);
-    case 38: return feature(GuiFeature::EdmxPassThrough);
-    case 39: return feature(GuiFeature::ZmrQuendleMarrowin);
-    case 49: return feature(GuiFeature::TimelineAudio);
-    case 51:
-    case 52:
-    case 55: return feature(GuiFeature::RemoteSiteIntegration);
+    case ACTION_SET_TIMECODE: return feature(GuiFeature::Timecode);
+    case ACTION_SERIAL_OUTPUT: return feature(GuiFeature::Serial);
+    case ACTION_ETHERNET_OUTPUT: return feature(GuiFeature::Ethernet);
+    case ACTION_MIDI_OUTPUT: return feature(GuiFeature::Midi);
+    case ACTION_DIGITAL_OUTPUT: return feature(GuiFeature::DigitalAnalogIo);
+    case ACTION_TOGGLE_AUDIO: return feature(GuiFeature::Audio);
+    case ACTION_BUTTON_STATION:
+    case ACTION_BUTTON_STATION_FLAG: return feature(GuiFeature::ButtonStation);
+    case ACTION_TOUCH_VALUE:
+    case ACTION_TOUCH_TEXT:
+    case ACTION_TOUCH_TEXT_ALT:
+    case ACTION_TOUCH_PAGE:
+    case ACTION_TOUCH_FLAG:
+    case ACTION_TOUCH_BYTE:
+    case ACTION_TOUCH_FLAG_ALT:
+    case ACTION_TOUCH_MESSAGE_FLAG: return feature(GuiFeature::TouchDevices);
+    case ACTION_EDMX_PASS_THROUGH: return feature(GuiFeature::EdmxPassThrough);
+    case ACTION_QUENDLE: return feature(GuiFeature::ZmrQuendleMarrowin);
+    case ACTION_SET_VOLUME: return feature(GuiFeature::TimelineAudio);
+    case ACTION_REMOTE_SITE_NOTIFICATION:
+    case ACTION_RUN_REMOTE_SITE_TASK:
+    case ACTION_RERUN_REMOTE_SITE_EVENT: return feature(GuiFeature::RemoteSiteIntegration);
     default: return -1;
     }
 }
@@ -218,48 +218,48 @@ UsageFootprint triggerFootprint(const Trigger& trigger, const IoMTypeTracker* ty
     const int32_t p2 = trigger.match.parameters[1];
     const int32_t type = trigger.kind();
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
+    case TRIGGER_TIMELINE_START:
+    case TRIGGER_TIMELINE_END:
+    case TRIGGER_TIMELINE_FLAG:
+    case TRIGGER_TIMELINE_RELEASE:
         footprint.addReference(TIMELINE_KIND, p1);
         footprint.addReference(PLAYBACK_GROUP_KIND, p2);
         break;
-    case 9:
-    case 10: footprint.addGuiFeature(feature(GuiFeature::DigitalAnalogIo)); break;
-    case 11: footprint.addGuiFeature(feature(GuiFeature::Serial)); break;
-    case 12: footprint.addGuiFeature(feature(GuiFeature::Ethernet)); break;
-    case 13:
-    case 35: footprint.addGuiFeature(feature(GuiFeature::DmxIn)); break;
-    case 14: footprint.addGuiFeature(feature(GuiFeature::Midi)); break;
-    case 15: footprint.addGuiFeature(feature(GuiFeature::Audio)); break;
-    case 16:
+    case TRIGGER_DIGITAL_INPUT:
+    case TRIGGER_ANALOG_INPUT: footprint.addGuiFeature(feature(GuiFeature::DigitalAnalogIo)); break;
+    case TRIGGER_SERIAL: footprint.addGuiFeature(feature(GuiFeature::Serial)); break;
+    case TRIGGER_ETHERNET: footprint.addGuiFeature(feature(GuiFeature::Ethernet)); break;
+    case TRIGGER_DMX_IN:
+    case TRIGGER_DMX_INPUT_STATE: footprint.addGuiFeature(feature(GuiFeature::DmxIn)); break;
+    case TRIGGER_MIDI: footprint.addGuiFeature(feature(GuiFeature::Midi)); break;
+    case TRIGGER_AUDIO: footprint.addGuiFeature(feature(GuiFeature::Audio)); break;
+    case TRIGGER_DALI_EVENT:
         footprint.addGuiFeature(feature(GuiFeature::Dali));
         if (uint8_t(p2) == 3 || uint8_t(p2) == 4)
             footprint.addGuiFeature(feature(GuiFeature::TridonicCustomDaliCommands));
         break;
-    case 17:
-    case 18:
-    case 39:
-    case 40:
-    case 41: footprint.addGuiFeature(feature(GuiFeature::Dali)); break;
-    case 19:
-    case 20: footprint.addGuiFeature(feature(GuiFeature::Kuv)); break;
-    case 21: footprint.addGuiFeature(feature(GuiFeature::ButtonStation)); break;
-    case 30: footprint.addGuiFeature(feature(GuiFeature::ZmrQuendleMarrowin)); break;
-    case 31:
-    case 32:
+    case TRIGGER_DALI_INPUT:
+    case TRIGGER_DALI_COMMAND:
+    case TRIGGER_DALI_A:
+    case TRIGGER_DALI_BA:
+    case TRIGGER_DALI_AB: footprint.addGuiFeature(feature(GuiFeature::Dali)); break;
+    case TRIGGER_KUV_ON:
+    case TRIGGER_KUV_OFF: footprint.addGuiFeature(feature(GuiFeature::Kuv)); break;
+    case TRIGGER_REMOTE_DEVICE: footprint.addGuiFeature(feature(GuiFeature::ButtonStation)); break;
+    case TRIGGER_QUENDLE: footprint.addGuiFeature(feature(GuiFeature::ZmrQuendleMarrowin)); break;
+    case TRIGGER_SCENE_STARTED:
+    case TRIGGER_SCENE_RELEASE:
         footprint.addReference(STATIC_SCENE_KIND, p1);
         footprint.addReference(PLAYBACK_GROUP_KIND, p2);
         footprint.addGuiFeature(feature(GuiFeature::Scene));
         break;
-    case 33:
+    case TRIGGER_IO_MODULE:
         addIoModule(footprint, types, TRIGGER_KIND, trigger.ioModuleTypeId(), trigger.ioModuleInstanceId());
         break;
-    case 34: footprint.addGuiFeature(feature(GuiFeature::LiveVideo)); break;
-    case 36: footprint.addGuiFeature(feature(GuiFeature::RemoteSiteIntegration)); break;
-    case 37:
-    case 38: footprint.addGuiFeature(feature(GuiFeature::MultiControllerProject)); break;
+    case TRIGGER_LIVE_VIDEO: footprint.addGuiFeature(feature(GuiFeature::LiveVideo)); break;
+    case TRIGGER_REMOTE_SITE_STATE: footprint.addGuiFeature(feature(GuiFeature::RemoteSiteIntegration)); break;
+    case TRIGGER_CONTROLLER_ONLINE:
+    case TRIGGER_CONTROLLER_OFFLINE: footprint.addGuiFeature(feature(GuiFeature::MultiControllerProject)); break;
     default:
         if (type >= TRIGGER_TOUCH_FIRST && type <= TRIGGER_TOUCH_LAST)
             footprint.addGuiFeature(feature(GuiFeature::TouchDevices));
@@ -276,41 +276,41 @@ UsageFootprint conditionFootprint(const TriggerCondition& condition, const IoMTy
     const int32_t p1 = condition.data.parameters[0];
     const int32_t p2 = condition.data.parameters[1];
     switch (condition.kind()) {
-    case 0:
-    case 1:
+    case CONDITION_TIMELINE_RUNNING:
+    case CONDITION_TIMELINE_ONSTAGE:
         footprint.addReference(TIMELINE_KIND, p1);
         footprint.addReference(PLAYBACK_GROUP_KIND, p2);
         break;
-    case 5:
+    case CONDITION_SCRIPT:
         footprint.addReference(SCRIPT_KIND, p1);
         footprint.addGuiFeature(feature(GuiFeature::LuaScript));
         break;
-    case 6:
-    case 7:
-    case 8: footprint.addGuiFeature(feature(GuiFeature::DigitalAnalogIo)); break;
-    case 9:
-    case 19: footprint.addGuiFeature(feature(GuiFeature::DmxIn)); break;
-    case 10: footprint.addGuiFeature(feature(GuiFeature::Kuv)); break;
-    case 11: footprint.addGuiFeature(feature(GuiFeature::ButtonStation)); break;
-    case 21: footprint.addGuiFeature(feature(GuiFeature::TouchDevices)); break;
-    case 12: footprint.addGuiFeature(feature(GuiFeature::EdmxPassThrough)); break;
-    case 13:
-    case 14:
+    case CONDITION_DIGITAL_INPUT:
+    case CONDITION_ANALOG_INPUT:
+    case CONDITION_ANALOG_INPUT_ALT: footprint.addGuiFeature(feature(GuiFeature::DigitalAnalogIo)); break;
+    case CONDITION_DMX_IN:
+    case CONDITION_DMX_INPUT: footprint.addGuiFeature(feature(GuiFeature::DmxIn)); break;
+    case CONDITION_KUV: footprint.addGuiFeature(feature(GuiFeature::Kuv)); break;
+    case CONDITION_REMOTE_DEVICE: footprint.addGuiFeature(feature(GuiFeature::ButtonStation)); break;
+    case CONDITION_TOUCH_DEVICE: footprint.addGuiFeature(feature(GuiFeature::TouchDevices)); break;
+    case CONDITION_EDMX_PASS_THROUGH: footprint.addGuiFeature(feature(GuiFeature::EdmxPassThrough)); break;
+    case CONDITION_DALI_INTERFACE:
+    case CONDITION_DALI_COMMAND:
         footprint.addReference(DALI_INTERFACE_KIND, condition.daliInterfaceId());
         footprint.addGuiFeature(feature(GuiFeature::Dali));
         break;
-    case 15:
+    case CONDITION_SCENE_ONSTAGE:
         footprint.addReference(STATIC_SCENE_KIND, p1);
         footprint.addReference(PLAYBACK_GROUP_KIND, p2);
         footprint.addGuiFeature(feature(GuiFeature::Scene));
         break;
-    case 16:
+    case CONDITION_IO_MODULE:
         addIoModule(footprint, types, CONDITION_KIND, condition.ioModuleTypeId(), condition.ioModuleInstanceId());
         break;
-    case 17: footprint.addGuiFeature(feature(GuiFeature::LiveVideo)); break;
-    case 18: addProtocol(footprint, p1 & 0xFFFF); break;
-    case 20: footprint.addGuiFeature(feature(GuiFeature::RemoteSiteIntegration)); break;
-    case 22: footprint.addGuiFeature(feature(GuiFeature::MultiControllerProject)); break;
+    case CONDITION_LIVE_VIDEO: footprint.addGuiFeature(feature(GuiFeature::LiveVideo)); break;
+    case CONDITION_OUTPUT_PROTOCOL: addProtocol(footprint, p1 & 0xFFFF); break;
+    case CONDITION_REMOTE_SITE: footprint.addGuiFeature(feature(GuiFeature::RemoteSiteIntegration)); break;
+    case CONDITION_CONTROLLER: footprint.addGuiFeature(feature(GuiFeature::MultiControllerProject)); break;
     default: break;
     }
     return footprint;
@@ -326,27 +326,27 @@ UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker
     const auto& p = action.data.parameters;
     const int32_t type = action.kind();
     switch (type) {
-    case 0:
+    case ACTION_START_TIMELINE:
         footprint.addReference(TIMELINE_KIND, p[D::TARGET_ID]);
         footprint.addReference(PLAYBACK_GROUP_KIND, action.releaseTarget().group);
         break;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 9: footprint.addReference(TIMELINE_KIND, p[D::TARGET_ID]); break;
-    case 3: footprint.addReference(PLAYBACK_GROUP_KIND, action.releaseTarget().group); break;
-    case 10: footprint.addReference(TRIGGER_KIND, p[D::TARGET_ID]); break;
-    case 11:
+    case ACTION_RELEASE_TIMELINE:
+    case ACTION_TOGGLE_TIMELINE:
+    case ACTION_PAUSE_TIMELINE:
+    case ACTION_RESUME_TIMELINE:
+    case ACTION_SET_TIMELINE_RATE:
+    case ACTION_SET_TIMELINE_POSITION: footprint.addReference(TIMELINE_KIND, p[D::TARGET_ID]); break;
+    case ACTION_RELEASE_ALL: footprint.addReference(PLAYBACK_GROUP_KIND, action.releaseTarget().group); break;
+    case ACTION_ENQUEUE_TRIGGER: footprint.addReference(TRIGGER_KIND, p[D::TARGET_ID]); break;
+    case ACTION_RUN_SCRIPT:
         footprint.addReference(SCRIPT_KIND, p[D::TARGET_ID]);
         footprint.addGuiFeature(feature(GuiFeature::LuaScript));
         break;
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17: {
+    case ACTION_MASTER_INTENSITY:
+    case ACTION_INCREASE_INTENSITY:
+    case ACTION_DECREASE_INTENSITY:
+    case ACTION_SET_RGB:
+    case ACTION_CLEAR_RGB: {
         const bool rgb = type == ACTION_SET_RGB || type == ACTION_CLEAR_RGB;
         const int32_t targetKind = p[rgb ? D::RGB_TARGET_KIND : D::INTENSITY_TARGET_KIND];
         const int32_t targetNumber = p[rgb ? D::RGB_TARGET_ID : D::INTENSITY_TARGET_ID];
@@ -356,37 +356,38 @@ UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker
             addContentTarget(footprint, targetNumber);
         break;
     }
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 40: {
+    case ACTION_DALI_SET_LEVEL:
+    case ACTION_DALI_RECALL_SCENE:
+    case ACTION_DALI_COMMAND:
+    case ACTION_DALI_START_EMERGENCY_TEST:
+    case ACTION_DALI_STOP_EMERGENCY_TEST:
+    case ACTION_DALI_OTHER: {
         footprint.addReference(DALI_INTERFACE_KIND, action.daliInterfaceId());
         footprint.addGuiFeature(feature(GuiFeature::Dali));
         const uint8_t kind = action.data.daliCommand.kind();
-        if (type == ACTION_DALI_COMMAND && (kind == 3 || kind == 4))
+        if (type == ACTION_DALI_COMMAND
+            && (kind == DaliMacro::KIND_CUSTOM_FIRST || kind == DaliMacro::KIND_CUSTOM_LAST))
             footprint.addGuiFeature(feature(GuiFeature::TridonicCustomDaliCommands));
         break;
     }
-    case 41:
+    case ACTION_START_SCENE:
         footprint.addReference(STATIC_SCENE_KIND, p[D::TARGET_ID]);
         footprint.addReference(PLAYBACK_GROUP_KIND, action.releaseTarget().group);
         footprint.addGuiFeature(feature(GuiFeature::Scene));
         break;
-    case 42:
-    case 43:
+    case ACTION_RELEASE_SCENE:
+    case ACTION_TOGGLE_SCENE:
         footprint.addReference(STATIC_SCENE_KIND, p[D::TARGET_ID]);
         footprint.addGuiFeature(feature(GuiFeature::Scene));
         break;
     // The content target of kinds 44 and 45 is the number stored after the leading field.
-    case 44:
-    case 45: addContentTarget(footprint, p[1]); break;
-    case 46:
+    case ACTION_TARGET_VALUE:
+    case ACTION_TARGET_RAMP: addContentTarget(footprint, p[1]); break;
+    case ACTION_IO_MODULE:
         addIoModule(footprint, types, ACTION_KIND, action.ioModuleTypeId(), action.ioModuleInstanceId());
         break;
-    case 47: addProtocol(footprint, p[0] & 0xFFFF); break;
-    case 56:
+    case ACTION_OUTPUT_PROTOCOL: addProtocol(footprint, p[0] & 0xFFFF); break;
+    case ACTION_DALI2_SET_FEEDBACK:
         footprint.addReference(DALI_INTERFACE_KIND, action.daliInterfaceId());
         footprint.addGuiFeature(feature(GuiFeature::Dali));
         break;

@@ -100,22 +100,22 @@ bool engineRunTiming(const TimelineEl& record, uint8_t& mode, uint32_t& value)
         return true;
     };
     switch (record.kind()) {
-    case 200:
+    case MediaParameters::KIND:
         return take(record.value.record<MediaParameters>());
-    case 203:
+    case EscapeParameters::KIND:
         if (const EscapeParameters* p = record.value.record<EscapeParameters>()) {
             mode = 1;
             value = p->speed;
             return true;
         }
         return false;
-    case 207:
+    case NoiseParameters::KIND:
         return take(record.value.record<NoiseParameters>());
-    case 211:
+    case OutbreakParameters::KIND:
         return take(record.value.record<OutbreakParameters>());
-    case 217:
+    case DropsParameters::KIND:
         return take(record.value.record<DropsParameters>());
-    case 219:
+    case ColourListWaveParameters::KIND:
         return take(record.value.record<ColourListWaveParameters>());
     default:
         return false;
@@ -173,29 +173,29 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     using namespace ContributionDetail;
     const TimelineEl& record = fragment.getTimelineEl();
     switch (record.kind()) {
-    case 1:
+    case GradientParameters::KIND:
         if (const GradientParameters* p = record.value.record<GradientParameters>())
             blocked<ColourGradientPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
         break;
-    case 2:
+    case ColourSampleParameters::KIND:
         if (const ColourSampleParameters* p = record.value.record<ColourSampleParameters>())
             blocked<ColourSamplePreset>(fragment, accumulator, p->threeU16[1], p->threeU16[2], true);
         break;
-    case 3:
+    case RainbowParameters::KIND:
         if (const RainbowParameters* p = record.value.record<RainbowParameters>())
             blocked<RainbowPreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
-    case 6:
+    case ColourSequenceParameters::KIND:
         if (const ColourSequenceParameters* p = record.value.record<ColourSequenceParameters>())
             blocked<ColourSequencePreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
-    case 4:
+    case StrobeParameters::KIND:
         plain<StrobePreset>(fragment, accumulator, true);
         break;
-    case 5:
+    case ShimmerParameters::KIND:
         plain<ShimmerPreset>(fragment, accumulator, true);
         break;
-    case 7:
+    case ChaseParameters::KIND:
         if (const ChaseParameters* p = record.value.record<ChaseParameters>()) {
             if (p->firstU16 != 0)
                 blocked<ColourOnColourPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
@@ -203,48 +203,48 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
                 plain<ColourOnColourPreset>(fragment, accumulator, false);
         }
         break;
-    case 8:
-    case 11:
+    case SingleColourParameters::WHITE_KIND:
+    case SingleColourParameters::KIND:
         if (const SingleColourParameters* p = record.value.record<SingleColourParameters>())
             blocked<ColourPreset>(fragment, accumulator, p->thirdU16, p->fourthU16, true);
         break;
-    case 9:
+    case FlickerParameters::KIND:
         plain<FlickerPreset>(fragment, accumulator, false);
         break;
-    case 12:
+    case SingleChaseParameters::KIND:
         if (const SingleChaseParameters* p = record.value.record<SingleChaseParameters>())
             blocked<BurstPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
         break;
-    case 13:
+    case TwoColourParameters::KIND:
         plain<ColourFadePreset>(fragment, accumulator, true);
         break;
-    case 100:
+    case StaticSceneParameters::KIND:
         accumulateSceneActive(fragment, accumulator);
         break;
-    case 200:
-    case 203:
-    case 207:
-    case 211:
-    case 217:
-    case 219:
+    case MediaParameters::KIND:
+    case EscapeParameters::KIND:
+    case NoiseParameters::KIND:
+    case OutbreakParameters::KIND:
+    case DropsParameters::KIND:
+    case ColourListWaveParameters::KIND:
         forEachTarget(fragment, accumulator, &addEngineRunElement);
         break;
-    case 201:
+    case RainbowContourParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<Rainbow2dPreset>);
         break;
-    case 202:
+    case GradientContourParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<Gradient2dPreset>);
         break;
-    case 204:
+    case TwoColourContourParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourOnColour2dPreset>);
         break;
-    case 209:
+    case ColourSequenceContourParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourSequence2dPreset>);
         break;
-    case 214:
+    case DotPatternParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<PomaricPreset>);
         break;
-    case 218:
+    case SingleContourParameters::KIND:
         forEachTarget(fragment, accumulator, &matrixCallback<Burst2dPreset>);
         break;
     default:
@@ -259,7 +259,8 @@ void accumulateRelease(const TimelineFragment& fragment, LookAccumulator& accumu
         accumulateSceneRelease(fragment, accumulator);
         return;
     }
-    if (!((kind >= 1 && kind <= 15) || (kind >= 200 && kind <= 219)))
+    if (!((kind >= ParameterValue::FIRST_LAYOUT_KIND && kind <= ParameterValue::LAST_LAYOUT_KIND)
+          || (kind >= ParameterValue::FIRST_STRUCTURED_KIND && kind <= ParameterValue::LAST_STRUCTURED_KIND)))
         return;
     const ElementTargetSet set(fragment.getTimelineEl());
     if (set.mask.find_first() != bitvector::npos)

@@ -27,17 +27,17 @@ SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32
     const auto offset = [&] { return canDivide ? int32_t(double(uint32_t(period) * index) / x) : 0; };
     const auto stepPeriod = [&] { return canDivide ? int32_t(period / x) : period; };
     switch (spreadKind) {
-    case 1:
+    case SPREAD_CHASE:
         timing.phaseOffset = offset();
         break;
-    case 2:
+    case SPREAD_CHASE_DIVIDED:
         timing.phaseOffset = offset();
         timing.stepPeriod = stepPeriod();
         break;
-    case 3:
+    case SPREAD_STEPPED:
         timing.stepped = true;
         break;
-    case 4:
+    case SPREAD_CHASE_DIVIDED_STEPPED:
         timing.phaseOffset = offset();
         timing.stepPeriod = stepPeriod();
         timing.stepped = true;
@@ -56,7 +56,8 @@ SpreadTimer::SpreadTimer(int spreadKind, int32_t period, uint32_t count, uint32_
     m_period = period;
     m_x = double(count * scale) / 65536.0;
     m_canDivide = m_x > 0;
-    m_offsets = spreadKind == 1 || spreadKind == 2 || spreadKind == 4;
+    m_offsets =
+        spreadKind == SPREAD_CHASE || spreadKind == SPREAD_CHASE_DIVIDED || spreadKind == SPREAD_CHASE_DIVIDED_STEPPED;
 }
 
 IntensityCmy rgbDataToIntensityCmy(const RGBData& colour)

@@ -22,6 +22,17 @@ struct SpreadTiming
     int32_t stepPeriod = 0;
     bool stepped = false;
 };
+// The spread kinds that presets store: all elements in step, a chase that offsets each
+// element's phase, and the chase or the step alone with the step period divided over the
+// elements. Any other kind spreads nothing.
+enum SpreadKind : int
+{
+    SPREAD_IN_STEP = 0,
+    SPREAD_CHASE = 1,
+    SPREAD_CHASE_DIVIDED = 2,
+    SPREAD_STEPPED = 3,
+    SPREAD_CHASE_DIVIDED_STEPPED = 4,
+};
 SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32_t count, uint32_t scale);
 
 // spreadTiming for the indexes of one count: what does not depend on the index is worked

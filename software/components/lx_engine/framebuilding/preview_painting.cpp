@@ -27,12 +27,12 @@ bool drawable(const RGBData& colour)
 double transferred(double a, int kind)
 {
     switch (kind) {
-    case 1:
-    case 4:
+    case TRANSFER_THERE_AND_BACK:
+    case TRANSFER_THERE_AND_BACK_ALT:
         return a <= 0.5 ? 2 * a : 1 - (a - 0.5) * 2;
-    case 3:
+    case TRANSFER_HARD_STEP:
         return a <= 0.5 ? 0 : 1;
-    case 5:
+    case TRANSFER_REVERSED:
         return 1 - a;
     default:
         return a;
@@ -97,13 +97,13 @@ void paintColourStrips(const std::vector<RGBData>& colours, int kind, QPainter& 
     const int n = std::min(width, int(colours.size()));
     if (n <= 0)
         return;
-    const int strips = kind == 2 && n > 1 ? 2 * n - 2 : n;
+    const int strips = kind == STRIPS_THERE_AND_BACK && n > 1 ? 2 * n - 2 : n;
     const double stripWidth = double(width) / strips;
     for (int i = 0; i < strips; ++i) {
         int index = i;
-        if (kind == 1)
+        if (kind == STRIPS_REVERSED)
             index = n - i - 1;
-        else if (kind == 2 && i >= n)
+        else if (kind == STRIPS_THERE_AND_BACK && i >= n)
             index = 2 * n - i - 2;
         const QColor colour = PreviewPaintingDetail::shownColour(colours[size_t(index)]);
         // A colour that is not chosen leaves its strip as it was.

@@ -15,6 +15,22 @@ class QPainter;
 // Seven stops from the colour round the hue circle (backwards: the other way), across the
 // bounding box.
 QLinearGradient rainbowGradient(const RGBData& colour, bool backwards);
+// The orders of colour strips and the transfer kinds of a shape blend, as presets store
+// them; 1 and 4 blend alike.
+enum StripOrder : int
+{
+    STRIPS_IN_ORDER = 0,
+    STRIPS_REVERSED = 1,
+    STRIPS_THERE_AND_BACK = 2,
+};
+enum TransferKind : int
+{
+    TRANSFER_STRAIGHT = 0,
+    TRANSFER_THERE_AND_BACK = 1,
+    TRANSFER_HARD_STEP = 3,
+    TRANSFER_THERE_AND_BACK_ALT = 4,
+    TRANSFER_REVERSED = 5,
+};
 // Vertical strips of the colours: kind 1 reversed, kind 2 there and back, else in order.
 void paintColourStrips(const std::vector<RGBData>& colours, int kind, QPainter& painter, int width, int height);
 // Blends from colour A to colour B along the shape, pixel by pixel; an absent colour is

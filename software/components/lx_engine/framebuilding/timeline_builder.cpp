@@ -36,13 +36,14 @@ bool BuildQueue::enqueue(uint32_t key, const BuildOperation& operation)
             entry.cancel->exchange(true);
         else
             list.erase(match);
-        if (operation.type == 1) {
+        if (operation.type == BuildOperation::BUILD) {
             // A new rebuild makes the pending filter of the same element pointless.
             auto pending = list.begin();
             if (entry.taken && pending != list.end())
                 ++pending;
             const auto filter = std::find_if(pending, list.end(), [&](const BuildOperation& o) {
-                return o.type == 2 && o.first == operation.first && o.second == operation.second;
+                return o.type == BuildOperation::FOLLOW_UP && o.first == operation.first
+                    && o.second == operation.second;
             });
             if (filter != list.end())
                 list.erase(filter);
@@ -220,31 +221,31 @@ bool decode(uint32_t timelineId, uint32_t value, uint32_t& key, BuildOperation& 
     switch (kind) {
     case TimelineBuilder::MARK_FRAME_ARRAY_OBSOLETE:
         key = BuildQueue::key(low, BuildQueue::FRAME_ARRAY);
-        operation = {3, 0, 0};
+        operation = {BuildOperation::MARK_OBSOLETE, 0, 0};
         return true;
     case TimelineBuilder::RESTORE_FRAME_ARRAY:
         key = BuildQueue::key(low, BuildQueue::FRAME_ARRAY);
-        operation = {4, 0, 0};
+        operation = {BuildOperation::RESTORE_OBSOLETE, 0, 0};
         return true;
     case TimelineBuilder::BUILD_CUE:
         key = BuildQueue::key(timelineId, BuildQueue::TIMELINE);
-        operation = {1, low, 0};
+        operation = {BuildOperation::BUILD, low, 0};
         return true;
     case TimelineBuilder::REBUILD_FRAME_ARRAY:
         key = BuildQueue::key(frameArrayId, BuildQueue::FRAME_ARRAY);
-        operation = {1, timelineId, elementId};
+        operation = {BuildOperation::BUILD, timelineId, elementId};
         return true;
     case TimelineBuilder::BUILD_IGNORED:
         key = BuildQueue::key(timelineId, BuildQueue::IGNORED);
-        operation = {1, low, 0};
+        operation = {BuildOperation::BUILD, low, 0};
         return true;
     case TimelineBuilder::DISTRIBUTE_CUE:
         key = BuildQueue::key(timelineId, BuildQueue::TIMELINE);
-        operation = {2, low, 0};
+        operation = {BuildOperation::FOLLOW_UP, low, 0};
         return true;
     case TimelineBuilder::FILTER_FRAME_ARRAY:
         key = BuildQueue::key(frameArrayId, BuildQueue::FRAME_ARRAY);
-        operation = {2, timelineId, elementId};
+        operation = {BuildOperation::FOLLOW_UP, timelineId, elementId};
         return true;
     default:
         return false;
@@ -260,14 +261,14 @@ std::optional<BuildOperation> carryOutTimeline(uint32_t id, const BuildOperation
     TimelineBuilder::CueFunction function;
     {
         std::lock_guard lock(workMutex());
-        function = operation.type == 1 ? work().buildTimelineCue : work().distributeTimelineCue;
+        function = operation.type == BuildOperation::BUILD ? work().buildTimelineCue : work().distributeTimelineCue;
     }
-    if (operation.type == 1) {
+    if (operation.type == BuildOperation::BUILD) {
         if (function)
             function(*timeline, int32_t(operation.first));
         if (!cancel->load())
-            return BuildOperation{2, operation.first, 0};
-    } else if (operation.type == 2 && function) {
+            return BuildOperation{BuildOperation::FOLLOW_UP, operation.first, 0};
+    } else if (operation.type == BuildOperation::FOLLOW_UP && function) {
         function(*timeline, int32_t(operation.first));
     }
     return std::nullopt;
@@ -277,7 +278,7 @@ std::optional<BuildOperation> carryOutFrameArray(uint32_t id, const BuildOperati
                                                  const std::atomic<bool>* cancel, const QString& folder)
 {
     switch (operation.type) {
-    case 1: {
+    case BuildOperation::BUILD: {
         const auto timeline = Archive::get<Timeline>(Archive::ObjectId(operation.first));
         if (!timeline || !timeline->hasElement(operation.second))
             return std::nullopt;
@@ -296,9 +297,10 @@ std::optional<BuildOperation> carryOutFrameArray(uint32_t id, const BuildOperati
         const int result = rebuild(*timeline, operation.second, cancel);
         if (result == -1 || cancel->load())
             return std::nullopt;
-        return BuildOperation{2, operation.first | (result == 1 ? RENEW_BIT : 0), operation.second};
+        return BuildOperation{BuildOperation::FOLLOW_UP, operation.first | (result == 1 ? RENEW_BIT : 0),
+                              operation.second};
     }
-    case 2: {
+    case BuildOperation::FOLLOW_UP: {
         const auto timeline = Archive::get<Timeline>(Archive::ObjectId(operation.first & ~RENEW_BIT));
         TimelineBuilder::FilterFunction filter;
         {
@@ -309,10 +311,10 @@ std::optional<BuildOperation> carryOutFrameArray(uint32_t id, const BuildOperati
             filter(*timeline, operation.second, (operation.first & RENEW_BIT) != 0, cancel);
         return std::nullopt;
     }
-    case 3:
+    case BuildOperation::MARK_OBSOLETE:
         FrameArrayFiles::markObsolete(id, folder);
         return std::nullopt;
-    case 4:
+    case BuildOperation::RESTORE_OBSOLETE:
         FrameArrayFiles::restoreObsolete(id, folder);
         return std::nullopt;
     default:

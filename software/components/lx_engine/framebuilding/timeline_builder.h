@@ -18,6 +18,16 @@ class Timeline;
 // One step of a queue entry: (type, first, second).
 struct BuildOperation
 {
+    // A build (a cue at a time, or an element's frame array) is followed on the same entry
+    // by its follow-up (the cue's distribution, the frame array's filter).
+    enum Type : int32_t
+    {
+        BUILD = 1,
+        FOLLOW_UP = 2,
+        MARK_OBSOLETE = 3,
+        RESTORE_OBSOLETE = 4,
+    };
+
     int32_t type = 0;
     uint32_t first = 0;
     uint32_t second = 0;

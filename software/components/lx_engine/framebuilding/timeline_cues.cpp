@@ -253,15 +253,15 @@ void distributeTimelineCue(const Timeline& timeline, int32_t time)
 void filterCueForController(int32_t controllerId, uint8_t controllerKind, const Cue& source, Cue& target)
 {
     switch (controllerKind) {
-    case 1:
-    case 2:
-    case 3:
-    case 7:
-    case 10:
+    case Controller::Hvs:
+    case Controller::HvsX:
+    case Controller::Kxr:
+    case Controller::Vgk:
+    case Controller::Kdmx3:
         filterLookForController(controllerId, source, target);
         break;
-    case 4:
-    case 5:
+    case Controller::Zmv:
+    case Controller::ZmvPlus:
         target.cueLook.fadeCode = source.cueLook.fadeCode;
         target.cueLook.fragments = source.cueLook.fragments;
         break;
@@ -337,11 +337,11 @@ bool forEachControllerFile(bool renew, const FrameArray& frameArray,
     auto controllers = Archive::iterate<Controller>();
     while (controllers.advance()) {
         switch (controllers->kind()) {
-        case 1:
-        case 2:
-        case 3:
-        case 7:
-        case 10:
+        case Controller::Hvs:
+        case Controller::HvsX:
+        case Controller::Kxr:
+        case Controller::Vgk:
+        case Controller::Kdmx3:
             break;
         default:
             continue;

@@ -8,6 +8,7 @@
 #include "naming/object_names.h"
 #include "os/clock.h"
 #include "os/log_message.h"
+#include "output/universe_address.h"
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_libraries.h"
@@ -78,14 +79,14 @@ bool LuaController::UniverseLookupKey::operator<(const UniverseLookupKey& other)
     if (kind != other.kind)
         return kind < other.kind;
     switch (kind) {
-    case 8:
-    case 128:
-    case 256:
+    case UniverseAddress::Kinet:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
         if (field32 != other.field32)
             return field32 < other.field32;
         return field16 < other.field16;
-    case 64:
-    case 512:
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::Dali:
         return field32 < other.field32;
     default:
         return (field32 & 0xFFFFu) < (other.field32 & 0xFFFFu);

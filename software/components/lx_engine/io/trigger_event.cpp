@@ -177,14 +177,14 @@ void TriggerEvent::initialiseDirect(int32_t triggerId, bool conditions, bool pro
     setFlag(PROPAGATE, propagating);
     write<int32_t>(0, triggerId);
     if (triggerId == DIRECT_NOTHING) {
-        type = 29;
+        type = TRIGGER_DROPPED;
     } else if (triggerId == DIRECT_IO_BROADCAST) {
         type = TRIGGER_IO_MODULE;
     } else {
         const auto trigger = triggerId < 0 ? Archive::ConstObjectPtr<Trigger>() : Archive::get<Trigger>(Archive::ObjectId(triggerId));
         const int32_t kind = trigger ? trigger->kind() : TRIGGER_NUM_TYPES;
         // A missing trigger (or one without a kind) gives the type that firing drops.
-        type = kind >= 0 && kind < TRIGGER_NUM_TYPES ? kind : 29;
+        type = kind >= 0 && kind < TRIGGER_NUM_TYPES ? kind : TRIGGER_DROPPED;
     }
 }
 
@@ -217,21 +217,21 @@ bool TriggerEvent::coalesce(TriggerEvent& queued, const TriggerEvent& newer)
         || queued.attributeA != newer.attributeA || queued.attributeB != newer.attributeB)
         return false;
     switch (queued.type) {
-    case 6:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
+    case TRIGGER_DATE_TIME:
+    case TRIGGER_SERIAL:
+    case TRIGGER_DMX_IN:
+    case TRIGGER_MIDI:
+    case TRIGGER_AUDIO:
         return true;
-    case 23:
-    case 24: {
+    case TRIGGER_TOUCH_MESSAGE:
+    case TRIGGER_TOUCH_MESSAGE_ALT: {
         const std::vector<uint8_t> empty;
         const auto& a = queued.byteArrays.empty() ? empty : queued.byteArrays.front();
         const auto& b = newer.byteArrays.empty() ? empty : newer.byteArrays.front();
         if (a != b)
             return false;
         if (newer.time >= queued.time) {
-            if (queued.type == 23)
+            if (queued.type == TRIGGER_TOUCH_MESSAGE)
                 std::memcpy(queued.payload, newer.payload, 8);
             else
                 std::memcpy(queued.payload, newer.payload, 3);

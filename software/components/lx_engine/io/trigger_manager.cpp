@@ -18,7 +18,6 @@ namespace trigger_manager_detail {
 
 constexpr unsigned TRIGGER_LOG_CATEGORY = 5;
 constexpr Archive::ArrayId TRIGGER_CONTROLLER_ARRAY = 19;
-constexpr int32_t TRIGGER_DROPPED_TYPE = 29;
 
 // The hop count of the event this thread is firing; -1 while it fires none.
 thread_local int32_t t_firingHops = -1;
@@ -381,7 +380,7 @@ void TriggerManager::fire(TriggerEvent& event, bool startup)
 {
     if (event.type >= TRIGGER_NUM_TYPES || event.type < 0)
         fatalError("Trap: 'ev.type >= TRIGGER_NUM_TYPES' is TRUE", 1397, __FILE__);
-    if (event.type == TRIGGER_DROPPED_TYPE)
+    if (event.type == TRIGGER_DROPPED)
         return;
 
     if (event.direct()) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kDmxKind = 1;
 
 bool validController(int32_t id)
 {
@@ -108,7 +107,7 @@ void PatchCache::rebuild()
             }
             const int32_t owner = takesDmxFrom(*it);
             if (owner != -1) {
-                const int32_t universe = queries().findUniverse(owner, UniverseAddress(kDmxKind, 0));
+                const int32_t universe = queries().findUniverse(owner, UniverseAddress(UniverseAddress::Dmx, 0));
                 if (universe != -1)
                     m_links.try_emplace(universe, ControllerLink{id, owner, keepsTakenOverOutput(owner)});
             }
@@ -163,7 +162,7 @@ void PatchCache::processArchiveChanges(const Archive::ArrayChangeSet& changes)
                 noteController(c);
             }
             if (validController(c) && queries().controllersWithLink().test(static_cast<size_t>(c))
-                && now->address().kind() == kDmxKind) {
+                && now->address().kind() == UniverseAddress::Dmx) {
                 m_links.try_emplace(universeId,
                                     ControllerLink{queries().linkedController(c), c, keepsTakenOverOutput(c)});
             }

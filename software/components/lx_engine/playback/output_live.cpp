@@ -125,16 +125,16 @@ OutputLive::DmxOutputEvent::SlotKey slotKeyOf(int32_t controllerId, const LiveOu
     const auto& b = record.bytes;
     uint64_t address = 0;
     switch (kind) {
-    case 8: // port, power-supply id
+    case UniverseAddress::Kinet: // port, power-supply id
         address = (uint64_t{b[68]} << 16) | (uint64_t{b[69]} << 8) | b[70];
         break;
-    case 128:
-    case 256: // sub-field, output number, block
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi: // sub-field, output number, block
         address = (uint64_t{b[66]} << 32) | (uint64_t{b[67]} << 24) | (uint64_t{b[68]} << 16) | (uint64_t{b[69]} << 8)
             | b[70];
         break;
-    case 32:
-    case 1024:
+    case UniverseAddress::Dvi:
+    case UniverseAddress::KVessaQuibbet:
         break;
     default:
         address = (uint64_t{b[66]} << 8) | b[67];
@@ -153,19 +153,19 @@ QEvent::Type registeredLiveOutputEventType()
 int LiveOutputRecord::levelOffset(uint16_t kind)
 {
     switch (kind) {
-    case 1:
-    case 2:
-    case 4:
-    case 16:
-    case 64:
-    case 1024:
+    case UniverseAddress::Dmx:
+    case UniverseAddress::Velloc:
+    case UniverseAddress::ArtNet:
+    case UniverseAddress::Sacn:
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::KVessaQuibbet:
         return 68;
-    case 8:
+    case UniverseAddress::Kinet:
         return 75;
-    case 32:
+    case UniverseAddress::Dvi:
         return 71;
-    case 128:
-    case 256:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
         return 72;
     default:
         return -1;
@@ -175,9 +175,9 @@ int LiveOutputRecord::levelOffset(uint16_t kind)
 int LiveOutputRecord::levelCount(uint16_t kind)
 {
     switch (kind) {
-    case 32:
+    case UniverseAddress::Dvi:
         return 450;
-    case 1024:
+    case UniverseAddress::KVessaQuibbet:
         return 16;
     default:
         return levelOffset(kind) < 0 ? 0 : LEVEL_COUNT;
@@ -452,13 +452,13 @@ void fillAddress(LiveOutputRecord& record, int32_t universeId, uint8_t blockInde
         return;
     const UniverseAddress& address = universe->address();
     switch (record.kind()) {
-    case 1:
-    case 2:
-    case 4:
-    case 16:
+    case UniverseAddress::Dmx:
+    case UniverseAddress::Velloc:
+    case UniverseAddress::ArtNet:
+    case UniverseAddress::Sacn:
         put16(record, 66, address.number());
         break;
-    case 8: {
+    case UniverseAddress::Kinet: {
         record.bytes[68] = static_cast<uint8_t>(address.port());
         put16(record, 69, address.value());
         if (!Archive::findArray(KinetPowerSupply::ARRAY_ID))
@@ -471,11 +471,11 @@ void fillAddress(LiveOutputRecord& record, int32_t universeId, uint8_t blockInde
         }
         break;
     }
-    case 64:
+    case UniverseAddress::KuvDmx:
         put16(record, 66, address.device());
         break;
-    case 128:
-    case 256:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
         put16(record, 66, address.device());
         put16(record, 68, address.number());
         record.bytes[70] = blockIndex;

@@ -36,7 +36,6 @@ constexpr uint32_t kCurveTableBits = 0x100 | 0x200 | 0x400;
 constexpr uint32_t kFrameArraysBit = 0x800;
 constexpr uint32_t kPixelMatricesBit = 0x10000;
 constexpr uint32_t kPlaybackGroupsBit = 0x4000000;
-constexpr uint16_t kIntakeDaliKind = 512;
 
 template <class T>
 const T* versionOf(const Archive::ConstObjectPtr<Archive::ObjectBase>& handle)
@@ -213,7 +212,7 @@ void PlaybackEngine::applyUniverseChanges(const Archive::ArrayChangeSet& changes
                     set->swapChannels(*before, table);
                     set->removeUniverse(*before);
                 }
-                if (OutputDrivers* set = setOf(cn); set && now->address().kind() != kIntakeDaliKind) {
+                if (OutputDrivers* set = setOf(cn); set && now->address().kind() != UniverseAddress::Dali) {
                     set->create(*now);
                     if (!table.empty())
                         set->swapChannels(*now, table);

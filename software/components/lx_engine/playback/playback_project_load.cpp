@@ -45,7 +45,6 @@ namespace {
 
 constexpr unsigned kPlaybackLogCategory = 5;
 constexpr int kPlaybackLogSeverity = 2;
-constexpr uint16_t kDaliKind = 512;
 constexpr uint16_t kPixelElementFlags = 0x0005; // bits 0 and 2 of the element flags
 
 template <class T>
@@ -93,7 +92,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     if (storedArray<Universe>()) {
         auto it = Archive::iterate<Universe>();
         while (it.advance()) {
-            if (it->address().kind() == kDaliKind) {
+            if (it->address().kind() == UniverseAddress::Dali) {
                 // Patched to the DALI players, whatever owns the universe.
                 if (!it->patch().empty())
                     patch.push_back({{}, it.current(), {}, it->patch()});
@@ -329,7 +328,7 @@ void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& c
         return player && player->isDali() ? static_cast<DaliPlayFixElement*>(player) : nullptr;
     };
     for (const UniversePatchChange& change : changes) {
-        if (!change.oldUniverse || change.oldUniverse->address().kind() != kDaliKind)
+        if (!change.oldUniverse || change.oldUniverse->address().kind() != UniverseAddress::Dali)
             continue;
         const auto address = static_cast<int32_t>(change.oldUniverse->address().value());
         for (const PatchRecord& record : change.removed) {
@@ -339,7 +338,7 @@ void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& c
         }
     }
     for (const UniversePatchChange& change : changes) {
-        if (!change.newUniverse || change.newUniverse->address().kind() != kDaliKind)
+        if (!change.newUniverse || change.newUniverse->address().kind() != UniverseAddress::Dali)
             continue;
         const auto address = static_cast<int32_t>(change.newUniverse->address().value());
         for (const PatchRecord& record : change.added) {
@@ -349,7 +348,8 @@ void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& c
         }
     }
     for (const UniversePatchChange& change : changes) {
-        if (!change.oldUniverse || change.removed.empty() || change.oldUniverse->address().kind() == kDaliKind)
+        if (!change.oldUniverse || change.removed.empty()
+            || change.oldUniverse->address().kind() == UniverseAddress::Dali)
             continue;
         OutputDrivers* set = m_driverSets.at(static_cast<int32_t>(change.oldUniverse->ownerValue()));
         if (!set)
@@ -358,7 +358,8 @@ void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& c
             set->unpatchRange(*change.oldUniverse, record);
     }
     for (const UniversePatchChange& change : changes) {
-        if (!change.newUniverse || change.added.empty() || change.newUniverse->address().kind() == kDaliKind)
+        if (!change.newUniverse || change.added.empty()
+            || change.newUniverse->address().kind() == UniverseAddress::Dali)
             continue;
         OutputDrivers* set = m_driverSets.at(static_cast<int32_t>(change.newUniverse->ownerValue()));
         if (!set)

@@ -290,9 +290,9 @@ QString TextBuffer::composedText() const
 {
     QString text;
     for (const DynamicTextPart& part : parts) {
-        if (part.kind == 1) {
+        if (part.kind == DynamicTextPart::LITERAL) {
             text += part.text;
-        } else if (part.kind == 2) {
+        } else if (part.kind == DynamicTextPart::FIELD) {
             if (part.text == QLatin1String("time") || part.text == QLatin1String("date")) {
                 text += formattedNow(part.text == QLatin1String("date"));
             } else {

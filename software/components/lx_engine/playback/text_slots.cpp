@@ -134,7 +134,7 @@ void registerProject()
             }
             for (const DynamicTextPart& part : buffer.parts) {
                 auto slot = slotRegistry.find(part.text);
-                if (part.kind == 2 && slot != slotRegistry.end())
+                if (part.kind == DynamicTextPart::FIELD && slot != slotRegistry.end())
                     slot->second.bufferKeys.insert(key);
             }
             registered.push_back(key);

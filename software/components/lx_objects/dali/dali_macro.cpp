@@ -46,7 +46,7 @@ void DaliMacro::setTemperature32(uint32_t kelvin)
 
 int DaliMacro::levelOffset(uint8_t kind)
 {
-    if (kind <= 6 || kind == KIND_TEMPERATURE)
+    if (kind <= KIND_LAST_PARAMETER || kind == KIND_TEMPERATURE)
         return 5;
     if (kind == KIND_XY)
         return 9;
@@ -72,9 +72,9 @@ void DaliMacro::setColourTemperature(uint8_t level, uint32_t temperature, uint8_
     bytes[2] = KIND_TEMPERATURE;
     bytes[5] = level;
     bytes[6] = subKind;
-    if (subKind == 0)
+    if (subKind == TEMPERATURE_BYTE)
         bytes[7] = uint8_t(temperature);
-    else if (subKind == 1)
+    else if (subKind == TEMPERATURE_U32)
         setTemperature32(temperature);
 }
 
@@ -204,9 +204,9 @@ void DaliMacro::read(InStream& in)
         if (version >= SUB_KIND_FROM)
             in >> subKind;
         bytes[6] = subKind;
-        if (subKind == 0) {
+        if (subKind == TEMPERATURE_BYTE) {
             in >> bytes[7];
-        } else if (subKind == 1) {
+        } else if (subKind == TEMPERATURE_U32) {
             quint32 temperature = 0;
             in >> temperature;
             setTemperature32(temperature);
@@ -218,7 +218,7 @@ void DaliMacro::read(InStream& in)
             in >> bytes[i];
         break;
     default:
-        if (kindByte <= 6)
+        if (kindByte <= KIND_LAST_PARAMETER)
             in >> bytes[5];
         break;
     }
@@ -234,9 +234,9 @@ void DaliMacro::write(OutStream& out) const
         break;
     case KIND_TEMPERATURE:
         out << quint8(bytes[5]) << quint8(bytes[6]);
-        if (bytes[6] == 0)
+        if (temperatureSubKind() == TEMPERATURE_BYTE)
             out << quint8(bytes[7]);
-        else if (bytes[6] == 1)
+        else if (temperatureSubKind() == TEMPERATURE_U32)
             out << quint32(temperature32());
         break;
     case KIND_CHANNELS:
@@ -244,7 +244,7 @@ void DaliMacro::write(OutStream& out) const
             out << quint8(bytes[i]);
         break;
     default:
-        if (kind() <= 6)
+        if (kind() <= KIND_LAST_PARAMETER)
             out << quint8(bytes[5]);
         break;
     }

@@ -16,6 +16,12 @@ struct DaliMacro : Archive::PersistentValue<403, "DaliMacro">
     static constexpr uint8_t NONE = 255;
     static constexpr uint8_t KIND_LEVEL = 0;
     static constexpr uint8_t KIND_RECALL_SCENE = 1;
+    // Kinds 3 and 4 are the custom commands that count towards the "Tridonic custom DALI
+    // commands" feature; kinds 1 to KIND_LAST_PARAMETER keep a parameter where kind 0
+    // keeps its level.
+    static constexpr uint8_t KIND_CUSTOM_FIRST = 3;
+    static constexpr uint8_t KIND_CUSTOM_LAST = 4;
+    static constexpr uint8_t KIND_LAST_PARAMETER = 6;
     static constexpr uint8_t KIND_XY = 7;
     static constexpr uint8_t KIND_TEMPERATURE = 8;
     static constexpr uint8_t KIND_CHANNELS = 9;
@@ -33,6 +39,8 @@ struct DaliMacro : Archive::PersistentValue<403, "DaliMacro">
     void setX(uint16_t value);
     void setY(uint16_t value);
     // Kind 8: byte 6 says how the temperature is held (0 one byte, 1 four bytes).
+    static constexpr uint8_t TEMPERATURE_BYTE = 0;
+    static constexpr uint8_t TEMPERATURE_U32 = 1;
     uint8_t temperatureSubKind() const { return bytes[6]; }
     uint32_t temperature32() const
     {

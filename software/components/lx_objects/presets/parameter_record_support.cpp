@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "presets/structured_parameter_records.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_tags.h"
@@ -114,15 +115,7 @@ uint16_t convertedContourAngle(uint16_t angle, uint8_t contourType, uint16_t ver
 {
     if (version >= CONTOUR_ANGLE_CONVERTED_BEFORE)
         return angle;
-    switch (contourType) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 8:
+    if (ContourParameters::hasAngle(contourType))
         return uint16_t(int32_t(450 - int32_t(angle)) % 360);
-    default:
-        return angle;
-    }
+    return angle;
 }

@@ -327,7 +327,7 @@ SingleColourParameters SingleColourParameters::legacyDefaults()
 
 void SingleColourParameters::read(InStream& in, const ParameterReadContext& context)
 {
-    if (context.kind == 8 && context.version < WHITE_RECORD_BEFORE)
+    if (context.kind == WHITE_KIND && context.version < WHITE_RECORD_BEFORE)
         readWhiteRecord(in);
     else
         RecordFields::readRecord(*this, in, context, SimpleLayouts::layout(this));

@@ -28,7 +28,8 @@ inline constexpr RGBData PARAMETER_DEFAULT_COLOUR{};
 struct GradientParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 1; }
+    static constexpr int32_t KIND = 1;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;
     uint16_t firstU16 = 0;
@@ -44,7 +45,8 @@ struct GradientParameters
 struct ColourSampleParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 2; }
+    static constexpr int32_t KIND = 2;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t HUE_STEP_MIN = 4096;
     static constexpr uint16_t HUE_STEP_MAX = 61440;
 
@@ -72,7 +74,8 @@ struct ColourSampleParameters
 struct RainbowParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 3; }
+    static constexpr int32_t KIND = 3;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t I32_FROM_VERSION = 29;
     static constexpr int32_t OLDER_STREAMS_I32 = 65536;
 
@@ -96,7 +99,8 @@ struct RainbowParameters
 struct StrobeParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 4; }
+    static constexpr int32_t KIND = 4;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData colour = PARAMETER_DEFAULT_COLOUR;   // "Colour"
     int32_t loopTime = 0;                        // "Loop time"
@@ -113,7 +117,8 @@ struct StrobeParameters
 struct ShimmerParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 5; }
+    static constexpr int32_t KIND = 5;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 1
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 2
@@ -130,7 +135,8 @@ struct ShimmerParameters
 struct ColourSequenceParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 6; }
+    static constexpr int32_t KIND = 6;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     std::vector<RGBData> colours;   // "Colour" by index; "Colour count" is the length
     bool timeFlag = false;
@@ -152,7 +158,8 @@ struct ColourSequenceParameters
 struct ChaseParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 7; }
+    static constexpr int32_t KIND = 7;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t U32_FROM_VERSION = 353;
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 2
@@ -179,7 +186,9 @@ struct ChaseParameters
 struct SingleColourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 8 || k == 11; }
+    static constexpr int32_t KIND = 11;
+    static constexpr int32_t WHITE_KIND = 8;
+    static constexpr bool isKind(int32_t k) { return k == WHITE_KIND || k == KIND; }
     static constexpr uint16_t WHITE_RECORD_BEFORE = 111;
 
     RGBData colour = PARAMETER_DEFAULT_COLOUR;
@@ -209,7 +218,8 @@ private:
 struct FlickerParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 9; }
+    static constexpr int32_t KIND = 9;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;
     int32_t period = 0;             // "Style"
@@ -228,7 +238,8 @@ struct FlickerParameters
 struct ColourPairParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 10; }
+    static constexpr int32_t KIND = 10;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;
@@ -244,7 +255,8 @@ struct ColourPairParameters
 struct SingleChaseParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 12; }
+    static constexpr int32_t KIND = 12;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 2
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 1
@@ -269,7 +281,8 @@ struct SingleChaseParameters
 struct TwoColourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 13; }
+    static constexpr int32_t KIND = 13;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;
@@ -284,7 +297,8 @@ struct TwoColourParameters
 struct NamedValueParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 14; }
+    static constexpr int32_t KIND = 14;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr std::size_t MAX_ENTRIES = 0xffff;
 
     struct Entry
@@ -307,7 +321,8 @@ struct NamedValueParameters
 struct DmxRecordingParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 15; }
+    static constexpr int32_t KIND = 15;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     uint32_t recordingId = 0xffffffff;   // a DmxRecording (array 55)
     bool timeFlag = false;
@@ -327,7 +342,8 @@ struct DmxRecordingParameters
 struct StaticSceneParameters
 {
     static constexpr bool INLINE = true;
-    static constexpr bool isKind(int32_t k) { return k == 100; }
+    static constexpr int32_t KIND = 100;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     uint32_t staticSceneId = 0;
 
@@ -342,7 +358,10 @@ struct StaticSceneParameters
 struct DaliByteParameters
 {
     static constexpr bool INLINE = true;
-    static constexpr bool isKind(int32_t k) { return k == 300 || k == 301; }
+    static constexpr int32_t KIND = 300;
+    // The first byte of this kind is a DALI scene id.
+    static constexpr int32_t SCENE_KIND = 301;
+    static constexpr bool isKind(int32_t k) { return k == KIND || k == SCENE_KIND; }
 
     uint8_t value = 0;
     uint8_t fadeTimeCode = 0;
@@ -357,7 +376,8 @@ struct DaliByteParameters
 struct DaliColourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 302; }
+    static constexpr int32_t KIND = 302;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData colour{0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE};
     uint8_t fadeTimeCode = 0;
@@ -374,7 +394,8 @@ struct DaliColourParameters
 struct DaliValueParameters
 {
     static constexpr bool INLINE = true;
-    static constexpr bool isKind(int32_t k) { return k == 303; }
+    static constexpr int32_t KIND = 303;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t VALUE_MARKER = 256;
     static constexpr uint16_t WIDE_VALUE_FROM = 305;
 

@@ -11,8 +11,6 @@
 // The envelope's version gates and the conversion of the legacy kind.
 namespace ParameterValueStream {
 
-constexpr int32_t LEGACY_SINGLE_COLOUR_KIND = 0;
-constexpr int32_t SINGLE_COLOUR_KIND = 11;
 constexpr uint16_t KIND_IN_STREAM_FROM = 100;
 constexpr uint16_t PALETTE_IN_STREAM_FROM = 100;
 constexpr uint16_t PALETTE_IN_STREAM_BEFORE = 351;
@@ -23,7 +21,7 @@ constexpr uint16_t TEMPLATE_NUMBER_IN_STREAM_FROM = 352;
 const ParameterKindOps* ParameterValue::kindOps(int32_t kind)
 {
     // Records of further kinds add their lookup here.
-    if (kind >= 200 && kind <= 219)
+    if (kind >= FIRST_STRUCTURED_KIND && kind <= LAST_STRUCTURED_KIND)
         return structuredParameterRecordOps(kind);
     return simpleParameterRecordOps(kind);
 }
@@ -130,8 +128,8 @@ void ParameterValue::read(InStream& in)
         ops->read(m_payload, in, ParameterReadContext(version, m_kind, std::move(palette)));
     }
 
-    if (m_kind == LEGACY_SINGLE_COLOUR_KIND) {
-        setKind(SINGLE_COLOUR_KIND);
+    if (m_kind == LEGACY_KIND) {
+        setKind(SingleColourParameters::KIND);
         *record<SingleColourParameters>() = SingleColourParameters::legacyDefaults();
     }
 }

@@ -47,6 +47,16 @@ class ParameterValue
 public:
     static constexpr uint16_t NO_TEMPLATE = 0xffff;
     static constexpr int32_t NO_KIND = -1;
+    // The legacy kind of old streams, converted on read.
+    static constexpr int32_t LEGACY_KIND = 0;
+    // The runs of kind numbers: the first layouts, the structured (preset) layouts and
+    // the DALI elements. Each record names its own kind in the run.
+    static constexpr int32_t FIRST_LAYOUT_KIND = 1;
+    static constexpr int32_t LAST_LAYOUT_KIND = 15;
+    static constexpr int32_t FIRST_STRUCTURED_KIND = 200;
+    static constexpr int32_t LAST_STRUCTURED_KIND = 219;
+    static constexpr int32_t FIRST_DALI_KIND = 300;
+    static constexpr int32_t LAST_DALI_KIND = 303;
     // Streams before 351 keep the colours of a value in a palette read ahead of it; it
     // travels to the payload readers as this context value of the stream.
     static constexpr int LEGACY_PALETTE_CONTEXT = 0x10000;

@@ -465,7 +465,7 @@ bool ContourParameters::equals(const ContourParameters& other) const
         return false;
     if (hasFourU16(type))
         return fourU16 == other.fourU16;
-    if (type == 7)
+    if (type == STRENGTH_TYPE)
         return strength == other.strength;
     return angle == other.angle && i16 == other.i16 && u32 == other.u32 && u16 == other.u16;
 }
@@ -480,7 +480,7 @@ void ContourParameters::assignFrom(const ContourParameters& change)
     if (hasFourU16(type)) {
         for (std::size_t i = 0; i < fourU16.size(); ++i)
             mergeScalar(fourU16[i], change.fourU16[i], ParameterMarker::U16);
-    } else if (type == 7) {
+    } else if (type == STRENGTH_TYPE) {
         mergeScalar(strength, change.strength, STRENGTH_MARKER);
     } else {
         mergeScalar(angle, change.angle, ParameterMarker::U16);
@@ -497,7 +497,7 @@ void ContourParameters::read(InStream& in)
         in >> fourU16[0] >> fourU16[1] >> fourU16[2] >> fourU16[3];
         if (in.version() < CLAMPED_FROM && fourU16[2] > 8)
             fourU16[2] = 8;
-    } else if (type == 7) {
+    } else if (type == STRENGTH_TYPE) {
         in >> strength;
     } else if (type < NONE) {
         in >> angle >> i16 >> u32 >> u16;
@@ -509,7 +509,7 @@ void ContourParameters::write(OutStream& out) const
     out << type;
     if (hasFourU16(type))
         out << fourU16[0] << fourU16[1] << fourU16[2] << fourU16[3];
-    else if (type == 7)
+    else if (type == STRENGTH_TYPE)
         out << strength;
     else if (type < NONE)
         out << angle << i16 << u32 << u16;

@@ -42,6 +42,8 @@ struct ContourParameters
     // Streams before this version could hold a third u16 above 8 in types 4 and 5.
     static constexpr uint16_t CLAMPED_FROM = 84;
 
+    // The contour type whose one u32 is a strength; the others are classed below.
+    static constexpr uint16_t STRENGTH_TYPE = 7;
     static bool hasAngle(uint16_t type) { return type <= 3 || type == 6 || type == 8; }
     static bool hasFourU16(uint16_t type) { return type == 4 || type == 5; }
 
@@ -73,6 +75,11 @@ struct DynamicTextPart
 
     static constexpr int32_t TYPE_NUMBER = 198;
     static constexpr const char* TYPE_NAME = "DynamicTextPart";
+    // The part codes: a literal text, or a field (the time, the date or a text slot) that
+    // the text names. Code 0 marks a change record's text as unset.
+    static constexpr uint8_t UNSET = 0;
+    static constexpr uint8_t LITERAL = 1;
+    static constexpr uint8_t FIELD = 2;
 
     // Unframed: the kind, then the text.
     void read(InStream& in);
@@ -91,7 +98,7 @@ struct DynamicText
     static constexpr int32_t PART_TAG = DynamicTextPart::TYPE_NUMBER;
 
     // A change record whose first part has kind 0 leaves the text alone.
-    bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == 0; }
+    bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == DynamicTextPart::UNSET; }
     bool operator==(const DynamicText&) const = default;
     // Framed with TAG.
     void read(InStream& in);
@@ -151,7 +158,8 @@ struct ParticleSystem
 {
     static constexpr int32_t TAG = 273;
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 210; }
+    static constexpr int32_t KIND = 210;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t FLAG_FROM = 90;
 
     bool operator==(const ParticleSystem& other) const;
@@ -193,7 +201,8 @@ struct ParticleSystem
 struct MediaParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 200; }
+    static constexpr int32_t KIND = 200;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     uint32_t mediaClipId = 0xffffffff;
     bool timeFlag = false;
@@ -222,7 +231,8 @@ struct MediaParameters
 struct RainbowContourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 201; }
+    static constexpr int32_t KIND = 201;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData colour = PARAMETER_DEFAULT_COLOUR;
     bool timeFlag = false;
@@ -240,7 +250,8 @@ struct RainbowContourParameters
 struct GradientContourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 202; }
+    static constexpr int32_t KIND = 202;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;
     ContourParameters contour;   // "Style" follows its type
@@ -255,7 +266,8 @@ struct GradientContourParameters
 struct EscapeParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 203; }
+    static constexpr int32_t KIND = 203;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t OLDER_STREAMS_U16 = 12345;
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;
@@ -277,7 +289,8 @@ struct EscapeParameters
 struct TwoColourContourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 204; }
+    static constexpr int32_t KIND = 204;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 2
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 1
@@ -300,7 +313,8 @@ struct TwoColourContourParameters
 struct WordParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 205; }
+    static constexpr int32_t KIND = 205;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     uint16_t firstU16 = 0;
     uint16_t secondU16 = 0;
@@ -317,7 +331,8 @@ struct WordParameters
 struct CustomPresetReferenceParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 206; }
+    static constexpr int32_t KIND = 206;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     uint32_t customPresetId = 0;
     bool timeFlag = false;
@@ -335,7 +350,8 @@ struct CustomPresetReferenceParameters
 struct NoiseParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 207; }
+    static constexpr int32_t KIND = 207;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t FLOATS_FROM = 356;
     static constexpr uint16_t BYTE_FROM = 379;
 
@@ -361,7 +377,8 @@ struct NoiseParameters
 struct DynamicTextParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 208; }
+    static constexpr int32_t KIND = 208;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t COLOURS_FROM = 103;
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;
@@ -383,7 +400,8 @@ struct DynamicTextParameters
 struct ColourSequenceContourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 209; }
+    static constexpr int32_t KIND = 209;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
     static constexpr uint16_t LAST_FLAG_FROM = 100;
 
     std::vector<RGBData> colours;   // "Colour" by index
@@ -405,7 +423,9 @@ struct ColourSequenceContourParameters
 struct OutbreakParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 211 || k == 212; }
+    static constexpr int32_t KIND = 211;
+    static constexpr int32_t SECOND_KIND = 212;
+    static constexpr bool isKind(int32_t k) { return k == KIND || k == SECOND_KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 2
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 3
@@ -430,7 +450,8 @@ struct OutbreakParameters
 struct SingleColourSpreadParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 213; }
+    static constexpr int32_t KIND = 213;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData colour = PARAMETER_DEFAULT_COLOUR;
     bool timeFlag = false;
@@ -453,7 +474,8 @@ struct SingleColourSpreadParameters
 struct DotPatternParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 214; }
+    static constexpr int32_t KIND = 214;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;    // "Colour" 1-3 at 0, 1/3 and 2/3
     bool timeFlag = false;
@@ -476,7 +498,8 @@ struct DotPatternParameters
 struct GradientWordParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 215; }
+    static constexpr int32_t KIND = 215;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;
     bool timeFlag = false;
@@ -497,7 +520,8 @@ struct GradientWordParameters
 struct GradientColourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 216; }
+    static constexpr int32_t KIND = 216;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     ColourGradient gradient;
     // Copied whole, only by a change with all five components chosen.
@@ -517,7 +541,8 @@ struct GradientColourParameters
 struct DropsParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 217; }
+    static constexpr int32_t KIND = 217;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     bool timeFlag = false;
     uint32_t cycleValue = 0;                     // "Loop time", or the period that "Density" sets
@@ -544,7 +569,8 @@ struct DropsParameters
 struct SingleContourParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 218; }
+    static constexpr int32_t KIND = 218;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 2
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 1
@@ -567,7 +593,8 @@ struct SingleContourParameters
 struct ColourListWaveParameters
 {
     static constexpr bool INLINE = false;
-    static constexpr bool isKind(int32_t k) { return k == 219; }
+    static constexpr int32_t KIND = 219;
+    static constexpr bool isKind(int32_t k) { return k == KIND; }
 
     std::vector<RGBData> colours;   // "Colour"
     bool timeFlag = false;

@@ -54,7 +54,7 @@ void setDynamicTextId(TimelineEl& element, uint16_t id)
 
 bool isDaliKind(int32_t kind)
 {
-    return kind >= 300 && kind <= 303;
+    return kind >= ParameterValue::FIRST_DALI_KIND && kind <= ParameterValue::LAST_DALI_KIND;
 }
 
 uint8_t daliFadeCodeOf(const TimelineEl& element)

@@ -28,8 +28,6 @@ constexpr uint8_t SPACE_ROW = 22;
 constexpr uint16_t LEGACY_ROW_19_ID = 0xFFFF;
 constexpr uint16_t ROW_19_ID = 40;
 
-constexpr int32_t DMX_RECORDING_KIND = 15;
-constexpr int32_t MEDIA_KIND = 200;
 constexpr int32_t DMX_RECORDING_ARRAY = 55;
 constexpr int32_t PIXEL_MATRIX_ARRAY = 8;
 
@@ -83,7 +81,7 @@ TimelineEl TimelineEl::unchangedRecord()
 
 int TimelineEl::kindCategory(int32_t kind)
 {
-    if (kind >= 0 && kind <= 15)
+    if (kind >= ParameterValue::LEGACY_KIND && kind <= ParameterValue::LAST_LAYOUT_KIND)
         return PlainCategory;
     if (StaticSceneParameters::isKind(kind))
         return StaticSceneCategory;
@@ -91,9 +89,9 @@ int TimelineEl::kindCategory(int32_t kind)
         return MediaCategory;
     if (CustomPresetReferenceParameters::isKind(kind))
         return CustomPresetCategory;
-    if (kind >= 201 && kind <= 219)
+    if (kind > MediaParameters::KIND && kind <= ParameterValue::LAST_STRUCTURED_KIND)
         return PresetCategory;
-    if (kind >= 300 && kind <= 303)
+    if (kind >= ParameterValue::FIRST_DALI_KIND && kind <= ParameterValue::LAST_DALI_KIND)
         return DaliCategory;
     return OtherCategory;
 }
@@ -102,14 +100,14 @@ bool TimelineEl::rendersToFrameArray() const
 {
     using namespace TimelineElStream;
     const int32_t k = kind();
-    if (k == DMX_RECORDING_KIND)
+    if (k == DmxRecordingParameters::KIND)
         return true;
     if (linkedRows.empty())
         return false;
     const uint8_t firstRow = linkedRows.begin()->byte(0);
     const bool neverRendered = firstRow == CONTROLLER_ROW || firstRow == UNRENDERED_ROW_13;
     switch (k) {
-    case MEDIA_KIND:
+    case MediaParameters::KIND:
         return !neverRendered && firstRow != UNRENDERED_ROW_19;
     case 203:
     case 206:
@@ -153,7 +151,7 @@ int32_t TimelineEl::singleTargetId() const
 std::pair<int32_t, int32_t> TimelineEl::targetKey() const
 {
     using namespace TimelineElStream;
-    if (kind() == DMX_RECORDING_KIND) {
+    if (kind() == DmxRecordingParameters::KIND) {
         const auto* recording = value.record<DmxRecordingParameters>();
         return {DMX_RECORDING_ARRAY, recording ? int32_t(recording->recordingId) : -1};
     }

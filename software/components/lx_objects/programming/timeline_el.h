@@ -49,7 +49,10 @@ public:
     int32_t kind() const { return value.kind(); }
 
     static int kindCategory(int32_t kind);
-    static bool isPresetKind(int32_t kind) { return kind >= 200 && kind <= 219; }
+    static bool isPresetKind(int32_t kind)
+    {
+        return kind >= ParameterValue::FIRST_STRUCTURED_KIND && kind <= ParameterValue::LAST_STRUCTURED_KIND;
+    }
     int kindCategory() const { return kindCategory(kind()); }
     bool isPresetKind() const { return isPresetKind(kind()); }
 

@@ -60,69 +60,69 @@ constexpr Field daliABFields[] = {F(W::U32), F(W::I32), F(W::U8), F(W::U8), F(W:
 std::span<const Field> layoutOf(int32_t kind)
 {
     switch (kind) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
+    case TRIGGER_TIMELINE_START:
+    case TRIGGER_TIMELINE_END:
+    case TRIGGER_TIMELINE_FLAG:
+    case TRIGGER_TIMELINE_RELEASE:
         return timelineFields;
-    case 6:
+    case TRIGGER_DATE_TIME:
         return dateTimeFields;
-    case 7:
-    case 8:
+    case TRIGGER_ASTRONOMICAL:
+    case TRIGGER_ASTRONOMICAL_TIME:
         return astronomicalFields;
-    case 9:
-    case 21:
+    case TRIGGER_DIGITAL_INPUT:
+    case TRIGGER_REMOTE_DEVICE:
         return deviceTwoByteFields;
-    case 10:
+    case TRIGGER_ANALOG_INPUT:
         return deviceFourByteFields;
-    case 11:
+    case TRIGGER_SERIAL:
         return serialFields;
-    case 12:
+    case TRIGGER_ETHERNET:
         return ethernetFields;
-    case 13:
+    case TRIGGER_DMX_IN:
         return dmxInFields;
-    case 14:
+    case TRIGGER_MIDI:
         return midiFields;
-    case 15:
+    case TRIGGER_AUDIO:
         return audioFields;
-    case 16:
+    case TRIGGER_DALI_EVENT:
         return daliEventHeadFields;
-    case 17:
+    case TRIGGER_DALI_INPUT:
         return daliInputFields;
-    case 19:
-    case 20:
+    case TRIGGER_KUV_ON:
+    case TRIGGER_KUV_OFF:
         return deviceFields;
-    case 22:
+    case TRIGGER_TOUCH_BYTE:
         return touchByteFields;
-    case 23:
-    case 24:
+    case TRIGGER_TOUCH_MESSAGE:
+    case TRIGGER_TOUCH_MESSAGE_ALT:
         return touchFields;
-    case 25:
+    case TRIGGER_TOUCH_FLAG:
         return touchFlagFields;
-    case 26:
+    case TRIGGER_TOUCH_TEXT:
         return touchTextFields;
-    case 27:
+    case TRIGGER_TOUCH_POSITION:
         return touchPositionFields;
-    case 28:
+    case TRIGGER_TOUCH_STATE:
         return touchStateFields;
-    case 31:
-    case 32:
+    case TRIGGER_SCENE_STARTED:
+    case TRIGGER_SCENE_RELEASE:
         return sceneFields;
-    case 33:
+    case TRIGGER_IO_MODULE:
         return ioModuleFields;
-    case 34:
+    case TRIGGER_LIVE_VIDEO:
         return byteFields;
-    case 35:
-    case 36:
+    case TRIGGER_DMX_INPUT_STATE:
+    case TRIGGER_REMOTE_SITE_STATE:
         return flagFields;
-    case 37:
-    case 38:
+    case TRIGGER_CONTROLLER_ONLINE:
+    case TRIGGER_CONTROLLER_OFFLINE:
         return controllerFields;
-    case 39:
+    case TRIGGER_DALI_A:
         return daliAFields;
-    case 40:
+    case TRIGGER_DALI_BA:
         return daliBAFields;
-    case 41:
+    case TRIGGER_DALI_AB:
         return daliABFields;
     default:
         return {};
@@ -199,7 +199,7 @@ void readPayload(InStream& in, TriggerMatchData& match)
     case TRIGGER_DALI_COMMAND:
         readDaliCommandTrigger(in, match);
         break;
-    case 30: {
+    case TRIGGER_QUENDLE: {
         quint16 subKind = 0;
         in >> subKind;
         p[0] = subKind;

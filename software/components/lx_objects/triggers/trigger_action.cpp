@@ -119,87 +119,87 @@ constexpr Field kind44TailFields[] = {Until(99, W::DropU16, 65), Until(99, W::Dr
 std::span<const Field> layoutOf(int32_t kind)
 {
     switch (kind) {
-    case 0:
+    case ACTION_START_TIMELINE:
         return startTimelineFields;
-    case 41:
+    case ACTION_START_SCENE:
         return startSceneFields;
-    case 1:
-    case 2:
-    case 42:
-    case 43:
+    case ACTION_RELEASE_TIMELINE:
+    case ACTION_TOGGLE_TIMELINE:
+    case ACTION_RELEASE_SCENE:
+    case ACTION_TOGGLE_SCENE:
         return releaseFields;
-    case 3:
+    case ACTION_RELEASE_ALL:
         return releaseAllFields;
-    case 4:
-    case 5:
+    case ACTION_PAUSE_TIMELINE:
+    case ACTION_RESUME_TIMELINE:
         return timelineFields;
-    case 8:
+    case ACTION_SET_TIMELINE_RATE:
         return rateFields;
-    case 10:
+    case ACTION_ENQUEUE_TRIGGER:
         return enqueueFields;
-    case 11:
+    case ACTION_RUN_SCRIPT:
         return scriptFields;
-    case 13:
-    case 14:
-    case 15:
+    case ACTION_MASTER_INTENSITY:
+    case ACTION_INCREASE_INTENSITY:
+    case ACTION_DECREASE_INTENSITY:
         return intensityFields;
-    case 16:
-    case 17:
+    case ACTION_SET_RGB:
+    case ACTION_CLEAR_RGB:
         return rgbFields;
-    case 18:
+    case ACTION_SET_TEXT_SLOT:
         return textSlotFields;
-    case 19:
+    case ACTION_SET_TIMECODE:
         return timecodeFields;
-    case 20:
+    case ACTION_SERIAL_OUTPUT:
         return serialFields;
-    case 21:
+    case ACTION_ETHERNET_OUTPUT:
         return ethernetFields;
-    case 22:
+    case ACTION_MIDI_OUTPUT:
         return midiFields;
-    case 23:
+    case ACTION_DIGITAL_OUTPUT:
         return digitalFields;
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 40:
+    case ACTION_DALI_SET_LEVEL:
+    case ACTION_DALI_RECALL_SCENE:
+    case ACTION_DALI_COMMAND:
+    case ACTION_DALI_START_EMERGENCY_TEST:
+    case ACTION_DALI_STOP_EMERGENCY_TEST:
+    case ACTION_DALI_OTHER:
         return daliFields;
-    case 30:
+    case ACTION_BUTTON_STATION:
         return kind30Fields;
-    case 31:
+    case ACTION_TOUCH_VALUE:
         return kind31Fields;
-    case 32:
-    case 33:
+    case ACTION_TOUCH_TEXT:
+    case ACTION_TOUCH_TEXT_ALT:
         return kind32Fields;
-    case 35:
-    case 37:
+    case ACTION_TOUCH_FLAG:
+    case ACTION_TOUCH_FLAG_ALT:
         return flagDeviceFields;
-    case 36:
+    case ACTION_TOUCH_BYTE:
         return kind36Fields;
-    case 38:
+    case ACTION_EDMX_PASS_THROUGH:
         return kind38Fields;
-    case 39:
+    case ACTION_QUENDLE:
         return kind39Fields;
-    case 45:
+    case ACTION_TARGET_RAMP:
         return kind45Fields;
-    case 46:
+    case ACTION_IO_MODULE:
         return ioModuleFields;
-    case 47:
+    case ACTION_OUTPUT_PROTOCOL:
         return protocolFields;
-    case 49:
+    case ACTION_SET_VOLUME:
         return volumeFields;
-    case 50:
+    case ACTION_LOG_MESSAGE:
         return logFields;
-    case 51:
+    case ACTION_REMOTE_SITE_NOTIFICATION:
         return notificationFields;
-    case 52:
+    case ACTION_RUN_REMOTE_SITE_TASK:
         return taskFields;
-    case 53:
+    case ACTION_TOUCH_MESSAGE_FLAG:
         return kind53Fields;
-    case 56:
+    case ACTION_DALI2_SET_FEEDBACK:
         return dali2FeedbackFields;
-    case 57:
+    case ACTION_BUTTON_STATION_FLAG:
         return kind57Fields;
     default:
         return {};
@@ -210,22 +210,22 @@ std::span<const Field> layoutOf(int32_t kind)
 int deviceVariableSlot(int32_t kind)
 {
     switch (kind) {
-    case 23:
+    case ACTION_DIGITAL_OUTPUT:
         return 2;
-    case 30:
+    case ACTION_BUTTON_STATION:
         return 0;
-    case 31:
+    case ACTION_TOUCH_VALUE:
         return 5;
-    case 32:
-    case 33:
-    case 35:
-    case 37:
-    case 53:
-    case 57:
+    case ACTION_TOUCH_TEXT:
+    case ACTION_TOUCH_TEXT_ALT:
+    case ACTION_TOUCH_FLAG:
+    case ACTION_TOUCH_FLAG_ALT:
+    case ACTION_TOUCH_MESSAGE_FLAG:
+    case ACTION_BUTTON_STATION_FLAG:
         return 1;
-    case 34:
+    case ACTION_TOUCH_PAGE:
         return 3;
-    case 36:
+    case ACTION_TOUCH_BYTE:
         return 2;
     default:
         return -1;
@@ -256,7 +256,7 @@ Members membersOf(TriggerActionData& data, InStream* in)
             const Archive::ObjectId id = objectIdBeingRead(*in);
             if (kind == ACTION_ENQUEUE_TRIGGER)
                 section.triggerNumberActions[id] = uint16_t(number);
-            else if (kind == 34)
+            else if (kind == ACTION_TOUCH_PAGE)
                 section.pageActions[id] = number;
             else
                 section.compositionActions[id] = number;
@@ -505,7 +505,7 @@ void TriggerAction::read(InStream& in)
         p[0] = flag ? 1 : 0;
         break;
     }
-    case 34:
+    case ACTION_TOUCH_PAGE:
         readKind34(in, data, members);
         break;
     case ACTION_TARGET_VALUE:
@@ -588,7 +588,7 @@ void TriggerAction::write(OutStream& out) const
     case ACTION_TOGGLE_AUDIO:
         out << quint8(data.device.number()) << (data.parameters[0] != 0);
         break;
-    case 34:
+    case ACTION_TOUCH_PAGE:
         writeKind34(out, data);
         break;
     case ACTION_TARGET_VALUE:

@@ -49,6 +49,19 @@ enum TriggerActionType : int32_t
     ACTION_DALI_START_EMERGENCY_TEST = 27,
     ACTION_DALI_STOP_EMERGENCY_TEST = 28,
     ACTION_TOGGLE_AUDIO = 29,
+    // Kinds carried out by button stations, touch devices and controllers, not by this
+    // program's engine; named by their feature and what they carry. 33 carries the same
+    // fields as 32, 37 as 35.
+    ACTION_BUTTON_STATION = 30,
+    ACTION_TOUCH_VALUE = 31,
+    ACTION_TOUCH_TEXT = 32,
+    ACTION_TOUCH_TEXT_ALT = 33,
+    ACTION_TOUCH_PAGE = 34,
+    ACTION_TOUCH_FLAG = 35,
+    ACTION_TOUCH_BYTE = 36,
+    ACTION_TOUCH_FLAG_ALT = 37,
+    ACTION_EDMX_PASS_THROUGH = 38,
+    ACTION_QUENDLE = 39,
     ACTION_DALI_OTHER = 40,
     ACTION_START_SCENE = 41,
     ACTION_RELEASE_SCENE = 42,
@@ -62,8 +75,10 @@ enum TriggerActionType : int32_t
     ACTION_LOG_MESSAGE = 50,
     ACTION_REMOTE_SITE_NOTIFICATION = 51,
     ACTION_RUN_REMOTE_SITE_TASK = 52,
+    ACTION_TOUCH_MESSAGE_FLAG = 53,
     ACTION_RERUN_REMOTE_SITE_EVENT = 55,
     ACTION_DALI2_SET_FEEDBACK = 56,
+    ACTION_BUTTON_STATION_FLAG = 57,
     ACTION_NUM_TYPES = 58,
 };
 

@@ -29,46 +29,43 @@ constexpr Field protocolFields[] = {F(W::U16)};
 constexpr Field touchDeviceFields[] = {F(W::Message), From(618, W::Device)};
 constexpr Field controllerFields[] = {Widened(581, W::U32, W::U16)};
 
-// Kind 3 has mode-dependent values and is streamed by its own code.
-constexpr int MODE_KIND = 3;
-
 std::span<const Field> layoutOf(int32_t kind)
 {
     switch (kind) {
-    case 0:
-    case 1:
+    case CONDITION_TIMELINE_RUNNING:
+    case CONDITION_TIMELINE_ONSTAGE:
         return timelineFields;
-    case 2:
+    case CONDITION_DATE_TIME:
         return dateTimeFields;
-    case 4:
+    case CONDITION_TWO_BYTES:
         return twoByteFields;
-    case 5:
+    case CONDITION_SCRIPT:
         return scriptFields;
-    case 6:
-    case 11:
+    case CONDITION_DIGITAL_INPUT:
+    case CONDITION_REMOTE_DEVICE:
         return deviceTwoByteFields;
-    case 7:
-    case 8:
+    case CONDITION_ANALOG_INPUT:
+    case CONDITION_ANALOG_INPUT_ALT:
         return deviceThreeByteFields;
-    case 9:
+    case CONDITION_DMX_IN:
         return dmxInFields;
-    case 10:
+    case CONDITION_KUV:
         return deviceFields;
-    case 12:
+    case CONDITION_EDMX_PASS_THROUGH:
         return edmxFields;
-    case 13:
+    case CONDITION_DALI_INTERFACE:
         return daliInterfaceFields;
-    case 14:
+    case CONDITION_DALI_COMMAND:
         return daliCommandFields;
-    case 15:
+    case CONDITION_SCENE_ONSTAGE:
         return sceneFields;
-    case 16:
+    case CONDITION_IO_MODULE:
         return ioModuleFields;
-    case 18:
+    case CONDITION_OUTPUT_PROTOCOL:
         return protocolFields;
-    case 21:
+    case CONDITION_TOUCH_DEVICE:
         return touchDeviceFields;
-    case 22:
+    case CONDITION_CONTROLLER:
         return controllerFields;
     default:
         return {};
@@ -168,7 +165,7 @@ void TriggerCondition::read(InStream& in)
         quint32 dropped = 0;
         in >> dropped;
     }
-    if (data.kind == MODE_KIND)
+    if (data.kind == CONDITION_MODES)
         readModes(in, data);
     else
         readFields(in, layoutOf(data.kind), membersOf(data));
@@ -178,7 +175,7 @@ void TriggerCondition::write(OutStream& out) const
 {
     using namespace trigger_condition_detail;
     out << leadingWord << invert << quint8(data.kind);
-    if (data.kind == MODE_KIND)
+    if (data.kind == CONDITION_MODES)
         writeModes(out, data);
     else
         writeFields(out, layoutOf(data.kind), membersOf(const_cast<TriggerConditionData&>(data)));

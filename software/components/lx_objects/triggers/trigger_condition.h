@@ -17,9 +17,17 @@ enum TriggerConditionType : int32_t
     CONDITION_TIMELINE_RUNNING = 0,
     CONDITION_TIMELINE_ONSTAGE = 1,
     CONDITION_DATE_TIME = 2,
+    // Kinds 3 and 4 are evaluated only by controllers: two mode bytes with mode-dependent
+    // values, and two bytes.
+    CONDITION_MODES = 3,
+    CONDITION_TWO_BYTES = 4,
     CONDITION_SCRIPT = 5,
     CONDITION_DIGITAL_INPUT = 6,
+    // 7 and 8 carry the same fields.
+    CONDITION_ANALOG_INPUT = 7,
+    CONDITION_ANALOG_INPUT_ALT = 8,
     CONDITION_DMX_IN = 9,
+    CONDITION_KUV = 10,
     CONDITION_REMOTE_DEVICE = 11,
     CONDITION_EDMX_PASS_THROUGH = 12,
     CONDITION_DALI_INTERFACE = 13,

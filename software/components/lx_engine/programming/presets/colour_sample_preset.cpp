@@ -62,7 +62,8 @@ void ColourSamplePreset::renderElement(uint32_t index, uint32_t count, uint32_t 
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, intensity));
     accumulator.addElement(element, duration);
-    const int32_t offset = spreadTiming(chase ? 1 : 0, period, index, count, 0x10000).phaseOffset;
+    const int32_t offset =
+        spreadTiming(chase ? SPREAD_CHASE : SPREAD_IN_STEP, period, index, count, 0x10000).phaseOffset;
     SequenceElement::setReference(element, sequenceIndex, period, direct ? offset : period - offset, hold);
     SequenceElement::addColourReferences(element, entry, duration, accumulator);
 }

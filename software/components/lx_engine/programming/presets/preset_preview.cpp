@@ -23,9 +23,6 @@ namespace preset_preview_detail {
 
 constexpr int CHECKERBOARD_SQUARE = 4;
 
-// The transfers of the two-colour pictures.
-constexpr int THERE_AND_BACK = 1;
-
 // An image of the size to paint on, transparent until drawn.
 QImage blankImage(int width, int height)
 {
@@ -85,9 +82,9 @@ size_t sequenceIndex(double e, int order, size_t count)
 {
     const double c = double(count);
     double index = 0;
-    if (order == 2)
+    if (order == STRIPS_THERE_AND_BACK)
         index = e >= 0.5 ? std::floor((1 - e) * 2 * (c - 1)) : std::floor(2 * e * c);
-    else if (order == 1)
+    else if (order == STRIPS_REVERSED)
         index = std::floor((1 - e) * (c - 1));
     else
         index = std::floor(c * e);
@@ -122,7 +119,7 @@ QPixmap renderSingleHalo(const SingleContourParameters& parameters, int width, i
 
 QPixmap renderChase(const ChaseParameters& parameters, int width, int height)
 {
-    return shapeBlend(parameters.firstColour, parameters.secondColour, verticalShape(), THERE_AND_BACK, width,
+    return shapeBlend(parameters.firstColour, parameters.secondColour, verticalShape(), TRANSFER_THERE_AND_BACK, width,
                       height);
 }
 
@@ -148,7 +145,7 @@ QPixmap renderColourSequence(const ColourSequenceParameters& parameters, int wid
 
 QPixmap renderColourSample(const ColourSampleParameters& parameters, int width, int height)
 {
-    return colourStrips(parameters.colours, 0, width, height);
+    return colourStrips(parameters.colours, STRIPS_IN_ORDER, width, height);
 }
 
 QPixmap renderAcidSymmetry(const ColourSequenceContourParameters& parameters, int width, int height)

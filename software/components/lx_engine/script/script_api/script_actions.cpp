@@ -10,6 +10,7 @@
 #include "naming/object_names.h"
 #include "os/log_message.h"
 #include "output/crossfade_path.h"
+#include "playback/group_fader.h"
 #include "playback/playback_api.h"
 #include "playback/text_slots.h"
 #include "script/script_api/script_libraries.h"
@@ -394,8 +395,11 @@ void setMasterIntensity(uint32_t key, int32_t level, int32_t fade, int32_t delay
     } else if (hasDelay) {
         std::snprintf(suffix, sizeof suffix, " after %.2fs delay", delay / 100.0);
     }
-    const uint32_t kind = key & 0xFFu;
-    const char* word = kind == 1 ? "group" : kind == 2 ? "content target" : kind == 3 ? "space" : "unknown";
+    const uint32_t kind = GroupFaderKeys::kindOf(key);
+    const char* word = kind == GroupFaderKeys::GROUP     ? "group"
+                       : kind == GroupFaderKeys::IGNORED ? "content target"
+                       : kind == GroupFaderKeys::SPACE   ? "space"
+                                                         : "unknown";
     const int32_t percent = int32_t((int64_t(level) * 100 + 32768) >> 16);
     logLine(actionCategory, verbose,
             origin.actionLogPrefix() + "Set " + word + " " + utf8(ObjectNames::groupFaderKeyName(key)).toStdString() +
