@@ -272,7 +272,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_announcementDatabase = std::make_unique<AnnouncementDatabase>(this);
     // Its release notes join the notifications before the feed's entries.
     m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
-    m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(this);
+    m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get());
     fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
 
     // The patch cache is made on the GUI thread before anything asks for it elsewhere.

@@ -160,7 +160,7 @@ TEST_F(AnnouncementsTest, TheSameAnnouncementTwiceGivesTwoRowsAndOnlyTheFirstIsM
 
 TEST_F(AnnouncementsTest, TheReleaseNoticeComesBackAfterItsSnoozeAndAtOnceForANewRelease)
 {
-    OnlineNotificationMonitor monitor(nullptr, nullptr, nullptr);
+    OnlineNotificationMonitor monitor(nullptr, nullptr);
     monitor.setRunningVersion(running);
     NotificationFeed feed;
     feed.releases[SoftwareVersion(2, 6, 0)] = {};

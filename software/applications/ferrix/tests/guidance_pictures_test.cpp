@@ -60,7 +60,7 @@ TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBoth
         host.resize(900, 640);
         ASSERT_TRUE(kit_test::showActive(&host));
         AnnouncementDatabase announcements(nullptr);
-        OnlineNotificationMonitor monitor(nullptr, &announcements, nullptr);
+        OnlineNotificationMonitor monitor(&announcements, nullptr);
         monitor.setRunningVersion(SoftwareVersion(2, 4, 1));
         monitor.setFeed(sampleFeed());
         {

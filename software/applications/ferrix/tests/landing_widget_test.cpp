@@ -75,7 +75,7 @@ protected:
     QTemporaryDir folder;
     RecentFiles recent{5};
     AnnouncementDatabase announcements{nullptr};
-    OnlineNotificationMonitor monitor{nullptr, &announcements};
+    OnlineNotificationMonitor monitor{&announcements};
 };
 
 

@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<OnlineNotificationMonitor> monitor(bool betas)
     {
         preferences = std::make_unique<BetaPreferences>(betas);
-        auto made = std::make_unique<OnlineNotificationMonitor>(nullptr, &announcements, preferences.get());
+        auto made = std::make_unique<OnlineNotificationMonitor>(&announcements, preferences.get());
         made->setRunningVersion(running);
         return made;
     }

@@ -40,7 +40,7 @@ protected:
     static bool shown(QPushButton* button) { return button && button->isVisibleTo(button->window()); }
 
     AnnouncementDatabase announcements{nullptr};
-    OnlineNotificationMonitor monitor{nullptr, &announcements, nullptr};
+    OnlineNotificationMonitor monitor{&announcements, nullptr};
     QWidget host;
 };
 

@@ -11,7 +11,6 @@
 
 #include "appengine/feed/announcement.h"
 #include "appengine/feed/announcement_database.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "helpers/software_update/update_software_helper.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -32,11 +31,9 @@ bool isFinal(const SoftwareVersion& version)
 
 } // namespace online_notification_monitor_detail
 
-OnlineNotificationMonitor::OnlineNotificationMonitor(ZelvoAppEngine* engine, AnnouncementDatabase* announcements,
-                                                     Preferences* preferences)
-    : m_engine(engine)
-    , m_announcements(announcements ? announcements : (engine ? engine->announcementDatabase() : nullptr))
-    , m_preferences(preferences ? preferences : (engine ? engine->preferences() : nullptr))
+OnlineNotificationMonitor::OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences)
+    : m_announcements(announcements)
+    , m_preferences(preferences)
     , m_running(currentSoftwareVersion())
 {
     m_action = new QAction(this);

@@ -10,7 +10,6 @@
 class AnnouncementDatabase;
 class Preferences;
 class QAction;
-class ZelvoAppEngine;
 
 // What the maker's release feed says for this installation: the newer releases worth
 // offering (at most three, newest first), behind a "New Release Available..." action,
@@ -20,9 +19,9 @@ class ZelvoAppEngine;
 class OnlineNotificationMonitor : public QObject
 {
 public:
-    // The announcements and preferences default to the engine's.
-    explicit OnlineNotificationMonitor(ZelvoAppEngine* engine, AnnouncementDatabase* announcements = nullptr,
-                                       Preferences* preferences = nullptr);
+    // Without announcements the feed's messages are dropped; without preferences the
+    // releases the user chose to skip are offered again.
+    explicit OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences = nullptr);
     ~OnlineNotificationMonitor() override;
 
     void retranslate();
@@ -35,7 +34,6 @@ public:
     QString releasesText() const;
     QString versionsText() const;
     QAction* action() const { return m_action; }
-    ZelvoAppEngine* engine() const { return m_engine; }
 
     // The version the feed is read for; the program's own unless a test sets another.
     const SoftwareVersion& runningVersion() const { return m_running; }
@@ -44,7 +42,6 @@ public:
 private:
     void openHelper();
 
-    ZelvoAppEngine* m_engine;
     AnnouncementDatabase* m_announcements;
     Preferences* m_preferences;
     SoftwareVersion m_running;
