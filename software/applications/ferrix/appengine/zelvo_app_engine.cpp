@@ -335,7 +335,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
                                                                  *m_geometryCache);
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
-    m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(this));
+    m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(
+        ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour}));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);

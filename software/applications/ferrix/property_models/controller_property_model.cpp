@@ -7,7 +7,6 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/archive_access.h"
@@ -104,11 +103,12 @@ QString controllerProductName()
 
 using namespace controller_model;
 
-ControllerPropertyModel::ControllerPropertyModel(ZelvoAppEngine* engine, std::unique_ptr<ControllerNodeState> node,
+ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::unique_ptr<ControllerNodeState> node,
                                                  QObject* parent)
     : AbstractPropertyModel(parent)
-    , m_engine(engine)
-    , m_node(node ? std::move(node) : std::make_unique<WatcherNodeState>(engine ? engine->nodeController() : nullptr))
+    , m_cloudFacade(members.cloudFacade)
+    , m_flavour(members.flavour)
+    , m_node(node ? std::move(node) : std::make_unique<WatcherNodeState>(members.nodeController))
 {
     qRegisterMetaType<ControllerPropertyModel::ProjectState>("ControllerPropertyModel::ProjectState");
 
@@ -143,12 +143,12 @@ ControllerPropertyModel::ControllerPropertyModel(ZelvoAppEngine* engine, std::un
     make(ConfigureInputs, [this] { runHelper(ConfigureInputs); });
     m_actions[ViewWebInterface]->setEnabled(false);
 
-    if (engine && engine->cloudFacade())
-        setSharedActions(nullptr, engine->cloudFacade()->action());
+    if (m_cloudFacade)
+        setSharedActions(nullptr, m_cloudFacade->action());
     retranslate();
     connect(m_node.get(), &ControllerNodeState::nodeChanged, this, &ControllerPropertyModel::onNodeChanged);
-    if (engine && engine->cloudFacade()) {
-        connect(engine->cloudFacade(), &ZelvoCloudFacade::connectedToSiteChanged, this,
+    if (m_cloudFacade) {
+        connect(m_cloudFacade, &ZelvoCloudFacade::connectedToSiteChanged, this,
                 [this] { notifyFlagsChanged(OnRemoteSite); });
     }
 }
@@ -232,7 +232,7 @@ QAction* ControllerPropertyModel::action(int actionId) const
 
 bool ControllerPropertyModel::hasProjectConnection() const
 {
-    return m_engine && m_engine->cloudFacade() && m_engine->cloudFacade()->connection() != nullptr;
+    return m_cloudFacade && m_cloudFacade->connection() != nullptr;
 }
 
 QVariant ControllerPropertyModel::value(int propertyId) const
@@ -276,7 +276,7 @@ AbstractPropertyModel::Flags ControllerPropertyModel::flags(int propertyId) cons
     case OnRemoteSite:
         if (!hasProjectConnection())
             return {};
-        return m_engine->cloudFacade()->isConnectedToSite() ? both : Flags(Visible);
+        return m_cloudFacade->isConnectedToSite() ? both : Flags(Visible);
     case FirmwareVersion: return found ? Flags(Visible) : Flags();
     // Shown only with an address to show: an empty row beside the list's address reads as
     // a controller without one.
@@ -383,7 +383,7 @@ void ControllerPropertyModel::onNodeChanged()
     }
     const bool onSite = status.testFlag(Cloud::DeviceStatusFlag::Identity);
     if (updateBit(ON_SITE, onSite)) {
-        m_siteName = onSite && m_engine && m_engine->cloudFacade() ? m_engine->cloudFacade()->siteName(info.remoteSiteId)
+        m_siteName = onSite && m_cloudFacade ? m_cloudFacade->siteName(info.remoteSiteId)
                                                                    : QString();
         notifyValueChanged(OnRemoteSite);
         notifyValueChanged(SiteName);
@@ -492,7 +492,7 @@ QString ControllerPropertyModel::stateText(const QString& deviceName, bool forTo
     switch (state) {
     case NoProject: return tr("There is no project on %1.").arg(device);
     case TestPattern: {
-        const QString run = m_engine ? m_engine->flavour().rotaryDialProperties().runLabel() : QString();
+        const QString run = m_flavour ? m_flavour->rotaryDialProperties().runLabel() : QString();
         return tr("%1 is running a test pattern. To see your programming, turn the rotary dial to %2.")
             .arg(device, shown(run));
     }

@@ -20,7 +20,9 @@
 class NodeController;
 class NodeWatcher;
 class QMenu;
-class ZelvoAppEngine;
+class FlavourDefinition;
+class NodeController;
+class ZelvoCloudFacade;
 
 // What the controller reports of the project it runs.
 struct ControllerProjectReport
@@ -119,8 +121,17 @@ public:
     // the way to run them modally (with the cached serial number and the watched key).
     using HelperRunner = std::function<void(ActionId, const QString& serialNumber, const NodeKey& key)>;
 
-    // Without a node state the model follows the engine's node controller.
-    explicit ControllerPropertyModel(ZelvoAppEngine* engine, std::unique_ptr<ControllerNodeState> node = nullptr,
+    // What the model reads besides the controller: the controller table it follows unless
+    // given a node state, the remote site, and the product's rotary-dial labels. Any may be
+    // null; the model then shows no site and no run label.
+    struct Members
+    {
+        NodeController* nodeController = nullptr;
+        ZelvoCloudFacade* cloudFacade = nullptr;
+        const FlavourDefinition* flavour = nullptr;
+    };
+
+    explicit ControllerPropertyModel(const Members& members, std::unique_ptr<ControllerNodeState> node = nullptr,
                                      QObject* parent = nullptr);
     ~ControllerPropertyModel() override;
 
@@ -161,7 +172,8 @@ private:
     void updateUploadTexts();
     QString stateText(const QString& deviceName, bool forToolTip) const;
 
-    ZelvoAppEngine* m_engine;
+    ZelvoCloudFacade* m_cloudFacade;
+    const FlavourDefinition* m_flavour;
     std::unique_ptr<ControllerNodeState> m_node;
     HelperRunner m_helperRunner;
 

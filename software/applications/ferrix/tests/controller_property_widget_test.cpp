@@ -53,7 +53,8 @@ class ScriptedControllerModel : public ControllerPropertyModel
 {
 public:
     explicit ScriptedControllerModel(ZelvoAppEngine* engine)
-        : ControllerPropertyModel(engine, std::make_unique<IdleNodeState>())
+        : ControllerPropertyModel(Members{engine->nodeController(), engine->cloudFacade(), &engine->flavour()},
+                                  std::make_unique<IdleNodeState>())
     {
     }
 

@@ -90,7 +90,9 @@ protected:
         ASSERT_TRUE(ZelvoApp::applicationInstance->onNewProject());
         auto fake = std::make_unique<FakeNodeState>();
         node = fake.get();
-        model = std::make_unique<ControllerPropertyModel>(&engine(), std::move(fake));
+        model = std::make_unique<ControllerPropertyModel>(
+            ControllerPropertyModel::Members{engine().nodeController(), engine().cloudFacade(), &engine().flavour()},
+            std::move(fake));
         model->updateIcons();
     }
     void TearDown() override
