@@ -40,9 +40,9 @@ NodeKey keyOfController(const Controller& controller)
 NodeController::DaliBus busOfController(const Controller& controller)
 {
     switch (controller.kind()) {
-    case 3:
+    case Controller::Kxr:
         return {108, 0};
-    case 7:
+    case Controller::Vgk:
         return {100, 1};
     default:
         return NO_BUS;

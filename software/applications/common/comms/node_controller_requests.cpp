@@ -11,6 +11,8 @@
 #include "comms/net_frame_readers.h"
 #include "comms/node_controller_log.h"
 #include "comms/node_entry.h"
+#include "output/controller.h"
+#include "output/remote_device.h"
 
 namespace node_controller_requests_detail {
 
@@ -21,15 +23,15 @@ constexpr uint32_t CONFIG_NO_LOGIN_FOR_NEW_USERS = 0x10000;
 
 NodeKey serialKeyFor(const NodeKey& key, const SoftwareVersion& version)
 {
-    if (key.kind() != 0 || version >= STATION_CODES_VERSION)
+    if (key.kind() != NodeKey::OWN_MODEL_KIND || version >= STATION_CODES_VERSION)
         return key;
-    switch (std::get<0>(key.type())) {
-    case 116:
-        return NodeKey::ownModel(6, key.identifier());
-    case 117:
-        return NodeKey::ownModel(8, key.identifier());
-    case 118:
-        return NodeKey::ownModel(9, key.identifier());
+    switch (std::get<NodeKey::OWN_MODEL_KIND>(key.type())) {
+    case RemoteDevice::Sdw:
+        return NodeKey::ownModel(Controller::LegacyStation, key.identifier());
+    case RemoteDevice::Sdw5:
+        return NodeKey::ownModel(Controller::LegacyStation5, key.identifier());
+    case RemoteDevice::Sdw8:
+        return NodeKey::ownModel(Controller::LegacyStation8, key.identifier());
     default:
         return key;
     }

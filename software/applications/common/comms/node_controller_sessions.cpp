@@ -461,7 +461,8 @@ int NodeController::initialiseSecurity(const NodeKey& key, const QString& user, 
 {
     using namespace node_controller_sessions_detail;
     NodeEntry* node = entry(key);
-    if (!node || key.kind() != 0 || !isControllerType(node->info().modelCode()) || m_waitTimer->isActive())
+    if (!node || key.kind() != NodeKey::OWN_MODEL_KIND || !isControllerType(node->info().modelCode())
+        || m_waitTimer->isActive())
         return RequestFailed;
     QByteArray frame;
     if (password.isEmpty()) {

@@ -47,7 +47,7 @@ bool NodeController::reloadFirmware(const NodeKey& key, const QSharedPointer<QIO
 
 NodeEntry* NodeController::withDownloadableNode(const NodeKey& key) const
 {
-    if (key.kind() != 0 || !isControllerType(std::get<0>(key.type())))
+    if (key.kind() != NodeKey::OWN_MODEL_KIND || !isControllerType(std::get<0>(key.type())))
         return nullptr;
     NodeEntry* node = entry(key);
     if (!node || !node->hasSession() || node->isTransferring())

@@ -12,6 +12,7 @@
 #include "output/background_element.h"
 #include "output/layout.h"
 #include "output/media_clip.h"
+#include "output/output_mask.h"
 #include "project/project_properties.h"
 #include "project/pellix_project_resource_manager.h"
 
@@ -164,7 +165,7 @@ void ResourceMigration::migrateMediaClips(const std::map<Archive::ObjectId, int3
 
 void resetMaskSource(MaskSource& mask, uint8_t parameterA, uint8_t parameterB, int32_t width, int32_t height)
 {
-    mask.kind = 1;
+    mask.kind = OutputMask::Generated;
     mask.parameterA = parameterA;
     mask.parameterB = parameterB;
     mask.filePath.clear();

@@ -285,14 +285,14 @@ void fixupTriggerActions(uint16_t version, Archive::DatabaseId databaseId, RunSt
         case ACTION_DALI_COMMAND:
             fixupDaliAction(version, databaseId, stored, state);
             break;
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-        case 35:
-        case 36:
-        case 37:
-        case 53:
+        case ACTION_TOUCH_VALUE:
+        case ACTION_TOUCH_TEXT:
+        case ACTION_TOUCH_TEXT_ALT:
+        case ACTION_TOUCH_PAGE:
+        case ACTION_TOUCH_FLAG:
+        case ACTION_TOUCH_BYTE:
+        case ACTION_TOUCH_FLAG_ALT:
+        case ACTION_TOUCH_MESSAGE_FLAG:
             if (clearsDeviceVariables(version))
                 fixupDeviceVariable(databaseId, stored);
             break;

@@ -9,7 +9,7 @@ namespace upload_progress_detail {
 // The models whose transfer follows a first phase of the same length.
 bool isDoublePhaseModel(const NodeKey& key)
 {
-    if (key.kind() != 0)
+    if (key.kind() != NodeKey::OWN_MODEL_KIND)
         return false;
     const uint8_t model = std::get<0>(key.type());
     return model == 0x6D || model == 0x6E || model == 0x72;

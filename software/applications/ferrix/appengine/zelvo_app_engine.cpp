@@ -1094,13 +1094,15 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 
 QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
 {
-    return modelKind >= 111 && modelKind <= 113 ? m_stationPlanPictures[size_t(modelKind - 111)].get() : nullptr;
+    return modelKind >= RemoteDevice::Vgw5 && modelKind <= RemoteDevice::Vgwa
+        ? m_stationPlanPictures[size_t(modelKind - RemoteDevice::Vgw5)].get()
+        : nullptr;
 }
 
 void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
 {
-    if (modelKind >= 111 && modelKind <= 113)
-        m_stationPlanPictures[size_t(modelKind - 111)] = std::move(picture);
+    if (modelKind >= RemoteDevice::Vgw5 && modelKind <= RemoteDevice::Vgwa)
+        m_stationPlanPictures[size_t(modelKind - RemoteDevice::Vgw5)] = std::move(picture);
 }
 
 bool ZelvoAppEngine::isStateActive(const char* name) const

@@ -9,13 +9,14 @@
 #include "canvas/zelvo_plan_item_provider.h"
 #include "canvas/zelvo_plan_items.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
+#include "scenes/scene.h"
 
 namespace {
 
 // Look scenes ("Static", "Dynamic") are edited cell by cell.
 bool isLookSceneType(uint8_t type)
 {
-    return type == 0 || type == 1;
+    return type == Scene::Static || type == Scene::Dynamic;
 }
 
 void bandSetBit(bitvector& ids, size_t id)

@@ -91,7 +91,7 @@ void ScenePlanIcons::load()
 
 QSvgRenderer* ScenePlanIcons::renderer(int sceneType, bool selected) const
 {
-    if (sceneType < 0 || sceneType > 2)
+    if (sceneType < Scene::Static || sceneType > Scene::Timeline)
         return nullptr;
     if (selected && m_renderers[size_t(sceneType) + 3])
         return m_renderers[size_t(sceneType) + 3].get();

@@ -770,7 +770,7 @@ void ZelvoPlanScene::onCurrentSceneChanged()
         m_fixtureStore.setFeedbackEnabled(false);
         return;
     }
-    m_selectionHandler.setSelectableKinds(type <= 1 ? 7 : 0);
+    m_selectionHandler.setSelectableKinds(type <= Scene::Dynamic ? 7 : 0);
     m_fixtureStore.setFeedbackForScene(*editor);
 }
 

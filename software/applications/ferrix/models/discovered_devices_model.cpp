@@ -62,7 +62,7 @@ DiscoveredDevicesModel::~DiscoveredDevicesModel() = default;
 
 bool DiscoveredDevicesModel::isListedKind(const NodeKey& key)
 {
-    if (key.kind() != 0)
+    if (key.kind() != NodeKey::OWN_MODEL_KIND)
         return false;
     const uint8_t model = std::get<0>(key.type());
     return model == 7 || (model >= 111 && model <= 115);

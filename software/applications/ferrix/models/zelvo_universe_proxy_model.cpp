@@ -5,6 +5,7 @@
 #include "appengine/universe_name_cache.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/zelvo_universe_owner.h"
+#include "output/universe_address.h"
 #include "ru_dev/models/universe_model.h"
 #include "widgets/action_texts.h"
 
@@ -71,7 +72,7 @@ void ZelvoUniverseSortFilterModel::setOutputType(uint16_t outputType)
 
 bool ZelvoUniverseSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (m_outputType == 0)
+    if (m_outputType == UniverseAddress::NO_KIND)
         return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     return index.data(UniverseModel::KindRole).toUInt() == m_outputType;

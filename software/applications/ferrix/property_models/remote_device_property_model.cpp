@@ -289,7 +289,7 @@ void RemoteDevicePropertyModel::updateFromSelection()
         if (nodes) {
             for (const NodeKey& key : nodes->nodeKeys()) {
                 const NodeInfo info = nodes->nodeInfo(key);
-                if (key.kind() != 0 || info.model.index() != 0 || info.modelCode() != code)
+                if (key.kind() != NodeKey::OWN_MODEL_KIND || info.model.index() != 0 || info.modelCode() != code)
                     continue;
                 ++matches;
                 serial.add(key.identifier());

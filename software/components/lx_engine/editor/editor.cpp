@@ -97,7 +97,7 @@ bool EditorEngine::elementOutput(int32_t elementId, int32_t functionId, ParamSta
         state.modeBits = 0;
         state.invert = output.negativeFx ? 1 : 0;
     } else {
-        state.effectKind = 0;
+        state.effectKind = Lkel::NO_EFFECT;
     }
     return true;
 }
@@ -258,7 +258,7 @@ bool Editor::rebuildSelection()
                 }
             }
             if (directColour && !parameter.isVirtual
-                && (lookup.model()->hasFunction(functionId) || fixture.daliColourType == 3
+                && (lookup.model()->hasFunction(functionId) || fixture.daliColourType == Fixture::DALI_RGBWAF
                     || (functionId == 0 && m_intensityImpliesColour)))
                 m_directColourParameters[modelId].insert(functionId);
             addParameterRanges(uint32_t(id), functionId, parameter);
@@ -384,7 +384,8 @@ bool Editor::isDirectColourElement(uint32_t elementId) const
     const FixtureModelElement* entry = lookup.modelElement();
     if (!lookup.valid() || !entry)
         return false;
-    return lookup.fixture()->daliColourType == 3 || (entry->flags & FixtureModelElement::HueTableMixing);
+    return lookup.fixture()->daliColourType == Fixture::DALI_RGBWAF
+        || (entry->flags & FixtureModelElement::HueTableMixing);
 }
 
 void Editor::collectCachedValues(ColourValues& result)

@@ -190,6 +190,8 @@ using FunctionCache = std::vector<FunctionCacheEntry>;
 // An edit of one function: -1 in any field leaves that part unchanged.
 struct EditValue
 {
+    static constexpr int32_t UNCHANGED = -1;
+
     int32_t rangeIndex = -1;
     int32_t value = -1;
     int32_t editCode = -1;

@@ -95,7 +95,7 @@ bool operator==(const EditValue& a, const EditValue& b)
 {
     if (a.effectKind != b.effectKind || a.rangeIndex != b.rangeIndex || a.value != b.value || a.editCode != b.editCode)
         return false;
-    if (a.effectKind == 0)
+    if (a.effectKind == Lkel::NO_EFFECT)
         return true;
     return a.option == b.option && a.effectPeriod == b.effectPeriod && a.effectSize == b.effectSize
            && a.offsetMode == b.offsetMode;
@@ -297,14 +297,14 @@ bool Editor::readParameter(const DmxCacheElement& element, const FixtureModelEle
         return false;
     const ParamState& state = found->second;
     result.editCode = int32_t(state.editCode);
-    if (state.effectKind != 0) {
+    if (state.effectKind != Lkel::NO_EFFECT) {
         result.effectKind = int32_t(state.effectKind);
         result.effectSize = int32_t(state.effectSize);
         result.effectPeriod = int32_t(state.effectPeriod);
         result.offsetMode = int32_t(state.offsetMode);
         result.option = state.option ? 1 : 0;
     } else {
-        result.effectKind = 0;
+        result.effectKind = Lkel::NO_EFFECT;
         result.effectSize = 0;
     }
     const FunctionCacheEntry* cacheEntry = findEntry(functionId);
@@ -586,13 +586,13 @@ int32_t Editor::applyEditValues(LkelSet& set, const EditPart& a, const EditPart&
             if (!state.inLook()) {
                 state.value = p->defaultValue;
                 state.editCode = 0;
-                state.effectKind = 0;
+                state.effectKind = Lkel::NO_EFFECT;
                 state.effectSize = 0;
                 result |= EnteredAtDefault;
             }
-            const bool setsEffect = V.effectKind > 0 || V.effectSize != -1 || V.effectPeriod != -1
+            const bool setsEffect = V.effectKind > Lkel::NO_EFFECT || V.effectSize != -1 || V.effectPeriod != -1
                                     || V.offsetMode != -1 || V.option != -1;
-            if (state.effectKind == 0 && setsEffect) {
+            if (state.effectKind == Lkel::NO_EFFECT && setsEffect) {
                 const auto withEffect = [&](uint32_t f) -> const ParamState* {
                     const auto it = cached.functions.find(f);
                     return it != cached.functions.end() && (it->second.flags & ParamState::EffectSet) ? &it->second
@@ -653,11 +653,11 @@ int32_t Editor::applyEditValues(LkelSet& set, const EditPart& a, const EditPart&
             }
             if (V.editCode != -1)
                 state.editCode = uint32_t(V.editCode) & 0xF;
-            if (V.effectKind == 0) {
-                state.effectKind = 0;
+            if (V.effectKind == Lkel::NO_EFFECT) {
+                state.effectKind = Lkel::NO_EFFECT;
                 state.effectSize = 0;
-            } else if (!(V.effectKind == -1 && state.effectKind == 0)) {
-                if (V.effectKind != -1)
+            } else if (!(V.effectKind == EditValue::UNCHANGED && state.effectKind == Lkel::NO_EFFECT)) {
+                if (V.effectKind != EditValue::UNCHANGED)
                     state.effectKind = uint32_t(V.effectKind);
                 if (V.effectSize != -1)
                     state.effectSize = uint32_t(V.effectSize);

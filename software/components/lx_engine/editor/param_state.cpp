@@ -28,7 +28,7 @@ void ParamState::fromLkel(const Lkel& lkel)
     value = lkel.valueOrId();
     editCode = lkel.fadeCurve();
     effectKind = lkel.fiveBitField();
-    if (effectKind == 0)
+    if (effectKind == Lkel::NO_EFFECT)
         return;
     effectSize = uint32_t(lkel.subIndexByte()) << 8;
     effectPeriod = uint32_t(lkel.scaledValue());
@@ -50,7 +50,7 @@ void ParamState::toLkel(uint16_t elementId, uint8_t functionId, Lkel& lkel) cons
     lkel.setFuncId(functionId);
     lkel.setValueOrId(value);
     lkel.setFadeCurve(uint8_t(editCode & 0xF));
-    if ((effectKind & 0x1F) == 0)
+    if ((effectKind & 0x1F) == Lkel::NO_EFFECT)
         return;
     lkel.setEffectType(uint8_t(effectKind & 0x1F));
     lkel.setSubIndexByte(uint8_t(std::min<uint32_t>(effectSize, 65535) >> 8));

@@ -101,7 +101,7 @@ bool pushResolved(lua_State* L, const ScriptApi::Variant& variable, int32_t type
     using Kind = ScriptApi::Variant::Kind;
     const Kind kind = variable.kind();
     switch (typeCode) {
-    case 1:  // integer
+    case IoMVariable::INTEGER:
         if (kind == Kind::Integer) {
             lua_pushinteger(L, variable.value());
             return true;
@@ -114,7 +114,7 @@ bool pushResolved(lua_State* L, const ScriptApi::Variant& variable, int32_t type
             return parsed;
         }
         return false;
-    case 2:  // number
+    case IoMVariable::NUMBER:
         if (kind == Kind::Integer) {
             lua_pushinteger(L, variable.value());
             return true;
@@ -131,12 +131,12 @@ bool pushResolved(lua_State* L, const ScriptApi::Variant& variable, int32_t type
             return parsed;
         }
         return false;
-    case 3:  // IP address
+    case IoMVariable::IP_ADDRESS:
         if (kind != Kind::Ipv4Address)
             return false;
         pushUtf8(L, addressText(uint32_t(variable.value())));
         return true;
-    case 4: {  // text
+    case IoMVariable::TEXT: {
         if (kind == Kind::Unknown)
             return false;
         std::string text;
@@ -145,7 +145,7 @@ bool pushResolved(lua_State* L, const ScriptApi::Variant& variable, int32_t type
         lua_pushstring(L, text.c_str());
         return true;
     }
-    case 5:  // boolean
+    case IoMVariable::BOOLEAN:
         if (kind != Kind::Integer)
             return false;
         lua_pushboolean(L, variable.value() != 0);

@@ -7,6 +7,7 @@
 #include "playback/output_live.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
+#include "tags/tag.h"
 
 namespace {
 
@@ -357,9 +358,10 @@ bool TimelinePlayback::timedTarget(uint32_t reference, const DateTime& now, Sync
     // Waypoint kinds number the sun events as the clock does, with fixed time (2) between
     // sunset and civil dawn; fixed time and unknown kinds take the current time.
     DateTime at = now;
-    if (point->kind <= 1)
+    if (point->kind <= uint8_t(AstronomicalEvent::Sunset))
         at = AstroClock::event(AstroClock::Event(point->kind), now);
-    else if (point->kind >= 3 && point->kind <= 6)
+    else if (point->kind >= uint8_t(AstronomicalEvent::CivilDawn)
+             && point->kind <= uint8_t(AstronomicalEvent::NauticalDusk))
         at = AstroClock::event(AstroClock::Event(point->kind - 1), now);
     if (!at.isValid())
         return false;

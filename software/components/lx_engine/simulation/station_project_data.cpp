@@ -41,7 +41,8 @@ PageSet defaultPageSet(int32_t stationSpace)
     pageSet.welcome.zoneB = WelcomePageZoneSettings();
     pageSet.defaultPage = PageIdentifier();
     pageSet.fixturePages.clear();
-    pageSet.fixturePages[Touch::FixturePageKey{0, static_cast<uint32_t>(stationSpace)}] = {PageEntry{0, 0}};
+    const Touch::FixturePageKey stationKey{Touch::FixturePageKey::SPACE, static_cast<uint32_t>(stationSpace)};
+    pageSet.fixturePages[stationKey] = {PageEntry{0, 0}};
     return pageSet;
 }
 

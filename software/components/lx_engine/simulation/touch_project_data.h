@@ -78,6 +78,7 @@ struct ProjectData
     // How a scheduled event is shown: what it targets and whether it repeats.
     struct EventEntry
     {
+        static constexpr int32_t TARGET_NONE = 0;
         static constexpr int32_t TARGET_SCENE = 1;
         static constexpr int32_t TARGET_TAG = 2;
 

@@ -11,6 +11,12 @@
 struct IoMVariable
 {
     static constexpr uint16_t NO_VARIABLE = 0xFFFF;
+    // The type codes.
+    static constexpr int32_t INTEGER = 1;
+    static constexpr int32_t NUMBER = 2;
+    static constexpr int32_t IP_ADDRESS = 3;
+    static constexpr int32_t TEXT = 4;
+    static constexpr int32_t BOOLEAN = 5;
 
     // Counted from 0; NO_VARIABLE names none.
     uint16_t variableNumber = NO_VARIABLE;

@@ -26,8 +26,14 @@ public:
         FixtureElement = 2,
         Group = 3,
         PixelMatrix = 4,
+        // Timeline rows only: a DALI interface, a controller, and the output and audio
+        // targets that are never rendered into a frame array of the element's own.
+        DaliInterface = 6,
         // A whole fixture whose type is of the DALI class; byte 3 is its colour type.
         DaliFixture = 7,
+        Controller = 10,
+        OutputTarget = 13,
+        AudioTarget = 19,
         // The fixtures of a space and of its child spaces.
         Space = 22,
     };

@@ -41,7 +41,13 @@ class Fixture : public Archive::PersistentClass<Fixture, 120, "Fixture", 2>
 {
 public:
     static constexpr uint32_t FULL_INTENSITY = 65536;
-    // daliColourType of a fixture whose type is not of the DALI class.
+    // daliColourType of a fixture whose type is of the DALI class: what its DALI frames
+    // carry (a level, an x-y colour, a colour temperature, or red, green, blue, white
+    // and amber); NOT_DALI for a fixture whose type is not of that class.
+    static constexpr uint8_t DALI_LEVEL = 0;
+    static constexpr uint8_t DALI_XY_COLOUR = 1;
+    static constexpr uint8_t DALI_COLOUR_TEMPERATURE = 2;
+    static constexpr uint8_t DALI_RGBWAF = 3;
     static constexpr uint8_t NOT_DALI = 255;
     static constexpr int32_t NO_EFFECT_ORDER = -1;
 

@@ -33,6 +33,8 @@ public:
         KVessaQuibbet = 1024, // value: number
     };
 
+    // The kind of a default address, which names no universe.
+    static constexpr uint16_t NO_KIND = 0;
     // The array of the DALI interfaces that DALI universes name.
     static constexpr Archive::ArrayId DALI_INTERFACE_ARRAY = 12;
 
@@ -69,7 +71,7 @@ private:
     // Streamed as a 32-bit value rather than 16 bits.
     constexpr bool hasWideValue() const;
 
-    uint16_t m_kind = 0;
+    uint16_t m_kind = NO_KIND;
     uint32_t m_value = 0;
     uint16_t m_port = 0;
 };

@@ -49,6 +49,8 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
 
     static constexpr uint16_t NO_FIXEL = 0xffff;
     static constexpr uint8_t NO_FUNCTION = 255;
+    // The effect type of an element that plays no effect.
+    static constexpr uint8_t NO_EFFECT = 0;
     static constexpr uint32_t MANTISSA_MAX = 4095;
 
     // Construction and setting.

@@ -66,7 +66,7 @@ void PageIdentifier::read(InStream& in)
     quint32 id = 0;
     in >> id;
     if (id != Archive::INVALID_OBJECT && pageTemplate < Touch::FixtureTemplatesEnd)
-        target = Touch::FixturePageKey{0, id};
+        target = Touch::FixturePageKey{Touch::FixturePageKey::SPACE, id};
 }
 
 void PageIdentifier::write(OutStream& out) const

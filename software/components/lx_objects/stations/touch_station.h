@@ -24,7 +24,11 @@ namespace Touch {
 // The target a fixture page is offered for: a target kind and the target's object id.
 struct FixturePageKey
 {
-    uint8_t kind = 0;
+    // The target kinds: a space or a group.
+    static constexpr uint8_t SPACE = 0;
+    static constexpr uint8_t GROUP = 1;
+
+    uint8_t kind = SPACE;
     uint32_t id = 0;
 
     bool operator==(const FixturePageKey&) const = default;

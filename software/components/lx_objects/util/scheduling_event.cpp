@@ -24,6 +24,13 @@ constexpr uint16_t kExcludedRangesVersion = 387;
 constexpr uint16_t kRecurrenceRuleBlockVersion = 584;
 constexpr uint16_t kRecurAnnuallyVersion = 791;
 
+// The recurrence kinds of the rules of old streams, each followed by its own values.
+constexpr uint8_t kOldDaily = 0;
+constexpr uint8_t kOldWeekly = 1;
+constexpr uint8_t kOldMonthlyByDay = 2;
+constexpr uint8_t kOldMonthlyByDate = 3;
+constexpr uint8_t kOldYearly = 4;
+
 // The old recurrence block and its kinds.
 constexpr int kOldRecurrenceTag = 364;
 // Before the target array was stored every event targeted a tag.
@@ -114,21 +121,21 @@ void readOldRule(InStream& in, Scheduling::RecurrenceRule& rule)
     quint8 kind = 0;
     in >> kind;
     switch (kind) {
-    case 0: {
+    case kOldDaily: {
         rule.setType(RecurrenceType::Daily);
         quint16 frequency = 0;
         in >> frequency;
         rule.setFrequency(frequency);
         break;
     }
-    case 1: {
+    case kOldWeekly: {
         quint8 days = 0;
         in >> days;
         rule.setType(RecurrenceType::Weekly);
         rule.setWeeklyDays(days);
         break;
     }
-    case 2: {
+    case kOldMonthlyByDay: {
         quint8 days = 0;
         quint8 weeks = 0;
         in >> days >> weeks;
@@ -136,14 +143,14 @@ void readOldRule(InStream& in, Scheduling::RecurrenceRule& rule)
         rule.setMonthlyByDay(days, weeks);
         break;
     }
-    case 3: {
+    case kOldMonthlyByDate: {
         quint8 day = 0;
         in >> day;
         rule.setType(RecurrenceType::MonthlyByDate);
         rule.setDayOfMonth(day);
         break;
     }
-    case 4:
+    case kOldYearly:
         rule.setType(RecurrenceType::Yearly);
         break;
     default:

@@ -21,9 +21,6 @@ namespace Touch {
 
 namespace {
 
-constexpr uint8_t SPACE_PAGES = 0;
-constexpr uint8_t GROUP_PAGES = 1;
-
 using FixturePages = std::map<FixturePageKey, PageSet::PageList>;
 
 // The walk of the space tree, adding each space, then its subtree, then its groups and
@@ -50,13 +47,14 @@ public:
         if (!m_visited.insert(spaceId).second)
             return;
         const SpaceEntry& entry = space->second;
-        m_spaces.addSpace(uint32_t(spaceId), entry, uint32_t(parentId), pagesOf(SPACE_PAGES, spaceId));
+        m_spaces.addSpace(uint32_t(spaceId), entry, uint32_t(parentId), pagesOf(FixturePageKey::SPACE, spaceId));
         for (const int32_t child : entry.childSpaces)
             visit(child, spaceId);
         for (const int32_t groupId : entry.groups) {
             const auto group = m_data.groups.find(groupId);
             if (group != m_data.groups.end())
-                m_groups.addGroup(uint32_t(groupId), group->second, uint32_t(spaceId), pagesOf(GROUP_PAGES, groupId));
+                m_groups.addGroup(uint32_t(groupId), group->second, uint32_t(spaceId),
+                                  pagesOf(FixturePageKey::GROUP, groupId));
         }
         for (const auto& [sceneId, scene] : entry.scenes)
             m_scenes.addScene(uint32_t(sceneId), UserObjectId(scene.userNumber, scene.displayName), spaceId);

@@ -17,7 +17,7 @@ EventDisplayDataCache::EventDisplayDataCache(std::shared_ptr<ObjectPropertyLooku
 
 void EventDisplayDataCache::add(EventId eventId, int32_t kind, int32_t targetId, bool showRecurrence)
 {
-    if (eventId == -1 || kind == 0 || targetId == -1)
+    if (eventId == -1 || kind == ProjectData::EventEntry::TARGET_NONE || targetId == -1)
         return;
     m_entries.try_emplace(eventId, EventDisplayEntry{kind, targetId, showRecurrence});
 }

@@ -56,9 +56,9 @@ void EventInstanceModel::onInstanceDataReady(TimeSinceEpoch rangeStart, TimeSinc
             continue;
         const EventTarget target = m_displayData ? m_displayData->target(data.eventId) : EventTarget();
         bool shown = false;
-        if (target.kind == 1)
+        if (target.kind == ProjectData::EventEntry::TARGET_SCENE)
             shown = m_viewState->isSpaceVisible(uint(target.groupId));
-        else if (target.kind == 2)
+        else if (target.kind == ProjectData::EventEntry::TARGET_TAG)
             shown = m_viewState->isTagSetVisible(uint(target.groupId));
         if (!shown)
             continue;

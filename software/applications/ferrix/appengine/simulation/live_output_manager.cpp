@@ -99,7 +99,7 @@ void LiveOutputManager::deactivate()
     liveOutputAction->setChecked(false);
     highlightAction->setChecked(false);
     m_universeId = -1;
-    m_universeKind = 0;
+    m_universeKind = UniverseAddress::NO_KIND;
     m_readiness = NotReady;
     if (m_mode != None)
         setMode(None);
@@ -228,7 +228,7 @@ void LiveOutputManager::applyHighlightTargets()
 void LiveOutputManager::onUniverseChanged(Archive::ObjectId universeId)
 {
     m_universeId = int32_t(universeId);
-    m_universeKind = 0;
+    m_universeKind = UniverseAddress::NO_KIND;
     if (Archive::findDatabase() && universeId != Archive::INVALID_OBJECT) {
         if (const auto universe = Archive::get<Universe>(universeId))
             m_universeKind = uint16_t(universe->address().kind());
@@ -256,7 +256,7 @@ void LiveOutputManager::updateDaliTarget()
 void LiveOutputManager::setHighlighted(const PatchModel::Record& record, bool on)
 {
     switch (m_universeKind) {
-    case 0:
+    case UniverseAddress::NO_KIND:
         return;
     case KIND_DALI:
         m_daliBuffer->setChannel(record.start, on);
@@ -270,7 +270,7 @@ void LiveOutputManager::setHighlighted(const PatchModel::Record& record, bool on
 void LiveOutputManager::clearHighlights()
 {
     switch (m_universeKind) {
-    case 0:
+    case UniverseAddress::NO_KIND:
         return;
     case KIND_DALI:
         m_daliBuffer->clear();

@@ -45,7 +45,7 @@ constexpr size_t OUTPUT_KIND_COUNT = 16;
 
 size_t outputKindIndex(uint16_t kind)
 {
-    return kind == 0 ? OUTPUT_KIND_COUNT : size_t(std::countr_zero(kind));
+    return kind == UniverseAddress::NO_KIND ? OUTPUT_KIND_COUNT : size_t(std::countr_zero(kind));
 }
 
 } // namespace configure_outputs_helper_detail

@@ -137,8 +137,9 @@ void SelectDefaultPageWidget::retranslateUi()
     for (int row = 0; row < m_objects->rowCount(); ++row) {
         QStandardItem* item = m_objects->item(row);
         const auto key = item->data(VALUE_ROLE).value<Touch::FixturePageKey>();
-        item->setText(key.kind == 0 ? ObjectNames::spaceName(key.id)
-                                    : key.kind == 1 ? ObjectNames::groupName(key.id) : QString());
+        item->setText(key.kind == Touch::FixturePageKey::SPACE   ? ObjectNames::spaceName(key.id)
+                      : key.kind == Touch::FixturePageKey::GROUP ? ObjectNames::groupName(key.id)
+                                                                 : QString());
     }
 }
 

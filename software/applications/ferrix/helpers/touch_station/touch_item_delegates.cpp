@@ -104,9 +104,9 @@ SpaceItemDelegate::SpaceItemDelegate(SpaceMetaData* spaceMetaData, SpaceGroupCac
 void SpaceItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& index) const
 {
     const auto key = index.data(FixturePageModel::KeyRole).value<Touch::FixturePageKey>();
-    if (key.kind == 0 && m_spaceMetaData)
+    if (key.kind == Touch::FixturePageKey::SPACE && m_spaceMetaData)
         row.leftBrush = QBrush(m_spaceMetaData->colour(key.id));
-    else if (key.kind == 1 && m_groups)
+    else if (key.kind == Touch::FixturePageKey::GROUP && m_groups)
         row.leftBrush = m_groups->spaceBrush(key.id, row.devicePixelRatio, row.palette);
     const auto pages = index.data(FixturePageModel::TemplatesRole).value<Touch::PageTemplateTypes>();
     if (pages.empty())

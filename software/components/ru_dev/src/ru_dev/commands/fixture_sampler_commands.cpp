@@ -460,6 +460,6 @@ void CommitFixtureSamplerEditorCommand::afterEdit()
     const uint64_t source = UsageTracker::samplerSource(m_samplerId);
     const auto kind = uint32_t(source & 0xFFFFFFFFu);
     const auto sourceId = int32_t(uint32_t(source >> 32));
-    if (source != ~uint64_t(0) && kind == 45 && sourceId >= 0)
+    if (source != ~uint64_t(0) && kind == uint32_t(UsageTracker::UsageKind::SPACE) && sourceId >= 0)
         PellixOperations::rebuildTimelinesUsingSpace(sourceId);
 }

@@ -29,14 +29,15 @@ FixOrGroupKey keyOf(uint8_t kind, uint16_t objectId)
 // spaces are re-resolved when rendered. Fixtures (1, 2) only on a patch change.
 bool timesAlwaysStale(uint8_t kind)
 {
+    using Kind = FixOrGroupKey::Kind;
     switch (kind) {
-    case 3:
-    case 4:
-    case 6:
-    case 7:
+    case uint8_t(Kind::Group):
+    case uint8_t(Kind::PixelMatrix):
+    case uint8_t(Kind::DaliInterface):
+    case uint8_t(Kind::DaliFixture):
     case 8:
     case 20:
-    case 22: return true;
+    case uint8_t(Kind::Space): return true;
     default: return false;
     }
 }

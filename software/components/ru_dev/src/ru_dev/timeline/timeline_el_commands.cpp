@@ -41,7 +41,7 @@ void linkFirstComposition(TimelineEl& record)
         return;
     const FixOrGroupKey& first = *record.linkedRows.begin();
     const uint8_t kind = uint8_t(first.kind());
-    if (kind != 10 && kind != 13)
+    if (kind != uint8_t(FixOrGroupKey::Kind::Controller) && kind != uint8_t(FixOrGroupKey::Kind::OutputTarget))
         return;
     const auto compositions = UsageTracker::compositionsOfOwner(first.objectId());
     if (!compositions.empty())
