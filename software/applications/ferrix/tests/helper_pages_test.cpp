@@ -88,6 +88,43 @@ protected:
 };
 
 
+TEST_F(HelperPagesTest, AnInfoPageStacksWhatItAddsUnderTheHeaderAtTheTopAndCanShowItsTextsPlain)
+{
+    PagesHelper helper(&window);
+    helper.resize(window.size());
+    auto* page = new HelperInfoPage(&helper);
+    helper.addPage(0, page);
+    auto* first = new QLabel(QStringLiteral("first"), page);
+    auto* second = new QLabel(QStringLiteral("second"), page);
+    page->addWidget(first);
+    page->addWidget(second, 16);
+    page->setTitle(QStringLiteral("<b>Lobby</b> controller"));
+    page->setSubtitle(QStringLiteral("<i>offline</i>"));
+    helper.show();
+    helper.showPage(0);
+    QCoreApplication::processEvents();
+
+    // Header, first, 16 pixels, second, and the stretch that keeps them at the top.
+    auto* box = static_cast<QVBoxLayout*>(page->layout());
+    ASSERT_EQ(box->count(), 5);
+    EXPECT_EQ(box->itemAt(0)->widget(), page->header());
+    EXPECT_EQ(box->itemAt(1)->widget(), first);
+    ASSERT_NE(box->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(box->itemAt(2)->sizeHint().height(), 16);
+    EXPECT_EQ(box->itemAt(3)->widget(), second);
+    EXPECT_NE(box->itemAt(4)->spacerItem(), nullptr);
+    EXPECT_LT(second->geometry().bottom(), page->height() / 2) << "the stretch takes the rest";
+    EXPECT_GE(second->geometry().top() - first->geometry().bottom() - 1, 16);
+
+    const auto formats = [&] {
+        return std::pair(page->header()->titleLabel()->textFormat(), page->header()->subtitleLabel()->textFormat());
+    };
+    EXPECT_EQ(formats(), std::pair(Qt::AutoText, Qt::AutoText));
+    page->setTextFormat(Qt::PlainText);
+    EXPECT_EQ(formats(), std::pair(Qt::PlainText, Qt::PlainText));
+    EXPECT_EQ(page->header()->titleLabel()->text(), QStringLiteral("<b>Lobby</b> controller"));
+}
+
 TEST_F(HelperPagesTest, MenuCardsCarryTheirTextsDescriptionsChevronsAndData)
 {
     PagesHelper helper(&window);

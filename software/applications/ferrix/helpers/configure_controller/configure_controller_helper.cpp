@@ -43,13 +43,9 @@ void ConfigureControllerHelperModel::setController(const QString& identifier)
 // --- ConfigureControllerStartPage -------------------------------------------------------------
 
 ConfigureControllerStartPage::ConfigureControllerStartPage(HelperWidget* helper, ConfigureControllerHelperModel& model)
-    : HelperPage(helper), m_model(model), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_model(model)
 {
     setObjectName(QStringLiteral("configureControllerStartPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch();
     connect(&m_model.editor(), &NodeWatcher::nodeChanged, this, &ConfigureControllerStartPage::refresh);
     refresh();
 }
@@ -68,7 +64,7 @@ void ConfigureControllerStartPage::refresh()
 {
     const NodeEditor& editor = m_model.editor();
     const QString type = editor.typeName();
-    m_header->setTitle(isValid() ? QString() : tr("The %1 cannot be configured.").arg(type));
+    setTitle(isValid() ? QString() : tr("The %1 cannot be configured.").arg(type));
     QString subtitle;
     if (m_model.identifier().isEmpty())
         subtitle = tr("There is no %1 assigned to the project.").arg(type);
@@ -78,7 +74,7 @@ void ConfigureControllerStartPage::refresh()
         subtitle = tr("Configuration is not supported via cloud.");
     else
         subtitle = tr("%1 is not online.").arg(editor.displayName());
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
     emit validityChanged();
 }
 

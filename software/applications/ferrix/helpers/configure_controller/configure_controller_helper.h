@@ -8,6 +8,7 @@
 #include "comms/node_user_editor.h"
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class CardButton;
@@ -27,7 +28,6 @@ class SetNodeClockPage;
 class UserDatabasePage;
 class WaitForPredicatePage;
 class ZelvoAppEngine;
-class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
 // What the configure-controller helper works on: the project's controller, followed by an
@@ -59,7 +59,7 @@ private:
 
 // Why the controller cannot be configured now; valid (and silent) while it is on the local
 // network.
-class ConfigureControllerStartPage : public HelperPage
+class ConfigureControllerStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -69,13 +69,10 @@ public:
     bool isValid() const override;
     void retranslateUi() override;
 
-    ZelvoHeaderLabel* header() const { return m_header; }
-
 private:
     void refresh();
 
     ConfigureControllerHelperModel& m_model;
-    ZelvoHeaderLabel* m_header;
 };
 
 // The settings of the controller by topic. Only the network can be changed while the

@@ -99,15 +99,10 @@ void ConfigureRemoteDeviceHelperModel::setSerialNumber(const QString& serialNumb
 
 ConfigureRemoteDeviceStartPage::ConfigureRemoteDeviceStartPage(HelperWidget* helper,
                                                                ConfigureRemoteDeviceHelperModel& model)
-    : HelperPage(helper), m_model(model), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_model(model)
 {
     setObjectName(QStringLiteral("configureRemoteDeviceStartPage"));
-    m_header->titleLabel()->setTextFormat(Qt::PlainText);
-    m_header->subtitleLabel()->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch();
+    setTextFormat(Qt::PlainText);
     connect(&m_model.networkEditor(), &NodeWatcher::nodeChanged, this, &ConfigureRemoteDeviceStartPage::refresh);
     connect(&m_model.networkEditor(), &NodeWatcher::nodeKeyChanged, this, &ConfigureRemoteDeviceStartPage::refresh);
     refresh();
@@ -121,11 +116,11 @@ void ConfigureRemoteDeviceStartPage::retranslateUi()
 void ConfigureRemoteDeviceStartPage::refresh()
 {
     const bool found = m_model.networkEditor().isFound();
-    m_header->setTitle(found ? QString() : tr("The device cannot be configured"));
+    setTitle(found ? QString() : tr("The device cannot be configured"));
     if (m_model.serialNumber().isEmpty())
-        m_header->setSubtitle(tr("A device has not been assigned."));
+        setSubtitle(tr("A device has not been assigned."));
     else
-        m_header->setSubtitle(found ? QString() : tr("The device is not online."));
+        setSubtitle(found ? QString() : tr("The device is not online."));
 }
 
 // --- ConfigureRemoteDeviceMenuPage ------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class CardButton;
@@ -25,7 +26,6 @@ class SegmentedControl;
 class SelectRemoteDevicePage;
 class WaitForPredicatePage;
 class ZelvoAppEngine;
-class ZelvoHeaderLabel;
 class ZelvoMessageOverlayDialog;
 class ZelvoTitleLabel;
 
@@ -130,7 +130,7 @@ private:
 };
 
 // Why a bound device cannot be configured now; silent while it is online.
-class ConfigureRemoteDeviceStartPage : public HelperPage
+class ConfigureRemoteDeviceStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -138,13 +138,11 @@ public:
     ConfigureRemoteDeviceStartPage(HelperWidget* helper, ConfigureRemoteDeviceHelperModel& model);
 
     void retranslateUi() override;
-    ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
     void refresh();
 
     ConfigureRemoteDeviceHelperModel& m_model;
-    ZelvoHeaderLabel* m_header;
 };
 
 // The device's settings by topic, each card with what the device reports now. The display

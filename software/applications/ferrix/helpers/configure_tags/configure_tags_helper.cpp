@@ -15,11 +15,11 @@
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "helpers/configure_tags/translated_text.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
+#include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 namespace {
@@ -168,22 +168,16 @@ bool ConfigureTagsHelper::returnToTagSetPage(Archive::ObjectId tagSetId)
 
 Archive::ObjectId ConfigureTagsHelper::createTagSet(TagSet::Type kind)
 {
-    const QString operation = helperText("Create tags");
-    try {
+    Archive::ObjectId created = Archive::INVALID_OBJECT;
+    runHelperEdit(helperText("Create tags"), [&] {
         Archive::EditContext context;
         const int32_t id = ZelvoOperations::createTagSet(uint8_t(kind), m_engine->flavour());
         if (id < 0)
-            return Archive::INVALID_OBJECT;
+            return;
         context.commit();
-        return Archive::ObjectId(id);
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(operation, error);
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(operation);
-    }
-    return Archive::INVALID_OBJECT;
+        created = Archive::ObjectId(id);
+    });
+    return created;
 }
 
 void ConfigureTagsHelper::onCreateNewTagSet()

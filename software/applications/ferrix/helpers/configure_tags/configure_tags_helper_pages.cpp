@@ -7,13 +7,11 @@
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
-#include "archive/archive_exception.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/tag_deletion_commands.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/translated_text.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/zelvo_application_models.h"
 #include "naming/object_names.h"
@@ -25,6 +23,7 @@
 #include "tags/tag.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/tag_set_delegate.h"
+#include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -305,34 +304,28 @@ Archive::ObjectId ConfigureTagPage::createTagOfKind(TagSet::Type kind, Archive::
 
 void ConfigureTagPage::createTag()
 {
-    const QString operation = pageText("ConfigureTagPage", "Create tag helper page");
+    // Set once the new tag is stored, so that a tag that failed to be made is never shown.
     Archive::ObjectId created = Archive::INVALID_OBJECT;
-    try {
+    runHelperEdit(pageText("ConfigureTagPage", "Create tag helper page"), [&] {
         Archive::EditContext context;
         const auto tagSet = Archive::getCurrent<TagSet>(parentTagSetId);
         if (!tagSet)
             return;
         const TagSet::Type kind = tagSet->type();
-        created = createTagOfKind(kind, parentTagSetId);
-        if (created == Archive::INVALID_OBJECT)
+        const Archive::ObjectId tag = createTagOfKind(kind, parentTagSetId);
+        if (tag == Archive::INVALID_OBJECT)
             return;
         if (kind == TagSet::Type::Season) {
-            auto annual = Archive::edit<AnnualEventTag>(created);
+            auto annual = Archive::edit<AnnualEventTag>(tag);
             annual->setMonth(0);
             annual->day = 1;
         }
         ScheduleBuilder(Archive::CURRENT_DATABASE).rebuildTagSetSchedule(parentTagSetId);
         context.commit();
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(operation, error);
-        return;
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(operation);
-        return;
-    }
-    showTagWidget(created);
+        created = tag;
+    });
+    if (created != Archive::INVALID_OBJECT)
+        showTagWidget(created);
 }
 
 void ConfigureTagPage::retranslateUi()

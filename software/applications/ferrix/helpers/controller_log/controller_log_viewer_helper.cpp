@@ -264,15 +264,10 @@ bool ControllerLogViewerHelperModel::isEmpty() const
 
 ControllerLogViewerStartPage::ControllerLogViewerStartPage(HelperWidget* helper,
                                                            ControllerLogViewerHelperModel& model)
-    : HelperPage(helper), m_model(model), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_model(model)
 {
     setObjectName(QStringLiteral("controllerLogViewerStartPage"));
-    m_header->titleLabel()->setTextFormat(Qt::PlainText);
-    m_header->subtitleLabel()->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch();
+    setTextFormat(Qt::PlainText);
 }
 
 bool ControllerLogViewerStartPage::isValid() const
@@ -286,7 +281,7 @@ void ControllerLogViewerStartPage::refresh()
 {
     const NodeWatcher& watcher = m_model.watcher();
     const QString name = watcher.displayName();
-    m_header->setTitle(isValid() ? QString() : tr("The log cannot be viewed."));
+    setTitle(isValid() ? QString() : tr("The log cannot be viewed."));
     QString subtitle;
     if (watcher.nodeKey().identifier().isEmpty())
         subtitle = tr("There is no %1 assigned to the project.").arg(watcher.typeName());
@@ -300,7 +295,7 @@ void ControllerLogViewerStartPage::refresh()
         subtitle = tr("Viewing the log is not supported via cloud.");
     else
         subtitle = tr("%1 is not online.").arg(name);
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
 }
 
 void ControllerLogViewerStartPage::retranslateUi()

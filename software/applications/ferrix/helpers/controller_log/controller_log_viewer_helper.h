@@ -13,6 +13,7 @@
 #include "comms/node_watcher.h"
 #include "output/node_key.h"
 #include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class NodeController;
@@ -22,7 +23,6 @@ class QPlainTextEdit;
 class QTextDocument;
 class QToolBar;
 class ZelvoAppEngine;
-class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
 // The text lines of a controller's log, from the bytes it streamed. An entry starts at
@@ -120,7 +120,7 @@ private:
 };
 
 // Why the log cannot be viewed, or nothing once it can.
-class ControllerLogViewerStartPage : public HelperPage
+class ControllerLogViewerStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -130,11 +130,9 @@ public:
     bool isValid() const override;
     void retranslateUi() override;
     void refresh();
-    ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
     ControllerLogViewerHelperModel& m_model;
-    ZelvoHeaderLabel* m_header;
 };
 
 // The streamed log, with "Clear log..." above it; streaming runs while the page is current.

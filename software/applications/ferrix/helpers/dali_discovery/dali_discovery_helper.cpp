@@ -33,12 +33,8 @@ HelperNavigationMask daliPageButtons(int bits)
 DaliDiscoveryStartPage::DaliDiscoveryStartPage(HelperWidget* helper,
                                                AbstractDaliDiscoveryDeviceInterface& deviceInterface,
                                                const RotaryDialProperties& dial)
-    : HelperPage(helper), m_device(deviceInterface), m_dial(dial), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_device(deviceInterface), m_dial(dial)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch(1);
     connect(&m_device, &AbstractDaliDiscoveryDeviceInterface::deviceReadyChanged, this,
             &DaliDiscoveryStartPage::refresh);
     // The start conditions other than the bus's readiness (the login, a test pattern, a
@@ -89,8 +85,8 @@ QString DaliDiscoveryStartPage::subtitle() const
 
 void DaliDiscoveryStartPage::refresh()
 {
-    m_header->setTitle(isValid() ? tr("DALI discovery is ready to start.") : tr("DALI discovery cannot be started."));
-    m_header->setSubtitle(subtitle());
+    setTitle(isValid() ? tr("DALI discovery is ready to start.") : tr("DALI discovery cannot be started."));
+    setSubtitle(subtitle());
     emit validityChanged();
 }
 

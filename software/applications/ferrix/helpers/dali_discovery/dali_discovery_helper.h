@@ -15,10 +15,9 @@ class DiscoveredDaliBallastsPage;
 class NodeLoginPage;
 class RotaryDialProperties;
 class ZelvoAppEngine;
-class ZelvoHeaderLabel;
 
 // Whether DALI discovery can start on the controller that carries the bus, and why not.
-class DaliDiscoveryStartPage : public HelperPage
+class DaliDiscoveryStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -29,15 +28,12 @@ public:
     bool isValid() const override;
     void retranslateUi() override;
 
-    ZelvoHeaderLabel* header() const { return m_header; }
-
 private:
     void refresh();
     QString subtitle() const;
 
     AbstractDaliDiscoveryDeviceInterface& m_device;
     const RotaryDialProperties& m_dial;
-    ZelvoHeaderLabel* m_header;
 };
 
 // Gives one of the ballasts that clash at an address a random free address.

@@ -62,25 +62,17 @@ QString firmwareResourceFor(uint8_t modelCode)
 
 ReloadControllerFirmwareStartPage::ReloadControllerFirmwareStartPage(HelperWidget* helper, NodeWatcher& watcher,
                                                                      const QString& resource)
-    : HelperPage(helper)
-    , m_watcher(watcher)
-    , m_fileExists(QFile::exists(resource))
-    , m_header(new ZelvoHeaderLabel(this))
-    , m_versionBox(new QWidget(this))
+    : HelperInfoPage(helper), m_watcher(watcher), m_fileExists(QFile::exists(resource)), m_versionBox(new QWidget(this))
 {
     using namespace reload_firmware_helpers_detail;
     setObjectName(QStringLiteral("reloadControllerFirmwareStartPage"));
-    plainHeader(m_header);
+    setTextFormat(Qt::PlainText);
     auto* box = new QVBoxLayout(m_versionBox);
     for (int i = 0; i < 4; ++i) {
         m_lines[i] = plainLabel(m_versionBox, (i % 2) ? ZelvoStyle::titleFont() : ZelvoStyle::subtitleFont());
         box->addWidget(m_lines[i]);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addWidget(m_versionBox);
-    layout->addStretch();
+    addWidget(m_versionBox);
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
         refresh();
         emit validityChanged();
@@ -96,7 +88,7 @@ bool ReloadControllerFirmwareStartPage::isValid() const
 void ReloadControllerFirmwareStartPage::refresh()
 {
     const QString name = m_watcher.displayName();
-    m_header->setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
+    setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
     QString subtitle;
     if (m_watcher.nodeKey().identifier().isEmpty())
         subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
@@ -114,7 +106,7 @@ void ReloadControllerFirmwareStartPage::refresh()
         subtitle = tr("Press Reload Firmware to reload the firmware on %1.").arg(name);
     else
         subtitle = tr("The firmware file is not found.");
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
 
     const bool found = m_watcher.isFound();
     m_versionBox->setVisible(found);
@@ -299,14 +291,10 @@ void ReloadControllerFirmwareHelper::retranslateUi()
 
 ReloadRemoteDeviceFirmwareStartPage::ReloadRemoteDeviceFirmwareStartPage(HelperWidget* helper, NodeWatcher& watcher,
                                                                          const QString& resource)
-    : HelperPage(helper), m_watcher(watcher), m_fileExists(QFile::exists(resource)), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_watcher(watcher), m_fileExists(QFile::exists(resource))
 {
     setObjectName(QStringLiteral("reloadRemoteDeviceFirmwareStartPage"));
-    reload_firmware_helpers_detail::plainHeader(m_header);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch();
+    setTextFormat(Qt::PlainText);
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
         refresh();
         emit validityChanged();
@@ -324,7 +312,7 @@ bool ReloadRemoteDeviceFirmwareStartPage::isValid() const
 
 void ReloadRemoteDeviceFirmwareStartPage::refresh()
 {
-    m_header->setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
+    setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
     const NodeKey& key = m_watcher.nodeKey();
     const bool targeted = key.ownModelCode() != NodeKey::NO_MODEL && !key.identifier().isEmpty();
     QString subtitle;
@@ -340,7 +328,7 @@ void ReloadRemoteDeviceFirmwareStartPage::refresh()
         subtitle = tr("Press Reload Firmware to reload the firmware on %1.").arg(key.identifier());
     else
         subtitle = tr("The firmware file is not found.");
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
 }
 
 void ReloadRemoteDeviceFirmwareStartPage::retranslateUi()

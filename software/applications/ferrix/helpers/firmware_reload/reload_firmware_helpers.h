@@ -4,6 +4,7 @@
 #include "output/node_key.h"
 #include "widgets/util/helper/helper_widget.h"
 #include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_pages.h"
 
 class NodeController;
 class NodeLoginPage;
@@ -22,7 +23,7 @@ QString firmwareResourceFor(uint8_t modelCode);
 
 // Whether the controller can take a reload now, and why not, over the running and the
 // expected version.
-class ReloadControllerFirmwareStartPage : public HelperPage
+class ReloadControllerFirmwareStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -32,7 +33,6 @@ public:
     bool isValid() const override;
     void retranslateUi() override;
 
-    ZelvoHeaderLabel* header() const { return m_header; }
     QWidget* versionBox() const { return m_versionBox; }
     QLabel* versionLine(int index) const { return m_lines[index]; }
 
@@ -41,7 +41,6 @@ private:
 
     NodeWatcher& m_watcher;
     bool m_fileExists;
-    ZelvoHeaderLabel* m_header;
     QWidget* m_versionBox;
     QLabel* m_lines[4];
 };
@@ -122,7 +121,7 @@ private:
 };
 
 // Whether the remote device can take a reload now, and why not.
-class ReloadRemoteDeviceFirmwareStartPage : public HelperPage
+class ReloadRemoteDeviceFirmwareStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -131,14 +130,12 @@ public:
 
     bool isValid() const override;
     void retranslateUi() override;
-    ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
     void refresh();
 
     NodeWatcher& m_watcher;
     bool m_fileExists;
-    ZelvoHeaderLabel* m_header;
 };
 
 // Reinstalls the shipped firmware on a remote device of the project: the device is chosen

@@ -22,12 +22,8 @@ using namespace enable_live_output_helper_detail;
 // --- Start page -------------------------------------------------------------------------------
 
 EnableOutputStartPage::EnableOutputStartPage(HelperWidget* helper, NodeWatcher* watcher)
-    : HelperPage(helper), m_watcher(watcher), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_watcher(watcher)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch();
     connect(watcher, &NodeWatcher::nodeChanged, this, &EnableOutputStartPage::updateStatus);
 }
 
@@ -53,7 +49,7 @@ bool EnableOutputStartPage::isValid() const
 void EnableOutputStartPage::updateStatus()
 {
     const bool valid = isValid();
-    m_header->setTitle(valid ? QString() : translated(unavailableText()));
+    setTitle(valid ? QString() : translated(unavailableText()));
     const QString name = m_watcher->displayName();
     QString reason;
     if (m_watcher->nodeKey().identifier().isEmpty())
@@ -72,7 +68,7 @@ void EnableOutputStartPage::updateStatus()
         reason = translated("%1 is not running a project. Try uploading this project.").arg(name);
     else if (!isRunningThisProject())
         reason = translated("%1 is running a different project. Try uploading this project.").arg(name);
-    m_header->setSubtitle(reason);
+    setSubtitle(reason);
     emit validityChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class LiveOutputManager;
@@ -16,7 +17,7 @@ class ZelvoHeaderLabel;
 // text is translated in the context of the class that shows it.
 
 // Says why the controller cannot be used yet. Valid once it can.
-class EnableOutputStartPage : public HelperPage
+class EnableOutputStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -27,8 +28,6 @@ public:
     bool isRunningThisProject() const;
     void updateStatus();
     void retranslateUi() override;
-
-    ZelvoHeaderLabel* header() const { return m_header; }
 
 protected:
     // The context the texts are translated in.
@@ -41,7 +40,6 @@ private:
     QString translated(const char* text) const;
 
     NodeWatcher* m_watcher;
-    ZelvoHeaderLabel* m_header;
 };
 
 class EnableOutputFinishPage : public HelperPage

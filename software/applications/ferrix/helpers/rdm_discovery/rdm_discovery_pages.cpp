@@ -130,15 +130,10 @@ void RdmDiscoveryReaddressItemDelegate::updateStyleOption(CardStyle& style, cons
 // --- RdmDiscoveryStartPage -------------------------------------------------------------------
 
 RdmDiscoveryStartPage::RdmDiscoveryStartPage(HelperWidget* helper, NodeWatcher* watcher)
-    : HelperPage(helper), m_watcher(watcher), m_header(new ZelvoHeaderLabel(this))
+    : HelperInfoPage(helper), m_watcher(watcher)
 {
     setObjectName(QStringLiteral("rdmDiscoveryStartPage"));
-    m_header->titleLabel()->setTextFormat(Qt::PlainText);
-    m_header->subtitleLabel()->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addStretch(1);
+    setTextFormat(Qt::PlainText);
     if (m_watcher) {
         connect(m_watcher, &NodeWatcher::nodeChanged, this, [this] {
             updateTexts();
@@ -155,7 +150,7 @@ bool RdmDiscoveryStartPage::isValid() const
 
 void RdmDiscoveryStartPage::updateTexts()
 {
-    m_header->setTitle(isValid() ? tr("RDM discovery is ready to start.") : tr("RDM discovery cannot be started."));
+    setTitle(isValid() ? tr("RDM discovery is ready to start.") : tr("RDM discovery cannot be started."));
     QString subtitle;
     if (!m_watcher || m_watcher->nodeKey().identifier().isEmpty())
         subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher ? m_watcher->typeName() : QString());
@@ -171,7 +166,7 @@ void RdmDiscoveryStartPage::updateTexts()
         subtitle = tr("%1 is currently performing a file transfer.").arg(m_watcher->displayName());
     else
         subtitle = tr("Press Discover to start.");
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
 }
 
 void RdmDiscoveryStartPage::retranslateUi()

@@ -63,7 +63,7 @@ public:
 };
 
 // Whether discovery can run on the project's controller, and why not.
-class RdmDiscoveryStartPage : public HelperPage
+class RdmDiscoveryStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -72,13 +72,11 @@ public:
 
     bool isValid() const override;
     void retranslateUi() override;
-    ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
     void updateTexts();
 
     NodeWatcher* m_watcher;
-    ZelvoHeaderLabel* m_header;
 };
 
 // The devices the last run found, with a button that runs discovery again.

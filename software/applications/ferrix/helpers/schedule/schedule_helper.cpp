@@ -4,7 +4,6 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
-#include "archive/archive_exception.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -20,6 +19,7 @@
 #include "ru_dev/operations/schedule_operations.h"
 #include "util/scheduling_event.h"
 #include "widgets/schedule/tag_rule_event_test.h"
+#include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 namespace schedule_helper_detail {
@@ -138,8 +138,8 @@ void ScheduleHelper::setEvent(Archive::ObjectId eventId, const QDate& date)
 
 Archive::ObjectId ScheduleHelper::createEvent(const QDateTime& start, std::chrono::seconds duration)
 {
-    const QString operation = tr("Create new schedule event");
-    try {
+    Archive::ObjectId created = Archive::INVALID_OBJECT;
+    runHelperEdit(tr("Create new schedule event"), [&] {
         Archive::EditContext context;
         auto event = ZelvoOperations::createSchedulingEvent();
         const QDateTime at = start.isValid() ? start : QDateTime(m_calendarPage->currentDate(), QTime(12, 0));
@@ -148,15 +148,9 @@ Archive::ObjectId ScheduleHelper::createEvent(const QDateTime& start, std::chron
         event->baseExtent.setDuration(duration.count() > 0 ? duration.count() : 3600);
         const Archive::ObjectId id = event->objectId();
         context.commit();
-        return id;
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(operation, error);
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(operation);
-    }
-    return Archive::INVALID_OBJECT;
+        created = id;
+    });
+    return created;
 }
 
 void ScheduleHelper::onAddNewEvent(const QDateTime& start, std::chrono::seconds duration)

@@ -11,7 +11,6 @@
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
-#include "archive/archive_exception.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "canvas/station_painter.h"
@@ -25,7 +24,6 @@
 #include "helpers/touch_station/theme_pages.h"
 #include "helpers/touch_station/touch_item_delegates.h"
 #include "helpers/touch_station/welcome_options_page.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "models/theme_library_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/station_property_model.h"
@@ -33,6 +31,7 @@
 #include "ru_dev/operations/station_operations.h"
 #include "simulation/station_project_data.h"
 #include "stations/touch_station.h"
+#include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 namespace configure_touch_station_helper_detail {
@@ -120,8 +119,8 @@ bool ConfigureTouchStationHelper::initialise()
 
 int32_t ConfigureTouchStationHelper::createStation()
 {
-    const QString errorText = tr("Error creating new device");
-    try {
+    int32_t created = -1;
+    runHelperEdit(tr("Error creating new device"), [&] {
         Archive::EditContext context(Archive::CURRENT_DATABASE);
         PellixOperations::StationDescription description;
         description.model = *m_stationModel;
@@ -137,15 +136,9 @@ int32_t ConfigureTouchStationHelper::createStation()
                                     new ObjectCreatedEvent(ctsh::STATION_ARRAY, Archive::ObjectId(stationId)));
         QCoreApplication::postEvent(QCoreApplication::instance(),
                                     new ObjectCreatedEvent(ctsh::REMOTE_DEVICE_ARRAY, Archive::ObjectId(deviceId)));
-        return int32_t(stationId);
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(errorText, error);
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(errorText);
-    }
-    return -1;
+        created = int32_t(stationId);
+    });
+    return created;
 }
 
 std::unique_ptr<Touch::ProjectData> ConfigureTouchStationHelper::previewData() const

@@ -9,14 +9,12 @@
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
-#include "archive/archive_exception.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "editor/selection_sets.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "helpers/touch_station/touch_item_delegates.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "models/space_filter_models.h"
 #include "models/zelvo_application_models.h"
 #include "naming/object_names.h"
@@ -25,6 +23,7 @@
 #include "ru_dev/commands/generic_command.h"
 #include "ru_dev/models/tag_filter_models.h"
 #include "ru_dev/operations/station_operations.h"
+#include "widgets/util/helper/helper_edit.h"
 
 namespace page_template_models_detail {
 
@@ -684,8 +683,7 @@ std::map<int, QString> PageModelCoordinator::welcomeZoneImages() const
 
 void PageModelCoordinator::applyToStations()
 {
-    const QString errorText = tr("Error updating pages");
-    try {
+    runHelperEdit(tr("Error updating pages"), [&] {
         Archive::EditContext context(Archive::CURRENT_DATABASE);
         auto resources = Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID);
         const std::map<int, QString> images = welcomeZoneImages();
@@ -703,11 +701,5 @@ void PageModelCoordinator::applyToStations()
         }
         PellixOperations::setStationPageSets(m_stations, m_storedPageSets);
         UsageTracker::commitWithUsage(context);
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(errorText, error);
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(errorText);
-    }
+    });
 }

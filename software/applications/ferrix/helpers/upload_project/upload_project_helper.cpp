@@ -40,24 +40,14 @@ QString siteNameOf(ZelvoCloudFacade* cloud, const NodeWatcher& watcher)
 
 UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher& watcher,
                                                ControllerPropertyModel* model, ZelvoCloudFacade* cloud)
-    : HelperPage(helper)
-    , m_watcher(watcher)
-    , m_model(model)
-    , m_cloud(cloud)
-    , m_header(new ZelvoHeaderLabel(this))
-    , m_state(new ZelvoSubtitleLabel(this))
+    : HelperInfoPage(helper), m_watcher(watcher), m_model(model), m_cloud(cloud), m_state(new ZelvoSubtitleLabel(this))
 {
     setObjectName(QStringLiteral("uploadProjectStartPage"));
-    upload_project_helper_detail::plainHeader(m_header);
+    setTextFormat(Qt::PlainText);
     m_state->setTextFormat(Qt::PlainText);
     m_state->setWordWrap(true);
     m_state->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_header);
-    layout->addSpacing(16);
-    layout->addWidget(m_state);
-    layout->addStretch();
+    addWidget(m_state, 16);
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
         updateTexts();
         emit validityChanged();
@@ -71,7 +61,7 @@ bool UploadProjectStartPage::isValid() const
 
 void UploadProjectStartPage::updateTexts()
 {
-    m_header->setTitle(isValid() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
+    setTitle(isValid() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
     const QString name = m_watcher.displayName();
     QString subtitle;
     if (m_watcher.nodeKey().identifier().isEmpty())
@@ -84,7 +74,7 @@ void UploadProjectStartPage::updateTexts()
         subtitle = tr("The project will be uploaded to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
     else
         subtitle = tr("You do not have permission to upload files to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
-    m_header->setSubtitle(subtitle);
+    setSubtitle(subtitle);
     const bool local = m_watcher.isOnLocalNetwork();
     m_state->setVisible(local);
     if (local && m_model)

@@ -29,7 +29,7 @@ enum IncorrectClockAction
 Q_DECLARE_METATYPE(IncorrectClockAction)
 
 // Whether the project can go to its controller, and on which road.
-class UploadProjectStartPage : public HelperPage
+class UploadProjectStartPage : public HelperInfoPage
 {
     Q_OBJECT
 
@@ -39,7 +39,6 @@ public:
 
     bool isValid() const override;
     void retranslateUi() override;
-    ZelvoHeaderLabel* header() const { return m_header; }
     ZelvoSubtitleLabel* projectState() const { return m_state; }
 
 private:
@@ -48,7 +47,6 @@ private:
     NodeWatcher& m_watcher;
     ControllerPropertyModel* m_model;
     ZelvoCloudFacade* m_cloud;
-    ZelvoHeaderLabel* m_header;
     ZelvoSubtitleLabel* m_state;
 };
 

@@ -10,18 +10,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/zelvo_app_engine.h"
-#include "archive/archive_exception.h"
 #include "archive/edit_context.h"
 #include "core/calendar.h"
 #include "core/calendar_texts.h"
 #include "helpers/configure_tags/translated_text.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/opening_times_model.h"
 #include "os/failed_check.h"
 #include "ru_dev/commands/open_period_commands.h"
 #include "ru_dev/operations/open_period_operations.h"
 #include "ru_dev/operations/schedule_builder.h"
+#include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -306,8 +305,8 @@ void ConfigureOpenPeriodPage::setOpenPeriod(Archive::ObjectId eventId)
 
 Archive::ObjectId ConfigureOpenPeriodPage::createOpenPeriod(const TimeRangeInWeek& range)
 {
-    const QString operation = QStringLiteral("Create open period helper page");
-    try {
+    Archive::ObjectId created = Archive::INVALID_OBJECT;
+    runHelperEdit(QStringLiteral("Create open period helper page"), [&] {
         Archive::EditContext context(Archive::CURRENT_DATABASE);
         ZelvoOperations::addOpenPeriod(uint8_t(range.startDay), range.startTime, uint8_t(range.endDay), range.endTime,
                                        int32_t(tagSetId));
@@ -315,13 +314,8 @@ Archive::ObjectId ConfigureOpenPeriodPage::createOpenPeriod(const TimeRangeInWee
         builder.rebuildTagSetSchedule(tagSetId);
         context.commit();
         const size_t first = builder.createdEvents().find_first();
-        return first == bitvector::npos ? Archive::INVALID_OBJECT : Archive::ObjectId(first);
-    } catch (const Archive::archive_exception& error) {
-        if (Korvel::archiveErrorHook)
-            Korvel::archiveErrorHook(operation, error);
-    } catch (...) {
-        if (Korvel::unknownErrorHook)
-            Korvel::unknownErrorHook(operation);
-    }
-    return Archive::INVALID_OBJECT;
+        if (first != bitvector::npos)
+            created = Archive::ObjectId(first);
+    });
+    return created;
 }

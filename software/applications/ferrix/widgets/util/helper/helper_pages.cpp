@@ -82,6 +82,21 @@ void HelperInfoPage::setSubtitle(const QString& subtitle)
     m_header->setSubtitle(subtitle);
 }
 
+void HelperInfoPage::setTextFormat(Qt::TextFormat format)
+{
+    m_header->titleLabel()->setTextFormat(format);
+    m_header->subtitleLabel()->setTextFormat(format);
+}
+
+void HelperInfoPage::addWidget(QWidget* widget, int spacingAbove)
+{
+    // Everything added goes in before the closing stretch, which keeps it all at the top.
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    if (spacingAbove > 0)
+        box->insertSpacing(box->count() - 1, spacingAbove);
+    box->insertWidget(box->count() - 1, widget);
+}
+
 // --- List page --------------------------------------------------------------------------------
 
 HelperListPage::HelperListPage(HelperWidget* helper) : HelperPage(helper)

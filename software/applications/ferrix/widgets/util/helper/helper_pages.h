@@ -35,7 +35,8 @@ public:
     virtual void setFilePath(const QString& path) = 0;
 };
 
-// A title over a subtitle, and nothing else.
+// A title over a subtitle, and what the page adds below them: the first page of most
+// helpers, which says whether the helper can go on and why not.
 class HelperInfoPage : public HelperPage
 {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     explicit HelperInfoPage(HelperWidget* helper);
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
+    // How the title and subtitle are read: Qt::PlainText for texts that carry names from
+    // outside (a device's, a controller's), which must never be taken as markup.
+    void setTextFormat(Qt::TextFormat format);
+    // Puts the widget below the header and what was added before, the space given above it.
+    void addWidget(QWidget* widget, int spacingAbove = 0);
     ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
