@@ -157,7 +157,7 @@ TEST_F(ConfigureControllerGpioHelperTest, ThresholdsStayOrdered)
         {"raising high leaves low", 30, 50, false, "24", 30, 240},
         {"rounded to tenths", 0, 50, true, "2.3", 23, 50},
     };
-    ConfigureGpioInputWidget widget(0, engine);
+    ConfigureGpioInputWidget widget(0, engine.flavour());
     widget.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -557,7 +557,8 @@ protected:
     struct Pages
     {
         explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
-            : helper(stations, engine, parent), properties(stations, engine), coordinator(stations, engine),
+            : helper(stations, engine, parent), properties(stations, engine),
+              coordinator(stations, engine->applicationModels(), engine->spaceGroupCache()),
               page(&helper, &properties, &coordinator)
         {
             helper.addPage(0, &page);
@@ -708,7 +709,7 @@ TEST_F(StationSettingsTest, TheDefaultPageOffersOnlyWhatTheStationHas)
 TEST_F(StationSettingsTest, TheZoneEditorShowsTheEditorOfItsModeAndReportsOnlyUserChanges)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), &engine);
+    PageModelCoordinator coordinator(ids({a}), engine.applicationModels(), engine.spaceGroupCache());
     WelcomeZoneEditWidget zone(&coordinator);
     zone.ensurePolished();
     QSignalSpy changed(&zone, &WelcomeZoneEditWidget::zoneSettingsChanged);
@@ -769,8 +770,8 @@ TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntere
     const Archive::ObjectId phone = addStation(DEZOD_URO);
     Helper helper(ids({phone}), &engine, &host);
     TouchStationPropertyModel properties(ids({phone}), &engine);
-    PageModelCoordinator coordinator(ids({phone}), &engine);
-    WelcomeOptionsPage page(&helper, &coordinator, &properties, &engine);
+    PageModelCoordinator coordinator(ids({phone}), engine.applicationModels(), engine.spaceGroupCache());
+    WelcomeOptionsPage page(&helper, &coordinator, &properties);
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::TextAndTime);
     page.pageEntered();
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::Text);
@@ -916,7 +917,7 @@ TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowSt
 TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), &engine);
+    PageModelCoordinator coordinator(ids({a}), engine.applicationModels(), engine.spaceGroupCache());
     ProjectPageTemplatesModel* pages = coordinator.projectPagesModel();
     ProjectPageCardDelegate cards;
     const auto actionsOf = [&](Touch::PageTemplateType type) {

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        widget = std::make_unique<EditRecurrencesWidget>(engine.get());
+        widget = std::make_unique<EditRecurrencesWidget>(engine->undoManager());
         widget->resize(500, 700);
         widget->show();
         QApplication::processEvents();
@@ -103,7 +103,7 @@ protected:
 TEST_F(EditRecurrencesWidgetTest, TheEditorBaseReloadsOnlyForANewEventDateOrKind)
 {
     const Archive::ObjectId id = addEvent(weekly(Scheduling::Monday));
-    CountingEditor editor(engine.get());
+    CountingEditor editor(engine->undoManager());
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});
     EXPECT_EQ(editor.refreshes, 1) << "a new event";
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});

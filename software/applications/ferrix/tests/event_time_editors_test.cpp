@@ -69,8 +69,8 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        start = std::make_unique<EditStartTimeWidget>(engine.get());
-        end = std::make_unique<EditEndTimeWidget>(engine.get());
+        start = std::make_unique<EditStartTimeWidget>(engine->undoManager());
+        end = std::make_unique<EditEndTimeWidget>(engine->undoManager());
         for (QWidget* widget : std::initializer_list<QWidget*>{start.get(), end.get()}) {
             widget->resize(520, widget->sizeHint().height());
             widget->show();

@@ -58,8 +58,7 @@ public:
         overview->setButtonMask(HelperNavigationMask(HelperNavigation::Next));
         overview->setNextAction([this] { showPage(4); });
         addPage(3, overview);
-        // The page does not use the engine.
-        page = new NarvImportIntegrationReportPage(this, nullptr);
+        page = new NarvImportIntegrationReportPage(this);
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         const auto back = [this] {
             backToPage(3);

@@ -190,7 +190,7 @@ class TouchStationModelsTest : public touch_station_helper_test::TouchStationPro
 TEST_F(TouchStationModelsTest, TheTreeListsGroupsBeforeChildSpacesAndSummarisesInTypeOrder)
 {
     const Archive::ObjectId id = addStation();
-    PageModelCoordinator coordinator(ids({id}), &engine);
+    PageModelCoordinator coordinator(ids({id}), engine.applicationModels(), engine.spaceGroupCache());
     FixturePageModel* tree = coordinator.fixturePageModel();
     QAbstractItemModelTester tester(tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(tree->rowCount(), 1);
@@ -213,7 +213,7 @@ TEST_F(TouchStationModelsTest, TheTreeListsGroupsBeforeChildSpacesAndSummarisesI
 TEST_F(TouchStationModelsTest, StoringThePageSetClearsADefaultPageThatIsNoLongerOffered)
 {
     const Archive::ObjectId id = addStation();
-    PageModelCoordinator coordinator(ids({id}), &engine);
+    PageModelCoordinator coordinator(ids({id}), engine.applicationModels(), engine.spaceGroupCache());
     const Key lobbyKey{0, lobby};
     coordinator.activeTemplates()->setPageTemplateActive(lobbyKey, Touch::SceneRecall, true);
     coordinator.storePageSet();
@@ -255,7 +255,7 @@ TEST_F(TouchStationModelsTest, HiddenTagSetsAreCountedOverTheStationsAndApplied)
             station.visibleTagSets.set(tagSet);
         });
     editStation(c, [](TouchStation& station) { station.visibleTagSets = bitvector(64, 0xffffffffffffffffull); });
-    PageModelCoordinator coordinator(ids({a, b, c}), &engine);
+    PageModelCoordinator coordinator(ids({a, b, c}), engine.applicationModels(), engine.spaceGroupCache());
     CheckableTagSetProxyModel* proxy = coordinator.hiddenTagSetModel();
     for (const auto& [station, bits] : proxy->hiddenTagSets())
         EXPECT_EQ(bits.size(), 40u) << station << ": short vectors grow, long ones are cut";
@@ -290,11 +290,11 @@ TEST_F(TouchStationModelsTest, ApplyingWritesPageSetsAndNamesToEveryStation)
     const Archive::ObjectId first = addStation();
     const Archive::ObjectId second = addStation();
     editStation(second, [](TouchStation& station) { station.pageSets.clear(); });
-    PageModelCoordinator coordinator(ids({second}), &engine);
+    PageModelCoordinator coordinator(ids({second}), engine.applicationModels(), engine.spaceGroupCache());
     EXPECT_EQ(coordinator.workingPageSet().projectPages.size(), 1u) << "a new page set: Welcome only";
     EXPECT_FALSE(coordinator.projectPagesModel()->isPageEnabled(Touch::Welcome)) << "no page set, nothing checked";
 
-    PageModelCoordinator both(ids({first, second}), &engine);
+    PageModelCoordinator both(ids({first, second}), engine.applicationModels(), engine.spaceGroupCache());
     const Key cafeKey{0, cafe};
     both.activeTemplates()->setPageTemplateActive(cafeKey, Touch::ColourOverride, true);
     ProjectPageTemplatesModel* pages = both.projectPagesModel();
@@ -335,7 +335,8 @@ TEST_F(TouchStationModelsTest, ThemeChoicesStartFromWhatTheStationsShare)
         s.taggedSkins = {{tag5, 2}, {tag6, 2}};
     });
     TouchStationPropertyModel properties(ids({a, b}), &engine);
-    ThemeModelCoordinator coordinator(ids({a, b}), &properties, &engine);
+    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.undoManager(), engine.libraryServices(),
+                                      engine.applicationModels());
     EXPECT_TRUE(coordinator.currentThemeId().isNull());
     EXPECT_EQ(coordinator.currentDefaultSkin(), 255);
     EXPECT_FALSE(coordinator.currentSkinTagset().has_value());
@@ -380,13 +381,15 @@ TEST_F(TouchStationModelsTest, ApplyingTheSameOrAnUnknownThemeWritesNoThemeButTh
     });
     {
         TouchStationPropertyModel properties(ids({a}), &engine);
-        ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
+        ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
+                                          engine.applicationModels());
         coordinator.applyToStations();
         for (int i = 0; i < stack().count(); ++i)
             EXPECT_NE(stack().text(i), QStringLiteral("Set Theme")) << "the theme and revision are the station's own";
     }
     TouchStationPropertyModel properties(ids({a}), &engine);
-    ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
+    ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
+                                      engine.applicationModels());
     const QUuid unknown = QUuid::createUuid();
     coordinator.setCurrentThemeId(unknown);
     coordinator.setCurrentDefaultSkin(2);
@@ -413,7 +416,8 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
         s.skinTagSet = Archive::INVALID_OBJECT;
     });
     TouchStationPropertyModel properties(ids({a, b}), &engine);
-    ThemeModelCoordinator coordinator(ids({a, b}), &properties, &engine);
+    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.undoManager(), engine.libraryServices(),
+                                      engine.applicationModels());
     coordinator.applyToStations();
     properties.commit();
     EXPECT_EQ(station(a)->defaultSkin, 1);
@@ -426,7 +430,8 @@ TEST_F(TouchStationModelsTest, DisabledTagSetsAreNotEnabledRowsButTheirTagsKeepT
 {
     const Archive::ObjectId a = addStation();
     TouchStationPropertyModel properties(ids({a}), &engine);
-    ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
+    ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
+                                      engine.applicationModels());
     TaggedSkinsModel* skins = coordinator.taggedSkinsModel();
     const QModelIndex set = skins->indexOfTagSet(tagSet);
     ASSERT_TRUE(set.isValid());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/typed_access.h"
@@ -98,12 +99,13 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::ReloadFirmware: {
-        ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
+        ReloadControllerFirmwareHelper helper(helperContextOf<DeviceServices>(engine), serialNumber, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::UploadProject: {
-        UploadProjectHelper helper(engine, serialNumber, nullptr);
+        UploadProjectHelper helper(helperContextOf<DeviceServices>(engine), engine.controllerPropertyModel(), serialNumber,
+                                   nullptr);
         helper.exec();
         break;
     }

@@ -322,7 +322,7 @@ void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
     connect(narv, &ConfigureNarvIntegrationPage::importRequested, this, [this] { showPage(NarvImport); });
     connect(narv, &ConfigureNarvIntegrationPage::connectRequested, this, [this] { showPage(ProcessorSelection); });
 
-    m_importPage = new NarvImportIntegrationReportPage(this, &engine);
+    m_importPage = new NarvImportIntegrationReportPage(this);
     m_importPage->setButtonMask(integrationPageButtons());
     m_importPage->setAcceptAction(backTo(Narv));
     m_importPage->setRejectAction(backTo(Narv));

@@ -207,11 +207,11 @@ void ReloadControllerFirmwareFinishPage::retranslateUi()
 
 // --- ReloadControllerFirmwareHelper -------------------------------------------------------
 
-ReloadControllerFirmwareHelper::ReloadControllerFirmwareHelper(ZelvoAppEngine& engine, const QString& identifier,
-                                                               QWidget* parent)
+ReloadControllerFirmwareHelper::ReloadControllerFirmwareHelper(const HelperContext<DeviceServices>& context,
+                                                               const QString& identifier, QWidget* parent)
     : HelperWidget(parent)
-    , m_controller(*engine.nodeController())
-    , m_watcher(engine.nodeController())
+    , m_controller(*context.services().nodeController())
+    , m_watcher(context.services().nodeController())
     , m_identifier(identifier)
     , m_resource(firmwareResourceFor(reload_firmware_helpers_detail::CONTROLLER_MODEL))
 {

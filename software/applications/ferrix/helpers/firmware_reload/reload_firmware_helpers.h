@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appengine/services/device_services.h"
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "output/node_key.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -83,6 +85,8 @@ class ReloadControllerFirmwareHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = DeviceServices;
+
     enum PageId
     {
         START_PAGE = 0,
@@ -92,7 +96,8 @@ public:
         FINISH_PAGE = 4,
     };
 
-    ReloadControllerFirmwareHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    ReloadControllerFirmwareHelper(const HelperContext<DeviceServices>& context, const QString& identifier,
+                                   QWidget* parent = nullptr);
     ~ReloadControllerFirmwareHelper() override;
 
     void nextPage(HelperPageId id) override;

@@ -37,7 +37,8 @@ FixtureModelHelper::FixtureModelHelper(ZelvoAppEngine& engine, QWidget* parent)
 {
     setObjectName(QStringLiteral("FixtureModelHelper"));
     Archive::ConstObjectPtr<GuiFeatures> features;
-    m_module = new FixtureModelHelperModule(this, engine, 1, fixture_model_helper_detail::projectFeatures(features));
+    m_module = new FixtureModelHelperModule(this, engine.libraryServices(), 1,
+                                            fixture_model_helper_detail::projectFeatures(features));
     m_module->model().loadFromProject();
     m_module->showPage(FixtureModelHelperModule::Select);
     retranslateUi();

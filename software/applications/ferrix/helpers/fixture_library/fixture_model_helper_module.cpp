@@ -4,7 +4,7 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "core/progress_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/online_fixture_library.h"
@@ -19,16 +19,16 @@
 #include "output/fixture_model.h"
 #include "project/gui_features.h"
 
-FixtureModelHelperModule::FixtureModelHelperModule(HelperWidget* helper, ZelvoAppEngine& engine, int mode,
+FixtureModelHelperModule::FixtureModelHelperModule(HelperWidget* helper, const LibraryServices& libraries, int mode,
                                                    const GuiFeatures& features)
     : HelperModule(helper)
     , m_mode(mode)
-    , m_library(engine.fixtureLibrary())
-    , m_onlineLibrary(engine.onlineFixtureLibrary())
+    , m_library(libraries.fixtureLibrary())
+    , m_onlineLibrary(libraries.onlineFixtureLibrary())
     , m_allowedClasses(ZelvoFixtureLibraryProxyModel::defaultClasses(features))
-    , m_model(engine.fixtureLibrary())
-    , m_onlineModel(new OnlineFixtureLibraryModel(engine.fixtureLibrary(), engine.onlineFixtureLibrary(), this))
-    , m_errorsModel(&engine.fixtureLibraryErrors())
+    , m_model(libraries.fixtureLibrary())
+    , m_onlineModel(new OnlineFixtureLibraryModel(libraries.fixtureLibrary(), libraries.onlineFixtureLibrary(), this))
+    , m_errorsModel(libraries.fixtureLibraryErrors())
 {
     connect(m_onlineModel, &QAbstractItemModel::dataChanged, this, &FixtureModelHelperModule::onOnlineModelDataChanged);
     m_showErrorsAction = new QAction(this);

@@ -18,8 +18,8 @@ class OnlineFixtureModelsPage;
 class ProgressHandler;
 class QAbstractItemModel;
 class QAction;
+class LibraryServices;
 class SelectFixtureModelsPage;
-class ZelvoAppEngine;
 
 // The pages with which the user chooses the fixture types a project offers: the selected
 // types, the generic types, a search of the local library, a search of the online library
@@ -39,7 +39,8 @@ public:
     };
 
     // Mode 0 chooses the types of new projects, any other the open project's.
-    FixtureModelHelperModule(HelperWidget* helper, ZelvoAppEngine& engine, int mode, const GuiFeatures& features);
+    FixtureModelHelperModule(HelperWidget* helper, const LibraryServices& libraries, int mode,
+                             const GuiFeatures& features);
     ~FixtureModelHelperModule() override;
 
     int mode() const { return m_mode; }
@@ -51,7 +52,7 @@ public:
 
     FixtureModelHelperModel& model() { return m_model; }
     const FixtureModelHelperModel& model() const { return m_model; }
-    // The engine's local library tree; null when the library has none.
+    // The local library's tree; null when the library has none.
     QAbstractItemModel* fixtureLibraryModel() const;
     OnlineFixtureLibraryModel* onlineLibraryModel() const { return m_onlineModel; }
     FixtureLibraryErrorsModel* libraryErrorsModel() const { return m_errorsModel; }

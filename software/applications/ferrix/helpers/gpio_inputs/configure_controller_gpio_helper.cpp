@@ -61,10 +61,10 @@ GpioInputConfig configAt(const QByteArray& bytes, int index)
 
 // --- ConfigureGpioInputWidget ---------------------------------------------------------------
 
-ConfigureGpioInputWidget::ConfigureGpioInputWidget(int index, ZelvoAppEngine& engine, QWidget* parent)
+ConfigureGpioInputWidget::ConfigureGpioInputWidget(int index, const FlavourDefinition& flavour, QWidget* parent)
     : QWidget(parent)
     , m_index(index)
-    , m_engine(engine)
+    , m_flavour(flavour)
     , m_name(new QLabel(this))
     , m_kind(new QComboBox(this))
     , m_lowLabel(new QLabel(this))
@@ -154,7 +154,7 @@ void ConfigureGpioInputWidget::updateThresholdVisibility()
 
 void ConfigureGpioInputWidget::retranslateUi()
 {
-    const GpioProperties* gpio = m_engine.flavour().gpioProperties();
+    const GpioProperties* gpio = m_flavour.gpioProperties();
     m_name->setText(gpio ? gpio->inputLabel(m_index) : tr("Input %1").arg(m_index + 1));
     m_kind->setItemText(GpioInputConfig::Analog, tr("Analog"));
     m_kind->setItemText(GpioInputConfig::Digital, tr("Digital"));
@@ -183,7 +183,7 @@ ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, ZelvoAppE
     for (int index = 0; index < INPUT_COUNT; ++index) {
         if (index > 0)
             layout->addSpacing(16);
-        m_inputs[std::size_t(index)] = new ConfigureGpioInputWidget(index, engine, this);
+        m_inputs[std::size_t(index)] = new ConfigureGpioInputWidget(index, engine.flavour(), this);
         layout->addWidget(m_inputs[std::size_t(index)]);
         connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::valuesChanged, this,
                 &HelperPage::validityChanged);

@@ -8,6 +8,7 @@
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class FlavourDefinition;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -22,7 +23,8 @@ class ConfigureGpioInputWidget : public QWidget
     Q_OBJECT
 
 public:
-    ConfigureGpioInputWidget(int index, ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    // The flavour names the inputs.
+    ConfigureGpioInputWidget(int index, const FlavourDefinition& flavour, QWidget* parent = nullptr);
 
     // 0 analog, 1 digital, 2 contact closure.
     int kind() const;
@@ -54,7 +56,7 @@ private:
     void updateThresholdVisibility();
 
     int m_index;
-    ZelvoAppEngine& m_engine;
+    const FlavourDefinition& m_flavour;
     QLabel* m_name;
     QComboBox* m_kind;
     QLabel* m_lowLabel;

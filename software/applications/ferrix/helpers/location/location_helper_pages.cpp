@@ -5,7 +5,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QListView>
 
-#include "appengine/zelvo_app_engine.h"
 #include "helpers/location/location_property_widget.h"
 #include "korvel_widgets/input/search_field.h"
 #include "property_models/project_property_models.h"
@@ -44,15 +43,15 @@ void SetLocationHelperMenuPage::updateCustomLocationItem()
 
 // --- ChooseCityHelperPage -------------------------------------------------------------------
 
-ChooseCityHelperPage::ChooseCityHelperPage(HelperWidget* helper, ZelvoAppEngine* engine)
+ChooseCityHelperPage::ChooseCityHelperPage(HelperWidget* helper, CityModel* cities)
     : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_search(new SearchField(this)),
       m_filter(new QSortFilterProxyModel(this)), m_list(new QListView(this))
 {
     setObjectName(QStringLiteral("chooseCityPage"));
     m_search->setObjectName(QStringLiteral("citySearch"));
     m_list->setObjectName(QStringLiteral("cityList"));
-    if (engine && engine->cityModel())
-        m_filter->setSourceModel(engine->cityModel());
+    if (cities)
+        m_filter->setSourceModel(cities);
     m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_filter->setFilterRole(Qt::DisplayRole);
     connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
@@ -138,9 +137,9 @@ bool ChooseCityHelperPage::eventFilter(QObject* watched, QEvent* event)
 
 // --- LocationPropertiesHelperPage -----------------------------------------------------------
 
-LocationPropertiesHelperPage::LocationPropertiesHelperPage(HelperWidget* helper, ZelvoAppEngine* engine,
+LocationPropertiesHelperPage::LocationPropertiesHelperPage(HelperWidget* helper, TimeZoneModel* zones,
                                                            LocationPropertyModel* model)
-    : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_widget(new LocationPropertyWidget(engine, this))
+    : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_widget(new LocationPropertyWidget(zones, this))
 {
     setObjectName(QStringLiteral("locationPropertiesPage"));
     m_widget->setPropertyModel(model);

@@ -4,12 +4,13 @@
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
 
+class CityModel;
 class LocationPropertyModel;
 class LocationPropertyWidget;
 class QListView;
 class QSortFilterProxyModel;
 class SearchField;
-class ZelvoAppEngine;
+class TimeZoneModel;
 class ZelvoTitleLabel;
 
 // The location helper's first page: choose a city, or enter (or edit) the location by
@@ -45,7 +46,8 @@ class ChooseCityHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    ChooseCityHelperPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    // Null cities: the list stays empty.
+    ChooseCityHelperPage(HelperWidget* helper, CityModel* cities);
 
     void retranslateUi() override;
 
@@ -75,7 +77,7 @@ class LocationPropertiesHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    LocationPropertiesHelperPage(HelperWidget* helper, ZelvoAppEngine* engine, LocationPropertyModel* model);
+    LocationPropertiesHelperPage(HelperWidget* helper, TimeZoneModel* zones, LocationPropertyModel* model);
 
     void retranslateUi() override;
 

@@ -4,7 +4,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "core/dst_rule.h"
 #include "core/geo_coord.h"
 #include "property_models/project_property_models.h"
@@ -12,8 +11,8 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/geo_coord_edit_widget.h"
 
-LocationPropertyWidget::LocationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), m_engine(engine), m_latitudeLabel(new QLabel(this)),
+LocationPropertyWidget::LocationPropertyWidget(TimeZoneModel* zones, QWidget* parent)
+    : TranslatableWidget(parent), m_zones(zones), m_latitudeLabel(new QLabel(this)),
       m_latitude(new GeoCoordEditWidget(GeoCoord::LatitudeAxis, this)), m_longitudeLabel(new QLabel(this)),
       m_longitude(new GeoCoordEditWidget(GeoCoord::LongitudeAxis, this)), m_timeZoneLabel(new QLabel(this)),
       m_timeZone(new QComboBox(this)), m_dstStartHeading(new QLabel(this)), m_dstStartText(new QLabel(this)),
@@ -26,8 +25,8 @@ LocationPropertyWidget::LocationPropertyWidget(ZelvoAppEngine* engine, QWidget* 
     // name's, and the list still shows each name whole.
     m_timeZone->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_timeZone->setMinimumContentsLength(20);
-    if (engine && engine->timeZoneModel())
-        m_timeZone->setModel(engine->timeZoneModel());
+    if (zones)
+        m_timeZone->setModel(zones);
     for (QLabel* label : {m_latitudeLabel, m_longitudeLabel, m_dstStartText, m_dstEndText})
         label->setWordWrap(true);
 
@@ -93,7 +92,7 @@ void LocationPropertyWidget::updateEditor(int propertyId, const QVariant& value)
     }
     case LocationPropertyModel::TimeZone: {
         const auto key = value.value<TimeZoneKey>();
-        const TimeZoneModel* zones = m_engine ? m_engine->timeZoneModel() : nullptr;
+        const TimeZoneModel* zones = m_zones;
         const QModelIndex row = zones ? zones->indexOfZone(key.offset, key.name) : QModelIndex();
         const bool blocked = m_timeZone->blockSignals(true);
         m_timeZone->setCurrentIndex(row.isValid() ? row.row() : -1);

@@ -6,7 +6,7 @@
 class GeoCoordEditWidget;
 class QComboBox;
 class QLabel;
-class ZelvoAppEngine;
+class TimeZoneModel;
 
 // The form of a location: latitude and longitude (typed in degrees, minutes and seconds or
 // in decimal degrees), the time zone, and the daylight-saving rules that come with the
@@ -16,7 +16,8 @@ class LocationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget,
     Q_OBJECT
 
 public:
-    explicit LocationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // Null zones: the zone list stays empty.
+    explicit LocationPropertyWidget(TimeZoneModel* zones, QWidget* parent = nullptr);
     ~LocationPropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -32,7 +33,7 @@ public:
     QLabel* dstEndText() const { return m_dstEndText; }
 
 private:
-    ZelvoAppEngine* m_engine;
+    TimeZoneModel* m_zones;
     QLabel* m_latitudeLabel;
     GeoCoordEditWidget* m_latitude;
     QLabel* m_longitudeLabel;

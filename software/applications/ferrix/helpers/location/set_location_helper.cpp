@@ -52,7 +52,7 @@ SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
         }
     });
 
-    auto* cities = new ChooseCityHelperPage(this, engine);
+    auto* cities = new ChooseCityHelperPage(this, engine ? engine->cityModel() : nullptr);
     addPage(CITY_PAGE_ID, cities);
     cities->setButtonMask(HelperNavigationMask(HelperNavigation::Back) | HelperNavigation::Next |
                           HelperNavigation::Cancel);
@@ -61,7 +61,7 @@ SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
         showPage(PROPERTIES_PAGE_ID);
     });
 
-    auto* form = new LocationPropertiesHelperPage(this, engine, m_model);
+    auto* form = new LocationPropertiesHelperPage(this, engine ? engine->timeZoneModel() : nullptr, m_model);
     addPage(PROPERTIES_PAGE_ID, form);
     form->setButtonMask(HelperNavigationMask(HelperNavigation::Back) | HelperNavigation::Finish |
                         HelperNavigation::Cancel);

@@ -111,7 +111,7 @@ bool NewProjectHelper::hasScheduling() const
 
 void NewProjectHelper::createFixtureModelModule()
 {
-    m_fixtureModule = new FixtureModelHelperModule(this, m_engine, 0, m_features);
+    m_fixtureModule = new FixtureModelHelperModule(this, m_engine.libraryServices(), 0, m_features);
     m_fixtureModule->model().loadFromSettings(QLatin1String(FIXTURES_SETTINGS_GROUP));
     m_fixtureModule->setNextAction([this] { showPage(CanvasPage); });
 }
@@ -168,7 +168,7 @@ void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
         }
     });
 
-    auto* cities = new ChooseCityHelperPage(this, &engine);
+    auto* cities = new ChooseCityHelperPage(this, engine.cityModel());
     addPage(ChooseCityPage, cities);
     cities->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Finish, Nav::Cancel}));
     connect(cities, &ChooseCityHelperPage::citySelected, this, [this](const LocationData& location) {
@@ -176,7 +176,7 @@ void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
         showPage(LocationPropertiesPage);
     });
 
-    auto* form = new LocationPropertiesHelperPage(this, &engine, m_locationModel);
+    auto* form = new LocationPropertiesHelperPage(this, engine.timeZoneModel(), m_locationModel);
     addPage(LocationPropertiesPage, form);
     form->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Finish, Nav::Cancel}));
 }
@@ -203,7 +203,7 @@ void NewProjectHelper::createCloudConnectionModule(ZelvoAppEngine& engine)
 {
     if (!m_cloudConnection)
         return;
-    m_cloudModule = new CloudConnectionHelperModule(this, &engine);
+    m_cloudModule = new CloudConnectionHelperModule(this, engine.cloudProviderLibrary());
     connect(m_controllerPage, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_cloudConnection); });
     m_cloudModule->setAcceptAction([this] {

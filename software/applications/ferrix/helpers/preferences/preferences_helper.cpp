@@ -4,7 +4,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "widgets/card_styled_widget.h"
@@ -26,7 +25,7 @@ int itemOfData(const QComboBox* combo, const QString& value)
 
 // --- PreferencesPropertyWidget ---------------------------------------------------------------
 
-PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoAppEngine& engine, QWidget* parent)
+PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferences, QWidget* parent)
     : TranslatableWidget(parent), m_themeLabel(new QLabel(this)), m_theme(new QComboBox(this)),
       m_languageLabel(new QLabel(this)), m_language(new QComboBox(this)), m_fadeTimeLabel(new QLabel(this)),
       m_fadeTime(new NaturalTimeEditWidget(this)), m_betaLabel(new QLabel(this)), m_beta(new SwitchControl(this))
@@ -78,7 +77,7 @@ PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoAppEngine& engine, QWi
     connect(m_beta, &QAbstractButton::toggled, this,
             [this](bool on) { setValue(ZelvoPreferences::NotifyBetaReleases, on); });
 
-    if (ZelvoPreferences* preferences = engine.preferences())
+    if (preferences)
         setPropertyModel(&preferences->propertyModel());
     retranslateUi();
 }
@@ -131,8 +130,8 @@ void PreferencesPropertyWidget::retranslateUi()
 
 // --- PreferencesPage -------------------------------------------------------------------------
 
-PreferencesPage::PreferencesPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : PreferencesPage(helper, new PreferencesPropertyWidget(engine))
+PreferencesPage::PreferencesPage(HelperWidget* helper, ZelvoPreferences* preferences)
+    : PreferencesPage(helper, new PreferencesPropertyWidget(preferences))
 {
 }
 
@@ -152,8 +151,8 @@ void PreferencesPage::retranslateUi()
 
 // --- PreferencesHelper -----------------------------------------------------------------------
 
-PreferencesHelper::PreferencesHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_page(new PreferencesPage(this, engine))
+PreferencesHelper::PreferencesHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : HelperWidget(parent), m_page(new PreferencesPage(this, context.services().preferences()))
 {
     setObjectName(QStringLiteral("PreferencesHelper"));
     addPage(PAGE_ID, m_page);

@@ -3,16 +3,18 @@
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "helpers/project_properties/titled_widget_page.h"
+#include "appengine/services/helper_context.h"
+#include "appengine/services/workspace_services.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class NaturalTimeEditWidget;
 class QComboBox;
 class QLabel;
 class SwitchControl;
-class ZelvoAppEngine;
+class ZelvoPreferences;
 
 // The user's preferences: theme, language, the default fade of new scenes and, where the
-// edition has a release feed, whether beta releases are announced. Bound to the engine's
+// edition has a release feed, whether beta releases are announced. Bound to the application's
 // preferences model, which stores each choice at once; the application follows the
 // preferences' own change signal.
 class PreferencesPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
@@ -20,7 +22,8 @@ class PreferencesPropertyWidget : public TranslatableWidget<AbstractPropertyWidg
     Q_OBJECT
 
 public:
-    PreferencesPropertyWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    // Null preferences: the editors stay unbound.
+    explicit PreferencesPropertyWidget(ZelvoPreferences* preferences, QWidget* parent = nullptr);
     ~PreferencesPropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -50,7 +53,7 @@ class PreferencesPage : public TitledWidgetPage
     Q_OBJECT
 
 public:
-    PreferencesPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    PreferencesPage(HelperWidget* helper, ZelvoPreferences* preferences);
     ~PreferencesPage() override;
 
     void retranslateUi() override;
@@ -70,9 +73,11 @@ class PreferencesHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = WorkspaceServices;
+
     static constexpr HelperPageId PAGE_ID = 0;
 
-    PreferencesHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    PreferencesHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~PreferencesHelper() override;
 
     void retranslateUi() override;

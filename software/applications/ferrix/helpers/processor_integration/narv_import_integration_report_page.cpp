@@ -3,7 +3,7 @@
 #include "helpers/processor_integration/narv_integration_report_preview_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 
-NarvImportIntegrationReportPage::NarvImportIntegrationReportPage(HelperWidget* helper, ZelvoAppEngine*)
+NarvImportIntegrationReportPage::NarvImportIntegrationReportPage(HelperWidget* helper)
     : HelperFileBrowserPage(helper), m_preview(new NarvIntegrationReportPreviewWidget), m_settingsKey(settingsKey())
 {
     setObjectName(QStringLiteral("NarvImportIntegrationReportPage"));

@@ -5,7 +5,6 @@
 #include "widgets/util/helper/helper_pages.h"
 
 class NarvIntegrationReportPreviewWidget;
-class ZelvoAppEngine;
 
 // The page on which the user picks a Brevan integration report (the CSV file the
 // processor's own software exports) and sees at once whether it can be read: a preview
@@ -19,7 +18,7 @@ class NarvImportIntegrationReportPage : public HelperFileBrowserPage
     Q_OBJECT
 
 public:
-    NarvImportIntegrationReportPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    explicit NarvImportIntegrationReportPage(HelperWidget* helper);
     ~NarvImportIntegrationReportPage() override;
 
     static QString settingsKey() { return QStringLiteral("File/LastNarvIntegrationReport"); }

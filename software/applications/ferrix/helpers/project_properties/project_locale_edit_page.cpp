@@ -4,7 +4,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "property_models/project_property_models.h"
@@ -33,8 +32,8 @@ void setLocaleOf(ProjectProperties* properties, const LocaleData& locale)
 
 } // namespace project_locale_edit_page_detail
 
-ProjectLocaleEditPage::ProjectLocaleEditPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(helper), m_engine(engine), m_localeModel(new LocalePropertyModel(this)),
+ProjectLocaleEditPage::ProjectLocaleEditPage(HelperWidget* helper, UndoManager& undoManager)
+    : HelperPage(helper), m_undoManager(undoManager), m_localeModel(new LocalePropertyModel(this)),
       m_header(new ZelvoHeaderLabel(this)), m_dateFormatLabel(new QLabel(this)), m_dateFormat(new QComboBox(this)),
       m_clockLabel(new QLabel(this)), m_clock(new SwitchControl(this))
 {
@@ -99,8 +98,7 @@ void ProjectLocaleEditPage::pageEntered()
 
 void ProjectLocaleEditPage::commit()
 {
-    if (UndoManager* undo = m_engine.undoManager())
-        undo->push(createSetLocaleCommand(m_localeModel->locale()));
+    m_undoManager.push(createSetLocaleCommand(m_localeModel->locale()));
 }
 
 ArchiveCommand* ProjectLocaleEditPage::createSetLocaleCommand(const LocaleData& locale)

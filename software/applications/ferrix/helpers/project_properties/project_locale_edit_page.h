@@ -8,7 +8,7 @@ class LocalePropertyModel;
 class QComboBox;
 class QLabel;
 class SwitchControl;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoHeaderLabel;
 
 // How the touch devices the project drives write dates and times. The page edits a copy of
@@ -19,13 +19,13 @@ class ProjectLocaleEditPage : public HelperPage
     Q_OBJECT
 
 public:
-    ProjectLocaleEditPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ProjectLocaleEditPage(HelperWidget* helper, UndoManager& undoManager);
     ~ProjectLocaleEditPage() override;
 
     void retranslateUi() override;
     void pageEntered() override;
 
-    // Pushes "Set Locale" on the engine's undo manager; the push refuses it when the
+    // Pushes "Set Locale" on the project's undo manager; the push refuses it when the
     // project holds that locale already.
     void commit();
 
@@ -39,7 +39,7 @@ public:
 private:
     void showModel();
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     LocalePropertyModel* m_localeModel;
     ZelvoHeaderLabel* m_header;
     QLabel* m_dateFormatLabel;

@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "archive/typed_access.h"
 #include "helpers/project_properties/project_locale_edit_page.h"
@@ -38,12 +37,12 @@ void ProjectPropertiesMenuPage::retranslateUi()
 
 // --- ProjectPropertiesHelper -----------------------------------------------------------------
 
-ProjectPropertiesHelper::ProjectPropertiesHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_engine(engine),
+ProjectPropertiesHelper::ProjectPropertiesHelper(const HelperContext<>& context, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_editing(context.editing()),
       m_webEditor(new WebInterfacePropertiesEditor(this)), m_profileModel(new ProjectProfilePropertyModel(this))
 {
     setObjectName(QStringLiteral("ProjectPropertiesHelper"));
-    createPages(engine);
+    createPages();
     // The certificate lives beside the database: its change joins the helper's one step,
     // so that Cancel and a later Undo take it back with the other properties.
     m_webEditor->setChangeRecorder([this](std::function<void()> redo, std::function<void()> undo) {
@@ -61,7 +60,7 @@ ProjectPropertiesHelper::ProjectPropertiesHelper(ZelvoAppEngine& engine, QWidget
 
 ProjectPropertiesHelper::~ProjectPropertiesHelper() = default;
 
-void ProjectPropertiesHelper::createPages(ZelvoAppEngine& engine)
+void ProjectPropertiesHelper::createPages()
 {
     const auto backToMenu = [this] {
         backToPage(MENU_PAGE_ID);
@@ -101,7 +100,7 @@ void ProjectPropertiesHelper::createPages(ZelvoAppEngine& engine)
         return backToMenu();
     });
 
-    m_localePage = new ProjectLocaleEditPage(this, engine);
+    m_localePage = new ProjectLocaleEditPage(this, *m_editing.undoManager());
     addPage(LOCALE_PAGE_ID, m_localePage);
     m_localePage->setButtonMask(finishCancel);
     m_localePage->setAcceptAction([this, backToMenu] {
@@ -157,6 +156,5 @@ void ProjectPropertiesHelper::reloadProfile()
 
 void ProjectPropertiesHelper::commitProfile()
 {
-    if (UndoManager* undo = m_engine.undoManager())
-        undo->push(makeSetProjectProfileCommand(m_profileModel->profile()));
+    m_editing.undoManager()->push(makeSetProjectProfileCommand(m_profileModel->profile()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -7,7 +8,6 @@ class ProjectLocaleEditPage;
 class ProjectProfilePropertiesPage;
 class ProjectProfilePropertyModel;
 class WebInterfacePropertiesEditor;
-class ZelvoAppEngine;
 
 // The three groups of project properties the helper edits, one card each.
 class ProjectPropertiesMenuPage : public HelperMenuPage
@@ -38,13 +38,15 @@ class ProjectPropertiesHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = void;
+
     static constexpr HelperPageId MENU_PAGE_ID = 0;
     static constexpr HelperPageId PROFILE_PAGE_ID = 1;
     static constexpr HelperPageId LOCALE_PAGE_ID = 2;
     static constexpr HelperPageId WEB_INTERFACE_PAGE_ID = 3;
     static constexpr HelperPageId CERTIFICATE_FILE_PAGE_ID = 4;
 
-    ProjectPropertiesHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    ProjectPropertiesHelper(const HelperContext<>& context, QWidget* parent = nullptr);
     ~ProjectPropertiesHelper() override;
 
     void retranslateUi() override;
@@ -57,11 +59,11 @@ public:
     WebInterfacePropertiesEditor* webEditor() const { return m_webEditor; }
 
 private:
-    void createPages(ZelvoAppEngine& engine);
+    void createPages();
     void reloadProfile();
     void commitProfile();
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
     WebInterfacePropertiesEditor* m_webEditor;
     ProjectProfilePropertyModel* m_profileModel;
     ProjectPropertiesMenuPage* m_menuPage = nullptr;

@@ -1,10 +1,12 @@
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_error_page.h"
 #include "helpers/scene_tagging/scene_tagging_page.h"
 
 SceneTaggingHelper::SceneTaggingHelper(Archive::ArrayId context, ZelvoAppEngine* appEngine, QWidget* parent)
-    : HelperWidget(parent), m_engine(context, appEngine)
+    : HelperWidget(parent), m_engine(context, *appEngine->applicationModels(), appEngine->selectionManager())
 {
     setObjectName(QStringLiteral("SceneTaggingHelper"));
     if (m_engine.isTaggingAvailable()) {

@@ -1,7 +1,6 @@
 #include "helpers/scene_tagging/scene_tagging_helper_engine.h"
 
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_selection_manager.h"
+#include "korvel_widgets/selection/selection_manager.h"
 #include "editor/selection_sets.h"
 #include "helpers/scene_tagging/scene_tagging_model.h"
 #include "models/scene_models.h"
@@ -22,15 +21,15 @@ constexpr size_t SCENE_CAPACITY = 500;
 
 } // namespace scene_tagging_helper_engine_detail
 
-SceneTaggingHelperEngine::SceneTaggingHelperEngine(Archive::ArrayId context, ZelvoAppEngine* appEngine)
-    : m_appEngine(appEngine)
+SceneTaggingHelperEngine::SceneTaggingHelperEngine(Archive::ArrayId context, ZelvoApplicationModels& models,
+                                                   SelectionManager* selection)
+    : m_models(models), m_selection(selection)
 {
-    ZelvoApplicationModels* models = appEngine->applicationModels();
     m_displayDataCache = std::make_unique<Tagging::DisplayDataCache>(scene_tagging_helper_engine_detail::SCENE_ARRAY);
-    m_sceneTaggingModel = std::make_unique<SceneTaggingModel>(m_displayDataCache.get(), models->scenes());
-    m_tagSetModel = std::make_unique<Tagging::TagSetModel>(m_displayDataCache.get(), models->tags());
+    m_sceneTaggingModel = std::make_unique<SceneTaggingModel>(m_displayDataCache.get(), models.scenes());
+    m_tagSetModel = std::make_unique<Tagging::TagSetModel>(m_displayDataCache.get(), models.tags());
     m_sceneTaggingModel->setSpace(firstSpace(context));
-    connect(models->scenes(), &QAbstractItemModel::dataChanged, this, &SceneTaggingHelperEngine::onSceneDataChanged);
+    connect(models.scenes(), &QAbstractItemModel::dataChanged, this, &SceneTaggingHelperEngine::onSceneDataChanged);
 }
 
 SceneTaggingHelperEngine::~SceneTaggingHelperEngine()
@@ -38,11 +37,6 @@ SceneTaggingHelperEngine::~SceneTaggingHelperEngine()
     m_tagSetModel.reset();
     m_sceneTaggingModel.reset();
     m_displayDataCache.reset();
-}
-
-SelectionManager* SceneTaggingHelperEngine::selectionManager() const
-{
-    return m_appEngine->selectionManager();
 }
 
 Archive::ObjectId SceneTaggingHelperEngine::firstSpace(Archive::ArrayId context) const
@@ -67,7 +61,7 @@ bool SceneTaggingHelperEngine::hasScenesToTag() const
     // Whatever space the run starts in, the scenes of every space count.
     SceneFilterModel scenes;
     scenes.setShowOnlyActive(false);
-    scenes.setSourceModel(m_appEngine->applicationModels()->scenes());
+    scenes.setSourceModel(m_models.scenes());
     return scenes.rowCount() > 0;
 }
 

@@ -8,7 +8,7 @@
 #include "widgets/util/helper/helper_undo_manager.h"
 
 SceneTaggingPage::SceneTaggingPage(HelperWidget* helper, SceneTaggingHelperEngine* engine, ZelvoAppEngine* appEngine)
-    : HelperPage(std::make_unique<HelperUndoManager>(*appEngine), helper),
+    : HelperPage(std::make_unique<HelperUndoManager>(*appEngine->undoManager()), helper),
       m_widget(new SceneTaggingWidget(appEngine, engine, this))
 {
     setObjectName(QStringLiteral("sceneTaggingPage"));

@@ -8,7 +8,6 @@
 #include <QtWidgets/QToolBar>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
@@ -57,8 +56,8 @@ bool testBit(const bitvector& bits, int32_t id)
 
 using edit_event_time_page_detail::eventOf;
 
-EditEventTimePage::EditEventTimePage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper), m_engine(engine)
+EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context)
+    : HelperPage(std::make_unique<HelperUndoManager>(*context.undoManager()), helper), m_context(context)
 {
     setObjectName(QStringLiteral("editEventTimePage"));
 
@@ -77,11 +76,11 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, ZelvoAppEngine& engin
     // tall as the viewport, so that the closing stretch takes the spare room.
     auto* content = new QWidget();
     m_title = new ZelvoTitleLabel(content);
-    m_startEditor = new EditStartTimeWidget(&engine, content);
+    m_startEditor = new EditStartTimeWidget(context.undoManager(), content);
     m_startEditor->setObjectName(QStringLiteral("editStartTimeWidget"));
-    m_endEditor = new EditEndTimeWidget(&engine, content);
+    m_endEditor = new EditEndTimeWidget(context.undoManager(), content);
     m_endEditor->setObjectName(QStringLiteral("editEndTimeWidget"));
-    m_recurrenceEditor = new EditRecurrencesWidget(&engine, content);
+    m_recurrenceEditor = new EditRecurrencesWidget(context.undoManager(), content);
     m_recurrenceEditor->setObjectName(QStringLiteral("editRecurrencesWidget"));
     auto* editors = new QVBoxLayout(content);
     editors->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +125,7 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, ZelvoAppEngine& engin
 
     // 6. Icons, and the selection kept over every reload of the schedule.
     updateIcons();
-    connect(m_engine.scheduleTagSetModel(), &Scheduling::AbstractModel::scheduleChanged, this,
+    connect(m_context.services().scheduleTagSetModel(), &Scheduling::AbstractModel::scheduleChanged, this,
             &EditEventTimePage::selectEventInView);
     retranslateUi();
 }
@@ -147,7 +146,7 @@ void EditEventTimePage::createScheduleView()
     m_zoom->setZoomRange(0, 400);
     m_zoom->setZoom(0);
     m_zoom->setZoomStep(25);
-    m_colours = std::make_unique<ScheduleColours>(m_engine.spaceMetaData());
+    m_colours = std::make_unique<ScheduleColours>(m_context.services().spaceMetaData());
     m_view = new ZelvoScheduleColumnView();
     m_view->setObjectName(QStringLiteral("eventTimeScheduleView"));
     m_view->setDateMapper(std::make_unique<Scheduling::DayDateMapper>(QDate::currentDate()));
@@ -159,7 +158,7 @@ void EditEventTimePage::createScheduleView()
     m_view->setInputIgnored(true);
     m_view->setZoomController(m_zoom.get());
     m_view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
-    m_modelViewHelper = std::make_unique<Scheduling::ModelViewHelper>(m_engine.scheduleTagSetModel());
+    m_modelViewHelper = std::make_unique<Scheduling::ModelViewHelper>(m_context.services().scheduleTagSetModel());
     m_modelViewHelper->addView(m_view);
 }
 
@@ -249,7 +248,7 @@ bool EditEventTimePage::isTargetVisible() const
     const auto event = eventOf(m_eventId);
     if (!event)
         return false;
-    ScheduleTagSetModel& model = *m_engine.scheduleTagSetModel();
+    ScheduleTagSetModel& model = *m_context.services().scheduleTagSetModel();
     if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray)
         return testBit(model.visibleTagSets(), UsageTracker::tagSetOfTag(int32_t(event->targetObjectId)));
     if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray) {
@@ -264,7 +263,7 @@ void EditEventTimePage::setTargetVisible(bool visible)
     const auto event = eventOf(m_eventId);
     if (!event)
         return;
-    ScheduleTagSetModel& model = *m_engine.scheduleTagSetModel();
+    ScheduleTagSetModel& model = *m_context.services().scheduleTagSetModel();
     if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray) {
         const int32_t tagSetId = UsageTracker::tagSetOfTag(int32_t(event->targetObjectId));
         if (tagSetId >= 0)

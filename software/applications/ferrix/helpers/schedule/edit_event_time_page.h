@@ -5,6 +5,8 @@
 
 #include <QtCore/QDate>
 
+#include "appengine/services/helper_context.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/archive_ids.h"
 #include "widgets/util/helper/helper_page.h"
 
@@ -17,7 +19,6 @@ class QAction;
 class QToolBar;
 class ScheduleColours;
 class SemiScrollArea;
-class ZelvoAppEngine;
 class ZelvoScheduleColumnView;
 class ZelvoTitleLabel;
 
@@ -41,7 +42,7 @@ public:
         RecurrenceSection = 2,
     };
 
-    EditEventTimePage(HelperWidget* helper, ZelvoAppEngine& engine);
+    EditEventTimePage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
     ~EditEventTimePage() override;
 
     // The edited event, the kind of the tag set that generated it (255 for none) and the
@@ -108,6 +109,6 @@ private:
     std::unique_ptr<Scheduling::ModelViewHelper> m_modelViewHelper;
     QAction* m_goToStart = nullptr;
     QAction* m_goToEnd = nullptr;
-    ZelvoAppEngine& m_engine;
+    HelperContext<WorkspaceServices> m_context;
     bool m_validationRequested = false;
 };

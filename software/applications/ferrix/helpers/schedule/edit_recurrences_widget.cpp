@@ -5,7 +5,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -61,8 +60,8 @@ KindRow rowOf(uint8_t kind)
 
 } // namespace edit_recurrences_widget_detail
 
-EditRecurrencesWidget::EditRecurrencesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), ScheduledEventEditor(engine), m_subtitle(new ZelvoSubtitleLabel(this)),
+EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* parent)
+    : TranslatableWidget(parent), ScheduledEventEditor(undoManager), m_subtitle(new ZelvoSubtitleLabel(this)),
       m_recurrence(new RecurrenceEdit(this)), m_dailyNotice(new QLabel(this)), m_yearlyNotice(new QLabel(this)),
       m_endQuestion(new QLabel(this)), m_endChoice(new ZelvoSegmentedControl(this)),
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endDate(new QDateEdit(m_endPages)),
@@ -205,8 +204,8 @@ void EditRecurrencesWidget::refresh(Archive::ObjectId id)
 
 void EditRecurrencesWidget::push(ArchiveCommand* command)
 {
-    if (UndoManager* undo = engine ? engine->undoManager() : nullptr)
-        undo->push(command);
+    if (undoManager)
+        undoManager->push(command);
     else
         delete command;
 }

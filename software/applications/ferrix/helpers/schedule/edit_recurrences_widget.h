@@ -28,7 +28,7 @@ class EditRecurrencesWidget : public TranslatableWidget<QWidget, Ui::NoForm>, pu
     Q_OBJECT
 
 public:
-    explicit EditRecurrencesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit EditRecurrencesWidget(UndoManager* undoManager, QWidget* parent = nullptr);
     ~EditRecurrencesWidget() override;
 
     void updateScope() override;

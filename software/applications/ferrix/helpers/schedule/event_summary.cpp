@@ -4,7 +4,6 @@
 #include <QtCore/QRegularExpression>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "naming/object_names.h"
 #include "scenes/scene.h"
@@ -151,8 +150,8 @@ Qt::ItemFlags EventSummaryModel::flags(const QModelIndex& index) const
 
 // ---------------------------------------------------------------------------------------
 
-EventSummaryPage::EventSummaryPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperListPage(std::make_unique<HelperUndoManager>(engine), helper),
+EventSummaryPage::EventSummaryPage(HelperWidget* helper, UndoManager& undoManager)
+    : HelperListPage(std::make_unique<HelperUndoManager>(undoManager), helper),
       m_model(std::make_unique<EventSummaryModel>())
 {
     setObjectName(QStringLiteral("eventSummaryPage"));

@@ -9,7 +9,7 @@
 #include "model/event_summary_model.h"
 #include "widgets/util/helper/helper_pages.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 // The event being added or edited in four rows: what it activates, its start, its end and
 // its recurrence, or, for one occurrence, what applies on that date. Events that a tag
@@ -63,7 +63,7 @@ class EventSummaryPage : public HelperListPage
     Q_OBJECT
 
 public:
-    EventSummaryPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    EventSummaryPage(HelperWidget* helper, UndoManager& undoManager);
     ~EventSummaryPage() override;
 
     void setEvent(int32_t eventId, const QDate& instanceDate) { m_model->setEvent(eventId, instanceDate); }

@@ -9,7 +9,6 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
@@ -98,8 +97,8 @@ using namespace event_time_editors_detail;
 
 // ---------------------------------------------------------------------------------------
 
-EventTimeEditor::EventTimeEditor(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), ScheduledEventEditor(engine), m_subtitle(new ZelvoSubtitleLabel(this)),
+EventTimeEditor::EventTimeEditor(UndoManager* undoManager, QWidget* parent)
+    : TranslatableWidget(parent), ScheduledEventEditor(undoManager), m_subtitle(new ZelvoSubtitleLabel(this)),
       m_rows(new QVBoxLayout(this))
 {
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -153,16 +152,16 @@ void EventTimeEditor::setUpErrorLabel(QLabel* label)
 
 void EventTimeEditor::push(ArchiveCommand* command)
 {
-    if (UndoManager* undo = engine ? engine->undoManager() : nullptr)
-        undo->push(command);
+    if (undoManager)
+        undoManager->push(command);
     else
         delete command;
 }
 
 // ---------------------------------------------------------------------------------------
 
-EditStartTimeWidget::EditStartTimeWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : EventTimeEditor(engine, parent), m_generatedNotice(new QLabel(this)), m_tagChangeLabel(new QLabel(this)),
+EditStartTimeWidget::EditStartTimeWidget(UndoManager* undoManager, QWidget* parent)
+    : EventTimeEditor(undoManager, parent), m_generatedNotice(new QLabel(this)), m_tagChangeLabel(new QLabel(this)),
       m_updateTime(new QTimeEdit(this)), m_startDateLabel(new QLabel(this)), m_startError(new QLabel(this)),
       m_startDate(new QDateEdit(this)), m_startDayMonth(new DayMonthWidget(this)),
       m_startKind(new ZelvoSegmentedControl(this)), m_startPages(new ShrinkWrappedStackedWidget(this)),
@@ -338,8 +337,8 @@ void EditStartTimeWidget::onStartAstroTimeChanged(const Scheduling::AstroTime& v
 
 // ---------------------------------------------------------------------------------------
 
-EditEndTimeWidget::EditEndTimeWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : EventTimeEditor(engine, parent), m_endType(new ZelvoSegmentedControl(this)),
+EditEndTimeWidget::EditEndTimeWidget(UndoManager* undoManager, QWidget* parent)
+    : EventTimeEditor(undoManager, parent), m_endType(new ZelvoSegmentedControl(this)),
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endError(new QLabel(this)),
       m_duration(new DurationEdit(this)), m_endDate(new QDateEdit(this)), m_endDayMonth(new DayMonthWidget(this)),
       m_endTime(new QTimeEdit(this)), m_astroEndDate(new QDateEdit(this)), m_astroEnd(new AstroTimeEdit(this)),

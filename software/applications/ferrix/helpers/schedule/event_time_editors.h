@@ -43,7 +43,7 @@ protected:
         QWidget* focus = nullptr;
     };
 
-    EventTimeEditor(ZelvoAppEngine* engine, QWidget* parent);
+    EventTimeEditor(UndoManager* undoManager, QWidget* parent);
 
     // Adds the choice, with the widget beside it at the far end, and the stack below it to
     // the editor's rows, one page for each segment in order; the stack follows the choice.
@@ -51,7 +51,7 @@ protected:
                    const std::vector<ChoicePage>& choicePages, QWidget* besideChoice = nullptr);
     // An error message: wrapped, in the negative colour, hidden until it applies.
     static void setUpErrorLabel(QLabel* label);
-    // To the engine's undo manager; dropped without one.
+    // To the undo manager; dropped without one.
     void push(ArchiveCommand* command);
 
     QVBoxLayout* rows() const { return m_rows; }
@@ -70,7 +70,7 @@ class EditStartTimeWidget : public EventTimeEditor
     Q_OBJECT
 
 public:
-    explicit EditStartTimeWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit EditStartTimeWidget(UndoManager* undoManager, QWidget* parent = nullptr);
     ~EditStartTimeWidget() override;
 
     void refresh(Archive::ObjectId eventId) override;
@@ -122,7 +122,7 @@ class EditEndTimeWidget : public EventTimeEditor
     Q_OBJECT
 
 public:
-    explicit EditEndTimeWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit EditEndTimeWidget(UndoManager* undoManager, QWidget* parent = nullptr);
     ~EditEndTimeWidget() override;
 
     void refresh(Archive::ObjectId eventId) override;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/array_transponder.h"
@@ -39,7 +40,7 @@ constexpr int kCancel = 8;
 
 
 ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine)
 {
     using namespace schedule_helper_detail;
     setObjectName(QStringLiteral("ScheduleHelper"));
@@ -57,12 +58,12 @@ ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
     connect(m_calendarPage, &CalendarPage::deleteRecurringEventShortcutActivated, this,
             &ScheduleHelper::onDeleteRecurringEvent);
 
-    m_summaryPage = new EventSummaryPage(this, *engine);
+    m_summaryPage = new EventSummaryPage(this, *engine->undoManager());
     addPage(Summary, m_summaryPage);
     m_summaryPage->setButtonMask(schedule_helper_detail::buttons(kFinishCancel));
     connect(m_summaryPage, &HelperListPage::activated, this, &ScheduleHelper::onSummaryRowActivated);
 
-    m_objectPage = new SelectEventObjectPage(this, *engine);
+    m_objectPage = new SelectEventObjectPage(this, *engine->applicationModels());
     addPage(SelectObject, m_objectPage);
 
     m_deletePage = new DeleteRecurringEventPage(this);
@@ -70,7 +71,7 @@ ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
     m_deletePage->setButtonMask(schedule_helper_detail::buttons(kCancel));
     connect(m_deletePage, &HelperMenuPage::activated, this, &ScheduleHelper::onDeleteChoice);
 
-    m_timePage = new EditEventTimePage(this, *engine);
+    m_timePage = new EditEventTimePage(this, helperContextOf<WorkspaceServices>(*engine));
     addPage(EventTime, m_timePage);
     setEditMasks(false);
 

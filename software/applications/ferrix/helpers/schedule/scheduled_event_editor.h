@@ -8,19 +8,19 @@
 #include "archive/archive_ids.h"
 #include "event/extent.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 // What the start, end and recurrence editors of one scheduled event share: the event,
 // the date of the edited instance (invalid for the whole series), the kind of the tag set
-// whose settings generated the event (255 for an event of the user's own) and the engine
-// whose undo manager takes their commands. Decides when an editor reloads.
+// whose settings generated the event (255 for an event of the user's own) and the undo
+// manager that takes their commands (none: they are dropped). Decides when an editor reloads.
 class ScheduledEventEditor
 {
 public:
     // The kind of an event that no tag set generated.
     static constexpr uint8_t NOT_GENERATED = 255;
 
-    explicit ScheduledEventEditor(ZelvoAppEngine* engine) : engine(engine) {}
+    explicit ScheduledEventEditor(UndoManager* undoManager) : undoManager(undoManager) {}
 
     // Reloads (after resetting the remembered values) only when the event, the date or
     // the kind changed; the scope is brought up to date in every case.
@@ -37,7 +37,7 @@ public:
     Archive::ObjectId eventId = Archive::INVALID_OBJECT;
     QDate instanceDate;
     uint8_t generatingKind = NOT_GENERATED;
-    ZelvoAppEngine* engine;
+    UndoManager* undoManager;
 
 protected:
     ~ScheduledEventEditor() = default;

@@ -7,7 +7,6 @@
 #include <QtWidgets/QStackedWidget>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/scene_models.h"
@@ -86,14 +85,13 @@ QModelIndex onlySelected(const QListView* list)
 
 using namespace select_event_object_page_detail;
 
-SelectEventObjectPage::SelectEventObjectPage(HelperWidget* helper, ZelvoAppEngine& engine)
+SelectEventObjectPage::SelectEventObjectPage(HelperWidget* helper, ZelvoApplicationModels& models)
     : HelperPage(helper),
       m_kindItems(std::make_unique<QStandardItemModel>()),
       m_sortedTags(std::make_unique<TagSortFilterModel>()),
       m_enabledTagSets(std::make_unique<EnabledTagSetFilterModel>()),
       m_tagSets(std::make_unique<SchedulableTagSetsFilterModel>()),
-      m_scenes(std::make_unique<SceneFilterModel>()),
-      m_engine(engine)
+      m_scenes(std::make_unique<SceneFilterModel>())
 {
     setObjectName(QStringLiteral("selectEventObjectPage"));
     for (int array : {47, 48}) {
@@ -103,14 +101,13 @@ SelectEventObjectPage::SelectEventObjectPage(HelperWidget* helper, ZelvoAppEngin
         m_kindItems->appendRow(item);
     }
 
-    ZelvoApplicationModels* models = engine.applicationModels();
-    m_sortedTags->setSourceModel(models->tags());
+    m_sortedTags->setSourceModel(models.tags());
     m_enabledTagSets->setSourceModel(m_sortedTags.get());
     // Only the sets whose schedule the user keeps, of the kinds that take such events.
     m_tagSets->setIncludeScheduled(false);
     m_tagSets->setIncludeAllKinds(false);
     m_tagSets->setSourceModel(m_enabledTagSets.get());
-    m_scenes->setSourceModel(models->scenes());
+    m_scenes->setSourceModel(models.scenes());
 
     m_title = new ZelvoTitleLabel(this);
     m_kindList = makeList(this, "eventKindList");
@@ -133,7 +130,7 @@ SelectEventObjectPage::SelectEventObjectPage(HelperWidget* helper, ZelvoAppEngin
 
     m_spaceList = makeList(this, "eventSpaceList");
     m_spaceList->setItemDelegate(spaceRowDelegate(m_spaceList, true));
-    m_spaceList->setModel(models->spaces());
+    m_spaceList->setModel(models.spaces());
 
     m_sceneList = makeList(this, "eventSceneList");
     m_sceneList->setItemDelegate(spaceRowDelegate(m_sceneList, false));

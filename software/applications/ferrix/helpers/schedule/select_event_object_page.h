@@ -15,7 +15,7 @@ class QStandardItemModel;
 class SceneFilterModel;
 class SchedulableTagSetsFilterModel;
 class TagSortFilterModel;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoTitleLabel;
 
 // What a scheduled event activates: a tag of a tag set that schedules may change, or a
@@ -30,7 +30,8 @@ public:
     static constexpr int ArrayRole = Qt::UserRole + 1;
     static constexpr int HintRole = Qt::UserRole + 2;
 
-    SelectEventObjectPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    // Lists the tags, tag sets, spaces and scenes of the models.
+    SelectEventObjectPage(HelperWidget* helper, ZelvoApplicationModels& models);
     ~SelectEventObjectPage() override;
 
     // Shows the event's present target as the choice.
@@ -95,5 +96,4 @@ private:
     int32_t m_selectedParent = -1;
     // Set while the page changes selections itself, so that their handlers keep out.
     int m_quiet = 0;
-    ZelvoAppEngine& m_engine;
 };

@@ -76,7 +76,7 @@ std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forNew
 
 ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine,
                                                          QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine), m_stations(stations)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine), m_stations(stations)
 {
     Touch::registerPageTemplateModelTypes();
     setSizeFactor(0.6);
@@ -108,8 +108,9 @@ bool ConfigureTouchStationHelper::initialise()
         m_stations.set(size_t(stationId));
     }
     m_propertyModel = new TouchStationPropertyModel(m_stations, m_engine, this);
-    m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, m_engine, this);
-    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine, this);
+    m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, *m_engine->undoManager(),
+                                                   m_engine->libraryServices(), m_engine->applicationModels(), this);
+    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine->applicationModels(), m_engine->spaceGroupCache(), this);
     createPages();
     initialiseCheckpoints();
     if (!isCreating())
@@ -202,7 +203,7 @@ void ConfigureTouchStationHelper::createPages()
     add(ProjectPagesPage, m_projectPagesPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
     m_renamePage = new RenameProjectPagesPage(this, m_pageCoordinator->projectPagesModel());
     add(RenamePage, m_renamePage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
-    m_welcomePage = new WelcomeOptionsPage(this, m_pageCoordinator, m_propertyModel, m_engine);
+    m_welcomePage = new WelcomeOptionsPage(this, m_pageCoordinator, m_propertyModel);
     add(WelcomePage, m_welcomePage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
     m_tagSettingsPage = new TagSettingsPage(this, m_propertyModel, m_pageCoordinator->hiddenTagSetModel());
     add(TagSettingsPageId, m_tagSettingsPage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
@@ -212,7 +213,7 @@ void ConfigureTouchStationHelper::createPages()
     add(TagSetPage, m_tagSetPage, ctsh::mask({Nav::Back, Nav::Cancel}), true);
     m_defaultSkinPage = new SetDefaultSkinPage(this, m_themeCoordinator);
     add(DefaultSkinPage, m_defaultSkinPage, ctsh::mask({Nav::Back, Nav::Finish, Nav::Cancel}), true);
-    m_skinForTagPage = new SelectSkinForTagPage(this, m_engine, m_themeCoordinator);
+    m_skinForTagPage = new SelectSkinForTagPage(this, m_themeCoordinator);
     add(SkinForTagPage, m_skinForTagPage, ctsh::mask({Nav::Back, Nav::Finish, Nav::Cancel}), true);
 
     connect(m_skinPage, &SetSkinMainPage::tagPressed, this, [this](const QModelIndex& index) {

@@ -8,7 +8,6 @@
 #include <QtGui/QUndoStack>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "editor/selection_sets.h"
@@ -239,8 +238,8 @@ bool ActiveFixturePageTemplates::setPageTemplateOptionActive(const Touch::Fixtur
 
 // --- Fixture page tree ------------------------------------------------------------------------
 
-FixturePageModel::FixturePageModel(ActiveFixturePageTemplates* templates, ZelvoAppEngine* engine, QObject* parent)
-    : QStandardItemModel(parent), m_engine(engine), m_templates(templates)
+FixturePageModel::FixturePageModel(ActiveFixturePageTemplates* templates, SpaceGroupCache* groups, QObject* parent)
+    : QStandardItemModel(parent), m_groups(groups), m_templates(templates)
 {
     Touch::registerPageTemplateModelTypes();
     connect(m_templates, &ActiveFixturePageTemplates::pageTemplatesChanged, this,
@@ -264,7 +263,7 @@ void FixturePageModel::addSpace(Archive::ObjectId spaceId, QStandardItem* parent
     m_items.emplace(key, item);
     parent->appendRow(item);
 
-    if (SpaceGroupCache* groups = m_engine ? m_engine->spaceGroupCache() : nullptr) {
+    if (SpaceGroupCache* groups = m_groups) {
         for (const Archive::ObjectId groupId : ptm::byUserNumber<Group>(groups->groupsOfSpace(int32_t(spaceId)))) {
             const Touch::FixturePageKey groupKey{ptm::GROUP_KIND, groupId};
             auto* child = new QStandardItem(ObjectNames::groupName(groupId));
@@ -548,13 +547,13 @@ bool PageTypeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sou
 
 // --- Coordinator ------------------------------------------------------------------------------
 
-PageModelCoordinator::PageModelCoordinator(const bitvector& stations, ZelvoAppEngine* engine, QObject* parent)
-    : QObject(parent), m_stations(stations), m_engine(engine)
+PageModelCoordinator::PageModelCoordinator(const bitvector& stations, ZelvoApplicationModels* models,
+                                           SpaceGroupCache* groups, QObject* parent)
+    : QObject(parent), m_stations(stations)
 {
     Touch::registerPageTemplateModelTypes();
-    ZelvoApplicationModels* models = engine ? engine->applicationModels() : nullptr;
     m_activeTemplates = new ActiveFixturePageTemplates(this);
-    m_fixturePages = new FixturePageModel(m_activeTemplates, engine, this);
+    m_fixturePages = new FixturePageModel(m_activeTemplates, groups, this);
     m_childSpaces = new ChildSpaceFilterModel(models ? models->spaces() : nullptr, this);
     m_sortedTags = new TagSortFilterModel(this);
     if (models)

@@ -21,7 +21,8 @@ class ChildSpaceFilterModel;
 class EditableTagSetFilterModel;
 class QUndoStack;
 class TagSortFilterModel;
-class ZelvoAppEngine;
+class SpaceGroupCache;
+class ZelvoApplicationModels;
 
 namespace Touch {
 
@@ -107,7 +108,8 @@ public:
         SummaryRole = Qt::UserRole + 3,
     };
 
-    FixturePageModel(ActiveFixturePageTemplates* templates, ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Null groups: a space lists no groups.
+    FixturePageModel(ActiveFixturePageTemplates* templates, SpaceGroupCache* groups, QObject* parent = nullptr);
 
     // Empties the model and, unless the id is -1, adds the space's tree.
     void setRootSpace(Archive::ObjectId spaceId);
@@ -119,7 +121,7 @@ private:
     void addSpace(Archive::ObjectId spaceId, QStandardItem* parent);
     void onPageTemplatesChanged(const Touch::FixturePageKeys& keys);
 
-    ZelvoAppEngine* m_engine;
+    SpaceGroupCache* m_groups;
     ActiveFixturePageTemplates* m_templates;
     std::map<Touch::FixturePageKey, QStandardItem*> m_items;
 };
@@ -225,7 +227,9 @@ public:
     // The hidden-tag-set bit vectors cover this many tag sets.
     static constexpr size_t HIDDEN_TAG_SET_BITS = 40;
 
-    PageModelCoordinator(const bitvector& stations, ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Null models: no spaces and no tags to choose from.
+    PageModelCoordinator(const bitvector& stations, ZelvoApplicationModels* models, SpaceGroupCache* groups,
+                         QObject* parent = nullptr);
     ~PageModelCoordinator() override;
 
     FixturePageModel* fixturePageModel() const { return m_fixturePages; }
@@ -237,7 +241,6 @@ public:
     const std::vector<PageSet>& storedPageSets() const { return m_storedPageSets; }
     PageSet& workingPageSet() { return m_pageSet; }
     const PageSet& workingPageSet() const { return m_pageSet; }
-    ZelvoAppEngine* engine() const { return m_engine; }
 
     void reloadPageSet();
     void storePageSet();
@@ -259,7 +262,6 @@ private:
     void loadHiddenTagSets();
 
     bitvector m_stations;
-    ZelvoAppEngine* m_engine;
     ActiveFixturePageTemplates* m_activeTemplates;
     FixturePageModel* m_fixturePages;
     ChildSpaceFilterModel* m_childSpaces;

@@ -5,7 +5,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "appengine/theme_library.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/zelvo_application_models.h"
@@ -46,10 +46,11 @@ namespace tmd = theme_models_detail;
 
 // --- Tagged skins -----------------------------------------------------------------------------
 
-TaggedSkinsModel::TaggedSkinsModel(ZelvoAppEngine* engine, ThemeModelCoordinator* coordinator, QObject* parent)
-    : QIdentityProxyModel(parent), m_engine(engine), m_coordinator(coordinator), m_tags(new TagSortFilterModel(this))
+TaggedSkinsModel::TaggedSkinsModel(ZelvoApplicationModels* models, const ThemeLibrary* library,
+                                   ThemeModelCoordinator* coordinator, QObject* parent)
+    : QIdentityProxyModel(parent), m_library(library), m_coordinator(coordinator), m_tags(new TagSortFilterModel(this))
 {
-    if (ZelvoApplicationModels* models = engine ? engine->applicationModels() : nullptr)
+    if (models)
         m_tags->setSourceModel(models->tags());
     setSourceModel(m_tags);
 }
@@ -69,7 +70,7 @@ QVariant TaggedSkinsModel::data(const QModelIndex& index, int role) const
     const std::optional<Touch::SkinId> own = tagSkin(index);
     if (role == SkinRole)
         return own ? QVariant::fromValue(*own) : QVariant(int(m_coordinator->currentDefaultSkin()));
-    const ThemeLibrary* library = m_engine ? m_engine->touchThemeLibrary() : nullptr;
+    const ThemeLibrary* library = m_library;
     const auto nameOf = [&](Touch::SkinId skin) {
         return library ? library->skinName(m_coordinator->currentThemeId(), skin) : QString();
     };
@@ -125,16 +126,21 @@ QModelIndex TaggedSkinsModel::indexOfTagSet(Archive::ObjectId tagSetId) const
 // --- Coordinator ------------------------------------------------------------------------------
 
 ThemeModelCoordinator::ThemeModelCoordinator(const bitvector& stations, TouchStationPropertyModel* propertyModel,
-                                             ZelvoAppEngine* engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_stations(stations), m_propertyModel(propertyModel)
+                                             UndoManager& undoManager, const LibraryServices& libraries,
+                                             ZelvoApplicationModels* models, QObject* parent)
+    : QObject(parent)
+    , m_undoManager(undoManager)
+    , m_libraries(libraries)
+    , m_stations(stations)
+    , m_propertyModel(propertyModel)
 {
-    m_taggedSkins = new TaggedSkinsModel(engine, this, this);
+    m_taggedSkins = new TaggedSkinsModel(models, libraries.touchThemeLibrary(), this, this);
     loadFromStations();
 }
 
 ThemeLibraryModel* ThemeModelCoordinator::themeLibraryModel() const
 {
-    return m_engine ? m_engine->themeLibraryModel() : nullptr;
+    return m_libraries.themeLibraryModel();
 }
 
 void ThemeModelCoordinator::loadFromStations()
@@ -216,10 +222,8 @@ void ThemeModelCoordinator::setCurrentTag(Archive::ObjectId tagId)
 
 void ThemeModelCoordinator::applyToStations()
 {
-    UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr;
-    if (!undo)
-        return;
-    const ThemeLibrary* library = m_engine->touchThemeLibrary();
+    UndoManager* undo = &m_undoManager;
+    const ThemeLibrary* library = m_libraries.touchThemeLibrary();
     if (const ThemeInfo* theme = library ? library->findByUuid(m_themeId) : nullptr) {
         using Command = SetPropertyCommand<TouchStation, tmd::ThemeValue, const tmd::ThemeValue&>;
         const tmd::ThemeValue value{m_themeId, unsigned(theme->revision)};

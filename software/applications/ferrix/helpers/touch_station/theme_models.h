@@ -15,8 +15,11 @@
 class TagSortFilterModel;
 class ThemeLibraryModel;
 class ThemeModelCoordinator;
+class LibraryServices;
+class ThemeLibrary;
 class TouchStationPropertyModel;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoApplicationModels;
 
 // The tag tree with, for every tag, its own skin or the default one.
 class TaggedSkinsModel : public QIdentityProxyModel
@@ -31,7 +34,9 @@ public:
     };
     using SkinMap = std::map<uint32_t, uint8_t>;
 
-    TaggedSkinsModel(ZelvoAppEngine* engine, ThemeModelCoordinator* coordinator, QObject* parent = nullptr);
+    // Null models: no tags; null library: no skin names.
+    TaggedSkinsModel(ZelvoApplicationModels* models, const ThemeLibrary* library, ThemeModelCoordinator* coordinator,
+                     QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -45,7 +50,7 @@ public:
     const SkinMap& taggedSkins() const { return m_skins; }
 
 private:
-    ZelvoAppEngine* m_engine;
+    const ThemeLibrary* m_library;
     ThemeModelCoordinator* m_coordinator;
     TagSortFilterModel* m_tags;
     SkinMap m_skins;
@@ -58,8 +63,10 @@ class ThemeModelCoordinator : public QObject
     Q_OBJECT
 
 public:
-    ThemeModelCoordinator(const bitvector& stations, TouchStationPropertyModel* propertyModel, ZelvoAppEngine* engine,
-                          QObject* parent = nullptr);
+    // The theme libraries and the models outlive the coordinator; applyToStations pushes
+    // to the undo manager.
+    ThemeModelCoordinator(const bitvector& stations, TouchStationPropertyModel* propertyModel, UndoManager& undoManager,
+                          const LibraryServices& libraries, ZelvoApplicationModels* models, QObject* parent = nullptr);
 
     void setCurrentThemeId(const QUuid& themeId);
     void setCurrentDefaultSkin(Touch::SkinId skin);
@@ -75,7 +82,6 @@ public:
     Archive::ObjectId currentTag() const { return m_tag; }
     TaggedSkinsModel* taggedSkinsModel() const { return m_taggedSkins; }
     ThemeLibraryModel* themeLibraryModel() const;
-    ZelvoAppEngine* engine() const { return m_engine; }
 
     void applyToStations();
 
@@ -88,7 +94,8 @@ signals:
 private:
     void loadFromStations();
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
+    const LibraryServices& m_libraries;
     bitvector m_stations;
     TouchStationPropertyModel* m_propertyModel;
     TaggedSkinsModel* m_taggedSkins;

@@ -492,14 +492,12 @@ void SetDefaultSkinPage::retranslateUi()
     setFinishButtonText(tr("Select"));
 }
 
-SelectSkinForTagPage::SelectSkinForTagPage(HelperWidget* helper, ZelvoAppEngine* engine,
-                                           ThemeModelCoordinator* coordinator)
+SelectSkinForTagPage::SelectSkinForTagPage(HelperWidget* helper, ThemeModelCoordinator* coordinator)
     : HelperPage(helper),
       m_coordinator(coordinator),
       m_title(new ZelvoTitleLabel(this)),
       m_skins(new AvailableSkinsWidget(coordinator->themeLibraryModel(), this))
 {
-    Q_UNUSED(engine);
     auto* layout = tpd::zeroMarginColumn(this);
     layout->addWidget(m_title);
     layout->addWidget(m_skins, 1);

@@ -22,7 +22,6 @@ class TagSetDelegate;
 class ThemeLibraryModel;
 class StationThemePreviewModel;
 class ThemeModelCoordinator;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoItemDelegate;
 class ZelvoSubtitleLabel;
@@ -241,7 +240,7 @@ class SelectSkinForTagPage : public HelperPage
     Q_OBJECT
 
 public:
-    SelectSkinForTagPage(HelperWidget* helper, ZelvoAppEngine* engine, ThemeModelCoordinator* coordinator);
+    SelectSkinForTagPage(HelperWidget* helper, ThemeModelCoordinator* coordinator);
 
     Touch::SkinId chosenSkin() const;
     AvailableSkinsWidget* skins() const { return m_skins; }

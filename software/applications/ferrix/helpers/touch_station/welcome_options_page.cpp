@@ -217,7 +217,7 @@ void WelcomeZoneEditWidget::retranslateUi()
 // --- Page -------------------------------------------------------------------------------------
 
 WelcomeOptionsPage::WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator,
-                                       AbstractPropertyModel* propertyModel, ZelvoAppEngine* engine)
+                                       AbstractPropertyModel* propertyModel)
     : HelperPage(helper),
       m_coordinator(coordinator),
       m_propertyModel(propertyModel),
@@ -227,7 +227,6 @@ WelcomeOptionsPage::WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinato
       m_zoneA(new WelcomeZoneEditWidget(coordinator, this)),
       m_zoneB(new WelcomeZoneEditWidget(coordinator, this))
 {
-    Q_UNUSED(engine);
     m_zoneA->setZoneSettings(coordinator->workingPageSet().welcome.zoneA);
     m_zoneB->setZoneSettings(coordinator->workingPageSet().welcome.zoneB);
     auto* layout = new QVBoxLayout(this);

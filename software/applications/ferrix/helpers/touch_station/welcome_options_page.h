@@ -15,7 +15,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 
 // What one zone of the welcome page shows: a kind of content and the editor it needs.
@@ -72,8 +71,7 @@ class WelcomeOptionsPage : public HelperPage
     Q_OBJECT
 
 public:
-    WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator, AbstractPropertyModel* propertyModel,
-                       ZelvoAppEngine* engine);
+    WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator, AbstractPropertyModel* propertyModel);
 
     void pageEntered() override;
     void retranslateUi() override;

@@ -5,7 +5,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "comms/node_controller.h"
@@ -252,12 +251,13 @@ QString UploadProjectFinishPage::successText() const
 
 // --- UploadProjectHelper --------------------------------------------------------------------
 
-UploadProjectHelper::UploadProjectHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent)
+UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& context, ControllerPropertyModel* model,
+                                         const QString& identifier, QWidget* parent)
     : HelperWidget(parent)
-    , m_controller(*engine.nodeController())
-    , m_cloud(engine.cloudFacade())
-    , m_model(engine.controllerPropertyModel())
-    , m_watcher(engine.nodeController())
+    , m_controller(*context.services().nodeController())
+    , m_cloud(context.services().cloudFacade())
+    , m_model(model)
+    , m_watcher(context.services().nodeController())
 {
     setObjectName(QStringLiteral("uploadProjectHelper"));
     const NodeKey key = NodeKey::ownModel(upload_project_helper_detail::CONTROLLER_MODEL, identifier);
@@ -310,7 +310,7 @@ UploadProjectHelper::UploadProjectHelper(ZelvoAppEngine& engine, const QString& 
     m_overrides->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(OVERRIDES_PAGE, m_overrides);
 
-    m_progress = new UploadProjectProgressPage(this, m_controller, m_cloud, engine.flavour(), m_watcher.nodeKey());
+    m_progress = new UploadProjectProgressPage(this, m_controller, m_cloud, context.flavour(), m_watcher.nodeKey());
     m_progress->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(PROGRESS_PAGE, m_progress);
     connect(m_progress, &UploadProjectProgressPage::complete, this, [this] {

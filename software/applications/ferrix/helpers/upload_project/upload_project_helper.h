@@ -2,6 +2,8 @@
 
 #include <QtCore/QMetaType>
 
+#include "appengine/services/device_services.h"
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -15,7 +17,6 @@ class QLabel;
 class QTimer;
 class SwitchControl;
 class UploadProjectProgressPage;
-class ZelvoAppEngine;
 class ZelvoCloudFacade;
 class ZelvoHeaderLabel;
 class ZelvoSubtitleLabel;
@@ -138,6 +139,8 @@ class UploadProjectHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = DeviceServices;
+
     enum PageId
     {
         START_PAGE = 0,
@@ -152,7 +155,10 @@ public:
     };
     static constexpr int64_t CLOCK_TOLERANCE_S = 3600;
 
-    UploadProjectHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    // The controller's property model gives the start and finish pages the project's state
+    // on the controller; null: none shown.
+    UploadProjectHelper(const HelperContext<DeviceServices>& context, ControllerPropertyModel* model,
+                        const QString& identifier, QWidget* parent = nullptr);
     ~UploadProjectHelper() override;
 
     bool initialise() override;

@@ -106,10 +106,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             FixtureModelHelper helper(*engine, nullptr);
             helper.exec();
         });
-        connectLaunch(ProjectProperties, [engine] {
-            ProjectPropertiesHelper helper(*engine, nullptr);
-            helper.exec();
-        });
+        connectHelper<ProjectPropertiesHelper>(ProjectProperties);
         connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
         connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
