@@ -188,13 +188,13 @@ void SuggestionLibrary::setIgnoredInAllProjects(const QUuid& id, bool ignored)
 void SuggestionLibrary::setSuggestionIgnored(const QUuid& id, bool ignored)
 {
     if (m_engine && m_engine->undoManager())
-        m_engine->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, *m_engine));
+        m_engine->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, m_engine->editingContext()));
 }
 
 void SuggestionLibrary::markSuggestionAsDone(const QUuid& id, bool done)
 {
     if (m_engine && m_engine->undoManager())
-        m_engine->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, *m_engine));
+        m_engine->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, m_engine->editingContext()));
 }
 
 void SuggestionLibrary::onOnboardingStateChanged()

@@ -323,7 +323,8 @@ void SpacePainter::createSpace(const QPolygonF& polygon)
     const QPointF position =
         geometry ? geometry->mapToSpace(topLeft, int32_t(m_parentSpace)).position : topLeft;
     const QPolygonF outline = polygon.translated(-topLeft);
-    if (undo && undo->push(new CreateSpaceCommand(int32_t(m_parentSpace), position, outline, m_engine)))
+    if (undo && undo->push(new CreateSpaceCommand(int32_t(m_parentSpace), position, outline, m_engine.editingContext(),
+                                                  m_engine.nextSpaceColour(), m_engine.preferences())))
         post<ActivateSpaceEditorEvent>();
     reset();
 }

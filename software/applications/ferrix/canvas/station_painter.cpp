@@ -187,14 +187,16 @@ void StationPainter::createAt(const SpaceLocation& location, bool finishing)
         m_configureHelper(*model, location);
         return;
     }
-    engine().undoManager()->push(new CreateStationCommand(m_stationModelKey, location, engine()));
+    engine().undoManager()->push(new CreateStationCommand(m_stationModelKey, location, engine().editingContext(),
+                                                          engine().stationLibrary(), engine().touchThemeLibrary()));
 }
 
 void StationPainter::copyTo(const SpaceLocation& location)
 {
     if (m_movingStation == Archive::INVALID_OBJECT)
         return;
-    engine().undoManager()->push(new CopyStationCommand(m_movingStation, location, engine()));
+    engine().undoManager()->push(new CopyStationCommand(m_movingStation, location, engine().editingContext(),
+                                                        engine().stationLibrary()));
 }
 
 void StationPainter::moveTo(const SpaceLocation& location)
@@ -202,7 +204,8 @@ void StationPainter::moveTo(const SpaceLocation& location)
     if (m_movingStation == Archive::INVALID_OBJECT)
         return;
     PellixOperations::StationMoveList moves{{m_movingStation, int32_t(location.spaceId), location.position}};
-    engine().undoManager()->push(new SetStationSpaceLocationCommand(std::move(moves), engine(), tr("Move Device")));
+    engine().undoManager()->push(new SetStationSpaceLocationCommand(std::move(moves), engine().editingContext(),
+                                                                    tr("Move Device")));
 }
 
 void StationPainter::deactivate()

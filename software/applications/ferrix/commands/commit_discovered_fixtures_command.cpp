@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
@@ -28,19 +27,21 @@ namespace {
 // The universes the application outputs to belong to controller 0.
 constexpr int32_t OUTPUT_CONTROLLER = 0;
 
-void deselect(ZelvoAppEngine& engine, const bitvector& fixtures)
+void deselect(const EditingContext& editing, const bitvector& fixtures)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectFixtures(fixtures, SelectionManager::Deselect);
 }
 
 } // namespace
 
-CommitDiscoveredFixturesCommand::CommitDiscoveredFixturesCommand(ZelvoAppEngine& engine,
+CommitDiscoveredFixturesCommand::CommitDiscoveredFixturesCommand(const EditingContext& editing,
+                                                                 const FixtureLibrary* fixtureLibrary,
                                                                  const UniverseAddress& address,
                                                                  const DiscoveredFixtureSet& discovered,
                                                                  const PatchIndex& currentPatch)
-    : ZelvoUndoCommand(QObject::tr("Commit Discovered Fixtures"), engine),
+    : ZelvoUndoCommand(QObject::tr("Commit Discovered Fixtures"), editing),
+      m_fixtureLibrary(fixtureLibrary),
       m_universeId(UsageTracker::findUniverse(OUTPUT_CONTROLLER, address)),
       m_discovered(discovered),
       m_committed(ZelvoOperations::FIXTURE_SET_BITS),
@@ -55,7 +56,7 @@ CommitDiscoveredFixturesCommand::CommitDiscoveredFixturesCommand(ZelvoAppEngine&
 bool CommitDiscoveredFixturesCommand::collectTypes()
 {
     m_types.clear();
-    const FixtureLibrary* library = engine().fixtureLibrary();
+    const FixtureLibrary* library = m_fixtureLibrary;
     for (const DiscoveredFixtureRow& row : m_discovered.rows) {
         if (row.fixtureId != -1) {
             if (row.fixtureId < 0 || size_t(row.fixtureId) >= m_committed.size()
@@ -196,7 +197,7 @@ void CommitDiscoveredFixturesCommand::commit()
     PellixOperations::FixtureDeletion deletion;
     PellixOperations::deleteFixturesAndInstances(deletion, m_fixturesToDelete,
                                                  bitvector(PellixOperations::INSTANCE_SET_BITS), nullptr, m_builds);
-    const FixtureLibrary* library = engine().fixtureLibrary();
+    const FixtureLibrary* library = m_fixtureLibrary;
     for (const auto& [key, source] : m_types)
         if (source.projectId == -1 && UsageTracker::fixtureModelIdOfKey(key) == -1)
             PellixOperations::createFixtureModel(*library, *source.definition);
@@ -228,7 +229,7 @@ void CommitDiscoveredFixturesCommand::revert()
 
 void CommitDiscoveredFixturesCommand::beforeEdit()
 {
-    deselect(engine(), undoFollows() ? m_committed : m_fixturesToDelete);
+    deselect(editing(), undoFollows() ? m_committed : m_fixturesToDelete);
 }
 
 void CommitDiscoveredFixturesCommand::afterEdit()

@@ -10,6 +10,7 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
+class FixtureLibrary;
 class FixtureModel;
 
 // Turns what a discovery found on one output universe into project content: a fixture
@@ -21,8 +22,9 @@ class FixtureModel;
 class CommitDiscoveredFixturesCommand : public ZelvoUndoCommand
 {
 public:
-    CommitDiscoveredFixturesCommand(ZelvoAppEngine& engine, const UniverseAddress& address,
-                                    const DiscoveredFixtureSet& discovered, const PatchIndex& currentPatch);
+    CommitDiscoveredFixturesCommand(const EditingContext& editing, const FixtureLibrary* fixtureLibrary,
+                                    const UniverseAddress& address, const DiscoveredFixtureSet& discovered,
+                                    const PatchIndex& currentPatch);
 
     bool prepare() override;
     void apply() override;
@@ -47,6 +49,7 @@ private:
     void commit();
     int32_t createFixtureFor(const DiscoveredFixtureRow& row);
 
+    const FixtureLibrary* m_fixtureLibrary;
     int32_t m_universeId = -1;
     DiscoveredFixtureSet m_discovered;
     bitvector m_committed;

@@ -33,8 +33,9 @@ Archive::ObjectPtr<Controller> editProjectController()
 // --- Assigning a unit ---------------------------------------------------------------------
 
 AssignDeviceToControllerCommand::AssignDeviceToControllerCommand(const QString& serial, uint32_t interfaceType,
-                                                                 const bitvector& universes, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Set Controller Serial Number"), engine),
+                                                                 const bitvector& universes,
+                                                                 const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Set Controller Serial Number"), editing),
       m_serial(serial),
       m_interfaceType(interfaceType),
       m_universes(universes)
@@ -71,8 +72,9 @@ void AssignDeviceToControllerCommand::afterEdit()
 // --- GPIO inputs --------------------------------------------------------------------------
 
 ConfigureGpioInputPortsCommand::ConfigureGpioInputPortsCommand(const GpioInputConfig& input0,
-                                                               const GpioInputConfig& input1, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Configure Controller Input Ports"), engine), m_inputs{input0, input1}
+                                                               const GpioInputConfig& input1,
+                                                               const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Configure Controller Input Ports"), editing), m_inputs{input0, input1}
 {
 }
 

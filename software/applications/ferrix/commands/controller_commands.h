@@ -17,7 +17,7 @@ class AssignDeviceToControllerCommand : public ZelvoUndoCommand
 {
 public:
     AssignDeviceToControllerCommand(const QString& serial, uint32_t interfaceType, const bitvector& universes,
-                                    ZelvoAppEngine& engine);
+                                    const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -45,7 +45,7 @@ public:
     static constexpr uint8_t MAX_THRESHOLD = 240;
 
     ConfigureGpioInputPortsCommand(const GpioInputConfig& input0, const GpioInputConfig& input1,
-                                   ZelvoAppEngine& engine);
+                                   const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "commands/engine_idle_wait.h"
 #include "framebuilding/fixture_sampler_cache.h"
@@ -54,8 +54,8 @@ bool otherClipUses(const QUuid& resource, Archive::ObjectId clipId)
 
 // --- Delete fixtures -------------------------------------------------------------------------
 
-DeleteFixturesCommand::DeleteFixturesCommand(const bitvector& fixtures, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Fixtures"), engine),
+DeleteFixturesCommand::DeleteFixturesCommand(const bitvector& fixtures, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Delete Fixtures"), editing),
       m_fixtures(fixtures),
       m_instances(deletion_commands_detail::INSTANCE_BITS),
       m_spaces(deletion_commands_detail::SPACE_BITS)
@@ -73,7 +73,7 @@ bool DeleteFixturesCommand::prepare()
         if (spaceId >= 0 && size_t(spaceId) < m_spaces.size())
             m_spaces.set(size_t(spaceId));
     }
-    if (ZelvoSelectionManager* selection = engine().selectionManager()) {
+    if (ZelvoSelectionManager* selection = editing().selectionManager()) {
         selection->lock();
         selection->selectFixtures(m_fixtures, SelectionManager::Deselect);
         selection->selectFixtureInstances(m_instances, SelectionManager::Deselect);
@@ -107,8 +107,8 @@ void DeleteFixturesCommand::afterEdit()
 
 // --- Delete media clips ----------------------------------------------------------------------
 
-DeleteMediaClipsCommand::DeleteMediaClipsCommand(const bitvector& clips, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteMediaClipsCommand", "Delete Media"), engine), m_clips(clips)
+DeleteMediaClipsCommand::DeleteMediaClipsCommand(const bitvector& clips, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteMediaClipsCommand", "Delete Media"), editing), m_clips(clips)
 {
 }
 
@@ -154,10 +154,11 @@ bool DeleteMediaClipsCommand::prepare()
     // A build may still read one of the clips. Waiting here would run the event loop, and
     // with it other commands, inside this push: the deletion is pushed again once the
     // builder is idle, with the clips the user agreed to, and checked again then.
-    ZelvoAppEngine* owner = &engine();
-    runWhenEngineIdle(owner, [owner, clips = m_clips] {
-        if (UndoManager* undo = owner->undoManager())
-            undo->push(new DeleteMediaClipsCommand(clips, *owner));
+    // Tied to the state machine, which lives as long as the rest of the editing context.
+    const EditingContext context = editing();
+    runWhenEngineIdle(context.stateMachine(), [context, clips = m_clips] {
+        if (UndoManager* undo = context.undoManager())
+            undo->push(new DeleteMediaClipsCommand(clips, context));
     });
     return false;
 }
@@ -166,7 +167,7 @@ void DeleteMediaClipsCommand::beforeEdit()
 {
     if (undoFollows())
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectMediaClips(m_clips, SelectionManager::Deselect);
 }
 

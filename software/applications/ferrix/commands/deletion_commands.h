@@ -11,7 +11,7 @@
 class DeleteFixturesCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteFixturesCommand(const bitvector& fixtures, ZelvoAppEngine& engine);
+    DeleteFixturesCommand(const bitvector& fixtures, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override { run(); }
@@ -40,7 +40,7 @@ private:
 class DeleteMediaClipsCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteMediaClipsCommand(const bitvector& clips, ZelvoAppEngine& engine);
+    DeleteMediaClipsCommand(const bitvector& clips, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override { run(); }

@@ -10,9 +10,9 @@
 #include "property_models/array_creation_tool_property_model.h"
 #include "ru_dev/commands/merge_ids.h"
 
-CreateFixtureArrayCommand::CreateFixtureArrayCommand(const FixtureArrayLayout& layout, ZelvoAppEngine& engine)
+CreateFixtureArrayCommand::CreateFixtureArrayCommand(const FixtureArrayLayout& layout, const EditingContext& editing)
     : CreateFixtureCommand(QObject::tr("Create Fixture Array"), layout.fixtureModelKey, layout.spaceId,
-                           placed(layout), engine),
+                           placed(layout), editing),
       m_layout(layout)
 {
     // The tool's size wins over the type's default element size.

@@ -40,7 +40,7 @@ struct FixtureArrayLayout
 class CreateFixtureArrayCommand : public CreateFixtureCommand
 {
 public:
-    CreateFixtureArrayCommand(const FixtureArrayLayout& layout, ZelvoAppEngine& engine);
+    CreateFixtureArrayCommand(const FixtureArrayLayout& layout, const EditingContext& editing);
 
     bool prepare() override;
 

@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
@@ -36,15 +35,15 @@ Archive::ConstObjectPtr<FixtureModel> typeOf(const PellixOperations::FixtureDesc
                : Archive::get<FixtureModel>(description.fixtureModelId);
 }
 
-void selectFixtures(ZelvoAppEngine& engine, const bitvector& fixtures, SelectionManager::SelectFlags flags)
+void selectFixtures(const EditingContext& editing, const bitvector& fixtures, SelectionManager::SelectFlags flags)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectFixtures(fixtures, flags);
 }
 
-void selectInstances(ZelvoAppEngine& engine, const bitvector& instances, SelectionManager::SelectFlags flags)
+void selectInstances(const EditingContext& editing, const bitvector& instances, SelectionManager::SelectFlags flags)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectFixtureInstances(instances, flags);
 }
 
@@ -84,9 +83,9 @@ std::vector<PellixOperations::AngledPosition> unturned(const std::vector<QPoint>
 } // namespace fixture_creation_detail
 
 CreateFixtureCommand::CreateFixtureCommand(FixtureModelKey fixtureModelKey, int32_t spaceId,
-                                           const std::vector<QPoint>& positions, ZelvoAppEngine& engine)
+                                           const std::vector<QPoint>& positions, const EditingContext& editing)
     : CreateFixtureCommand(QObject::tr("New Fixture"), fixtureModelKey, spaceId,
-                           fixture_creation_detail::unturned(positions), engine)
+                           fixture_creation_detail::unturned(positions), editing)
 {
     // Every instance at the type's default angle.
     for (PellixOperations::AngledPosition& position : m_positions)
@@ -95,8 +94,8 @@ CreateFixtureCommand::CreateFixtureCommand(FixtureModelKey fixtureModelKey, int3
 
 CreateFixtureCommand::CreateFixtureCommand(const QString& title, FixtureModelKey fixtureModelKey, int32_t spaceId,
                                            std::vector<PellixOperations::AngledPosition> positions,
-                                           ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(title, engine), m_positions(std::move(positions))
+                                           const EditingContext& editing)
+    : ZelvoUndoCommand(title, editing), m_positions(std::move(positions))
 {
     ZelvoOperations::describeFixtureType(fixtureModelKey, m_description);
     m_description.orderPosition = nextOrderPosition(spaceId);
@@ -140,14 +139,14 @@ void CreateFixtureCommand::refreshSpace()
 void CreateFixtureCommand::beforeEdit()
 {
     if (undoFollows())
-        fixture_creation_detail::selectFixtures(engine(), m_creation.createdFixtures(), SelectionManager::Deselect);
+        fixture_creation_detail::selectFixtures(editing(), m_creation.createdFixtures(), SelectionManager::Deselect);
 }
 
 void CreateFixtureCommand::afterEdit()
 {
     if (isFirstRun()) {
         const bitvector created = m_creation.createdFixtures();
-        fixture_creation_detail::selectFixtures(engine(), created, SelectionManager::SelectExclusive);
+        fixture_creation_detail::selectFixtures(editing(), created, SelectionManager::SelectExclusive);
         announceCreated(Fixture::ARRAY_ID, created);
     }
     queueTimelineBuilds(m_builds);
@@ -158,8 +157,8 @@ void CreateFixtureCommand::afterEdit()
 CreateFixtureInstanceCommand::CreateFixtureInstanceCommand(int32_t fixtureId,
                                                            const PellixOperations::InstancePlacement& placement,
                                                            const std::vector<QPoint>& positions,
-                                                           ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("New Fixture Instance"), engine),
+                                                           const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("New Fixture Instance"), editing),
       m_fixtureId(fixtureId),
       m_positions(positions),
       m_placement(placement),
@@ -205,13 +204,13 @@ void CreateFixtureInstanceCommand::revert()
 void CreateFixtureInstanceCommand::beforeEdit()
 {
     if (undoFollows())
-        fixture_creation_detail::selectInstances(engine(), m_created, SelectionManager::Deselect);
+        fixture_creation_detail::selectInstances(editing(), m_created, SelectionManager::Deselect);
 }
 
 void CreateFixtureInstanceCommand::afterEdit()
 {
     if (isFirstRun())
-        fixture_creation_detail::selectInstances(engine(), m_created, SelectionManager::SelectExclusive);
+        fixture_creation_detail::selectInstances(editing(), m_created, SelectionManager::SelectExclusive);
     queueTimelineBuilds(m_builds);
 }
 
@@ -220,8 +219,8 @@ void CreateFixtureInstanceCommand::afterEdit()
 CreateAndPatchFixturesCommand::CreateAndPatchFixturesCommand(FixtureModelKey fixtureModelKey, uint64_t count,
                                                              int32_t universeId, int32_t startAddress,
                                                              const PatchIndex& recordsToReplace,
-                                                             ZelvoAppEngine& engine, PatchCompletion completion)
-    : ZelvoUndoCommand(QObject::tr("Patch Fixtures"), engine),
+                                                             const EditingContext& editing, PatchCompletion completion)
+    : ZelvoUndoCommand(QObject::tr("Patch Fixtures"), editing),
       m_count(count),
       m_universeId(universeId),
       m_nextAddress(startAddress),
@@ -333,16 +332,16 @@ void CreateAndPatchFixturesCommand::revert()
 void CreateAndPatchFixturesCommand::beforeEdit()
 {
     if (undoFollows())
-        fixture_creation_detail::selectFixtures(engine(), m_creation.createdFixtures(), SelectionManager::Deselect);
+        fixture_creation_detail::selectFixtures(editing(), m_creation.createdFixtures(), SelectionManager::Deselect);
     else
-        fixture_creation_detail::selectFixtures(engine(), m_fixturesToDelete, SelectionManager::Deselect);
+        fixture_creation_detail::selectFixtures(editing(), m_fixturesToDelete, SelectionManager::Deselect);
 }
 
 void CreateAndPatchFixturesCommand::afterEdit()
 {
     if (isFirstRun()) {
         const bitvector created = m_creation.createdFixtures();
-        fixture_creation_detail::selectFixtures(engine(), created, SelectionManager::SelectExclusive);
+        fixture_creation_detail::selectFixtures(editing(), created, SelectionManager::SelectExclusive);
         announceCreated(Fixture::ARRAY_ID, created);
         if (m_completion)
             m_completion(m_newRecords);

@@ -21,7 +21,7 @@ class CreateFixtureCommand : public ZelvoUndoCommand
 {
 public:
     CreateFixtureCommand(FixtureModelKey fixtureModelKey, int32_t spaceId, const std::vector<QPoint>& positions,
-                         ZelvoAppEngine& engine);
+                         const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -36,7 +36,7 @@ public:
 protected:
     // Instances each at their own angle, under another title.
     CreateFixtureCommand(const QString& title, FixtureModelKey fixtureModelKey, int32_t spaceId,
-                         std::vector<PellixOperations::AngledPosition> positions, ZelvoAppEngine& engine);
+                         std::vector<PellixOperations::AngledPosition> positions, const EditingContext& editing);
 
     PellixOperations::InstancePlacement& placement() { return m_placement; }
 
@@ -56,7 +56,7 @@ class CreateFixtureInstanceCommand : public ZelvoUndoCommand
 {
 public:
     CreateFixtureInstanceCommand(int32_t fixtureId, const PellixOperations::InstancePlacement& placement,
-                                 const std::vector<QPoint>& positions, ZelvoAppEngine& engine);
+                                 const std::vector<QPoint>& positions, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -86,7 +86,8 @@ class CreateAndPatchFixturesCommand : public ZelvoUndoCommand
 {
 public:
     CreateAndPatchFixturesCommand(FixtureModelKey fixtureModelKey, uint64_t count, int32_t universeId,
-                                  int32_t startAddress, const PatchIndex& recordsToReplace, ZelvoAppEngine& engine,
+                                  int32_t startAddress, const PatchIndex& recordsToReplace,
+                                  const EditingContext& editing,
                                   PatchCompletion completion);
 
     bool prepare() override;

@@ -4,7 +4,6 @@
 #include <QObject>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
@@ -70,8 +69,8 @@ QString moveText(const QStringList& groups, int scenes)
 
 // --- Delete instances ----------------------------------------------------------------------
 
-DeleteFixtureInstanceCommand::DeleteFixtureInstanceCommand(const bitvector& instances, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Fixture"), engine),
+DeleteFixtureInstanceCommand::DeleteFixtureInstanceCommand(const bitvector& instances, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Delete Fixture"), editing),
       m_instances(instances),
       m_spaces(fixture_instance_detail::SPACE_BITS)
 {
@@ -116,7 +115,7 @@ void DeleteFixtureInstanceCommand::revert()
 
 void DeleteFixtureInstanceCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!redoFollows() || !selection)
         return;
     selection->lock();
@@ -134,8 +133,9 @@ void DeleteFixtureInstanceCommand::afterEdit()
 // --- Move instances --------------------------------------------------------------------------
 
 SetFixtureInstanceLocationCommand::SetFixtureInstanceLocationCommand(const bitvector& instances,
-                                                                     const QPointF& offset, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Move Fixture"), engine), m_spaces(fixture_instance_detail::SPACE_BITS)
+                                                                     const QPointF& offset,
+                                                                     const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Move Fixture"), editing), m_spaces(fixture_instance_detail::SPACE_BITS)
 {
     if (offset.isNull())
         return;
@@ -150,10 +150,11 @@ SetFixtureInstanceLocationCommand::SetFixtureInstanceLocationCommand(const bitve
 
 SetFixtureInstanceLocationCommand::SetFixtureInstanceLocationCommand(const bitvector& instances,
                                                                      int32_t targetSpaceId, const QPointF& offset,
-                                                                     ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Move Fixture"), engine), m_spaces(fixture_instance_detail::SPACE_BITS)
+                                                                     const EditingContext& editing,
+                                                                     GeometryCache* geometryCache)
+    : ZelvoUndoCommand(QObject::tr("Move Fixture"), editing), m_spaces(fixture_instance_detail::SPACE_BITS)
 {
-    GeometryCache* cache = engine.geometryCache();
+    GeometryCache* cache = geometryCache;
     for (size_t id = instances.find_first(); id != bitvector::npos; id = instances.find_next(id)) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)
@@ -244,8 +245,8 @@ void SetFixtureInstanceLocationCommand::afterEdit()
 // --- Reassign an instance --------------------------------------------------------------------
 
 ReassignFixtureInstanceCommand::ReassignFixtureInstanceCommand(int32_t instanceId, FixtureModelKey fixtureModelKey,
-                                                               ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Reassign Fixture Instance"), engine),
+                                                               const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Reassign Fixture Instance"), editing),
       m_instanceId(instanceId),
       m_description(std::make_unique<PellixOperations::FixtureDescription>())
 {
@@ -257,8 +258,8 @@ ReassignFixtureInstanceCommand::ReassignFixtureInstanceCommand(int32_t instanceI
 }
 
 ReassignFixtureInstanceCommand::ReassignFixtureInstanceCommand(int32_t instanceId, int32_t targetFixtureId,
-                                                               ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Reassign Fixture Instance"), engine),
+                                                               const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Reassign Fixture Instance"), editing),
       m_instanceId(instanceId),
       m_targetFixtureId(targetFixtureId)
 {
@@ -341,7 +342,7 @@ void ReassignFixtureInstanceCommand::revert()
 
 void ReassignFixtureInstanceCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!selection)
         return;
     m_wasSelected = selection->isSelected(FixtureInstance::ARRAY_ID, Archive::ObjectId(m_instanceId));
@@ -350,7 +351,7 @@ void ReassignFixtureInstanceCommand::beforeEdit()
 
 void ReassignFixtureInstanceCommand::afterEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (selection && (m_wasSelected || isFirstRun()))
         selection->selectFixtureInstance(Archive::ObjectId(m_instanceId),
                                          isFirstRun() ? SelectionManager::SelectExclusive : SelectionManager::Select);
@@ -359,9 +360,10 @@ void ReassignFixtureInstanceCommand::afterEdit()
 
 // --- Remove fixtures from space groups -------------------------------------------------------
 
-RemoveFixturesFromGroupsCommand::RemoveFixturesFromGroupsCommand(const bitvector& fixtures, ZelvoAppEngine& engine)
+RemoveFixturesFromGroupsCommand::RemoveFixturesFromGroupsCommand(const bitvector& fixtures,
+                                                                 const EditingContext& editing)
     : ZelvoUndoCommand(QCoreApplication::translate("RemoveFixturesFromGroupsCommand", "Remove fixtures from groups"),
-                       engine)
+                       editing)
 {
     std::vector<FixOrGroupKey> keys;
     for (size_t id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id))

@@ -16,12 +16,14 @@
 #include "ru_dev/operations/fixture_operations.h"
 #include "stream/bitvector.h"
 
+class GeometryCache;
+
 // Deletes fixture instances. A fixture that loses its last instance is deleted with them
 // when it has no patch; a patched one stays, unplaced and stripped of its uses.
 class DeleteFixtureInstanceCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteFixtureInstanceCommand(const bitvector& instances, ZelvoAppEngine& engine);
+    DeleteFixtureInstanceCommand(const bitvector& instances, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -60,9 +62,9 @@ public:
         bool spaceChanged = false;
     };
 
-    SetFixtureInstanceLocationCommand(const bitvector& instances, const QPointF& offset, ZelvoAppEngine& engine);
+    SetFixtureInstanceLocationCommand(const bitvector& instances, const QPointF& offset, const EditingContext& editing);
     SetFixtureInstanceLocationCommand(const bitvector& instances, int32_t targetSpaceId, const QPointF& offset,
-                                      ZelvoAppEngine& engine);
+                                      const EditingContext& editing, GeometryCache* geometryCache);
 
     bool prepare() override { return !m_moves.empty(); }
     void apply() override;
@@ -86,8 +88,8 @@ private:
 class ReassignFixtureInstanceCommand : public ZelvoUndoCommand
 {
 public:
-    ReassignFixtureInstanceCommand(int32_t instanceId, FixtureModelKey fixtureModelKey, ZelvoAppEngine& engine);
-    ReassignFixtureInstanceCommand(int32_t instanceId, int32_t targetFixtureId, ZelvoAppEngine& engine);
+    ReassignFixtureInstanceCommand(int32_t instanceId, FixtureModelKey fixtureModelKey, const EditingContext& editing);
+    ReassignFixtureInstanceCommand(int32_t instanceId, int32_t targetFixtureId, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -118,7 +120,7 @@ private:
 class RemoveFixturesFromGroupsCommand : public ZelvoUndoCommand
 {
 public:
-    RemoveFixturesFromGroupsCommand(const bitvector& fixtures, ZelvoAppEngine& engine);
+    RemoveFixturesFromGroupsCommand(const bitvector& fixtures, const EditingContext& editing);
 
     bool prepare() override { return !m_removals.empty(); }
     void apply() override;

@@ -5,7 +5,6 @@
 #include <QtCore/QObject>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "fixture_library/fixture_library.h"
 #include "output/fixture_model.h"
 
@@ -18,14 +17,16 @@ constexpr size_t FIXTURE_MODEL_BITS = 64;
 
 AddAndRemoveFixtureModelsCommand::AddAndRemoveFixtureModelsCommand(const std::vector<FixtureModelKey>& keysToAdd,
                                                                    const std::vector<FixtureModelKey>& keysToRemove,
-                                                                   ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Configure Fixture Library"), engine),
+                                                                   const EditingContext& editing,
+                                                                   const FixtureLibrary* fixtureLibrary)
+    : ZelvoUndoCommand(QObject::tr("Configure Fixture Library"), editing),
+      m_fixtureLibrary(fixtureLibrary),
       m_created(fixture_library_commands_detail::FIXTURE_MODEL_BITS),
       m_toRemove(fixture_library_commands_detail::FIXTURE_MODEL_BITS),
       m_neededFunctions(fixture_library_commands_detail::FIXTURE_MODEL_BITS)
 {
     using namespace fixture_library_commands_detail;
-    const FixtureLibrary* library = engine.fixtureLibrary();
+    const FixtureLibrary* library = fixtureLibrary;
     for (const FixtureModelKey key : keysToAdd) {
         if (UsageTracker::fixtureModelIdOfKey(key.value()) != -1 || !library)
             continue;
@@ -64,7 +65,7 @@ void AddAndRemoveFixtureModelsCommand::apply()
     if (state() == NeverRun) {
         bitvector created(m_created.size());
         for (const FixtureModel* definition : m_toAdd) {
-            const int32_t id = PellixOperations::createFixtureModel(*engine().fixtureLibrary(), *definition);
+            const int32_t id = PellixOperations::createFixtureModel(*m_fixtureLibrary, *definition);
             if (id >= 0 && size_t(id) < created.size())
                 created.set(size_t(id));
         }

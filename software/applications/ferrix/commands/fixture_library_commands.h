@@ -7,6 +7,7 @@
 #include "ru_dev/operations/fixture_type_operations.h"
 #include "stream/bitvector.h"
 
+class FixtureLibrary;
 class FixtureModel;
 
 // Adds fixture types from the fixture library to the project and removes unused ones, in
@@ -21,7 +22,8 @@ class AddAndRemoveFixtureModelsCommand : public ZelvoUndoCommand
 {
 public:
     AddAndRemoveFixtureModelsCommand(const std::vector<FixtureModelKey>& keysToAdd,
-                                     const std::vector<FixtureModelKey>& keysToRemove, ZelvoAppEngine& engine);
+                                     const std::vector<FixtureModelKey>& keysToRemove, const EditingContext& editing,
+                                     const FixtureLibrary* fixtureLibrary);
 
     bool prepare() override;
     void apply() override;
@@ -32,7 +34,8 @@ public:
     const bitvector& neededFunctionIndices() const { return m_neededFunctions; }
 
 private:
-    // Entries of the engine's fixture library; emptied by the first apply.
+    const FixtureLibrary* m_fixtureLibrary;
+    // Entries of that fixture library; emptied by the first apply.
     std::vector<const FixtureModel*> m_toAdd;
     bitvector m_created;
     bitvector m_toRemove;

@@ -7,7 +7,6 @@
 #include <QObject>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
@@ -82,8 +81,8 @@ size_t elementCount(Archive::ObjectId typeId)
 // --- Change the fixture type -----------------------------------------------------------------
 
 ChangeFixtureTypeCommand::ChangeFixtureTypeCommand(int32_t fixtureId, FixtureModelKey fixtureModelKey,
-                                                   ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Change Fixture Type"), engine), m_fixtureId(fixtureId), m_newKey(fixtureModelKey)
+                                                   const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Change Fixture Type"), editing), m_fixtureId(fixtureId), m_newKey(fixtureModelKey)
 {
 }
 
@@ -173,8 +172,8 @@ void ChangeFixtureTypeCommand::afterEdit()
 // --- Combine instances -----------------------------------------------------------------------
 
 CombineFixtureInstancesCommand::CombineFixtureInstancesCommand(const bitvector& instances, int32_t targetFixtureId,
-                                                               ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Combine Fixture Instances"), engine),
+                                                               const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Combine Fixture Instances"), editing),
       m_instances(instances),
       m_keptSelection(fixture_type_commands_detail::INSTANCE_BITS),
       m_targetFixtureId(targetFixtureId),
@@ -250,7 +249,7 @@ void CombineFixtureInstancesCommand::revert()
 
 void CombineFixtureInstancesCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!selection)
         return;
     selection->lock();
@@ -265,7 +264,7 @@ void CombineFixtureInstancesCommand::beforeEdit()
 
 void CombineFixtureInstancesCommand::afterEdit()
 {
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectFixtureInstances(m_keptSelection, SelectionManager::SelectExclusive);
     queueTimelineBuilds(m_builds);
 }
@@ -273,8 +272,10 @@ void CombineFixtureInstancesCommand::afterEdit()
 // --- Copy instances --------------------------------------------------------------------------
 
 CopyFixtureInstanceCommand::CopyFixtureInstanceCommand(const bitvector& instances, int32_t targetSpaceId,
-                                                       const QPointF& offset, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Copy Fixtures"), engine),
+                                                       const QPointF& offset, const EditingContext& editing,
+                                                       GeometryCache* geometryCache)
+    : ZelvoUndoCommand(QObject::tr("Copy Fixtures"), editing),
+      m_geometryCache(geometryCache),
       m_instances(instances),
       m_targetSpaceId(targetSpaceId),
       m_offset(offset)
@@ -341,7 +342,7 @@ void CopyFixtureInstanceCommand::copy()
     }
 
     const bitvector originals = std::exchange(m_instances, bitvector(INSTANCE_BITS));
-    GeometryCache* geometry = engine().geometryCache();
+    GeometryCache* geometry = m_geometryCache;
     for (size_t id = originals.find_first(); id != bitvector::npos; id = originals.find_next(id)) {
         const auto instance = Archive::getCurrent<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)
@@ -374,7 +375,7 @@ void CopyFixtureInstanceCommand::revert()
 
 void CopyFixtureInstanceCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (selection && undoFollows())
         selection->selectFixtureInstances(m_instances, SelectionManager::Deselect);
 }
@@ -382,7 +383,7 @@ void CopyFixtureInstanceCommand::beforeEdit()
 void CopyFixtureInstanceCommand::afterEdit()
 {
     if (isFirstRun()) {
-        if (ZelvoSelectionManager* selection = engine().selectionManager())
+        if (ZelvoSelectionManager* selection = editing().selectionManager())
             selection->selectFixtureInstances(m_instances, SelectionManager::SelectExclusive);
         announceCreated(FixtureInstance::ARRAY_ID, m_instances);
     }

@@ -9,6 +9,8 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
+class GeometryCache;
+
 // Gives a fixture another fixture type of the project with as many elements, of the same
 // class (DALI or not). The patch stays where it was when the new type needs no more
 // channels, and is taken away when it needs more; the fixture moves to the new type's
@@ -17,7 +19,7 @@
 class ChangeFixtureTypeCommand : public ZelvoUndoCommand
 {
 public:
-    ChangeFixtureTypeCommand(int32_t fixtureId, FixtureModelKey fixtureModelKey, ZelvoAppEngine& engine);
+    ChangeFixtureTypeCommand(int32_t fixtureId, FixtureModelKey fixtureModelKey, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -47,7 +49,7 @@ private:
 class CombineFixtureInstancesCommand : public ZelvoUndoCommand
 {
 public:
-    CombineFixtureInstancesCommand(const bitvector& instances, int32_t targetFixtureId, ZelvoAppEngine& engine);
+    CombineFixtureInstancesCommand(const bitvector& instances, int32_t targetFixtureId, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -79,7 +81,7 @@ class CopyFixtureInstanceCommand : public ZelvoUndoCommand
 {
 public:
     CopyFixtureInstanceCommand(const bitvector& instances, int32_t targetSpaceId, const QPointF& offset,
-                               ZelvoAppEngine& engine);
+                               const EditingContext& editing, GeometryCache* geometryCache);
 
     bool prepare() override;
     void apply() override;
@@ -93,6 +95,7 @@ public:
 private:
     void copy();
 
+    GeometryCache* m_geometryCache;
     bitvector m_instances;
     int32_t m_targetSpaceId;
     QPointF m_offset;

@@ -4,7 +4,6 @@
 
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
@@ -30,9 +29,9 @@ QString createText(const char* text)
     return QCoreApplication::translate("CreateGroupCommand", text);
 }
 
-void selectGroups(ZelvoAppEngine& engine, const bitvector& groups, SelectionManager::SelectFlags flags)
+void selectGroups(const EditingContext& editing, const bitvector& groups, SelectionManager::SelectFlags flags)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectGroups(groups, flags);
 }
 
@@ -64,14 +63,18 @@ int32_t commonSpaceOf(const bitvector& fixtures, int32_t fallback)
 
 // --- Create -------------------------------------------------------------------------------
 
-CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(group_commands_detail::createText("Create group from selection"), engine), m_fixtures(fixtures)
+CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, const EditingContext& editing,
+                                       uint32_t& nextSpaceColour)
+    : ZelvoUndoCommand(group_commands_detail::createText("Create group from selection"), editing),
+      m_nextSpaceColour(&nextSpaceColour),
+      m_fixtures(fixtures)
 {
 }
 
-CreateGroupCommand::CreateGroupCommand(int32_t spaceId, ZelvoAppEngine& engine)
+CreateGroupCommand::CreateGroupCommand(int32_t spaceId, const EditingContext& editing, uint32_t& nextSpaceColour)
     // Named in full: in a unity batch another file brings in a constant of the same name.
-    : ZelvoUndoCommand(group_commands_detail::createText("Create empty group"), engine),
+    : ZelvoUndoCommand(group_commands_detail::createText("Create empty group"), editing),
+      m_nextSpaceColour(&nextSpaceColour),
       m_fixtures(PellixOperations::FIXTURE_SET_BITS),
       m_spaceId(spaceId)
 {
@@ -104,7 +107,7 @@ void CreateGroupCommand::create()
     });
     group->keys = std::move(keys);
     group->makeSpaceGroup(m_spaceId);
-    group->colour = PellixOperations::nextSpaceColour(engine().nextSpaceColour(), m_spaceId);
+    group->colour = PellixOperations::nextSpaceColour(*m_nextSpaceColour, m_spaceId);
 
     const uint32_t matrixId = PellixOperations::createSampledPixelMatrix();
     group->setPixelMatrixId(int32_t(matrixId));
@@ -126,13 +129,15 @@ void CreateGroupCommand::apply()
 void CreateGroupCommand::beforeEdit()
 {
     if (undoFollows())
-        group_commands_detail::selectGroups(engine(), group_commands_detail::groupBit(m_groupId), SelectionManager::Deselect);
+        group_commands_detail::selectGroups(editing(), group_commands_detail::groupBit(m_groupId),
+                                            SelectionManager::Deselect);
 }
 
 void CreateGroupCommand::afterEdit()
 {
     if (isFirstRun() && m_groupId >= 0) {
-        group_commands_detail::selectGroups(engine(), group_commands_detail::groupBit(m_groupId), SelectionManager::SelectExclusive);
+        group_commands_detail::selectGroups(editing(), group_commands_detail::groupBit(m_groupId),
+                                            SelectionManager::SelectExclusive);
         announceCreated(Group::ARRAY_ID, Archive::ObjectId(m_groupId));
     }
     queueTimelineBuilds(m_builds);
@@ -140,8 +145,8 @@ void CreateGroupCommand::afterEdit()
 
 // --- Delete -------------------------------------------------------------------------------
 
-DeleteGroupsCommand::DeleteGroupsCommand(const bitvector& groups, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteGroupsCommand", "Delete groups"), engine),
+DeleteGroupsCommand::DeleteGroupsCommand(const bitvector& groups, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteGroupsCommand", "Delete groups"), editing),
       m_groups(PellixOperations::GROUP_MASK_BITS),
       m_pixelMatrices(group_commands_detail::PIXEL_MATRIX_BITS)
 {
@@ -179,7 +184,7 @@ void DeleteGroupsCommand::apply()
 void DeleteGroupsCommand::beforeEdit()
 {
     if (!undoFollows())
-        group_commands_detail::selectGroups(engine(), m_groups, SelectionManager::Deselect);
+        group_commands_detail::selectGroups(editing(), m_groups, SelectionManager::Deselect);
 }
 
 void DeleteGroupsCommand::afterEdit()

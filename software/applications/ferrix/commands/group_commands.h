@@ -15,8 +15,9 @@ public:
     // A space can hold this many groups.
     static constexpr int MAX_GROUPS_PER_SPACE = 60;
 
-    CreateGroupCommand(const bitvector& fixtures, ZelvoAppEngine& engine);
-    CreateGroupCommand(int32_t spaceId, ZelvoAppEngine& engine);
+    // nextSpaceColour: the project's counter of space colours, which a new group advances.
+    CreateGroupCommand(const bitvector& fixtures, const EditingContext& editing, uint32_t& nextSpaceColour);
+    CreateGroupCommand(int32_t spaceId, const EditingContext& editing, uint32_t& nextSpaceColour);
 
     bool prepare() override;
     void apply() override;
@@ -31,6 +32,7 @@ public:
 private:
     void create();
 
+    uint32_t* m_nextSpaceColour;
     bitvector m_fixtures;
     int32_t m_spaceId = -1;
     int32_t m_groupId = -1;
@@ -44,7 +46,7 @@ private:
 class DeleteGroupsCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteGroupsCommand(const bitvector& groups, ZelvoAppEngine& engine);
+    DeleteGroupsCommand(const bitvector& groups, const EditingContext& editing);
 
     bool prepare() override { return !m_removals.empty(); }
     void apply() override;

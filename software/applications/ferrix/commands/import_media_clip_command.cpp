@@ -7,7 +7,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -68,8 +67,8 @@ bool alreadyImported(const ResourceManager* resources, const QString& path)
 
 } // namespace import_media_clip_detail
 
-ImportMediaClipCommand::ImportMediaClipCommand(ZelvoAppEngine& engine, const QStringList& filePaths)
-    : ZelvoUndoCommand(QCoreApplication::translate("ImportMediaClipCommand", "Import Media"), engine),
+ImportMediaClipCommand::ImportMediaClipCommand(const EditingContext& editing, const QStringList& filePaths)
+    : ZelvoUndoCommand(QCoreApplication::translate("ImportMediaClipCommand", "Import Media"), editing),
       m_filePaths(filePaths),
       m_created(import_media_clip_detail::MEDIA_CLIP_BITS)
 {
@@ -141,7 +140,7 @@ void ImportMediaClipCommand::beforeEdit()
 {
     if (!undoFollows())
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectMediaClips(m_created, SelectionManager::Deselect);
 }
 
@@ -149,7 +148,7 @@ void ImportMediaClipCommand::afterEdit()
 {
     if (!isFirstRun())
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectMediaClips(m_created, SelectionManager::SelectExclusive);
     announceCreated(MediaClip::ARRAY_ID, m_created);
 }

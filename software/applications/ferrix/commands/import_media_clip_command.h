@@ -17,7 +17,7 @@
 class ImportMediaClipCommand : public ZelvoUndoCommand
 {
 public:
-    ImportMediaClipCommand(ZelvoAppEngine& engine, const QStringList& filePaths);
+    ImportMediaClipCommand(const EditingContext& editing, const QStringList& filePaths);
 
     bool prepare() override;
     void apply() override;

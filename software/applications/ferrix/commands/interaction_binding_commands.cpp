@@ -12,8 +12,8 @@
 // --- Create -------------------------------------------------------------------------------
 
 CreateInteractionBindingCommand::CreateInteractionBindingCommand(const InteractionBinding& binding,
-                                                                 ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Create Interaction"), engine), m_binding(binding)
+                                                                 const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Create Interaction"), editing), m_binding(binding)
 {
 }
 
@@ -29,8 +29,9 @@ void CreateInteractionBindingCommand::apply()
 
 // --- Delete -------------------------------------------------------------------------------
 
-DeleteInteractionBindingsCommand::DeleteInteractionBindingsCommand(const bitvector& bindings, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Interactions"), engine), m_bindings(bindings)
+DeleteInteractionBindingsCommand::DeleteInteractionBindingsCommand(const bitvector& bindings,
+                                                                   const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Delete Interactions"), editing), m_bindings(bindings)
 {
 }
 
@@ -49,8 +50,8 @@ void DeleteInteractionBindingsCommand::apply()
 
 ReplaceInteractionBindingCommand::ReplaceInteractionBindingCommand(int32_t bindingId,
                                                                    const InteractionBinding& content,
-                                                                   ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Edit Interaction"), engine), m_bindingId(bindingId), m_content(content)
+                                                                   const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Edit Interaction"), editing), m_bindingId(bindingId), m_content(content)
 {
 }
 

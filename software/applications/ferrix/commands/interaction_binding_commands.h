@@ -10,7 +10,7 @@
 class CreateInteractionBindingCommand : public ZelvoUndoCommand
 {
 public:
-    CreateInteractionBindingCommand(const InteractionBinding& binding, ZelvoAppEngine& engine);
+    CreateInteractionBindingCommand(const InteractionBinding& binding, const EditingContext& editing);
 
     void apply() override;
     void revert() override { apply(); }
@@ -24,7 +24,7 @@ private:
 class DeleteInteractionBindingsCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteInteractionBindingsCommand(const bitvector& bindings, ZelvoAppEngine& engine);
+    DeleteInteractionBindingsCommand(const bitvector& bindings, const EditingContext& editing);
 
     bool prepare() override { return m_bindings.any(); }
     void apply() override;
@@ -40,7 +40,8 @@ private:
 class ReplaceInteractionBindingCommand : public ZelvoUndoCommand
 {
 public:
-    ReplaceInteractionBindingCommand(int32_t bindingId, const InteractionBinding& content, ZelvoAppEngine& engine);
+    ReplaceInteractionBindingCommand(int32_t bindingId, const InteractionBinding& content,
+                                     const EditingContext& editing);
 
     bool prepare() override { return m_bindingId != -1; }
     void apply() override;

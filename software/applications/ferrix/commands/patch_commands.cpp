@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
@@ -17,11 +16,11 @@
 #include "ru_dev/operations/existing_objects.h"
 #include "ru_dev/operations/patch_operations.h"
 
-void deselectFixtures(ZelvoAppEngine& engine, const bitvector& fixtures)
+void deselectFixtures(const EditingContext& editing, const bitvector& fixtures)
 {
     if (fixtures.none())
         return;
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectFixtures(fixtures, SelectionManager::Deselect);
 }
 
@@ -68,8 +67,8 @@ QString patchTitle(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRe
 // --- Patch ------------------------------------------------------------------------------
 
 PatchFixturesCommand::PatchFixturesCommand(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRemove,
-                                           ZelvoAppEngine& engine, PatchCompletion completion)
-    : ZelvoUndoCommand(QObject::tr("Patch Fixtures"), engine),
+                                           const EditingContext& editing, PatchCompletion completion)
+    : ZelvoUndoCommand(QObject::tr("Patch Fixtures"), editing),
       m_recordsToAdd(recordsToAdd),
       m_recordsToRemove(recordsToRemove),
       m_fixturesToDelete(ZelvoOperations::FIXTURE_SET_BITS),
@@ -111,7 +110,7 @@ void PatchFixturesCommand::revert()
 void PatchFixturesCommand::beforeEdit()
 {
     if (redoFollows())
-        deselectFixtures(engine(), m_fixturesToDelete);
+        deselectFixtures(editing(), m_fixturesToDelete);
 }
 
 void PatchFixturesCommand::afterEdit()
@@ -123,8 +122,8 @@ void PatchFixturesCommand::afterEdit()
 
 // --- Unpatch ----------------------------------------------------------------------------
 
-UnpatchFixturesCommand::UnpatchFixturesCommand(const PatchIndex& recordsToRemove, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Unpatch Fixtures"), engine),
+UnpatchFixturesCommand::UnpatchFixturesCommand(const PatchIndex& recordsToRemove, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Unpatch Fixtures"), editing),
       m_recordsToRemove(recordsToRemove),
       m_fixturesToDelete(ZelvoOperations::FIXTURE_SET_BITS)
 {
@@ -155,7 +154,7 @@ void UnpatchFixturesCommand::revert()
 void UnpatchFixturesCommand::beforeEdit()
 {
     if (redoFollows())
-        deselectFixtures(engine(), m_fixturesToDelete);
+        deselectFixtures(editing(), m_fixturesToDelete);
 }
 
 void UnpatchFixturesCommand::afterEdit()
@@ -166,8 +165,8 @@ void UnpatchFixturesCommand::afterEdit()
 // --- Move a patch to another fixture ----------------------------------------------------
 
 MovePatchToFixtureCommand::MovePatchToFixtureCommand(int32_t sourceFixtureId, int32_t targetFixtureId,
-                                                     ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Patch Fixture"), engine),
+                                                     const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Patch Fixture"), editing),
       m_sourceFixtureId(sourceFixtureId),
       m_targetFixtureId(targetFixtureId),
       m_sourceFixture(ZelvoOperations::FIXTURE_SET_BITS)
@@ -225,7 +224,7 @@ void MovePatchToFixtureCommand::revert()
 void MovePatchToFixtureCommand::beforeEdit()
 {
     if (redoFollows())
-        deselectFixtures(engine(), m_sourceFixture);
+        deselectFixtures(editing(), m_sourceFixture);
 }
 
 void MovePatchToFixtureCommand::afterEdit()

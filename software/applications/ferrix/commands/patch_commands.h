@@ -24,7 +24,8 @@ using PatchCompletion = std::function<void(const PatchIndex&)>;
 class PatchFixturesCommand : public ZelvoUndoCommand
 {
 public:
-    PatchFixturesCommand(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRemove, ZelvoAppEngine& engine,
+    PatchFixturesCommand(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRemove,
+                         const EditingContext& editing,
                          PatchCompletion completion);
 
     bool prepare() override;
@@ -48,7 +49,7 @@ private:
 class UnpatchFixturesCommand : public ZelvoUndoCommand
 {
 public:
-    UnpatchFixturesCommand(const PatchIndex& recordsToRemove, ZelvoAppEngine& engine);
+    UnpatchFixturesCommand(const PatchIndex& recordsToRemove, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -70,7 +71,7 @@ private:
 class MovePatchToFixtureCommand : public ZelvoUndoCommand
 {
 public:
-    MovePatchToFixtureCommand(int32_t sourceFixtureId, int32_t targetFixtureId, ZelvoAppEngine& engine);
+    MovePatchToFixtureCommand(int32_t sourceFixtureId, int32_t targetFixtureId, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -92,4 +93,4 @@ private:
 };
 
 // Deselects the fixtures with their elements and instances, in one batch.
-void deselectFixtures(ZelvoAppEngine& engine, const bitvector& fixtures);
+void deselectFixtures(const EditingContext& editing, const bitvector& fixtures);

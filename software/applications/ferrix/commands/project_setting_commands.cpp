@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
@@ -35,9 +34,9 @@ using namespace device_setting_commands_detail;
 // --- Remote-site connection -------------------------------------------------------------------
 
 SetCloudConnectionCommand::SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection,
-                                                     ZelvoAppEngine& engine)
+                                                     const EditingContext& editing)
     : ZelvoUndoCommand(
-          QCoreApplication::translate("SetCloudConnectionCommand", "Configure Remote Site connection"), engine),
+          QCoreApplication::translate("SetCloudConnectionCommand", "Configure Remote Site connection"), editing),
       m_connection(std::move(connection))
 {
 }
@@ -60,8 +59,8 @@ void SetCloudConnectionCommand::afterEdit()
 
 // --- DMX mirroring ----------------------------------------------------------------------------
 
-SetDmxMirroredCommand::SetDmxMirroredCommand(bool mirrored, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("SetDmxMirroredCommand", "Set DMX Mirrored"), engine),
+SetDmxMirroredCommand::SetDmxMirroredCommand(bool mirrored, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("SetDmxMirroredCommand", "Set DMX Mirrored"), editing),
       m_mirrored(mirrored)
 {
 }
@@ -99,7 +98,7 @@ void SetDmxMirroredCommand::beforeEdit()
 {
     if (m_universeToDelete < 0)
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectUniverse(Archive::ObjectId(m_universeToDelete), SelectionManager::Deselect);
 }
 
@@ -130,9 +129,9 @@ void SetIntegrationProtocolCommand::apply()
 
 // --- Simple Ethernet API ----------------------------------------------------------------------
 
-ConfigureSimpleEthernetApiCommand::ConfigureSimpleEthernetApiCommand(ZelvoAppEngine& engine)
+ConfigureSimpleEthernetApiCommand::ConfigureSimpleEthernetApiCommand(const EditingContext& editing)
     : ZelvoUndoCommand(QCoreApplication::translate("ConfigureSimpleEthernetApiCommand", "Configure Simple Ethernet API"),
-                       engine)
+                       editing)
 {
 }
 

@@ -18,7 +18,7 @@ class CloudConnection;
 class SetCloudConnectionCommand : public ZelvoUndoCommand
 {
 public:
-    SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection, ZelvoAppEngine& engine);
+    SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -37,7 +37,7 @@ private:
 class SetDmxMirroredCommand : public ZelvoUndoCommand
 {
 public:
-    SetDmxMirroredCommand(bool mirrored, ZelvoAppEngine& engine);
+    SetDmxMirroredCommand(bool mirrored, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -78,7 +78,7 @@ private:
 class ConfigureSimpleEthernetApiCommand : public ZelvoUndoCommand
 {
 public:
-    explicit ConfigureSimpleEthernetApiCommand(ZelvoAppEngine& engine);
+    explicit ConfigureSimpleEthernetApiCommand(const EditingContext& editing);
 
     void setListenPort(uint16_t port) { m_listenPort = port; }
     void setSendFeedback(bool send) { m_sendFeedback = send; }

@@ -4,7 +4,6 @@
 
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "dali/dali_interface.h"
@@ -55,8 +54,8 @@ namespace rdc = remote_device_commands_detail;
 
 // --- Creating ------------------------------------------------------------------------------
 
-CreateRemoteDeviceCommand::CreateRemoteDeviceCommand(uint8_t modelCode, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(rdc::createTr("Create %1").arg(deviceTypeDisplayName(modelCode, rdc::OWN_BRAND)), engine),
+CreateRemoteDeviceCommand::CreateRemoteDeviceCommand(uint8_t modelCode, const EditingContext& editing)
+    : ZelvoUndoCommand(rdc::createTr("Create %1").arg(deviceTypeDisplayName(modelCode, rdc::OWN_BRAND)), editing),
       m_modelCode(modelCode),
       m_outputCount(rdc::outputCountOf(modelCode))
 {
@@ -119,7 +118,7 @@ void CreateRemoteDeviceCommand::revert()
 
 void CreateRemoteDeviceCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!undoFollows() || !selection || m_deviceId < 0)
         return;
     selection->lock();
@@ -134,15 +133,15 @@ void CreateRemoteDeviceCommand::afterEdit()
 {
     if (!isFirstRun() || m_deviceId < 0)
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectRemoteDevice(Archive::ObjectId(m_deviceId), SelectionManager::SelectExclusive);
     announceCreated(rdc::REMOTE_DEVICE_ARRAY, Archive::ObjectId(m_deviceId));
 }
 
 // --- Deleting ------------------------------------------------------------------------------
 
-DeleteRemoteDevicesCommand::DeleteRemoteDevicesCommand(const bitvector& devices, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteRemoteDevicesCommand", "Delete Devices"), engine),
+DeleteRemoteDevicesCommand::DeleteRemoteDevicesCommand(const bitvector& devices, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteRemoteDevicesCommand", "Delete Devices"), editing),
       m_devices(devices),
       m_stations(STATION_BITS),
       m_daliInterfaces(DALI_INTERFACE_BITS),
@@ -219,7 +218,7 @@ void DeleteRemoteDevicesCommand::revert()
 
 void DeleteRemoteDevicesCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!redoFollows() || !selection)
         return;
     selection->lock();

@@ -19,7 +19,7 @@ public:
     // Devices of one model on one controller.
     static constexpr size_t MODEL_LIMIT = 4;
 
-    CreateRemoteDeviceCommand(uint8_t modelCode, ZelvoAppEngine& engine);
+    CreateRemoteDeviceCommand(uint8_t modelCode, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -51,7 +51,7 @@ public:
     static constexpr size_t DALI_INTERFACE_BITS = 17;
     static constexpr size_t UNIVERSE_BITS = 80;
 
-    DeleteRemoteDevicesCommand(const bitvector& devices, ZelvoAppEngine& engine);
+    DeleteRemoteDevicesCommand(const bitvector& devices, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;

@@ -55,9 +55,8 @@ int32_t sourceType(int32_t sceneId)
 
 using namespace scene_commands_detail;
 
-int32_t defaultSceneFadeTime(ZelvoAppEngine& engine)
+int32_t defaultSceneFadeTime(const ZelvoPreferences* preferences)
 {
-    const ZelvoPreferences* preferences = engine.preferences();
     return preferences ? preferences->defaultFadeTimeMs() : ZelvoPreferences::DEFAULT_FADE_TIME_MS;
 }
 
@@ -65,7 +64,7 @@ int32_t defaultSceneFadeTime(ZelvoAppEngine& engine)
 
 AbstractCreateSceneCommand::AbstractCreateSceneCommand(const QString& title, int32_t type,
                                                        const SpaceLocation& location, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(title, engine), m_type(type), m_location(location)
+    : ZelvoUndoCommand(title, engine.editingContext()), m_engine(engine), m_type(type), m_location(location)
 {
 }
 
@@ -127,7 +126,7 @@ void AbstractCreateSceneCommand::afterEdit()
 CreateSceneCommand::CreateSceneCommand(int32_t type, const SpaceLocation& location, bool openEditor,
                                        ZelvoAppEngine& engine)
     : AbstractCreateSceneCommand(QObject::tr("Create Scene"), type, location, engine),
-      m_fadeTime(defaultSceneFadeTime(engine)),
+      m_fadeTime(defaultSceneFadeTime(engine.preferences())),
       m_openEditor(openEditor)
 {
 }
@@ -188,7 +187,7 @@ void CopySceneCommand::onSceneCreation(uint32_t sceneId)
 // --- Deletion ----------------------------------------------------------------------------
 
 DeleteSceneCommand::DeleteSceneCommand(const bitvector& scenes, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Scene"), engine), m_scenes(scenes)
+    : ZelvoUndoCommand(QObject::tr("Delete Scene"), engine.editingContext()), m_engine(engine), m_scenes(scenes)
 {
 }
 

@@ -8,12 +8,18 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
-// The user's default fade time of new scenes in ms (2000 without a preference).
-int32_t defaultSceneFadeTime(ZelvoAppEngine& engine);
+class ZelvoAppEngine;
+class ZelvoPreferences;
+
+// The user's default fade time of new scenes in ms (2000 without preferences).
+int32_t defaultSceneFadeTime(const ZelvoPreferences* preferences);
 
 // The base of the commands that place a new scene: the capacity checks of prepare, the
 // first run that creates the scene (capture and replay afterwards), and the selection,
 // the painter's release and the announcement around the runs.
+//
+// The scene commands hold the engine besides the editing context: the scene-editing hooks
+// they call are the engine's alone, set and cleared while the commands exist.
 class AbstractCreateSceneCommand : public ZelvoUndoCommand
 {
 public:
@@ -31,6 +37,8 @@ protected:
     AbstractCreateSceneCommand(const QString& title, int32_t type, const SpaceLocation& location,
                                ZelvoAppEngine& engine);
 
+    ZelvoAppEngine& engine() const { return m_engine; }
+
     // A check of the subclass beyond the base's; the default accepts.
     virtual bool checkCapacity();
     // After the first run, once the scene is selected.
@@ -39,6 +47,7 @@ protected:
     virtual int32_t createScene(int32_t type, const SpaceLocation& location, TimelineBuildMap& builds) = 0;
 
 private:
+    ZelvoAppEngine& m_engine;
     int32_t m_sceneId = -1;
     int32_t m_type;
     SpaceLocation m_location;
@@ -93,6 +102,9 @@ public:
     void afterEdit() override;
 
 private:
+    ZelvoAppEngine& engine() const { return m_engine; }
+
+    ZelvoAppEngine& m_engine;
     bitvector m_scenes;
     TimelineBuildMap m_builds;
     UndoSnapshot m_snapshot;

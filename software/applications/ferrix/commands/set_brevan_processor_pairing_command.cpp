@@ -21,8 +21,8 @@ bool isComplete(const NarvPairingInfo& info)
 } // namespace set_brevan_processor_pairing_detail
 
 SetBrevanProcessorPairingCommand::SetBrevanProcessorPairingCommand(const NarvPairingInfo& info, const QString& text,
-                                                                   ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Set Brevan processor pairing"), engine),
+                                                                   const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Set Brevan processor pairing"), editing),
       m_identity(info.processorSerial),
       m_text(text)
 {

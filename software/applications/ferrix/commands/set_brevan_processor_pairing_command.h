@@ -19,7 +19,7 @@ struct NarvPairingInfo;
 class SetBrevanProcessorPairingCommand : public ZelvoUndoCommand
 {
 public:
-    SetBrevanProcessorPairingCommand(const NarvPairingInfo& info, const QString& text, ZelvoAppEngine& engine);
+    SetBrevanProcessorPairingCommand(const NarvPairingInfo& info, const QString& text, const EditingContext& editing);
 
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;

@@ -8,7 +8,6 @@
 
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/scene_operations.h"
@@ -79,8 +78,11 @@ using namespace space_commands_detail;
 // --- Creation ----------------------------------------------------------------------------
 
 CreateSpaceCommand::CreateSpaceCommand(int32_t parentId, const QPointF& position, const QPolygonF& outline,
-                                       ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Create Space"), engine),
+                                       const EditingContext& editing, uint32_t& nextSpaceColour,
+                                       const ZelvoPreferences* preferences)
+    : ZelvoUndoCommand(QObject::tr("Create Space"), editing),
+      m_nextSpaceColour(&nextSpaceColour),
+      m_preferences(preferences),
       m_parentId(parentId),
       m_position(position),
       m_outline(outline),
@@ -119,7 +121,7 @@ void CreateSpaceCommand::create()
     QPolygonF placed;
     {
         auto space = PellixOperations::editExisting<Space>(uint32_t(m_spaceId));
-        space->colour = PellixOperations::nextSpaceColour(engine().nextSpaceColour(), m_parentId);
+        space->colour = PellixOperations::nextSpaceColour(*m_nextSpaceColour, m_parentId);
         placed = PellixOperations::translatedPolygon(*space);
     }
 
@@ -132,7 +134,7 @@ void CreateSpaceCommand::create()
 
     adoptFixtureInstances(placed);
     adoptStations(placed);
-    ZelvoOperations::createSpaceScene(m_spaceId, defaultSceneFadeTime(engine()) / 10);
+    ZelvoOperations::createSpaceScene(m_spaceId, defaultSceneFadeTime(m_preferences) / 10);
 }
 
 void CreateSpaceCommand::adoptFixtureInstances(const QPolygonF& placed)
@@ -191,7 +193,7 @@ void CreateSpaceCommand::revert()
 
 void CreateSpaceCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!undoFollows() || !selection || m_spaceId < 0)
         return;
     selection->lock();
@@ -204,7 +206,7 @@ void CreateSpaceCommand::beforeEdit()
 void CreateSpaceCommand::afterEdit()
 {
     if (isFirstRun() && m_spaceId >= 0) {
-        if (ZelvoSelectionManager* selection = engine().selectionManager())
+        if (ZelvoSelectionManager* selection = editing().selectionManager())
             selection->selectSpace(Archive::ObjectId(m_spaceId), SelectionManager::SelectExclusive);
         announceCreated(Space::ARRAY_ID, Archive::ObjectId(m_spaceId));
     }
@@ -213,8 +215,10 @@ void CreateSpaceCommand::afterEdit()
 
 // --- Deletion ----------------------------------------------------------------------------
 
-DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Spaces"), engine),
+DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, const EditingContext& editing,
+                                         SpaceEditor* spaceEditor)
+    : ZelvoUndoCommand(QObject::tr("Delete Spaces"), editing),
+      m_spaceEditor(spaceEditor),
       m_spaces(SPACE_BITS),
       m_survivingAncestors(SPACE_BITS),
       m_instances(INSTANCE_BITS),
@@ -276,14 +280,14 @@ bool DeleteSpacesCommand::prepare()
     if (!m_spaces.any())
         return false;
     // A drag of a space about to go ends before the space does.
-    if (SpaceEditor* editor = engine().spaceEditor())
+    if (SpaceEditor* editor = m_spaceEditor)
         editor->onSpacesRemoved(m_spaces);
     return true;
 }
 
 void DeleteSpacesCommand::beforeEdit()
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = editing().selectionManager();
     if (!redoFollows() || !selection)
         return;
     selection->lock();

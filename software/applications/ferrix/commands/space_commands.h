@@ -9,6 +9,9 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
+class SpaceEditor;
+class ZelvoPreferences;
+
 // A space drawn on the plan inside a parent. Besides the space (with its pixel matrix,
 // sampler, colour and own scene) it adopts what its outline encloses in the parent: child
 // spaces, fixtures whose every instance lies inside, and stations. Captures and replays.
@@ -19,7 +22,11 @@ public:
     static constexpr int MAX_DEPTH = 10;
 
     // The position in the parent's coordinates, the outline relative to the position.
-    CreateSpaceCommand(int32_t parentId, const QPointF& position, const QPolygonF& outline, ZelvoAppEngine& engine);
+    // nextSpaceColour: the project's counter of space colours, which the new space advances;
+    // the preferences give the fade time of the space's own scene (may be null).
+    CreateSpaceCommand(int32_t parentId, const QPointF& position, const QPolygonF& outline,
+                       const EditingContext& editing,
+                       uint32_t& nextSpaceColour, const ZelvoPreferences* preferences);
 
     bool prepare() override;
     void apply() override;
@@ -36,6 +43,8 @@ private:
     void adoptFixtureInstances(const QPolygonF& placed);
     void adoptStations(const QPolygonF& placed);
 
+    uint32_t* m_nextSpaceColour;
+    const ZelvoPreferences* m_preferences;
     int32_t m_parentId;
     QPointF m_position;
     QPolygonF m_outline;
@@ -52,7 +61,8 @@ private:
 class DeleteSpacesCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteSpacesCommand(const bitvector& spaces, ZelvoAppEngine& engine);
+    // The space editor (may be null) ends a drag of a space about to go.
+    DeleteSpacesCommand(const bitvector& spaces, const EditingContext& editing, SpaceEditor* spaceEditor);
 
     bool prepare() override;
     void apply() override { run(); }
@@ -70,6 +80,7 @@ private:
     void deleteAll();
     void deleteGroups();
 
+    SpaceEditor* m_spaceEditor;
     bitvector m_spaces;
     int32_t m_spaceToActivate = -1;
     bitvector m_survivingAncestors;

@@ -4,7 +4,6 @@
 
 #include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/product_limit_checks.h"
@@ -18,9 +17,8 @@ namespace station_creation_commands_detail {
 constexpr Archive::ArrayId STATION_ARRAY = 50;
 constexpr Archive::ArrayId REMOTE_DEVICE_ARRAY = 20;
 
-const StationModel* findModel(ZelvoAppEngine& engine, const QUuid& key)
+const StationModel* findModel(const StationLibrary* library, const QUuid& key)
 {
-    const StationLibrary* library = engine.stationLibrary();
     return library ? library->findModel(key) : nullptr;
 }
 
@@ -35,8 +33,9 @@ QUuid modelKeyOf(uint32_t stationId)
 namespace scc = station_creation_commands_detail;
 
 AbstractCreateStationCommand::AbstractCreateStationCommand(const QString& title, const QUuid& modelKey,
-                                                           const SpaceLocation& location, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(title, engine), m_model(scc::findModel(engine, modelKey))
+                                                           const SpaceLocation& location, const EditingContext& editing,
+                                                           const StationLibrary* stationLibrary)
+    : ZelvoUndoCommand(title, editing), m_model(scc::findModel(stationLibrary, modelKey))
 {
     if (m_model)
         m_description.model = *m_model;
@@ -84,7 +83,7 @@ void AbstractCreateStationCommand::revert()
 void AbstractCreateStationCommand::beforeEdit()
 {
     if (undoFollows() && m_stationId >= 0)
-        if (ZelvoSelectionManager* selection = engine().selectionManager())
+        if (ZelvoSelectionManager* selection = editing().selectionManager())
             selection->selectStation(Archive::ObjectId(m_stationId), SelectionManager::Deselect);
 }
 
@@ -92,7 +91,7 @@ void AbstractCreateStationCommand::afterEdit()
 {
     if (!isFirstRun() || m_stationId < 0)
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectStation(Archive::ObjectId(m_stationId), SelectionManager::SelectExclusive);
     announceCreated(scc::STATION_ARRAY, Archive::ObjectId(m_stationId));
     announceCreated(scc::REMOTE_DEVICE_ARRAY, Archive::ObjectId(m_remoteDeviceId));
@@ -100,8 +99,11 @@ void AbstractCreateStationCommand::afterEdit()
 
 // --- New station ---------------------------------------------------------------------------
 
-CreateStationCommand::CreateStationCommand(const QUuid& modelKey, const SpaceLocation& location, ZelvoAppEngine& engine)
-    : AbstractCreateStationCommand(QObject::tr("Create Device"), modelKey, location, engine)
+CreateStationCommand::CreateStationCommand(const QUuid& modelKey, const SpaceLocation& location,
+                                           const EditingContext& editing, const StationLibrary* stationLibrary,
+                                           const ThemeLibrary* themes)
+    : AbstractCreateStationCommand(QObject::tr("Create Device"), modelKey, location, editing, stationLibrary),
+      m_themes(themes)
 {
 }
 
@@ -109,15 +111,17 @@ int32_t CreateStationCommand::createStation()
 {
     const uint32_t stationId = PellixOperations::createStation(m_description);
     // A new touch station shows the default of the installed themes, when there is one.
-    if (const ThemeLibrary* themes = engine().touchThemeLibrary())
+    if (const ThemeLibrary* themes = m_themes)
         PellixOperations::applyDefaultTheme(stationId, *themes);
     return int32_t(stationId);
 }
 
 // --- Copy ----------------------------------------------------------------------------------
 
-CopyStationCommand::CopyStationCommand(uint32_t sourceId, const SpaceLocation& location, ZelvoAppEngine& engine)
-    : AbstractCreateStationCommand(QObject::tr("Copy Device"), scc::modelKeyOf(sourceId), location, engine),
+CopyStationCommand::CopyStationCommand(uint32_t sourceId, const SpaceLocation& location, const EditingContext& editing,
+                                       const StationLibrary* stationLibrary)
+    : AbstractCreateStationCommand(QObject::tr("Copy Device"), scc::modelKeyOf(sourceId), location, editing,
+                                   stationLibrary),
       m_sourceId(sourceId)
 {
 }

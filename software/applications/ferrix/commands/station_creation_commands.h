@@ -7,6 +7,9 @@
 #include "commands/zelvo_undo_command.h"
 #include "ru_dev/operations/station_operations.h"
 
+class StationLibrary;
+class ThemeLibrary;
+
 // Creating a station on the plan from a station model (from the station library): a touch
 // station also gets its remote device. The first run creates both; undo removes them,
 // keeping the objects, and redo puts them back under their ids with their numbers. The
@@ -28,7 +31,7 @@ public:
 
 protected:
     AbstractCreateStationCommand(const QString& title, const QUuid& modelKey, const SpaceLocation& location,
-                                 ZelvoAppEngine& engine);
+                                 const EditingContext& editing, const StationLibrary* stationLibrary);
 
     // After the capacity checks: completes the description; false refuses the command.
     virtual bool prepareSpecification() = 0;
@@ -50,11 +53,16 @@ private:
 class CreateStationCommand : public AbstractCreateStationCommand
 {
 public:
-    CreateStationCommand(const QUuid& modelKey, const SpaceLocation& location, ZelvoAppEngine& engine);
+    // The themes (may be null) give a new touch station its default theme.
+    CreateStationCommand(const QUuid& modelKey, const SpaceLocation& location, const EditingContext& editing,
+                         const StationLibrary* stationLibrary, const ThemeLibrary* themes);
 
 protected:
     bool prepareSpecification() override { return true; }
     int32_t createStation() override;
+
+private:
+    const ThemeLibrary* m_themes;
 };
 
 // A copy of a station at another place: a touch station keeps the pages that the target
@@ -62,7 +70,8 @@ protected:
 class CopyStationCommand : public AbstractCreateStationCommand
 {
 public:
-    CopyStationCommand(uint32_t sourceId, const SpaceLocation& location, ZelvoAppEngine& engine);
+    CopyStationCommand(uint32_t sourceId, const SpaceLocation& location, const EditingContext& editing,
+                       const StationLibrary* stationLibrary);
 
 protected:
     bool prepareSpecification() override;

@@ -3,16 +3,15 @@
 #include <QtCore/QObject>
 
 #include "appengine/usage_bits.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "plan_tools/geometry_cache.h"
 #include "stations/station.h"
 
 SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const bitvector& stations, int32_t spaceId,
-                                                               ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Set Device Position"), engine)
+                                                               const EditingContext& editing,
+                                                               GeometryCache* geometry)
+    : ZelvoUndoCommand(QObject::tr("Set Device Position"), editing)
 {
-    GeometryCache* geometry = engine.geometryCache();
     if (!geometry)
         return;
     UsageBits::forEachBit(stations, [&](uint32_t stationId) {
@@ -25,8 +24,8 @@ SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const bitvector& 
 }
 
 SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(PellixOperations::StationMoveList moves,
-                                                               ZelvoAppEngine& engine, const QString& title)
-    : ZelvoUndoCommand(title, engine), m_moves(std::move(moves))
+                                                               const EditingContext& editing, const QString& title)
+    : ZelvoUndoCommand(title, editing), m_moves(std::move(moves))
 {
 }
 

@@ -7,8 +7,8 @@
 #include "view_states/onboarding_state.h"
 
 SuggestionFlagCommand::SuggestionFlagCommand(const QString& title, Flag flag, const QUuid& suggestionId, bool on,
-                                             ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(title, engine), m_flag(flag), m_suggestionId(suggestionId), m_on(on)
+                                             const EditingContext& editing)
+    : ZelvoUndoCommand(title, editing), m_flag(flag), m_suggestionId(suggestionId), m_on(on)
 {
 }
 
@@ -52,14 +52,15 @@ void SuggestionFlagCommand::revert()
 }
 
 SetSuggestionIgnoredCommand::SetSuggestionIgnoredCommand(const QUuid& suggestionId, bool ignored,
-                                                         ZelvoAppEngine& engine)
+                                                         const EditingContext& editing)
     : SuggestionFlagCommand(QCoreApplication::translate("SetSuggestionIgnoredCommand", "Set Suggestion Ignored"),
-                            Ignored, suggestionId, ignored, engine)
+                            Ignored, suggestionId, ignored, editing)
 {
 }
 
-MarkSuggestionAsDoneCommand::MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done, ZelvoAppEngine& engine)
+MarkSuggestionAsDoneCommand::MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done,
+                                                         const EditingContext& editing)
     : SuggestionFlagCommand(QCoreApplication::translate("MarkSuggestionAsDoneCommand", "Mark Suggestion As Done"),
-                            Done, suggestionId, done, engine)
+                            Done, suggestionId, done, editing)
 {
 }

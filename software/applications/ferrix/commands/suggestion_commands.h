@@ -16,7 +16,8 @@ public:
         Done,
     };
 
-    SuggestionFlagCommand(const QString& title, Flag flag, const QUuid& suggestionId, bool on, ZelvoAppEngine& engine);
+    SuggestionFlagCommand(const QString& title, Flag flag, const QUuid& suggestionId, bool on,
+                          const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -37,12 +38,12 @@ private:
 class SetSuggestionIgnoredCommand : public SuggestionFlagCommand
 {
 public:
-    SetSuggestionIgnoredCommand(const QUuid& suggestionId, bool ignored, ZelvoAppEngine& engine);
+    SetSuggestionIgnoredCommand(const QUuid& suggestionId, bool ignored, const EditingContext& editing);
 };
 
 // "Mark Suggestion As Done": the suggestion counts as done (or not) in this project.
 class MarkSuggestionAsDoneCommand : public SuggestionFlagCommand
 {
 public:
-    MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done, ZelvoAppEngine& engine);
+    MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done, const EditingContext& editing);
 };

@@ -38,8 +38,8 @@ using namespace tag_deletion_commands_detail;
 
 // --- Tags ---------------------------------------------------------------------------------
 
-DeleteTagsCommand::DeleteTagsCommand(const bitvector& tags, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteTagsCommand", "Delete Tags"), engine), m_tags(tags)
+DeleteTagsCommand::DeleteTagsCommand(const bitvector& tags, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteTagsCommand", "Delete Tags"), editing), m_tags(tags)
 {
 }
 
@@ -76,8 +76,8 @@ void DeleteTagsCommand::apply()
 
 // --- Tag sets -----------------------------------------------------------------------------
 
-DeleteTagSetCommand::DeleteTagSetCommand(const bitvector& tagSets, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteTagSetCommand", "Delete Tags"), engine),
+DeleteTagSetCommand::DeleteTagSetCommand(const bitvector& tagSets, const EditingContext& editing)
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteTagSetCommand", "Delete Tags"), editing),
       m_tagSets(tagSets)
 {
 }

@@ -10,7 +10,7 @@
 class DeleteTagsCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteTagsCommand(const bitvector& tags, ZelvoAppEngine& engine);
+    DeleteTagsCommand(const bitvector& tags, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -25,7 +25,7 @@ private:
 class DeleteTagSetCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteTagSetCommand(const bitvector& tagSets, ZelvoAppEngine& engine);
+    DeleteTagSetCommand(const bitvector& tagSets, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;

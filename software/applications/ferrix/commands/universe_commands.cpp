@@ -6,7 +6,6 @@
 
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/product_limit_checks.h"
@@ -33,9 +32,9 @@ PatchIndex patchOnUniverses(const bitvector& universes)
     return cache ? cache->index().selectUniverses(universes) : PatchIndex();
 }
 
-void deselectUniverses(ZelvoAppEngine& engine, const bitvector& universes)
+void deselectUniverses(const EditingContext& editing, const bitvector& universes)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager(); selection && universes.any())
+    if (ZelvoSelectionManager* selection = editing.selectionManager(); selection && universes.any())
         selection->selectUniverses(universes, SelectionManager::Deselect);
 }
 
@@ -45,8 +44,8 @@ using namespace universe_commands_detail;
 
 // --- Adding universes ----------------------------------------------------------------------
 
-AddUniverseCommand::AddUniverseCommand(std::vector<UniverseAddress> addresses, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("New Universe"), engine), m_addresses(std::move(addresses))
+AddUniverseCommand::AddUniverseCommand(std::vector<UniverseAddress> addresses, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("New Universe"), editing), m_addresses(std::move(addresses))
 {
 }
 
@@ -92,21 +91,21 @@ void AddUniverseCommand::beforeEdit()
     for (const int32_t id : m_ids)
         if (id >= 0 && size_t(id) < created.size())
             created.set(size_t(id));
-    deselectUniverses(engine(), created);
+    deselectUniverses(editing(), created);
 }
 
 void AddUniverseCommand::afterEdit()
 {
     if (!isFirstRun() || m_ids.empty())
         return;
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = editing().selectionManager())
         selection->selectUniverse(Archive::ObjectId(m_ids.front()), SelectionManager::SelectExclusive);
 }
 
 // --- Deleting universes --------------------------------------------------------------------
 
-DeleteUniversesCommand::DeleteUniversesCommand(const bitvector& universes, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Universe"), engine), m_universes(UNIVERSE_BITS)
+DeleteUniversesCommand::DeleteUniversesCommand(const bitvector& universes, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Delete Universe"), editing), m_universes(UNIVERSE_BITS)
 {
     UsageBits::forEachBit(universes, [&](uint32_t id) {
         if (id >= m_universes.size())
@@ -141,7 +140,7 @@ void DeleteUniversesCommand::revert()
 void DeleteUniversesCommand::beforeEdit()
 {
     if (redoFollows())
-        deselectUniverses(engine(), m_universes);
+        deselectUniverses(editing(), m_universes);
 }
 
 void DeleteUniversesCommand::afterEdit()
@@ -152,8 +151,8 @@ void DeleteUniversesCommand::afterEdit()
 // --- Creating KiNET power supplies ---------------------------------------------------------
 
 CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(const KinetPowerSupplyType& type, uint32_t count,
-                                                                 ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Create KiNET power supply"), engine),
+                                                                 const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Create KiNET power supply"), editing),
       m_createdSupplies(SUPPLY_BITS),
       m_createdUniverses(UNIVERSE_BITS),
       m_portCount(uint64_t(count) * type.portCount),
@@ -162,8 +161,8 @@ CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(const KinetPowe
 }
 
 CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(
-    std::vector<PellixOperations::KinetPowerSupplyDescription> discovered, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Add KiNET power supply"), engine),
+    std::vector<PellixOperations::KinetPowerSupplyDescription> discovered, const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Add KiNET power supply"), editing),
       m_createdSupplies(SUPPLY_BITS),
       m_createdUniverses(UNIVERSE_BITS),
       m_supplies(std::move(discovered))
@@ -203,8 +202,9 @@ void CreateKinetPowerSuppliesCommand::revert()
 
 // --- Deleting KiNET power supplies ---------------------------------------------------------
 
-DeleteKinetPowerSuppliesCommand::DeleteKinetPowerSuppliesCommand(const bitvector& supplies, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete KiNET power supplies"), engine),
+DeleteKinetPowerSuppliesCommand::DeleteKinetPowerSuppliesCommand(const bitvector& supplies,
+                                                                 const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Delete KiNET power supplies"), editing),
       m_supplies(SUPPLY_BITS),
       m_universes(UNIVERSE_BITS)
 {
@@ -253,7 +253,7 @@ void DeleteKinetPowerSuppliesCommand::revert()
 void DeleteKinetPowerSuppliesCommand::beforeEdit()
 {
     if (redoFollows())
-        deselectUniverses(engine(), m_universes);
+        deselectUniverses(editing(), m_universes);
 }
 
 void DeleteKinetPowerSuppliesCommand::afterEdit()

@@ -21,7 +21,7 @@
 class AddUniverseCommand : public ZelvoUndoCommand
 {
 public:
-    AddUniverseCommand(std::vector<UniverseAddress> addresses, ZelvoAppEngine& engine);
+    AddUniverseCommand(std::vector<UniverseAddress> addresses, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -45,7 +45,7 @@ private:
 class DeleteUniversesCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteUniversesCommand(const bitvector& universes, ZelvoAppEngine& engine);
+    DeleteUniversesCommand(const bitvector& universes, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -68,11 +68,11 @@ class CreateKinetPowerSuppliesCommand : public ZelvoUndoCommand
 {
 public:
     // `count` supplies of a type of the power-supply library, without name or address.
-    CreateKinetPowerSuppliesCommand(const KinetPowerSupplyType& type, uint32_t count, ZelvoAppEngine& engine);
+    CreateKinetPowerSuppliesCommand(const KinetPowerSupplyType& type, uint32_t count, const EditingContext& editing);
     // One supply per supply found on the network, in the order given, with its name
     // (the serial text) and address.
     CreateKinetPowerSuppliesCommand(std::vector<PellixOperations::KinetPowerSupplyDescription> discovered,
-                                    ZelvoAppEngine& engine);
+                                    const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;
@@ -97,7 +97,7 @@ private:
 class DeleteKinetPowerSuppliesCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteKinetPowerSuppliesCommand(const bitvector& supplies, ZelvoAppEngine& engine);
+    DeleteKinetPowerSuppliesCommand(const bitvector& supplies, const EditingContext& editing);
 
     bool prepare() override;
     void apply() override;

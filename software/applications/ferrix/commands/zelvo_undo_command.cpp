@@ -6,8 +6,8 @@
 
 #include "commands/object_created_event.h"
 
-ZelvoUndoCommand::ZelvoUndoCommand(const QString& title, ZelvoAppEngine& engine)
-    : ArchiveCommand(title, nullptr), m_engine(engine)
+ZelvoUndoCommand::ZelvoUndoCommand(const QString& title, const EditingContext& editing)
+    : ArchiveCommand(title, nullptr), m_editing(editing)
 {
 }
 

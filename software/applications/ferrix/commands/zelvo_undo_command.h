@@ -2,31 +2,30 @@
 
 #include <map>
 
+#include "appengine/services/editing_context.h"
 #include "archive/archive_ids.h"
 #include "framebuilding/timeline_builder.h"
 #include "korvel_widgets/commands/archive_command.h"
 #include "stream/bitvector.h"
 
-class ZelvoAppEngine;
-
 // The timelines whose frame arrays an edit makes stale, filled by the editing operations
 // during a command's run and queued with the builder after every successful run.
 using TimelineBuildMap = std::map<unsigned, TimelineBuilder::Operations>;
 
-// The base of the application's commands that reach the selection, the patch cache, the
-// fixture library or the editor state through the application engine. It only holds the
-// engine; the run itself is ArchiveCommand's, and most subclasses capture and replay
-// (UndoSnapshot): the first run computes the edit, every later undo and redo puts back the
-// state the previous run replaced.
+// The base of the application's commands that reach the selection or the editor state
+// through the editing context. It only holds the context; the run itself is
+// ArchiveCommand's, and most subclasses capture and replay (UndoSnapshot): the first run
+// computes the edit, every later undo and redo puts back the state the previous run
+// replaced.
 //
 // The helpers below carry the conventions that every subclass follows. The run state
 // still holds the previous run's state in beforeEdit, apply, revert and afterEdit.
 class ZelvoUndoCommand : public ArchiveCommand
 {
 public:
-    ZelvoUndoCommand(const QString& title, ZelvoAppEngine& engine);
+    ZelvoUndoCommand(const QString& title, const EditingContext& editing);
 
-    ZelvoAppEngine& engine() const { return m_engine; }
+    const EditingContext& editing() const { return m_editing; }
 
 protected:
     // In afterEdit: the run that just succeeded was the command's first.
@@ -46,5 +45,5 @@ protected:
     static void queueTimelineBuilds(const TimelineBuildMap& builds);
 
 private:
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
 };

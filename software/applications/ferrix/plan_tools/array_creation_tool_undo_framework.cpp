@@ -70,7 +70,7 @@ bool ArrayCreationToolUndoFramework::commit()
     layout.angle = parameters.angle;
     for (const FixtureArray::Placement& placement : m_model->placements())
         layout.positions.push_back({placement.offset, placement.angle});
-    auto command = std::make_unique<CreateFixtureArrayCommand>(layout, *m_engine);
+    auto command = std::make_unique<CreateFixtureArrayCommand>(layout, m_engine->editingContext());
     if (m_model->errorStatus()->hasError())
         return false;
     const bool wasActive = isActive();

@@ -237,7 +237,8 @@ std::optional<QPointF> FixturePainterPolicy::snapToInstance(const QPointF& posit
 bool FixturePainterPolicy::reassign(int32_t instanceId, int32_t fixtureId)
 {
     const bool accepted =
-        m_engine.undoManager()->push(new ReassignFixtureInstanceCommand(instanceId, fixtureId, m_engine));
+        m_engine.undoManager()->push(new ReassignFixtureInstanceCommand(instanceId, fixtureId,
+                                                                        m_engine.editingContext()));
     if (accepted)
         m_engine.itemUnderMouse()->setFixture(Archive::ObjectId(fixtureId));
     return accepted;

@@ -107,7 +107,7 @@ void CloneFixturePainterPolicy::drop(const QPointF& position)
     placement.flag = false;
     placement.value = 0xFFFFFFFFu;
     engine().undoManager()->push(new CreateFixtureInstanceCommand(
-        m_fixtureId, placement, locatedPosition(position, targetSpace()), engine()));
+        m_fixtureId, placement, locatedPosition(position, targetSpace()), engine().editingContext()));
 }
 
 void CloneFixturePainterPolicy::cancel()
@@ -287,13 +287,15 @@ void FromCanvasFixturePainterPolicy::drop(const QPointF& position)
             reassign(hoveredInstance(), m_fixtureIds.front());
         break;
     case Copy:
-        undo->push(new CopyFixtureInstanceCommand(m_instances, targetSpace(), offset, engine()));
+        undo->push(new CopyFixtureInstanceCommand(m_instances, targetSpace(), offset, engine().editingContext(),
+                                                  engine().geometryCache()));
         break;
     case Reparent:
-        undo->push(new SetFixtureInstanceLocationCommand(m_instances, targetSpace(), offset, engine()));
+        undo->push(new SetFixtureInstanceLocationCommand(m_instances, targetSpace(), offset, engine().editingContext(),
+                                                         engine().geometryCache()));
         break;
     case Move:
-        undo->push(new SetFixtureInstanceLocationCommand(m_instances, offset, engine()));
+        undo->push(new SetFixtureInstanceLocationCommand(m_instances, offset, engine().editingContext()));
         break;
     default:
         break;
@@ -461,20 +463,20 @@ void FromLibraryFixturePainterPolicy::drop(const QPointF& position)
     switch (m_mode) {
     case Create:
         if (undo->push(new CreateFixtureCommand(m_key, targetSpace(), locatedPosition(position, targetSpace()),
-                                                engine()))) {
+                                                engine().editingContext()))) {
             // The next click needs a fresh move to find its space.
             setTargetSpace(-1);
         }
         break;
     case ChangeType: {
         const int32_t fixture = fixtureOfInstance(hoveredInstance());
-        if (undo->push(new ChangeFixtureTypeCommand(fixture, m_key, engine())))
+        if (undo->push(new ChangeFixtureTypeCommand(fixture, m_key, engine().editingContext())))
             engine().itemUnderMouse()->setFixture(Archive::ObjectId(fixture));
         break;
     }
     case ReplaceWithNew: {
         const int32_t instance = hoveredInstance();
-        if (undo->push(new ReassignFixtureInstanceCommand(instance, m_key, engine())))
+        if (undo->push(new ReassignFixtureInstanceCommand(instance, m_key, engine().editingContext())))
             engine().itemUnderMouse()->setFixture(Archive::ObjectId(fixtureOfInstance(instance)));
         break;
     }
@@ -607,7 +609,8 @@ void FromPatchFixturePainterPolicy::drop(const QPointF& position)
     UndoManager* undo = engine().undoManager();
     switch (m_mode) {
     case SetAddress:
-        undo->push(new MovePatchToFixtureCommand(fixture(), fixtureOfInstance(hoveredInstance()), engine()));
+        undo->push(new MovePatchToFixtureCommand(fixture(), fixtureOfInstance(hoveredInstance()),
+                                                 engine().editingContext()));
         break;
     case Replace:
         reassign(hoveredInstance(), fixture());
@@ -624,7 +627,7 @@ void FromPatchFixturePainterPolicy::drop(const QPointF& position)
         if (const FixtureModel* model = modelOfFixture(fixture()))
             PellixOperations::copyPlacementDefaults(placement, model->spec);
         undo->push(new CreateFixtureInstanceCommand(fixture(), placement, locatedPosition(position, targetSpace()),
-                                                    engine()));
+                                                    engine().editingContext()));
         break;
     }
     default:

@@ -204,7 +204,7 @@ bool ConfigureOutputsPropertyModel::setValue(int propertyId, const QVariant& val
     case VlanTag:
         return undo.push(new SetControllerVlanTagCommand(uint16_t(value.toUInt() & 0xFFFFu), nullptr));
     case DmxMirrored:
-        return undo.push(new SetDmxMirroredCommand(value.toBool(), *m_engine));
+        return undo.push(new SetDmxMirroredCommand(value.toBool(), m_engine->editingContext()));
     case ArtNetBroadcastDisabled:
         return pushSetting<Controller, bool>(
             undo, CONTROLLER_ID, value.toBool(), &artNetBroadcastDisabledOf, &setArtNetBroadcastDisabledOf,

@@ -322,7 +322,7 @@ bool FixturePropertyModel::push(StackableCommand* command) const
 void FixturePropertyModel::deleteSelected()
 {
     if (selectedFixtures().any())
-        push(new DeleteFixturesCommand(selectedFixtures(), *m_engine));
+        push(new DeleteFixturesCommand(selectedFixtures(), m_engine->editingContext()));
 }
 
 void FixturePropertyModel::cloneSelected()
@@ -340,17 +340,17 @@ void FixturePropertyModel::combineSelected()
     if (!data.isValid())
         return;
     const int32_t target = int32_t(data.toUInt());
-    push(new CombineFixtureInstancesCommand(selectedInstances(), target, *m_engine));
+    push(new CombineFixtureInstancesCommand(selectedInstances(), target, m_engine->editingContext()));
 }
 
 void FixturePropertyModel::createGroup()
 {
-    push(new CreateGroupCommand(selectedFixtures(), *m_engine));
+    push(new CreateGroupCommand(selectedFixtures(), m_engine->editingContext(), m_engine->nextSpaceColour()));
 }
 
 void FixturePropertyModel::removeFromGroups()
 {
-    push(new RemoveFixturesFromGroupsCommand(selectedFixtures(), *m_engine));
+    push(new RemoveFixturesFromGroupsCommand(selectedFixtures(), m_engine->editingContext()));
 }
 
 bool FixturePropertyModel::setInstancePosition(std::optional<double> x, std::optional<double> y) const
@@ -417,13 +417,13 @@ void FixturePropertyModel::reflect(int actionId)
 void FixturePropertyModel::removeFromCanvas()
 {
     if (selectedInstances().any())
-        push(new DeleteFixtureInstanceCommand(selectedInstances(), *m_engine));
+        push(new DeleteFixtureInstanceCommand(selectedInstances(), m_engine->editingContext()));
 }
 
 void FixturePropertyModel::unpatch()
 {
     const PatchIndex points = PatchCache::instance()->index().selectFixtures(selectedFixtures());
-    push(new UnpatchFixturesCommand(points, *m_engine));
+    push(new UnpatchFixturesCommand(points, m_engine->editingContext()));
 }
 
 void FixturePropertyModel::editRdmDeviceIds()
@@ -577,7 +577,7 @@ bool FixturePropertyModel::setValue(int propertyId, const QVariant& value)
     }
     case Space:
         return push(new SetFixtureInstanceLocationCommand(selectedInstances(), int32_t(value.toUInt()), QPointF(0, 0),
-                                                          *m_engine));
+                                                          m_engine->editingContext(), m_engine->geometryCache()));
     case MaximumIntensity:
         return push(new SetFixtureMaximumIntensity(selectedFixtures(), fullFractionOf(value.toLongLong())));
     case DimmerCurve: {

@@ -294,14 +294,15 @@ void GroupPropertyModel::refresh(const bitvector& groups)
 void GroupPropertyModel::createEmptyGroup()
 {
     if (m_activeSpace != -1)
-        m_engine->undoManager()->push(new CreateGroupCommand(m_activeSpace, *m_engine));
+        m_engine->undoManager()->push(new CreateGroupCommand(m_activeSpace, m_engine->editingContext(),
+                                                             m_engine->nextSpaceColour()));
 }
 
 void GroupPropertyModel::deleteSelected()
 {
     const bitvector groups = selectedGroups();
     if (groups.any())
-        m_engine->undoManager()->push(new DeleteGroupsCommand(groups, *m_engine));
+        m_engine->undoManager()->push(new DeleteGroupsCommand(groups, m_engine->editingContext()));
 }
 
 void GroupPropertyModel::selectFixtures(const bitvector& fixtures)

@@ -199,5 +199,5 @@ void MediaClipPropertyModel::refresh()
 
 void MediaClipPropertyModel::deleteSelected()
 {
-    m_engine->undoManager()->push(new DeleteMediaClipsCommand(selectedClips(), *m_engine));
+    m_engine->undoManager()->push(new DeleteMediaClipsCommand(selectedClips(), m_engine->editingContext()));
 }

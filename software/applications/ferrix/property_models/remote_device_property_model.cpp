@@ -360,5 +360,5 @@ void RemoteDevicePropertyModel::deleteSelected()
 {
     const bitvector devices = selectedDevices();
     if (devices.any())
-        m_engine->undoManager()->push(new DeleteRemoteDevicesCommand(devices, *m_engine));
+        m_engine->undoManager()->push(new DeleteRemoteDevicesCommand(devices, m_engine->editingContext()));
 }

@@ -345,5 +345,6 @@ void SpacePropertyModel::deleteSelected()
 {
     const bitvector& selection = m_engine->selectionManager()->selection(Space::ARRAY_ID);
     if (selection.any())
-        m_engine->undoManager()->push(new DeleteSpacesCommand(selection, *m_engine));
+        m_engine->undoManager()->push(new DeleteSpacesCommand(selection, m_engine->editingContext(),
+                                                              m_engine->spaceEditor()));
 }

@@ -127,7 +127,8 @@ bool StationPropertyModel::setValue(int propertyId, const QVariant& value)
     UndoManager* undo = m_engine->undoManager();
     switch (propertyId) {
     case Space:
-        return undo->push(new SetStationSpaceLocationCommand(stations, int32_t(value.toUInt()), *m_engine));
+        return undo->push(new SetStationSpaceLocationCommand(stations, int32_t(value.toUInt()),
+                                                             m_engine->editingContext(), m_engine->geometryCache()));
     case X:
         return undo->push(new SetStationPositionCommand(stations, value.toDouble(), std::nullopt));
     case Y:

@@ -58,7 +58,8 @@ protected:
     {
         DiscoveredFixtureSet set;
         set.rows = std::move(rows);
-        return new CommitDiscoveredFixturesCommand(*engine, UNIVERSE_ADDRESS, set, current);
+        return new CommitDiscoveredFixturesCommand(engine->editingContext(), engine->fixtureLibrary(), UNIVERSE_ADDRESS,
+                                                   set, current);
     }
 
     PatchIndex universePatch() const

@@ -35,7 +35,8 @@ TEST_F(ControllerAssignmentCommandTest, AssigningAUnitRemovesThePatchOfTheGivenU
 {
     addPatchedFixture(spotType, 1, 1);
     addPatchedFixture(barType, 2, 10);
-    auto* command = new AssignDeviceToControllerCommand(QStringLiteral("KX-0042"), 1024, universes(true), *engine);
+    auto* command = new AssignDeviceToControllerCommand(QStringLiteral("KX-0042"), 1024, universes(true),
+                                                        engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Set Controller Serial Number"));
     pushAndCompare(command, [](const QStringList& rows) {
         EXPECT_EQ(rows.front(), QStringLiteral("controller KX-0042 type 1024"));
@@ -46,7 +47,8 @@ TEST_F(ControllerAssignmentCommandTest, AssigningAUnitRemovesThePatchOfTheGivenU
 TEST_F(ControllerAssignmentCommandTest, OtherUniversesKeepTheirPatch)
 {
     addPatchedFixture(spotType, 1, 1);
-    pushAndCompare(new AssignDeviceToControllerCommand(QStringLiteral("KX-7"), 512, universes(false), *engine),
+    pushAndCompare(new AssignDeviceToControllerCommand(QStringLiteral("KX-7"), 512, universes(false),
+                                                       engine->editingContext()),
                    [](const QStringList& rows) {
                        EXPECT_EQ(rows.front(), QStringLiteral("controller KX-7 type 512"));
                        EXPECT_TRUE(rows.contains(QStringLiteral("patch 0 at 1 +3")));
@@ -55,7 +57,8 @@ TEST_F(ControllerAssignmentCommandTest, OtherUniversesKeepTheirPatch)
 
 TEST_F(ControllerAssignmentCommandTest, TheStoredSerialIsRefused)
 {
-    EXPECT_FALSE(undo.push(new AssignDeviceToControllerCommand(QString(), 1024, universes(true), *engine)));
+    EXPECT_FALSE(undo.push(new AssignDeviceToControllerCommand(QString(), 1024, universes(true),
+                                                               engine->editingContext())));
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }
 

@@ -109,12 +109,14 @@ TEST_F(ControllerSettingsCommandsTest, GpioInputsMoveTheirPropertiesAndClearLost
     // Input 1 becomes a switching input: its analog property goes, and with it the
     // binding's source.
     const GpioInputConfig input0{GpioInputConfig::ContactClosure, 0, 50};
-    pushAndCompareTwice(new ConfigureGpioInputPortsCommand(input0, {GpioInputConfig::Digital, 20, 240}, *engine),
+    pushAndCompareTwice(new ConfigureGpioInputPortsCommand(input0, {GpioInputConfig::Digital, 20, 240},
+                                                           engine->editingContext()),
                         gpioState, [] { EXPECT_EQ(gpioState(), "2/0/50 -+ 1/20/240 -+ unbound"); });
     EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Configure Controller Input Ports"));
     // Input 0 becomes analog, thresholds alone change on input 1.
     pushAndCompareTwice(new ConfigureGpioInputPortsCommand({GpioInputConfig::Analog, 10, 100},
-                                                           {GpioInputConfig::Digital, 30, 200}, *engine),
+                                                           {GpioInputConfig::Digital, 30, 200},
+                                                           engine->editingContext()),
                         gpioState, [] { EXPECT_EQ(gpioState(), "0/10/100 +- 1/30/200 -+ unbound"); });
 }
 
@@ -122,9 +124,10 @@ TEST_F(ControllerSettingsCommandsTest, GpioConfigurationsOutOfRangeOrUnchangedAr
 {
     const GpioInputConfig stored0{GpioInputConfig::ContactClosure, 0, 50};
     const GpioInputConfig stored1{GpioInputConfig::Analog, 0, 50};
-    expectRefused(new ConfigureGpioInputPortsCommand(stored0, stored1, *engine), gpioState);
-    expectRefused(new ConfigureGpioInputPortsCommand({3, 0, 50}, stored1, *engine), gpioState);
-    expectRefused(new ConfigureGpioInputPortsCommand(stored0, {GpioInputConfig::Digital, 0, 241}, *engine),
+    expectRefused(new ConfigureGpioInputPortsCommand(stored0, stored1, engine->editingContext()), gpioState);
+    expectRefused(new ConfigureGpioInputPortsCommand({3, 0, 50}, stored1, engine->editingContext()), gpioState);
+    expectRefused(new ConfigureGpioInputPortsCommand(stored0, {GpioInputConfig::Digital, 0, 241},
+                                                     engine->editingContext()),
                   gpioState);
 }
 
@@ -167,13 +170,13 @@ TEST_F(ControllerSettingsCommandsTest, SuggestionIgnoredFlag)
         return std::to_string(state->isSuggestionIgnored(first)) + std::to_string(state->isSuggestionIgnored(second)) +
                " done " + std::to_string(state->isSuggestionDone(second));
     };
-    pushAndCompareTwice(new SetSuggestionIgnoredCommand(second, true, *engine), ignored,
+    pushAndCompareTwice(new SetSuggestionIgnoredCommand(second, true, engine->editingContext()), ignored,
                         [&] { EXPECT_EQ(ignored(), "11 done 0"); });
     EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set Suggestion Ignored"));
-    pushAndCompareTwice(new SetSuggestionIgnoredCommand(first, false, *engine), ignored,
+    pushAndCompareTwice(new SetSuggestionIgnoredCommand(first, false, engine->editingContext()), ignored,
                         [&] { EXPECT_EQ(ignored(), "01 done 0"); });
     const int entries = stack().count();
-    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(second, true, *engine)));
+    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(second, true, engine->editingContext())));
     EXPECT_EQ(stack().count(), entries);
 }
 

@@ -125,11 +125,12 @@ TEST_F(DeletionCommandsTest, DeletingFixturesTakesTheirPatchInstancesAndSelectio
     engine->selectionManager()->selectFixture(placed, SelectionManager::Select);
     engine->selectionManager()->selectFixtureInstance(instance, SelectionManager::Select);
 
-    EXPECT_FALSE(undo.push(new DeleteFixturesCommand(bitvector(2000), *engine))) << "nothing to delete";
+    EXPECT_FALSE(undo.push(new DeleteFixturesCommand(bitvector(2000),
+                                                     engine->editingContext()))) << "nothing to delete";
     bitvector fixtures(2000);
     fixtures.set(placed);
     fixtures.set(unplaced);
-    auto* command = new DeleteFixturesCommand(fixtures, *engine);
+    auto* command = new DeleteFixturesCommand(fixtures, engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Fixtures"));
     pushAndCompare(command, [&](const QStringList& done) {
         EXPECT_FALSE(Archive::get<Fixture>(placed));
@@ -154,9 +155,9 @@ TEST_F(DeletionCommandsTest, UnusedClipsGoWithTheirFolderEntryAndTemplate)
     const Archive::ObjectId third = addClip(QStringLiteral("Third"));
     engine->selectionManager()->selectMediaClip(first, SelectionManager::Select);
     answerWith({});
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({}), *engine))) << "nothing to delete";
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({}), engine->editingContext()))) << "nothing to delete";
 
-    auto* command = new DeleteMediaClipsCommand(clipSet({first, second}), *engine);
+    auto* command = new DeleteMediaClipsCommand(clipSet({first, second}), engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Media"));
     const QUuid firstResource = Archive::get<MediaClip>(first)->mediaResource;
     pushAndCompare(command, [&](const QStringList& done) {
@@ -179,9 +180,10 @@ TEST_F(DeletionCommandsTest, ClipsInUseAreRefusedOrLeftOut)
     const std::string before = state();
 
     answerWith({});
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used}), *engine)));
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, alsoUsed}), *engine)));
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, unused}), *engine))) << "cancelled";
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, alsoUsed}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, unused}),
+                                                       engine->editingContext()))) << "cancelled";
     EXPECT_EQ(state(), before);
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Intro is in use and cannot be deleted."),
@@ -190,7 +192,7 @@ TEST_F(DeletionCommandsTest, ClipsInUseAreRefusedOrLeftOut)
                                           "to delete the unused media?")}));
 
     answerWith(QStringLiteral("Delete unused media"));
-    auto* command = new DeleteMediaClipsCommand(clipSet({used, unused}), *engine);
+    auto* command = new DeleteMediaClipsCommand(clipSet({used, unused}), engine->editingContext());
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_TRUE(Archive::get<MediaClip>(used));
         EXPECT_FALSE(Archive::get<MediaClip>(unused));
@@ -218,7 +220,7 @@ TEST_F(DeletionCommandsTest, WhileTheBuilderIsBusyTheDeletionIsPushedAgainOnceIt
     // Anything the push ran from the event loop would show here, inside it.
     bool eventRanInsidePush = false;
     QTimer::singleShot(0, [&] { eventRanInsidePush = true; });
-    EXPECT_FALSE(engine->undoManager()->push(new DeleteMediaClipsCommand(clipSet({clip}), *engine)));
+    EXPECT_FALSE(engine->undoManager()->push(new DeleteMediaClipsCommand(clipSet({clip}), engine->editingContext())));
     EXPECT_FALSE(eventRanInsidePush);
     EXPECT_TRUE(Archive::get<MediaClip>(clip)) << "nothing is deleted while a build may read the clip";
     EXPECT_EQ(stack.count(), 0);

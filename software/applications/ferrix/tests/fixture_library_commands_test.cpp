@@ -92,7 +92,7 @@ protected:
 
     AddAndRemoveFixtureModelsCommand* command(std::vector<FixtureModelKey> add, std::vector<FixtureModelKey> remove)
     {
-        return new AddAndRemoveFixtureModelsCommand(add, remove, *engine);
+        return new AddAndRemoveFixtureModelsCommand(add, remove, engine->editingContext(), engine->fixtureLibrary());
     }
 };
 

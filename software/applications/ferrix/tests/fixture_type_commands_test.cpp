@@ -95,7 +95,8 @@ TEST_F(FixtureTypeCommandsTest, ATypeChangeNeedsAnotherTypeOfAsManyElementsAndTh
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10});
     const std::string before = state();
     for (const FixtureModelKey key : {SPOT_KEY, BAR_KEY, DALI_KEY, FixtureModelKey(9, 9, 9)})
-        EXPECT_FALSE(undo.push(new ChangeFixtureTypeCommand(int32_t(spot), key, *engine))) << key.value();
+        EXPECT_FALSE(undo.push(new ChangeFixtureTypeCommand(int32_t(spot), key,
+                                                            engine->editingContext()))) << key.value();
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(messages.isEmpty()) << "refused without a word";
 }
@@ -106,7 +107,7 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
     patchFixture(spot, 10);
     const Archive::ObjectId scene = addScene(spot);
-    auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, *engine);
+    auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, engine->editingContext());
     EXPECT_EQ(toWash->text(), QStringLiteral("Change Fixture Type"));
     pushAndCompare(toWash, [&](const QStringList& done) {
         EXPECT_EQ(Archive::get<Fixture>(spot)->fixtureType, washType);
@@ -128,7 +129,8 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
     EXPECT_EQ(toWash->oldChannelCount(), 3);
     EXPECT_EQ(toWash->newChannelCount(), 2);
 
-    pushAndCompare(new ChangeFixtureTypeCommand(int32_t(spot), BEAM_KEY, *engine), [&](const QStringList&) {
+    pushAndCompare(new ChangeFixtureTypeCommand(int32_t(spot), BEAM_KEY, engine->editingContext()),
+                   [&](const QStringList&) {
         EXPECT_EQ(Archive::get<Fixture>(spot)->fixtureType, beamType);
         EXPECT_TRUE(recordsOf(spot).empty()) << "five channels would run into what follows";
     });
@@ -149,7 +151,7 @@ TEST_F(FixtureTypeCommandsTest, CombiningDeletesOrStripsTheFixturesThatLoseEvery
     patchFixture(c, 20);
     engine->selectionManager()->selectFixtureInstances(instanceSet({b1, d1}), SelectionManager::Select);
 
-    auto* command = new CombineFixtureInstancesCommand(instanceSet({b1, c1, d1}), int32_t(a), *engine);
+    auto* command = new CombineFixtureInstancesCommand(instanceSet({b1, c1, d1}), int32_t(a), engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Combine Fixture Instances"));
     pushAndCompare(command, [&](const QStringList&) {
         for (const Archive::ObjectId instance : {b1, c1, d1})
@@ -175,7 +177,8 @@ TEST_F(FixtureTypeCommandsTest, CombiningDeletesOrStripsTheFixturesThatLoseEvery
         placement.spaceId = other;
         elsewhere = PellixOperations::createFixtureInstance(b, QPointF(5, 5), placement);
     });
-    EXPECT_FALSE(undo.push(new CombineFixtureInstancesCommand(instanceSet({elsewhere}), int32_t(a), *engine)))
+    EXPECT_FALSE(undo.push(new CombineFixtureInstancesCommand(instanceSet({elsewhere}), int32_t(a),
+                                                              engine->editingContext())))
         << "the instance lies in another space than the target fixture";
 }
 
@@ -184,7 +187,8 @@ TEST_F(FixtureTypeCommandsTest, CopiesComeWithNewFixturesEachTime)
     Archive::ObjectId a1 = 0;
     const Archive::ObjectId a = placeFixture(spotType, {10, 10}, &a1);
     patchFixture(a, 1);
-    auto* first = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), *engine);
+    auto* first = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), engine->editingContext(),
+                                                 engine->geometryCache());
     EXPECT_EQ(first->text(), QStringLiteral("Copy Fixtures"));
     pushAndCompare(first, [&](const QStringList& done) {
         ASSERT_EQ(first->instances().count(), 1u);
@@ -199,7 +203,8 @@ TEST_F(FixtureTypeCommandsTest, CopiesComeWithNewFixturesEachTime)
     });
 
     const std::string afterFirst = state();
-    auto* second = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), *engine);
+    auto* second = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), engine->editingContext(),
+                                                  engine->geometryCache());
     ASSERT_TRUE(undo.push(second));
     EXPECT_NE(second->instances(), first->instances()) << "new copies each time";
     undo.baseStack()->undo();
@@ -221,11 +226,13 @@ TEST_F(FixtureTypeCommandsTest, CopyingRefusesUpFrontWhenFixtureNumbersWouldRunO
     });
     ASSERT_EQ(UsageTracker::findNumberPool(Fixture::ARRAY_ID, -1)->freeBits().count(), 1u);
     const std::string before = state();
-    EXPECT_FALSE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1, b1}), space, QPointF(5, 5), *engine)));
+    EXPECT_FALSE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1, b1}), space, QPointF(5, 5),
+                                                          engine->editingContext(), engine->geometryCache())));
     EXPECT_EQ(state(), before) << "no instance is copied without its fixture";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("1"))) << messages[0].toStdString();
-    EXPECT_TRUE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), *engine)))
+    EXPECT_TRUE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5),
+                                                         engine->editingContext(), engine->geometryCache())))
         << "one copy still fits";
 }
 

@@ -133,7 +133,7 @@ protected:
 TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnce)
 {
     scene_test::CreatedEventCounter events;
-    auto* command = new CreateGroupCommand(fixtureSet({1, 0}), *engine);
+    auto* command = new CreateGroupCommand(fixtureSet({1, 0}), engine->editingContext(), engine->nextSpaceColour());
     EXPECT_EQ(command->text(), QStringLiteral("Create group from selection"));
     pushAndCompareGroups(command);
     const int32_t groupId = command->groupId();
@@ -154,9 +154,11 @@ TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnc
 
 TEST_F(GroupCommandsTest, FixturesOfTwoSpacesOrOfNoSpaceAreRefusedSilently)
 {
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({0, 2}), *engine)));
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({3}), *engine)));
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(int32_t(-1), *engine)));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({0, 2}), engine->editingContext(),
+                                                  engine->nextSpaceColour())));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({3}), engine->editingContext(),
+                                                  engine->nextSpaceColour())));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(int32_t(-1), engine->editingContext(), engine->nextSpaceColour())));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }
@@ -166,7 +168,7 @@ TEST_F(GroupCommandsTest, SuccessiveGroupsTakeTheCycleSkippingTheSpaceColour)
     inContext([this] { Archive::edit<Space>(Archive::ObjectId(childB))->colour = 0xFFF58225; });
     std::vector<uint32_t> colours;
     for (int i = 0; i < 11; ++i) {
-        auto* command = new CreateGroupCommand(childB, *engine);
+        auto* command = new CreateGroupCommand(childB, engine->editingContext(), engine->nextSpaceColour());
         EXPECT_EQ(command->text(), QStringLiteral("Create empty group"));
         ASSERT_TRUE(undo.push(command));
         EXPECT_EQ(selectedGroups(), bits(1867, {command->groupId()})) << "the new group alone is selected";
@@ -182,17 +184,18 @@ TEST_F(GroupCommandsTest, TheSixtyFirstGroupOfASpaceIsRefusedWithTheSpaceMessage
         for (int i = 0; i < CreateGroupCommand::MAX_GROUPS_PER_SPACE; ++i)
             Archive::create<Group>()->makeSpaceGroup(childC);
     });
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(childC, *engine)));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(childC, engine->editingContext(), engine->nextSpaceColour())));
     EXPECT_EQ(messages, QStringList{QStringLiteral("There is insufficient capacity to add any more groups to this "
                                                    "space. You can only add 60 groups to a space.")});
-    EXPECT_TRUE(undo.push(new CreateGroupCommand(childB, *engine))) << "another space has room";
+    EXPECT_TRUE(undo.push(new CreateGroupCommand(childB, engine->editingContext(),
+                                                 engine->nextSpaceColour()))) << "another space has room";
 }
 
 TEST_F(GroupCommandsTest, DeletingSpaceGroupsTakesTheirMatricesSamplersAndStationPages)
 {
-    auto* first = new CreateGroupCommand(fixtureSet({0}), *engine);
+    auto* first = new CreateGroupCommand(fixtureSet({0}), engine->editingContext(), engine->nextSpaceColour());
     ASSERT_TRUE(undo.push(first));
-    auto* second = new CreateGroupCommand(childC, *engine);
+    auto* second = new CreateGroupCommand(childC, engine->editingContext(), engine->nextSpaceColour());
     ASSERT_TRUE(undo.push(second));
     Archive::ObjectId plain = 0;
     inContext([&] {
@@ -204,11 +207,12 @@ TEST_F(GroupCommandsTest, DeletingSpaceGroupsTakesTheirMatricesSamplersAndStatio
         pages.defaultPage.target = Touch::FixturePageKey{1, uint32_t(first->groupId())};
         station->pageSets = {pages};
     });
-    EXPECT_FALSE(undo.push(new DeleteGroupsCommand(bits(1867, {int64_t(plain)}), *engine))) << "no space group";
+    EXPECT_FALSE(undo.push(new DeleteGroupsCommand(bits(1867, {int64_t(plain)}),
+                                                   engine->editingContext()))) << "no space group";
 
     engine->selectionManager()->selectGroups(bits(1867, {first->groupId(), second->groupId()}),
                                              SelectionManager::SelectExclusive);
-    auto* command = new DeleteGroupsCommand(bits(1867, {first->groupId(), int64_t(plain)}), *engine);
+    auto* command = new DeleteGroupsCommand(bits(1867, {first->groupId(), int64_t(plain)}), engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Delete groups"));
     pushAndCompareGroups(command);
     EXPECT_FALSE(Archive::get<Group>(Archive::ObjectId(first->groupId())));

@@ -161,7 +161,7 @@ protected:
 TEST_F(DeviceSettingCommandsTest, MirroringDeletesTheSecondOutputsUniverseAndUndoBringsItBack)
 {
     engine->selectionManager()->selectUniverse(Archive::ObjectId(secondUniverse), SelectionManager::Select);
-    auto* command = new SetDmxMirroredCommand(true, *engine);
+    auto* command = new SetDmxMirroredCommand(true, engine->editingContext());
     pushAndCompare(command, &mirroring, [&] {
         EXPECT_TRUE(mirrored());
         EXPECT_FALSE(Archive::get<Universe>(Archive::ObjectId(secondUniverse)));
@@ -174,21 +174,21 @@ TEST_F(DeviceSettingCommandsTest, MirroringDeletesTheSecondOutputsUniverseAndUnd
     stack().redo();
 
     // Setting the flag it already has is refused.
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, *engine)));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
     EXPECT_EQ(stack().count(), 1);
 }
 
 TEST_F(DeviceSettingCommandsTest, EndingMirroringCreatesAUniverseForTheSecondOutput)
 {
-    ASSERT_TRUE(undo.push(new SetDmxMirroredCommand(true, *engine)));
-    auto* command = new SetDmxMirroredCommand(false, *engine);
+    ASSERT_TRUE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
+    auto* command = new SetDmxMirroredCommand(false, engine->editingContext());
     pushAndCompare(command, &mirroring, [&] {
         EXPECT_FALSE(mirrored());
         const int32_t created = UsageTracker::findUniverse(0, SECOND_OUTPUT);
         ASSERT_GE(created, 0);
         EXPECT_EQ(command->universeToDelete(), created) << "the undo removes the universe the command created";
     });
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(false, *engine)));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(false, engine->editingContext())));
 }
 
 // The request decides what happens to the universe, whatever was done to it by hand.
@@ -199,7 +199,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
     second.set(size_t(secondUniverse));
     inContext([&] { PellixOperations::deleteUniverses(second); });
     const std::string before = mirroring();
-    pushAndCompare(new SetDmxMirroredCommand(true, *engine), &mirroring, [&] {
+    pushAndCompare(new SetDmxMirroredCommand(true, engine->editingContext()), &mirroring, [&] {
         EXPECT_TRUE(mirrored());
         EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), -1) << "no universe is created when switching on";
         EXPECT_EQ(mirroring(), "mirrored" + before.substr(before.find(';')));
@@ -208,7 +208,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
     // Ending mirroring while the output has a universe (added by hand) keeps that one.
     int32_t added = -1;
     inContext([&] { added = PellixOperations::createUniverse(0, SECOND_OUTPUT); });
-    pushAndCompare(new SetDmxMirroredCommand(false, *engine), &mirroring, [&] {
+    pushAndCompare(new SetDmxMirroredCommand(false, engine->editingContext()), &mirroring, [&] {
         EXPECT_FALSE(mirrored());
         EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), added);
         EXPECT_EQ(UsageTracker::universesOf(0).size(), 2u) << "no second universe on the same output";
@@ -219,7 +219,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
 TEST_F(DeviceSettingCommandsTest, AControllerThatCannotMirrorRefuses)
 {
     inContext([] { Archive::edit<Controller>(0)->setKind(Controller::Kxr); });
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, *engine)));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
     EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), secondUniverse) << "its universes stay";
 }
 
@@ -241,7 +241,7 @@ TEST_F(DeviceSettingCommandsTest, SimpleEthernetApiPortsBelow1024AndRepeatedValu
 {
     const auto configure = [this](std::optional<uint16_t> listen, std::optional<bool> send,
                                   std::optional<uint32_t> address, std::optional<uint16_t> port) {
-        auto* command = new ConfigureSimpleEthernetApiCommand(*engine);
+        auto* command = new ConfigureSimpleEthernetApiCommand(engine->editingContext());
         if (listen)
             command->setListenPort(*listen);
         if (send)
@@ -269,13 +269,13 @@ TEST_F(DeviceSettingCommandsTest, SimpleEthernetApiPortsBelow1024AndRepeatedValu
 TEST_F(DeviceSettingCommandsTest, TheRemoteSiteConnectionIsStoredAndUndone)
 {
     const auto site = connection(QStringLiteral("site-1"), QStringLiteral("Head office"));
-    pushAndCompare(new SetCloudConnectionCommand(site, *engine), &cloud,
+    pushAndCompare(new SetCloudConnectionCommand(site, engine->editingContext()), &cloud,
                    [] { EXPECT_EQ(cloud(), "portal.example.com site-1 Head office live site-1"); });
     EXPECT_FALSE(undo.push(new SetCloudConnectionCommand(connection(QStringLiteral("site-1"),
                                                                     QStringLiteral("Head office")),
-                                                         *engine)));
+                                                         engine->editingContext())));
     pushAndCompare(new SetCloudConnectionCommand(connection(QStringLiteral("site-2"), QStringLiteral("Branch")),
-                                                 *engine),
+                                                 engine->editingContext()),
                    &cloud, [] { EXPECT_EQ(cloud(), "portal.example.com site-2 Branch live site-2"); });
 }
 
@@ -291,10 +291,10 @@ TEST_F(DeviceSettingCommandsTest, ASuggestionIsIgnoredAndUndoneInTheProject)
                                ? "ignored"
                                : "shown");
     };
-    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(suggestion, false, *engine)));
-    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, true, *engine), ignored,
+    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(suggestion, false, engine->editingContext())));
+    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, true, engine->editingContext()), ignored,
                    [&] { EXPECT_EQ(ignored(), "ignored"); });
-    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, false, *engine), ignored,
+    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, false, engine->editingContext()), ignored,
                    [&] { EXPECT_EQ(ignored(), "shown"); });
 }
 

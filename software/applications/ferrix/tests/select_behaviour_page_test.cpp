@@ -80,7 +80,7 @@ TEST_F(SelectBehaviourPageTest, KindsAreOfferedInOrderAndTheDialOnlyOnce)
 
     bitvector sets(40);
     sets.set(dial);
-    ASSERT_TRUE(undo().push(new DeleteTagSetCommand(sets, *engine)));
+    ASSERT_TRUE(undo().push(new DeleteTagSetCommand(sets, engine->editingContext())));
     EXPECT_FALSE(card(Type::RotaryDial)->isEnabled()) << "until the page is entered again";
     ASSERT_TRUE(helper->showPage(0));
     ASSERT_TRUE(helper->showPage(1));

@@ -76,7 +76,8 @@ protected:
 TEST_F(SetBrevanProcessorPairingCommandTest, StoresTheIdentityTheCredentialsAsJsonAndTheText)
 {
     const NarvPairingInfo info = testPairing("PX-0042");
-    auto* command = new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main processor"), *engine);
+    auto* command = new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main processor"),
+                                                         engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Set Brevan processor pairing"));
     command_test::pushAndCompareTwice(undo, command, &configuration, [&] {
         const auto config = Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID);
@@ -112,7 +113,8 @@ TEST_F(SetBrevanProcessorPairingCommandTest, IncompleteCredentialsAreNotStored)
     for (const Row& row : rows) {
         NarvPairingInfo info = testPairing("PX-0042");
         row.spoil(info);
-        ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("t"), *engine))) << row.what;
+        ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("t"),
+                                                                   engine->editingContext()))) << row.what;
         EXPECT_TRUE(Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->clientCredentials.isEmpty())
             << row.what;
         undo.baseStack()->undo();
@@ -122,8 +124,10 @@ TEST_F(SetBrevanProcessorPairingCommandTest, IncompleteCredentialsAreNotStored)
 TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToTheFirstConfiguration)
 {
     const std::string before = configuration();
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0043"), QStringLiteral("b"), *engine)));
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
+                                                               engine->editingContext())));
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0043"), QStringLiteral("b"),
+                                                               engine->editingContext())));
     const std::string last = configuration();
     EXPECT_NE(last, before);
     EXPECT_EQ(undo.baseStack()->count(), 1);
@@ -131,16 +135,19 @@ TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToT
     EXPECT_EQ(configuration(), before);
     undo.baseStack()->redo();
     EXPECT_EQ(configuration(), last);
-    EXPECT_EQ(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), *engine).id(),
-              SetBrevanProcessorPairingCommand(testPairing("y"), QString(), *engine).id());
-    EXPECT_NE(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), *engine).id(), -1);
+    EXPECT_EQ(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), engine->editingContext()).id(),
+              SetBrevanProcessorPairingCommand(testPairing("y"), QString(), engine->editingContext()).id());
+    EXPECT_NE(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), engine->editingContext()).id(), -1);
 }
 
 TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingConfigurationIsRefused)
 {
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
-    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
-    EXPECT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("b"), *engine)))
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
+                                                               engine->editingContext())));
+    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
+                                                                engine->editingContext())));
+    EXPECT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("b"),
+                                                               engine->editingContext())))
         << "another text is a change";
 
     {
@@ -148,7 +155,8 @@ TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingCo
         Archive::remove(BrevanConfigData::ARRAY_ID, Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID));
         context.commit();
     }
-    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0044"), QStringLiteral("c"), *engine)));
+    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0044"), QStringLiteral("c"),
+                                                                engine->editingContext())));
 }
 
 // The controller needs the key, so the project keeps it; nothing else may carry it: not
@@ -162,7 +170,8 @@ TEST_F(SetBrevanProcessorPairingCommandTest, TheKeyIsNeverLoggedNorShown)
     ASSERT_GT(keyLine.size(), 20);
     CapturedLog log;
     CapturedLog::lines().clear();
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main"), *engine)));
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main"),
+                                                               engine->editingContext())));
     undo.baseStack()->undo();
     undo.baseStack()->redo();
     EXPECT_TRUE(Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->clientCredentials.contains(

@@ -228,7 +228,8 @@ TEST_F(SpaceCommandsTest, ANewSpaceAdoptsWhatItEnclosesExceptSplitFixturesAndSce
     inContext([&] { sceneId = ZelvoOperations::createStaticKindScene(SpaceLocation(0, QPointF(180, 180)), 20); });
     Q_UNUSED(whole);
 
-    auto* command = new CreateSpaceCommand(space, {100, 100}, QPolygonF(QRectF(0, 0, 90, 90)), *engine);
+    auto* command = new CreateSpaceCommand(space, {100, 100}, QPolygonF(QRectF(0, 0, 90, 90)), engine->editingContext(),
+                                           engine->nextSpaceColour(), engine->preferences());
     EXPECT_EQ(command->text(), QStringLiteral("Create Space"));
     pushAndCheck(command, [&] {
         const int32_t created = command->spaceId();
@@ -261,19 +262,22 @@ TEST_F(SpaceCommandsTest, TheSpaceHierarchyIsNoDeeperThanTen)
     const QString refusal = QStringLiteral("A space cannot be created here. "
                                            "The maximum allowed depth of the space hierarchy is 10.");
 
-    CreateSpaceCommand inDeepest(chain.back(), {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)), *engine);
+    CreateSpaceCommand inDeepest(chain.back(), {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)), engine->editingContext(),
+                                 engine->nextSpaceColour(), engine->preferences());
     EXPECT_FALSE(inDeepest.prepare());
     EXPECT_EQ(messages, QStringList{refusal});
 
     // Around the first chain space: its subtree would reach depth 11.
     messages.clear();
-    CreateSpaceCommand around(space, {0, 0}, QPolygonF(QRectF(0, 0, 200, 200)), *engine);
+    CreateSpaceCommand around(space, {0, 0}, QPolygonF(QRectF(0, 0, 200, 200)), engine->editingContext(),
+                              engine->nextSpaceColour(), engine->preferences());
     EXPECT_FALSE(around.prepare());
     EXPECT_EQ(around.enclosedSpaces(), spaceSet({chain.front()}));
     EXPECT_EQ(messages, QStringList{refusal});
 
     messages.clear();
-    auto* inNinth = new CreateSpaceCommand(chain[8], {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)), *engine);
+    auto* inNinth = new CreateSpaceCommand(chain[8], {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)),
+                                           engine->editingContext(), engine->nextSpaceColour(), engine->preferences());
     pushAndCheck(inNinth);
     EXPECT_EQ(spaceDepth(inNinth->spaceId()) - 1, 10);
     EXPECT_TRUE(messages.isEmpty());
@@ -281,7 +285,8 @@ TEST_F(SpaceCommandsTest, TheSpaceHierarchyIsNoDeeperThanTen)
 
 TEST_F(SpaceCommandsTest, UndoingTheCreationOfTheActiveSpaceActivatesTheParent)
 {
-    auto* command = new CreateSpaceCommand(space, {10, 10}, QPolygonF(QRectF(0, 0, 50, 50)), *engine);
+    auto* command = new CreateSpaceCommand(space, {10, 10}, QPolygonF(QRectF(0, 0, 50, 50)), engine->editingContext(),
+                                           engine->nextSpaceColour(), engine->preferences());
     ASSERT_TRUE(undo.push(command));
     const int32_t created = command->spaceId();
     const uint32_t matrix = spaceAt(created)->pixelMatrixId;
@@ -323,7 +328,7 @@ TEST_F(SpaceCommandsTest, DeletingASpaceTakesItsSubtreeAndWhatLiesOnlyInside)
         station.pageSets = {pages};
     });
 
-    auto* command = new DeleteSpacesCommand(spaceSet({0, a}), *engine);
+    auto* command = new DeleteSpacesCommand(spaceSet({0, a}), engine->editingContext(), engine->spaceEditor());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Spaces"));
     EXPECT_EQ(command->spaces(), spaceSet({a, b})) << "never the top space; always the descendants";
     EXPECT_TRUE(command->fixturesToDelete().test(onlyInside));
@@ -366,7 +371,7 @@ TEST_F(SpaceCommandsTest, DeletingTheActiveSpaceActivatesTheDeepestCommonAncesto
     };
     for (const Row& row : {Row{spaceSet({b}), b, a}, Row{spaceSet({b, c}), c, a}, Row{spaceSet({a}), b, space}}) {
         engine->selectionManager()->setActiveSpace(Archive::ObjectId(row.active));
-        auto* command = new DeleteSpacesCommand(row.spaces, *engine);
+        auto* command = new DeleteSpacesCommand(row.spaces, engine->editingContext(), engine->spaceEditor());
         EXPECT_EQ(command->spaceToActivate(), row.expected);
         ASSERT_TRUE(undo.push(command));
         EXPECT_EQ(engine->selectionManager()->activeSpace(), Archive::ObjectId(row.expected));
@@ -376,8 +381,8 @@ TEST_F(SpaceCommandsTest, DeletingTheActiveSpaceActivatesTheDeepestCommonAncesto
 
 TEST_F(SpaceCommandsTest, DeletingNothingButTheTopSpaceIsRefusedSilently)
 {
-    EXPECT_FALSE(DeleteSpacesCommand(spaceSet({0}), *engine).prepare());
-    EXPECT_FALSE(DeleteSpacesCommand(bitvector(30), *engine).prepare());
+    EXPECT_FALSE(DeleteSpacesCommand(spaceSet({0}), engine->editingContext(), engine->spaceEditor()).prepare());
+    EXPECT_FALSE(DeleteSpacesCommand(bitvector(30), engine->editingContext(), engine->spaceEditor()).prepare());
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -395,7 +400,7 @@ TEST_F(SpaceCommandsTest, StationsPutIntoAnotherSpaceKeepTheirPlacesAndOnlyReach
     stations.set(size_t(panel));
     stations.set(size_t(plain));
 
-    auto* command = new SetStationSpaceLocationCommand(stations, a, *engine);
+    auto* command = new SetStationSpaceLocationCommand(stations, a, engine->editingContext(), engine->geometryCache());
     EXPECT_EQ(command->text(), QStringLiteral("Set Device Position"));
     pushAndCheck(command, [&] {
         EXPECT_EQ(locationOfStation(panel), SpaceLocation(Archive::ObjectId(a), QPointF(20, 30)));
@@ -406,10 +411,11 @@ TEST_F(SpaceCommandsTest, StationsPutIntoAnotherSpaceKeepTheirPlacesAndOnlyReach
     });
 
     PellixOperations::StationMoveList moves{{uint32_t(plain), space, {5, 5}}};
-    pushAndCheck(new SetStationSpaceLocationCommand(moves, *engine, QStringLiteral("Move Device")), [&] {
+    pushAndCheck(new SetStationSpaceLocationCommand(moves, engine->editingContext(), QStringLiteral("Move Device")),
+                 [&] {
         EXPECT_EQ(locationOfStation(plain), SpaceLocation(Archive::ObjectId(space), QPointF(5, 5)));
     });
-    EXPECT_FALSE(SetStationSpaceLocationCommand({}, *engine, QStringLiteral("Move Device")).prepare());
+    EXPECT_FALSE(SetStationSpaceLocationCommand({}, engine->editingContext(), QStringLiteral("Move Device")).prepare());
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST_F(SpaceEditorTest, DeletingAMovedSpaceEndsTheMoveFirst)
 {
     editor().startMove(both(), QPointF(20, 20));
     editor().updateMove(QPointF(40, 40), Qt::ShiftModifier);
-    ASSERT_TRUE(undoManager().push(new DeleteSpacesCommand(singleSpaceSet(int32_t(right)), *engine)));
+    ASSERT_TRUE(undoManager().push(new DeleteSpacesCommand(singleSpaceSet(int32_t(right)), engine->editingContext(),
+                                                           engine->spaceEditor())));
     EXPECT_FALSE(editor().isMoving());
     EXPECT_EQ(itemPos(left), QPointF(10, 10));
     EXPECT_FALSE(Archive::get<Space>(right));

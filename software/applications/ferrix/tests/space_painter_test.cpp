@@ -181,7 +181,8 @@ TEST_F(SpacePainterTest, ASegmentCrossingAnEarlierOneIsNegativeAndCannotBePlaced
 TEST_F(SpacePainterTest, BackspaceAndUndoTakeBackVerticesAndTheStartLeavesTheDrawing)
 {
     undoManager().push(new CreateSpaceCommand(int32_t(space), QPointF(5000, 5000),
-                                              QPolygonF(QRectF(0, 0, 100, 100)), *engine));
+                                              QPolygonF(QRectF(0, 0, 100, 100)), engine->editingContext(),
+                                              engine->nextSpaceColour(), engine->preferences()));
     ASSERT_EQ(steps().size(), 1);
     // A new space becomes the selection, which ends painting; the user starts it again.
     selection().setActiveSpace(room);

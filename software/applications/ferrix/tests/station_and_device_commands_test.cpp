@@ -89,7 +89,9 @@ protected:
 
 TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnderItsIdsOnRedo)
 {
-    auto* command = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(20, 30)), *engine);
+    auto* command = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(20, 30)),
+                                             engine->editingContext(), engine->stationLibrary(),
+                                             engine->touchThemeLibrary());
     ASSERT_TRUE(command->model());
     pushAndCheck(command, [&] {
         EXPECT_TRUE(engine->selectionManager()->isSelected(Station::ARRAY_ID, Archive::ObjectId(command->stationId())));
@@ -110,7 +112,9 @@ TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnder
         << "an undo deselected it, the redo does not select it again";
 
     // The next one takes the next number; undo frees it.
-    auto* second = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(5, 5)), *engine);
+    auto* second = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(5, 5)),
+                                            engine->editingContext(), engine->stationLibrary(),
+                                            engine->touchThemeLibrary());
     ASSERT_TRUE(undo.push(second));
     EXPECT_EQ(Archive::get<Station>(Archive::ObjectId(second->stationId()))->userObjectId.number(), 2);
     undo.baseStack()->undo();
@@ -120,7 +124,9 @@ TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnder
 TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstalledThemes)
 {
     // Without installed themes a new touch station has none.
-    auto* plain = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(1, 1)), *engine);
+    auto* plain = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(1, 1)),
+                                           engine->editingContext(), engine->stationLibrary(),
+                                           engine->touchThemeLibrary());
     ASSERT_TRUE(undo.push(plain));
     EXPECT_TRUE(Archive::get<TouchStation>(Archive::ObjectId(plain->stationId()))->theme.first.isNull());
 
@@ -137,7 +143,9 @@ TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstall
     resources.close();
     ASSERT_TRUE(engine->touchThemeLibrary()->addFolder(themeFolder));
 
-    auto* themed = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(2, 2)), *engine);
+    auto* themed = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(2, 2)),
+                                            engine->editingContext(), engine->stationLibrary(),
+                                            engine->touchThemeLibrary());
     pushAndCheck(themed);
     const auto station = Archive::get<TouchStation>(Archive::ObjectId(themed->stationId()));
     ASSERT_TRUE(station);
@@ -148,12 +156,15 @@ TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstall
 
 TEST_F(StationAndDeviceCommandsTest, AnUnknownModelOrAFullProjectIsRefused)
 {
-    EXPECT_FALSE(CreateStationCommand(QUuid::createUuid(), SpaceLocation(0, {}), *engine).prepare());
-    EXPECT_FALSE(CopyStationCommand(55, SpaceLocation(0, {}), *engine).prepare()) << "a missing source has no model";
+    EXPECT_FALSE(CreateStationCommand(QUuid::createUuid(), SpaceLocation(0, {}), engine->editingContext(),
+                                      engine->stationLibrary(), engine->touchThemeLibrary()).prepare());
+    EXPECT_FALSE(CopyStationCommand(55, SpaceLocation(0, {}), engine->editingContext(),
+                                    engine->stationLibrary()).prepare()) << "a missing source has no model";
 
     // 32 touch devices are the most a project holds.
     inContext([] { UsageTracker::editRecord<StationUsage>()->touchStationCount = 32; });
-    EXPECT_FALSE(undo.push(new CreateStationCommand(REZAR5, SpaceLocation(0, {}), *engine)));
+    EXPECT_FALSE(undo.push(new CreateStationCommand(REZAR5, SpaceLocation(0, {}), engine->editingContext(),
+                                                    engine->stationLibrary(), engine->touchThemeLibrary())));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Maximum number of touch devices reached. "
                                                    "You cannot create any more touch devices in this project.")});
     EXPECT_EQ(stationCount(), 0);
@@ -178,7 +189,8 @@ TEST_F(StationAndDeviceCommandsTest, ACopyKeepsOnlyThePagesItsNewSpaceReaches)
         description.pageSets = {pages};
         source = PellixOperations::createStation(description);
     });
-    auto* copy = new CopyStationCommand(source, SpaceLocation(Archive::ObjectId(sibling), {1, 1}), *engine);
+    auto* copy = new CopyStationCommand(source, SpaceLocation(Archive::ObjectId(sibling), {1, 1}),
+                                        engine->editingContext(), engine->stationLibrary());
     pushAndCheck(copy);
     const auto copied = Archive::get<TouchStation>(Archive::ObjectId(copy->stationId()));
     ASSERT_TRUE(copied);
@@ -190,7 +202,7 @@ TEST_F(StationAndDeviceCommandsTest, ACopyKeepsOnlyThePagesItsNewSpaceReaches)
 
 TEST_F(StationAndDeviceCommandsTest, ADmxNodeBringsOneUniversePerPort)
 {
-    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, *engine);
+    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, engine->editingContext());
     pushAndCheck(command, [&] {
         EXPECT_TRUE(
             engine->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, Archive::ObjectId(command->deviceId())));
@@ -202,7 +214,8 @@ TEST_F(StationAndDeviceCommandsTest, ADmxNodeBringsOneUniversePerPort)
 TEST_F(StationAndDeviceCommandsTest, ADaliGatewayBringsFourInterfacesWithTheirUniverses)
 {
     inContext([] { addNewObject(DaliViewState::OBJECT_ID, new DaliViewState()); });
-    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL, *engine);
+    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
+                                                  engine->editingContext());
     pushAndCheck(command);
     const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(command->deviceId()));
     ASSERT_TRUE(device);
@@ -217,12 +230,14 @@ TEST_F(StationAndDeviceCommandsTest, ADaliGatewayBringsFourInterfacesWithTheirUn
 
 TEST_F(StationAndDeviceCommandsTest, CreatingADeviceIsRefusedWithTheReason)
 {
-    EXPECT_FALSE(CreateRemoteDeviceCommand(RemoteDevice::Kuv80, *engine).prepare()) << "silently";
+    EXPECT_FALSE(CreateRemoteDeviceCommand(RemoteDevice::Kuv80, engine->editingContext()).prepare()) << "silently";
     EXPECT_TRUE(messages.isEmpty());
 
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, *engine)));
-    EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, *engine)));
+        ASSERT_TRUE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL,
+                                                            engine->editingContext())));
+    EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL,
+                                                         engine->editingContext())));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The maximum of 4 "))) << messages[0].toStdString();
     messages.clear();
@@ -234,24 +249,28 @@ TEST_F(StationAndDeviceCommandsTest, CreatingADeviceIsRefusedWithTheReason)
             PellixOperations::createUniverse(1, UniverseAddress(UniverseAddress::Dmx, uint32_t(i)));
     });
     ASSERT_EQ(PellixOperations::capacityLeft(Universe::ARRAY_ID), 3u);
-    EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL, *engine)));
+    EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
+                                                         engine->editingContext())));
     EXPECT_EQ(messages, QStringList{QStringLiteral("There is insufficent capacity to add any more universes. ")});
 }
 
 TEST_F(StationAndDeviceCommandsTest, DeletingDevicesTakesStationsInterfacesAndUniversesAlong)
 {
     inContext([] { addNewObject(DaliViewState::OBJECT_ID, new DaliViewState()); });
-    auto* station = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), {}), *engine);
+    auto* station = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), {}),
+                                             engine->editingContext(), engine->stationLibrary(),
+                                             engine->touchThemeLibrary());
     ASSERT_TRUE(undo.push(station));
-    auto* gateway = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL, *engine);
+    auto* gateway = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
+                                                  engine->editingContext());
     ASSERT_TRUE(undo.push(gateway));
-    auto* node = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, *engine);
+    auto* node = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, engine->editingContext());
     ASSERT_TRUE(undo.push(node));
 
     bitvector devices(40);
     for (const int32_t id : {station->remoteDeviceId(), gateway->deviceId(), node->deviceId()})
         devices.set(size_t(id));
-    auto* command = new DeleteRemoteDevicesCommand(devices, *engine);
+    auto* command = new DeleteRemoteDevicesCommand(devices, engine->editingContext());
     EXPECT_TRUE(command->stations().test(size_t(station->stationId()))) << "through its touch station";
     EXPECT_FALSE(command->devices().test(size_t(station->remoteDeviceId())));
     EXPECT_EQ(command->daliInterfaces().count(), 4u);
@@ -261,7 +280,7 @@ TEST_F(StationAndDeviceCommandsTest, DeletingDevicesTakesStationsInterfacesAndUn
     EXPECT_FALSE(Archive::get<RemoteDevice>(Archive::ObjectId(gateway->deviceId())));
     EXPECT_TRUE(UsageTracker::universesOf(0).count(uint32_t(universe))) << "other universes stay";
 
-    EXPECT_FALSE(DeleteRemoteDevicesCommand(bitvector(40), *engine).prepare());
+    EXPECT_FALSE(DeleteRemoteDevicesCommand(bitvector(40), engine->editingContext()).prepare());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
 {
-    auto* done = new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, true, *engine);
+    auto* done = new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, true, engine->editingContext());
     EXPECT_EQ(done->text(), QStringLiteral("Mark Suggestion As Done"));
     command_test::pushAndCompareTwice(undo, done, &marks, [] {
         const auto state = Archive::get<OnboardingState>(OnboardingState::OBJECT_ID);
@@ -65,7 +65,8 @@ TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
         EXPECT_TRUE(state->isSuggestionDone(addSceneSuggestionId)) << "the other marks stay";
         EXPECT_TRUE(state->isSuggestionIgnored(addSpaceSuggestionId));
     });
-    command_test::pushAndCompareTwice(undo, new MarkSuggestionAsDoneCommand(addSceneSuggestionId, false, *engine),
+    command_test::pushAndCompareTwice(undo, new MarkSuggestionAsDoneCommand(addSceneSuggestionId, false,
+                                                                            engine->editingContext()),
                                       &marks, [] {
                                           EXPECT_FALSE(Archive::get<OnboardingState>(OnboardingState::OBJECT_ID)
                                                            ->isSuggestionDone(addSceneSuggestionId));
@@ -75,8 +76,8 @@ TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
 TEST_F(SuggestionCommandsTest, AMarkThatIsSetAlreadyIsRefused)
 {
     const std::string before = marks();
-    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addSceneSuggestionId, true, *engine)));
-    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, false, *engine)));
+    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addSceneSuggestionId, true, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, false, engine->editingContext())));
     EXPECT_EQ(marks(), before);
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }

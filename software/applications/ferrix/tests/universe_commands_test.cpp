@@ -128,7 +128,7 @@ TEST_F(UniverseCommandsTest, AddsUniversesAtFreeAddressesAndSelectsTheFirst)
                                             UniverseAddress(UniverseAddress::Sacn, 7),
                                             UniverseAddress(UniverseAddress::ArtNet, 2),
                                             UniverseAddress(UniverseAddress::Sacn, 7)},
-                                           *engine);
+                                           engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("New Universe"));
     pushAndCheck(command, [&](const QStringList& rows) {
         EXPECT_TRUE(rows.contains(QStringLiteral("universe %1 of 0 kind 16 value 7 port 0 patch []")
@@ -148,7 +148,7 @@ TEST_F(UniverseCommandsTest, FirstRunSelectsTheFirstNewUniverseExclusively)
 {
     engine->selectionManager()->selectUniverse(Archive::ObjectId(universe), SelectionManager::SelectExclusive);
     auto* command = new AddUniverseCommand({UniverseAddress(UniverseAddress::Sacn, 3), UniverseAddress(UniverseAddress::Sacn, 4)},
-                                           *engine);
+                                           engine->editingContext());
     ASSERT_TRUE(undo.push(command));
     const SelectionManager::Bits selection = selected(Universe::ARRAY_ID);
     EXPECT_EQ(selection, idSet(selection.size(), {command->createdUniverses().at(0)}));
@@ -160,8 +160,9 @@ TEST_F(UniverseCommandsTest, FirstRunSelectsTheFirstNewUniverseExclusively)
 TEST_F(UniverseCommandsTest, AddingOnlyUsedAddressesIsRefusedSilently)
 {
     addUniverse(UniverseAddress(UniverseAddress::ArtNet, 1));
-    EXPECT_FALSE(undo.push(new AddUniverseCommand({UniverseAddress(UniverseAddress::ArtNet, 1)}, *engine)));
-    EXPECT_FALSE(undo.push(new AddUniverseCommand({}, *engine)));
+    EXPECT_FALSE(undo.push(new AddUniverseCommand({UniverseAddress(UniverseAddress::ArtNet, 1)},
+                                                  engine->editingContext())));
+    EXPECT_FALSE(undo.push(new AddUniverseCommand({}, engine->editingContext())));
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -174,14 +175,14 @@ TEST_F(UniverseCommandsTest, AddingBeyondTwentyNetworkUniversesIsRefused)
     std::vector<UniverseAddress> three;
     for (uint32_t value = 0; value < 3; ++value)
         three.push_back(UniverseAddress(UniverseAddress::Sacn, value));
-    EXPECT_FALSE(undo.push(new AddUniverseCommand(three, *engine)));
+    EXPECT_FALSE(undo.push(new AddUniverseCommand(three, engine->editingContext())));
     EXPECT_EQ(messages, QStringList{eDmxRefusal(2)});
     EXPECT_EQ(stackCount(), 0u);
 
     // DMX universes do not count against the network outputs.
     messages.clear();
     three.back() = UniverseAddress(UniverseAddress::Dmx, 5);
-    pushAndCheck(new AddUniverseCommand(three, *engine));
+    pushAndCheck(new AddUniverseCommand(three, engine->editingContext()));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -197,7 +198,7 @@ TEST_F(UniverseCommandsTest, DeletesPatchedUniversesWithTheirPatchAndUndoRestore
     const Archive::ObjectId onKept = addSpotOn(kept, 3, 30);
     ASSERT_EQ(recordsOf(onSacn).size(), 1u);
 
-    auto* command = new DeleteUniversesCommand(idSet(80, {artNet, sacn}), *engine);
+    auto* command = new DeleteUniversesCommand(idSet(80, {artNet, sacn}), engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Universe"));
     pushAndCheck(command, [&](const QStringList&) {
         EXPECT_FALSE(exists(artNet));
@@ -218,13 +219,13 @@ TEST_F(UniverseCommandsTest, DeletingLeavesKinetUniversesToTheirSupply)
     const int32_t kinet = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Kinet, uint32_t(supply), 0));
     ASSERT_GE(kinet, 0);
 
-    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(idSet(80, {kinet}), *engine)));
-    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(bitvector(80), *engine)));
+    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(idSet(80, {kinet}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(bitvector(80), engine->editingContext())));
     EXPECT_EQ(stackCount(), 0u);
 
     const int32_t artNet = addUniverse(UniverseAddress(UniverseAddress::ArtNet, 3));
     engine->selectionManager()->selectUniverses(idSet(80, {kinet, artNet}), SelectionManager::SelectExclusive);
-    auto* mixed = new DeleteUniversesCommand(idSet(80, {kinet, artNet}), *engine);
+    auto* mixed = new DeleteUniversesCommand(idSet(80, {kinet, artNet}), engine->editingContext());
     EXPECT_EQ(mixed->universes(), idSet(80, {artNet}));
     pushAndCheck(mixed, [&](const QStringList&) {
         EXPECT_TRUE(exists(kinet));
@@ -238,7 +239,7 @@ TEST_F(UniverseCommandsTest, DeletingLeavesKinetUniversesToTheirSupply)
 
 TEST_F(UniverseCommandsTest, CreatesSuppliesOfALibraryTypeWithAUniversePerPort)
 {
-    auto* command = new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 3, *engine);
+    auto* command = new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 3, engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Create KiNET power supply"));
     EXPECT_EQ(command->portCount(), 12u);
     pushAndCheck(command, [&](const QStringList& rows) {
@@ -263,7 +264,8 @@ TEST_F(UniverseCommandsTest, AddsDiscoveredSuppliesWithTheirNamesAndAddresses)
 {
     const KinetPowerSupplyType twoPorts{QStringLiteral("PDS-2"), 2, 1, true};
     auto* command = new CreateKinetPowerSuppliesCommand(
-        {{twoPorts, QStringLiteral("S-100"), 0x0A000001}, {FOUR_PORTS, QStringLiteral("S-200"), 0x0A000002}}, *engine);
+        {{twoPorts, QStringLiteral("S-100"), 0x0A000001}, {FOUR_PORTS, QStringLiteral("S-200"),
+                                                           0x0A000002}}, engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Add KiNET power supply"));
     EXPECT_EQ(command->portCount(), 6u);
     pushAndCheck(command, [&](const QStringList& rows) {
@@ -276,12 +278,13 @@ TEST_F(UniverseCommandsTest, AddsDiscoveredSuppliesWithTheirNamesAndAddresses)
 
 TEST_F(UniverseCommandsTest, CreatingSuppliesIsRefusedWhenTheirPortsDoNotFit)
 {
-    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 0, *engine)));
-    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(std::vector<PellixOperations::KinetPowerSupplyDescription>{}, *engine)));
+    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 0, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(std::vector<PellixOperations::KinetPowerSupplyDescription>{},
+                                                               engine->editingContext())));
     EXPECT_TRUE(messages.isEmpty());
 
     // Six supplies would bring 24 network outputs, four more than the limit.
-    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 6, *engine)));
+    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 6, engine->editingContext())));
     EXPECT_EQ(messages, QStringList{eDmxRefusal(20)});
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0);
@@ -297,7 +300,7 @@ TEST_F(UniverseCommandsTest, DeletesSuppliesWithTheirUniversesAndPatch)
     const Archive::ObjectId onOther = addSpotOn(other, 2, 1);
     engine->selectionManager()->selectUniverse(Archive::ObjectId(port2), SelectionManager::SelectExclusive);
 
-    auto* command = new DeleteKinetPowerSuppliesCommand(idSet(80, {gone}), *engine);
+    auto* command = new DeleteKinetPowerSuppliesCommand(idSet(80, {gone}), engine->editingContext());
     EXPECT_EQ(command->text(), QStringLiteral("Delete KiNET power supplies"));
     pushAndCheck(command, [&](const QStringList&) {
         EXPECT_EQ(command->universes().count(), 4u);
@@ -321,8 +324,8 @@ TEST_F(UniverseCommandsTest, DeletingNoSupplyMakesNoUndoStep)
     addSupply(FOUR_PORTS, 0x0A000001);
     const std::string before = state();
     // An empty set, and a set of supplies that do not exist.
-    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(bitvector(80), *engine)));
-    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(idSet(80, {5, 79}), *engine)));
+    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(bitvector(80), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(idSet(80, {5, 79}), engine->editingContext())));
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(messages.isEmpty());

@@ -81,7 +81,7 @@ class CreateGroupsCommand : public ZelvoUndoCommand
 {
 public:
     CreateGroupsCommand(ZelvoAppEngine& engine, SelectionManager& selection, int count, bool failFirstRun = false)
-        : ZelvoUndoCommand(QStringLiteral("Create Groups"), engine),
+        : ZelvoUndoCommand(QStringLiteral("Create Groups"), engine.editingContext()),
           m_selection(selection),
           m_count(count),
           m_failFirstRun(failFirstRun)

@@ -344,7 +344,7 @@ void PainterWidget::importMedia()
     if (files.isEmpty())
         return;
     if (UndoManager* undo = m_engine.undoManager())
-        undo->push(new ImportMediaClipCommand(m_engine, files));
+        undo->push(new ImportMediaClipCommand(m_engine.editingContext(), files));
 }
 
 void PainterWidget::scrollLibrariesToTop()

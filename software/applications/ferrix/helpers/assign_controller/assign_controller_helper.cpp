@@ -152,7 +152,7 @@ void AssignControllerHelperModel::commitCloudConnection(std::shared_ptr<CloudCon
 bool AssignControllerHelperModel::commit()
 {
     const bool pushed = m_engine.undoManager()->push(new AssignDeviceToControllerCommand(
-        m_editor.nodeKey().identifier(), uint32_t(std::max(0, m_capacity)), m_unpatch, m_engine));
+        m_editor.nodeKey().identifier(), uint32_t(std::max(0, m_capacity)), m_unpatch, m_engine.editingContext()));
     return pushed || m_connectionChanged;
 }
 

@@ -14,7 +14,7 @@ ConfigureCloudHelper::ConfigureCloudHelper(ZelvoAppEngine& engine, QWidget* pare
     ZelvoAppEngine* owner = &engine;
     m_module->setAcceptAction([this, owner] {
         // The command refuses to run when the project holds an equal connection already.
-        owner->undoManager()->push(new SetCloudConnectionCommand(m_module->connection(), *owner));
+        owner->undoManager()->push(new SetCloudConnectionCommand(m_module->connection(), owner->editingContext()));
         return true;
     });
 }

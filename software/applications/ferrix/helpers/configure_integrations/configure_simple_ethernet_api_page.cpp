@@ -158,7 +158,7 @@ bool ConfigureSimpleEthernetApiPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason != HelperLeaveReason::Finish)
         return true;
-    auto* command = new ConfigureSimpleEthernetApiCommand(m_engine);
+    auto* command = new ConfigureSimpleEthernetApiCommand(m_engine.editingContext());
     command->setListenPort(uint16_t(m_listenPort->value()));
     command->setSendFeedback(m_feedback->isChecked());
     if (m_feedback->isChecked()) {

@@ -146,9 +146,9 @@ bool InteractionBindingEditor::commit()
 {
     StackableCommand* command = nullptr;
     if (m_bindingId == Archive::INVALID_OBJECT)
-        command = new CreateInteractionBindingCommand(m_binding, m_engine);
+        command = new CreateInteractionBindingCommand(m_binding, m_engine.editingContext());
     else
-        command = new ReplaceInteractionBindingCommand(int32_t(m_bindingId), m_binding, m_engine);
+        command = new ReplaceInteractionBindingCommand(int32_t(m_bindingId), m_binding, m_engine.editingContext());
     UndoManager* undo = m_engine.undoManager();
     if (!undo) {
         delete command;

@@ -177,5 +177,5 @@ void InteractionBindingsListPage::deleteSelected()
     if (!answer.isValid() || !answer.toBool())
         return;
     if (UndoManager* undo = m_engine.undoManager())
-        undo->push(new DeleteInteractionBindingsCommand(m_selected, m_engine));
+        undo->push(new DeleteInteractionBindingsCommand(m_selected, m_engine.editingContext()));
 }

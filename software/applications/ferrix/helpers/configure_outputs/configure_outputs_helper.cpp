@@ -233,7 +233,7 @@ void ConfigureOutputsHelper::onAddKinetOption(int option)
 bool ConfigureOutputsHelper::addUniverses(const QList<UniverseAddress>& addresses)
 {
     std::vector<UniverseAddress> list(addresses.begin(), addresses.end());
-    return m_engine->undoManager()->push(new AddUniverseCommand(std::move(list), *m_engine));
+    return m_engine->undoManager()->push(new AddUniverseCommand(std::move(list), m_engine->editingContext()));
 }
 
 void ConfigureOutputsHelper::installFinishHook()

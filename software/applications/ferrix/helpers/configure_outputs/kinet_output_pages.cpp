@@ -290,7 +290,7 @@ void KinetOutputsPage::deleteSelectedPowerSupplies()
     const size_t count = m_selected.count();
     const QString name = ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first()));
     if (confirmDelete(this, count, name, kinetText("KinetOutputsPage", "Do you want to delete %1 power supplies?")))
-        m_engine->undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, *m_engine));
+        m_engine->undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, m_engine->editingContext()));
 }
 
 // --- CreateKinetOutputsPage -------------------------------------------------------------------
@@ -430,7 +430,8 @@ bool AddDiscoveredKinetOutputsPage::addSelectedPowerSupplies()
     descriptions.reserve(supplies.size());
     for (auto& [address, supply] : supplies)
         descriptions.push_back(std::move(supply));
-    return m_engine->undoManager()->push(new CreateKinetPowerSuppliesCommand(std::move(descriptions), *m_engine));
+    return m_engine->undoManager()->push(new CreateKinetPowerSuppliesCommand(std::move(descriptions),
+                                                                             m_engine->editingContext()));
 }
 
 // --- DiscoverKinetOutputsPage --------------------------------------------------------------------
@@ -578,5 +579,5 @@ bool AddKinetOutputsFromLibraryPage::addPowerSupplies()
     type.protocolVersion = uint8_t(m_type->itemData(row, KinetRole::ProtocolVersionRole).toUInt());
     type.chromasic = m_type->itemData(row, KinetRole::ChromasicRole).toBool();
     return m_engine->undoManager()->push(
-        new CreateKinetPowerSuppliesCommand(type, uint32_t(m_quantity->value()), *m_engine));
+        new CreateKinetPowerSuppliesCommand(type, uint32_t(m_quantity->value()), m_engine->editingContext()));
 }

@@ -230,7 +230,7 @@ void UniverseHelperPage::deleteSelectedUniverses()
     const size_t count = m_selected.count();
     const QString name = ObjectNames::universeName(Archive::ObjectId(m_selected.find_first()));
     if (confirmDelete(this, count, name, universeText("UniverseHelperPage", "Do you want to delete %1 outputs?")))
-        m_engine->undoManager()->push(new DeleteUniversesCommand(m_selected, *m_engine));
+        m_engine->undoManager()->push(new DeleteUniversesCommand(m_selected, m_engine->editingContext()));
 }
 
 // --- CreateUniverseHelperPage ---------------------------------------------------------------

@@ -172,7 +172,7 @@ void TagSetsPage::deleteSelectedTagSets()
                                        {{pageText("TagSetsPage", "Cancel"), 3, false},
                                         {pageText("TagSetsPage", "Delete"), 4, true}});
     if (answer.isValid() && answer.toBool())
-        m_engine->undoManager()->push(new DeleteTagSetCommand(m_selected, *m_engine));
+        m_engine->undoManager()->push(new DeleteTagSetCommand(m_selected, m_engine->editingContext()));
 }
 
 // --- ConfigureTagOrTagSetPage ----------------------------------------------------------------

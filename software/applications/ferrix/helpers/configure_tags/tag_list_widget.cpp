@@ -304,7 +304,7 @@ void TagListWidget::onEditItems()
 
 void TagListWidget::onDeleteItems()
 {
-    m_engine->undoManager()->push(new DeleteTagsCommand(m_selectedTags, *m_engine));
+    m_engine->undoManager()->push(new DeleteTagsCommand(m_selectedTags, m_engine->editingContext()));
 }
 
 void TagListWidget::onRowsInserted(const QModelIndex& sourceParent, int first)

@@ -343,7 +343,8 @@ bool DaliDiscoveryHelperEngine::commit()
             removed.insert(*it);
     }
 
-    auto* command = new CommitDiscoveredFixturesCommand(m_app, universe->address(), discovered, removed);
+    auto* command = new CommitDiscoveredFixturesCommand(m_app.editingContext(), m_app.fixtureLibrary(),
+                                                        universe->address(), discovered, removed);
     return m_app.undoManager()->push(command);
 }
 

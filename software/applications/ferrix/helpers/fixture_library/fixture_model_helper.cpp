@@ -65,5 +65,6 @@ bool FixtureModelHelper::canAccept()
     if (toAdd.empty() && toRemove.empty())
         return true;
     UndoManager* undo = m_engine.undoManager();
-    return undo && undo->push(new AddAndRemoveFixtureModelsCommand(toAdd, toRemove, m_engine));
+    return undo && undo->push(new AddAndRemoveFixtureModelsCommand(toAdd, toRemove, m_engine.editingContext(),
+                                                                   m_engine.fixtureLibrary()));
 }

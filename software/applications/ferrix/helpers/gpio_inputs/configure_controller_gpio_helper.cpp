@@ -240,7 +240,7 @@ bool ConfigureGpioInputsPage::pageLeft(HelperLeaveReason reason)
     using configure_controller_gpio_detail::configAt;
     const QByteArray bytes = inputBytes();
     return m_engine.undoManager()->push(
-        new ConfigureGpioInputPortsCommand(configAt(bytes, 0), configAt(bytes, 1), m_engine));
+        new ConfigureGpioInputPortsCommand(configAt(bytes, 0), configAt(bytes, 1), m_engine.editingContext()));
 }
 
 void ConfigureGpioInputsPage::retranslateUi()

@@ -161,7 +161,8 @@ void BrevanProcessorIntegrationHelperModel::reloadProcessorSerial()
 
 bool BrevanProcessorIntegrationHelperModel::storePairing(const NarvPairingInfo& info)
 {
-    return m_engine.undoManager()->push(new SetBrevanProcessorPairingCommand(info, m_controllerSerial, m_engine));
+    return m_engine.undoManager()->push(new SetBrevanProcessorPairingCommand(info, m_controllerSerial,
+                                                                             m_engine.editingContext()));
 }
 
 bool BrevanProcessorIntegrationHelperModel::testControllerOnline() const

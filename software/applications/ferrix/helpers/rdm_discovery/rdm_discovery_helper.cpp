@@ -308,7 +308,8 @@ bool RdmDiscoveryHelperModel::commit()
             return false;
         }
     }
-    auto* command = new CommitDiscoveredFixturesCommand(m_engine, m_address, discovered, m_patchToRemove);
+    auto* command = new CommitDiscoveredFixturesCommand(m_engine.editingContext(), m_engine.fixtureLibrary(), m_address,
+                                                        discovered, m_patchToRemove);
     if (!m_engine.undoManager()->push(command))
         return false;
     for (const RdmKeyMappingModel::Entry& entry : m_keys->entries()) {

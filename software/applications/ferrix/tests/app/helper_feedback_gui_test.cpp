@@ -267,10 +267,14 @@ TEST_F(HelperFeedbackGuiTest, HomeCardsTickOnlyWhatTheProjectHolds)
             rgb = entry;
     }
     ASSERT_NE(rgb, nullptr);
-    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, *app().engine())));
-    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)), *app().engine());
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, app().engine()->editingContext(),
+                                                                app().engine()->fixtureLibrary())));
+    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                         app().engine()->editingContext(), app().engine()->nextSpaceColour(),
+                                         app().engine()->preferences());
     ASSERT_TRUE(undo->push(space));
-    ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60)}, *app().engine())));
+    ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60)},
+                                                    app().engine()->editingContext())));
     deliverPosted();
     showHome();
     ASSERT_TRUE(home->isVisible());
@@ -909,7 +913,8 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
     ASSERT_TRUE(stone.open(QIODevice::WriteOnly));
     stone.close();
     ASSERT_TRUE(app().engine()->undoManager()->push(
-        new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), *app().engine())));
+        new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
+                               app().engine()->nextSpaceColour(), app().engine()->preferences())));
 
     QString text;
     QString informative;

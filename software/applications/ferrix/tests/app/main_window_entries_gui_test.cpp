@@ -240,7 +240,8 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
             keys.push_back(entry->key);
     }
     ASSERT_EQ(keys.size(), 1u);
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine())));
+    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
+                                                                                  engine().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);

@@ -86,13 +86,15 @@ TEST_F(NameFieldsGuiTest, ANamedSpaceGroupOrSceneShowsItsNameAsText)
     const Kind kinds[] = {
         {"space", ZelvoContext::Spaces, "spaceName",
          [&] {
-             auto* command = new CreateSpaceCommand(0, {200, 200}, QPolygonF(QRectF(0, 0, 300, 200)), engine());
+             auto* command = new CreateSpaceCommand(0, {200, 200}, QPolygonF(QRectF(0, 0, 300, 200)),
+                                                    engine().editingContext(), engine().nextSpaceColour(),
+                                                    engine().preferences());
              ASSERT_TRUE(undo->push(command));
              selection->selectSpace(Archive::ObjectId(command->spaceId()), SelectionManager::SelectExclusive);
          }},
         {"group", ZelvoContext::Groups, "groupName",
          [&] {
-             auto* command = new CreateGroupCommand(0, engine());
+             auto* command = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
              ASSERT_TRUE(undo->push(command));
              selection->selectGroup(Archive::ObjectId(command->groupId()), SelectionManager::SelectExclusive);
          }},

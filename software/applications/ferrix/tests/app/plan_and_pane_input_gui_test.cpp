@@ -55,12 +55,15 @@ std::vector<Archive::ObjectId> placeFixtures()
     EXPECT_NE(rgb, nullptr);
     if (!rgb)
         return {};
-    EXPECT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine())));
+    EXPECT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
+                                                                engine().fixtureLibrary())));
     for (const QPointF& where : {QPointF(100, 100), QPointF(6000, 4000)}) {
-        auto* space = new CreateSpaceCommand(0, where, QPolygonF(QRectF(0, 0, 600, 500)), engine());
+        auto* space = new CreateSpaceCommand(0, where, QPolygonF(QRectF(0, 0, 600, 500)), engine().editingContext(),
+                                             engine().nextSpaceColour(), engine().preferences());
         EXPECT_TRUE(undo->push(space));
         EXPECT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(),
-                                                        {QPoint(60, 60), QPoint(160, 60), QPoint(260, 60)}, engine())));
+                                                        {QPoint(60, 60), QPoint(160, 60),
+                                                         QPoint(260, 60)}, engine().editingContext())));
     }
     deliverPosted();
     std::vector<Archive::ObjectId> instances;

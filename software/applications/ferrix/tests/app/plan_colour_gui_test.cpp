@@ -291,7 +291,8 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             types.emplace_back(&type, entry);
         }
     }
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine())));
+    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
+                                                                                  engine().fixtureLibrary())));
     deliverPosted();
 
     auto* canvas = window().findChild<PlanView*>();
@@ -404,7 +405,8 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     }
     const auto removePicture = qScopeGuard([&] { QFile::remove(picture); });
 
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key}, {}, engine())));
+    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key}, {}, engine().editingContext(),
+                                                                                  engine().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     canvas->zoomToFit();

@@ -57,7 +57,8 @@ protected:
         }
         ASSERT_EQ(keys.size(), 1u);
         key = keys.front();
-        ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine())));
+        ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
+                                                                                      engine().fixtureLibrary())));
         deliverPosted();
         canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);

@@ -593,20 +593,25 @@ void makeABusyProject()
             rgb = entry;
     }
     ASSERT_NE(rgb, nullptr);
-    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine())));
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
+                                                                engine().fixtureLibrary())));
     std::vector<int32_t> spaces;
     for (int i = 0; i < 5; ++i) {
-        auto* command = new CreateSpaceCommand(0, QPointF(100 + 700 * i, 100), QPolygonF(QRectF(0, 0, 600, 500)), engine());
+        auto* command = new CreateSpaceCommand(0, QPointF(100 + 700 * i, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                               engine().editingContext(), engine().nextSpaceColour(),
+                                               engine().preferences());
         ASSERT_TRUE(undo->push(command));
         spaces.push_back(command->spaceId());
     }
-    auto* nested = new CreateSpaceCommand(spaces[0], QPointF(50, 50), QPolygonF(QRectF(0, 0, 300, 200)), engine());
+    auto* nested = new CreateSpaceCommand(spaces[0], QPointF(50, 50), QPolygonF(QRectF(0, 0, 300, 200)),
+                                          engine().editingContext(), engine().nextSpaceColour(),
+                                          engine().preferences());
     ASSERT_TRUE(undo->push(nested));
     spaces.push_back(nested->spaceId());
     for (const int32_t space : spaces) {
         ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space, {QPoint(60, 60), QPoint(160, 60), QPoint(260, 60)},
-                                                        engine())));
-        ASSERT_TRUE(undo->push(new CreateGroupCommand(space, engine())));
+                                                        engine().editingContext())));
+        ASSERT_TRUE(undo->push(new CreateGroupCommand(space, engine().editingContext(), engine().nextSpaceColour())));
         ASSERT_TRUE(undo->push(new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space), {80, 80}), false, engine())));
     }
     deliverPosted();

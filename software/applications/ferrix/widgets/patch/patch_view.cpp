@@ -201,7 +201,7 @@ void PatchView::unpatchSelected()
     }();
     if (entries.empty())
         return;
-    m_engine->undoManager()->push(new UnpatchFixturesCommand(entries, *m_engine));
+    m_engine->undoManager()->push(new UnpatchFixturesCommand(entries, m_engine->editingContext()));
 }
 
 void PatchView::resetForClosedProject()

@@ -503,7 +503,7 @@ void PatchView::NewFixturePainter::createFixtures()
         const uint64_t count = uint64_t(m_end - m_start) / m_footprint;
         const PatchIndex overlapped = model().recordsInChannels(m_highlight);
         m_engine->undoManager()->push(new CreateAndPatchFixturesCommand(
-            m_key, count, int32_t(model().universeId()), m_start, overlapped, *m_engine,
+            m_key, count, int32_t(model().universeId()), m_start, overlapped, m_engine->editingContext(),
             completionOf(m_selection, m_context->view)));
     }
     if (m_highlightShown)
@@ -610,7 +610,8 @@ void PatchView::ExistingFixturePainter::patchFixtures(const std::vector<int32_t>
         }
     }
     m_engine->undoManager()->push(
-        new PatchFixturesCommand(added, replaced, *m_engine, completionOf(m_selection, m_context->view)));
+        new PatchFixturesCommand(added, replaced, m_engine->editingContext(), completionOf(m_selection,
+                                                                                           m_context->view)));
 }
 
 // --- Record drags ---------------------------------------------------------------------------
@@ -711,7 +712,8 @@ void PatchView::PatchRecordDragHandler::copyPatch()
 {
     const PatchIndex replaced = model().recordsInChannels(m_dropSet);
     m_engine->undoManager()->push(
-        new PatchFixturesCommand(newEntries(), replaced, *m_engine, completionOf(m_selection, m_context->view)));
+        new PatchFixturesCommand(newEntries(), replaced, m_engine->editingContext(), completionOf(m_selection,
+                                                                                                  m_context->view)));
 }
 
 void PatchView::PatchRecordDragHandler::movePatch()
@@ -723,7 +725,8 @@ void PatchView::PatchRecordDragHandler::movePatch()
             replaced.addPatch(record.fixture, record.patchPoint, universe, uint16_t(record.start));
     }
     m_engine->undoManager()->push(
-        new PatchFixturesCommand(newEntries(), replaced, *m_engine, completionOf(m_selection, m_context->view)));
+        new PatchFixturesCommand(newEntries(), replaced, m_engine->editingContext(), completionOf(m_selection,
+                                                                                                  m_context->view)));
 }
 
 PatchModel::Records PatchView::PatchRecordDragHandler::previewRecords() const

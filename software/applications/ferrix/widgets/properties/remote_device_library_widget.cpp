@@ -57,5 +57,5 @@ void RemoteDeviceLibraryWidget::activate(const QModelIndex& index)
     bool ok = false;
     const uint value = index.data(Qt::UserRole).toUInt(&ok);
     const uint8_t type = ok ? uint8_t(value) : 0;
-    m_engine->undoManager()->push(new CreateRemoteDeviceCommand(type, *m_engine));
+    m_engine->undoManager()->push(new CreateRemoteDeviceCommand(type, m_engine->editingContext()));
 }
