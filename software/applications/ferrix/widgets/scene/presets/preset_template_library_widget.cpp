@@ -66,7 +66,7 @@ QSize PresetTemplateLibraryWidget::sizeBeforeShown() const
     int width = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
     for (int row = 0; row < count(); ++row)
         width = std::max(width, metrics.boundingRect(itemText(row)).width() + icons.width() + 4);
-    const int height = std::max(std::max(metrics.height(), 14) + 2, icons.height() + 4);
+    const int height = std::max(std::max(metrics.height(), 14) + 2, icons.height() + 2);
     QStyleOptionComboBox option;
     option.initFrom(this);
     option.editable = isEditable();
