@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +95,11 @@ namespace {
 class FirstLandingPaintLog : public QObject
 {
 public:
-    explicit FirstLandingPaintLog(QWidget* page) : QObject(page) { page->installEventFilter(this); }
+    // The callback runs right after the line.
+    FirstLandingPaintLog(QWidget* page, std::function<void()> then) : QObject(page), m_then(std::move(then))
+    {
+        page->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -103,6 +109,8 @@ public:
                 this,
                 [this] {
                     logMessage(ApplicationLogCategory, DebugLogSeverity, "Landing page painted");
+                    if (m_then)
+                        m_then();
                     deleteLater();
                 },
                 Qt::QueuedConnection);
@@ -114,6 +122,8 @@ private:
     static constexpr unsigned ApplicationLogCategory = 7;
     // The lowest: a developer's note, no warning.
     static constexpr int DebugLogSeverity = 0;
+
+    std::function<void()> m_then;
 };
 
 } // namespace
@@ -471,21 +481,85 @@ void ZelvoGui::buildContent()
         return;
     m_built = true;
 
-    // 1. Pages and panes.
+    // 1. The landing page and the stack of pages. The project page follows once the landing
+    // page has painted (or when first asked for), so that the start shows the landing page
+    // without waiting for the panes it does not show.
     m_landingPage = new QWidget(this);
     m_landingPage->setObjectName(QStringLiteral("landingPage"));
-    m_projectPage = new QWidget(this);
-    m_projectPage->setObjectName(QStringLiteral("projectPage"));
     m_landingWidget = new LandingWidget(m_application ? m_application->recentFiles() : nullptr,
                                         m_engine ? m_engine->notificationMonitor() : nullptr,
                                         m_engine ? m_engine->announcementDatabase() : nullptr, m_landingPage);
-    m_backdrop = new QWidget(m_projectPage);
-    m_backdrop->setObjectName(QStringLiteral("backdrop"));
-    m_backdrop->setAutoFillBackground(true);
     m_pages = new PageScrolling::CurrentPageStack(this);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);
-    m_pages->addWidget(m_projectPage);
+
+    // 2. The main menu, which both pages' tool bars open.
+    createMainMenu();
+
+    // 3. The landing tool bar.
+    m_landingToolBar = new QToolBar(m_landingPage);
+    m_landingToolBar->setObjectName(QStringLiteral("landingToolBar"));
+    m_landingToolBar->addWidget(createMenuButton(m_landingToolBar));
+    auto* landingSpacer = new QWidget(m_landingToolBar);
+    landingSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_landingToolBar->addWidget(landingSpacer);
+    for (QAction* action : guidanceActions())
+        m_landingToolBar->addAction(action);
+
+    // 4. Layout.
+    auto* landingLayout = new QVBoxLayout(m_landingPage);
+    landingLayout->setContentsMargins(0, 0, 0, 0);
+    landingLayout->setSpacing(0);
+    landingLayout->addWidget(m_landingToolBar);
+    landingLayout->addWidget(m_landingWidget, 1);
+
+    // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
+    // them, so that the window itself always fits the screen.
+    m_pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(m_pagesScroller, 1);
+    showPage(m_landingPage);
+    new FirstLandingPaintLog(m_landingWidget, [this] {
+        // Made while the user looks at the landing page, so that New and Open find it ready.
+        QTimer::singleShot(0, this, [this] { ensureProjectPage(); });
+    });
+
+    // 5. The overlays.
+    m_progressOverlay = new ZelvoProgressOverlayWidget(this);
+
+    // 6. Texts and style.
+    retranslateUi();
+    updateStyle();
+
+    // 7. Geometry: 1024 x 768 at 96 dpi at most, centred on the primary screen, unless the
+    // user's own is stored.
+    QRect defaultRect(0, 0, scaled(1024), scaled(768));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        defaultRect.setSize(defaultRect.size().boundedTo(available.size()));
+        defaultRect.moveTopLeft(available.topLeft() + QPoint((available.width() - defaultRect.width()) / 2,
+                                                             (available.height() - defaultRect.height()) / 2));
+    }
+    VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
+
+    // Over everything else: the running walkthrough's step.
+    if (m_engine && m_engine->walkthroughExecutor())
+        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
+}
+
+void ZelvoGui::ensureProjectPage()
+{
+    if (!m_built || m_projectPage)
+        return;
+
+    // 1. Pages and panes.
+    m_projectPage = new QWidget(this);
+    m_projectPage->setObjectName(QStringLiteral("projectPage"));
+    m_projectPage->setEnabled(m_contentEnabled);
+    m_backdrop = new QWidget(m_projectPage);
+    m_backdrop->setObjectName(QStringLiteral("backdrop"));
+    m_backdrop->setAutoFillBackground(true);
     if (m_engine && m_engine->planScene()) {
         m_canvasView = new ZelvoPlanView(*m_engine);
         m_planView = m_canvasView;
@@ -507,24 +581,13 @@ void ZelvoGui::buildContent()
     if (m_patchWidgetHook)
         m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
 
-    // 2. The painter pane with its popover action, and the main menu.
+    // 2. The painter pane with its popover action.
     createPainterWidget();
-    createMainMenu();
 
-    // 3. The landing tool bar.
-    m_landingToolBar = new QToolBar(m_landingPage);
-    m_landingToolBar->setObjectName(QStringLiteral("landingToolBar"));
-    m_landingToolBar->addWidget(createMenuButton(m_landingToolBar));
-    auto* landingSpacer = new QWidget(m_landingToolBar);
-    landingSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_landingToolBar->addWidget(landingSpacer);
-    for (QAction* action : guidanceActions())
-        m_landingToolBar->addAction(action);
-
-    // 4. The canvas tool bar.
+    // 3. The canvas tool bar.
     createToolBar();
 
-    // 5. Layout.
+    // 4. Layout.
     const QStyle* style = this->style();
     auto* canvasColumn = new QWidget();
     auto* canvasLayout = new QVBoxLayout(canvasColumn);
@@ -570,49 +633,24 @@ void ZelvoGui::buildContent()
     projectLayout->addWidget(m_backdrop, 0, 0);
     projectLayout->addWidget(projectArea, 0, 0);
 
-    auto* landingLayout = new QVBoxLayout(m_landingPage);
-    landingLayout->setContentsMargins(0, 0, 0, 0);
-    landingLayout->setSpacing(0);
-    landingLayout->addWidget(m_landingToolBar);
-    landingLayout->addWidget(m_landingWidget, 1);
-
-    // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
-    // them, so that the window itself always fits the screen.
-    m_pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
-    QScrollArea* pagesScroller = m_pagesScroller;
+    // Behind the page shown; only the shown page's least size counts.
+    m_pages->addWidget(m_projectPage);
+    showPage(m_pages->currentWidget());
     // A pane that grows wider (another page of properties) may leave the window short.
     m_projectPage->installEventFilter(this);
-    auto* windowLayout = new QVBoxLayout(this);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(pagesScroller, 1);
-    showPage(m_landingPage);
-    new FirstLandingPaintLog(m_landingWidget);
 
-    // 6. The overlays.
-    m_progressOverlay = new ZelvoProgressOverlayWidget(this);
-
-    // 7. Splitter sizes kept from run to run, each of its second pane.
+    // 5. Splitter sizes kept from run to run, each of its second pane.
     SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
     splitters.addSplitter(m_browserSplitter, 1, QString::fromLatin1(BROWSER_SPLITTER_KEY), 0);
     splitters.addSplitter(m_contextSplitter, 1, QString::fromLatin1(CONTEXT_SPLITTER_KEY), 0);
-
-    // 8. Texts and style.
-    retranslateUi();
-    updateStyle();
-
-    // 9. Geometry: 1024 x 768 at 96 dpi at most, centred on the primary screen, unless the
-    // user's own is stored.
-    QRect defaultRect(0, 0, scaled(1024), scaled(768));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        defaultRect.setSize(defaultRect.size().boundedTo(available.size()));
-        defaultRect.moveTopLeft(available.topLeft() + QPoint((available.width() - defaultRect.width()) / 2,
-                                                             (available.height() - defaultRect.height()) / 2));
-    }
-    VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
     splitters.restoreGeometry();
 
-    // 10. The panes the user chose to see, as far as the window has room for them.
+    // 6. Texts, style and the painting state the modes set so far.
+    retranslateUi();
+    updateStyle();
+    m_addAction->setEnabled(m_paintingEnabled);
+
+    // 7. The panes the user chose to see, as far as the window has room for them.
     applyPaneVisibility();
     if (ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
@@ -622,7 +660,7 @@ void ZelvoGui::buildContent()
     }
     fitPanesToWidth(true);
 
-    // 11. Ctrl+G makes a group wherever the user is on the project page, not only while a
+    // 8. Ctrl+G makes a group wherever the user is on the project page, not only while a
     // page that shows the grouping buttons is open.
     if (EnginePropertyModels* models = m_engine ? m_engine->propertyModels() : nullptr) {
         if (QAction* fromSelection = models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction))
@@ -630,10 +668,14 @@ void ZelvoGui::buildContent()
         if (QAction* empty = models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction))
             m_projectPage->addAction(empty);
     }
+}
 
-    // Over everything else: the running walkthrough's step.
-    if (m_engine && m_engine->walkthroughExecutor())
-        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
+ZelvoGui* ZelvoGui::madeProjectPage() const
+{
+    // The project page's parts are made on first use: whoever asks for one gets it.
+    auto* self = const_cast<ZelvoGui*>(this);
+    self->ensureProjectPage();
+    return self;
 }
 
 QWidget* ZelvoGui::paneOfPreference(uint id) const
@@ -784,32 +826,32 @@ void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
 
 QWidget* ZelvoGui::planView() const
 {
-    return m_planView;
+    return madeProjectPage()->m_planView;
 }
 
 QWidget* ZelvoGui::browser() const
 {
-    return m_browser;
+    return madeProjectPage()->m_browser;
 }
 
 QWidget* ZelvoGui::propertiesPane() const
 {
-    return m_propertiesPane;
+    return madeProjectPage()->m_propertiesPane;
 }
 
 QWidget* ZelvoGui::contextPane() const
 {
-    return m_contextPane;
+    return madeProjectPage()->m_contextPane;
 }
 
 PainterWidget* ZelvoGui::painterWidget() const
 {
-    return m_painterWidget.data();
+    return madeProjectPage()->m_painterWidget.data();
 }
 
 QWidget* ZelvoGui::stateToolBar() const
 {
-    return m_stateToolBar;
+    return madeProjectPage()->m_stateToolBar;
 }
 
 void ZelvoGui::showPage(QWidget* page)
@@ -861,6 +903,7 @@ void ZelvoGui::onProjectActivated()
     m_downloadProjectAction->setEnabled(false);
     updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(true);
+    ensureProjectPage();
     showPage(m_projectPage);
     fitPanesToWidth(true);
     if (m_contextPane)
@@ -908,6 +951,7 @@ bool ZelvoGui::filterEvent(QObject* receiver, QEvent* event)
 
 void ZelvoGui::setContentEnabled(bool enabled)
 {
+    m_contentEnabled = enabled;
     if (m_projectPage)
         m_projectPage->setEnabled(enabled);
 }
@@ -919,6 +963,7 @@ std::unique_ptr<ProgressHandler> ZelvoGui::createProgressHandler()
 
 void ZelvoGui::setPaintingEnabled(bool enabled)
 {
+    m_paintingEnabled = enabled;
     if (m_addAction)
         m_addAction->setEnabled(enabled);
     if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas))

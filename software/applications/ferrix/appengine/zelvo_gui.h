@@ -41,7 +41,9 @@ class ZelvoPopoverWidgetDelegate;
 // open and the project page (canvas, browser, properties and context panes) while one is.
 // It owns the main menu, the canvas tool bar and a few actions of its own, keeps its
 // title, geometry and splitter sizes, and hands selection and object events from the
-// engine to its panes. Made empty by the engine, filled once by buildContent at launch.
+// engine to its panes. Made empty by the engine, filled once by buildContent at launch with
+// the landing page; the project page follows once the landing page has painted, or when
+// one of its parts is first asked for.
 class ZelvoGui : public TranslatableWidget<QWidget>
 {
     Q_OBJECT
@@ -82,21 +84,23 @@ public:
     // --- Parts, for the engine and for tests ----------------------------------------------
     bool isLandingPageShown() const;
     QWidget* landingPage() const { return m_landingPage; }
-    QWidget* projectPage() const { return m_projectPage; }
+    // The project page and its parts are made when first asked for (or once the landing
+    // page has painted): null only before buildContent.
+    QWidget* projectPage() const { return madeProjectPage()->m_projectPage; }
     QMenu* mainMenu() const { return m_mainMenu.get(); }
     RecentFileMenu* openRecentMenu() const { return m_openRecentMenu; }
-    QToolBar* canvasToolBar() const { return m_canvasToolBar; }
+    QToolBar* canvasToolBar() const { return madeProjectPage()->m_canvasToolBar; }
     QToolBar* landingToolBar() const { return m_landingToolBar; }
-    QSplitter* browserSplitter() const { return m_browserSplitter; }
-    QSplitter* contextSplitter() const { return m_contextSplitter; }
+    QSplitter* browserSplitter() const { return madeProjectPage()->m_browserSplitter; }
+    QSplitter* contextSplitter() const { return madeProjectPage()->m_contextSplitter; }
     QWidget* planView() const;
     QWidget* browser() const;
     QWidget* propertiesPane() const;
     QWidget* contextPane() const;
-    PropertiesWidget* propertiesWidget() const { return m_propertiesPane; }
-    ContextWidget* contextWidget() const { return m_contextPane; }
+    PropertiesWidget* propertiesWidget() const { return madeProjectPage()->m_propertiesPane; }
+    ContextWidget* contextWidget() const { return madeProjectPage()->m_contextPane; }
     QWidget* stateToolBar() const;
-    StateToolBar* stateToolBarWidget() const { return m_stateToolBar; }
+    StateToolBar* stateToolBarWidget() const { return madeProjectPage()->m_stateToolBar; }
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
@@ -108,7 +112,7 @@ public:
     // In developer mode only: opens the widget gallery; null otherwise.
     QAction* styleHelperAction() const { return m_styleHelperAction; }
     QAction* mainMenuAction() const;
-    PopoverWidgetAction* addAction() const { return m_addAction; }
+    PopoverWidgetAction* addAction() const { return madeProjectPage()->m_addAction; }
     PlanItemVisibilityMaskAction* canvasFilterAction() const { return m_canvasFilterAction; }
     // The popover look installed for the whole application by the first window's style
     // update; null before it. It lives as long as the process, as popovers closed by a
@@ -134,6 +138,10 @@ private:
     // Follows the editor's modes: painting is off while a mode edits on the canvas.
     void connectStates();
     void createPainterWidget();
+    // Makes the project page with its panes and tool bar once, after buildContent.
+    void ensureProjectPage();
+    // This window with its project page made, for the accessors of its parts.
+    ZelvoGui* madeProjectPage() const;
     void createMainMenu();
     // The release notice, the help centre and, in developer mode, the widget gallery.
     QList<QAction*> guidanceActions() const;
@@ -202,4 +210,7 @@ private:
     bool m_fittingPanes = false;
     bool m_fitPending = false;
     bool m_built = false;
+    // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
+    bool m_contentEnabled = true;
+    bool m_paintingEnabled = true;
 };

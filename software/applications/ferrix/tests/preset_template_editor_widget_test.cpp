@@ -171,6 +171,40 @@ TEST_F(PresetPickerTest, StyleFilterCountsHiddenPresetsAndResults)
     EXPECT_EQ(popup->effectModel()->rowCount(), 51);
 }
 
+// The box sits on properties pages made with the window and mostly never shown: laying out
+// a page round it, hidden, renders no template's picture; showing it renders those it shows,
+// and then its size counts them.
+TEST_F(PresetPickerTest, PicturesAreRenderedOnlyOnceTheBoxIsShown)
+{
+    activate(0, false);
+    const auto rendered = [this] {
+        int count = 0;
+        for (std::size_t i = 0; i < m_library.size(); ++i)
+            count += m_library.entry(i).iconRendered ? 1 : 0;
+        return count;
+    };
+    QWidget page;
+    auto* layout = new QGridLayout(&page);
+    auto* combo = new PresetTemplateLibraryWidget(m_library, m_spaces);
+    layout->addWidget(combo, 0, 0);
+    combo->showPresetTemplate(5);
+    const QSize hidden = page.sizeHint();
+    page.minimumSizeHint();
+    layout->activate();
+    QCoreApplication::sendPostedEvents();
+    // The current template's own picture may be asked for as the box reports its current
+    // item; none of the others is.
+    EXPECT_LE(rendered(), 1) << "nothing drawn before the box is seen";
+    EXPECT_GE(combo->sizeHint().width(), combo->iconSize().width()) << "room for a picture all the same";
+
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(rendered(), 0);
+    EXPECT_EQ(page.sizeHint().height(), hidden.height()) << "as tall as judged before";
+    EXPECT_EQ(combo->sizeHint(), combo->QComboBox::sizeHint()) << "shown, the box's own size";
+}
+
 TEST(PresetPickerSegments, SegmentsFollowWhatThereIsToPick)
 {
     struct Case

@@ -18,6 +18,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "widgets/properties_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "appengine/feed/announcement_database.h"
 #include "widgets/svg_view.h"
@@ -329,6 +330,31 @@ TEST_F(ZelvoGuiTest, PreferencesShowAndHideTheirPanes)
         EXPECT_FALSE(row.pane->isVisibleTo(&window())) << row.id;
         preferences->setValue(row.id, before);
     }
+}
+
+// The start shows the landing page without making the project page: that follows once the
+// landing page has painted, or at once when one of its parts is asked for first.
+TEST_F(ZelvoGuiTest, TheProjectPageIsMadeAfterTheLandingPageHasPainted)
+{
+    auto other = anotherWindow();
+    other->buildContent();
+    EXPECT_EQ(other->findChild<QWidget*>(QStringLiteral("projectPage")), nullptr);
+    EXPECT_EQ(other->findChild<PropertiesWidget*>(), nullptr);
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->findChild<QWidget*>(QStringLiteral("projectPage")) != nullptr; }));
+    EXPECT_TRUE(other->isLandingPageShown());
+    EXPECT_NE(other->findChild<PropertiesWidget*>(), nullptr);
+    forget(std::move(other));
+
+    auto asked = anotherWindow();
+    asked->buildContent();
+    ASSERT_NE(asked->propertiesWidget(), nullptr) << "made when first asked for";
+    EXPECT_EQ(asked->propertiesPane(), asked->propertiesWidget());
+    EXPECT_TRUE(asked->projectPage()->isAncestorOf(asked->propertiesWidget()));
+    EXPECT_TRUE(asked->projectPage()->isAncestorOf(asked->canvasToolBar()));
+    EXPECT_TRUE(asked->isLandingPageShown());
+    forget(std::move(asked));
 }
 
 TEST_F(ZelvoGuiTest, AFirstStartIsCentredAtMost1024By768)

@@ -1,37 +1,175 @@
 #include "media/media_reader.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
+
+#include <dlfcn.h>
+
+#include <QtCore/QtGlobal>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
+#include <libswscale/version.h>
 }
 
-namespace media_reader_detail {
+
+// FFmpeg and the libraries it brings (about a hundred: codecs, hardware decoders, their
+// own dependencies) are loaded when a media file is first opened, not when the program
+// starts: most sessions never read one, and linking them at start cost a good part of the
+// start. They are found by their sonames, those of the headers built against, through the
+// dynamic loader's usual search, as the program's own dependencies are. Once loaded they
+// stay for the life of the process.
+namespace media_reader_ffmpeg {
+
+enum Library
+{
+    Avutil,
+    Swscale,
+    Avcodec,
+    Avformat,
+    LibraryCount
+};
+
+#define KORVEL_FFMPEG_FUNCTIONS(X) \
+    X(Avutil, av_channel_layout_default) \
+    X(Avutil, av_channel_layout_uninit) \
+    X(Avutil, av_dict_copy) \
+    X(Avutil, av_dict_free) \
+    X(Avutil, av_dict_set) \
+    X(Avutil, av_frame_alloc) \
+    X(Avutil, av_frame_free) \
+    X(Avutil, av_frame_unref) \
+    X(Avutil, av_freep) \
+    X(Avutil, av_image_check_size) \
+    X(Avutil, av_image_fill_arrays) \
+    X(Avutil, av_image_get_buffer_size) \
+    X(Avutil, av_log_default_callback) \
+    X(Avutil, av_log_set_callback) \
+    X(Avutil, av_malloc) \
+    X(Avutil, av_rescale) \
+    X(Swscale, sws_freeContext) \
+    X(Swscale, sws_getCoefficients) \
+    X(Swscale, sws_getContext) \
+    X(Swscale, sws_scale) \
+    X(Swscale, sws_setColorspaceDetails) \
+    X(Avcodec, av_packet_alloc) \
+    X(Avcodec, av_packet_free) \
+    X(Avcodec, av_packet_unref) \
+    X(Avcodec, avcodec_alloc_context3) \
+    X(Avcodec, avcodec_find_decoder) \
+    X(Avcodec, avcodec_flush_buffers) \
+    X(Avcodec, avcodec_free_context) \
+    X(Avcodec, avcodec_open2) \
+    X(Avcodec, avcodec_parameters_to_context) \
+    X(Avcodec, avcodec_receive_frame) \
+    X(Avcodec, avcodec_send_packet) \
+    X(Avformat, av_find_input_format) \
+    X(Avformat, av_probe_input_buffer2) \
+    X(Avformat, av_read_frame) \
+    X(Avformat, avformat_alloc_context) \
+    X(Avformat, avformat_close_input) \
+    X(Avformat, avformat_find_stream_info) \
+    X(Avformat, avformat_open_input) \
+    X(Avformat, avformat_seek_file) \
+    X(Avformat, avio_closep) \
+    X(Avformat, avio_open2)
+
+struct Functions
+{
+#define KORVEL_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
+    KORVEL_FFMPEG_FUNCTIONS(KORVEL_FFMPEG_POINTER)
+#undef KORVEL_FFMPEG_POINTER
+    // False when a library or one of its functions could not be loaded: no file opens then.
+    bool loaded = false;
+};
+
+std::atomic<bool> loadedFlag{false};
 
 // The scaler warns about this for every full-range YUV source although the reader sets the
 // range itself.
 constexpr const char* droppedLogMessage = "deprecated pixel format used, make sure you did set range correctly\n";
 
+// Set before the filter goes in.
+decltype(&::av_log_default_callback) defaultLogCallback = nullptr;
+
 void logFilter(void* context, int level, const char* format, va_list arguments)
 {
     if (format && std::strcmp(format, droppedLogMessage) == 0)
         return;
-    av_log_default_callback(context, level, format, arguments);
+    defaultLogCallback(context, level, format, arguments);
 }
 
-// The FFmpeg log callback is process-wide: swapping it around each scaler creation would
-// race between readers on other threads, so the filter goes in once and stays.
-void installLogFilter()
+Functions load()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { av_log_set_callback(&logFilter); });
+    static constexpr const char* sonames[LibraryCount] = {
+        "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+        "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+        "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+        "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+    };
+    void* handles[LibraryCount] = {};
+    for (int library = 0; library < LibraryCount; ++library) {
+        handles[library] = dlopen(sonames[library], RTLD_NOW | RTLD_LOCAL);
+        if (!handles[library]) {
+            const char* error = dlerror();
+            qWarning("Media files cannot be read: %s", error ? error : sonames[library]);
+            return {};
+        }
+    }
+    Functions functions;
+    bool complete = true;
+#define KORVEL_FFMPEG_RESOLVE(library, name)                                                    \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));     \
+    if (!functions.name) {                                                                      \
+        qWarning("Media files cannot be read: %s lacks %s", sonames[library], #name);          \
+        complete = false;                                                                       \
+    }
+    KORVEL_FFMPEG_FUNCTIONS(KORVEL_FFMPEG_RESOLVE)
+#undef KORVEL_FFMPEG_RESOLVE
+    if (!complete)
+        return {};
+    functions.loaded = true;
+    // The FFmpeg log callback is process-wide: swapping it around each scaler creation
+    // would race between readers on other threads, so the filter goes in once and stays.
+    defaultLogCallback = functions.av_log_default_callback;
+    functions.av_log_set_callback(&logFilter);
+    return functions;
 }
+
+} // namespace media_reader_ffmpeg
+
+namespace {
+
+// FFmpeg's functions, the libraries loaded on the first call (from any thread).
+const media_reader_ffmpeg::Functions& av()
+{
+    static const media_reader_ffmpeg::Functions functions = [] {
+        media_reader_ffmpeg::Functions loaded = media_reader_ffmpeg::load();
+        media_reader_ffmpeg::loadedFlag.store(loaded.loaded, std::memory_order_release);
+        return loaded;
+    }();
+    return functions;
+}
+
+// Whether the libraries are in, without loading them: a reader that never opened a file
+// has nothing of FFmpeg's to free.
+bool ffmpegLoaded()
+{
+    return media_reader_ffmpeg::loadedFlag.load(std::memory_order_acquire);
+}
+
+} // namespace
+
+namespace media_reader_detail {
+
+
+
 
 struct OutputFormat
 {
@@ -64,7 +202,7 @@ const OutputFormat* findOutputFormat(int32_t imageFormat)
 bool validDimensions(int width, int height)
 {
     return width > 0 && height > 0 && width <= MediaReader::MAX_DIMENSION && height <= MediaReader::MAX_DIMENSION
-        && av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0;
+        && av().av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0;
 }
 
 // Demuxers that read further files named inside the one given: playlists, concatenation
@@ -103,10 +241,10 @@ int openOnlyTheFileItself(AVFormatContext* context, AVIOContext** pb, const char
         return AVERROR(EPERM);
     AVDictionary* own = nullptr;
     if (options)
-        av_dict_copy(&own, *options, 0);
-    av_dict_set(&own, "protocol_whitelist", "file", 0);
-    const int result = avio_open2(pb, url, flags, &context->interrupt_callback, &own);
-    av_dict_free(&own);
+        av().av_dict_copy(&own, *options, 0);
+    av().av_dict_set(&own, "protocol_whitelist", "file", 0);
+    const int result = av().avio_open2(pb, url, flags, &context->interrupt_callback, &own);
+    av().av_dict_free(&own);
     return result;
 }
 
@@ -116,13 +254,13 @@ int probeLocalFormat(const QByteArray& url, const AVInputFormat** format)
 {
     AVIOContext* pb = nullptr;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int result = avio_open2(&pb, url.constData(), AVIO_FLAG_READ, nullptr, &options);
-    av_dict_free(&options);
+    av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int result = av().avio_open2(&pb, url.constData(), AVIO_FLAG_READ, nullptr, &options);
+    av().av_dict_free(&options);
     if (result < 0)
         return result;
-    result = av_probe_input_buffer2(pb, format, url.constData(), nullptr, 0, 0);
-    avio_closep(&pb);
+    result = av().av_probe_input_buffer2(pb, format, url.constData(), nullptr, 0, 0);
+    av().avio_closep(&pb);
     return result < 0 ? result : 0;
 }
 
@@ -136,6 +274,8 @@ int openLocalInput(AVFormatContext** context, const QString& path)
 {
     if (path.isEmpty())
         return AVERROR(EINVAL);
+    if (!av().loaded)
+        return AVERROR(ENOSYS);
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     const AVInputFormat* format = nullptr;
     if (const int probed = probeLocalFormat(url, &format); probed < 0)
@@ -143,19 +283,19 @@ int openLocalInput(AVFormatContext** context, const QString& path)
     if (!format || refersToOtherFiles(format))
         return AVERROR(EPERM);
     if (isStillImagePipe(format))
-        format = av_find_input_format("image2");
+        format = av().av_find_input_format("image2");
 
-    *context = avformat_alloc_context();
+    *context = av().avformat_alloc_context();
     if (!*context)
         return AVERROR(ENOMEM);
     (*context)->io_open = &openOnlyTheFileItself;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av().av_dict_set(&options, "protocol_whitelist", "file", 0);
     // A name such as "frame%d.png" would otherwise be read as a numbered sequence.
-    av_dict_set(&options, "pattern_type", "none", 0);
+    av().av_dict_set(&options, "pattern_type", "none", 0);
     // On failure the context is freed and the pointer cleared.
-    const int result = avformat_open_input(context, url.constData(), format, &options);
-    av_dict_free(&options);
+    const int result = av().avformat_open_input(context, url.constData(), format, &options);
+    av().av_dict_free(&options);
     return result;
 }
 
@@ -168,12 +308,12 @@ int openDecoder(AVCodecContext* context, const AVCodec* decoder)
     // packets and pictures to each other through atomics of their own, which it cannot see:
     // a thread-sanitizer build decodes on the calling thread, to the same pictures, so that
     // what it reports is this program's.
-    av_dict_set(&options, "threads", "1", 0);
+    av().av_dict_set(&options, "threads", "1", 0);
 #else
-    av_dict_set(&options, "threads", "auto", 0);
+    av().av_dict_set(&options, "threads", "auto", 0);
 #endif
-    const int result = avcodec_open2(context, decoder, &options);
-    av_dict_free(&options);
+    const int result = av().avcodec_open2(context, decoder, &options);
+    av().av_dict_free(&options);
     return result;
 }
 
@@ -208,7 +348,7 @@ bool MediaReader::open(const QString& path)
     const char* formatName = m_formatContext->iformat ? m_formatContext->iformat->name : "";
     if (std::strcmp(formatName, "gif") == 0)
         return fail();
-    if (avformat_find_stream_info(m_formatContext, nullptr) < 0 || m_formatContext->duration == AV_NOPTS_VALUE)
+    if (av().avformat_find_stream_info(m_formatContext, nullptr) < 0 || m_formatContext->duration == AV_NOPTS_VALUE)
         return fail();
 
     for (unsigned i = 0; i < m_formatContext->nb_streams && (m_videoStreamIndex < 0 || m_audioStreamIndex < 0); ++i) {
@@ -226,18 +366,18 @@ bool MediaReader::open(const QString& path)
     if (!validTimeBase(stream->time_base))
         return fail();
 
-    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_decoder = av().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!m_decoder)
         return fail();
-    m_decoderContext = avcodec_alloc_context3(m_decoder);
-    if (!m_decoderContext || avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0
+    m_decoderContext = av().avcodec_alloc_context3(m_decoder);
+    if (!m_decoderContext || av().avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0
         || m_decoderContext->pix_fmt == AV_PIX_FMT_NONE)
         return fail();
     if (openDecoder(m_decoderContext, m_decoder) < 0)
         return fail();
 
-    m_decodedFrame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_decodedFrame = av().av_frame_alloc();
+    m_packet = av().av_packet_alloc();
     if (!m_decodedFrame || !m_packet)
         return fail();
     m_decodeState = 0;
@@ -253,10 +393,13 @@ bool MediaReader::open(const QString& path)
 
 void MediaReader::freeScaler()
 {
-    sws_freeContext(m_scaler);
+    // Without the libraries nothing of theirs was allocated.
+    if (ffmpegLoaded()) {
+        av().sws_freeContext(m_scaler);
+        av().av_frame_free(&m_scaledFrame);
+        av().av_freep(&m_scaledBuffer);
+    }
     m_scaler = nullptr;
-    av_frame_free(&m_scaledFrame);
-    av_freep(&m_scaledBuffer);
     m_outputSize = QSize();
     m_image = Image();
 }
@@ -269,8 +412,10 @@ static void closeDecoding(AVFormatContext*& formatContext, AVCodecContext*& deco
         for (unsigned i = 0; i < formatContext->nb_streams; ++i)
             formatContext->streams[i]->discard = AVDISCARD_ALL;
     }
-    avcodec_free_context(&decoderContext);
-    avformat_close_input(&formatContext);
+    if (!ffmpegLoaded())
+        return;
+    av().avcodec_free_context(&decoderContext);
+    av().avformat_close_input(&formatContext);
 }
 
 void MediaReader::close()
@@ -278,8 +423,10 @@ void MediaReader::close()
     freeScaler();
     closeDecoding(m_formatContext, m_decoderContext);
     m_decoder = nullptr;
-    av_packet_free(&m_packet);
-    av_frame_free(&m_decodedFrame);
+    if (ffmpegLoaded()) {
+        av().av_packet_free(&m_packet);
+        av().av_frame_free(&m_decodedFrame);
+    }
     m_videoStreamIndex = -1;
     m_audioStreamIndex = -1;
     m_lastPosition = INT64_MAX;
@@ -307,7 +454,7 @@ qint64 MediaReader::duration() const
         return 0;
     const AVStream* stream = m_formatContext->streams[m_videoStreamIndex];
     if (stream->duration != AV_NOPTS_VALUE)
-        return av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
+        return av().av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
     const qint64 container = m_formatContext->duration / 1000;
     return double(container) >= m_minimumDuration ? container : 0;
 }
@@ -361,21 +508,20 @@ bool MediaReader::setOutputSize(const QSize& size)
     if (!validDimensions(size.width(), size.height()) || !validDimensions(sourceWidth, sourceHeight))
         return false;
 
-    const int bufferSize = av_image_get_buffer_size(output->pixelFormat, size.width(), size.height(), 1);
+    const int bufferSize = av().av_image_get_buffer_size(output->pixelFormat, size.width(), size.height(), 1);
     if (bufferSize <= 0)
         return false;
-    m_scaledFrame = av_frame_alloc();
-    m_scaledBuffer = static_cast<uint8_t*>(av_malloc(size_t(bufferSize)));
+    m_scaledFrame = av().av_frame_alloc();
+    m_scaledBuffer = static_cast<uint8_t*>(av().av_malloc(size_t(bufferSize)));
     if (!m_scaledFrame || !m_scaledBuffer
-        || av_image_fill_arrays(m_scaledFrame->data, m_scaledFrame->linesize, m_scaledBuffer, output->pixelFormat,
+        || av().av_image_fill_arrays(m_scaledFrame->data, m_scaledFrame->linesize, m_scaledBuffer, output->pixelFormat,
                                 size.width(), size.height(), 1)
                < 0) {
         freeScaler();
         return false;
     }
 
-    installLogFilter();
-    m_scaler = sws_getContext(sourceWidth, sourceHeight, m_decoderContext->pix_fmt, size.width(), size.height(),
+    m_scaler = av().sws_getContext(sourceWidth, sourceHeight, m_decoderContext->pix_fmt, size.width(), size.height(),
                               output->pixelFormat, output->flags, nullptr, nullptr, nullptr);
     if (!m_scaler) {
         freeScaler();
@@ -389,8 +535,8 @@ bool MediaReader::setOutputSize(const QSize& size)
         if (sourceSpace == AVCOL_SPC_UNSPECIFIED)
             sourceSpace = guessColourSpace(sourceWidth, sourceHeight);
         const int sourceFull = m_decoderContext->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        sws_setColorspaceDetails(m_scaler, sws_getCoefficients(sourceSpace), sourceFull,
-                                 sws_getCoefficients(AVCOL_SPC_BT470BG), output->fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
+        av().sws_setColorspaceDetails(m_scaler, av().sws_getCoefficients(sourceSpace), sourceFull,
+                                 av().sws_getCoefficients(AVCOL_SPC_BT470BG), output->fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
     }
     m_outputSize = size;
     return true;
@@ -411,7 +557,7 @@ void MediaReader::deliverFrame(const QSize& size, const FrameCallback& callback)
         if (!setOutputSize(size) || !matches())
             return;
     }
-    sws_scale(m_scaler, m_decodedFrame->data, m_decodedFrame->linesize, 0, m_scalerSource.height(),
+    av().sws_scale(m_scaler, m_decodedFrame->data, m_decodedFrame->linesize, 0, m_scalerSource.height(),
               m_scaledFrame->data, m_scaledFrame->linesize);
     switch (m_outputFormat) {
     case Image::FormatRgb32:
@@ -432,18 +578,18 @@ void MediaReader::deliverFrame(const QSize& size, const FrameCallback& callback)
     }
     if (callback) {
         const AVRational timeBase = m_formatContext->streams[m_videoStreamIndex]->time_base;
-        callback(av_rescale(m_decodedFrame->best_effort_timestamp, int64_t(timeBase.num) * 1000, timeBase.den), m_image);
+        callback(av().av_rescale(m_decodedFrame->best_effort_timestamp, int64_t(timeBase.num) * 1000, timeBase.den), m_image);
     }
 }
 
 bool MediaReader::seek(int64_t timestamp)
 {
-    if (avformat_seek_file(m_formatContext, m_videoStreamIndex, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
+    if (av().avformat_seek_file(m_formatContext, m_videoStreamIndex, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
         m_decodeState = 0xFF;
         return false;
     }
     m_decodeState = 1;
-    avcodec_flush_buffers(m_decoderContext);
+    av().avcodec_flush_buffers(m_decoderContext);
     return true;
 }
 
@@ -461,7 +607,7 @@ bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const F
     AVStream* stream = m_formatContext->streams[m_videoStreamIndex];
     const AVRational timeBase = stream->time_base;
     const auto toTimestamp = [&](qint64 ms) {
-        int64_t timestamp = av_rescale(ms, timeBase.den, timeBase.num) / 1000;
+        int64_t timestamp = av().av_rescale(ms, timeBase.den, timeBase.num) / 1000;
         if (stream->start_time != AV_NOPTS_VALUE)
             timestamp += stream->start_time;
         return timestamp;
@@ -483,7 +629,7 @@ bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const F
     case 1:
     case 2:
         if (startTimestamp < m_lastPosition
-            || startTimestamp - m_lastPosition > av_rescale(3, timeBase.den, timeBase.num)) {
+            || startTimestamp - m_lastPosition > av().av_rescale(3, timeBase.den, timeBase.num)) {
             if (!seek(startTimestamp))
                 return false;
         } else if (m_decodedFrame->pkt_dts != AV_NOPTS_VALUE) {
@@ -500,34 +646,34 @@ bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const F
     }
 
     while (!stop || !stop->load(std::memory_order_relaxed)) {
-        av_frame_unref(m_decodedFrame);
-        const int received = avcodec_receive_frame(m_decoderContext, m_decodedFrame);
+        av().av_frame_unref(m_decodedFrame);
+        const int received = av().avcodec_receive_frame(m_decoderContext, m_decodedFrame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
             if (m_decodeState == 2) {
                 m_decodeState = 3;
                 return true;
             }
             if (m_decodeState != 1) {
-                if (avcodec_send_packet(m_decoderContext, nullptr) < 0)
+                if (av().avcodec_send_packet(m_decoderContext, nullptr) < 0)
                     return false;
                 continue;
             }
             for (;;) {
-                if (av_read_frame(m_formatContext, m_packet) < 0) {
+                if (av().av_read_frame(m_formatContext, m_packet) < 0) {
                     m_decodeState = 2;
-                    av_packet_unref(m_packet);
-                    if (avcodec_send_packet(m_decoderContext, nullptr) < 0)
+                    av().av_packet_unref(m_packet);
+                    if (av().avcodec_send_packet(m_decoderContext, nullptr) < 0)
                         return false;
                     break;
                 }
                 if (m_packet->stream_index == m_videoStreamIndex) {
-                    const int sent = avcodec_send_packet(m_decoderContext, m_packet);
-                    av_packet_unref(m_packet);
+                    const int sent = av().avcodec_send_packet(m_decoderContext, m_packet);
+                    av().av_packet_unref(m_packet);
                     if (sent < 0)
                         return false;
                     break;
                 }
-                av_packet_unref(m_packet);
+                av().av_packet_unref(m_packet);
             }
             continue;
         }
@@ -572,7 +718,7 @@ bool AudioReader::open(const QString& path)
         close();
         return false;
     };
-    if (openLocalInput(&m_formatContext, path) != 0 || avformat_find_stream_info(m_formatContext, nullptr) < 0)
+    if (openLocalInput(&m_formatContext, path) != 0 || av().avformat_find_stream_info(m_formatContext, nullptr) < 0)
         return fail();
     for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
         if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -583,21 +729,21 @@ bool AudioReader::open(const QString& path)
     if (m_audioStreamIndex < 0)
         return fail();
     const AVStream* stream = m_formatContext->streams[m_audioStreamIndex];
-    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_decoder = av().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!m_decoder)
         return fail();
-    m_decoderContext = avcodec_alloc_context3(m_decoder);
-    if (!m_decoderContext || avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0)
+    m_decoderContext = av().avcodec_alloc_context3(m_decoder);
+    if (!m_decoderContext || av().avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0)
         return fail();
     m_decoderContext->pkt_timebase = stream->time_base;
     if (m_decoderContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = m_decoderContext->ch_layout.nb_channels;
-        av_channel_layout_uninit(&m_decoderContext->ch_layout);
-        av_channel_layout_default(&m_decoderContext->ch_layout, channels);
+        av().av_channel_layout_uninit(&m_decoderContext->ch_layout);
+        av().av_channel_layout_default(&m_decoderContext->ch_layout, channels);
     }
     if (openDecoder(m_decoderContext, m_decoder) < 0)
         return fail();
-    m_decodedFrame = av_frame_alloc();
+    m_decodedFrame = av().av_frame_alloc();
     if (!m_decodedFrame)
         return fail();
     return true;
@@ -607,7 +753,8 @@ void AudioReader::close()
 {
     closeDecoding(m_formatContext, m_decoderContext);
     m_decoder = nullptr;
-    av_frame_free(&m_decodedFrame);
+    if (ffmpegLoaded())
+        av().av_frame_free(&m_decodedFrame);
     m_audioStreamIndex = -1;
 }
 
@@ -630,7 +777,7 @@ qint64 AudioReader::duration() const
         if (stream->duration != AV_NOPTS_VALUE) {
             if (!media_reader_detail::validTimeBase(stream->time_base))
                 return 0;
-            return av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
+            return av().av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
         }
     }
     return 0;

@@ -49,6 +49,42 @@ PresetTemplateLibraryWidget::PresetTemplateLibraryWidget(ZelvoPresetLibrary& lib
 
 PresetTemplateLibraryWidget::~PresetTemplateLibraryWidget() = default;
 
+QSize PresetTemplateLibraryWidget::sizeHint() const
+{
+    return m_shown ? QComboBox::sizeHint() : sizeBeforeShown();
+}
+
+QSize PresetTemplateLibraryWidget::minimumSizeHint() const
+{
+    return m_shown ? QComboBox::minimumSizeHint() : sizeBeforeShown();
+}
+
+QSize PresetTemplateLibraryWidget::sizeBeforeShown() const
+{
+    const QFontMetrics& metrics = fontMetrics();
+    const QSize icons = iconSize();
+    int width = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
+    for (int row = 0; row < count(); ++row)
+        width = std::max(width, metrics.boundingRect(itemText(row)).width() + icons.width() + 4);
+    const int height = std::max(std::max(metrics.height(), 14) + 2, icons.height() + 2);
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = isEditable();
+    option.frame = hasFrame();
+    option.iconSize = icons;
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+}
+
+void PresetTemplateLibraryWidget::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // From now on the box's own hint, pictures and all.
+        updateGeometry();
+    }
+}
+
 PresetTemplateId PresetTemplateLibraryWidget::currentPresetTemplateId() const
 {
     if (currentIndex() < 0)
@@ -125,6 +161,7 @@ void PresetTemplateLibraryWidget::showPopup()
     m_popup->setFixedWidth(width());
     if (m_popup->layout())
         m_popup->layout()->activate();
+    m_popup->fitHeight();
     m_popup->show();
     m_popup->setFocus();
 }
@@ -408,6 +445,12 @@ void PresetTemplateLibraryWidget::Popup::retranslateUi()
     applyVisibility();
 }
 
+void PresetTemplateLibraryWidget::Popup::fitHeight()
+{
+    if (layout())
+        resize(width(), std::min(maximumHeight(), layout()->sizeHint().height()));
+}
+
 bool PresetTemplateLibraryWidget::Popup::event(QEvent* event)
 {
     switch (event->type()) {
@@ -419,8 +462,8 @@ bool PresetTemplateLibraryWidget::Popup::event(QEvent* event)
         }
         break;
     case QEvent::LayoutRequest:
-        if (layout())
-            resize(width(), std::min(maximumHeight(), layout()->sizeHint().height()));
+        if (isVisible())
+            fitHeight();
         break;
     case QEvent::StyleChange:
         loadIcons();

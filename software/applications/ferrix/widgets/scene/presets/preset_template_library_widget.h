@@ -49,13 +49,25 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // Until the box is first shown its size is judged without the templates' pictures, which
+    // are then rendered only when someone looks at them: the box sits on a properties page
+    // made with the window and mostly never shown.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     Popup* popup() const { return m_popup; }
     ZelvoPresetLibrarySortFilterModel* filterModel() const { return m_filterModel; }
 
 signals:
     void presetActivated(PresetTemplates::PresetTemplateId id);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The size hint as the box would give it were every row's picture there, without
+    // asking for one.
+    QSize sizeBeforeShown() const;
     int rowOf(PresetTemplates::PresetTemplateId id) const;
     // Changes the filtering with the signals blocked, then brings the current template back.
     template <class Change>
@@ -65,6 +77,7 @@ private:
     ZelvoPresetLibraryModel* m_model = nullptr;
     ZelvoPresetLibrarySortFilterModel* m_filterModel = nullptr;
     Popup* m_popup = nullptr;
+    bool m_shown = false;
 };
 
 class PresetTemplateLibraryWidget::Popup : public TranslatableWidget<QWidget>
@@ -111,6 +124,9 @@ public:
     QAction* resetAction() const { return m_reset; }
     QLabel* statusLabel() const { return m_status; }
 
+    // As tall as its lists, up to its maximum height. Judged while it is shown (and when it
+    // is about to be): the lists' sizes come from every template's picture.
+    void fitHeight();
     void retranslateUi() override;
 
 signals:
