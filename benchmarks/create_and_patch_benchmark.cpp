@@ -11,6 +11,7 @@
 
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/services/editing_context.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -98,7 +99,7 @@ void BM_CreateAndPatchThousandFixtures(benchmark::State& state)
             ScopedCommandUsageTracking tracking;
             UndoManager undo;
             auto* command = new CreateAndPatchFixturesCommand(DIMMER_KEY, FIXTURE_COUNT, universe, 1, PatchIndex(),
-                                                              engine, {});
+                                                              engine.editingContext(), {});
             if (phase == 0)
                 state.ResumeTiming();
             const bool pushed = undo.push(command);

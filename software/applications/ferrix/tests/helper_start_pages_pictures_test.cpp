@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QLabel>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
@@ -65,13 +66,15 @@ protected:
                  return std::make_unique<ConfigureControllerHelper>(engine, serial, parent);
              }}},
             {"upload_project", {UploadProjectHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<UploadProjectHelper>(engine, serial, parent);
+                 return std::make_unique<UploadProjectHelper>(helperContextOf<DeviceServices>(engine),
+                                                              engine.controllerPropertyModel(), serial, parent);
              }}},
             {"controller_log", {ControllerLogViewerHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ControllerLogViewerHelper>(engine, serial, parent);
              }}},
             {"reload_controller_firmware", {ReloadControllerFirmwareHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ReloadControllerFirmwareHelper>(engine, serial, parent);
+                 return std::make_unique<ReloadControllerFirmwareHelper>(helperContextOf<DeviceServices>(engine), serial,
+                                                                         parent);
              }}},
             {"reload_device_firmware", {ReloadRemoteDeviceFirmwareHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ReloadRemoteDeviceFirmwareHelper>(engine, station, parent);
