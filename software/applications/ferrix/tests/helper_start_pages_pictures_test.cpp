@@ -23,6 +23,7 @@
 #include "live_output_test_support.h"
 #include "output/remote_device.h"
 #include "review_pictures.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace helper_start_pages_pictures_test {

@@ -114,7 +114,7 @@ DownloadAndApplyOverridesStartPage::DownloadAndApplyOverridesStartPage(HelperWid
     : HelperInfoPage(helper), m_watcher(watcher)
 {
     setObjectName(QStringLiteral("downloadAndApplyOverridesStartPage"));
-    download_overrides_helper_detail::plainHeader(header());
+    setTextFormat(Qt::PlainText);
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
         updateTexts();
         emit validityChanged();
@@ -148,7 +148,7 @@ DownloadOverridesFailedPage::DownloadOverridesFailedPage(HelperWidget* helper, R
     : HelperInfoPage(helper), m_overrides(overrides)
 {
     setObjectName(QStringLiteral("downloadOverridesFailedPage"));
-    download_overrides_helper_detail::plainHeader(header());
+    setTextFormat(Qt::PlainText);
 }
 
 QString DownloadOverridesFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
@@ -173,7 +173,7 @@ ApplyOverridesPage::ApplyOverridesPage(HelperWidget* helper, RemoteArchiveOverri
     : HelperInfoPage(helper), m_overrides(overrides)
 {
     setObjectName(QStringLiteral("applyOverridesPage"));
-    download_overrides_helper_detail::plainHeader(header());
+    setTextFormat(Qt::PlainText);
 }
 
 bool ApplyOverridesPage::pageLeft(HelperLeaveReason reason)

@@ -1,14 +1,12 @@
 #include "helpers/processor_integration/brevan_result_page.h"
 
 #include "helpers/processor_integration/brevan_processor_integration_helper_model.h"
-#include "widgets/zelvo_header_label.h"
 
 BrevanResultPage::BrevanResultPage(HelperWidget* helper, BrevanProcessorIntegrationHelperModel& model)
     : HelperInfoPage(helper), m_model(model)
 {
     // Both texts may quote what the proxy reported (a serial, an error).
-    header()->titleLabel()->setTextFormat(Qt::PlainText);
-    header()->subtitleLabel()->setTextFormat(Qt::PlainText);
+    setTextFormat(Qt::PlainText);
     connect(&m_model, &BrevanProcessorIntegrationHelperModel::controllerOnlineStatusChanged, this,
             &HelperPage::validityChanged);
 }

@@ -14,6 +14,7 @@
 #include "update_notice_test_support.h"
 #include "widgets/style/card_style.h"
 #include "widgets/style/zelvo_style.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_rich_text_view.h"
 #include "widgets/zelvo_header_label.h"

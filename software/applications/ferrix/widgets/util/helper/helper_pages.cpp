@@ -18,6 +18,7 @@
 #include "widgets/lazily_loaded_document.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_rich_text_view.h"
+#include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace helper_pages_detail {
