@@ -66,7 +66,7 @@ void KVessaOutputs::readLegacyTable(InStream& in)
 
     outputs.clear();
     for (unsigned i = 0; i < LEGACY_OUTPUT_COUNT; ++i) {
-        if (table[i].targetKind != 0)
+        if (table[i].targetKind != OutputTarget::NO_TARGET)
             outputs.push_back(Output{uint8_t(i), table[i]});
     }
 }

@@ -25,8 +25,10 @@ public:
         void write(OutStream& out) const;
         bool operator==(const OutputTarget&) const = default;
 
-        // 0: the output drives nothing.
-        uint8_t targetKind = 0;
+        // The target kind of an output that drives nothing.
+        static constexpr uint8_t NO_TARGET = 0;
+
+        uint8_t targetKind = NO_TARGET;
         // ObjectId of the target; -1 for none.
         int32_t targetId = -1;
     };

@@ -47,7 +47,7 @@ void CueMacro::setKind(uint32_t kind)
 void CueMacro::clear()
 {
     m_dali.reset();
-    m_kind = 0;
+    m_kind = NO_KIND;
 }
 
 bool CueMacro::operator==(const CueMacro& other) const

@@ -17,6 +17,8 @@ class OutStream;
 class CueMacro : public Archive::PersistentValue<274, "CueMacro">
 {
 public:
+    // The kind of a cleared macro.
+    static constexpr uint32_t NO_KIND = 0;
     static constexpr uint32_t FLAG = 2;
     static constexpr uint32_t DALI = 5;
     static constexpr uint32_t WAYPOINT = 6;
@@ -45,7 +47,7 @@ public:
     uint32_t macroValue = 0;
 
 private:
-    uint32_t m_kind = 0;
+    uint32_t m_kind = NO_KIND;
     std::unique_ptr<DaliMacro> m_dali;
 };
 

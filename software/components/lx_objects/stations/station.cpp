@@ -15,7 +15,7 @@ void StationModel::read(InStream& in)
     if (in.version() >= 789)
         in >> hardwareType;
     else
-        hardwareType = 255;
+        hardwareType = NO_HARDWARE;
 }
 
 void StationModel::write(OutStream& out) const

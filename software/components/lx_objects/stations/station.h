@@ -33,8 +33,9 @@ struct StationModel : Archive::PersistentValue<450, "StationModel">
     QUuid key;
     uint8_t modelClass = NoClass;
     QSize screenSize;
-    // A device type code of the device-type table; 255 for none.
-    uint8_t hardwareType = 255;
+    // A device type code of the device-type table; NO_HARDWARE for none.
+    static constexpr uint8_t NO_HARDWARE = 255;
+    uint8_t hardwareType = NO_HARDWARE;
 };
 
 // A control device that people operate on site, placed on the plan. Stations live in
