@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_user_editor.h"
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
@@ -16,6 +17,7 @@ class ConfigureControllerClockPage;
 class ConfigureControllerSntpPage;
 class ConfigureControllerStoragePage;
 class ConfigureDeviceNetworkPage;
+class DeviceServices;
 class EditGuestUserPage;
 class EditUserPage;
 class NodeController;
@@ -26,7 +28,6 @@ class SecurityInitialisationPage;
 class SetNodeClockPage;
 class UserDatabasePage;
 class WaitForPredicatePage;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
@@ -156,7 +157,10 @@ public:
         ADVANCED_PAGE = 16,
     };
 
-    ConfigureControllerHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ConfigureControllerHelper(const HelperContext<DeviceServices>& context, const QString& identifier,
+                              QWidget* parent = nullptr);
     ~ConfigureControllerHelper() override;
 
     bool initialise() override;

@@ -10,18 +10,19 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "output/node_key.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class NodeController;
 class NodeLoginPage;
 class QAction;
 class QPlainTextEdit;
 class QTextDocument;
 class QToolBar;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
@@ -176,7 +177,10 @@ public:
         LOGIN_PAGE = 2,
     };
 
-    ControllerLogViewerHelper(ZelvoAppEngine& engine, const QString& controllerIdentifier, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ControllerLogViewerHelper(const HelperContext<DeviceServices>& context, const QString& controllerIdentifier,
+                              QWidget* parent = nullptr);
     ~ControllerLogViewerHelper() override;
 
     bool initialise() override;

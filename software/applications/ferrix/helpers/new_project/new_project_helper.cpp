@@ -203,7 +203,7 @@ void NewProjectHelper::createCloudConnectionModule(ZelvoAppEngine& engine)
 {
     if (!m_cloudConnection)
         return;
-    m_cloudModule = new CloudConnectionHelperModule(this, &engine);
+    m_cloudModule = new CloudConnectionHelperModule(this, engine.cloudProviderLibrary());
     connect(m_controllerPage, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_cloudConnection); });
     m_cloudModule->setAcceptAction([this] {
