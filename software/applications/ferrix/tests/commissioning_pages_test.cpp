@@ -191,7 +191,7 @@ TEST(DeviceRowsTest, RowActionsAreTheBeaconForAnAddressAndConfigureForAProblemOn
 TEST_F(CommissioningPagesTest, TheControllerListTitlesItselfAndKeepsAChoiceOfItsModelOnly)
 {
     HelperWidget helper(&window);
-    auto* page = new DiscoveredControllerHelperPage(&helper, engine);
+    auto* page = new DiscoveredControllerHelperPage(&helper, engine.deviceServices());
     helper.addPage(0, page);
     helper.show();
     helper.showPage(0);
@@ -250,7 +250,7 @@ TEST_F(CommissioningPagesTest, AddressEditsBecomeOneStepForwardAndAreRolledBackB
     inContext([] { ProjectDefaults::ensureObject<DirectConnectAddresses>(0, DirectConnectAddresses::OBJECT_ID, 0); });
     HelperWidget helper(&window);
     auto* start = new HelperInfoPage(&helper);
-    auto* page = new FindDevicePage(&helper, engine);
+    auto* page = new FindDevicePage(&helper, *engine.undoManager(), *engine.directConnectAddressesModel());
     auto* end = new HelperInfoPage(&helper);
     helper.addPage(0, start);
     helper.addPage(1, page);

@@ -81,7 +81,7 @@ TEST_F(CommissioningPicturesTest, EveryControllerPageAtTwoScales)
     NodeInfo offline;
     offline.model = NodeKey::ownModel(7, QString()).type();
     place(NodeKey::ownModel(7, QStringLiteral("C0003")), offline);
-    auto* list = new DiscoveredControllerHelperPage(&helper, engine);
+    auto* list = new DiscoveredControllerHelperPage(&helper, engine.deviceServices());
     list->delegate()->setConfigureEnabled(true);
     list->addFindDeviceButton();
     list->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
@@ -96,7 +96,7 @@ TEST_F(CommissioningPicturesTest, EveryControllerPageAtTwoScales)
     // What the engine's change handler does for an open project.
     engine.directConnectAddressesModel()->setAddresses({QStringLiteral("10.20.30.40:38008"),
                                                         QStringLiteral("controller.example.com")});
-    auto* find = new FindDevicePage(&helper, engine);
+    auto* find = new FindDevicePage(&helper, *engine.undoManager(), *engine.directConnectAddressesModel());
     find->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     helper.addPage(1, find);
     helper.showPage(1);

@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_canvas_test_support.h"
 #include "helpers/configure_canvas/arrange_background_element_scene.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
@@ -66,7 +67,7 @@ protected:
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<Helper>(engine.get(), &window);
+        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();

@@ -19,6 +19,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -372,7 +373,7 @@ TEST_F(ControllerLogViewerHelperTest, ALoggedInSessionClearsAtOnceAndCancelKeeps
 TEST_F(ControllerLogViewerHelperTest, AControllerThatIsNotOnlineKeepsTheStartPage)
 {
     ASSERT_TRUE(listener.listening);
-    ControllerLogViewerHelper helper(engine, QStringLiteral("GONE0001"));
+    ControllerLogViewerHelper helper(helperContextOf<DeviceServices>(engine), QStringLiteral("GONE0001"));
     ASSERT_TRUE(helper.initialise());
     helper.show();
     EXPECT_TRUE(at(helper, ControllerLogViewerHelper::START_PAGE));

@@ -22,7 +22,7 @@ protected:
     {
         ConfigureCanvasTest::SetUp();
         properties = std::make_unique<BackgroundElementPropertyModel>(engine->canvasPropertyModel());
-        model = std::make_unique<ProjectBackgroundElementModel>(engine.get(), properties.get());
+        model = std::make_unique<ProjectBackgroundElementModel>(*engine->undoManager(), properties.get());
     }
     void TearDown() override
     {
@@ -194,7 +194,7 @@ TEST_F(ProjectBackgroundElementModelTest, EditsMadeElsewhereReachTheModel)
     inContext([] { Archive::edit<Layout>(0)->properties().backgroundElements.push_back(250); });
     EXPECT_EQ(model->elementCount(), 1u);
     EXPECT_EQ(model->element(250), nullptr);
-    ProjectBackgroundElementModel another(engine.get(), properties.get());
+    ProjectBackgroundElementModel another(*engine->undoManager(), properties.get());
     EXPECT_EQ(another.elementCount(), 1u);
     EXPECT_NE(another.layer(another.elementIdAt(0)), nullptr);
     another.raiseAction()->trigger();

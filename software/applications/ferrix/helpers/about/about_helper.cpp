@@ -8,8 +8,8 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/flavour_definition.h"
+#include "appengine/services/help_services.h"
 #include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "project/build_info.h"
@@ -159,8 +159,8 @@ void AboutPage::changeEvent(QEvent* event)
 
 // --- The helper -------------------------------------------------------------------------------
 
-AboutHelper::AboutHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : AboutHelper(*engine->aboutDocuments(), engine->flavour(), parent)
+AboutHelper::AboutHelper(const HelperContext<HelpServices>& context, QWidget* parent)
+    : AboutHelper(*context.services().aboutDocuments(), context.flavour(), parent)
 {
 }
 

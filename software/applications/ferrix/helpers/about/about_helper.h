@@ -2,17 +2,18 @@
 
 #include <QtCore/QObject>
 
+#include "appengine/services/helper_context.h"
 #include "helpers/about/about_documents.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class CardButton;
 class FlavourDefinition;
+class HelpServices;
 class QAction;
 class QLabel;
 class QToolButton;
 class SvgView;
-class ZelvoAppEngine;
 
 // The three ways from the About page to its documents. An action whose document is not
 // installed stays hidden; the licences are always there.
@@ -83,7 +84,9 @@ public:
     static constexpr HelperPageId NEW_FEATURES_PAGE = 2;
     static constexpr HelperPageId LICENCES_PAGE = 3;
 
-    AboutHelper(ZelvoAppEngine* engine, QWidget* parent);
+    using Services = HelpServices;
+
+    AboutHelper(const HelperContext<HelpServices>& context, QWidget* parent);
     // The same over documents and an edition of one's own.
     AboutHelper(AboutDocuments& documents, const FlavourDefinition& flavour, QWidget* parent);
     ~AboutHelper() override;

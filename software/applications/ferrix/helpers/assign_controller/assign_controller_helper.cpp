@@ -158,9 +158,9 @@ bool AssignControllerHelperModel::commit()
 
 // --- AssignControllerHelperPage -------------------------------------------------------------
 
-AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, const DeviceServices& devices,
                                                        AssignControllerHelperModel& model)
-    : DiscoveredControllerHelperPage(helper, engine)
+    : DiscoveredControllerHelperPage(helper, devices)
 {
     setObjectName(QStringLiteral("assignControllerHelperPage"));
     selectDevice(model.editor().nodeKey());
@@ -189,7 +189,7 @@ AssignControllerHelper::~AssignControllerHelper() = default;
 void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
 {
     // 1. The discovered controllers.
-    m_select = new AssignControllerHelperPage(this, engine, m_model);
+    m_select = new AssignControllerHelperPage(this, engine.deviceServices(), m_model);
     m_select->setNextAction([this] { showPage(VALIDATE_PAGE); });
     m_select->delegate()->setConfigureEnabled(true);
     m_select->setCloudConnection(m_model.cloudConnection());
@@ -211,7 +211,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 2. The remote-site connection.
-    m_cloudModule = std::make_unique<CloudConnectionHelperModule>(this, &engine);
+    m_cloudModule = std::make_unique<CloudConnectionHelperModule>(this, engine.cloudProviderLibrary());
     connect(m_select, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_model.cloudConnection()); });
     m_cloudModule->setAcceptAction([this] {
@@ -225,7 +225,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 3. Find a controller by its address.
-    m_find = new FindDevicePage(this, engine);
+    m_find = new FindDevicePage(this, *engine.undoManager(), *engine.directConnectAddressesModel());
     m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_find->returnTo(SELECT_PAGE, [this] { updateSelectButtons(); });
     addPage(FIND_PAGE, m_find);
@@ -243,7 +243,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 5. Unpatching universes the chosen controller cannot hold.
-    m_validate = new ValidatePatchHelperPage(this, engine, m_model);
+    m_validate = new ValidatePatchHelperPage(this, *engine.universeModel(), m_model);
     m_validate->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish | HelperNavigation::Cancel);
     addPage(VALIDATE_PAGE, m_validate);
     connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this, &AssignControllerHelper::updateSelectButtons);

@@ -83,7 +83,7 @@ class AssignControllerHelperPage : public DiscoveredControllerHelperPage
     Q_OBJECT
 
 public:
-    AssignControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine, AssignControllerHelperModel& model);
+    AssignControllerHelperPage(HelperWidget* helper, const DeviceServices& devices, AssignControllerHelperModel& model);
 
     void updateTitle() override;
 };

@@ -5,7 +5,6 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "ru_dev/models/universe_model.h"
@@ -79,7 +78,7 @@ void ValidatePatchUniverseItemDelegate::updateStyleOption(CardStyle& card, const
 
 // --- ValidatePatchHelperPage ----------------------------------------------------------------
 
-ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes,
                                                  AssignControllerHelperModel& model)
     : HelperPage(helper)
     , m_model(model)
@@ -91,7 +90,7 @@ ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, ZelvoAppE
     , m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("validatePatchHelperPage"));
-    m_checkable->setSourceModel(engine.universeModel());
+    m_checkable->setSourceModel(&universes);
     m_sorted->setSourceModel(m_checkable);
     m_sorted->sort(0);
     m_list->setFrameShape(QFrame::NoFrame);

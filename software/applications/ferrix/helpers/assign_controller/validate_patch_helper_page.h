@@ -8,7 +8,7 @@
 class AssignControllerHelperModel;
 class QLabel;
 class QListView;
-class ZelvoAppEngine;
+class UniverseModel;
 class ZelvoHeaderLabel;
 class ZelvoUniverseSortFilterModel;
 
@@ -50,7 +50,7 @@ class ValidatePatchHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    ValidatePatchHelperPage(HelperWidget* helper, ZelvoAppEngine& engine, AssignControllerHelperModel& model);
+    ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes, AssignControllerHelperModel& model);
 
     bool isValid() const override;
     void pageEntered() override;

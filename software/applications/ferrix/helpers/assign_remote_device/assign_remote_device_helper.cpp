@@ -2,7 +2,7 @@
 
 #include <QtGui/QUndoStack>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
 #include "helpers/commissioning/find_device_page.h"
@@ -13,9 +13,9 @@
 
 // --- AssignRemoteDeviceHelperModel ----------------------------------------------------------
 
-AssignRemoteDeviceHelperModel::AssignRemoteDeviceHelperModel(ZelvoAppEngine& engine, int32_t remoteDeviceIndex,
-                                                             QObject* parent)
-    : QObject(parent), m_engine(engine), m_index(remoteDeviceIndex), m_editor(engine.nodeController())
+AssignRemoteDeviceHelperModel::AssignRemoteDeviceHelperModel(UndoManager& undoManager, NodeController* nodeController,
+                                                             int32_t remoteDeviceIndex, QObject* parent)
+    : QObject(parent), m_undoManager(undoManager), m_index(remoteDeviceIndex), m_editor(nodeController)
 {
     if (const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(remoteDeviceIndex)))
         m_modelCode = device->typeCode();
@@ -40,14 +40,14 @@ bool AssignRemoteDeviceHelperModel::isChanged() const
 
 bool AssignRemoteDeviceHelperModel::commit()
 {
-    return m_engine.undoManager()->push(new SetRemoteDeviceSerialNumberCommand(m_index, m_editor.nodeKey().identifier()));
+    return m_undoManager.push(new SetRemoteDeviceSerialNumberCommand(m_index, m_editor.nodeKey().identifier()));
 }
 
 // --- AssignRemoteDeviceHelperPage -----------------------------------------------------------
 
-AssignRemoteDeviceHelperPage::AssignRemoteDeviceHelperPage(HelperWidget* helper, ZelvoAppEngine& engine,
+AssignRemoteDeviceHelperPage::AssignRemoteDeviceHelperPage(HelperWidget* helper, const DeviceServices& devices,
                                                            AssignRemoteDeviceHelperModel& model)
-    : DiscoveredDeviceHelperPage(helper, engine)
+    : DiscoveredDeviceHelperPage(helper, devices)
 {
     setObjectName(QStringLiteral("assignRemoteDeviceHelperPage"));
     setDeviceTypes({model.modelCode()});
@@ -63,20 +63,22 @@ void AssignRemoteDeviceHelperPage::updateTitle()
 
 // --- AssignRemoteDeviceHelper ---------------------------------------------------------------
 
-AssignRemoteDeviceHelper::AssignRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t remoteDeviceIndex, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine, remoteDeviceIndex)
+AssignRemoteDeviceHelper::AssignRemoteDeviceHelper(const HelperContext<DeviceServices>& context,
+                                                   int32_t remoteDeviceIndex, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent)
+    , m_model(*context.undoManager(), context.services().nodeController(), remoteDeviceIndex)
 {
     setObjectName(QStringLiteral("assignRemoteDeviceHelper"));
     // Room for the find-device card's single-line text on a small or scaled screen.
     setSizeFactor(0.75);
-    createPages(engine);
+    createPages(context);
 }
 
 AssignRemoteDeviceHelper::~AssignRemoteDeviceHelper() = default;
 
-void AssignRemoteDeviceHelper::createPages(ZelvoAppEngine& engine)
+void AssignRemoteDeviceHelper::createPages(const HelperContext<DeviceServices>& context)
 {
-    m_select = new AssignRemoteDeviceHelperPage(this, engine, m_model);
+    m_select = new AssignRemoteDeviceHelperPage(this, context.services(), m_model);
     m_select->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_select->addFindDeviceButton();
     addPage(SELECT_PAGE, m_select);
@@ -88,7 +90,7 @@ void AssignRemoteDeviceHelper::createPages(ZelvoAppEngine& engine)
     });
     connect(m_select, &DiscoveredDeviceHelperPage::findDeviceRequested, this, [this] { showPage(FIND_PAGE); });
 
-    m_find = new FindDevicePage(this, engine);
+    m_find = new FindDevicePage(this, *context.undoManager(), *context.services().directConnectAddressesModel());
     m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_find->returnTo(SELECT_PAGE);
     addPage(FIND_PAGE, m_find);

@@ -5,12 +5,14 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "helpers/commissioning/discovered_device_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class FindDevicePage;
-class ZelvoAppEngine;
+class NodeController;
+class UndoManager;
 
 // What the assign-remote-device helper decides: the physical device, of the remote
 // device's model, whose serial number the project's remote device takes.
@@ -19,7 +21,8 @@ class AssignRemoteDeviceHelperModel : public QObject
     Q_OBJECT
 
 public:
-    AssignRemoteDeviceHelperModel(ZelvoAppEngine& engine, int32_t remoteDeviceIndex, QObject* parent = nullptr);
+    AssignRemoteDeviceHelperModel(UndoManager& undoManager, NodeController* nodeController, int32_t remoteDeviceIndex,
+                                  QObject* parent = nullptr);
 
     // The key as the project stores it now.
     NodeKey currentKey() const;
@@ -33,7 +36,7 @@ public:
 private:
     QString storedSerialNumber() const;
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     int32_t m_index;
     uint8_t m_modelCode = 255;
     RemoteDeviceEditor m_editor;
@@ -45,7 +48,8 @@ class AssignRemoteDeviceHelperPage : public DiscoveredDeviceHelperPage
     Q_OBJECT
 
 public:
-    AssignRemoteDeviceHelperPage(HelperWidget* helper, ZelvoAppEngine& engine, AssignRemoteDeviceHelperModel& model);
+    AssignRemoteDeviceHelperPage(HelperWidget* helper, const DeviceServices& devices,
+                                 AssignRemoteDeviceHelperModel& model);
 
     void updateTitle() override;
 };
@@ -63,7 +67,10 @@ public:
         FIND_PAGE = 1,
     };
 
-    AssignRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t remoteDeviceIndex, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    AssignRemoteDeviceHelper(const HelperContext<DeviceServices>& context, int32_t remoteDeviceIndex,
+                             QWidget* parent = nullptr);
     ~AssignRemoteDeviceHelper() override;
 
     bool canAccept() override;
@@ -75,7 +82,7 @@ public:
     FindDevicePage* findPage() const { return m_find; }
 
 private:
-    void createPages(ZelvoAppEngine& engine);
+    void createPages(const HelperContext<DeviceServices>& context);
     bool holdsChanges() const;
 
     AssignRemoteDeviceHelperModel m_model;

@@ -8,7 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "cloud/cloud_connection.h"
 #include "comms/node_controller.h"
@@ -241,19 +241,20 @@ void AddToCloudSiteDeviceNamePage::retranslateUi()
 
 // --- AddToCloudSiteHelper -------------------------------------------------------------------
 
-AddToCloudSiteHelper::AddToCloudSiteHelper(ZelvoAppEngine& engine, const NodeKey& nodeKey, QWidget* parent)
-    : HelperWidget(parent), m_engine(engine.nodeController(), engine.cloudFacade())
+AddToCloudSiteHelper::AddToCloudSiteHelper(const HelperContext<DeviceServices>& context, const NodeKey& nodeKey,
+                                           QWidget* parent)
+    : HelperWidget(parent), m_engine(context.services().nodeController(), context.services().cloudFacade())
 {
     setObjectName(QStringLiteral("addToCloudSiteHelper"));
     m_engine.watcher.setNodeKey(nodeKey);
-    createPages(engine, nodeKey);
+    createPages(context.services(), nodeKey);
 }
 
 AddToCloudSiteHelper::~AddToCloudSiteHelper() = default;
 
-void AddToCloudSiteHelper::createPages(ZelvoAppEngine& engine, const NodeKey& nodeKey)
+void AddToCloudSiteHelper::createPages(const DeviceServices& devices, const NodeKey& nodeKey)
 {
-    m_startPage = new AddToCloudSiteStartPage(this, m_engine.watcher, engine.cloudFacade());
+    m_startPage = new AddToCloudSiteStartPage(this, m_engine.watcher, devices.cloudFacade());
     m_startPage->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
     m_startPage->setNextAction([this] { showPage(NAME_PAGE); });
     addPage(START_PAGE, m_startPage);
@@ -263,7 +264,7 @@ void AddToCloudSiteHelper::createPages(ZelvoAppEngine& engine, const NodeKey& no
     m_namePage->setNextAction([this] { showPage(m_engine.watcher.isAuthenticated() ? PROGRESS_PAGE : LOGIN_PAGE); });
     addPage(NAME_PAGE, m_namePage);
 
-    m_loginPage = new NodeLoginPage(this, engine.nodeController());
+    m_loginPage = new NodeLoginPage(this, devices.nodeController());
     m_loginPage->watcher()->setNodeKey(nodeKey);
     m_loginPage->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_loginPage);

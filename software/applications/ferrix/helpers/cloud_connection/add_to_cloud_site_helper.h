@@ -2,10 +2,12 @@
 
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class NodeController;
 class NodeLoginPage;
 class ProgressHandler;
@@ -13,7 +15,6 @@ class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class ZelvoAppEngine;
 class ZelvoCloudFacade;
 class ZelvoTitleLabel;
 
@@ -108,7 +109,10 @@ public:
         FINISH_PAGE = 4,
     };
 
-    AddToCloudSiteHelper(ZelvoAppEngine& engine, const NodeKey& nodeKey, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    AddToCloudSiteHelper(const HelperContext<DeviceServices>& context, const NodeKey& nodeKey,
+                         QWidget* parent = nullptr);
     ~AddToCloudSiteHelper() override;
 
     void retranslateUi() override;
@@ -122,7 +126,7 @@ public:
     HelperInfoPage* finishPage() const { return m_finishPage; }
 
 private:
-    void createPages(ZelvoAppEngine& engine, const NodeKey& nodeKey);
+    void createPages(const DeviceServices& devices, const NodeKey& nodeKey);
 
     AddToCloudSiteHelperEngine m_engine;
     AddToCloudSiteStartPage* m_startPage = nullptr;

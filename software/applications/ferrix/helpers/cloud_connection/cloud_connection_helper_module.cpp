@@ -1,17 +1,11 @@
 #include "helpers/cloud_connection/cloud_connection_helper_module.h"
 
-#include "appengine/zelvo_app_engine.h"
 #include "cloud/cloud_connection.h"
 #include "helpers/cloud_connection/cloud_connection_configurator.h"
 #include "helpers/cloud_connection/cloud_connection_pages.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_predicates.h"
 #include "models/cloud_site_model.h"
-
-CloudConnectionHelperModule::CloudConnectionHelperModule(HelperWidget* helper, ZelvoAppEngine* engine)
-    : CloudConnectionHelperModule(helper, engine->cloudProviderLibrary())
-{
-}
 
 CloudConnectionHelperModule::CloudConnectionHelperModule(HelperWidget* helper, OnlineCloudProviderLibrary* providers)
     : HelperModule(helper), m_configurator(new CloudConnectionConfigurator(providers, this))

@@ -13,7 +13,6 @@ class OnlineCloudProviderLibrary;
 class SelectCloudPortalPage;
 class SelectCloudSitePage;
 class WaitForPredicatePage;
-class ZelvoAppEngine;
 
 // The pages with which a helper connects a project to a remote site: the configure page,
 // then portal, login, a wait for the site list and the site list. It never edits the
@@ -23,7 +22,6 @@ class CloudConnectionHelperModule : public HelperModule
     Q_OBJECT
 
 public:
-    CloudConnectionHelperModule(HelperWidget* helper, ZelvoAppEngine* engine);
     CloudConnectionHelperModule(HelperWidget* helper, OnlineCloudProviderLibrary* providers);
     ~CloudConnectionHelperModule() override;
 

@@ -8,7 +8,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 
 ConfigureCloudHelper::ConfigureCloudHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_module(new CloudConnectionHelperModule(this, &engine))
+    : HelperWidget(parent), m_module(new CloudConnectionHelperModule(this, engine.cloudProviderLibrary()))
 {
     setObjectName(QStringLiteral("configureCloudHelper"));
     ZelvoAppEngine* owner = &engine;

@@ -1,10 +1,11 @@
 #include "helpers/commissioning/authenticate_user_helper.h"
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "helpers/commissioning/node_login_page.h"
 
-AuthenticateUserHelper::AuthenticateUserHelper(ZelvoAppEngine& engine, const NodeKey& nodeKey, QWidget* parent)
-    : HelperWidget(parent), m_login(new NodeLoginPage(this, engine.nodeController()))
+AuthenticateUserHelper::AuthenticateUserHelper(const HelperContext<DeviceServices>& context, const NodeKey& nodeKey,
+                                               QWidget* parent)
+    : HelperWidget(parent), m_login(new NodeLoginPage(this, context.services().nodeController()))
 {
     setObjectName(QStringLiteral("authenticateUserHelper"));
     addPage(0, m_login);

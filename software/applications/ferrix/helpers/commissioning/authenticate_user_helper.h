@@ -1,10 +1,11 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class NodeKey;
 class NodeLoginPage;
-class ZelvoAppEngine;
 
 // Logs the user in to one controller so that its restricted functions become available;
 // it closes as soon as the login succeeds. A failed login is shown on the page, which
@@ -14,7 +15,10 @@ class AuthenticateUserHelper : public HelperWidget
     Q_OBJECT
 
 public:
-    AuthenticateUserHelper(ZelvoAppEngine& engine, const NodeKey& nodeKey, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    AuthenticateUserHelper(const HelperContext<DeviceServices>& context, const NodeKey& nodeKey,
+                           QWidget* parent = nullptr);
     ~AuthenticateUserHelper() override;
 
     QString finishButtonText() const override;

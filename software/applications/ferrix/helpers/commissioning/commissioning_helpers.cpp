@@ -39,7 +39,10 @@ void runRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t deviceId)
         const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
         if (!device)
             return;
-        helper = std::make_unique<Helper>(engine, *device, nullptr);
+        if constexpr (requires { typename Helper::Services; })
+            helper = std::make_unique<Helper>(helperContextOf<typename Helper::Services>(engine), *device, nullptr);
+        else
+            helper = std::make_unique<Helper>(engine, *device, nullptr);
     }
     helper->exec();
 }
@@ -56,7 +59,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
         });
     if (ZelvoGui* window = engine.mainWindow()) {
         window->setDownloadProjectRunner([owner] {
-            DownloadProjectHelper helper(*owner, nullptr);
+            DownloadProjectHelper helper(helperContextOf<DownloadProjectHelper::Services>(*owner), nullptr);
             helper.exec();
         });
         // The window builds its panes later, with the first project.
@@ -74,7 +77,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
     devices->setReloadFirmwareHelper(&runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>);
     devices->setConfigureDeviceHelper(&runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>);
     devices->setChangeDeviceHelper([](ZelvoAppEngine& engine, int32_t deviceId) {
-        AssignRemoteDeviceHelper helper(engine, deviceId, nullptr);
+        AssignRemoteDeviceHelper helper(helperContextOf<AssignRemoteDeviceHelper::Services>(engine), deviceId, nullptr);
         helper.exec();
     });
 }
@@ -89,12 +92,12 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::AddToRemoteSite: {
-        AddToCloudSiteHelper helper(engine, key, nullptr);
+        AddToCloudSiteHelper helper(helperContextOf<AddToCloudSiteHelper::Services>(engine), key, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::LogIn: {
-        AuthenticateUserHelper helper(engine, key, nullptr);
+        AuthenticateUserHelper helper(helperContextOf<AuthenticateUserHelper::Services>(engine), key, nullptr);
         helper.exec();
         break;
     }
@@ -110,17 +113,20 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::DownloadAndApply: {
-        DownloadAndApplyOverridesHelper helper(engine, serialNumber, nullptr);
+        DownloadAndApplyOverridesHelper helper(helperContextOf<DownloadAndApplyOverridesHelper::Services>(engine),
+                                               serialNumber, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ConfigureController: {
-        ConfigureControllerHelper helper(engine, serialNumber, nullptr);
+        ConfigureControllerHelper helper(helperContextOf<ConfigureControllerHelper::Services>(engine), serialNumber,
+                                         nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ViewLog: {
-        ControllerLogViewerHelper helper(engine, serialNumber, nullptr);
+        ControllerLogViewerHelper helper(helperContextOf<ControllerLogViewerHelper::Services>(engine), serialNumber,
+                                         nullptr);
         helper.exec();
         break;
     }

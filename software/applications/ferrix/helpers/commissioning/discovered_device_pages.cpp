@@ -10,7 +10,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/cloud_types.h"
 #include "comms/node_beacon.h"
@@ -271,14 +271,14 @@ bool CheckedDeviceItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* 
 
 // --- DiscoveredDeviceHelperPage -----------------------------------------------------------
 
-DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(HelperWidget* helper, ZelvoAppEngine& engine)
+DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(HelperWidget* helper, const DeviceServices& devices)
     : HelperListPage(helper)
-    , m_beacon(engine.nodeBeacon())
-    , m_model(new CheckableDeviceModel(engine.nodeController(), this))
-    , m_delegate(new CheckedDeviceItemDelegate(this, engine.nodeBeacon()))
+    , m_beacon(devices.nodeBeacon())
+    , m_model(new CheckableDeviceModel(devices.nodeController(), this))
+    , m_delegate(new CheckedDeviceItemDelegate(this, devices.nodeBeacon()))
 {
     setObjectName(QStringLiteral("discoveredDeviceHelperPage"));
-    m_model->setSourceModel(engine.discoveredDevicesModel());
+    m_model->setSourceModel(devices.discoveredDevicesModel());
     m_model->setIncludeDirectConnections(true);
     setModel(m_model);
     setModelColumn(0);
@@ -296,8 +296,7 @@ DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(HelperWidget* helper, Zel
     connect(m_delegate, &CheckedDeviceItemDelegate::configurationRequested, this,
             &DiscoveredDeviceHelperPage::deviceConfigurationRequested);
     if (m_beacon) {
-        connect(m_beacon, &NodeBeacon::nodeBeaconChanged, this, [this, &engine] {
-            QAbstractItemModel* source = engine.discoveredDevicesModel();
+        connect(m_beacon, &NodeBeacon::nodeBeaconChanged, this, [source = devices.discoveredDevicesModel()] {
             const int rows = source->rowCount();
             if (rows > 0)
                 emit source->dataChanged(source->index(0, 0), source->index(rows - 1, source->columnCount() - 1));
@@ -404,8 +403,8 @@ void DiscoveredDeviceHelperPage::hideEvent(QHideEvent* event)
 
 // --- DiscoveredControllerHelperPage -------------------------------------------------------
 
-DiscoveredControllerHelperPage::DiscoveredControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : DiscoveredDeviceHelperPage(helper, engine)
+DiscoveredControllerHelperPage::DiscoveredControllerHelperPage(HelperWidget* helper, const DeviceServices& devices)
+    : DiscoveredDeviceHelperPage(helper, devices)
     , m_cloudBox(new QWidget(this))
     , m_cloudLabel(new QLabel(m_cloudBox))
     , m_cloudButton(new discovered_device_pages_detail::WrappingCardButton(m_cloudBox))
@@ -497,13 +496,13 @@ void RemoteDeviceItemDelegate::updateStyleOption(CardStyle& card, const QModelIn
     discovered_device_pages_detail::setDescription(card, descriptionLines(index));
 }
 
-SelectRemoteDevicePage::SelectRemoteDevicePage(HelperWidget* helper, ZelvoAppEngine& engine, uint16_t filter)
+SelectRemoteDevicePage::SelectRemoteDevicePage(HelperWidget* helper, const DeviceServices& devices, uint16_t filter)
     : HelperListPage(helper)
-    , m_model(new DiscoveredDevicesFilterModel(engine.nodeController(), this))
+    , m_model(new DiscoveredDevicesFilterModel(devices.nodeController(), this))
     , m_delegate(new RemoteDeviceItemDelegate(this))
 {
     setObjectName(QStringLiteral("selectRemoteDevicePage"));
-    m_model->setSourceModel(engine.discoveredDevicesModel());
+    m_model->setSourceModel(devices.discoveredDevicesModel());
     m_model->setModels({uint8_t(filter & 0xFF)});
     m_model->setNumber(int(filter >> 8));
     setModel(m_model);

@@ -15,10 +15,10 @@
 class CardButton;
 class CheckableDeviceModel;
 class CloudConnection;
+class DeviceServices;
 class DiscoveredDevicesFilterModel;
 class NodeBeacon;
 class QLabel;
-class ZelvoAppEngine;
 
 // The rows of the discovered-device lists: what the device reports (remote site, health,
 // project, address) as description lines, and two row buttons: the beacon (for a row with
@@ -81,7 +81,7 @@ class DiscoveredDeviceHelperPage : public HelperListPage
     Q_OBJECT
 
 public:
-    DiscoveredDeviceHelperPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    DiscoveredDeviceHelperPage(HelperWidget* helper, const DeviceServices& devices);
     ~DiscoveredDeviceHelperPage() override;
 
     NodeKey selectedDevice() const;
@@ -131,7 +131,7 @@ class DiscoveredControllerHelperPage : public DiscoveredDeviceHelperPage
     Q_OBJECT
 
 public:
-    DiscoveredControllerHelperPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    DiscoveredControllerHelperPage(HelperWidget* helper, const DeviceServices& devices);
     ~DiscoveredControllerHelperPage() override;
 
     void setCloudConnection(std::shared_ptr<CloudConnection> connection);
@@ -174,7 +174,7 @@ class SelectRemoteDevicePage : public HelperListPage
     Q_OBJECT
 
 public:
-    SelectRemoteDevicePage(HelperWidget* helper, ZelvoAppEngine& engine, uint16_t filter);
+    SelectRemoteDevicePage(HelperWidget* helper, const DeviceServices& devices, uint16_t filter);
     ~SelectRemoteDevicePage() override;
 
     void retranslateUi() override;

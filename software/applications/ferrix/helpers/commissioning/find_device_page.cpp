@@ -7,7 +7,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "commands/direct_connect_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/direct_connect_addresses_model.h"
@@ -46,9 +45,9 @@ QString FindDevicePage::AddressInputDialog::placeholderText() const
     return QCoreApplication::translate("ValidatedInputDialog", "IP/Hostname(:Port)");
 }
 
-FindDevicePage::FindDevicePage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper)
-    , m_engine(engine)
+FindDevicePage::FindDevicePage(HelperWidget* helper, UndoManager& undoManager, DirectConnectAddressesModel& addresses)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper)
+    , m_undoManager(undoManager)
     , m_header(new ZelvoHeaderLabel(this))
     , m_list(ObjectViewWidget::createListView(nullptr, this))
     , m_sorted(new QSortFilterProxyModel(this))
@@ -59,7 +58,7 @@ FindDevicePage::FindDevicePage(HelperWidget* helper, ZelvoAppEngine& engine)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
     layout->addWidget(m_list, 1);
-    m_sorted->setSourceModel(engine.directConnectAddressesModel());
+    m_sorted->setSourceModel(&addresses);
     m_sorted->setSortRole(DirectConnectAddressesModel::AddressRole);
     m_sorted->sort(0);
     m_delegate->textRole = DirectConnectAddressesModel::AddressRole;
@@ -128,7 +127,7 @@ void FindDevicePage::onAddressEntered(const QVariant& result)
     // A cancelled dialog gives no text; the validator lets only a whole address through.
     if (!result.isValid() || result.toString().isEmpty())
         return;
-    m_engine.undoManager()->push(new AddDirectConnectAddressCommand(result.toString()));
+    m_undoManager.push(new AddDirectConnectAddressCommand(result.toString()));
 }
 
 void FindDevicePage::removeSelected(const QModelIndexList& selection)
@@ -137,7 +136,7 @@ void FindDevicePage::removeSelected(const QModelIndexList& selection)
         return;
     const QString address = selection.first().data(DirectConnectAddressesModel::AddressRole).toString();
     m_list->view()->selectionModel()->clearSelection();
-    m_engine.undoManager()->push(new RemoveDirectConnectAddressCommand(address));
+    m_undoManager.push(new RemoveDirectConnectAddressCommand(address));
 }
 
 void FindDevicePage::updateDeleteAction()

@@ -7,9 +7,10 @@
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/validated_input_dialog.h"
 
+class DirectConnectAddressesModel;
 class ObjectViewWidget;
 class QSortFilterProxyModel;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoHeaderLabel;
 class ZelvoItemDelegate;
 
@@ -35,7 +36,7 @@ public:
         QString placeholderText() const override;
     };
 
-    FindDevicePage(HelperWidget* helper, ZelvoAppEngine& engine);
+    FindDevicePage(HelperWidget* helper, UndoManager& undoManager, DirectConnectAddressesModel& addresses);
     ~FindDevicePage() override;
 
     void updateSubtitle();
@@ -55,7 +56,7 @@ private:
     void removeSelected(const QModelIndexList& selection);
     void updateDeleteAction();
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     ZelvoHeaderLabel* m_header;
     ObjectViewWidget* m_list;
     QSortFilterProxyModel* m_sorted;

@@ -2,7 +2,7 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "helpers/configure_canvas/background_image_pages.h"
 #include "helpers/configure_canvas/canvas_image_pages.h"
@@ -24,15 +24,16 @@ HelperNavigationMask mask(std::initializer_list<HelperNavigation> buttons)
 
 } // namespace configure_canvas_helper_detail
 
-ConfigureCanvasHelper::ConfigureCanvasHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+ConfigureCanvasHelper::ConfigureCanvasHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent)
+    , m_canvas(context.services().canvasPropertyModel())
 {
     using configure_canvas_helper_detail::mask;
     using Nav = HelperNavigation;
     setObjectName(QStringLiteral("ConfigureCanvasHelper"));
-    ProjectCanvasPropertyModel* canvas = engine->canvasPropertyModel();
+    ProjectCanvasPropertyModel* canvas = m_canvas;
     m_propertyModel = new BackgroundElementPropertyModel(canvas, this);
-    m_elementModel = new ProjectBackgroundElementModel(engine, m_propertyModel, this);
+    m_elementModel = new ProjectBackgroundElementModel(*context.undoManager(), m_propertyModel, this);
     connect(m_elementModel, &BackgroundElementModel::editStarted, this, &ConfigureCanvasHelper::onEditStarted);
     connect(m_elementModel->editBackgroundAction(), &QAction::triggered, this, [this] { showPage(Backgrounds); });
     m_editScene = new EditBackgroundElementScene(m_propertyModel, this);
@@ -79,7 +80,7 @@ void ConfigureCanvasHelper::onPageChanged(HelperPageId id)
 void ConfigureCanvasHelper::nextPage(HelperPageId id)
 {
     if (id == BrowseImage) {
-        const auto unit = m_engine->canvasPropertyModel()->value(CanvasPropertyModel::Units).value<Korvel::LengthUnit>();
+        const auto unit = m_canvas->value(CanvasPropertyModel::Units).value<Korvel::LengthUnit>();
         showPage(unit != Korvel::LengthUnit::None ? ImageScale : ImageClip);
     } else if (id == ImageScale) {
         showPage(ImageClip);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class BackgroundElementPropertyModel;
@@ -8,9 +9,10 @@ class CanvasBackgroundsHelperPage;
 class CanvasPropertiesHelperPage;
 class EditBackgroundElementScene;
 class ProjectBackgroundElementModel;
+class ProjectCanvasPropertyModel;
 class SetImageClipRectHelperPage;
 class SetImageScaleHelperPage;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // "Configure Canvas": the canvas unit, size and grid of the open project and its background
 // images (add one through the browse, scale and crop pages, then arrange, reorder and delete
@@ -31,7 +33,9 @@ public:
         ImageClip = 4,
     };
 
-    explicit ConfigureCanvasHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    using Services = WorkspaceServices;
+
+    explicit ConfigureCanvasHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~ConfigureCanvasHelper() override;
 
     void retranslateUi() override;
@@ -52,7 +56,7 @@ private:
     void onEditStarted();
     void onPageChanged(HelperPageId id);
 
-    ZelvoAppEngine* m_engine;
+    ProjectCanvasPropertyModel* m_canvas;
     BackgroundElementPropertyModel* m_propertyModel = nullptr;
     ProjectBackgroundElementModel* m_elementModel = nullptr;
     EditBackgroundElementScene* m_editScene = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
 #include "archive/object_transponder.h"
@@ -31,10 +30,10 @@ std::vector<uint32_t> backgroundIdsOf(const Archive::ConstObjectPtr<Archive::Obj
 
 using namespace project_background_element_model_detail;
 
-ProjectBackgroundElementModel::ProjectBackgroundElementModel(ZelvoAppEngine* engine,
+ProjectBackgroundElementModel::ProjectBackgroundElementModel(UndoManager& undoManager,
                                                              BackgroundElementPropertyModel* propertyModel,
                                                              QObject* parent)
-    : BackgroundElementModel(propertyModel, parent), m_engine(engine)
+    : BackgroundElementModel(propertyModel, parent), m_undoManager(undoManager)
 {
     if (const auto layout = Archive::get<Layout>(Archive::ObjectId(CANVAS_LAYOUT_ID))) {
         setCanvasSize(layout->properties().size);
@@ -84,17 +83,17 @@ void ProjectBackgroundElementModel::loadLayer(ImageLayer& layer, Archive::Object
 
 void ProjectBackgroundElementModel::createElement(const BackgroundElement& element)
 {
-    m_engine->undoManager()->push(new CreateBackgroundElementCommand(element, CANVAS_OWNER_KIND, CANVAS_LAYOUT_ID));
+    m_undoManager.push(new CreateBackgroundElementCommand(element, CANVAS_OWNER_KIND, CANVAS_LAYOUT_ID));
 }
 
 bool ProjectBackgroundElementModel::deleteElements(const bitvector& ids)
 {
-    return m_engine->undoManager()->push(new DeleteBackgroundElementCommand(ids));
+    return m_undoManager.push(new DeleteBackgroundElementCommand(ids));
 }
 
 void ProjectBackgroundElementModel::replaceElement(Archive::ObjectId id, const BackgroundElement& element)
 {
-    m_engine->undoManager()->push(new ReplaceBackgroundElementCommand(uint32_t(id), element));
+    m_undoManager.push(new ReplaceBackgroundElementCommand(uint32_t(id), element));
 }
 
 void ProjectBackgroundElementModel::clearElements()
@@ -113,7 +112,7 @@ void ProjectBackgroundElementModel::offsetElements(const bitvector& ids, const Q
 {
     if (offset.isNull())
         return;
-    m_engine->undoManager()->push(new OffsetBackgroundElementPositionCommand(ids, offset));
+    m_undoManager.push(new OffsetBackgroundElementPositionCommand(ids, offset));
 }
 
 std::size_t ProjectBackgroundElementModel::lowestSelectedIndex(const bitvector& ids) const
@@ -128,7 +127,7 @@ std::size_t ProjectBackgroundElementModel::lowestSelectedIndex(const bitvector& 
 
 void ProjectBackgroundElementModel::pushZOrder(const bitvector& ids, int32_t beforeId)
 {
-    m_engine->undoManager()->push(new SetBackgroundElementZOrderCommand(ids, beforeId));
+    m_undoManager.push(new SetBackgroundElementZOrderCommand(ids, beforeId));
 }
 
 void ProjectBackgroundElementModel::raiseElements(const bitvector& ids)

@@ -6,7 +6,7 @@
 #include "archive/object_ptr.h"
 #include "helpers/configure_canvas/background_element_model.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -25,7 +25,7 @@ class ProjectBackgroundElementModel : public BackgroundElementModel
     Q_OBJECT
 
 public:
-    ProjectBackgroundElementModel(ZelvoAppEngine* engine, BackgroundElementPropertyModel* propertyModel,
+    ProjectBackgroundElementModel(UndoManager& undoManager, BackgroundElementPropertyModel* propertyModel,
                                   QObject* parent = nullptr);
     ~ProjectBackgroundElementModel() override;
 
@@ -55,7 +55,7 @@ private:
     std::size_t lowestSelectedIndex(const bitvector& ids) const;
     void pushZOrder(const bitvector& ids, int32_t beforeId);
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
     std::vector<Archive::ConstObjectPtr<BackgroundElement>> m_elements;
     std::unique_ptr<Archive::ArrayTransponder> m_elementsTransponder;
     std::unique_ptr<Archive::ObjectTransponder> m_layoutTransponder;

@@ -7,7 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_login_page.h"
@@ -212,9 +212,10 @@ void ConfigureControllerMenuPage::hideEvent(QHideEvent* event)
 
 // --- ConfigureControllerHelper ----------------------------------------------------------------
 
-ConfigureControllerHelper::ConfigureControllerHelper(ZelvoAppEngine& engine, const QString& identifier,
-                                                     QWidget* parent)
-    : HelperWidget(parent), m_model(std::make_unique<ConfigureControllerHelperModel>(*engine.nodeController()))
+ConfigureControllerHelper::ConfigureControllerHelper(const HelperContext<DeviceServices>& context,
+                                                     const QString& identifier, QWidget* parent)
+    : HelperWidget(parent)
+    , m_model(std::make_unique<ConfigureControllerHelperModel>(*context.services().nodeController()))
 {
     setObjectName(QStringLiteral("configureControllerHelper"));
     m_model->setController(identifier);

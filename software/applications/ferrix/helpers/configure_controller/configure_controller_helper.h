@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_user_editor.h"
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
@@ -17,6 +18,7 @@ class ConfigureControllerClockPage;
 class ConfigureControllerSntpPage;
 class ConfigureControllerStoragePage;
 class ConfigureDeviceNetworkPage;
+class DeviceServices;
 class EditGuestUserPage;
 class EditUserPage;
 class NodeController;
@@ -27,7 +29,6 @@ class SecurityInitialisationPage;
 class SetNodeClockPage;
 class UserDatabasePage;
 class WaitForPredicatePage;
-class ZelvoAppEngine;
 class ZelvoTitleLabel;
 
 // What the configure-controller helper works on: the project's controller, followed by an
@@ -153,7 +154,10 @@ public:
         ADVANCED_PAGE = 16,
     };
 
-    ConfigureControllerHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ConfigureControllerHelper(const HelperContext<DeviceServices>& context, const QString& identifier,
+                              QWidget* parent = nullptr);
     ~ConfigureControllerHelper() override;
 
     bool initialise() override;

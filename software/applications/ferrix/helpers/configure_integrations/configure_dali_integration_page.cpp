@@ -7,7 +7,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "dali/dali_integration_settings.h"
@@ -175,16 +174,19 @@ void ColumnHeaderLayout::setGeometry(const QRect& rect)
 
 // --- ConfigureDaliIntegrationPage ------------------------------------------------------------
 
-ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper),
-      m_engine(engine),
+ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper, UndoManager& undoManager,
+                                                           ZelvoApplicationModels& models,
+                                                           ZelvoUniverseProxyModel* universes)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper),
+      m_undoManager(undoManager),
+      m_models(models),
       m_transponder(std::make_unique<Archive::ObjectTransponder>(Archive::arrayOf<DaliIntegrationSettings>(),
                                                                  DaliIntegrationSettings::OBJECT_ID)),
-      m_spaces(new DaliIntegrationSpaceModel(engine.applicationModels()->spaces(), this)),
+      m_spaces(new DaliIntegrationSpaceModel(models.spaces(), this)),
       m_title(new ZelvoTitleLabel(this)),
       m_leftPanel(new QWidget(this)),
       m_caption(new QLabel(m_leftPanel)),
-      m_universeList(new DaliUniverseListView(engine.universeProxyModel(), m_leftPanel)),
+      m_universeList(new DaliUniverseListView(universes, m_leftPanel)),
       m_rightPanel(new QWidget(this))
 {
     setObjectName(QStringLiteral("configureDaliIntegrationPage"));
@@ -228,7 +230,7 @@ ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper,
         auto* intensity = new QComboBox(content);
         intensity->setObjectName(QStringLiteral("intensityBox%1").arg(group));
         intensity->setModel(m_spaces);
-        auto* recall = new SpaceOrTagSetComboBox(engine, content);
+        auto* recall = new SpaceOrTagSetComboBox(m_models, content);
         recall->setObjectName(QStringLiteral("sceneRecallBox%1").arg(group));
         for (QWidget* box : {static_cast<QWidget*>(intensity), static_cast<QWidget*>(recall)})
             box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -243,14 +245,14 @@ ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper,
             if (m_interface == -1)
                 return;
             const int32_t target = m_spaces->index(row, 0).data(OBJECT_ID_ROLE).toInt();
-            m_engine.undoManager()->push(
+            m_undoManager.push(
                 new SetDaliIntegrationIntensityMasterCommand(uint32_t(m_interface), uint32_t(group), target));
         });
         connect(recall, &SpaceOrTagSetComboBox::activated, this,
                 [this, group](Archive::ArrayId arrayId, Archive::ObjectId objectId) {
                     if (m_interface == -1)
                         return;
-                    m_engine.undoManager()->push(new SetDaliIntegrationSceneRecallCommand(
+                    m_undoManager.push(new SetDaliIntegrationSceneRecallCommand(
                         uint32_t(m_interface), uint32_t(group), arrayId, int32_t(objectId)));
                 });
     }
@@ -271,7 +273,7 @@ ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper,
     layout->addWidget(m_title);
     layout->addWidget(splitter, 1);
 
-    connect(undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
+    connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
     connect(m_universeList, &DaliUniverseListView::universeChanged, this,
             &ConfigureDaliIntegrationPage::onUniverseChanged);
     connect(m_transponder.get(), &Archive::ObjectTransponder::objectChanged, this, [this] {

@@ -17,8 +17,10 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class SpaceOrTagSetComboBox;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoApplicationModels;
 class ZelvoTitleLabel;
+class ZelvoUniverseProxyModel;
 class ZelvoUniverseSortFilterModel;
 
 // The spaces of a space model followed by extra rows that each hold one value (-1 reads
@@ -84,7 +86,8 @@ class ConfigureDaliIntegrationPage : public HelperPage
 public:
     static constexpr int GROUP_COUNT = 16;
 
-    ConfigureDaliIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureDaliIntegrationPage(HelperWidget* helper, UndoManager& undoManager, ZelvoApplicationModels& models,
+                                 ZelvoUniverseProxyModel* universes);
     ~ConfigureDaliIntegrationPage() override;
 
     void retranslateUi() override;
@@ -103,7 +106,8 @@ public:
     SpaceOrTagSetComboBox* sceneRecallBox(int group) const { return m_sceneRecall[size_t(group)]; }
 
 private:
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
+    ZelvoApplicationModels& m_models;
     std::unique_ptr<Archive::ObjectTransponder> m_transponder;
     int32_t m_interface = -1;
     DaliIntegrationSpaceModel* m_spaces;

@@ -137,8 +137,8 @@ void IntegrationProtocolButton::changeEvent(QEvent* event)
 // --- IntegrationProtocolsPage ----------------------------------------------------------------
 
 IntegrationProtocolsPage::IntegrationProtocolsPage(HelperWidget* helper, IntegrationMetaData& metaData,
-                                                   ZelvoAppEngine& engine)
-    : HelperPage(helper), m_engine(engine), m_metaData(metaData), m_header(new ZelvoHeaderLabel(this))
+                                                   UndoManager& undoManager)
+    : HelperPage(helper), m_undoManager(undoManager), m_metaData(metaData), m_header(new ZelvoHeaderLabel(this))
 {
     setObjectName(QStringLiteral("integrationProtocolsPage"));
     auto* content = new QWidget(this);
@@ -154,7 +154,7 @@ IntegrationProtocolsPage::IntegrationProtocolsPage(HelperWidget* helper, Integra
         m_cards.push_back(card);
         connect(card, &QAbstractButton::clicked, this,
                 [this, protocol] {
-                    if (!m_engine.undoManager()->push(new SetIntegrationProtocolCommand(protocol)))
+                    if (!m_undoManager.push(new SetIntegrationProtocolCommand(protocol)))
                         return;
                     // The card turns checked at once, whichever settings the change touched.
                     m_metaData.refreshProtocol();
@@ -211,8 +211,8 @@ void IntegrationProtocolsPage::retranslateUi()
 
 // --- ConfigureNarvIntegrationPage ------------------------------------------------------------
 
-ConfigureNarvIntegrationPage::ConfigureNarvIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper),
+ConfigureNarvIntegrationPage::ConfigureNarvIntegrationPage(HelperWidget* helper, UndoManager& undoManager)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper),
       m_title(new ZelvoTitleLabel(this)),
       m_refresh(new CardButton(this)),
       m_connect(new CardButton(this))
@@ -273,7 +273,7 @@ std::function<bool()> ConfigureIntegrationsHelper::backTo(HelperPageId id)
 
 void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
 {
-    m_protocols = new IntegrationProtocolsPage(this, *engine.integrationMetaData(), engine);
+    m_protocols = new IntegrationProtocolsPage(this, *engine.integrationMetaData(), *engine.undoManager());
     m_protocols->setButtonMask(integrationPageButtons());
     addPage(Protocols, m_protocols);
 
@@ -284,10 +284,12 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
         addPage(id, page);
     };
     addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, engine));
-    addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, engine));
+    addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, *engine.undoManager(), *engine.applicationModels(),
+                                                           engine.universeProxyModel()));
     createNarvPages(engine);
-    addProtocolPage(Mqtt, new ConfigureMqttIntegrationPage(this, engine));
-    addProtocolPage(EthernetOutput, new ConfigureEthernetOutputIntegrationPage(this, engine));
+    addProtocolPage(Mqtt, new ConfigureMqttIntegrationPage(this, *engine.undoManager()));
+    addProtocolPage(EthernetOutput,
+                    new ConfigureEthernetOutputIntegrationPage(this, *engine.undoManager(), engine.spaceMetaData()));
 
     connect(m_protocols, &IntegrationProtocolsPage::activated, this, [this](Integrations::Protocol protocol) {
         switch (protocol) {
@@ -314,7 +316,7 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
 
 void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
 {
-    auto* narv = new ConfigureNarvIntegrationPage(this, engine);
+    auto* narv = new ConfigureNarvIntegrationPage(this, *engine.undoManager());
     narv->setButtonMask(integrationPageButtons());
     narv->setAcceptAction(backTo(Protocols));
     narv->setRejectAction(backTo(Protocols));

@@ -16,6 +16,7 @@ class BrevanProcessorIntegrationHelperModel;
 class BrevanProcessorSelectionPage;
 class NarvImportIntegrationReportPage;
 struct NarvPairingResult;
+class UndoManager;
 class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
@@ -65,7 +66,7 @@ class IntegrationProtocolsPage : public HelperPage
     Q_OBJECT
 
 public:
-    IntegrationProtocolsPage(HelperWidget* helper, IntegrationMetaData& metaData, ZelvoAppEngine& engine);
+    IntegrationProtocolsPage(HelperWidget* helper, IntegrationMetaData& metaData, UndoManager& undoManager);
 
     void retranslateUi() override;
     void updateSummaries();
@@ -76,7 +77,7 @@ signals:
     void activated(Integrations::Protocol protocol);
 
 private:
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     IntegrationMetaData& m_metaData;
     ZelvoHeaderLabel* m_header;
     std::vector<IntegrationProtocolButton*> m_cards;
@@ -88,7 +89,7 @@ class ConfigureNarvIntegrationPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureNarvIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureNarvIntegrationPage(HelperWidget* helper, UndoManager& undoManager);
 
     void retranslateUi() override;
     CardButton* refreshCard() const { return m_refresh; }

@@ -7,7 +7,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "integrations/mqtt_integration_settings.h"
@@ -23,9 +22,9 @@
 
 // --- MqttIntegrationSettingsEditor -----------------------------------------------------------
 
-MqttIntegrationSettingsEditor::MqttIntegrationSettingsEditor(ZelvoAppEngine& engine, QObject* parent)
+MqttIntegrationSettingsEditor::MqttIntegrationSettingsEditor(UndoManager& undoManager, QObject* parent)
     : AbstractPropertyModel(parent),
-      m_engine(engine),
+      m_undoManager(undoManager),
       m_transponder(std::make_unique<Archive::ObjectTransponder>(Archive::arrayOf<MqttIntegrationSettings>(),
                                                                  MqttIntegrationSettings::OBJECT_ID))
 {
@@ -144,7 +143,7 @@ bool MqttIntegrationSettingsEditor::commit()
         return true;
     }
     // Any other refusal kept the edits out of the project: the page says so by staying.
-    return m_engine.undoManager()->push(new ConfigureMqttIntegrationCommand(values));
+    return m_undoManager.push(new ConfigureMqttIntegrationCommand(values));
 }
 
 // --- MqttIntegrationSettingsEditorWidget -----------------------------------------------------
@@ -163,8 +162,7 @@ void showText(QLineEdit* edit, const QVariant& value)
 
 } // namespace mqtt_integration_settings_detail
 
-MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAppEngine&,
-                                                                         MqttIntegrationSettingsEditor* editor,
+MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor,
                                                                          QWidget* parent)
     : AbstractPropertyWidget(parent),
       m_broker(new QLineEdit(this)),
@@ -300,11 +298,11 @@ void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
 
 // --- ConfigureMqttIntegrationPage ------------------------------------------------------------
 
-ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine)
+ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper, UndoManager& undoManager)
     : HelperPage(helper),
       m_title(new ZelvoTitleLabel(this)),
-      m_editor(new MqttIntegrationSettingsEditor(engine, this)),
-      m_widget(new MqttIntegrationSettingsEditorWidget(engine, m_editor, this))
+      m_editor(new MqttIntegrationSettingsEditor(undoManager, this)),
+      m_widget(new MqttIntegrationSettingsEditorWidget(m_editor, this))
 {
     setObjectName(QStringLiteral("configureMqttIntegrationPage"));
     auto* layout = new QVBoxLayout(this);

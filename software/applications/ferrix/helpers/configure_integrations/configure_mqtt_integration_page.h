@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class SwitchControl;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoTitleLabel;
 
 // A working copy of the project's MQTT settings; commit pushes them as one command. The
@@ -37,7 +37,7 @@ public:
         TopicRoot = 6,
     };
 
-    MqttIntegrationSettingsEditor(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    MqttIntegrationSettingsEditor(UndoManager& undoManager, QObject* parent = nullptr);
     ~MqttIntegrationSettingsEditor() override;
 
     QVariant value(int propertyId) const override;
@@ -58,7 +58,7 @@ private:
     template <class Value>
     bool set(int propertyId, Value& held, const Value& value);
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     std::unique_ptr<Archive::ObjectTransponder> m_transponder;
     bool m_modified = false;
     QString m_brokerAddress;
@@ -76,8 +76,7 @@ class MqttIntegrationSettingsEditorWidget : public AbstractPropertyWidget
     Q_OBJECT
 
 public:
-    MqttIntegrationSettingsEditorWidget(ZelvoAppEngine& engine, MqttIntegrationSettingsEditor* editor,
-                                        QWidget* parent = nullptr);
+    MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor, QWidget* parent = nullptr);
 
     void retranslate();
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -114,7 +113,7 @@ class ConfigureMqttIntegrationPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureMqttIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureMqttIntegrationPage(HelperWidget* helper, UndoManager& undoManager);
 
     void retranslateUi() override;
     bool isValid() const override;

@@ -15,7 +15,6 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
@@ -40,10 +39,10 @@ using Settings = EthernetOutputIntegrationSettings;
 using TransportKind = Settings::TransportProtocol;
 
 template <class Value>
-bool pushSetting(ZelvoAppEngine& engine, const Value& value, Value (*getter)(const Settings*),
+bool pushSetting(UndoManager& undoManager, const Value& value, Value (*getter)(const Settings*),
                  void (*setter)(Settings*, const Value&), const QString& text)
 {
-    return engine.undoManager()->push(new SetPropertyCommand<Settings, Value>(
+    return undoManager.push(new SetPropertyCommand<Settings, Value>(
         Settings::OBJECT_ID, value, getter, setter, text, &SetPropertyCommand<Settings, Value>::classArray, true, -1));
 }
 
@@ -58,8 +57,8 @@ using namespace ethernet_output_integration_detail;
 
 // --- EthernetOutputIntegrationDeviceEditor ---------------------------------------------------
 
-EthernetOutputIntegrationDeviceEditor::EthernetOutputIntegrationDeviceEditor(ZelvoAppEngine& engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine), m_transponder(settingsTransponder())
+EthernetOutputIntegrationDeviceEditor::EthernetOutputIntegrationDeviceEditor(UndoManager& undoManager, QObject* parent)
+    : AbstractPropertyModel(parent), m_undoManager(undoManager), m_transponder(settingsTransponder())
 {
     connect(m_transponder.get(), &Archive::ObjectTransponder::objectChanged, this,
             &EthernetOutputIntegrationDeviceEditor::reload);
@@ -106,15 +105,15 @@ bool EthernetOutputIntegrationDeviceEditor::setValue(int propertyId, const QVari
     switch (propertyId) {
     case Address:
         return pushSetting<uint32_t>(
-            m_engine, value.toUInt(), [](const Settings* s) { return s->address; },
+            m_undoManager, value.toUInt(), [](const Settings* s) { return s->address; },
             [](Settings* s, const uint32_t& v) { s->address = v; }, tr("Set Ethernet Output Device Address"));
     case Port:
         return pushSetting<uint16_t>(
-            m_engine, uint16_t(value.toUInt()), [](const Settings* s) { return s->port; },
+            m_undoManager, uint16_t(value.toUInt()), [](const Settings* s) { return s->port; },
             [](Settings* s, const uint16_t& v) { s->port = v; }, tr("Set Ethernet Output Device Port"));
     case Transport:
         return pushSetting<TransportKind>(
-            m_engine, TransportKind(value.toInt()), [](const Settings* s) { return s->transportProtocol; },
+            m_undoManager, TransportKind(value.toInt()), [](const Settings* s) { return s->transportProtocol; },
             [](Settings* s, const TransportKind& v) { s->transportProtocol = v; },
             tr("Set Ethernet Output Transport Protocol"));
     default:
@@ -129,9 +128,10 @@ QList<int> EthernetOutputIntegrationDeviceEditor::propertyIds() const
 
 // --- EthernetOutputIntegrationSceneMappingEditor ---------------------------------------------
 
-EthernetOutputIntegrationSceneMappingEditor::EthernetOutputIntegrationSceneMappingEditor(ZelvoAppEngine& engine,
+EthernetOutputIntegrationSceneMappingEditor::EthernetOutputIntegrationSceneMappingEditor(UndoManager& undoManager,
+                                                                                       const SpaceMetaData* spaces,
                                                                                        QObject* parent)
-    : QObject(parent), m_engine(engine), m_transponder(settingsTransponder())
+    : QObject(parent), m_undoManager(undoManager), m_spaces(spaces), m_transponder(settingsTransponder())
 {
     connect(m_transponder.get(), &Archive::ObjectTransponder::objectChanged, this,
             &EthernetOutputIntegrationSceneMappingEditor::reloadMessages);
@@ -146,7 +146,7 @@ void EthernetOutputIntegrationSceneMappingEditor::rebuildScenes()
     m_sceneIds.clear();
     m_sceneIds.reserve(size_t(std::max(0, Archive::objectCount(Scene::ARRAY_ID))));
     std::vector<std::tuple<int, uint32_t, Archive::ObjectId>> keyed;
-    const SpaceMetaData* spaces = m_engine.spaceMetaData();
+    const SpaceMetaData* spaces = m_spaces;
     for (auto it = Archive::iterate<Scene>(); it.advance();) {
         const Archive::ObjectId id = it.current().objectId();
         keyed.emplace_back(spaces ? spaces->depth(it->location.spaceId) : 0, uint32_t(it->userId.number()), id);
@@ -187,29 +187,29 @@ Archive::ObjectId EthernetOutputIntegrationSceneMappingEditor::spaceOf(index_t r
 
 QColor EthernetOutputIntegrationSceneMappingEditor::spaceColour(index_t row) const
 {
-    if (row < 0 || row >= rowCount() || !m_engine.spaceMetaData())
+    if (row < 0 || row >= rowCount() || !m_spaces)
         return QColor();
-    return m_engine.spaceMetaData()->colour(spaceOf(row));
+    return m_spaces->colour(spaceOf(row));
 }
 
 std::vector<QColor> EthernetOutputIntegrationSceneMappingEditor::ancestorColours(index_t row) const
 {
-    if (row < 0 || row >= rowCount() || !m_engine.spaceMetaData())
+    if (row < 0 || row >= rowCount() || !m_spaces)
         return {};
-    return m_engine.spaceMetaData()->parentColours(spaceOf(row));
+    return m_spaces->parentColours(spaceOf(row));
 }
 
 bool EthernetOutputIntegrationSceneMappingEditor::setMessage(index_t row, const QByteArray& bytes)
 {
     if (row < 0 || row >= rowCount())
         return false;
-    return m_engine.undoManager()->push(new SetEthernetOutputIntegrationMessageCommand(uint32_t(sceneId(row)), bytes));
+    return m_undoManager.push(new SetEthernetOutputIntegrationMessageCommand(uint32_t(sceneId(row)), bytes));
 }
 
 // --- EthernetOutputIntegrationDeviceEditorWidget ---------------------------------------------
 
 EthernetOutputIntegrationDeviceEditorWidget::EthernetOutputIntegrationDeviceEditorWidget(
-    ZelvoAppEngine&, EthernetOutputIntegrationDeviceEditor* editor, QWidget* parent)
+    EthernetOutputIntegrationDeviceEditor* editor, QWidget* parent)
     : AbstractPropertyWidget(parent),
       m_addressLabel(new QLabel(this)),
       m_address(new IPAddressEdit(this)),
@@ -481,14 +481,15 @@ void EthernetOutputIntegrationSceneMappingWidget::keyPressEvent(QKeyEvent* event
 // --- ConfigureEthernetOutputIntegrationPage --------------------------------------------------
 
 ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(HelperWidget* helper,
-                                                                               ZelvoAppEngine& engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper),
+                                                                               UndoManager& undoManager,
+                                                                               const SpaceMetaData* spaces)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper),
       m_title(new ZelvoTitleLabel(this)),
       m_switch(new ZelvoSegmentedControl(this)),
       m_views(new QStackedWidget(this)),
-      m_deviceEditor(new EthernetOutputIntegrationDeviceEditor(engine, this)),
-      m_sceneEditor(new EthernetOutputIntegrationSceneMappingEditor(engine, this)),
-      m_deviceWidget(new EthernetOutputIntegrationDeviceEditorWidget(engine, m_deviceEditor, m_views)),
+      m_deviceEditor(new EthernetOutputIntegrationDeviceEditor(undoManager, this)),
+      m_sceneEditor(new EthernetOutputIntegrationSceneMappingEditor(undoManager, spaces, this)),
+      m_deviceWidget(new EthernetOutputIntegrationDeviceEditorWidget(m_deviceEditor, m_views)),
       m_sceneWidget(new EthernetOutputIntegrationSceneMappingWidget(m_sceneEditor, m_views))
 {
     setObjectName(QStringLiteral("configureEthernetOutputIntegrationPage"));
@@ -503,7 +504,7 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     layout->addWidget(m_views, 1);
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
-    connect(undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
+    connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
     retranslateUi();
 }
 

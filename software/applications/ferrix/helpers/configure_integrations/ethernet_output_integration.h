@@ -24,7 +24,8 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
-class ZelvoAppEngine;
+class SpaceMetaData;
+class UndoManager;
 class ZelvoSegmentedControl;
 class ZelvoTitleLabel;
 
@@ -43,7 +44,7 @@ public:
         Transport = 2,
     };
 
-    EthernetOutputIntegrationDeviceEditor(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    EthernetOutputIntegrationDeviceEditor(UndoManager& undoManager, QObject* parent = nullptr);
     ~EthernetOutputIntegrationDeviceEditor() override;
 
     QVariant value(int propertyId) const override;
@@ -53,7 +54,7 @@ public:
     void reload();
 
 private:
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
     std::unique_ptr<Archive::ObjectTransponder> m_transponder;
     uint32_t m_address = 0;
     uint16_t m_port = 1024;
@@ -67,7 +68,8 @@ class EthernetOutputIntegrationSceneMappingEditor : public QObject
     Q_OBJECT
 
 public:
-    EthernetOutputIntegrationSceneMappingEditor(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    EthernetOutputIntegrationSceneMappingEditor(UndoManager& undoManager, const SpaceMetaData* spaces,
+                                                QObject* parent = nullptr);
     ~EthernetOutputIntegrationSceneMappingEditor() override;
 
     void rebuildScenes();
@@ -86,7 +88,8 @@ signals:
 private:
     Archive::ObjectId spaceOf(index_t row) const;
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
+    const SpaceMetaData* m_spaces;
     std::unique_ptr<Archive::ObjectTransponder> m_transponder;
     std::vector<Archive::ObjectId> m_sceneIds;
     Archive::ConstObjectPtr<EthernetOutputIntegrationSettings> m_settings;
@@ -97,7 +100,7 @@ class EthernetOutputIntegrationDeviceEditorWidget : public AbstractPropertyWidge
     Q_OBJECT
 
 public:
-    EthernetOutputIntegrationDeviceEditorWidget(ZelvoAppEngine& engine, EthernetOutputIntegrationDeviceEditor* editor,
+    EthernetOutputIntegrationDeviceEditorWidget(EthernetOutputIntegrationDeviceEditor* editor,
                                                 QWidget* parent = nullptr);
 
     void retranslate();
@@ -180,7 +183,7 @@ class ConfigureEthernetOutputIntegrationPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureEthernetOutputIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureEthernetOutputIntegrationPage(HelperWidget* helper, UndoManager& undoManager, const SpaceMetaData* spaces);
 
     void retranslateUi() override;
     bool isValid() const override;

@@ -6,7 +6,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStyleOptionComboBox>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -33,7 +32,7 @@ using namespace space_or_tag_set_combo_box_detail;
 
 // --- Popup -----------------------------------------------------------------------------------
 
-SpaceOrTagSetComboBox::Popup::Popup(ZelvoAppEngine& engine, SpaceOrTagSetComboBox* box)
+SpaceOrTagSetComboBox::Popup::Popup(ZelvoApplicationModels& models, SpaceOrTagSetComboBox* box)
     : QWidget(box, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       m_box(box),
       m_kinds(new ZelvoSegmentedControl(this)),
@@ -41,7 +40,7 @@ SpaceOrTagSetComboBox::Popup::Popup(ZelvoAppEngine& engine, SpaceOrTagSetComboBo
       m_spaces(createListView()),
       m_stack(new ShrinkWrappedStackedWidget(this)),
       m_spaceSort(new SpaceChildSortModel(this)),
-      m_tagModel(engine.applicationModels()->tags())
+      m_tagModel(models.tags())
 {
     setObjectName(QStringLiteral("spaceOrTagSetPopup"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -60,7 +59,7 @@ SpaceOrTagSetComboBox::Popup::Popup(ZelvoAppEngine& engine, SpaceOrTagSetComboBo
     m_spaceSort->setFirstRole(SpaceModel::OrderRole);
     m_spaceSort->setThirdRole(SpaceModel::NumberRole);
     m_spaceSort->setDynamicSortFilter(true);
-    m_spaceSort->setSourceModel(engine.applicationModels()->spaces());
+    m_spaceSort->setSourceModel(models.spaces());
     m_spaceSort->sort(0, Qt::AscendingOrder);
     m_spaces->setModel(m_spaceSort);
 
@@ -227,8 +226,8 @@ void SpaceOrTagSetComboBox::Popup::paintEvent(QPaintEvent*)
 
 // --- SpaceOrTagSetComboBox -------------------------------------------------------------------
 
-SpaceOrTagSetComboBox::SpaceOrTagSetComboBox(ZelvoAppEngine& engine, QWidget* parent)
-    : QComboBox(parent), m_engine(engine)
+SpaceOrTagSetComboBox::SpaceOrTagSetComboBox(ZelvoApplicationModels& models, QWidget* parent)
+    : QComboBox(parent), m_models(models)
 {
     setObjectName(QStringLiteral("spaceOrTagSetComboBox"));
     loadIcons();
@@ -268,7 +267,7 @@ void SpaceOrTagSetComboBox::initStyleOption(QStyleOptionComboBox* option) const
 void SpaceOrTagSetComboBox::showPopup()
 {
     if (!m_popup) {
-        m_popup = new Popup(m_engine, this);
+        m_popup = new Popup(m_models, this);
         m_popup->itemSelected = [this](Archive::ArrayId arrayId, Archive::ObjectId objectId) {
             hidePopup();
             setValue(arrayId, objectId);

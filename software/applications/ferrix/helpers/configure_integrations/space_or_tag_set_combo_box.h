@@ -12,7 +12,7 @@ class ShrinkWrappedListView;
 class ShrinkWrappedStackedWidget;
 class SpaceChildSortModel;
 class TagModel;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoSegmentedControl;
 
 // A combo box whose value is a space (array 45), a tag set (array 46) or nothing (-1, -1).
@@ -25,7 +25,7 @@ public:
     class Popup : public QWidget
     {
     public:
-        Popup(ZelvoAppEngine& engine, SpaceOrTagSetComboBox* box);
+        Popup(ZelvoApplicationModels& models, SpaceOrTagSetComboBox* box);
 
         // 0 Ignore, 1 Spaces, 2 Tag Sets.
         void setMode(int mode);
@@ -59,7 +59,7 @@ public:
         TagModel* m_tagModel;
     };
 
-    SpaceOrTagSetComboBox(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    SpaceOrTagSetComboBox(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     ~SpaceOrTagSetComboBox() override;
 
     void setValue(Archive::ArrayId arrayId, Archive::ObjectId objectId);
@@ -82,7 +82,7 @@ protected:
 private:
     void loadIcons();
 
-    ZelvoAppEngine& m_engine;
+    ZelvoApplicationModels& m_models;
     Archive::ArrayId m_arrayId = -1;
     Archive::ObjectId m_objectId = -1;
     QIcon m_spaceIcon;

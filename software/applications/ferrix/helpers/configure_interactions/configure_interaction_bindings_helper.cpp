@@ -93,7 +93,7 @@ void ConfigureInteractionBindingsHelper::createTransformPages()
     m_transformPage = new InteractionTransformPage(this, *m_editor);
     connect(m_transformPage, &InteractionTransformPage::transformActivated, this,
             &ConfigureInteractionBindingsHelper::onTransformActivated);
-    m_transformPropertiesPage = new InteractionTransformPropertiesPage(this, *m_engine, *m_editor);
+    m_transformPropertiesPage = new InteractionTransformPropertiesPage(this, *m_engine->applicationModels(), *m_editor);
     addTransformPages(m_transformPage, m_transformPropertiesPage);
 }
 

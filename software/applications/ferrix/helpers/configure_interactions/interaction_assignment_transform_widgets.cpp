@@ -5,7 +5,6 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QToolBar>
 
-#include "appengine/zelvo_app_engine.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_transform_widget_support.h"
 #include "helpers/configure_interactions/interaction_transform_widgets.h"
@@ -155,14 +154,14 @@ bool ValueAssignmentTransformWidget::eventFilter(QObject* watched, QEvent* event
 
 // --- Scene numbers -------------------------------------------------------------------------------
 
-SceneNumberTransformWidget::SceneNumberTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+SceneNumberTransformWidget::SceneNumberTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : ValueAssignmentTransformWidget(parent)
     , m_scenes(new SceneFilterModel(this))
     , m_proxy(new SceneNumberProxyModel(this))
     , m_dialog(nullptr)
 {
     setObjectName(QStringLiteral("sceneNumberTransformWidget"));
-    m_scenes->setSourceModel(engine.applicationModels()->scenes());
+    m_scenes->setSourceModel(models.scenes());
     m_proxy->setSourceModel(m_scenes);
     build(m_proxy, new SceneNumberItemDelegate);
     m_dialog = new NumberInputDialog(findDialogHostWidget(parent ? parent : this));
@@ -232,14 +231,14 @@ bool SceneNumberTransformWidget::sameValue(const QVariant& a, const QVariant& b)
 
 // --- Tag levels ----------------------------------------------------------------------------------
 
-TagFractionTransformWidget::TagFractionTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+TagFractionTransformWidget::TagFractionTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : ValueAssignmentTransformWidget(parent)
     , m_tags(new TagSortFilterModel(this))
     , m_proxy(new TagFractionProxyModel(this))
     , m_dialog(nullptr)
 {
     setObjectName(QStringLiteral("tagFractionTransformWidget"));
-    m_tags->setSourceModel(engine.applicationModels()->tags());
+    m_tags->setSourceModel(models.tags());
     m_proxy->setSourceModel(m_tags);
     build(m_proxy, new TagFractionItemDelegate);
     m_dialog = new FractionInputDialog(findDialogHostWidget(parent ? parent : this));

@@ -4,7 +4,6 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_transform_widget_support.h"
@@ -24,17 +23,17 @@
 
 namespace interaction_scene_tag_transform_widgets_detail {
 
-SceneFilterModel* sceneFilter(ZelvoAppEngine& engine, QObject* parent)
+SceneFilterModel* sceneFilter(ZelvoApplicationModels& models, QObject* parent)
 {
     auto* filter = new SceneFilterModel(parent);
-    filter->setSourceModel(engine.applicationModels()->scenes());
+    filter->setSourceModel(models.scenes());
     return filter;
 }
 
-TagSortFilterModel* tagSort(ZelvoAppEngine& engine, QObject* parent)
+TagSortFilterModel* tagSort(ZelvoApplicationModels& models, QObject* parent)
 {
     auto* sorted = new TagSortFilterModel(parent);
-    sorted->setSourceModel(engine.applicationModels()->tags());
+    sorted->setSourceModel(models.tags());
     return sorted;
 }
 
@@ -100,9 +99,9 @@ using namespace interaction_scene_tag_transform_widgets_detail;
 
 // --- Equality ------------------------------------------------------------------------------------
 
-SceneEqualityTransformWidget::SceneEqualityTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+SceneEqualityTransformWidget::SceneEqualityTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : InteractionTransformPropertiesWidget(parent)
-    , m_scenes(sceneFilter(engine, this))
+    , m_scenes(sceneFilter(models, this))
     , m_label(new QLabel(this))
     , m_combo(new QComboBox(this))
 {
@@ -133,9 +132,9 @@ void SceneEqualityTransformWidget::loadTransform(InteractionBindingEditor& edito
     m_combo->setEnabled(inScope);
 }
 
-TagEqualityTransformWidget::TagEqualityTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+TagEqualityTransformWidget::TagEqualityTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : InteractionTransformPropertiesWidget(parent)
-    , m_tags(tagSort(engine, this))
+    , m_tags(tagSort(models, this))
     , m_label(new QLabel(this))
     , m_combo(new QComboBox(this))
 {
@@ -298,13 +297,13 @@ QString ObjectPairTransformWidget::invalidReason() const
     return m_default == Archive::INVALID_OBJECT ? m_emptyNote->text() : m_nothingChosen;
 }
 
-ScenePairTransformWidget::ScenePairTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+ScenePairTransformWidget::ScenePairTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : ObjectPairTransformWidget(new SceneFilterModel(), parent), m_scenes(nullptr)
 {
     setObjectName(QStringLiteral("scenePairTransformWidget"));
     m_scenes = static_cast<SceneFilterModel*>(objectCombo(0)->model());
     m_scenes->setParent(this);
-    m_scenes->setSourceModel(engine.applicationModels()->scenes());
+    m_scenes->setSourceModel(models.scenes());
 }
 
 void ScenePairTransformWidget::retranslateUi()
@@ -337,13 +336,13 @@ int ScenePairTransformWidget::idRole() const
     return SCENE_ID_ROLE;
 }
 
-TagPairTransformWidget::TagPairTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+TagPairTransformWidget::TagPairTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : ObjectPairTransformWidget(new TagSortFilterModel(), parent), m_tags(nullptr)
 {
     setObjectName(QStringLiteral("tagPairTransformWidget"));
     m_tags = static_cast<TagSortFilterModel*>(objectCombo(0)->model());
     m_tags->setParent(this);
-    m_tags->setSourceModel(engine.applicationModels()->tags());
+    m_tags->setSourceModel(models.tags());
 }
 
 void TagPairTransformWidget::retranslateUi()
@@ -386,9 +385,9 @@ int TagPairTransformWidget::idRole() const
 
 // --- Mapping -------------------------------------------------------------------------------------
 
-SceneLookupTransformWidget::SceneLookupTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+SceneLookupTransformWidget::SceneLookupTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : InteractionTransformPropertiesWidget(parent)
-    , m_filter(sceneFilter(engine, this))
+    , m_filter(sceneFilter(models, this))
     , m_dragModel(new DragEnabledSceneModel(m_filter, this))
     , m_lookup(new SceneLookupModel(this))
     , m_subtitle(new ZelvoSubtitleLabel(this))
@@ -415,9 +414,9 @@ void SceneLookupTransformWidget::loadTransform(InteractionBindingEditor& editor)
     showMapping(m_definition.get(), m_lookup, m_cards, m_numbered, space != -1);
 }
 
-TagLookupTransformWidget::TagLookupTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
+TagLookupTransformWidget::TagLookupTransformWidget(ZelvoApplicationModels& models, QWidget* parent)
     : InteractionTransformPropertiesWidget(parent)
-    , m_sorted(tagSort(engine, this))
+    , m_sorted(tagSort(models, this))
     , m_dragModel(new DragEnabledTagModel(m_sorted, this))
     , m_lookup(new TagLookupModel(this))
     , m_subtitle(new ZelvoSubtitleLabel(this))

@@ -53,7 +53,8 @@ void InteractionTransformPage::pageEntered()
 
 // --- Properties ----------------------------------------------------------------------------------
 
-InteractionTransformPropertiesPage::InteractionTransformPropertiesPage(HelperWidget* helper, ZelvoAppEngine& engine,
+InteractionTransformPropertiesPage::InteractionTransformPropertiesPage(HelperWidget* helper,
+                                                                       ZelvoApplicationModels& models,
                                                                        InteractionBindingEditor& editor)
     : HelperPage(helper)
     , m_editor(editor)
@@ -74,15 +75,15 @@ InteractionTransformPropertiesPage::InteractionTransformPropertiesPage(HelperWid
     add<FractionThresholdTransformDefinition>(new FractionThresholdTransformWidget(this));
     add<FlipBoolTransformDefinition>(new FlipBoolTransformWidget(this));
     add<SceneAdvanceTransformDefinition>(new SceneAdvanceTransformWidget(this));
-    add<SceneEqualityTransformDefinition>(new SceneEqualityTransformWidget(engine, this));
-    add<SceneLookupTransformDefinition>(new SceneLookupTransformWidget(engine, this));
-    add<SceneNumberTransformDefinition>(new SceneNumberTransformWidget(engine, this));
-    add<ScenePairTransformDefinition>(new ScenePairTransformWidget(engine, this));
+    add<SceneEqualityTransformDefinition>(new SceneEqualityTransformWidget(models, this));
+    add<SceneLookupTransformDefinition>(new SceneLookupTransformWidget(models, this));
+    add<SceneNumberTransformDefinition>(new SceneNumberTransformWidget(models, this));
+    add<ScenePairTransformDefinition>(new ScenePairTransformWidget(models, this));
     add<TagAdvanceTransformDefinition>(new TagAdvanceTransformWidget(this));
-    add<TagEqualityTransformDefinition>(new TagEqualityTransformWidget(engine, this));
-    add<TagFractionTransformDefinition>(new TagFractionTransformWidget(engine, this));
-    add<TagLookupTransformDefinition>(new TagLookupTransformWidget(engine, this));
-    add<TagPairTransformDefinition>(new TagPairTransformWidget(engine, this));
+    add<TagEqualityTransformDefinition>(new TagEqualityTransformWidget(models, this));
+    add<TagFractionTransformDefinition>(new TagFractionTransformWidget(models, this));
+    add<TagLookupTransformDefinition>(new TagLookupTransformWidget(models, this));
+    add<TagPairTransformDefinition>(new TagPairTransformWidget(models, this));
 }
 
 template <class Definition>

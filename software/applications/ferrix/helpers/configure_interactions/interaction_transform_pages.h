@@ -13,7 +13,7 @@ class InteractionBindingWaypointWidget;
 class InteractionTransformPropertiesWidget;
 struct InteractionTransformKind;
 class QStackedWidget;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoTitleLabel;
 
 // A transform of the choice list: its short name over its description, with the chevron
@@ -55,7 +55,8 @@ class InteractionTransformPropertiesPage : public HelperPage
     Q_OBJECT
 
 public:
-    InteractionTransformPropertiesPage(HelperWidget* helper, ZelvoAppEngine& engine, InteractionBindingEditor& editor);
+    InteractionTransformPropertiesPage(HelperWidget* helper, ZelvoApplicationModels& models,
+                                       InteractionBindingEditor& editor);
 
     void retranslateUi() override;
     void pageEntered() override;

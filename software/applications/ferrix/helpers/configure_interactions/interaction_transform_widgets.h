@@ -32,7 +32,7 @@ class TagFractionProxyModel;
 class TagLookupListView;
 class TagLookupModel;
 class TagSortFilterModel;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoSegmentedControl;
 class ZelvoSubtitleLabel;
 
@@ -148,7 +148,7 @@ class SceneEqualityTransformWidget : public InteractionTransformPropertiesWidget
     Q_OBJECT
 
 public:
-    SceneEqualityTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    SceneEqualityTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 
@@ -167,7 +167,7 @@ class TagEqualityTransformWidget : public InteractionTransformPropertiesWidget
     Q_OBJECT
 
 public:
-    TagEqualityTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    TagEqualityTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 
@@ -235,7 +235,7 @@ class ScenePairTransformWidget : public ObjectPairTransformWidget
     Q_OBJECT
 
 public:
-    ScenePairTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    ScenePairTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
 
 protected:
@@ -252,7 +252,7 @@ class TagPairTransformWidget : public ObjectPairTransformWidget
     Q_OBJECT
 
 public:
-    TagPairTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    TagPairTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
 
 protected:
@@ -271,7 +271,7 @@ class SceneLookupTransformWidget : public InteractionTransformPropertiesWidget
     Q_OBJECT
 
 public:
-    SceneLookupTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    SceneLookupTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 
@@ -295,7 +295,7 @@ class TagLookupTransformWidget : public InteractionTransformPropertiesWidget
     Q_OBJECT
 
 public:
-    TagLookupTransformWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    TagLookupTransformWidget(ZelvoApplicationModels& models, QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 
@@ -421,7 +421,7 @@ class SceneNumberTransformWidget : public ValueAssignmentTransformWidget
     Q_OBJECT
 
 public:
-    SceneNumberTransformWidget(ZelvoAppEngine& engine, QWidget* parent);
+    SceneNumberTransformWidget(ZelvoApplicationModels& models, QWidget* parent);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 
@@ -446,7 +446,7 @@ class TagFractionTransformWidget : public ValueAssignmentTransformWidget
     Q_OBJECT
 
 public:
-    TagFractionTransformWidget(ZelvoAppEngine& engine, QWidget* parent);
+    TagFractionTransformWidget(ZelvoApplicationModels& models, QWidget* parent);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
 

@@ -9,7 +9,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/discovered_device_pages.h"
@@ -376,10 +376,10 @@ void ConfigureStationDisplayPage::retranslateUi()
 
 // --- ConfigureRemoteDeviceHelper --------------------------------------------------------------
 
-ConfigureRemoteDeviceHelper::ConfigureRemoteDeviceHelper(ZelvoAppEngine& engine, const RemoteDevice& device,
-                                                         QWidget* parent)
+ConfigureRemoteDeviceHelper::ConfigureRemoteDeviceHelper(const HelperContext<DeviceServices>& context,
+                                                         const RemoteDevice& device, QWidget* parent)
     : HelperWidget(parent)
-    , m_model(std::make_unique<ConfigureRemoteDeviceHelperModel>(device, *engine.nodeController()))
+    , m_model(std::make_unique<ConfigureRemoteDeviceHelperModel>(device, *context.services().nodeController()))
 {
     qRegisterMetaType<ConfigureRemoteDeviceHelper::Page>("ConfigureRemoteDeviceHelper::Page");
     setObjectName(QStringLiteral("configureRemoteDeviceHelper"));
@@ -388,7 +388,7 @@ ConfigureRemoteDeviceHelper::ConfigureRemoteDeviceHelper(ZelvoAppEngine& engine,
         m_start->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
         addPage(START_PAGE, m_start);
     } else {
-        m_select = new SelectRemoteDevicePage(this, engine,
+        m_select = new SelectRemoteDevicePage(this, context.services(),
                                               uint16_t(device.typeCode() | (uint16_t(device.number()) << 8)));
         m_select->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
         addPage(SELECT_PAGE, m_select);

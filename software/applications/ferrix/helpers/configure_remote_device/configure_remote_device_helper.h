@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -17,6 +18,7 @@ class ConfigureDeviceNetworkPage;
 class ConfigureRemoteDeviceMenuPage;
 class ConfigureRemoteDeviceStartPage;
 class ConfigureStationDisplayPage;
+class DeviceServices;
 class NodeController;
 class QLabel;
 class QSlider;
@@ -25,7 +27,6 @@ class RemoteDevice;
 class SegmentedControl;
 class SelectRemoteDevicePage;
 class WaitForPredicatePage;
-class ZelvoAppEngine;
 class ZelvoMessageOverlayDialog;
 class ZelvoTitleLabel;
 
@@ -92,7 +93,10 @@ public:
     };
     Q_ENUM(Page)
 
-    ConfigureRemoteDeviceHelper(ZelvoAppEngine& engine, const RemoteDevice& device, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ConfigureRemoteDeviceHelper(const HelperContext<DeviceServices>& context, const RemoteDevice& device,
+                                QWidget* parent = nullptr);
     ~ConfigureRemoteDeviceHelper() override;
 
     bool initialise() override;

@@ -14,7 +14,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "widgets/zelvo_app_theme.h"
@@ -371,10 +371,10 @@ void ControllerLogViewerPage::retranslateUi()
 
 // --- ControllerLogViewerHelper --------------------------------------------------------------
 
-ControllerLogViewerHelper::ControllerLogViewerHelper(ZelvoAppEngine& engine, const QString& controllerIdentifier,
-                                                     QWidget* parent)
+ControllerLogViewerHelper::ControllerLogViewerHelper(const HelperContext<DeviceServices>& context,
+                                                     const QString& controllerIdentifier, QWidget* parent)
     : HelperWidget(parent)
-    , m_model(*engine.nodeController(), NodeKey::ownModel(7, controllerIdentifier))
+    , m_model(*context.services().nodeController(), NodeKey::ownModel(7, controllerIdentifier))
 {
     setObjectName(QStringLiteral("controllerLogViewerHelper"));
     // Log lines are long: the viewer takes more of the window than a settings helper.
@@ -387,7 +387,7 @@ ControllerLogViewerHelper::ControllerLogViewerHelper(ZelvoAppEngine& engine, con
     m_log->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
     addPage(LOG_PAGE, m_log);
 
-    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login = new NodeLoginPage(this, context.services().nodeController());
     m_login->watcher()->setNodeKey(m_model.watcher().nodeKey());
     m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next);
     addPage(LOGIN_PAGE, m_login);

@@ -10,19 +10,20 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "output/node_key.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class NodeController;
 class NodeLoginPage;
 class QAction;
 class QPlainTextEdit;
 class QTextDocument;
 class QToolBar;
-class ZelvoAppEngine;
 class ZelvoTitleLabel;
 
 // The text lines of a controller's log, from the bytes it streamed. An entry starts at
@@ -174,7 +175,10 @@ public:
         LOGIN_PAGE = 2,
     };
 
-    ControllerLogViewerHelper(ZelvoAppEngine& engine, const QString& controllerIdentifier, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ControllerLogViewerHelper(const HelperContext<DeviceServices>& context, const QString& controllerIdentifier,
+                              QWidget* parent = nullptr);
     ~ControllerLogViewerHelper() override;
 
     bool initialise() override;

@@ -4,7 +4,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
@@ -30,22 +30,23 @@ void plainHeader(ZelvoHeaderLabel* header)
 
 // --- LombaOverrideDatabaseStorage -----------------------------------------------------------
 
-LombaOverrideDatabaseStorage::LombaOverrideDatabaseStorage(ZelvoAppEngine& engine) : m_engine(engine) {}
+LombaOverrideDatabaseStorage::LombaOverrideDatabaseStorage(UndoManager& undoManager) : m_undoManager(undoManager) {}
 
 bool LombaOverrideDatabaseStorage::apply()
 {
     const auto overrides = Archive::get<FixtureOverrides>(FixtureOverrides::OBJECT_ID, databaseId());
-    if (overrides && m_engine.undoManager()) {
+    if (overrides) {
         // A command that finds nothing to take over is not kept: no empty undo step.
-        m_engine.undoManager()->push(new ApplyRdmUidOverridesCommand(*overrides));
+        m_undoManager.push(new ApplyRdmUidOverridesCommand(*overrides));
     }
     return true;
 }
 
 // --- RemoteArchiveOverrides -----------------------------------------------------------------
 
-RemoteArchiveOverrides::RemoteArchiveOverrides(ZelvoAppEngine& engine, const QString& identifier, QObject* parent)
-    : QObject(parent), m_controller(*engine.nodeController()), m_watcher(&m_controller), m_storage(engine)
+RemoteArchiveOverrides::RemoteArchiveOverrides(UndoManager& undoManager, NodeController& controller,
+                                               const QString& identifier, QObject* parent)
+    : QObject(parent), m_controller(controller), m_watcher(&m_controller), m_storage(undoManager)
 {
     m_watcher.setNodeKey(NodeKey::ownModel(download_overrides_helper_detail::CONTROLLER_MODEL, identifier));
 }
@@ -197,16 +198,18 @@ void ApplyOverridesPage::retranslateUi()
 
 // --- DownloadAndApplyOverridesHelper --------------------------------------------------------
 
-DownloadAndApplyOverridesHelper::DownloadAndApplyOverridesHelper(ZelvoAppEngine& engine, const QString& identifier,
-                                                                 QWidget* parent)
-    : HelperWidget(parent), m_overrides(new RemoteArchiveOverrides(engine, identifier, this))
+DownloadAndApplyOverridesHelper::DownloadAndApplyOverridesHelper(const HelperContext<DeviceServices>& context,
+                                                                 const QString& identifier, QWidget* parent)
+    : HelperWidget(parent)
+    , m_overrides(new RemoteArchiveOverrides(*context.undoManager(), *context.services().nodeController(), identifier,
+                                             this))
 {
     setObjectName(QStringLiteral("downloadAndApplyOverridesHelper"));
     m_start = new DownloadAndApplyOverridesStartPage(this, m_overrides->watcher());
     m_start->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(START_PAGE, m_start);
 
-    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login = new NodeLoginPage(this, context.services().nodeController());
     m_login->watcher()->setNodeKey(m_overrides->watcher().nodeKey());
     m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_login);

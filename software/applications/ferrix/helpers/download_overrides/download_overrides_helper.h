@@ -4,29 +4,31 @@
 
 #include <QtCore/QObject>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "comms/override_database_storage.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class NodeController;
 class NodeLoginPage;
 class ProgressHandler;
-class ZelvoAppEngine;
+class UndoManager;
 
 // The override database of a controller, once downloaded: its FixtureOverrides object
 // becomes one undoable step of the open project.
 class LombaOverrideDatabaseStorage : public OverrideDatabaseStorage
 {
 public:
-    explicit LombaOverrideDatabaseStorage(ZelvoAppEngine& engine);
+    explicit LombaOverrideDatabaseStorage(UndoManager& undoManager);
 
 protected:
     // True also when the database holds no FixtureOverrides, which applies nothing.
     bool apply() override;
 
 private:
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
 };
 
 // Downloads the override database of the project's controller and applies it. The result
@@ -38,7 +40,8 @@ class RemoteArchiveOverrides : public QObject
     Q_OBJECT
 
 public:
-    RemoteArchiveOverrides(ZelvoAppEngine& engine, const QString& identifier, QObject* parent = nullptr);
+    RemoteArchiveOverrides(UndoManager& undoManager, NodeController& controller, const QString& identifier,
+                           QObject* parent = nullptr);
     ~RemoteArchiveOverrides() override;
 
     // The progress page's task: waits for the controller's result, also when the page was
@@ -123,7 +126,10 @@ public:
         APPLY_PAGE = 4,
     };
 
-    DownloadAndApplyOverridesHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    DownloadAndApplyOverridesHelper(const HelperContext<DeviceServices>& context, const QString& identifier,
+                                    QWidget* parent = nullptr);
     ~DownloadAndApplyOverridesHelper() override;
 
     void nextPage(HelperPageId id) override;

@@ -18,10 +18,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
 #include "helpers/commissioning/node_login_page.h"
@@ -280,16 +280,16 @@ QSize DownloadProjectControllerItemDelegate::sizeHint(const QStyleOptionViewItem
 
 // --- DownloadProjectControllerPage ----------------------------------------------------------
 
-DownloadProjectControllerPage::DownloadProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine,
+DownloadProjectControllerPage::DownloadProjectControllerPage(HelperWidget* helper, const DeviceServices& devices,
                                                              DownloadProjectHelperModel& model)
     : HelperPage(helper)
     , m_model(model)
-    , m_proxy(new DownloadProjectControllerProxyModel(engine.nodeController(), this))
+    , m_proxy(new DownloadProjectControllerProxyModel(devices.nodeController(), this))
     , m_title(new ZelvoTitleLabel(this))
     , m_list(new QListView(this))
 {
     setObjectName(QStringLiteral("downloadProjectControllerPage"));
-    m_proxy->setSourceModel(engine.discoveredDevicesModel());
+    m_proxy->setSourceModel(devices.discoveredDevicesModel());
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -459,16 +459,16 @@ void DownloadProjectSucceededPage::retranslateUi()
 
 // --- DownloadProjectHelper ------------------------------------------------------------------
 
-DownloadProjectHelper::DownloadProjectHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_model(*engine.nodeController(), int8_t(engine.flavour().editionId()))
+DownloadProjectHelper::DownloadProjectHelper(const HelperContext<DeviceServices>& context, QWidget* parent)
+    : HelperWidget(parent), m_model(*context.services().nodeController(), int8_t(context.flavour().editionId()))
 {
     setObjectName(QStringLiteral("downloadProjectHelper"));
-    m_controllers = new DownloadProjectControllerPage(this, engine, m_model);
+    m_controllers = new DownloadProjectControllerPage(this, context.services(), m_model);
     m_controllers->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(CONTROLLER_PAGE, m_controllers);
     connect(m_controllers, &DownloadProjectControllerPage::activated, this, [this] { nextPage(CONTROLLER_PAGE); });
 
-    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login = new NodeLoginPage(this, context.services().nodeController());
     m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_login);
     connect(m_login, &NodeLoginPage::authenticated, this, [this] { showPage(SAVE_PATH_PAGE); });

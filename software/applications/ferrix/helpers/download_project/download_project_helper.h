@@ -5,17 +5,18 @@
 #include <QtCore/QObject>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "project/project_file_header.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class DeviceServices;
 class DownloadProjectControllerProxyModel;
 class NodeController;
 class NodeLoginPage;
 class ProgressHandler;
 class QListView;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
@@ -91,7 +92,8 @@ class DownloadProjectControllerPage : public HelperPage
     Q_OBJECT
 
 public:
-    DownloadProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine, DownloadProjectHelperModel& model);
+    DownloadProjectControllerPage(HelperWidget* helper, const DeviceServices& devices,
+                                  DownloadProjectHelperModel& model);
     ~DownloadProjectControllerPage() override;
 
     void retranslateUi() override;
@@ -180,7 +182,9 @@ public:
         SUCCEEDED_PAGE = 5,
     };
 
-    explicit DownloadProjectHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    explicit DownloadProjectHelper(const HelperContext<DeviceServices>& context, QWidget* parent = nullptr);
     ~DownloadProjectHelper() override;
 
     void nextPage(HelperPageId id) override;

@@ -345,7 +345,8 @@ ReloadRemoteDeviceFirmwareHelper::ReloadRemoteDeviceFirmwareHelper(ZelvoAppEngin
     , m_identified(device.hasValidSetting())
 {
     setObjectName(QStringLiteral("reloadRemoteDeviceFirmwareHelper"));
-    m_select = new SelectRemoteDevicePage(this, engine, uint16_t(device.typeCode() | (uint16_t(device.number()) << 8)));
+    m_select = new SelectRemoteDevicePage(this, engine.deviceServices(),
+                                          uint16_t(device.typeCode() | (uint16_t(device.number()) << 8)));
     m_select->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(SELECT_PAGE, m_select);
     connect(m_select, &SelectRemoteDevicePage::activated, this, [this](const QVariant& data) {

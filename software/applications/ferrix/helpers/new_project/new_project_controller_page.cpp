@@ -2,11 +2,12 @@
 
 #include <QtWidgets/QSizePolicy>
 
+#include "appengine/zelvo_app_engine.h"
 #include "models/discovered_devices_model.h"
 #include "widgets/util/helper/card_widgets.h"
 
 NewProjectControllerPage::NewProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : DiscoveredControllerHelperPage(helper, engine)
+    : DiscoveredControllerHelperPage(helper, engine.deviceServices())
 {
     setObjectName(QStringLiteral("newProjectControllerPage"));
     // The remote-site card takes the page's width, however long its text: the helper sits

@@ -19,6 +19,7 @@
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_helper_test_support.h"
 #include "controller_page_test_support.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -339,7 +340,7 @@ TEST_F(ControllerSiteHelpersGuiTest, AnEmptyDeviceNameIsAFailureNeverADeviceAdde
 {
     connectProjectToSite();
     answerNewDevices();
-    AddToCloudSiteHelper helper(engine(), m_fake.key(), nullptr);
+    AddToCloudSiteHelper helper(helperContextOf<DeviceServices>(engine()), m_fake.key(), nullptr);
     ProgressHandler handler(nullptr, nullptr, nullptr);
     helper.engine().deviceName.clear();
     helper.engine().addDeviceToCloud(handler);

@@ -33,6 +33,7 @@
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
 #include "appengine/flavour_definition.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -930,7 +931,7 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
     QString title;
     QString subtitle;
     bool nextEnabled = true;
-    DownloadAndApplyOverridesHelper helper(engine(), QString(), nullptr);
+    DownloadAndApplyOverridesHelper helper(helperContextOf<DeviceServices>(engine()), QString(), nullptr);
     QTimer::singleShot(0, [&] {
         if (!waitFor([&] { return helper.isVisible() && isAt(helper, DownloadAndApplyOverridesHelper::START_PAGE); })) {
             helper.reject();
