@@ -557,8 +557,8 @@ protected:
     struct Pages
     {
         explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
-            : helper(stations, engine, parent), properties(stations, engine), coordinator(stations, engine),
-              page(&helper, &properties, &coordinator)
+            : helper(stations, engine, parent), properties(stations, *engine->undoManager()),
+              coordinator(stations, engine), page(&helper, &properties, &coordinator)
         {
             helper.addPage(0, &page);
             helper.resize(900, 600);
@@ -768,7 +768,7 @@ TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntere
 {
     const Archive::ObjectId phone = addStation(DEZOD_URO);
     Helper helper(ids({phone}), &engine, &host);
-    TouchStationPropertyModel properties(ids({phone}), &engine);
+    TouchStationPropertyModel properties(ids({phone}), *engine.undoManager());
     PageModelCoordinator coordinator(ids({phone}), &engine);
     WelcomeOptionsPage page(&helper, &coordinator, &properties, &engine);
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::TextAndTime);

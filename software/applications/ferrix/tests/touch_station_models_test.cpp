@@ -334,7 +334,7 @@ TEST_F(TouchStationModelsTest, ThemeChoicesStartFromWhatTheStationsShare)
         s.skinTagSet = Archive::INVALID_OBJECT;
         s.taggedSkins = {{tag5, 2}, {tag6, 2}};
     });
-    TouchStationPropertyModel properties(ids({a, b}), &engine);
+    TouchStationPropertyModel properties(ids({a, b}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a, b}), &properties, &engine);
     EXPECT_TRUE(coordinator.currentThemeId().isNull());
     EXPECT_EQ(coordinator.currentDefaultSkin(), 255);
@@ -379,13 +379,13 @@ TEST_F(TouchStationModelsTest, ApplyingTheSameOrAnUnknownThemeWritesNoThemeButTh
         s.defaultSkin = 1;
     });
     {
-        TouchStationPropertyModel properties(ids({a}), &engine);
+        TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
         ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
         coordinator.applyToStations();
         for (int i = 0; i < stack().count(); ++i)
             EXPECT_NE(stack().text(i), QStringLiteral("Set Theme")) << "the theme and revision are the station's own";
     }
-    TouchStationPropertyModel properties(ids({a}), &engine);
+    TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
     const QUuid unknown = QUuid::createUuid();
     coordinator.setCurrentThemeId(unknown);
@@ -412,7 +412,7 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
         s.defaultSkin = 2;
         s.skinTagSet = Archive::INVALID_OBJECT;
     });
-    TouchStationPropertyModel properties(ids({a, b}), &engine);
+    TouchStationPropertyModel properties(ids({a, b}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a, b}), &properties, &engine);
     coordinator.applyToStations();
     properties.commit();
@@ -425,7 +425,7 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
 TEST_F(TouchStationModelsTest, DisabledTagSetsAreNotEnabledRowsButTheirTagsKeepTheirFlags)
 {
     const Archive::ObjectId a = addStation();
-    TouchStationPropertyModel properties(ids({a}), &engine);
+    TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a}), &properties, &engine);
     TaggedSkinsModel* skins = coordinator.taggedSkinsModel();
     const QModelIndex set = skins->indexOfTagSet(tagSet);

@@ -108,7 +108,7 @@ bool ConfigureTouchStationHelper::initialise()
         m_stations.resize(STATION_BITS);
         m_stations.set(size_t(stationId));
     }
-    m_propertyModel = new TouchStationPropertyModel(m_stations, m_engine, this);
+    m_propertyModel = new TouchStationPropertyModel(m_stations, *m_engine->undoManager(), this);
     m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, m_engine, this);
     m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine, this);
     createPages();
