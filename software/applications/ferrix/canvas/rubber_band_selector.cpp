@@ -3,7 +3,6 @@
 #include <QtWidgets/QGraphicsItem>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "canvas/zelvo_plan_item_provider.h"
@@ -92,13 +91,14 @@ void RubberBandContextData::reset()
     initialSelection.reset();
 }
 
-RubberBandSelector::RubberBandSelector(ZelvoAppEngine& engine, const ZelvoPlanItemProvider* provider)
-    : m_contextManager(engine.contextManager())
-    , m_selectionManager(engine.selectionManager())
-    , m_sceneEditor(engine.sceneEditor())
+RubberBandSelector::RubberBandSelector(ZelvoContextManager* contextManager, ZelvoSelectionManager* selectionManager,
+                                       SceneEditor* sceneEditor, const ZelvoPlanItemProvider* provider)
+    : m_contextManager(contextManager)
+    , m_selectionManager(selectionManager)
+    , m_sceneEditor(sceneEditor)
     , m_itemProvider(provider)
     , m_instanceInterface(std::make_unique<FixtureInstanceSelectionInterface>())
-    , m_elementInterface(std::make_unique<StaticSceneFixtureSelectionInterface>(engine.sceneEditor()))
+    , m_elementInterface(std::make_unique<StaticSceneFixtureSelectionInterface>(sceneEditor))
     , m_instanceData(std::make_shared<RubberBandContextData>(m_selectionManager, m_instanceInterface.get(), provider))
     , m_elementData(std::make_shared<RubberBandContextData>(m_selectionManager, m_elementInterface.get(), provider))
 {

@@ -13,7 +13,6 @@
 
 class QGraphicsItem;
 class SceneEditor;
-class ZelvoAppEngine;
 class ZelvoContextManager;
 class ZelvoPlanItemProvider;
 class ZelvoSelectionManager;
@@ -77,7 +76,9 @@ class RubberBandSelector : public QObject
     Q_OBJECT
 
 public:
-    RubberBandSelector(ZelvoAppEngine& engine, const ZelvoPlanItemProvider* provider);
+    // Any of the three may be null.
+    RubberBandSelector(ZelvoContextManager* contextManager, ZelvoSelectionManager* selectionManager,
+                       SceneEditor* sceneEditor, const ZelvoPlanItemProvider* provider);
     ~RubberBandSelector() override;
 
     void onContextChanged(ZelvoContext context);

@@ -383,7 +383,8 @@ void ZelvoPlanScene::startArrayFromPainter()
     // Made with the first array: it binds the engine's one array model to itself, and it
     // follows the array painter states from before the first of them is entered.
     if (!m_arrayTool && m_engine.arrayCreationToolPropertyModel())
-        m_arrayTool = std::make_unique<ArrayCreationTool>(&m_engine, this);
+        m_arrayTool = std::make_unique<ArrayCreationTool>(m_engine.editingContext(), m_engine.workspaceServices(),
+                                                          m_engine.fixturePainter(), this);
     postToMachine(new ActivateFixtureArrayPainterEvent());
     if (m_arrayTool)
         m_arrayTool->beginFromFixturePainter(spaceId);

@@ -4,7 +4,6 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "canvas/rubber_band_selector.h"
 #include "canvas/zelvo_plan_item_provider.h"
@@ -32,12 +31,15 @@ constexpr unsigned CLICK_EXCLUSIVE = 5;
 
 } // namespace
 
-ZelvoPlanSelectionHandler::ZelvoPlanSelectionHandler(ZelvoAppEngine& engine, ZelvoPlanItemProvider* provider)
-    : m_selectionManager(engine.selectionManager())
+ZelvoPlanSelectionHandler::ZelvoPlanSelectionHandler(ZelvoSelectionManager* selectionManager, SceneEditor* sceneEditor,
+                                                     FixtureOrderEditor* fixtureOrderEditor,
+                                                     ZelvoContextManager* contextManager,
+                                                     ZelvoPlanItemProvider* provider)
+    : m_selectionManager(selectionManager)
     , m_itemProvider(provider)
-    , m_sceneEditor(engine.sceneEditor())
-    , m_fixtureOrderEditor(engine.fixtureOrderEditor())
-    , m_rubberBand(std::make_unique<RubberBandSelector>(engine, provider))
+    , m_sceneEditor(sceneEditor)
+    , m_fixtureOrderEditor(fixtureOrderEditor)
+    , m_rubberBand(std::make_unique<RubberBandSelector>(contextManager, selectionManager, sceneEditor, provider))
 {
 }
 

@@ -13,7 +13,7 @@ class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
 class RubberBandSelector;
 class SceneEditor;
-class ZelvoAppEngine;
+class ZelvoContextManager;
 class ZelvoPlanItemProvider;
 class ZelvoSelectionManager;
 
@@ -24,7 +24,11 @@ class ZelvoSelectionManager;
 class ZelvoPlanSelectionHandler
 {
 public:
-    ZelvoPlanSelectionHandler(ZelvoAppEngine& engine, ZelvoPlanItemProvider* provider);
+    // Made by the plan scene while the engine is still being built, so it takes the members
+    // themselves; any of them may be null.
+    ZelvoPlanSelectionHandler(ZelvoSelectionManager* selectionManager, SceneEditor* sceneEditor,
+                              FixtureOrderEditor* fixtureOrderEditor, ZelvoContextManager* contextManager,
+                              ZelvoPlanItemProvider* provider);
     ~ZelvoPlanSelectionHandler();
 
     // Bits: 1 spaces, 2 fixtures, 4 scenes, 8 stations.

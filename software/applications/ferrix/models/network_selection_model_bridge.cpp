@@ -2,7 +2,6 @@
 
 #include <QtCore/QAbstractProxyModel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "models/network_model.h"
 #include "stations/station.h"
@@ -31,11 +30,11 @@ RowObject objectOf(const QModelIndex& index)
 
 } // namespace network_selection_model_bridge_detail
 
-NetworkSelectionModelBridge::NetworkSelectionModelBridge(ZelvoAppEngine& engine, QAbstractItemModel* model,
-                                                         QObject* parent)
+NetworkSelectionModelBridge::NetworkSelectionModelBridge(NetworkModel& network, ZelvoSelectionManager& selection,
+                                                         QAbstractItemModel* model, QObject* parent)
     : SelectionModelBridge(model, parent)
-    , m_network(engine.networkModel())
-    , m_manager(engine.selectionManager())
+    , m_network(&network)
+    , m_manager(&selection)
     , m_pendingControllers(ID_BITS)
     , m_pendingRemoteDevices(ID_BITS)
 {

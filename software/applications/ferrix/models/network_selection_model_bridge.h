@@ -3,14 +3,13 @@
 #include "korvel_widgets/selection/selection_model_bridge.h"
 
 class NetworkModel;
-class ZelvoAppEngine;
 class ZelvoSelectionManager;
 
 // The selection model of the network pane's list: a row selects the controller (array 19)
 // or a remote device (array 20) in the application's selection, and what is selected
 // elsewhere selects the rows. The two kinds are never selected together; of a view
 // selection that holds both, the kind collected last is taken. The view's model is the
-// engine's NetworkModel or one proxy in front of it; the view becomes the parent.
+// application's NetworkModel or one proxy in front of it; the view becomes the parent.
 class NetworkSelectionModelBridge : public SelectionModelBridge
 {
     Q_OBJECT
@@ -22,7 +21,8 @@ public:
     // The capacity of both arrays.
     static constexpr size_t ID_BITS = 40;
 
-    NetworkSelectionModelBridge(ZelvoAppEngine& engine, QAbstractItemModel* model, QObject* parent = nullptr);
+    NetworkSelectionModelBridge(NetworkModel& network, ZelvoSelectionManager& selection, QAbstractItemModel* model,
+                                QObject* parent = nullptr);
 
     const Bits& pendingControllers() const { return m_pendingControllers; }
     const Bits& pendingRemoteDevices() const { return m_pendingRemoteDevices; }

@@ -2,7 +2,6 @@
 
 #include <QtCore/QAbstractProxyModel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "models/space_model.h"
 #include "models/zelvo_application_models.h"
@@ -54,8 +53,8 @@ using namespace space_and_group_model_detail;
 
 // --- The joined list ----------------------------------------------------------------------
 
-SpaceAndGroupModel::SpaceAndGroupModel(ZelvoAppEngine& engine, QObject* parent)
-    : SpaceAndGroupModel(*engine.applicationModels()->spaces(), *engine.applicationModels()->groups(), parent)
+SpaceAndGroupModel::SpaceAndGroupModel(ZelvoApplicationModels& models, QObject* parent)
+    : SpaceAndGroupModel(*models.spaces(), *models.groups(), parent)
 {
 }
 

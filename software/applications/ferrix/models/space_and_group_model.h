@@ -7,7 +7,7 @@
 
 class SpaceGroupFilterModel;
 class SpaceModel;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoSelectionManager;
 namespace ZelvoItemModels {
 class Groups;
@@ -32,8 +32,8 @@ public:
         HoveredRole = Qt::UserRole + 8,
     };
 
-    // Over the engine's space list and groups list.
-    SpaceAndGroupModel(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    // Over the application's space list and groups list.
+    SpaceAndGroupModel(ZelvoApplicationModels& models, QObject* parent = nullptr);
     SpaceAndGroupModel(SpaceModel& spaces, ZelvoItemModels::Groups& groups, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -60,7 +60,7 @@ ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     m_groupMembership = std::make_unique<GroupMembershipModel>(*engine.undoManager(), *engine.spaceGroupCache(),
                                                                *engine.selectionManager());
     m_itemColours = std::make_unique<ZelvoItemColourModel>();
-    m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(engine);
+    m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(*engine.undoManager());
 }
 
 ZelvoApplicationModels::~ZelvoApplicationModels() = default;

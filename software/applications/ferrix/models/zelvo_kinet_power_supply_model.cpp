@@ -1,7 +1,6 @@
 #include "models/zelvo_kinet_power_supply_model.h"
 
 #include "appengine/tracked_kinet_usage.h"
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "ru_dev/commands/kinet_power_supply_commands.h"
 
@@ -16,9 +15,9 @@ const TrackedKinetUsage& trackedUsage()
 
 } // namespace zelvo_kinet_power_supply_model_detail
 
-ZelvoKinetPowerSupplyModel::ZelvoKinetPowerSupplyModel(ZelvoAppEngine& engine)
+ZelvoKinetPowerSupplyModel::ZelvoKinetPowerSupplyModel(UndoManager& undoManager)
     : KinetPowerSupplyModel(&zelvo_kinet_power_supply_model_detail::trackedUsage())
-    , m_engine(engine)
+    , m_undoManager(undoManager)
 {
 }
 
@@ -29,5 +28,5 @@ bool ZelvoKinetPowerSupplyModel::setIpAddress(const QModelIndex& index, uint32_t
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     const uint32_t supplyId = index.data(ObjectIdRole).toUInt();
-    return m_engine.undoManager()->push(new SetKinetPowerSupplyAddressCommand(supplyId, address));
+    return m_undoManager.push(new SetKinetPowerSupplyAddressCommand(supplyId, address));
 }

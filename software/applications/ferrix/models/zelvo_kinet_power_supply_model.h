@@ -2,7 +2,7 @@
 
 #include "kinet_library/kinet_power_supply_model.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 // The project's KiNET power supplies as the KiNET outputs page shows them. The address
 // column is edited through an undo command; the other columns are not editable here. What
@@ -12,12 +12,12 @@ class ZelvoKinetPowerSupplyModel : public KinetPowerSupplyModel
     Q_OBJECT
 
 public:
-    explicit ZelvoKinetPowerSupplyModel(ZelvoAppEngine& engine);
+    explicit ZelvoKinetPowerSupplyModel(UndoManager& undoManager);
 
     // Pushes "Set Power Supply Address" for the row's supply; true when the command was
     // accepted and run. The row changes when the commit reaches the model.
     bool setIpAddress(const QModelIndex& index, uint32_t address) override;
 
 private:
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
 };

@@ -5,7 +5,8 @@
 #include <QtGui/QCursor>
 #include <QtGui/QTransform>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -18,17 +19,19 @@
 
 using namespace FixtureArray;
 
-ArrayCreationTool::ArrayCreationTool(ZelvoAppEngine* engine, PlanScene* scene, QObject* parent)
+ArrayCreationTool::ArrayCreationTool(const EditingContext& editing, const WorkspaceServices& workspace,
+                                     FixturePainter* fixturePainter, PlanScene* scene, QObject* parent)
     : QObject(parent)
-    , m_undoFramework(std::make_unique<ArrayCreationToolUndoFramework>(engine))
-    , m_model(engine->arrayCreationToolPropertyModel())
-    , m_rectangular(std::make_unique<RectangularArrayCreationToolInterface>(engine, m_outline, m_handle,
+    , m_undoFramework(
+          std::make_unique<ArrayCreationToolUndoFramework>(editing, workspace.arrayCreationToolPropertyModel()))
+    , m_model(workspace.arrayCreationToolPropertyModel())
+    , m_rectangular(std::make_unique<RectangularArrayCreationToolInterface>(fixturePainter, m_outline, m_handle,
                                                                             *m_undoFramework))
-    , m_circular(
-          std::make_unique<CircularArrayCreationToolInterface>(engine, m_outline, m_handle, *m_undoFramework))
+    , m_circular(std::make_unique<CircularArrayCreationToolInterface>(fixturePainter, m_outline, m_handle,
+                                                                      *m_undoFramework))
     , m_scene(scene)
-    , m_fixturePainter(engine->fixturePainter())
-    , m_engine(engine)
+    , m_fixturePainter(fixturePainter)
+    , m_lengthStrategy(workspace.lengthStrategy().get())
 {
     connect(m_rectangular.get(), &RectangularArrayCreationToolInterface::rectChanged, this,
             &ArrayCreationTool::placeTips);
@@ -50,9 +53,9 @@ ArrayCreationTool::ArrayCreationTool(ZelvoAppEngine* engine, PlanScene* scene, Q
     updatePositionTip(m_model->value(LocalPositionProperty).toPointF());
     updateSizeTip(m_model->value(ColumnsProperty).toInt(), m_model->value(RowsProperty).toInt());
     setShape(m_model->value(ShapeProperty).toInt());
-    m_painter = std::make_unique<ArrayCreationToolPainter>(m_outline, m_handle, engine);
+    m_painter = std::make_unique<ArrayCreationToolPainter>(m_outline, m_handle, m_model);
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = editing.stateMachine();
     connect(machine->rectangularFixtureArrayPainter(), &QState::entered, this, [this] {
         setShape(Rectangle);
         setTipsVisible(true);
@@ -144,7 +147,7 @@ void ArrayCreationTool::updateTips(int propertyId, const QVariant& value)
 void ArrayCreationTool::updatePositionTip(const QPointF& centre)
 {
     const QPointF corner = cornerFromCentre(m_model, centre);
-    const ZelvoLengthStrategy* strategy = m_engine->lengthStrategy().get();
+    const ZelvoLengthStrategy* strategy = m_lengthStrategy;
     const Korvel::LengthUnit unit = strategy ? strategy->unit() : Korvel::LengthUnit::Centimeters;
     const int decimals = strategy ? strategy->decimals() : 0;
     const QString suffix = strategy ? strategy->unitSuffix() : QString();

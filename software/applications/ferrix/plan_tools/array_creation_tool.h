@@ -14,18 +14,20 @@
 class ArrayCreationToolPainter;
 class ArrayCreationToolPropertyModel;
 class ArrayCreationToolUndoFramework;
+class EditingContext;
 class FixturePainter;
 class PlanScene;
 class PlanToolTip;
+class WorkspaceServices;
+class ZelvoLengthStrategy;
 class QGraphicsSceneMouseEvent;
 class QPainter;
 class QPalette;
-class ZelvoAppEngine;
 
 // Lays out a whole array of fixtures of one type on the plan in one gesture, as a grid
 // of columns and rows or as a ring, lets the user move, resize and rotate it with handles
 // on the canvas, and commits it as new fixtures in the target space. The array's
-// parameters live in the engine's ArrayCreationToolPropertyModel, which the property
+// parameters live in the application's ArrayCreationToolPropertyModel, which the property
 // panel edits as well. The plan scene creates one tool, routes its pointer events and its
 // foreground painting here while the array painter mode runs, and keeps it for its life.
 //
@@ -33,7 +35,10 @@ class ZelvoAppEngine;
 class ArrayCreationTool : public QObject
 {
 public:
-    ArrayCreationTool(ZelvoAppEngine* engine, PlanScene* scene, QObject* parent = nullptr);
+    // The array creation model and the length units come from the workspace; the fixture
+    // painter (may be null) hands a drag over to the tool.
+    ArrayCreationTool(const EditingContext& editing, const WorkspaceServices& workspace, FixturePainter* fixturePainter,
+                      PlanScene* scene, QObject* parent = nullptr);
     ~ArrayCreationTool() override;
 
     ArrayCreationTool(const ArrayCreationTool&) = delete;
@@ -83,7 +88,7 @@ private:
     std::unique_ptr<CircularArrayCreationToolInterface> m_circular;
     QPointer<PlanScene> m_scene;
     FixturePainter* m_fixturePainter;
-    ZelvoAppEngine* m_engine;
+    const ZelvoLengthStrategy* m_lengthStrategy;
     // Owned by the scene once added.
     PlanToolTip* m_positionTip = nullptr;
     PlanToolTip* m_sizeTip = nullptr;

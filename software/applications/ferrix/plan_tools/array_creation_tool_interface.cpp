@@ -6,7 +6,6 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/array_rotation_handle.h"
@@ -55,11 +54,11 @@ std::pair<uint32_t, int> cornerAndDirection(int i, int j)
 
 using namespace array_creation_tool_interface_detail;
 
-ArrayCreationToolInterface::ArrayCreationToolInterface(ZelvoAppEngine* engine, ArrayOutlinePair& outline,
+ArrayCreationToolInterface::ArrayCreationToolInterface(FixturePainter* fixturePainter, ArrayOutlinePair& outline,
                                                        ArrayRotationHandle& handle,
                                                        ArrayCreationToolUndoFramework& undoFramework, QObject* parent)
     : AbstractPropertyView(parent)
-    , m_engine(engine)
+    , m_fixturePainter(fixturePainter)
     , m_outline(outline)
     , m_handle(handle)
     , m_undoFramework(undoFramework)
@@ -224,8 +223,8 @@ void ArrayCreationToolInterface::hoverAt(const QPointF& point)
     }
     unsetCursorRequest();
     setFixturePainterPreviewVisible(true);
-    if (m_engine && m_engine->fixturePainter())
-        m_engine->fixturePainter()->moveTo(point, QGuiApplication::keyboardModifiers());
+    if (m_fixturePainter)
+        m_fixturePainter->moveTo(point, QGuiApplication::keyboardModifiers());
 }
 
 void ArrayCreationToolInterface::rotateTo(const QPointF& point, Qt::KeyboardModifiers modifiers)
@@ -265,8 +264,8 @@ void ArrayCreationToolInterface::setRegion(const QRect& region)
 
 void ArrayCreationToolInterface::setFixturePainterPreviewVisible(bool visible)
 {
-    if (m_engine && m_engine->fixturePainter())
-        m_engine->fixturePainter()->setInsideScene(visible);
+    if (m_fixturePainter)
+        m_fixturePainter->setInsideScene(visible);
 }
 
 // --- Rectangle ---------------------------------------------------------------------------

@@ -13,8 +13,8 @@
 class ArrayCreationToolPropertyModel;
 class ArrayCreationToolUndoFramework;
 class ArrayRotationHandle;
+class FixturePainter;
 class QGraphicsSceneMouseEvent;
-class ZelvoAppEngine;
 
 // What the array creation tool shares with its interfaces and its painter: the resize
 // cursor drawn at the pointer and the array's outline, rebuilt by the active interface.
@@ -42,7 +42,8 @@ public:
         Rotating = 4,
     };
 
-    ArrayCreationToolInterface(ZelvoAppEngine* engine, ArrayOutlinePair& outline, ArrayRotationHandle& handle,
+    // The fixture painter (may be null) shows its preview while the pointer is off the array.
+    ArrayCreationToolInterface(FixturePainter* fixturePainter, ArrayOutlinePair& outline, ArrayRotationHandle& handle,
                                ArrayCreationToolUndoFramework& undoFramework, QObject* parent = nullptr);
 
     void setModel(AbstractPropertyModel* model) override;
@@ -93,7 +94,6 @@ protected:
     void setRegion(const QRect& region);
     void rotateTo(const QPointF& point, Qt::KeyboardModifiers modifiers);
 
-    ZelvoAppEngine* engine() const { return m_engine; }
     ArrayOutlinePair& outline() const { return m_outline; }
     ArrayRotationHandle& handle() const { return m_handle; }
     ArrayCreationToolUndoFramework& undoFramework() const { return m_undoFramework; }
@@ -108,7 +108,7 @@ private:
     uint32_t m_dragEdges = 0;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     bool m_cursorSet = false;
-    ZelvoAppEngine* m_engine;
+    FixturePainter* m_fixturePainter;
     ArrayOutlinePair& m_outline;
     ArrayRotationHandle& m_handle;
     ArrayCreationToolUndoFramework& m_undoFramework;

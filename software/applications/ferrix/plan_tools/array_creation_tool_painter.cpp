@@ -9,7 +9,6 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -38,9 +37,9 @@ QPen cosmeticPen(const QColor& colour, double width, Qt::PenStyle style)
 using namespace array_creation_tool_painter_detail;
 
 ArrayCreationToolPainter::ArrayCreationToolPainter(ArrayOutlinePair& outline, ArrayRotationHandle& handle,
-                                                   ZelvoAppEngine* engine, QObject* parent)
+                                                   ArrayCreationToolPropertyModel* model, QObject* parent)
     : QObject(parent)
-    , m_model(engine->arrayCreationToolPropertyModel())
+    , m_model(model)
     , m_outline(outline)
     , m_handle(handle)
     , m_errorStatus(m_model->errorStatus())

@@ -10,7 +10,6 @@ class ArrayCreationToolPropertyModel;
 class ArrayRotationHandle;
 class QPainter;
 class QPalette;
-class ZelvoAppEngine;
 struct ArrayOutlinePair;
 
 namespace FixtureArray {
@@ -25,8 +24,8 @@ class ArrayCreationToolPainter : public QObject
     Q_OBJECT
 
 public:
-    ArrayCreationToolPainter(ArrayOutlinePair& outline, ArrayRotationHandle& handle, ZelvoAppEngine* engine,
-                             QObject* parent = nullptr);
+    ArrayCreationToolPainter(ArrayOutlinePair& outline, ArrayRotationHandle& handle,
+                             ArrayCreationToolPropertyModel* model, QObject* parent = nullptr);
 
     // The colour of the space, 0 when there is no such space or it has none.
     void setSpaceColour(uint32_t spaceId);

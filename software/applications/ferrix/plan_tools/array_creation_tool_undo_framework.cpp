@@ -4,7 +4,6 @@
 
 #include <QtGui/QUndoStack>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -12,13 +11,14 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "property_models/array_creation_tool_property_model.h"
 
-ArrayCreationToolUndoFramework::ArrayCreationToolUndoFramework(ZelvoAppEngine* engine, QObject* parent)
+ArrayCreationToolUndoFramework::ArrayCreationToolUndoFramework(const EditingContext& editing,
+                                                               ArrayCreationToolPropertyModel* model, QObject* parent)
     : QObject(parent)
-    , m_engine(engine)
-    , m_undoManager(engine->undoManager())
-    , m_model(engine->arrayCreationToolPropertyModel())
+    , m_editing(editing)
+    , m_undoManager(editing.undoManager())
+    , m_model(model)
     , m_stack(std::make_unique<QUndoStack>())
-    , m_machine(engine->stateMachine())
+    , m_machine(editing.stateMachine())
 {
     FixtureArrayPainterState* state = m_machine->fixtureArrayPainter();
     connect(state, &CommittableState::committed, this, &ArrayCreationToolUndoFramework::onCommitted);
@@ -70,7 +70,7 @@ bool ArrayCreationToolUndoFramework::commit()
     layout.angle = parameters.angle;
     for (const FixtureArray::Placement& placement : m_model->placements())
         layout.positions.push_back({placement.offset, placement.angle});
-    auto command = std::make_unique<CreateFixtureArrayCommand>(layout, m_engine->editingContext());
+    auto command = std::make_unique<CreateFixtureArrayCommand>(layout, m_editing);
     if (m_model->errorStatus()->hasError())
         return false;
     const bool wasActive = isActive();

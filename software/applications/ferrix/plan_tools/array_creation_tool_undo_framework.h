@@ -5,12 +5,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 
+#include "appengine/services/editing_context.h"
 #include "plan_tools/fixture_array.h"
 
 class ArrayCreationToolPropertyModel;
 class QUndoStack;
 class UndoManager;
-class ZelvoAppEngine;
 class ZelvoStateMachine;
 
 // The array creation tool's own undo history while the array painter mode runs: each
@@ -22,7 +22,9 @@ class ArrayCreationToolUndoFramework : public QObject
     Q_OBJECT
 
 public:
-    explicit ArrayCreationToolUndoFramework(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The model is the application's one array creation model.
+    ArrayCreationToolUndoFramework(const EditingContext& editing, ArrayCreationToolPropertyModel* model,
+                                   QObject* parent = nullptr);
     ~ArrayCreationToolUndoFramework() override;
 
     // The first step of the private history: the drawn array.
@@ -50,7 +52,7 @@ private:
     void onActiveChanged(bool active);
     void onCommitted();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     UndoManager* m_undoManager;
     ArrayCreationToolPropertyModel* m_model;
     std::unique_ptr<QUndoStack> m_stack;

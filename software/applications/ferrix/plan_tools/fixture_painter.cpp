@@ -5,6 +5,7 @@
 #include <QtGui/QDrag>
 #include <QtWidgets/QGraphicsScene>
 
+#include "appengine/services/canvas_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -52,9 +53,10 @@ bool runPainterDrag(QMimeData* data, Qt::DropActions actions, Qt::DropAction def
 
 // --- FixturePainterPolicy ------------------------------------------------------------------
 
-FixturePainterPolicy::FixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
-                                           const FixturePainter& painter)
-    : m_engine(engine)
+FixturePainterPolicy::FixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas,
+                                           ZelvoStateText& text, const FixturePainter& painter)
+    : m_editing(editing)
+    , m_canvas(canvas)
     , m_text(text)
     , m_painter(painter)
 {
@@ -191,7 +193,7 @@ void FixturePainterPolicy::setHoveredInstance(int32_t instanceId)
     if (instanceId == m_hoveredInstance)
         return;
     m_hoveredInstance = instanceId;
-    m_engine.itemUnderMouse()->setFixture(instanceId == -1 ? Archive::INVALID_OBJECT
+    m_canvas.itemUnderMouse()->setFixture(instanceId == -1 ? Archive::INVALID_OBJECT
                                                            : Archive::ObjectId(fixtureOfInstance(instanceId)));
     updateMode();
 }
@@ -237,10 +239,10 @@ std::optional<QPointF> FixturePainterPolicy::snapToInstance(const QPointF& posit
 bool FixturePainterPolicy::reassign(int32_t instanceId, int32_t fixtureId)
 {
     const bool accepted =
-        m_engine.undoManager()->push(new ReassignFixtureInstanceCommand(instanceId, fixtureId,
-                                                                        m_engine.editingContext()));
+        m_editing.undoManager()->push(new ReassignFixtureInstanceCommand(instanceId, fixtureId,
+                                                                        m_editing));
     if (accepted)
-        m_engine.itemUnderMouse()->setFixture(Archive::ObjectId(fixtureId));
+        m_canvas.itemUnderMouse()->setFixture(Archive::ObjectId(fixtureId));
     return accepted;
 }
 
@@ -269,7 +271,7 @@ bool FixturePainterPolicy::isInSpaceItem(const QPointF& position, int32_t spaceI
 
 std::vector<QPoint> FixturePainterPolicy::locatedPosition(const QPointF& position, int32_t spaceId) const
 {
-    const SpaceLocation location = m_engine.geometryCache()->locate(position, spaceId);
+    const SpaceLocation location = m_canvas.geometryCache()->locate(position, spaceId);
     // std::lround rounds halves away from zero.
     return {QPoint(int(std::lround(location.position.x())), int(std::lround(location.position.y())))};
 }
@@ -395,21 +397,24 @@ void FixturePainter::startFromLibrary(FixtureModelKey key, bool dragging)
 {
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromLibraryFixturePainterPolicy>(*m_engine, m_stateText, *this, key, dragging));
+    install(std::make_unique<FromLibraryFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+                                                              m_stateText, *this, key, dragging));
 }
 
 void FixturePainter::startFromPatch(int32_t fixtureId)
 {
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromPatchFixturePainterPolicy>(*m_engine, m_stateText, *this, fixtureId));
+    install(std::make_unique<FromPatchFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+                                                            m_stateText, *this, fixtureId));
 }
 
 void FixturePainter::startClone(int32_t instanceId)
 {
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<CloneFixturePainterPolicy>(*m_engine, m_stateText, *this, instanceId));
+    install(std::make_unique<CloneFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+                                                        m_stateText, *this, instanceId));
 }
 
 void FixturePainter::runDrag(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction,
@@ -446,7 +451,8 @@ void FixturePainter::dragFromBrowser(QObject* source)
         return;
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromBrowserFixturePainterPolicy>(*m_engine, m_stateText, *this));
+    install(std::make_unique<FromBrowserFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+                                                              m_stateText, *this));
     runDrag(new FixtureSelectionMimeData(), Qt::CopyAction, Qt::CopyAction, source, false);
 }
 
@@ -456,7 +462,8 @@ void FixturePainter::dragFromCanvas(const QPointF& origin, QObject* source)
         return;
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromCanvasFixturePainterPolicy>(*m_engine, m_stateText, *this, origin));
+    install(std::make_unique<FromCanvasFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+                                                             m_stateText, *this, origin));
     runDrag(new FixtureInstanceSelectionMimeData(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, source, false);
 }
 

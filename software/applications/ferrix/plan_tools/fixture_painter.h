@@ -12,10 +12,12 @@
 #include <QtCore/QPointer>
 #include <QtGui/QRgb>
 
+#include "appengine/services/editing_context.h"
 #include "appengine/zelvo_state.h"
 #include "archive/array_change.h"
 #include "output/fixture_model_key.h"
 
+class CanvasServices;
 class Fixture;
 class FixtureInstance;
 class FixtureModel;
@@ -35,7 +37,8 @@ class ZelvoPlanItemProvider;
 class FixturePainterPolicy
 {
 public:
-    FixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter);
+    FixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                         const FixturePainter& painter);
     virtual ~FixturePainterPolicy();
 
     FixturePainterPolicy(const FixturePainterPolicy&) = delete;
@@ -92,7 +95,8 @@ public:
     static const FixtureModel* modelOfKey(FixtureModelKey key);
 
 protected:
-    ZelvoAppEngine& engine() const { return m_engine; }
+    const EditingContext& editing() const { return m_editing; }
+    const CanvasServices& canvas() const { return m_canvas; }
     ZelvoStateText& text() const { return m_text; }
     const FixturePainter& painter() const { return m_painter; }
     PlanScene* scene() const;
@@ -133,7 +137,8 @@ private:
         bool added;
     };
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
+    const CanvasServices& m_canvas;
     ZelvoStateText& m_text;
     const FixturePainter& m_painter;
     QPointF m_trackedPosition;

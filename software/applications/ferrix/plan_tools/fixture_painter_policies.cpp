@@ -4,8 +4,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/services/canvas_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -48,9 +48,9 @@ QString policySpaceName(int32_t spaceId)
 }
 
 template <class Event>
-void postPolicyEvent(ZelvoAppEngine& engine)
+void postPolicyEvent(const EditingContext& editing)
 {
-    engine.stateMachine()->postEvent(new Event());
+    editing.stateMachine()->postEvent(new Event());
 }
 
 template <class T>
@@ -76,9 +76,10 @@ QString policyTypeName(FixtureModelKey key)
 
 // --- Clone ----------------------------------------------------------------------------------
 
-CloneFixturePainterPolicy::CloneFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
-                                                     const FixturePainter& painter, int32_t instanceId)
-    : FixturePainterPolicy(engine, text, painter)
+CloneFixturePainterPolicy::CloneFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas,
+                                                     ZelvoStateText& text, const FixturePainter& painter,
+                                                     int32_t instanceId)
+    : FixturePainterPolicy(editing, canvas, text, painter)
     , m_instanceId(instanceId)
     , m_fixtureId(fixtureOfInstance(instanceId))
     , m_spaceId(spaceOfInstance(instanceId))
@@ -106,13 +107,13 @@ void CloneFixturePainterPolicy::drop(const QPointF& position)
     placement.shape = source->shape;
     placement.flag = false;
     placement.value = 0xFFFFFFFFu;
-    engine().undoManager()->push(new CreateFixtureInstanceCommand(
-        m_fixtureId, placement, locatedPosition(position, targetSpace()), engine().editingContext()));
+    editing().undoManager()->push(new CreateFixtureInstanceCommand(
+        m_fixtureId, placement, locatedPosition(position, targetSpace()), editing()));
 }
 
 void CloneFixturePainterPolicy::cancel()
 {
-    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(editing());
 }
 
 void CloneFixturePainterPolicy::createPreviews()
@@ -126,7 +127,7 @@ void CloneFixturePainterPolicy::createPreviews()
 
 void CloneFixturePainterPolicy::activated()
 {
-    postPolicyEvent<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(editing());
 }
 
 void CloneFixturePainterPolicy::updateTexts()
@@ -151,18 +152,19 @@ bool CloneFixturePainterPolicy::endsOnInstanceChange(const Archive::ArrayChange<
 
 // --- From the browser -----------------------------------------------------------------------
 
-FromBrowserFixturePainterPolicy::FromBrowserFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
+FromBrowserFixturePainterPolicy::FromBrowserFixturePainterPolicy(const EditingContext& editing,
+                                                                 const CanvasServices& canvas, ZelvoStateText& text,
                                                                  const FixturePainter& painter)
-    : FixturePainterPolicy(engine, text, painter)
+    : FixturePainterPolicy(editing, canvas, text, painter)
 {
-    for (const uint32_t id : engine.selectionManager()->fixtureSelectionOrder())
+    for (const uint32_t id : editing.selectionManager()->fixtureSelectionOrder())
         m_fixtureIds.push_back(int32_t(id));
     FromBrowserFixturePainterPolicy::updateTexts();
 }
 
 void FromBrowserFixturePainterPolicy::cancel()
 {
-    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(editing());
 }
 
 bool FromBrowserFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -172,7 +174,7 @@ bool FromBrowserFixturePainterPolicy::canPatchTo(uint16_t kind) const
 
 void FromBrowserFixturePainterPolicy::activated()
 {
-    postPolicyEvent<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(editing());
 }
 
 void FromBrowserFixturePainterPolicy::updateTexts()
@@ -190,18 +192,19 @@ bool FromBrowserFixturePainterPolicy::endsOnFixtureChange(const Archive::ArrayCh
 
 // --- From the canvas ------------------------------------------------------------------------
 
-FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
+FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(const EditingContext& editing,
+                                                               const CanvasServices& canvas, ZelvoStateText& text,
                                                                const FixturePainter& painter, const QPointF& origin)
-    : FixturePainterPolicy(engine, text, painter)
+    : FixturePainterPolicy(editing, canvas, text, painter)
     , m_origin(origin)
     , m_instances(POLICY_INSTANCE_BITS)
 {
-    const auto& selected = engine.selectionManager()->selection(POLICY_INSTANCE_ARRAY);
+    const auto& selected = editing.selectionManager()->selection(POLICY_INSTANCE_ARRAY);
     for (size_t id = selected.find_first(); id != bitvector::npos; id = selected.find_next(id)) {
         if (id < POLICY_INSTANCE_BITS)
             m_instances.set(id);
     }
-    for (const uint32_t id : engine.selectionManager()->fixtureSelectionOrder())
+    for (const uint32_t id : editing.selectionManager()->fixtureSelectionOrder())
         m_fixtureIds.push_back(int32_t(id));
 
     // The common space, by the instances in ascending order against the first.
@@ -280,22 +283,22 @@ int FromCanvasFixturePainterPolicy::dropAction() const
 void FromCanvasFixturePainterPolicy::drop(const QPointF& position)
 {
     const QPointF offset = position - m_origin;
-    UndoManager* undo = engine().undoManager();
+    UndoManager* undo = editing().undoManager();
     switch (m_mode) {
     case Replace:
         if (!m_fixtureIds.empty())
             reassign(hoveredInstance(), m_fixtureIds.front());
         break;
     case Copy:
-        undo->push(new CopyFixtureInstanceCommand(m_instances, targetSpace(), offset, engine().editingContext(),
-                                                  engine().geometryCache()));
+        undo->push(new CopyFixtureInstanceCommand(m_instances, targetSpace(), offset, editing(),
+                                                  canvas().geometryCache()));
         break;
     case Reparent:
-        undo->push(new SetFixtureInstanceLocationCommand(m_instances, targetSpace(), offset, engine().editingContext(),
-                                                         engine().geometryCache()));
+        undo->push(new SetFixtureInstanceLocationCommand(m_instances, targetSpace(), offset, editing(),
+                                                         canvas().geometryCache()));
         break;
     case Move:
-        undo->push(new SetFixtureInstanceLocationCommand(m_instances, offset, engine().editingContext()));
+        undo->push(new SetFixtureInstanceLocationCommand(m_instances, offset, editing()));
         break;
     default:
         break;
@@ -306,7 +309,7 @@ void FromCanvasFixturePainterPolicy::cancel()
 {
     m_mode = None;
     refreshDraggedItems();
-    postPolicyEvent<FinishMovingFixturesEvent>(engine());
+    postPolicyEvent<FinishMovingFixturesEvent>(editing());
 }
 
 bool FromCanvasFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -316,7 +319,7 @@ bool FromCanvasFixturePainterPolicy::canPatchTo(uint16_t kind) const
 
 void FromCanvasFixturePainterPolicy::createPreviews()
 {
-    GeometryCache* geometry = engine().geometryCache();
+    GeometryCache* geometry = canvas().geometryCache();
     for (size_t id = m_instances.find_first(); id != bitvector::npos; id = m_instances.find_next(id)) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)
@@ -332,7 +335,7 @@ void FromCanvasFixturePainterPolicy::createPreviews()
 void FromCanvasFixturePainterPolicy::activated()
 {
     refreshDraggedItems();
-    postPolicyEvent<StartMovingFixturesEvent>(engine());
+    postPolicyEvent<StartMovingFixturesEvent>(editing());
 }
 
 void FromCanvasFixturePainterPolicy::updateTexts()
@@ -385,7 +388,7 @@ QPointF FromCanvasFixturePainterPolicy::track(const QPointF& position, Qt::Keybo
     const int32_t candidate =
         m_copy || m_wholeFixtures ? (provider ? provider->spaceItemAt(snapped) : -1) : m_commonSpace;
 
-    GeometryCache* geometry = engine().geometryCache();
+    GeometryCache* geometry = canvas().geometryCache();
     bool inside = false;
     bool fits = candidate != -1;
     for (size_t index = 0; index < previewCount(); ++index) {
@@ -426,10 +429,11 @@ void FromCanvasFixturePainterPolicy::insideSceneChanged(bool inside)
 
 // --- From the library -----------------------------------------------------------------------
 
-FromLibraryFixturePainterPolicy::FromLibraryFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
+FromLibraryFixturePainterPolicy::FromLibraryFixturePainterPolicy(const EditingContext& editing,
+                                                                 const CanvasServices& canvas, ZelvoStateText& text,
                                                                  const FixturePainter& painter, FixtureModelKey key,
                                                                  bool dragging)
-    : FixturePainterPolicy(engine, text, painter)
+    : FixturePainterPolicy(editing, canvas, text, painter)
     , m_key(key)
     , m_dragging(dragging)
 {
@@ -459,25 +463,25 @@ int FromLibraryFixturePainterPolicy::dropAction() const
 
 void FromLibraryFixturePainterPolicy::drop(const QPointF& position)
 {
-    UndoManager* undo = engine().undoManager();
+    UndoManager* undo = editing().undoManager();
     switch (m_mode) {
     case Create:
         if (undo->push(new CreateFixtureCommand(m_key, targetSpace(), locatedPosition(position, targetSpace()),
-                                                engine().editingContext()))) {
+                                                editing()))) {
             // The next click needs a fresh move to find its space.
             setTargetSpace(-1);
         }
         break;
     case ChangeType: {
         const int32_t fixture = fixtureOfInstance(hoveredInstance());
-        if (undo->push(new ChangeFixtureTypeCommand(fixture, m_key, engine().editingContext())))
-            engine().itemUnderMouse()->setFixture(Archive::ObjectId(fixture));
+        if (undo->push(new ChangeFixtureTypeCommand(fixture, m_key, editing())))
+            canvas().itemUnderMouse()->setFixture(Archive::ObjectId(fixture));
         break;
     }
     case ReplaceWithNew: {
         const int32_t instance = hoveredInstance();
-        if (undo->push(new ReassignFixtureInstanceCommand(instance, m_key, engine().editingContext())))
-            engine().itemUnderMouse()->setFixture(Archive::ObjectId(fixtureOfInstance(instance)));
+        if (undo->push(new ReassignFixtureInstanceCommand(instance, m_key, editing())))
+            canvas().itemUnderMouse()->setFixture(Archive::ObjectId(fixtureOfInstance(instance)));
         break;
     }
     default:
@@ -487,7 +491,7 @@ void FromLibraryFixturePainterPolicy::drop(const QPointF& position)
 
 void FromLibraryFixturePainterPolicy::cancel()
 {
-    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(editing());
 }
 
 bool FromLibraryFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -502,8 +506,8 @@ void FromLibraryFixturePainterPolicy::createPreviews()
 
 void FromLibraryFixturePainterPolicy::activated()
 {
-    engine().selectionManager()->clearSelection(POLICY_FIXTURE_ARRAY);
-    postPolicyEvent<ActivateFixturePainterEvent>(engine());
+    editing().selectionManager()->clearSelection(POLICY_FIXTURE_ARRAY);
+    postPolicyEvent<ActivateFixturePainterEvent>(editing());
 }
 
 void FromLibraryFixturePainterPolicy::updateTexts()
@@ -573,9 +577,10 @@ void FromLibraryFixturePainterPolicy::insideSceneChanged(bool inside)
 
 // --- From the patch -------------------------------------------------------------------------
 
-FromPatchFixturePainterPolicy::FromPatchFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text,
+FromPatchFixturePainterPolicy::FromPatchFixturePainterPolicy(const EditingContext& editing,
+                                                             const CanvasServices& canvas, ZelvoStateText& text,
                                                              const FixturePainter& painter, int32_t fixtureId)
-    : FixturePainterPolicy(engine, text, painter)
+    : FixturePainterPolicy(editing, canvas, text, painter)
     , m_fixtureIds{fixtureId}
     , m_spaceId(UsageTracker::spaceOfFixture(fixtureId))
 {
@@ -606,11 +611,11 @@ int FromPatchFixturePainterPolicy::dropAction() const
 
 void FromPatchFixturePainterPolicy::drop(const QPointF& position)
 {
-    UndoManager* undo = engine().undoManager();
+    UndoManager* undo = editing().undoManager();
     switch (m_mode) {
     case SetAddress:
         undo->push(new MovePatchToFixtureCommand(fixture(), fixtureOfInstance(hoveredInstance()),
-                                                 engine().editingContext()));
+                                                 editing()));
         break;
     case Replace:
         reassign(hoveredInstance(), fixture());
@@ -627,7 +632,7 @@ void FromPatchFixturePainterPolicy::drop(const QPointF& position)
         if (const FixtureModel* model = modelOfFixture(fixture()))
             PellixOperations::copyPlacementDefaults(placement, model->spec);
         undo->push(new CreateFixtureInstanceCommand(fixture(), placement, locatedPosition(position, targetSpace()),
-                                                    engine().editingContext()));
+                                                    editing()));
         break;
     }
     default:
@@ -637,7 +642,7 @@ void FromPatchFixturePainterPolicy::drop(const QPointF& position)
 
 void FromPatchFixturePainterPolicy::cancel()
 {
-    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(editing());
 }
 
 bool FromPatchFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -654,7 +659,7 @@ void FromPatchFixturePainterPolicy::createPreviews()
 
 void FromPatchFixturePainterPolicy::activated()
 {
-    postPolicyEvent<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(editing());
 }
 
 void FromPatchFixturePainterPolicy::updateTexts()

@@ -12,8 +12,8 @@
 class CloneFixturePainterPolicy : public FixturePainterPolicy
 {
 public:
-    CloneFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter,
-                              int32_t instanceId);
+    CloneFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                              const FixturePainter& painter, int32_t instanceId);
 
     void updateMode() override {}
     int dropAction() const override;
@@ -40,7 +40,8 @@ private:
 class FromBrowserFixturePainterPolicy : public FixturePainterPolicy
 {
 public:
-    FromBrowserFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter);
+    FromBrowserFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                                    const FixturePainter& painter);
 
     void updateMode() override {}
     int dropAction() const override { return 1; }
@@ -66,8 +67,8 @@ class FromCanvasFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, Replace = 1, Copy = 2, Reparent = 3, Move = 4 };
 
-    FromCanvasFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter,
-                                   const QPointF& origin);
+    FromCanvasFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                                   const FixturePainter& painter, const QPointF& origin);
 
     void updateMode() override;
     int dropAction() const override;
@@ -110,8 +111,8 @@ class FromLibraryFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, Create = 1, ChangeType = 2, ReplaceWithNew = 3 };
 
-    FromLibraryFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter,
-                                    FixtureModelKey key, bool dragging);
+    FromLibraryFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                                    const FixturePainter& painter, FixtureModelKey key, bool dragging);
 
     void updateMode() override;
     int dropAction() const override;
@@ -147,8 +148,8 @@ class FromPatchFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, SetAddress = 1, Replace = 2, Add = 3 };
 
-    FromPatchFixturePainterPolicy(ZelvoAppEngine& engine, ZelvoStateText& text, const FixturePainter& painter,
-                                  int32_t fixtureId);
+    FromPatchFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+                                  const FixturePainter& painter, int32_t fixtureId);
 
     void updateMode() override;
     int dropAction() const override;

@@ -29,11 +29,11 @@ QString countText(const char* plural, const char* none, int count)
     return QCoreApplication::translate("ProjectSummaryPropertyModel", plural, nullptr, count);
 }
 
-// The engine's city list, or the empty one given while there is no engine.
-const QAbstractItemModel* noCitiesUnless(const ZelvoAppEngine* engine, const QAbstractItemModel& noCities)
+// The city list, or the empty one given while there is none.
+const QAbstractItemModel* noCitiesUnless(const CityModel* cities, const QAbstractItemModel& noCities)
 {
-    if (engine && engine->cityModel())
-        return engine->cityModel();
+    if (cities)
+        return cities;
     return &noCities;
 }
 
@@ -84,8 +84,8 @@ void LocalePropertyModel::setLocale(const LocaleData& locale)
 
 // --- LocationPropertyModel ------------------------------------------------------------
 
-LocationPropertyModel::LocationPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+LocationPropertyModel::LocationPropertyModel(const CityModel* cities, QObject* parent)
+    : AbstractPropertyModel(parent), m_cities(cities)
 {
 }
 
@@ -106,7 +106,7 @@ QVariant LocationPropertyModel::value(int propertyId) const
     case Summary:
         if (!m_summary) {
             const QStringListModel noCities;
-            const QAbstractItemModel* cities = project_property_models_detail::noCitiesUnless(m_engine, noCities);
+            const QAbstractItemModel* cities = project_property_models_detail::noCitiesUnless(m_cities, noCities);
             m_summary = LocationSummaryGenerator::summary(m_latitude, m_longitude, *cities);
         }
         return *m_summary;
@@ -184,7 +184,7 @@ bool LocationPropertyModel::setTimeZone(const TimeZoneKey& key)
         return false;
     m_timeZone = key;
     m_timeZoneNameEmpty = key.name.isEmpty();
-    m_rules = m_engine && m_engine->cityModel() ? m_engine->cityModel()->dstRules(key.name) : DstRules();
+    m_rules = m_cities ? m_cities->dstRules(key.name) : DstRules();
     for (const int id : {TimeZone, DstStart, DstEnd})
         notifyValueChanged(id);
     notifyFlagsChanged(DstStart);
@@ -317,7 +317,8 @@ void ProjectSummaryPropertyModel::updateLocation()
     if (!properties)
         return;
     const QStringListModel noCities;
-    const QAbstractItemModel* cities = project_property_models_detail::noCitiesUnless(m_engine, noCities);
+    const QAbstractItemModel* cities =
+        project_property_models_detail::noCitiesUnless(m_engine ? m_engine->cityModel() : nullptr, noCities);
     store(LocationSummary, LocationSummaryGenerator::summary(properties->location.latitude,
                                                              properties->location.longitude, *cities));
 }

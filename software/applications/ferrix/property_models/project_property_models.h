@@ -11,6 +11,7 @@
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "project/project_properties.h"
 
+class CityModel;
 class ZelvoAppEngine;
 
 // A project's time zone as the location pages pick it: the standard offset from UTC in
@@ -70,7 +71,8 @@ public:
         Summary = 5,
     };
 
-    explicit LocationPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The cities (may be null) name the place and give the time zones' rules.
+    explicit LocationPropertyModel(const CityModel* cities, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     bool setValue(int propertyId, const QVariant& value) override;
@@ -89,7 +91,7 @@ public:
 private:
     bool setCoordinate(GeoCoord& coordinate, const GeoCoord& value, int propertyId);
 
-    ZelvoAppEngine* m_engine;
+    const CityModel* m_cities;
     GeoCoord m_latitude{LocationData::UNSET_SIGN, 0, 0, 0};
     GeoCoord m_longitude{LocationData::UNSET_SIGN, 0, 0, 0};
     TimeZoneKey m_timeZone;

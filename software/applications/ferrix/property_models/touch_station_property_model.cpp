@@ -4,7 +4,6 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "property_models/enum_variant.h"
@@ -98,9 +97,9 @@ bool pushStaged(UndoManager& undo, const bitvector& stations, const CommonValue<
 
 } // namespace touch_station_property_model_detail
 
-TouchStationPropertyModel::TouchStationPropertyModel(const bitvector& stationIds, ZelvoAppEngine* engine,
+TouchStationPropertyModel::TouchStationPropertyModel(const bitvector& stationIds, UndoManager& undoManager,
                                                      QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine), m_stations(stationIds)
+    : AbstractPropertyModel(parent), m_undoManager(undoManager), m_stations(stationIds)
 {
     for (size_t id = m_stations.find_first(); id != bitvector::npos; id = m_stations.find_next(id)) {
         const auto station = Archive::get<TouchStation>(Archive::ObjectId(id));
@@ -235,7 +234,7 @@ void TouchStationPropertyModel::announce(int propertyId)
 bool TouchStationPropertyModel::commit()
 {
     using namespace touch_station_property_model_detail;
-    UndoManager& undo = *m_engine->undoManager();
+    UndoManager& undo = m_undoManager;
     bool pushed = false;
     pushed |= pushStaged(undo, m_stations, m_defaultSkin, &defaultSkinOf, &setDefaultSkinOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Default Skin"));

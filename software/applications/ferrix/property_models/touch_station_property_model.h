@@ -11,7 +11,7 @@
 #include "stations/touch_types.h"
 #include "stream/bitvector.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 // The device settings of a fixed set of touch stations, as the touch-station wizard edits
 // them. Unlike the selection models it stages: setValue only changes the model, and the
@@ -41,7 +41,7 @@ public:
     static constexpr int MAX_ACCESS_CODE_DIGITS = 8;
 
     // The touch stations (array 50) to configure; plain stations in the set are left out.
-    TouchStationPropertyModel(const bitvector& stationIds, ZelvoAppEngine* engine, QObject* parent = nullptr);
+    TouchStationPropertyModel(const bitvector& stationIds, UndoManager& undoManager, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // Stages the value; true when it changed. The model class and theme version are
@@ -61,7 +61,7 @@ public:
 private:
     void announce(int propertyId);
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
     bitvector m_stations;
     CommonValue<StationModel::ModelClass> m_modelClass;
     CommonValue<QUuid> m_theme;

@@ -70,7 +70,8 @@ protected:
         if (HasFatalFailure())
             return;
         model = engine->arrayCreationToolPropertyModel();
-        tool = std::make_unique<ArrayCreationTool>(engine.get(), scene.get());
+        tool = std::make_unique<ArrayCreationTool>(engine->editingContext(), engine->workspaceServices(),
+                                                   engine->fixturePainter(), scene.get());
         router = std::make_unique<ArrayToolRouter>(*tool, *machine);
         scene->installEventFilter(router.get());
         framework = tool->undoFramework();

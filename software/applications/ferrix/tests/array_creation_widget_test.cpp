@@ -398,7 +398,8 @@ protected:
             return;
         engine->lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
         model = engine->arrayCreationToolPropertyModel();
-        tool = std::make_unique<ArrayCreationTool>(engine.get(), scene.get());
+        tool = std::make_unique<ArrayCreationTool>(engine->editingContext(), engine->workspaceServices(),
+                                                   engine->fixturePainter(), scene.get());
         framework = tool->undoFramework();
         widget = std::make_unique<ArrayCreationWidget>(engine.get());
         widget->show();

@@ -557,7 +557,7 @@ protected:
     struct Pages
     {
         explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
-            : helper(stations, engine, parent), properties(stations, engine),
+            : helper(stations, engine, parent), properties(stations, *engine->undoManager()),
               coordinator(stations, engine->applicationModels(), engine->spaceGroupCache()),
               page(&helper, &properties, &coordinator)
         {
@@ -769,7 +769,7 @@ TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntere
 {
     const Archive::ObjectId phone = addStation(DEZOD_URO);
     Helper helper(ids({phone}), &engine, &host);
-    TouchStationPropertyModel properties(ids({phone}), &engine);
+    TouchStationPropertyModel properties(ids({phone}), *engine.undoManager());
     PageModelCoordinator coordinator(ids({phone}), engine.applicationModels(), engine.spaceGroupCache());
     WelcomeOptionsPage page(&helper, &coordinator, &properties);
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::TextAndTime);

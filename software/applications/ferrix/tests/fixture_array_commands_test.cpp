@@ -225,7 +225,7 @@ TEST_F(FixtureArrayToolCommandsTest, TheInitialisingStepEndsTheToolWhenUndone)
     ZelvoStateMachine* machine = engine->stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    ArrayCreationToolUndoFramework framework(engine.get());
+    ArrayCreationToolUndoFramework framework(engine->editingContext(), engine->arrayCreationToolPropertyModel());
     model->setUndoFramework(&framework);
     engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -262,7 +262,7 @@ TEST_F(FixtureArrayToolCommandsTest, ACommitTheProjectCannotHoldKeepsTheToolOpen
     ZelvoStateMachine* machine = engine->stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    ArrayCreationToolUndoFramework framework(engine.get());
+    ArrayCreationToolUndoFramework framework(engine->editingContext(), engine->arrayCreationToolPropertyModel());
     model->setUndoFramework(&framework);
     engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
     ZelvoStateMachine::flushQueuedCalls(machine);

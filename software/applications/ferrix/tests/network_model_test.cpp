@@ -165,7 +165,7 @@ protected:
 TEST_F(NetworkModelTest, TheControllerComesFirstAndEveryDeviceFollows)
 {
     QAbstractItemModelTester tester(network, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    OpenNetworkBridge bridge(*engine, network);
+    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
     EXPECT_EQ(network->rowCount(), 0) << "no rows without a project";
     EXPECT_EQ(network->controllerId(), -1);
     EXPECT_FALSE(bridge.indexForObject(19, 0).isValid());
@@ -408,7 +408,7 @@ protected:
 
 TEST_F(NetworkSelectionTest, ARowSelectsItsControllerOrDeviceAndTheOtherKindGoes)
 {
-    OpenNetworkBridge bridge(*engine, network);
+    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
     bridge.select(network->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(selection->isSelected(20, GATEWAY));
     EXPECT_FALSE(selection->isSelected(19, Archive::INVALID_OBJECT));
@@ -452,7 +452,7 @@ TEST_F(NetworkSelectionTest, ARowSelectsItsControllerOrDeviceAndTheOtherKindGoes
 
 TEST_F(NetworkSelectionTest, ATouchDeviceAfterPlainDevicesClearsTheView)
 {
-    OpenNetworkBridge bridge(*engine, network);
+    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
     bridge.select(rows({1}, network), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_FALSE(selection->isSelected(50, Archive::INVALID_OBJECT));
     // The touch device brings its station in, and the plain device goes.
@@ -473,7 +473,8 @@ TEST_F(NetworkSelectionTest, ClicksInTheListSelectOneKindAtATime)
     QListView view;
     view.setModel(network);
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* bridge = new NetworkSelectionModelBridge(*engine, network, &view);
+    auto* bridge =
+        new NetworkSelectionModelBridge(*engine->networkModel(), *engine->selectionManager(), network, &view);
     view.setSelectionModel(bridge);
     view.resize(240, 200);
     view.show();
@@ -500,7 +501,7 @@ TEST_F(NetworkSelectionTest, ThroughAProxyTheRowsAreMappedOnce)
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(network);
     proxy.sort(0, Qt::DescendingOrder);
-    OpenNetworkBridge bridge(*engine, &proxy);
+    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), &proxy);
     const QModelIndex gateway = bridge.indexForObject(20, GATEWAY);
     ASSERT_TRUE(gateway.isValid());
     EXPECT_EQ(gateway.model(), &proxy);
@@ -516,7 +517,7 @@ TEST_F(NetworkSelectionTest, ThroughAProxyTheRowsAreMappedOnce)
 
     // A proxy over another model has none of the network's rows.
     QSortFilterProxyModel other;
-    OpenNetworkBridge stranger(*engine, &other);
+    OpenNetworkBridge stranger(*engine->networkModel(), *engine->selectionManager(), &other);
     EXPECT_FALSE(stranger.indexForObject(20, GATEWAY).isValid());
 }
 

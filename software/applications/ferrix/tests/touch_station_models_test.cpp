@@ -334,7 +334,7 @@ TEST_F(TouchStationModelsTest, ThemeChoicesStartFromWhatTheStationsShare)
         s.skinTagSet = Archive::INVALID_OBJECT;
         s.taggedSkins = {{tag5, 2}, {tag6, 2}};
     });
-    TouchStationPropertyModel properties(ids({a, b}), &engine);
+    TouchStationPropertyModel properties(ids({a, b}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.undoManager(), engine.libraryServices(),
                                       engine.applicationModels());
     EXPECT_TRUE(coordinator.currentThemeId().isNull());
@@ -380,14 +380,14 @@ TEST_F(TouchStationModelsTest, ApplyingTheSameOrAnUnknownThemeWritesNoThemeButTh
         s.defaultSkin = 1;
     });
     {
-        TouchStationPropertyModel properties(ids({a}), &engine);
+        TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
         ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
                                           engine.applicationModels());
         coordinator.applyToStations();
         for (int i = 0; i < stack().count(); ++i)
             EXPECT_NE(stack().text(i), QStringLiteral("Set Theme")) << "the theme and revision are the station's own";
     }
-    TouchStationPropertyModel properties(ids({a}), &engine);
+    TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
                                       engine.applicationModels());
     const QUuid unknown = QUuid::createUuid();
@@ -415,7 +415,7 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
         s.defaultSkin = 2;
         s.skinTagSet = Archive::INVALID_OBJECT;
     });
-    TouchStationPropertyModel properties(ids({a, b}), &engine);
+    TouchStationPropertyModel properties(ids({a, b}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.undoManager(), engine.libraryServices(),
                                       engine.applicationModels());
     coordinator.applyToStations();
@@ -429,7 +429,7 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
 TEST_F(TouchStationModelsTest, DisabledTagSetsAreNotEnabledRowsButTheirTagsKeepTheirFlags)
 {
     const Archive::ObjectId a = addStation();
-    TouchStationPropertyModel properties(ids({a}), &engine);
+    TouchStationPropertyModel properties(ids({a}), *engine.undoManager());
     ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.undoManager(), engine.libraryServices(),
                                       engine.applicationModels());
     TaggedSkinsModel* skins = coordinator.taggedSkinsModel();

@@ -45,7 +45,7 @@ TEST_F(TouchStationPropertyModelTest, LoadingGathersEveryStationAndAnnouncesWhat
 {
     const Archive::ObjectId first = addStation(1);
     const Archive::ObjectId second = addStation(2);
-    Model model(ids({first, second}), &engine);
+    Model model(ids({first, second}), undo());
     EXPECT_FALSE(model.value(Model::DefaultSkin).isValid()) << "the stations differ";
     EXPECT_EQ(model.value(Model::ModelClass).value<StationModel::ModelClass>(), StationModel::TouchScreen);
     EXPECT_EQ(model.value(Model::AccessCode).toString(), QStringLiteral("1234"));
@@ -63,7 +63,7 @@ TEST_F(TouchStationPropertyModelTest, CommittingChangesOnlyTheStationsThatDiffer
 {
     const Archive::ObjectId first = addStation(1);
     const Archive::ObjectId second = addStation(2);
-    Model model(ids({first, second}), &engine);
+    Model model(ids({first, second}), undo());
     QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
     EXPECT_TRUE(model.setValue(Model::DefaultSkin, 2));
     EXPECT_FALSE(model.setValue(Model::DefaultSkin, 2)) << "staged already";
@@ -83,7 +83,7 @@ TEST_F(TouchStationPropertyModelTest, CommittingChangesOnlyTheStationsThatDiffer
 TEST_F(TouchStationPropertyModelTest, CommittingTheStationsOwnValuesPushesNothing)
 {
     const Archive::ObjectId station = addStation(1);
-    Model model(ids({station}), &engine);
+    Model model(ids({station}), undo());
     EXPECT_FALSE(model.commit());
     EXPECT_FALSE(model.setValue(Model::WakeOnProximity, false)) << "the station's own value";
     EXPECT_FALSE(model.commit());
@@ -93,7 +93,7 @@ TEST_F(TouchStationPropertyModelTest, CommittingTheStationsOwnValuesPushesNothin
 TEST_F(TouchStationPropertyModelTest, SettingsCommitInTheirOrderWithTheirTitles)
 {
     const Archive::ObjectId station = addStation(1, QStringLiteral("1234"), false);
-    Model model(ids({station}), &engine);
+    Model model(ids({station}), undo());
     EXPECT_TRUE(model.setValue(Model::TagSetDisplayMode, int(Touch::Paginated)));
     EXPECT_TRUE(model.setValue(Model::SettingsShortcutVisible, false));
     EXPECT_TRUE(model.setValue(Model::AccessCodeRequired, true));
@@ -125,7 +125,7 @@ TEST_F(TouchStationPropertyModelTest, SettingsCommitInTheirOrderWithTheirTitles)
 TEST_F(TouchStationPropertyModelTest, TheAccessCodeIsHiddenUnlessRequiredAndKeepsItsStagedText)
 {
     const Archive::ObjectId station = addStation(1, QStringLiteral("0007"), true);
-    Model model(ids({station}), &engine);
+    Model model(ids({station}), undo());
     EXPECT_EQ(model.value(Model::AccessCode).toString(), QStringLiteral("0007"));
     EXPECT_EQ(int(model.flags(Model::AccessCode)), 3);
     QSignalSpy flags(&model, &AbstractPropertyModel::flagsChanged);
@@ -139,7 +139,7 @@ TEST_F(TouchStationPropertyModelTest, TheAccessCodeIsHiddenUnlessRequiredAndKeep
 TEST_F(TouchStationPropertyModelTest, AnAccessCodeIsFourToEightDigits)
 {
     const Archive::ObjectId station = addStation(1);
-    Model model(ids({station}), &engine);
+    Model model(ids({station}), undo());
     const struct
     {
         const char* text;
@@ -167,7 +167,7 @@ TEST_F(TouchStationPropertyModelTest, PlainStationsAndMissingIdsAreLeftOut)
         Archive::add(Station::ARRAY_ID, plain, handle);
     });
     const Archive::ObjectId station = addStation(5);
-    Model model(ids({plain, station, 40}), &engine);
+    Model model(ids({plain, station, 40}), undo());
     EXPECT_EQ(model.value(Model::DefaultSkin).toInt(), 5);
     EXPECT_TRUE(model.setValue(Model::DefaultSkin, 6));
     ASSERT_TRUE(model.commit());

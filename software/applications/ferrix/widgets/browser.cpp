@@ -442,7 +442,7 @@ void Browser::buildLists()
     // Spaces, then the groups that belong to them.
     auto* spaces = new BrowserItemView(BrowserItemView::SpaceList, m_engine, this);
     spaces->setObjectName(QStringLiteral("spaceListView"));
-    auto* joined = new SpaceAndGroupModel(*m_engine, this);
+    auto* joined = new SpaceAndGroupModel(*m_engine->applicationModels(), this);
     auto* spaceEdit = new EditBrowserItemProxyModel(this);
     spaceEdit->setSourceModel(makeSort(joined, SpaceAndGroupModel::DepthRole, SpaceAndGroupModel::IsGroupRole,
                                        SpaceAndGroupModel::NumberRole));

@@ -31,7 +31,9 @@ LocationData projectLocation()
 } // namespace set_location_helper_detail
 
 SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(parent), m_engine(engine), m_model(new LocationPropertyModel(engine, this))
+    : HelperWidget(parent),
+      m_engine(engine),
+      m_model(new LocationPropertyModel(engine ? engine->cityModel() : nullptr, this))
 {
     setObjectName(QStringLiteral("SetLocationHelper"));
     m_model->setLocation(set_location_helper_detail::projectLocation());

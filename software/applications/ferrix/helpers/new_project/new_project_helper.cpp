@@ -153,7 +153,7 @@ void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
 {
     if (!hasScheduling())
         return;
-    m_locationModel = new LocationPropertyModel(&engine, this);
+    m_locationModel = new LocationPropertyModel(engine.cityModel(), this);
     m_locationModel->setLocation(LocationData());
 
     m_locationMenuPage = new SetLocationHelperMenuPage(this, m_locationModel);

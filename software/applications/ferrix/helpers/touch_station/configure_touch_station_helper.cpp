@@ -76,7 +76,8 @@ std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forNew
 
 ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine,
                                                          QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine), m_stations(stations)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine),
+                   m_stations(stations)
 {
     Touch::registerPageTemplateModelTypes();
     setSizeFactor(0.6);
@@ -107,10 +108,11 @@ bool ConfigureTouchStationHelper::initialise()
         m_stations.resize(STATION_BITS);
         m_stations.set(size_t(stationId));
     }
-    m_propertyModel = new TouchStationPropertyModel(m_stations, m_engine, this);
+    m_propertyModel = new TouchStationPropertyModel(m_stations, *m_engine->undoManager(), this);
     m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, *m_engine->undoManager(),
                                                    m_engine->libraryServices(), m_engine->applicationModels(), this);
-    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine->applicationModels(), m_engine->spaceGroupCache(), this);
+    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine->applicationModels(),
+                                                 m_engine->spaceGroupCache(), this);
     createPages();
     initialiseCheckpoints();
     if (!isCreating())
@@ -254,7 +256,8 @@ void ConfigureTouchStationHelper::initialiseCheckpoints()
     checkpoints.push_back({m_skinPage, [] { return tr("Skin"); }, [] { return tr("Select appearance"); }});
     checkpoints.push_back(
         {m_fixturePagesPage, [] { return tr("Pages"); }, [] { return tr("Enable fixture pages and controls"); }});
-    checkpoints.push_back({m_projectPagesPage, [] { return tr("Project"); }, [] { return tr("Enable additional pages"); }});
+    checkpoints.push_back({m_projectPagesPage, [] { return tr("Project"); },
+                          [] { return tr("Enable additional pages"); }});
     checkpoints.push_back({m_settingsPage, [] { return tr("Settings"); }, [] { return tr("Configure interface"); }});
     setCheckpoints(std::move(checkpoints));
 }

@@ -68,7 +68,7 @@ NetworkContextWidget::NetworkContextWidget(ZelvoAppEngine* engine, QWidget* pare
 
     m_view = new NetworkItemView(engine, this);
     m_view->setModel(m_sort);
-    m_bridge = new NetworkSelectionModelBridge(*engine, m_sort, m_view);
+    m_bridge = new NetworkSelectionModelBridge(*engine->networkModel(), *engine->selectionManager(), m_sort, m_view);
     QItemSelectionModel* own = m_view->selectionModel();
     m_view->setSelectionModel(m_bridge);
     if (own)
