@@ -261,7 +261,7 @@ void ZelvoGui::createActions()
     // the masks hide some kind at the moment.
     PlanItemVisibilityMasks* masks = m_engine ? m_engine->planItemVisibilityMasks() : nullptr;
     m_canvasFilterAction = new PlanItemVisibilityMaskAction(
-        masks ? new PlanItemVisibilityMaskWidget(m_engine) : nullptr,
+        masks ? new PlanItemVisibilityMaskWidget(masks) : nullptr,
         [masks] { return masks && masks->anyKindHidden(); }, this);
     if (masks)
         m_canvasFilterFollowsMasks = connect(masks, &PlanItemVisibilityMasks::itemMaskChanged, m_canvasFilterAction,
@@ -562,7 +562,7 @@ void ZelvoGui::ensureProjectPage()
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAutoFillBackground(true);
     if (m_engine && m_engine->planScene()) {
-        m_canvasView = new ZelvoPlanView(*m_engine);
+        m_canvasView = new ZelvoPlanView(m_engine->editingContext(), m_engine->planScene(), m_engine->simulationController());
         m_planView = m_canvasView;
     } else {
         auto* placeholder = new PanePlaceholder(QStringLiteral("planView"), QString());

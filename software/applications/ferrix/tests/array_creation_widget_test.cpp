@@ -72,7 +72,7 @@ protected:
         model = engine.arrayCreationToolPropertyModel();
         // Whole millimetres in the boxes, so that a shown corner is the exact one.
         engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
-        widget = std::make_unique<ArrayCreationWidget>(&engine);
+        widget = std::make_unique<ArrayCreationWidget>(engine.editingContext(), engine.workspaceServices());
         widget->resize(320, 720);
         widget->show();
         grid = widget->gridPage();
@@ -366,7 +366,7 @@ TEST_F(ArrayCreationWidgetTest, ArrayCreationPagesPicture)
     engine.applicationModels()->populate();
     widget.reset();
     kit_test::forEachTheme([&](const QString& theme) {
-        auto page = std::make_unique<ArrayCreationWidget>(&engine);
+        auto page = std::make_unique<ArrayCreationWidget>(engine.editingContext(), engine.workspaceServices());
         PropertiesContainerWidget container(page.get(), true);
         container.resize(PropertiesWidget::panelWidth(container.style()), 760);
         container.show();
@@ -401,7 +401,7 @@ protected:
         tool = std::make_unique<ArrayCreationTool>(engine->editingContext(), engine->workspaceServices(),
                                                    engine->fixturePainter(), scene.get());
         framework = tool->undoFramework();
-        widget = std::make_unique<ArrayCreationWidget>(engine.get());
+        widget = std::make_unique<ArrayCreationWidget>(engine->editingContext(), engine->workspaceServices());
         widget->show();
     }
     void TearDown() override

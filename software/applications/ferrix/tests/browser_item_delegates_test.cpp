@@ -102,7 +102,7 @@ TEST_F(BrowserDelegatesTest, ThePlayButtonFollowsTheSimulationAndTakesOnlyItsOwn
     item->setData(7, SceneModel::NumberRole);
     model.appendRow(item);
     const QModelIndex index = model.index(0, 0);
-    RecordingSceneDelegate delegate(&engine);
+    RecordingSceneDelegate delegate(engine.stateMachine());
     const QStyleOptionViewItem option = optionAt(QRect(0, 0, 240, 40));
 
     CardStyle card = delegate.rowOptions(option, index);

@@ -66,7 +66,8 @@ protected:
         post(OpenProjectEvent::type());
         load();
         engine->planScene()->setSnapToGridSpacing(false);
-        view = std::make_unique<ZelvoPlanView>(*engine);
+        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->planScene(),
+                                               engine->simulationController());
         view->resize(400, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -96,7 +96,7 @@ protected:
                 features->setState(int(feature), GuiFeatures::Enabled);
         });
         engine->guiFeaturesManager()->updateFromProject();
-        widget = std::make_unique<ControlContextWidget>(engine.get());
+        widget = std::make_unique<ControlContextWidget>(engine->workspaceServices(), engine->helperLaunchActions());
         widget->tagSimulation()->delegate()->setActivation(
             [this](int32_t tagId, int64_t time) { activations.emplace_back(tagId, time); });
         widget->resize(1000, 220);

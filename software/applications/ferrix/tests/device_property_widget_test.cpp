@@ -28,7 +28,7 @@ protected:
             arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
                 array, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
         }
-        page = std::make_unique<DevicePropertyWidget>(&engine);
+        page = std::make_unique<DevicePropertyWidget>(*engine.propertyModels());
         page->resize(320, 160);
         page->show();
     }

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
 {
-    FixtureLibraryWidget widget(engine.get());
+    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
     EXPECT_EQ(widget.pages()->currentIndex(), 0) << "no choice at construction";
     EXPECT_EQ(widget.emptyLabel()->text(), QStringLiteral("The fixture library is empty."));
     EXPECT_FALSE(widget.emptyLabel()->isEnabled());
@@ -72,7 +72,7 @@ TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
     EXPECT_EQ(names, sorted);
 
     QObject::disconnect(&types(), nullptr, &widget, nullptr);
-    FixtureLibraryWidget other(engine.get());
+    FixtureLibraryWidget other(engine->fixturePainter(), engine->applicationModels());
     QSignalSpy reset(&types(), &QAbstractItemModel::modelReset);
     fixture_commands_test::inContext([] {
         std::vector<Archive::ConstObjectPtr<FixtureModel>> all;
@@ -89,7 +89,7 @@ TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
 TEST_F(FixtureLibraryWidgetTest, ClicksStartSwitchAndStopPainting)
 {
     types().populate();
-    FixtureLibraryWidget widget(engine.get());
+    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
     widget.resize(240, 300);
     widget.pages()->setCurrentIndex(1);
     widget.show();
@@ -116,7 +116,7 @@ TEST_F(FixtureLibraryWidgetTest, ClicksStartSwitchAndStopPainting)
 TEST_F(FixtureLibraryWidgetTest, ADragHandsTheTypeToThePainterAndNamesAreShortenedInTheMiddle)
 {
     types().populate();
-    FixtureLibraryWidget widget(engine.get());
+    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
     widget.pages()->setCurrentIndex(1);
     const QModelIndex bar = rowOf(widget, QStringLiteral("Bar"));
     std::optional<FixtureModelKey> dragged;
@@ -152,7 +152,7 @@ TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
         addType(FixtureModelKey(3, 9, 0), QStringLiteral("Linear wall grazer RGBW 1200 mm narrow optic"), ModelClassLed,
                 {{{0, 4}}});
     });
-    FixtureLibraryWidget widget(engine.get());
+    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
     types().populate();
     widget.resize(220, 260);
     painter->startFromLibrary(fixture_commands_test::BAR_KEY, false);
@@ -163,7 +163,7 @@ TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
     if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("fixture_library_widget.png"))));
     }
-    FixtureLibraryWidget empty(nullptr);
+    FixtureLibraryWidget empty(nullptr, nullptr);
     empty.resize(220, 120);
     if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(empty.grab().save(QDir(folder).filePath(QStringLiteral("fixture_library_widget_empty.png"))));

@@ -45,7 +45,7 @@ protected:
             Archive::add(Layout::ARRAY_ID, id, layout);
         });
         model().updateCanvasSize();
-        page = std::make_unique<FixturePropertyWidget>(engine.get());
+        page = std::make_unique<FixturePropertyWidget>(engine->workspaceServices());
         page->resize(320, 900);
         page->show();
     }

@@ -40,7 +40,7 @@ protected:
                 fixtures.push_back(Archive::create<Fixture>()->objectId());
         });
         engine.applicationModels()->populate();
-        page = std::make_unique<GroupPropertyWidget>(&engine);
+        page = std::make_unique<GroupPropertyWidget>(engine.workspaceServices());
         page->resize(320, 420);
         page->show();
     }

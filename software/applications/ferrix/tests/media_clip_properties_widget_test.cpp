@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("resources"))));
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("media_images"))));
         engine.mediaMetaDataProvider()->setProjectFolder(work.path());
-        page = std::make_unique<MediaClipPropertiesWidget>(&engine);
+        page = std::make_unique<MediaClipPropertiesWidget>(*engine.propertyModels());
         page->resize(320, 400);
         page->show();
     }
@@ -297,7 +297,7 @@ TEST_F(MediaClipPropertiesWidgetTest, MediaClipPagePicture)
     storeResources();
     page.reset();
     kit_test::forEachTheme([&](const QString& theme) {
-        auto* shown = new MediaClipPropertiesWidget(&engine);
+        auto* shown = new MediaClipPropertiesWidget(*engine.propertyModels());
         PropertiesContainerWidget container(shown, true);
         container.resize(PropertiesWidget::panelWidth(container.style()), 360);
         container.show();

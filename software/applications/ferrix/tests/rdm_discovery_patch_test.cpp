@@ -14,13 +14,13 @@ TEST_F(RdmDiscoveryPatchTest, TheUniversesPatchComesFromThePatchCacheInChannelOr
 {
     const UniverseAddress output(UniverseAddress::Dmx, 0);
     {
-        RdmDiscoveryPatchInterface patch(*engine, output);
+        RdmDiscoveryPatchInterface patch(output);
         EXPECT_EQ(patch.universeId(), universe);
         EXPECT_FALSE(patch.hasExistingPatch()) << "nothing patched yet";
     }
     const Archive::ObjectId later = addPatchedFixture(spotType, 2, 20);
     const Archive::ObjectId earlier = addPatchedFixture(spotType, 1, 4);
-    RdmDiscoveryPatchInterface patch(*engine, output);
+    RdmDiscoveryPatchInterface patch(output);
     ASSERT_TRUE(patch.hasExistingPatch());
     const std::vector<PatchPoint> points = patch.patchPoints();
     ASSERT_EQ(points.size(), 2u);
@@ -28,7 +28,7 @@ TEST_F(RdmDiscoveryPatchTest, TheUniversesPatchComesFromThePatchCacheInChannelOr
     EXPECT_EQ(points[1].sourceId, int32_t(later));
     EXPECT_LT(points[0].firstChannel, points[1].firstChannel);
 
-    RdmDiscoveryHelperInterface both(*engine, output);
+    RdmDiscoveryHelperInterface both(engine->fixtureLibrary(), engine->nodeController(), output);
     EXPECT_TRUE(both.patchInterface().hasExistingPatch());
     EXPECT_EQ(both.deviceInterface().deviceModel()->rowCount(), 0);
 }

@@ -45,7 +45,7 @@ protected:
     {
         arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
             RemoteDevice::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
-        page = std::make_unique<RemoteDevicePropertyWidget>(&engine);
+        page = std::make_unique<RemoteDevicePropertyWidget>(*engine.propertyModels());
         page->resize(320, 300);
         page->show();
     }
@@ -313,8 +313,8 @@ TEST_F(RemoteDevicePropertyWidgetTest, ReviewPicture)
     report(DMX_NODE, QStringLiteral("R30"), mismatchingVersion().value_or(SoftwareVersion(1, 2, 3)),
            NodeInfo::WrongNetwork);
     page.reset();
-    DevicePropertyWidget devicePage(&engine);
-    auto* content = new RemoteDevicePropertyWidget(&engine);
+    DevicePropertyWidget devicePage(*engine.propertyModels());
+    auto* content = new RemoteDevicePropertyWidget(*engine.propertyModels());
     devicePage.setRemoteDevicePageContent(content);
     devicePage.resize(300, 520);
     devicePage.show();

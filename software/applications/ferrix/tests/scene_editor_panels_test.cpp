@@ -214,7 +214,7 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
 
 TEST_F(SceneEditorPanelsTest, ThePropertiesPanelOffersTheEditorsActionsAndLinesUpItsCaptions)
 {
-    SceneEditorPropertiesWidget panel(engine.get());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
     SceneEditorState* state = machine()->sceneEditor();
     PresetTemplates::AbstractEditor* presets = elements()->presetEditor();
     EXPECT_EQ(panel.leadingActions(), (QList<QAction*>{state->commitAction(), state->cancelAction()}));
@@ -242,7 +242,7 @@ TEST_F(SceneEditorPanelsTest, ThePropertiesPanelOffersTheEditorsActionsAndLinesU
 
 TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsSelection)
 {
-    SceneEditorPropertiesWidget panel(engine.get());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
     panel.resize(320, 600);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -297,7 +297,7 @@ TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsS
 
 TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsValue)
 {
-    SceneEditorPropertiesWidget panel(engine.get());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
     panel.resize(320, 400);
     panel.show();
     panel.activateWindow();
@@ -380,7 +380,8 @@ TEST_F(SceneEditorPanelsTest, RendersBothPanelsForReviewPicture)
     SceneEditorContextWidget context(engine.get());
     context.setPlaybackActions(transport, new QAction(QStringLiteral("Live Output"), machine()));
     context.resize(1100, 280);
-    SceneEditorPropertiesWidget properties(engine.get());
+    SceneEditorPropertiesWidget properties(engine->editingContext(), engine->workspaceServices(),
+                                           *engine->presetLibrary());
     properties.resize(320, 560);
     context.show();
     properties.show();

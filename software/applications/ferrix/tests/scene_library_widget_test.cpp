@@ -28,7 +28,7 @@ protected:
         engine->stateMachine()->postOpenProject();
         flush();
         load();
-        library = std::make_unique<SceneLibraryWidget>(engine.get());
+        library = std::make_unique<SceneLibraryWidget>(engine->guiFeaturesManager(), engine->scenePainter());
         library->resize(220, 200);
         library->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));

@@ -302,7 +302,7 @@ TEST_F(SimulationControllerTest, DeactivationForgetsTheSavedState)
 TEST_F(SimulationControllerTest, ShiftSpaceOnTheCanvasPlaysAndPauses)
 {
     simulation->activate();
-    ZelvoPlanView view(*engine);
+    ZelvoPlanView view(engine->editingContext(), engine->planScene(), engine->simulationController());
     view.resize(300, 200);
     view.show();
     view.activateWindow();

@@ -45,7 +45,7 @@ protected:
         addSpace(0, QStringLiteral("Site"), 0xFF000000u, Archive::INVALID_OBJECT, {0, 0}, 5000);
         engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
         engine.applicationModels()->populate();
-        page = std::make_unique<SpacePropertiesWidget>(&engine);
+        page = std::make_unique<SpacePropertiesWidget>(engine.workspaceServices());
         page->resize(320, 480);
         page->show();
         setCanvas(QSize(4000, 3000));
@@ -196,7 +196,7 @@ TEST_F(SpacePropertiesWidgetTest, SpacePagePicture)
     const Archive::ObjectId hall = addSpace(3, QStringLiteral("Main hall"), paletteColour(2).rgba(), 0, {1200, 800});
     page.reset();
     kit_test::forEachTheme([&](const QString& theme) {
-        auto* shown = new SpacePropertiesWidget(&engine);
+        auto* shown = new SpacePropertiesWidget(engine.workspaceServices());
         PropertiesContainerWidget container(shown, true);
         container.resize(PropertiesWidget::panelWidth(container.style()), 500);
         container.show();

@@ -231,7 +231,7 @@ TEST_F(StationPropertyModelTest, ThePanelHandsRoundedPositionsToTheModelAndShows
     select({a});
     // Whole millimetres on screen, so what the box shows is what the model keeps.
     engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
-    StationPropertyWidget panel(&engine);
+    StationPropertyWidget panel(engine.workspaceServices());
     panel.ensurePolished();
     LengthSpinBox* x = panel.xBox();
     EXPECT_EQ(x->value(), 100);

@@ -74,7 +74,8 @@ protected:
 
 TEST_F(TimelineContextWidgetTest, TheScrollRangeFollowsSizeAndRows)
 {
-    TimelineContextWidget pane(engine.get());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                               engine->spaceGroupCache());
     ASSERT_GT(scenes->rowModel()->rowCount(), 1);
     pane.resize(900, 1400);
     pane.show();
@@ -106,7 +107,8 @@ TEST_F(TimelineContextWidgetTest, TheScrollRangeFollowsSizeAndRows)
 
 TEST_F(TimelineContextWidgetTest, HorizontalWheelScrollsTheTimeWindowByItsWidth)
 {
-    TimelineContextWidget pane(engine.get());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                               engine->spaceGroupCache());
     pane.resize(900, 400);
     pane.show();
     scenes->timescale()->setRange(10000, 20000);
@@ -120,7 +122,8 @@ TEST_F(TimelineContextWidgetTest, HorizontalWheelScrollsTheTimeWindowByItsWidth)
 TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
 {
     scenes->setCurrentScene(Archive::INVALID_OBJECT);
-    TimelineElementPainterWidget page(engine.get());
+    TimelineElementPainterWidget page(engine->editingContext(), *engine->timelineElementPainter(),
+                                      *engine->presetLibrary(), *engine->spaceMetaData());
     PresetTemplates::AbstractEditor* controller = engine->timelineElementPainter()->parameters();
     EXPECT_EQ(page.leadingActions(), (QList<QAction*>{controller->resetAction(), controller->randomiseAction()}));
     EXPECT_TRUE(page.actions().contains(controller->randomiseAction()));
@@ -164,7 +167,8 @@ TEST_F(TimelineContextWidgetTest, RendersThePane)
     const QString folder = qEnvironmentVariable("KORVEL_RENDER_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_RENDER_DIR names no folder for the pictures";
-    TimelineContextWidget pane(engine.get());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                               engine->spaceGroupCache());
     pane.resize(1000, 260);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));

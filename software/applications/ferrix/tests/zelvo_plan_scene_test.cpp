@@ -124,7 +124,7 @@ TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
     ZelvoPlanSpaceItem* item = canvas.spaceStore().item(inner);
     ASSERT_NE(item, nullptr);
 
-    PlanItemVisibilityMaskWidget widget(engine.get());
+    PlanItemVisibilityMaskWidget widget(engine->planItemVisibilityMasks());
     ShrinkWrappedListView* list = widget.listView();
     EXPECT_EQ(list->model(), engine->planItemVisibilityMasks());
     EXPECT_EQ(list->itemDelegate(), widget.delegate());

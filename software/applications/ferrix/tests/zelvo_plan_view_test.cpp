@@ -37,7 +37,8 @@ protected:
         addScene(Scene::Static, QPointF(2000, 4000));
         post(OpenProjectEvent::type());
         load();
-        view = std::make_unique<ZelvoPlanView>(*engine);
+        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->planScene(),
+                                               engine->simulationController());
         view->resize(640, 480);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

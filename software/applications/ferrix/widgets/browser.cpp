@@ -433,7 +433,7 @@ void Browser::buildLists()
     sceneEdit->setSourceModel(
         makeSort(models->scenes(), SceneModel::SpaceDepthRole, SceneModel::OffSceneRole, SceneModel::NumberRole));
     scenes->setModel(sceneEdit);
-    m_sceneDelegate = new SceneBrowserItemDelegate(m_engine, scenes);
+    m_sceneDelegate = new SceneBrowserItemDelegate(m_engine ? m_engine->stateMachine() : nullptr, scenes);
     spaceRoles(m_sceneDelegate, SceneModel::SpaceDepthRole, SceneModel::SpaceOutlineRole, SceneModel::SpaceColourRole,
                SceneModel::HoveredRole);
     scenes->setItemDelegate(m_sceneDelegate);

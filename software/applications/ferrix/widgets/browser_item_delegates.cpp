@@ -7,7 +7,6 @@
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QStyleOptionViewItem>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/space_meta_data.h"
@@ -86,10 +85,10 @@ void SpaceBrowserItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     SpaceChildItemDelegate::paint(painter, option, index);
 }
 
-SceneBrowserItemDelegate::SceneBrowserItemDelegate(ZelvoAppEngine* engine, QObject* parent)
-    : SpaceChildItemDelegate(parent), m_engine(engine)
+SceneBrowserItemDelegate::SceneBrowserItemDelegate(ZelvoStateMachine* machine, QObject* parent)
+    : SpaceChildItemDelegate(parent)
 {
-    if (ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr) {
+    if (machine) {
         if (QAbstractState* simulation = machine->projectSimulationActive()) {
             connect(simulation, &QAbstractState::entered, this, [this] { m_simulating = true; });
             connect(simulation, &QAbstractState::exited, this, [this] { m_simulating = false; });

@@ -7,7 +7,7 @@
 
 class SpaceGroupCache;
 class SpaceMetaData;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
 
 // Makes every row of the browser's fixture, station and space lists editable in place.
 class EditBrowserItemProxyModel : public QIdentityProxyModel
@@ -56,7 +56,8 @@ class SceneBrowserItemDelegate : public SpaceChildItemDelegate
 public:
     static constexpr int PLAY_ACTION = 0;
 
-    SceneBrowserItemDelegate(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The machine tells whether the project is simulated; it may be null.
+    SceneBrowserItemDelegate(ZelvoStateMachine* machine, QObject* parent = nullptr);
 
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -71,7 +72,6 @@ protected:
     virtual bool actionReleased(int actionId, const QModelIndex& index);
 
 private:
-    ZelvoAppEngine* m_engine;
     bool m_simulating = false;
     QIcon m_playIcon;
 };

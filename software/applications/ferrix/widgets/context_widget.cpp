@@ -45,7 +45,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     m_home = new HomeWidget(engine);
     m_patchWidget = new PatchWidget(engine);
     m_patch = m_patchWidget;
-    m_control = new ControlContextWidget(engine);
+    m_control = new ControlContextWidget(engine->workspaceServices(), engine->helperLaunchActions());
     m_networkContext = new NetworkContextWidget(engine);
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
@@ -180,7 +180,7 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
-    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
+    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->fixtureOrderEditor());
     auto* sceneEditorContext = new SceneEditorContextWidget(engine);
     m_sceneEditorContext = sceneEditorContext;
     if (SimulationController* simulation = engine->simulationController()) {

@@ -7,13 +7,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "property_models/device_name_property_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
 #include "property_models/station_property_model.h"
 
-DeviceNamePropertyWidget::DeviceNamePropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
+DeviceNamePropertyWidget::DeviceNamePropertyWidget(EnginePropertyModels& models, QWidget* parent)
     : TranslatableWidget(parent)
 {
     auto* grid = new QGridLayout();
@@ -31,7 +30,7 @@ DeviceNamePropertyWidget::DeviceNamePropertyWidget(ZelvoAppEngine* engine, QWidg
     // A refused name stays as typed until the model reports the name again.
     connect(m_name, &QLineEdit::editingFinished, this,
             [this] { setValue(DeviceNamePropertyModel::Name, m_name->text()); });
-    setPropertyModel(engine->propertyModels()->deviceNamePropertyModel());
+    setPropertyModel(models.deviceNamePropertyModel());
 }
 
 void DeviceNamePropertyWidget::updateEditor(int propertyId, const QVariant& value)
@@ -45,9 +44,9 @@ void DeviceNamePropertyWidget::retranslateUi()
     m_caption->setText(tr("Name"));
 }
 
-DevicePropertyWidget::DevicePropertyWidget(ZelvoAppEngine* engine, QWidget* parent) : PropertiesView(parent)
+DevicePropertyWidget::DevicePropertyWidget(EnginePropertyModels& models, QWidget* parent) : PropertiesView(parent)
 {
-    m_namePage = new DeviceNamePropertyWidget(engine);
+    m_namePage = new DeviceNamePropertyWidget(models);
     m_namePage->layout()->setContentsMargins(0, 0, 0, 0);
     m_remotePage = makeHolder();
     m_stationPage = makeHolder();
@@ -60,9 +59,8 @@ DevicePropertyWidget::DevicePropertyWidget(ZelvoAppEngine* engine, QWidget* pare
     m_remotePage->hide();
     m_stationPage->hide();
 
-    EnginePropertyModels* models = engine->propertyModels();
-    StationPropertyModel* stations = models->stationPropertyModel();
-    RemoteDevicePropertyModel* devices = models->remoteDevicePropertyModel();
+    StationPropertyModel* stations = models.stationPropertyModel();
+    RemoteDevicePropertyModel* devices = models.remoteDevicePropertyModel();
     for (QAction* action : {stations->action(StationPropertyModel::EditInterfaceAction),
                             stations->action(StationPropertyModel::PreviewInterfaceAction),
                             devices->action(RemoteDevicePropertyModel::BeaconAction),

@@ -4,10 +4,10 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
 
+class EnginePropertyModels;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
-class ZelvoAppEngine;
 
 // One name field over the selected remote devices and stations, bound to the engine's
 // device name model. The model's flags only decide how the name is shown.
@@ -16,7 +16,7 @@ class DeviceNamePropertyWidget : public TranslatableWidget<AbstractPropertyWidge
     Q_OBJECT
 
 public:
-    explicit DeviceNamePropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit DeviceNamePropertyWidget(EnginePropertyModels& models, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int, AbstractPropertyModel::Flags) override {}
@@ -38,7 +38,7 @@ class DevicePropertyWidget : public PropertiesView<QWidget>
     Q_OBJECT
 
 public:
-    explicit DevicePropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit DevicePropertyWidget(EnginePropertyModels& models, QWidget* parent = nullptr);
 
     DeviceNamePropertyWidget* namePage() const { return m_namePage; }
     // The holders of the remote device page and the station page; each is shown while

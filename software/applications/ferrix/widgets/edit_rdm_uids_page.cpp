@@ -43,11 +43,6 @@ QString EditRdmUidsPage::UidInputDialog::placeholderText() const
 
 // --- EditRdmUidsPage -----------------------------------------------------------------------
 
-EditRdmUidsPage::EditRdmUidsPage(HelperWidget* helper, ZelvoAppEngine& engine, int fixtureId)
-    : EditRdmUidsPage(helper, *engine.undoManager(), fixtureId)
-{
-}
-
 EditRdmUidsPage::EditRdmUidsPage(HelperWidget* helper, UndoManager& undoManager, int fixtureId)
     : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper)
     , m_undoManager(undoManager)
@@ -170,7 +165,7 @@ void EditRdmUidsPage::updateDeleteAction()
 // --- EditRdmUidsHelper ---------------------------------------------------------------------
 
 EditRdmUidsHelper::EditRdmUidsHelper(ZelvoAppEngine& engine, int fixtureId, QWidget* parent)
-    : HelperWidget(parent), m_page(new EditRdmUidsPage(this, engine, fixtureId))
+    : HelperWidget(parent), m_page(new EditRdmUidsPage(this, *engine.undoManager(), fixtureId))
 {
     setObjectName(QStringLiteral("EditRdmUidsHelper"));
     addPage(PAGE_ID, m_page);

@@ -43,7 +43,6 @@ public:
         QString placeholderText() const override;
     };
 
-    EditRdmUidsPage(HelperWidget* helper, ZelvoAppEngine& engine, int fixtureId);
     // The commands go to the undo manager (the engine's), through the page's own.
     EditRdmUidsPage(HelperWidget* helper, UndoManager& undoManager, int fixtureId);
     ~EditRdmUidsPage() override;

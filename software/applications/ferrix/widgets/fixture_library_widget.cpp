@@ -4,7 +4,6 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "models/fixture_model_model.h"
 #include "models/zelvo_application_models.h"
 #include "output/fixture_model_key.h"
@@ -80,8 +79,9 @@ void FixtureLibraryView::startItemDrag(const QModelIndex& index)
         m_painter->dragFromLibrary(keyOf(index), this);
 }
 
-FixtureLibraryWidget::FixtureLibraryWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), m_engine(engine)
+FixtureLibraryWidget::FixtureLibraryWidget(FixturePainter* painter, ZelvoApplicationModels* models,
+                                           QWidget* parent)
+    : TranslatableWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,11 +98,10 @@ FixtureLibraryWidget::FixtureLibraryWidget(ZelvoAppEngine* engine, QWidget* pare
     emptyLayout->addStretch();
     m_pages->addWidget(emptyPage);
 
-    FixturePainter* painter = engine ? engine->fixturePainter() : nullptr;
     m_view = new FixtureLibraryView(painter, m_pages);
     m_proxy = new FixtureLibraryProxyModel(this);
     m_proxy->setDynamicSortFilter(true);
-    FixtureModelModel* types = engine ? engine->applicationModels()->fixtureModels() : nullptr;
+    FixtureModelModel* types = models ? models->fixtureModels() : nullptr;
     if (types) {
         m_proxy->setSourceModel(types);
         // The page follows the list only once it changes, as the project fills it.

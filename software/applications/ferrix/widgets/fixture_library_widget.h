@@ -9,7 +9,7 @@
 class FixturePainter;
 class QLabel;
 class QStackedWidget;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 
 // The project's fixture types as the painter's library shows them: every row can be dragged.
 class FixtureLibraryProxyModel : public QSortFilterProxyModel
@@ -65,7 +65,8 @@ class FixtureLibraryWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    explicit FixtureLibraryWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // Neither is owned; either may be null (no painting, no fixture types).
+    FixtureLibraryWidget(FixturePainter* painter, ZelvoApplicationModels* models, QWidget* parent = nullptr);
 
     void retranslateUi() override;
     void scrollToTop();
@@ -77,7 +78,6 @@ public:
 private:
     void choosePage();
 
-    ZelvoAppEngine* m_engine;
     QStackedWidget* m_pages;
     QLabel* m_emptyLabel;
     FixtureLibraryView* m_view;

@@ -10,7 +10,6 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/fixture_property_model.h"
@@ -162,10 +161,10 @@ void FixtureOrderShortcutWidget::changeEvent(QEvent* event)
     TranslatableWidget<QWidget, Ui::NoForm>::changeEvent(event);
 }
 
-FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(FixtureOrderEditor& editor, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
     , m_shortcutAction(new PopoverWidgetAction(this))
-    , m_shortcut(new FixtureOrderShortcutWidget(engine->fixtureOrderEditor()))
+    , m_shortcut(new FixtureOrderShortcutWidget(&editor))
     , m_toolBar(new QToolBar(this))
 {
     setObjectName(QStringLiteral("fixtureOrderEditorContextWidget"));
@@ -174,8 +173,8 @@ FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(ZelvoAppEngine*
     m_shortcutAction->setEdge(Qt::TopEdge);
     m_toolBar->addAction(m_shortcutAction);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(engine->fixtureOrderEditor()->decrementAction());
-    m_toolBar->addAction(engine->fixtureOrderEditor()->incrementAction());
+    m_toolBar->addAction(editor.decrementAction());
+    m_toolBar->addAction(editor.incrementAction());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -16,7 +16,6 @@ class QLabel;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
-class ZelvoAppEngine;
 class ZelvoSegmentedControl;
 
 // How the topology shortcut walks the fixtures from the start corner.
@@ -80,7 +79,7 @@ class FixtureOrderEditorContextWidget : public TranslatableWidget<QWidget, Ui::N
     Q_OBJECT
 
 public:
-    explicit FixtureOrderEditorContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit FixtureOrderEditorContextWidget(FixtureOrderEditor& editor, QWidget* parent = nullptr);
     ~FixtureOrderEditorContextWidget() override;
 
     void retranslateUi() override;

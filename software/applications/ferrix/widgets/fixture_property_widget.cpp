@@ -13,7 +13,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/enum_combo.h"
 #include "korvel_widgets/input/length_spin_box.h"
@@ -65,15 +65,15 @@ void fillCombo(QComboBox* combo, int count)
 
 } // namespace fixture_property_widget_detail
 
-FixturePropertyWidget::FixturePropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : PropertiesView(parent), m_engine(engine)
+FixturePropertyWidget::FixturePropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : PropertiesView(parent), m_workspace(&workspace)
 {
     buildPage();
     // The page opens with its properties shown.
     m_disclosure->click();
     connectEditors();
 
-    FixturePropertyModel* model = m_engine->propertyModels()->fixturePropertyModel();
+    FixturePropertyModel* model = m_workspace->propertyModels()->fixturePropertyModel();
     setPropertyModel(model);
     m_space->setModel(model->spaceFilterModel());
     m_rdmEdit->setDefaultAction(model->action(FixturePropertyModel::EditRdmDeviceIdsAction));
@@ -87,7 +87,7 @@ FixturePropertyWidget::~FixturePropertyWidget() = default;
 void FixturePropertyWidget::buildPage()
 {
     using namespace fixture_property_widget_detail;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_workspace->lengthStrategy();
 
     // --- Fixture ---
     auto* top = new QGridLayout();
@@ -154,7 +154,7 @@ void FixturePropertyWidget::buildPage()
     m_groupDelegate = new GroupMembershipItemDelegate(m_groupList);
     m_groupList->setItemDelegate(m_groupDelegate);
     m_groupProxy = new QSortFilterProxyModel(this);
-    GroupMembershipModel* groups = m_engine->applicationModels()->groupMembership();
+    GroupMembershipModel* groups = m_workspace->applicationModels()->groupMembership();
     m_groupProxy->setSourceModel(groups);
     m_groupProxy->setDynamicSortFilter(true);
     m_groupProxy->sort(0, Qt::AscendingOrder);

@@ -18,7 +18,7 @@ class QToolButton;
 class RotationSpinBox;
 class ShrinkWrappedListView;
 class UserNumberSpinBox;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
 
 // The properties page of the selected fixtures: type, name, number and effect order, and
@@ -41,7 +41,7 @@ public:
     static constexpr int DEFAULT_MINIMUM_COLOUR_TEMPERATURE = 2500;
     static constexpr int DEFAULT_MAXIMUM_COLOUR_TEMPERATURE = 7000;
 
-    explicit FixturePropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit FixturePropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
     ~FixturePropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -84,7 +84,7 @@ private:
     void onGroupsReset();
     void alignCaptions();
 
-    ZelvoAppEngine* m_engine;
+    const WorkspaceServices* m_workspace;
     // Every grid of the page, whose caption columns line up.
     std::vector<QGridLayout*> m_grids;
     // Top grid.

@@ -10,7 +10,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "groups/group.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "models/space_model.h"
@@ -40,15 +40,15 @@ uint unsignedValue(AbstractPropertyModel* model, int propertyId)
 
 } // namespace group_property_widget_detail
 
-GroupPropertyWidget::GroupPropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : PropertiesView(parent), m_engine(engine)
+GroupPropertyWidget::GroupPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : PropertiesView(parent), m_workspace(&workspace)
 {
     buildPage();
     // The page opens with its contents shown.
     m_disclosure->click();
     connectEditors();
 
-    GroupPropertyModel* model = m_engine->propertyModels()->groupPropertyModel();
+    GroupPropertyModel* model = m_workspace->propertyModels()->groupPropertyModel();
     setPropertyModel(model);
     m_selectFixtures->setDefaultAction(model->action(GroupPropertyModel::SelectFixturesAction));
     m_selectShared->setDefaultAction(model->action(GroupPropertyModel::SelectSharedFixturesAction));
@@ -58,7 +58,7 @@ GroupPropertyWidget::GroupPropertyWidget(ZelvoAppEngine* engine, QWidget* parent
 void GroupPropertyWidget::buildPage()
 {
     using namespace group_property_widget_detail;
-    ZelvoApplicationModels* models = m_engine->applicationModels();
+    ZelvoApplicationModels* models = m_workspace->applicationModels();
 
     QGridLayout* top = grid();
     m_topGrid = top;

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class ReadOnlyComboBox;
 class UserNumberSpinBox;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
 
 // The properties page of the selected groups of fixtures: their name, number and colour,
@@ -22,7 +22,7 @@ class GroupPropertyWidget : public PropertiesView<TranslatableWidget<AbstractPro
     Q_OBJECT
 
 public:
-    explicit GroupPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit GroupPropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -44,7 +44,7 @@ private:
     void updateSummary();
     void alignCaptions();
 
-    ZelvoAppEngine* m_engine;
+    const WorkspaceServices* m_workspace;
     QGridLayout* m_topGrid;
     QGridLayout* m_contentsGrid;
     QLabel* m_groupHeading;

@@ -219,7 +219,7 @@ void PainterWidget::buildFixtureLibraryPage()
         helper->setDefaultAction(helpers->action(HelperLaunchActions::ConfigureFixtureLibrary));
     row->addWidget(helper);
     layout->addLayout(row);
-    m_fixtureLibrary = new FixtureLibraryWidget(&m_engine, m_fixturePage);
+    m_fixtureLibrary = new FixtureLibraryWidget(m_engine.fixturePainter(), m_engine.applicationModels(), m_fixturePage);
     m_fixtureLibrary->setObjectName(QStringLiteral("fixtureLibraryWidget"));
     layout->addWidget(m_fixtureLibrary, 1);
 }
@@ -230,7 +230,7 @@ void PainterWidget::buildDevicesPage()
     m_devicesPage->setObjectName(QStringLiteral("devicesPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_devicesPage->layout());
     layout->addWidget(makeBackCard(m_devicesPage));
-    m_stationLibrary = new StationLibraryWidget(m_engine, m_devicesPage);
+    m_stationLibrary = new StationLibraryWidget(m_engine.stationLibrary(), m_engine.stationPainter(), m_devicesPage);
     layout->addWidget(m_stationLibrary);
     m_remoteDeviceLibrary = new RemoteDeviceLibraryWidget(&m_engine, m_devicesPage);
     layout->addWidget(m_remoteDeviceLibrary);
@@ -242,7 +242,7 @@ void PainterWidget::buildSceneLibraryPage()
     m_scenePage->setObjectName(QStringLiteral("sceneLibraryPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_scenePage->layout());
     layout->addWidget(makeBackCard(m_scenePage));
-    m_sceneLibrary = new SceneLibraryWidget(&m_engine, m_scenePage);
+    m_sceneLibrary = new SceneLibraryWidget(m_engine.guiFeaturesManager(), m_engine.scenePainter(), m_scenePage);
     m_sceneLibrary->setObjectName(QStringLiteral("sceneLibraryWidget"));
     layout->addWidget(m_sceneLibrary, 1);
 }

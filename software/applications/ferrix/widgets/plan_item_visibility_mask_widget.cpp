@@ -3,7 +3,6 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/plan_item_masks.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/style/checked_item_delegate.h"
@@ -26,7 +25,7 @@ public:
 
 } // namespace
 
-PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(ZelvoAppEngine* engine, QWidget* parent)
+PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(PlanItemVisibilityMasks* masks, QWidget* parent)
     : QWidget(parent), m_list(new ShrinkWrappedListView(this)), m_delegate(new KindItemDelegate(this))
 {
     setObjectName(QStringLiteral("planItemVisibilityMaskWidget"));
@@ -40,8 +39,8 @@ PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(ZelvoAppEngine* engin
     m_delegate->card.kind = CardStyle::Row;
     m_delegate->loadIcons();
     m_list->setItemDelegate(m_delegate);
-    if (engine)
-        m_list->setModel(engine->planItemVisibilityMasks());
+    if (masks)
+        m_list->setModel(masks);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);

@@ -3,8 +3,8 @@
 #include <QtWidgets/QWidget>
 
 class CheckedItemDelegate;
+class PlanItemVisibilityMasks;
 class ShrinkWrappedListView;
-class ZelvoAppEngine;
 
 // The content of the canvas filter's popover: one checkable row per kind of canvas item
 // over the engine's visibility masks, which keep the choice and apply it to the canvas.
@@ -13,7 +13,8 @@ class PlanItemVisibilityMaskWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit PlanItemVisibilityMaskWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The masks are not owned; with none the list is empty.
+    explicit PlanItemVisibilityMaskWidget(PlanItemVisibilityMasks* masks, QWidget* parent = nullptr);
 
     ShrinkWrappedListView* listView() const { return m_list; }
     CheckedItemDelegate* delegate() const { return m_delegate; }

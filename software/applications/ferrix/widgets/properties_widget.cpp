@@ -15,6 +15,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_ids.h"
+#include "canvas/space_meta_data.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "property_models/engine_property_models.h"
@@ -197,25 +198,31 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
 {
     setObjectName(QStringLiteral("propertiesWidget"));
 
-    m_arrayCreation = addPage(new ArrayCreationWidget(engine));
+    m_arrayCreation = addPage(new ArrayCreationWidget(engine->editingContext(), engine->workspaceServices()));
     m_controller = addPage(new ControllerPropertyWidget(engine->controllerPropertyModel()));
-    auto* device = new DevicePropertyWidget(engine);
+    auto* device = new DevicePropertyWidget(*engine->propertyModels());
     device->setObjectName(QStringLiteral("devicePropertyWidget"));
-    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(engine));
-    device->setStationPageContent(new StationPropertyWidget(engine));
+    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(*engine->propertyModels()));
+    device->setStationPageContent(new StationPropertyWidget(engine->workspaceServices()));
     m_device = addPage(device);
     m_fixtureOrder = addPage(
         new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
-    m_fixture = addPage(new FixturePropertyWidget(engine));
+    m_fixture = addPage(new FixturePropertyWidget(engine->workspaceServices()));
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
-    auto* group = new GroupPropertyWidget(engine);
+    auto* group = new GroupPropertyWidget(engine->workspaceServices());
     group->setObjectName(QStringLiteral("groupPropertyWidget"));
     m_group = addPage(group);
-    m_mediaClip = addPage(new MediaClipPropertiesWidget(engine));
-    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine), false);
-    m_scene = addPage(new ScenePropertiesWidget(engine));
-    m_space = addPage(new SpacePropertiesWidget(engine));
-    m_timelineElementPainter = addPage(new TimelineElementPainterWidget(engine), false);
+    m_mediaClip = addPage(new MediaClipPropertiesWidget(*engine->propertyModels()));
+    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine->editingContext(), engine->workspaceServices(),
+                                                            *engine->presetLibrary()),
+                            false);
+    m_scene = addPage(new ScenePropertiesWidget(engine->workspaceServices()));
+    m_space = addPage(new SpacePropertiesWidget(engine->workspaceServices()));
+    m_timelineElementPainter = addPage(new TimelineElementPainterWidget(engine->editingContext(),
+                                                                        *engine->timelineElementPainter(),
+                                                                        *engine->presetLibrary(),
+                                                                        *engine->spaceMetaData()),
+                                       false);
 
     const QStyle* style = this->style();
     auto* layout = new QVBoxLayout(this);

@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "comms/node_watcher.h"
 #include "comms/rdm_device_discovery.h"
@@ -28,13 +27,13 @@ constexpr int32_t PROJECT_CONTROLLER = 0;
 
 // --- RdmDiscoveryDeviceInterface -------------------------------------------------------------
 
-RdmDiscoveryDeviceInterface::RdmDiscoveryDeviceInterface(ZelvoAppEngine& engine, const UniverseAddress& address,
-                                                         QObject* parent)
+RdmDiscoveryDeviceInterface::RdmDiscoveryDeviceInterface(FixtureLibrary* library, NodeController* nodes,
+                                                         const UniverseAddress& address, QObject* parent)
     : AbstractRdmDiscoveryDeviceInterface(parent)
-    , m_library(engine.fixtureLibrary())
+    , m_library(library)
     , m_discovery(new RdmDeviceDiscovery(this))
     , m_address(address)
-    , m_model(new RdmDeviceModel(universeKeyOf(address), engine.fixtureLibrary(), engine.nodeController(), this))
+    , m_model(new RdmDeviceModel(universeKeyOf(address), library, nodes, this))
 {
     connectDiscovery();
 }
@@ -167,11 +166,6 @@ void RdmDiscoveryDeviceInterface::selectDevice(const QModelIndex& index)
 
 // --- RdmDiscoveryPatchInterface --------------------------------------------------------------
 
-RdmDiscoveryPatchInterface::RdmDiscoveryPatchInterface(ZelvoAppEngine&, const UniverseAddress& address)
-    : RdmDiscoveryPatchInterface(address)
-{
-}
-
 RdmDiscoveryPatchInterface::RdmDiscoveryPatchInterface(const UniverseAddress& address)
     : m_patchCache(PatchCache::instance()), m_universeId(UsageTracker::findUniverse(PROJECT_CONTROLLER, address))
 {
@@ -197,9 +191,10 @@ std::vector<PatchPoint> RdmDiscoveryPatchInterface::patchPoints() const
 
 // --- RdmDiscoveryHelperInterface -------------------------------------------------------------
 
-RdmDiscoveryHelperInterface::RdmDiscoveryHelperInterface(ZelvoAppEngine& engine, const UniverseAddress& address)
-    : m_devices(std::make_unique<RdmDiscoveryDeviceInterface>(engine, address))
-    , m_patch(std::make_unique<RdmDiscoveryPatchInterface>(engine, address))
+RdmDiscoveryHelperInterface::RdmDiscoveryHelperInterface(FixtureLibrary* library, NodeController* nodes,
+                                                         const UniverseAddress& address)
+    : m_devices(std::make_unique<RdmDiscoveryDeviceInterface>(library, nodes, address))
+    , m_patch(std::make_unique<RdmDiscoveryPatchInterface>(address))
 {
 }
 

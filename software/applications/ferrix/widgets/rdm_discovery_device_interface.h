@@ -14,6 +14,7 @@
 
 class FixtureLibrary;
 class FixtureLibrarySortFilterModel;
+class NodeController;
 class NodeWatcher;
 class PatchCache;
 struct PatchPoint;
@@ -21,7 +22,6 @@ class ProgressHandler;
 class RdmDeviceDiscovery;
 class RdmDeviceModel;
 class RdmUniverseCommsInterface;
-class ZelvoAppEngine;
 
 // What the RDM discovery helper asks of the controller: discovery on its universe, the
 // devices found, and readdressing a device.
@@ -70,8 +70,9 @@ class RdmDiscoveryDeviceInterface : public AbstractRdmDiscoveryDeviceInterface
     Q_OBJECT
 
 public:
-    // The universe of the output address, through the engine's controller table.
-    RdmDiscoveryDeviceInterface(ZelvoAppEngine& engine, const UniverseAddress& address, QObject* parent = nullptr);
+    // The universe of the output address, through the controller table.
+    RdmDiscoveryDeviceInterface(FixtureLibrary* library, NodeController* nodes, const UniverseAddress& address,
+                                QObject* parent = nullptr);
     // With a comms interface made by the caller, which the model shares.
     RdmDiscoveryDeviceInterface(FixtureLibrary* library, const UniverseAddress& address,
                                 std::shared_ptr<RdmUniverseCommsInterface> comms, QObject* parent = nullptr);
@@ -115,7 +116,6 @@ private:
 class RdmDiscoveryPatchInterface : public AbstractRdmDiscoveryPatchInterface
 {
 public:
-    RdmDiscoveryPatchInterface(ZelvoAppEngine& engine, const UniverseAddress& address);
     // The project universe of the address on the project's controller; -1 for none.
     explicit RdmDiscoveryPatchInterface(const UniverseAddress& address);
 
@@ -141,7 +141,7 @@ public:
 class RdmDiscoveryHelperInterface : public AbstractRdmDiscoveryHelperInterface
 {
 public:
-    RdmDiscoveryHelperInterface(ZelvoAppEngine& engine, const UniverseAddress& address);
+    RdmDiscoveryHelperInterface(FixtureLibrary* library, NodeController* nodes, const UniverseAddress& address);
     ~RdmDiscoveryHelperInterface() override;
 
     AbstractRdmDiscoveryDeviceInterface& deviceInterface() override { return *m_devices; }

@@ -3,7 +3,6 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/station_painter.h"
 #include "models/station_library.h"
 #include "models/station_library_model.h"
@@ -73,17 +72,16 @@ void StationLibraryView::startItemDrag(const QModelIndex& index)
         m_painter->startDrag(keyOf(index), this);
 }
 
-StationLibraryWidget::StationLibraryWidget(ZelvoAppEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine)
+StationLibraryWidget::StationLibraryWidget(StationLibrary* library, StationPainter* painter, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("stationLibraryWidget"));
     auto* proxy = new StationLibraryProxyModel(this);
-    if (StationLibrary* library = m_engine.stationLibrary())
+    if (library)
         proxy->setSourceModel(library->model());
     proxy->setDynamicSortFilter(true);
     proxy->sort(0, Qt::AscendingOrder);
 
-    StationPainter* painter = m_engine.stationPainter();
     m_view = new StationLibraryView(painter, this);
     m_view->setObjectName(QStringLiteral("stationLibraryView"));
     m_view->setItemDelegate(new StationLibraryDelegate(painter, this));

@@ -6,8 +6,8 @@
 #include "widgets/painter_library_view.h"
 #include "widgets/style/zelvo_item_delegate.h"
 
+class StationLibrary;
 class StationPainter;
-class ZelvoAppEngine;
 
 // The station library's rows: every one can be dragged onto the canvas.
 class StationLibraryProxyModel : public QSortFilterProxyModel
@@ -61,12 +61,12 @@ class StationLibraryWidget : public QWidget
     Q_OBJECT
 
 public:
-    StationLibraryWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    // Neither is owned; either may be null (no stations, no painting).
+    StationLibraryWidget(StationLibrary* library, StationPainter* painter, QWidget* parent = nullptr);
 
     void scrollToTop();
     StationLibraryView* view() const { return m_view; }
 
 private:
-    ZelvoAppEngine& m_engine;
     StationLibraryView* m_view;
 };

@@ -1,14 +1,13 @@
 #include "widgets/tagging_edit_view.h"
 
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "ru_dev/commands/toggle_tag_command.h"
 #include "tagging/display_data_cache.h"
 #include "tagging/tagging_delegate.h"
 
-TaggingEditView::TaggingEditView(ZelvoAppEngine* engine, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
+TaggingEditView::TaggingEditView(UndoManager& undoManager, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
                                  QWidget* parent)
-    : TagsView(parent), m_engine(engine), m_cache(cache)
+    : TagsView(parent), m_undoManager(undoManager), m_cache(cache)
 {
     setObjectName(QStringLiteral("tagsView"));
     setModel(model);
@@ -49,6 +48,5 @@ void TaggingEditView::toggleTag(const QModelIndex& index)
             if (m_cache->isTagged(Archive::ObjectId(id), Archive::ObjectId(tagId)))
                 objects.reset(id);
     }
-    m_engine->undoManager()->push(
-        new ToggleTagCommand(tr("Toggle tag"), int(m_cache->arrayId()), objects, tagId));
+    m_undoManager.push(new ToggleTagCommand(tr("Toggle tag"), int(m_cache->arrayId()), objects, tagId));
 }

@@ -2,7 +2,7 @@
 
 #include "widgets/tags_view.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 namespace Tagging {
 class DisplayDataCache;
@@ -20,8 +20,8 @@ public:
     static constexpr int ARRAY_ID_ROLE = Qt::UserRole + 1;
     static constexpr int OBJECT_ID_ROLE = Qt::UserRole;
 
-    // The engine, model and cache belong to the panel and outlive the view.
-    TaggingEditView(ZelvoAppEngine* engine, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
+    // The undo manager, model and cache belong to the panel and outlive the view.
+    TaggingEditView(UndoManager& undoManager, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
                     QWidget* parent = nullptr);
 
     void toggleTag(const QModelIndex& index);
@@ -29,6 +29,6 @@ public:
 private:
     static bool isTag(const QModelIndex& index);
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
     Tagging::DisplayDataCache* m_cache;
 };

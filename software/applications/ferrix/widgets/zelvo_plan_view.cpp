@@ -3,15 +3,16 @@
 #include <QtGui/QAction>
 #include <QtStateMachine/QAbstractState>
 
+#include "appengine/services/editing_context.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 
-ZelvoPlanView::ZelvoPlanView(ZelvoAppEngine& engine)
+ZelvoPlanView::ZelvoPlanView(const EditingContext& editing, ZelvoPlanScene* scene,
+                             SimulationController* simulation)
     : PlanView(nullptr)
 {
     setObjectName(QStringLiteral("planView"));
@@ -25,8 +26,8 @@ ZelvoPlanView::ZelvoPlanView(ZelvoAppEngine& engine)
     m_controller->setZoom(100);
     m_controller->setZoomStep(5);
     setTransformController(m_controller);
-    setScene(engine.planScene());
-    if (ZelvoStateMachine* machine = engine.stateMachine()) {
+    setScene(scene);
+    if (ZelvoStateMachine* machine = editing.stateMachine()) {
         if (QAbstractState* painter = machine->painter()) {
             connect(painter, &QAbstractState::entered, this,
                     [this] { setViewportUpdateMode(QGraphicsView::FullViewportUpdate); });
@@ -36,7 +37,7 @@ ZelvoPlanView::ZelvoPlanView(ZelvoAppEngine& engine)
     }
     updateIcons();
     // Play and pause answer their shortcut while the canvas has the focus.
-    if (SimulationController* simulation = engine.simulationController()) {
+    if (simulation) {
         simulation->actions().addToWidget(SimulatorActions::Play, this);
         simulation->actions().addToWidget(SimulatorActions::Pause, this);
     }

@@ -2,8 +2,10 @@
 
 #include "korvel_widgets/canvas/plan_view.h"
 
+class EditingContext;
 class PlanTransformController;
-class ZelvoAppEngine;
+class SimulationController;
+class ZelvoPlanScene;
 
 // The view of the project's canvas: the framework's plan view with the application's zoom
 // range (1 to 100 %), preset zoom levels, scroll margin of one canvas size on every side,
@@ -15,7 +17,8 @@ class ZelvoPlanView : public PlanView
     Q_OBJECT
 
 public:
-    explicit ZelvoPlanView(ZelvoAppEngine& engine);
+    // The scene and the simulation are not owned; the simulation may be null.
+    ZelvoPlanView(const EditingContext& editing, ZelvoPlanScene* scene, SimulationController* simulation);
     ~ZelvoPlanView() override;
 
     // Zoom In, Zoom Out and Zoom To Fit, in that order.

@@ -84,7 +84,8 @@ void StationSimulationManager::openStation(int stationId)
     if (!Archive::get<TouchStation>(id))
         return;
     auto comms = std::make_shared<SimulatedStationCommsInterface>(m_engine);
-    auto* widget = new StationSimulationWidget(stationId, comms, comms, m_deviceModel.get(), m_engine);
+    auto* widget = new StationSimulationWidget(stationId, comms, comms, m_deviceModel.get(),
+                                               m_engine.touchThemeLibrary(), m_engine.nodeController());
     m_simulations[id] = Simulation{widget, comms};
     QObject::connect(widget, &QObject::destroyed, this, [this, id] { m_simulations.erase(id); });
 

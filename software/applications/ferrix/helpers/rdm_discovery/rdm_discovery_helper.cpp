@@ -322,7 +322,10 @@ bool RdmDiscoveryHelperModel::commit()
 // --- RdmDiscoveryHelper ----------------------------------------------------------------------
 
 RdmDiscoveryHelper::RdmDiscoveryHelper(ZelvoAppEngine& engine, const UniverseAddress& address, QWidget* parent)
-    : RdmDiscoveryHelper(engine, address, std::make_unique<RdmDiscoveryHelperInterface>(engine, address), parent)
+    : RdmDiscoveryHelper(engine, address,
+                         std::make_unique<RdmDiscoveryHelperInterface>(engine.fixtureLibrary(), engine.nodeController(),
+                                                                       address),
+                         parent)
 {
 }
 

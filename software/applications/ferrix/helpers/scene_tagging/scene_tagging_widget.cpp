@@ -66,7 +66,8 @@ SceneTaggingWidget::SceneTaggingWidget(ZelvoAppEngine* appEngine, SceneTaggingHe
     m_instructionLabel = new QLabel(this);
     m_instructionLabel->setWordWrap(true);
 
-    m_tagView = new TaggingEditView(appEngine, engine->tagSetModel()->model(), engine->displayDataCache(), this);
+    m_tagView = new TaggingEditView(*appEngine->undoManager(), engine->tagSetModel()->model(),
+                                    engine->displayDataCache(), this);
 
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);

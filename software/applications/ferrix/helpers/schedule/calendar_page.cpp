@@ -208,7 +208,7 @@ void CalendarPage::setUpColumnView(ZelvoScheduleColumnView* view)
     view->setRowHeight(2.0);
     view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
     view->setZoomController(m_zoom.get());
-    setUpView(view, std::make_unique<ZelvoScheduleMouseHandling>(m_engine));
+    setUpView(view, std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager()));
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CalendarPage::storeHorizontalScroll);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CalendarPage::storeVerticalScroll);
 }
@@ -227,7 +227,7 @@ void CalendarPage::buildViews()
     auto gridRenderer = std::make_unique<ZelvoScheduleRenderer>(*m_colours);
     gridRenderer->compact = true;
     m_monthGrid->setRenderer(std::move(gridRenderer));
-    auto gridMouse = std::make_unique<ZelvoScheduleMouseHandling>(m_engine);
+    auto gridMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager());
     // No alignment to other items while dragging in the month.
     gridMouse->setSnapping(false);
     connect(gridMouse.get(), &ZelvoScheduleMouseHandling::dateSelected, this, [this](const QDate& date) {
@@ -240,7 +240,7 @@ void CalendarPage::buildViews()
 
     m_monthDayList = createDayListView().release();
     m_monthDayList->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
-    auto listMouse = std::make_unique<ZelvoScheduleMouseHandling>(m_engine);
+    auto listMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager());
     // The list only points at its events: nothing is dragged in it.
     listMouse->setEnabled(false);
     setUpView(m_monthDayList, std::move(listMouse));

@@ -6,7 +6,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "models/interaction_binding_model.h"
 #include "models/zelvo_application_models.h"
 #include "project/gui_features.h"
@@ -35,15 +35,15 @@ constexpr CardPlace CARD_PLACES[] = {
     {ControlContextWidget::LocationCard, HelperLaunchActions::SetLocation, 1, 1, nullptr},
 };
 
-ProjectSummaryPropertyModel* summaryModel(ZelvoAppEngine* engine)
+ProjectSummaryPropertyModel* summaryModel(const WorkspaceServices& workspace)
 {
-    EnginePropertyModels* models = engine ? engine->propertyModels() : nullptr;
+    EnginePropertyModels* models = workspace.propertyModels();
     return models ? models->projectSummaryPropertyModel() : nullptr;
 }
 
-ZelvoItemModels::InteractionBindings* bindingsModel(ZelvoAppEngine* engine)
+ZelvoItemModels::InteractionBindings* bindingsModel(const WorkspaceServices& workspace)
 {
-    ZelvoApplicationModels* models = engine ? engine->applicationModels() : nullptr;
+    ZelvoApplicationModels* models = workspace.applicationModels();
     return models ? models->interactionBindings() : nullptr;
 }
 
@@ -51,18 +51,20 @@ ZelvoItemModels::InteractionBindings* bindingsModel(ZelvoAppEngine* engine)
 
 using namespace control_context_widget_detail;
 
-ControlContextWidget::ControlContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+ControlContextWidget::ControlContextWidget(const WorkspaceServices& workspace, HelperLaunchActions* launchActions,
+                                           QWidget* parent)
     : TranslatableWidget(parent)
-    , GuiFeatureListener(engine ? engine->guiFeaturesManager() : nullptr)
-    , m_engine(engine)
+    , GuiFeatureListener(workspace.guiFeaturesManager())
+    , m_workspace(&workspace)
+    , m_launchActions(launchActions)
 {
     setObjectName(QStringLiteral("controlContextWidget"));
     buildCards();
     interest().set(size_t(GuiFeature::Tags));
     featuresChanged({});
-    if (ProjectSummaryPropertyModel* summary = summaryModel(engine))
+    if (ProjectSummaryPropertyModel* summary = summaryModel(workspace))
         connect(summary, &AbstractPropertyModel::valueChanged, this, &ControlContextWidget::setSummary);
-    if (ZelvoItemModels::InteractionBindings* bindings = bindingsModel(engine))
+    if (ZelvoItemModels::InteractionBindings* bindings = bindingsModel(workspace))
         connect(bindings, &ZelvoItemModels::InteractionBindings::bindingErrorsChanged, this,
                 &ControlContextWidget::updateInteractionsMark);
 }
@@ -73,7 +75,7 @@ void ControlContextWidget::buildCards()
 {
     m_grid = new QGridLayout();
     m_grid->setSpacing(0);
-    HelperLaunchActions* actions = m_engine ? m_engine->helperLaunchActions() : nullptr;
+    HelperLaunchActions* actions = m_launchActions;
     for (const CardPlace& place : CARD_PLACES) {
         auto* card = new CardButton(this);
         if (place.objectName)
@@ -86,7 +88,7 @@ void ControlContextWidget::buildCards()
         m_cards[size_t(place.summary)] = card;
         m_grid->addWidget(card, place.row, place.column);
     }
-    m_tagSimulation = new TagSimulationWidget(m_engine, this);
+    m_tagSimulation = new TagSimulationWidget(m_workspace->applicationModels(), this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +116,7 @@ void ControlContextWidget::setSummary(int id, const QVariant& value)
 
 void ControlContextWidget::updateInteractionsMark()
 {
-    ZelvoItemModels::InteractionBindings* bindings = bindingsModel(m_engine);
+    ZelvoItemModels::InteractionBindings* bindings = bindingsModel(*m_workspace);
     CardButton* card = m_cards[InteractionsCard];
     if (bindings && bindings->hasBindingErrors())
         card->cardStyle().flags |= CardStyle::Hotspot;
@@ -125,7 +127,7 @@ void ControlContextWidget::updateInteractionsMark()
 
 void ControlContextWidget::retranslateUi()
 {
-    ProjectSummaryPropertyModel* summary = summaryModel(m_engine);
+    ProjectSummaryPropertyModel* summary = summaryModel(*m_workspace);
     if (!summary)
         return;
     for (int id = 0; id < CARD_COUNT; ++id)

@@ -9,9 +9,10 @@
 #include "models/gui_features_manager.h"
 
 class CardButton;
+class HelperLaunchActions;
 class QGridLayout;
 class TagSimulationWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // The Control tab's panel: five cards that open the helpers shaping how the project's
 // lighting is activated (tags, tag scenes, schedule, location, interactions), each with a
@@ -34,7 +35,9 @@ public:
     };
     static constexpr int CARD_COUNT = 5;
 
-    explicit ControlContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The cards open the helpers through the launch actions; neither is owned.
+    ControlContextWidget(const WorkspaceServices& workspace, HelperLaunchActions* launchActions,
+                         QWidget* parent = nullptr);
     ~ControlContextWidget() override;
 
     // The summary text (a QString) of the card of that summary id; other ids are ignored.
@@ -54,7 +57,8 @@ private:
     void buildCards();
     void equaliseColumns();
 
-    ZelvoAppEngine* m_engine;
+    const WorkspaceServices* m_workspace;
+    HelperLaunchActions* m_launchActions;
     std::array<CardButton*, CARD_COUNT> m_cards{};
     TagSimulationWidget* m_tagSimulation = nullptr;
     QGridLayout* m_grid = nullptr;

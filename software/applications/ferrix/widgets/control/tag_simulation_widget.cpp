@@ -4,7 +4,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "models/zelvo_application_models.h"
 #include "playback/playback_api.h"
 #include "ru_dev/models/tag_filter_models.h"
@@ -62,15 +61,15 @@ bool TagSimulationDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
     return true;
 }
 
-TagSimulationWidget::TagSimulationWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_view(new TagsView()), m_delegate(new TagSimulationDelegate(m_view))
+TagSimulationWidget::TagSimulationWidget(ZelvoApplicationModels* models, QWidget* parent)
+    : QWidget(parent), m_view(new TagsView()), m_delegate(new TagSimulationDelegate(m_view))
 {
     setObjectName(QStringLiteral("tagSimulationWidget"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setChipSpacing(0);
     m_view->setMouseTracking(true);
-    if (ZelvoApplicationModels* models = engine ? engine->applicationModels() : nullptr)
+    if (models)
         m_view->setModel(models->tagSimulation());
     m_view->setItemDelegate(m_delegate);
     m_view->viewport()->installEventFilter(this);

@@ -8,7 +8,7 @@
 #include "widgets/style/tagging_item_delegate.h"
 
 class TagsView;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 
 // Paints the simulation's tag tree: tag sets as side headers, tags as chips, the tags the
 // playback engine has active in the highlight colours. A click, or Space or Select, on a
@@ -42,7 +42,8 @@ class TagSimulationWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit TagSimulationWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The models are not owned; with none the list stays empty.
+    explicit TagSimulationWidget(ZelvoApplicationModels* models, QWidget* parent = nullptr);
     ~TagSimulationWidget() override;
 
     TagsView* view() const { return m_view; }
@@ -56,7 +57,6 @@ private:
     // side, else above them, so a narrow pane never cuts a name off.
     void updateLayoutMode();
 
-    ZelvoAppEngine* m_engine;
     TagsView* m_view;
     TagSimulationDelegate* m_delegate;
 };

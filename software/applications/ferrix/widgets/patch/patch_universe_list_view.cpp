@@ -5,7 +5,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/patch_model.h"
@@ -14,15 +14,16 @@
 #include "widgets/style/grouped_universe_item_delegate.h"
 #include "widgets/zelvo_mime_data.h"
 
-PatchUniverseListView::PatchUniverseListView(ZelvoAppEngine* engine, QWidget* parent)
+PatchUniverseListView::PatchUniverseListView(const EditingContext& editing, const DeviceServices& devices,
+                                             FixturePainter* painter, QWidget* parent)
     : GroupingListView(parent)
-    , m_engine(engine)
+    , m_editing(editing)
     , m_sortModel(new ZelvoUniverseSortFilterModel(this))
-    , m_patchModel(new ZelvoUniversePatchModel(engine->fixturePainter(), this))
+    , m_patchModel(new ZelvoUniversePatchModel(painter, this))
 {
     setObjectName(QStringLiteral("patchUniverseList"));
     // The engine's universe list carries the owner groups and the names.
-    m_sortModel->setSourceModel(engine->universeProxyModel());
+    m_sortModel->setSourceModel(devices.universeProxyModel());
     m_sortModel->sort(0);
     m_patchModel->setSourceModel(m_sortModel);
     setModel(m_patchModel);
@@ -43,15 +44,15 @@ PatchUniverseListView::PatchUniverseListView(ZelvoAppEngine* engine, QWidget* pa
         if (selected.size() == 1)
             selectUniverseOf(selected.front());
     });
-    connect(engine->patchModel(), &PatchModel::universeChanged, this, &PatchUniverseListView::onUniverseChanged);
+    connect(devices.patchModel(), &PatchModel::universeChanged, this, &PatchUniverseListView::onUniverseChanged);
     connect(&m_hoverTimer, &QTimer::timeout, this, &PatchUniverseListView::switchToHoveredUniverse);
-    onUniverseChanged(engine->patchModel()->universeId());
+    onUniverseChanged(devices.patchModel()->universeId());
 }
 
 void PatchUniverseListView::selectUniverseOf(const QModelIndex& index)
 {
     const auto universe = Archive::ObjectId(index.data(UNIVERSE_INDEX_ROLE).toUInt());
-    m_engine->selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
+    m_editing.selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
 }
 
 void PatchUniverseListView::onUniverseChanged(Archive::ObjectId universeId)

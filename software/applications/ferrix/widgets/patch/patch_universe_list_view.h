@@ -3,10 +3,12 @@
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QTimer>
 
+#include "appengine/services/editing_context.h"
 #include "archive/archive_ids.h"
 #include "widgets/grouping_list_view.h"
 
-class ZelvoAppEngine;
+class DeviceServices;
+class FixturePainter;
 class ZelvoUniversePatchModel;
 class ZelvoUniverseSortFilterModel;
 
@@ -22,7 +24,9 @@ public:
     static constexpr int GROUP_ROLE = Qt::UserRole + 11;         // 267
     static constexpr int HOVER_DELAY = 250;
 
-    explicit PatchUniverseListView(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The universes and the patch come from the devices, the patch marks from the painter.
+    PatchUniverseListView(const EditingContext& editing, const DeviceServices& devices, FixturePainter* painter,
+                          QWidget* parent = nullptr);
 
     ZelvoUniversePatchModel* patchModel() const { return m_patchModel; }
     const QTimer& hoverTimer() const { return m_hoverTimer; }
@@ -46,7 +50,7 @@ private:
     void forgetHover();
     void switchToHoveredUniverse();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     ZelvoUniverseSortFilterModel* m_sortModel;
     ZelvoUniversePatchModel* m_patchModel;
     QTimer m_hoverTimer;

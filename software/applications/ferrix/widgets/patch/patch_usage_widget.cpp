@@ -1,11 +1,10 @@
 #include "widgets/patch/patch_usage_widget.h"
 
 #include "appengine/patch_usage.h"
-#include "appengine/zelvo_app_engine.h"
 
-PatchUsageWidget::PatchUsageWidget(ZelvoAppEngine* engine, QWidget* parent)
+PatchUsageWidget::PatchUsageWidget(PatchUsage& usage, QWidget* parent)
     : TranslatableWidget<QLabel, Ui::NoForm>(parent)
-    , m_usage(engine->patchUsage())
+    , m_usage(&usage)
 {
     setObjectName(QStringLiteral("patchUsageLabel"));
     connect(m_usage, &PatchUsage::usageChanged, this, [this](uint used, uint total) { setText(usageText(used, total)); });

@@ -5,7 +5,6 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class PatchUsage;
-class ZelvoAppEngine;
 
 // How many channels of the project controller's capacity the patch uses, as one line of
 // text in the patch pane's tool bar.
@@ -14,7 +13,8 @@ class PatchUsageWidget : public TranslatableWidget<QLabel, Ui::NoForm>
     Q_OBJECT
 
 public:
-    explicit PatchUsageWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The usage is not owned.
+    explicit PatchUsageWidget(PatchUsage& usage, QWidget* parent = nullptr);
 
     void retranslateUi() override;
 

@@ -76,9 +76,9 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
     , m_engine(engine)
     , m_view(new PatchView(engine))
     , m_nameLabel(new ElidedLabel())
-    , m_usageLabel(new PatchUsageWidget(engine))
+    , m_usageLabel(new PatchUsageWidget(*engine->patchUsage()))
     , m_discoverAction(new QAction(this))
-    , m_universes(new PatchUniverseListView(engine))
+    , m_universes(new PatchUniverseListView(engine->editingContext(), engine->deviceServices(), engine->fixturePainter()))
 {
     setObjectName(QStringLiteral("patchWidget"));
     m_discoverAction->setObjectName(QStringLiteral("discoverFixturesAction"));

@@ -9,7 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/enum_combo.h"
 #include "korvel_widgets/input/length_spin_box.h"
@@ -71,8 +71,8 @@ void setRange(LengthSpinBox* editor, double minimum, double maximum)
 
 // --- Shared ---------------------------------------------------------------------------------
 
-ArrayCreationPropertyWidget::ArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), m_engine(engine)
+ArrayCreationPropertyWidget::ArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : TranslatableWidget(parent), m_workspace(&workspace)
 {
     using namespace array_creation_property_widget_detail;
 }
@@ -102,7 +102,7 @@ QGridLayout* ArrayCreationPropertyWidget::makeGrid()
 void ArrayCreationPropertyWidget::makeCommonEditors()
 {
     using namespace array_creation_property_widget_detail;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_workspace->lengthStrategy();
     m_title = heading(this);
     m_spaceCaption = caption(this);
     m_space = new QComboBox(this);
@@ -291,21 +291,22 @@ void ArrayCreationPropertyWidget::retranslateCommon()
 
 // --- Circle ---------------------------------------------------------------------------------
 
-CircularArrayCreationPropertyWidget::CircularArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : ArrayCreationPropertyWidget(engine, parent)
+CircularArrayCreationPropertyWidget::CircularArrayCreationPropertyWidget(const WorkspaceServices& workspace,
+                                                                         QWidget* parent)
+    : ArrayCreationPropertyWidget(workspace, parent)
 {
     using namespace array_creation_property_widget_detail;
     setObjectName(QStringLiteral("circularArrayCreationPropertyWidget"));
     buildPage();
     connectEditors();
     updateIcons();
-    setModel(engine->arrayCreationToolPropertyModel());
+    setModel(workspace.arrayCreationToolPropertyModel());
 }
 
 void CircularArrayCreationPropertyWidget::buildPage()
 {
     using namespace array_creation_property_widget_detail;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_workspace->lengthStrategy();
     makeCommonEditors();
     m_xCaption = caption(this);
     m_x = new LengthSpinBox(lengths, this);
@@ -466,22 +467,22 @@ void CircularArrayCreationPropertyWidget::retranslateUi()
 
 // --- Grid -----------------------------------------------------------------------------------
 
-RectangularArrayCreationPropertyWidget::RectangularArrayCreationPropertyWidget(ZelvoAppEngine* engine,
+RectangularArrayCreationPropertyWidget::RectangularArrayCreationPropertyWidget(const WorkspaceServices& workspace,
                                                                                QWidget* parent)
-    : ArrayCreationPropertyWidget(engine, parent)
+    : ArrayCreationPropertyWidget(workspace, parent)
 {
     using namespace array_creation_property_widget_detail;
     setObjectName(QStringLiteral("rectangularArrayCreationPropertyWidget"));
     buildPage();
     connectEditors();
     updateIcons();
-    setModel(engine->arrayCreationToolPropertyModel());
+    setModel(workspace.arrayCreationToolPropertyModel());
 }
 
 void RectangularArrayCreationPropertyWidget::buildPage()
 {
     using namespace array_creation_property_widget_detail;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_workspace->lengthStrategy();
     makeCommonEditors();
     m_xCaption = caption(this);
     m_x = new LengthSpinBox(lengths, this);

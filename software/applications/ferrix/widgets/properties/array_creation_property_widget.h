@@ -11,7 +11,7 @@ class QGridLayout;
 class QLabel;
 class QSpinBox;
 class RotationSpinBox;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoSegmentedControl;
 
 // What the circle and grid pages of the array tool share: both are views of the engine's
@@ -53,7 +53,7 @@ public:
     ZelvoSegmentedControl* directionEditor() const { return m_direction; }
 
 protected:
-    ArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent);
+    ArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent);
 
     // The editors both pages have, made without a layout; the page places them.
     void makeCommonEditors();
@@ -67,7 +67,7 @@ protected:
     // The page's one grid, without margins.
     QGridLayout* makeGrid();
 
-    ZelvoAppEngine* m_engine;
+    const WorkspaceServices* m_workspace;
     QGridLayout* m_grid = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_spaceCaption = nullptr;
@@ -94,7 +94,7 @@ class CircularArrayCreationPropertyWidget : public ArrayCreationPropertyWidget
     Q_OBJECT
 
 public:
-    explicit CircularArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit CircularArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -130,7 +130,7 @@ class RectangularArrayCreationPropertyWidget : public ArrayCreationPropertyWidge
     Q_OBJECT
 
 public:
-    explicit RectangularArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit RectangularArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
 
     void setModel(AbstractPropertyModel* model) override;
     void updateEditor(int propertyId, const QVariant& value) override;

@@ -5,7 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidgetAction>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/state/korvel_state.h"
@@ -14,9 +14,11 @@
 #include "widgets/properties/array_creation_property_widget.h"
 #include "widgets/zelvo_segmented_control.h"
 
-ArrayCreationWidget::ArrayCreationWidget(ZelvoAppEngine* engine, QWidget* parent)
+ArrayCreationWidget::ArrayCreationWidget(const EditingContext& editing, const WorkspaceServices& workspace,
+                                         QWidget* parent)
     : PropertiesView(parent)
-    , m_engine(engine)
+    , m_editing(editing)
+    , m_workspace(&workspace)
     , m_shapeSwitch(new ZelvoSegmentedControl())
     , m_switchAction(new QWidgetAction(this))
     , m_pages(new QStackedWidget(this))
@@ -28,15 +30,15 @@ ArrayCreationWidget::ArrayCreationWidget(ZelvoAppEngine* engine, QWidget* parent
     // The action owns the switch; the tool bar shows it.
     m_switchAction->setDefaultWidget(m_shapeSwitch);
 
-    m_gridPage = new RectangularArrayCreationPropertyWidget(engine);
-    m_circlePage = new CircularArrayCreationPropertyWidget(engine);
+    m_gridPage = new RectangularArrayCreationPropertyWidget(workspace);
+    m_circlePage = new CircularArrayCreationPropertyWidget(workspace);
     m_pages->insertWidget(GRID_PAGE, m_gridPage);
     m_pages->insertWidget(CIRCLE_PAGE, m_circlePage);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    if (FixtureArrayPainterState* painter = engine->stateMachine()->fixtureArrayPainter()) {
+    if (FixtureArrayPainterState* painter = editing.stateMachine()->fixtureArrayPainter()) {
         addLeadingAction(painter->commitAction());
         addLeadingAction(painter->cancelAction());
     }
@@ -44,14 +46,14 @@ ArrayCreationWidget::ArrayCreationWidget(ZelvoAppEngine* engine, QWidget* parent
 
     connectModel();
     updateIcons();
-    setCurrentShape(engine->arrayCreationToolPropertyModel()->value(FixtureArray::ShapeProperty).toInt());
+    setCurrentShape(workspace.arrayCreationToolPropertyModel()->value(FixtureArray::ShapeProperty).toInt());
 }
 
 ArrayCreationWidget::~ArrayCreationWidget() = default;
 
 void ArrayCreationWidget::connectModel()
 {
-    ArrayCreationToolPropertyModel* model = m_engine->arrayCreationToolPropertyModel();
+    ArrayCreationToolPropertyModel* model = m_workspace->arrayCreationToolPropertyModel();
     connect(model, &AbstractPropertyModel::valueChanged, this, [this](int propertyId, const QVariant& value) {
         if (propertyId == FixtureArray::ShapeProperty && value != m_shapeSwitch->currentData())
             setCurrentShape(value.toInt());
@@ -67,7 +69,7 @@ void ArrayCreationWidget::connectModel()
         model->setValue(FixtureArray::ShapeProperty, m_shapeSwitch->segmentData(index));
     });
 
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     if (KorvelState* rectangle = machine->rectangularFixtureArrayPainter())
         connect(rectangle, &QState::entered, this, [this] { setCurrentShape(FixtureArray::Rectangle); });
     if (KorvelState* circle = machine->circularFixtureArrayPainter())

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
 
@@ -9,7 +10,7 @@ class CircularArrayCreationPropertyWidget;
 class QStackedWidget;
 class QWidgetAction;
 class RectangularArrayCreationPropertyWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoSegmentedControl;
 
 // The properties page while a fixture array is painted on the canvas: the array's Commit
@@ -26,7 +27,7 @@ public:
     static constexpr int GRID_PAGE = 0;
     static constexpr int CIRCLE_PAGE = 1;
 
-    explicit ArrayCreationWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ArrayCreationWidget(const EditingContext& editing, const WorkspaceServices& workspace, QWidget* parent = nullptr);
     ~ArrayCreationWidget() override;
 
     // Shows the shape on the switch, without announcing it, and its page.
@@ -45,7 +46,8 @@ private:
     void connectModel();
     void updateIcons();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    const WorkspaceServices* m_workspace;
     ZelvoSegmentedControl* m_shapeSwitch;
     QWidgetAction* m_switchAction;
     QStackedWidget* m_pages;

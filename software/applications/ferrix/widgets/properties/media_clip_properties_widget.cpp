@@ -9,7 +9,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "os/time_format.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/media_clip_property_model.h"
@@ -35,7 +34,8 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 } // namespace media_clip_properties_widget_detail
 
-MediaClipPropertiesWidget::MediaClipPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent) : PropertiesView(parent)
+MediaClipPropertiesWidget::MediaClipPropertiesWidget(EnginePropertyModels& models, QWidget* parent)
+    : PropertiesView(parent)
 {
     using namespace media_clip_properties_widget_detail;
     setObjectName(QStringLiteral("mediaClipPropertiesWidget"));
@@ -49,7 +49,7 @@ MediaClipPropertiesWidget::MediaClipPropertiesWidget(ZelvoAppEngine* engine, QWi
             return;
         setValue(Model::Name, m_name->text());
     });
-    MediaClipPropertyModel* model = engine->propertyModels()->mediaClipPropertyModel();
+    MediaClipPropertyModel* model = models.mediaClipPropertyModel();
     setPropertyModel(model);
     addTrailingAction(model->action(Model::Delete));
     // The page opens with the facts shown.

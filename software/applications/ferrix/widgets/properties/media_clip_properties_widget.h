@@ -4,10 +4,10 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
 
+class EnginePropertyModels;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class ZelvoAppEngine;
 class ZelvoProgressiveDisclosureButton;
 
 // The properties page of the selected media clips: their name, which can be edited, and
@@ -19,7 +19,7 @@ class MediaClipPropertiesWidget : public PropertiesView<TranslatableWidget<Abstr
     Q_OBJECT
 
 public:
-    explicit MediaClipPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit MediaClipPropertiesWidget(EnginePropertyModels& models, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     // The facts are read-only and the name is always editable: no flag is shown.

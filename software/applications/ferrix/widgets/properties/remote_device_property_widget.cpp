@@ -11,7 +11,6 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "core/software_version.h"
 #include "device_types/device_model.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
@@ -89,10 +88,10 @@ void WykPropertyWidget::retranslateUi()
     m_disclosure->setText(tr("Properties"));
 }
 
-RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(ZelvoAppEngine* engine, QWidget* parent)
+RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(EnginePropertyModels& models, QWidget* parent)
     : TranslatableWidget(parent)
 {
-    RemoteModel* model = engine->propertyModels()->remoteDevicePropertyModel();
+    RemoteModel* model = models.remoteDevicePropertyModel();
 
     // The number.
     auto* numberGrid = PropertyPageLayout::grid();

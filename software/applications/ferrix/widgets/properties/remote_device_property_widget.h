@@ -3,12 +3,12 @@
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
+class EnginePropertyModels;
 class InformationPopupButton;
 class QCheckBox;
 class QLabel;
 class QToolButton;
 class RemoteDeviceNumberSpinBox;
-class ZelvoAppEngine;
 class ZelvoProgressiveDisclosureButton;
 
 // The one setting of the DMX node: whether its outputs hold the last look when the data
@@ -45,7 +45,7 @@ class RemoteDevicePropertyWidget : public TranslatableWidget<AbstractPropertyWid
     Q_OBJECT
 
 public:
-    explicit RemoteDevicePropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit RemoteDevicePropertyWidget(EnginePropertyModels& models, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;

@@ -11,7 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "groups/space.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "models/zelvo_application_models.h"
@@ -37,15 +37,15 @@ constexpr int SPACE_TYPE_COUNT = 3;
 
 } // namespace space_properties_widget_detail
 
-SpacePropertiesWidget::SpacePropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : PropertiesView(parent), m_engine(engine)
+SpacePropertiesWidget::SpacePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : PropertiesView(parent), m_workspace(&workspace)
 {
     using namespace space_properties_widget_detail;
     setObjectName(QStringLiteral("spacePropertiesWidget"));
     buildPage();
     connectEditors();
 
-    SpacePropertyModel* model = engine->propertyModels()->spacePropertyModel();
+    SpacePropertyModel* model = workspace.propertyModels()->spacePropertyModel();
     setPropertyModel(model);
     for (const int id : {int(Model::SpaceEdits), int(Model::EffectOrder), int(Model::EditPixelGrid)}) {
         // The pixel grid editor's action is there only once the engine has the editor.
@@ -54,7 +54,7 @@ SpacePropertiesWidget::SpacePropertiesWidget(ZelvoAppEngine* engine, QWidget* pa
     }
     addTrailingAction(model->action(Model::Delete));
 
-    if (AbstractPropertyModel* canvas = engine->canvasPropertyModel()) {
+    if (AbstractPropertyModel* canvas = workspace.canvasPropertyModel()) {
         connect(canvas, &AbstractPropertyModel::valueChanged, this, &SpacePropertiesWidget::onCanvasValueChanged);
         for (const int id : canvas->propertyIds())
             onCanvasValueChanged(id, canvas->value(id));
@@ -66,7 +66,7 @@ SpacePropertiesWidget::SpacePropertiesWidget(ZelvoAppEngine* engine, QWidget* pa
 void SpacePropertiesWidget::buildPage()
 {
     using namespace space_properties_widget_detail;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = m_workspace->lengthStrategy();
 
     m_spaceGrid = grid();
     m_spaceHeading = heading(this);
@@ -80,7 +80,7 @@ void SpacePropertiesWidget::buildPage()
     m_colourCaption = caption(this);
     m_colour = new QComboBox(this);
     m_colour->setObjectName(QStringLiteral("spaceColour"));
-    if (ZelvoApplicationModels* models = m_engine->applicationModels())
+    if (ZelvoApplicationModels* models = m_workspace->applicationModels())
         m_colour->setModel(models->itemColours());
     addRows(m_spaceGrid, m_spaceHeading,
             {{m_nameCaption, m_name}, {m_numberCaption, m_number}, {m_colourCaption, m_colour}});

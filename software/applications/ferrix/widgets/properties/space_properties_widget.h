@@ -10,7 +10,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class UserNumberSpinBox;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
 
 // The properties page of the selected spaces: their name, number and colour, their
@@ -22,7 +22,7 @@ class SpacePropertiesWidget : public PropertiesView<TranslatableWidget<AbstractP
     Q_OBJECT
 
 public:
-    explicit SpacePropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit SpacePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -44,7 +44,7 @@ private:
     void onCanvasValueChanged(int propertyId, const QVariant& value);
     void alignCaptions();
 
-    ZelvoAppEngine* m_engine;
+    const WorkspaceServices* m_workspace;
     QGridLayout* m_spaceGrid;
     QGridLayout* m_placementGrid;
     QGridLayout* m_dependencyGrid;

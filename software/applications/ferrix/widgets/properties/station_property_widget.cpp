@@ -11,7 +11,7 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -41,11 +41,12 @@ QGridLayout* spacedGroup(QWidget* group, QLabel* title)
 
 } // namespace station_property_widget_detail
 
-StationPropertyWidget::StationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent) : TranslatableWidget(parent)
+StationPropertyWidget::StationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : TranslatableWidget(parent)
 {
     using namespace station_property_widget_detail;
     using namespace PropertyPageLayout;
-    const std::shared_ptr<ZelvoLengthStrategy>& lengths = engine->lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy>& lengths = workspace.lengthStrategy();
 
     auto* container = new QWidget(this);
     m_placement = new QWidget(container);
@@ -126,7 +127,7 @@ StationPropertyWidget::StationPropertyWidget(ZelvoAppEngine* engine, QWidget* pa
         setValue(Model::SimulationOrientation, m_orientation->itemData(index, Qt::UserRole));
     });
 
-    StationPropertyModel* model = engine->propertyModels()->stationPropertyModel();
+    StationPropertyModel* model = workspace.propertyModels()->stationPropertyModel();
     m_space->setModel(model->spaceModel());
     setPropertyModel(model);
     // The class and the canvas size are told only as they change.

@@ -8,7 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
 
 // The station part of the device page: where the selected stations are (space, X, Y),
@@ -21,7 +21,7 @@ class StationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, 
     Q_OBJECT
 
 public:
-    explicit StationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit StationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;

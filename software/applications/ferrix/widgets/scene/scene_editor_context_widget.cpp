@@ -22,7 +22,8 @@ SceneEditorContextWidget::SceneEditorContextWidget(ZelvoAppEngine* engine, QWidg
     m_pages = new QStackedWidget(this);
     m_empty = new QWidget(m_pages);
     m_static = new StaticSceneContextWidget(engine, m_pages);
-    m_timeline = new TimelineContextWidget(engine, m_pages);
+    m_timeline = new TimelineContextWidget(engine->editingContext(), engine->simulationServices(),
+                                           engine->spaceMetaData(), engine->spaceGroupCache(), m_pages);
     m_pages->addWidget(m_empty);
     m_pages->addWidget(m_static);
     m_pages->addWidget(m_timeline);

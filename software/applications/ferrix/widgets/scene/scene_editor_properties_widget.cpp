@@ -10,10 +10,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
+#include "canvas/space_meta_data.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/layout/grid_label_alignment.h"
@@ -52,13 +53,15 @@ std::chrono::milliseconds lengthOf(const QVariant& value)
 
 using namespace scene_editor_properties_widget_detail;
 
-SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
+SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(const EditingContext& editing,
+                                                         const WorkspaceServices& workspace,
+                                                         ZelvoPresetLibrary& presets, QWidget* parent)
     : TranslatableWidget<PropertiesView<QWidget>>(parent)
-    , m_engine(engine)
-    , m_model(engine->propertyModels()->scenePropertyModel())
+    , m_editing(editing)
+    , m_model(workspace.propertyModels()->scenePropertyModel())
 {
     setObjectName(QStringLiteral("sceneEditorPropertiesWidget"));
-    SceneEditor* scenes = engine->sceneEditor();
+    SceneEditor* scenes = editing.sceneEditor();
     ZelvoTimelineElEditor* elements = scenes->elementEditor();
 
     using namespace PropertyPageLayout;
@@ -74,7 +77,8 @@ SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(ZelvoAppEngine* engine,
     m_crop = new KorvelToolButton(this);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(new QWidget(m_pages));
-    m_presets = new PresetTemplateEditorWidget(*engine, elements->presetEditor(), m_pages);
+    m_presets = new PresetTemplateEditorWidget(presets, *workspace.spaceMetaData(), scenes->palette(),
+                                               elements->presetEditor(), m_pages);
     m_pages->addWidget(m_presets);
 
     m_grid = PropertyPageLayout::grid();
@@ -88,14 +92,14 @@ SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(ZelvoAppEngine* engine,
     layout->addLayout(m_grid);
     layout->addWidget(m_pages, 1);
 
-    SceneEditorState* editorState = engine->stateMachine()->sceneEditor();
+    SceneEditorState* editorState = editing.stateMachine()->sceneEditor();
     addLeadingAction(editorState->commitAction());
     addLeadingAction(editorState->cancelAction());
     addTrailingAction(elements->presetEditor()->resetAction());
     addTrailingAction(elements->presetEditor()->randomiseAction());
     addTrailingAction(scenes->rebuildProgressAction());
 
-    if (KorvelState* editing = engine->stateMachine()->editScene()) {
+    if (KorvelState* editing = m_editing.stateMachine()->editScene()) {
         connect(editing, &QState::entered, this, &SceneEditorPropertiesWidget::updateForScene);
         connect(editing, &QState::exited, this, [this] { m_pages->setCurrentIndex(EmptyPage); });
     }
@@ -122,7 +126,7 @@ void SceneEditorPropertiesWidget::retranslateUi()
 
 void SceneEditorPropertiesWidget::updateForScene()
 {
-    const auto& current = m_engine->sceneEditor()->currentScene();
+    const auto& current = m_editing.sceneEditor()->currentScene();
     const uint8_t type = current ? current->type : SceneEditor::NO_SCENE_TYPE;
     m_transition->setVisible(type == Scene::Static || type == Scene::Dynamic);
     m_presets->setScenePresetsEnabled(type == Scene::Timeline);
@@ -135,7 +139,7 @@ void SceneEditorPropertiesWidget::updateForScene()
 
 void SceneEditorPropertiesWidget::updatePresetPage()
 {
-    ZelvoTimelineElEditor* elements = m_engine->sceneEditor()->elementEditor();
+    ZelvoTimelineElEditor* elements = m_editing.sceneEditor()->elementEditor();
     m_pages->setCurrentIndex(elements->hasSelection() ? PresetPage : EmptyPage);
     m_presets->setSpaceRestriction(pickerRestriction(elements->selectionSpace()));
 }

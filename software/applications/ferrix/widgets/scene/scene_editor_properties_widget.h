@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
@@ -12,7 +13,8 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class SceneTransitionPropertyWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
+class ZelvoPresetLibrary;
 
 // The properties pane while a scene is open in the scene editor: the scene's name, its fade
 // (static and dynamic scenes), the timeline length with the crop button (timelines), and
@@ -29,8 +31,9 @@ public:
         PresetPage = 1,
     };
 
-    // The engine is not owned.
-    explicit SceneEditorPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The workspace gives the scene property model and the spaces; none is owned.
+    SceneEditorPropertiesWidget(const EditingContext& editing, const WorkspaceServices& workspace,
+                                ZelvoPresetLibrary& presets, QWidget* parent = nullptr);
 
     void retranslateUi() override;
 
@@ -50,7 +53,7 @@ private:
     void applyFlags(int propertyId, AbstractPropertyModel::Flags flags);
     void submitLength();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     AbstractPropertyModel* m_model;
     QGridLayout* m_grid = nullptr;
     QLabel* m_nameCaption = nullptr;

@@ -3,7 +3,6 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/scene_painter.h"
 #include "project/gui_features.h"
 #include "scenes/scene.h"
@@ -94,8 +93,8 @@ void SceneLibraryView::startItemDrag(const QModelIndex& index)
         m_painter->startDrag(typeOf(index), this);
 }
 
-SceneLibraryWidget::SceneLibraryWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), m_engine(engine)
+SceneLibraryWidget::SceneLibraryWidget(GuiFeaturesManager* features, ScenePainter* painter, QWidget* parent)
+    : TranslatableWidget(parent)
 {
     using scene_library_widget_detail::kindItem;
     setObjectName(QStringLiteral("sceneLibraryWidget"));
@@ -107,11 +106,10 @@ SceneLibraryWidget::SceneLibraryWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_kinds->appendRow(m_dynamic);
     m_kinds->appendRow(m_timeline);
 
-    m_proxy = new SceneLibraryProxyModel(engine ? engine->guiFeaturesManager() : nullptr, this);
+    m_proxy = new SceneLibraryProxyModel(features, this);
     m_proxy->setDynamicSortFilter(true);
     m_proxy->setSourceModel(m_kinds);
 
-    ScenePainter* painter = engine ? engine->scenePainter() : nullptr;
     m_view = new SceneLibraryView(painter, this);
     m_view->setObjectName(QStringLiteral("sceneLibraryView"));
     m_view->setModel(m_proxy);

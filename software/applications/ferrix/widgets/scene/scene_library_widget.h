@@ -9,8 +9,8 @@
 
 class QStandardItem;
 class QStandardItemModel;
+class GuiFeaturesManager;
 class ScenePainter;
-class ZelvoAppEngine;
 
 // The scene kinds on offer: dynamic scenes and timelines only while the project has not
 // switched their features off. Rows keep the order of the source.
@@ -70,8 +70,8 @@ class SceneLibraryWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    // The engine is not owned.
-    explicit SceneLibraryWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // Neither is owned; either may be null (no features filter, no painting).
+    SceneLibraryWidget(GuiFeaturesManager* features, ScenePainter* painter, QWidget* parent = nullptr);
 
     void retranslateUi() override;
 
@@ -80,7 +80,6 @@ public:
     QStandardItemModel* kinds() const { return m_kinds; }
 
 private:
-    ZelvoAppEngine* m_engine;
     QStandardItem* m_static;
     QStandardItem* m_dynamic;
     QStandardItem* m_timeline;

@@ -11,7 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "naming/object_names.h"
@@ -48,8 +48,8 @@ void showTime(NaturalTimeEditWidget* field, const QVariant& value)
 
 using namespace scene_properties_widget_detail;
 
-ScenePropertiesWidget::ScenePropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : ScenePropertiesWidget(engine->propertyModels()->scenePropertyModel(), engine->lengthStrategy(), parent)
+ScenePropertiesWidget::ScenePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent)
+    : ScenePropertiesWidget(workspace.propertyModels()->scenePropertyModel(), workspace.lengthStrategy(), parent)
 {
 }
 

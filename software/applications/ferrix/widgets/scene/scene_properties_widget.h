@@ -10,7 +10,7 @@ class QLineEdit;
 class LengthSpinBox;
 class NaturalTimeEditWidget;
 class UserNumberSpinBox;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
 
 // The properties page of the scenes selected on the canvas: name and number, then behind a
@@ -21,8 +21,8 @@ class ScenePropertiesWidget : public PropertiesView<TranslatableWidget<AbstractP
     Q_OBJECT
 
 public:
-    // The engine is not owned.
-    explicit ScenePropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The workspace's scene property model and lengths.
+    explicit ScenePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
     // A page bound to the given model, its lengths measured by the given strategy.
     ScenePropertiesWidget(AbstractPropertyModel* model, const std::shared_ptr<class ZelvoLengthStrategy>& lengths,
                           QWidget* parent = nullptr);

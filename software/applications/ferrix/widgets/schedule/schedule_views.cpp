@@ -7,7 +7,6 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "core/calendar_texts.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -308,7 +307,7 @@ std::unique_ptr<ZelvoScheduleGridView> createMonthView()
 
 // --- Mouse handling ---------------------------------------------------------------------
 
-ZelvoScheduleMouseHandling::ZelvoScheduleMouseHandling(ZelvoAppEngine& engine) : m_engine(engine) {}
+ZelvoScheduleMouseHandling::ZelvoScheduleMouseHandling(UndoManager& undoManager) : m_undoManager(undoManager) {}
 
 void ZelvoScheduleMouseHandling::rangeSelected(const QDateTime& from, const QDateTime& to)
 {
@@ -335,7 +334,7 @@ void ZelvoScheduleMouseHandling::itemMoved(const Scheduling::Instance& instance,
         emit moveInstanceFailed(Archive::ObjectId(instance.eventId), newStart.date());
         return;
     }
-    m_engine.undoManager()->push(new MoveScheduledEventInstanceCommand(instance, newStart));
+    m_undoManager.push(new MoveScheduledEventInstanceCommand(instance, newStart));
 }
 
 void ZelvoScheduleMouseHandling::itemStartChanged(const Scheduling::Instance& instance, const QDateTime& newStart)
@@ -346,12 +345,12 @@ void ZelvoScheduleMouseHandling::itemStartChanged(const Scheduling::Instance& in
         emit modifyInstanceStartFailed(Archive::ObjectId(instance.eventId), newStart.date());
         return;
     }
-    m_engine.undoManager()->push(new SetEventInstanceStartCommand(instance, newStart));
+    m_undoManager.push(new SetEventInstanceStartCommand(instance, newStart));
 }
 
 void ZelvoScheduleMouseHandling::itemEndChanged(const Scheduling::Instance& instance, const QDateTime& newEnd)
 {
-    m_engine.undoManager()->push(new SetEventInstanceEndCommand(instance, newEnd));
+    m_undoManager.push(new SetEventInstanceEndCommand(instance, newEnd));
 }
 
 bool ZelvoScheduleMouseHandling::pressed(QMouseEvent* event, int clickCount)

@@ -15,7 +15,7 @@
 #include "views/view_header.h"
 #include "widgets/schedule/schedule_item_style.h"
 
-class ZelvoAppEngine;
+class UndoManager;
 
 // The day and week views of the calendar, the event time page's day and the
 // opening-times week: one column per day with the day separators and the hour lines of
@@ -118,8 +118,8 @@ class ZelvoScheduleMouseHandling : public QObject, public Scheduling::MouseHandl
     Q_OBJECT
 
 public:
-    // The engine is not owned; its undo manager takes the commands.
-    explicit ZelvoScheduleMouseHandling(ZelvoAppEngine& engine);
+    // The undo manager takes the commands; it is not owned.
+    explicit ZelvoScheduleMouseHandling(UndoManager& undoManager);
 
     void rangeSelected(const QDateTime& from, const QDateTime& to) override;
     void itemMoved(const Scheduling::Instance& instance, const QDateTime& newStart) override;
@@ -139,5 +139,5 @@ private:
     static bool isExcluded(int32_t eventId, const QDate& date);
     static bool exists(int32_t eventId);
 
-    ZelvoAppEngine& m_engine;
+    UndoManager& m_undoManager;
 };

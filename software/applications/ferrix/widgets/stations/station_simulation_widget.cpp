@@ -12,7 +12,6 @@
 #include "appengine/project_manager.h"
 #include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "models/scene_object_model.h"
@@ -32,8 +31,10 @@ constexpr uint32_t UNTRUSTED_RECORD_FLAGS = NodeInfo::WrongNetwork | NodeInfo::F
 
 StationSimulationWidget::StationSimulationWidget(int stationId, std::shared_ptr<Touch::AbstractCommsInterface> comms,
                                                  std::shared_ptr<Touch::ScheduleCommsInterface> scheduleComms,
-                                                 QAbstractItemModel* deviceModel, ZelvoAppEngine& engine)
-    : QWidget(QApplication::activeWindow(), Qt::Window), m_stationId(stationId), m_engine(engine)
+                                                 QAbstractItemModel* deviceModel, ThemeLibrary* touchThemes,
+                                                 NodeController* nodes)
+    : QWidget(QApplication::activeWindow(), Qt::Window), m_stationId(stationId),
+      m_touchThemes(touchThemes), m_nodes(nodes)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -53,7 +54,7 @@ StationSimulationWidget::StationSimulationWidget(int stationId, std::shared_ptr<
     QQmlContext* root = m_view->engine()->rootContext();
     root->setContextProperty(QStringLiteral("application"), this);
     root->setContextProperty(QStringLiteral("applicationNotifier"), nullptr);
-    m_appEngine = new Touch::AppEngine(m_view->engine(), engine.touchThemeLibrary(), this);
+    m_appEngine = new Touch::AppEngine(m_view->engine(), touchThemes, this);
     m_appEngine->setCommsInterfaces(std::move(comms), std::move(scheduleComms));
     m_view->setPalette(QGuiApplication::palette());
     m_view->setSource(QUrl(QStringLiteral("qrc:/SimulationWindow.qml")));
@@ -118,7 +119,7 @@ void StationSimulationWidget::readControllerOrientation()
     if (deviceId < 0)
         return;
     const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
-    NodeController* nodes = m_engine.nodeController();
+    NodeController* nodes = m_nodes;
     if (!device || !nodes)
         return;
     const NodeInfo info = nodes->nodeInfo(NodeKey::ownModel(device->typeCode(), device->serialNumber()));
@@ -139,7 +140,7 @@ void StationSimulationWidget::loadProject()
 
 QString StationSimulationWidget::failureText() const
 {
-    const ThemeLibrary* library = m_engine.touchThemeLibrary();
+    const ThemeLibrary* library = m_touchThemes;
     const auto station = Archive::get<TouchStation>(Archive::ObjectId(m_stationId));
     if (!library || library->count() == 0)
         return tr("No touch theme is installed, so the station's pages cannot be shown.");

@@ -12,9 +12,10 @@
 #include "stream/bitvector.h"
 
 class DeviceSimulationView;
+class NodeController;
 class QAbstractItemModel;
 class StationSimulationDeviceTypeWidget;
-class ZelvoAppEngine;
+class ThemeLibrary;
 
 namespace Touch {
 class AbstractCommsInterface;
@@ -38,10 +39,11 @@ public:
 
     // Both interfaces are the station's one simulated comms interface; the window only
     // hands them to the touch engine. The device model lists the mobile devices the tool
-    // bar offers. Shows itself.
+    // bar offers. The touch themes draw the pages; the controller table tells how the
+    // station's controller is turned. Neither is owned; either may be null. Shows itself.
     StationSimulationWidget(int stationId, std::shared_ptr<Touch::AbstractCommsInterface> comms,
                             std::shared_ptr<Touch::ScheduleCommsInterface> scheduleComms,
-                            QAbstractItemModel* deviceModel, ZelvoAppEngine& engine);
+                            QAbstractItemModel* deviceModel, ThemeLibrary* touchThemes, NodeController* nodes);
     ~StationSimulationWidget() override;
 
     // Builds the station's touch project and hands it to the touch engine; projectLoaded()
@@ -78,5 +80,6 @@ private:
     StationSimulationDeviceTypeWidget* m_deviceTypeBar = nullptr;
     DeviceSimulationView* m_view = nullptr;
     Touch::AppEngine* m_appEngine = nullptr;
-    ZelvoAppEngine& m_engine;
+    ThemeLibrary* m_touchThemes;
+    NodeController* m_nodes;
 };

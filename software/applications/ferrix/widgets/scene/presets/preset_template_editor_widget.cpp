@@ -5,7 +5,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/space_meta_data.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
@@ -96,13 +95,6 @@ void PresetTemplatePropertyEditorWidget::refresh()
 {
     for (const auto& [key, editor] : m_editors)
         editor->refresh();
-}
-
-PresetTemplateEditorWidget::PresetTemplateEditorWidget(ZelvoAppEngine& engine, AbstractEditor* controller,
-                                                       QWidget* parent)
-    : PresetTemplateEditorWidget(*engine.presetLibrary(), *engine.spaceMetaData(), engine.sceneEditor()->palette(),
-                                 controller, parent)
-{
 }
 
 PresetTemplateEditorWidget::PresetTemplateEditorWidget(ZelvoPresetLibrary& library, const SpaceMetaDataSource& spaces,

@@ -14,7 +14,6 @@ class AbstractPropertyEditor;
 class ColourPalette;
 class PresetTemplateLibraryWidget;
 class SpaceMetaDataSource;
-class ZelvoAppEngine;
 class ZelvoColourPickerWidget;
 class ZelvoPresetLibrary;
 
@@ -57,10 +56,7 @@ class PresetTemplateEditorWidget : public QWidget
     Q_OBJECT
 
 public:
-    // The engine and controller are not owned.
-    PresetTemplateEditorWidget(ZelvoAppEngine& engine, PresetTemplates::AbstractEditor* controller,
-                               QWidget* parent = nullptr);
-    // The parts the engine would hand over, given directly.
+    // None of them is owned.
     PresetTemplateEditorWidget(ZelvoPresetLibrary& library, const SpaceMetaDataSource& spaces,
                                ColourPalette* palette, PresetTemplates::AbstractEditor* controller,
                                QWidget* parent = nullptr);

@@ -13,7 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/simulation_services.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -24,15 +24,16 @@
 #include "widgets/scene/timeline/timeline_widget.h"
 #include "widgets/scene/timeline/timescale_widget.h"
 
-TimelineContextWidget::TimelineContextWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_rowHeight(int(Korvel::dpiScaled(31)))
+TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, const SimulationServices& simulation,
+                                             SpaceMetaData* spaces, SpaceGroupCache* spaceGroups, QWidget* parent)
+    : QWidget(parent), m_editing(editing), m_timeCursor(simulation.timeCursor()),
+      m_rowHeight(int(Korvel::dpiScaled(31)))
 {
-    SceneEditor* scenes = engine->sceneEditor();
-    m_timescale = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(), engine->timeCursor());
-    m_rows = new TimelineRowsWidget(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(),
-                                    m_rowHeight);
-    m_timeline = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), engine->timelineElementPainter(),
-                                    scenes->timescale(), engine->timeCursor(), m_rowHeight);
+    SceneEditor* scenes = editing.sceneEditor();
+    m_timescale = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(), m_timeCursor);
+    m_rows = new TimelineRowsWidget(scenes->rowModel(), spaces, spaceGroups, m_rowHeight);
+    m_timeline = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), simulation.timelineElementPainter(),
+                                    scenes->timescale(), m_timeCursor, m_rowHeight);
     m_times = new TimelineElementTimeWidget(scenes);
     m_times->setFixedWidth(int(Korvel::dpiScaled(300)));
     m_scrollBar = new QScrollBar(Qt::Vertical);
@@ -76,7 +77,7 @@ TimelineContextWidget::TimelineContextWidget(ZelvoAppEngine* engine, QWidget* pa
 
     connect(scenes, &SceneEditor::currentSceneChanged, this, [this](Archive::ObjectId sceneId) {
         if (int32_t(sceneId) == -1)
-            m_engine->timeCursor()->clear();
+            m_timeCursor->clear();
     });
     connect(m_scrollBar, &QScrollBar::valueChanged, m_rows, &TimelineRowsWidget::setScrollOffset);
     connect(m_scrollBar, &QScrollBar::valueChanged, m_timeline, &TimelineWidget::setScrollOffset);
@@ -89,7 +90,7 @@ TimelineContextWidget::TimelineContextWidget(ZelvoAppEngine* engine, QWidget* pa
 void TimelineContextWidget::updateScrollRange()
 {
     const int h = m_rows->height();
-    const int rows = m_engine->sceneEditor()->rowModel()->rowCount();
+    const int rows = m_editing.sceneEditor()->rowModel()->rowCount();
     const int maximum = std::max(0, rows * m_rowHeight - h);
     m_scrollBar->setPageStep(h);
     m_scrollBar->setMaximum(maximum);
@@ -112,7 +113,7 @@ void TimelineContextWidget::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
     if (std::abs(delta.y()) < std::abs(delta.x())) {
-        TimescaleModel* timescale = m_engine->sceneEditor()->timescale();
+        TimescaleModel* timescale = m_editing.sceneEditor()->timescale();
         const int64_t start = timescale->start().count();
         const int64_t width = timescale->end().count() - start;
         timescale->scrollTo(start + int64_t(delta.x()) * width / 120);

@@ -2,12 +2,17 @@
 
 #include <QtWidgets/QWidget>
 
+#include "appengine/services/editing_context.h"
+
 class QScrollBar;
+class SimulationServices;
+class SpaceGroupCache;
+class SpaceMetaData;
+class TimeCursor;
 class TimelineElementTimeWidget;
 class TimelineRowsWidget;
 class TimelineWidget;
 class TimescaleWidget;
-class ZelvoAppEngine;
 
 // The timeline editor of the context pane while a timeline scene is open: the time scale
 // above the element area, the row headers beside it, the times of the selected elements at
@@ -17,8 +22,9 @@ class TimelineContextWidget : public QWidget
     Q_OBJECT
 
 public:
-    // The engine is not owned.
-    explicit TimelineContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The simulation gives the time cursor and the element painter; none is owned.
+    TimelineContextWidget(const EditingContext& editing, const SimulationServices& simulation, SpaceMetaData* spaces,
+                          SpaceGroupCache* spaceGroups, QWidget* parent = nullptr);
 
     int rowHeight() const { return m_rowHeight; }
     QScrollBar* scrollBar() const { return m_scrollBar; }
@@ -35,7 +41,8 @@ protected:
 private:
     void updateScrollRange();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    TimeCursor* m_timeCursor;
     int m_rowHeight;
     TimelineElementTimeWidget* m_times = nullptr;
     TimelineRowsWidget* m_rows = nullptr;

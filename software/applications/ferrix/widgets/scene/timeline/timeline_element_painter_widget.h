@@ -3,8 +3,11 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
 
+class EditingContext;
 class PresetTemplateEditorWidget;
-class ZelvoAppEngine;
+class SpaceMetaDataSource;
+class TimelineElementPainter;
+class ZelvoPresetLibrary;
 
 // The properties page while the element painter places new timeline elements: the preset
 // template they get and its parameters, with "reset to defaults" and "randomise".
@@ -13,8 +16,10 @@ class TimelineElementPainterWidget : public TranslatableWidget<PropertiesView<QW
     Q_OBJECT
 
 public:
-    // The engine is not owned.
-    explicit TimelineElementPainterWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // None of them is owned.
+    TimelineElementPainterWidget(const EditingContext& editing, TimelineElementPainter& painter,
+                                 ZelvoPresetLibrary& presets, const SpaceMetaDataSource& spaces,
+                                 QWidget* parent = nullptr);
 
     PresetTemplateEditorWidget* editorWidget() const { return m_editor; }
 
