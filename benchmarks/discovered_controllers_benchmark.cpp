@@ -12,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
@@ -74,7 +75,7 @@ void BM_DiscoveredControllerPageSweep(benchmark::State& state)
     };
 
     HelperWidget helper;
-    auto* page = new DiscoveredControllerHelperPage(&helper, engine);
+    auto* page = new DiscoveredControllerHelperPage(&helper, engine.deviceServices());
     page->addFindDeviceButton();
     helper.addPage(0, page);
     helper.resize(700, 600);

@@ -64,24 +64,28 @@ protected:
         station.setSerialNumber(QStringLiteral("TS0001"));
         const std::pair<const char*, std::pair<HelperPageId, MakeHelper>> helpers[] = {
             {"configure_controller", {ConfigureControllerHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ConfigureControllerHelper>(engine, serial, parent);
+                 return std::make_unique<ConfigureControllerHelper>(helperContextOf<DeviceServices>(engine), serial,
+                                                                    parent);
              }}},
             {"upload_project", {UploadProjectHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<UploadProjectHelper>(helperContextOf<DeviceServices>(engine),
                                                               engine.controllerPropertyModel(), serial, parent);
              }}},
             {"controller_log", {ControllerLogViewerHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ControllerLogViewerHelper>(engine, serial, parent);
+                 return std::make_unique<ControllerLogViewerHelper>(helperContextOf<DeviceServices>(engine), serial,
+                                                                    parent);
              }}},
             {"reload_controller_firmware", {ReloadControllerFirmwareHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ReloadControllerFirmwareHelper>(helperContextOf<DeviceServices>(engine), serial,
+                 return std::make_unique<ReloadControllerFirmwareHelper>(helperContextOf<DeviceServices>(engine),
+                                                                         serial,
                                                                          parent);
              }}},
             {"reload_device_firmware", {ReloadRemoteDeviceFirmwareHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ReloadRemoteDeviceFirmwareHelper>(engine, station, parent);
              }}},
             {"configure_remote_device", {ConfigureRemoteDeviceHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ConfigureRemoteDeviceHelper>(engine, station, parent);
+                 return std::make_unique<ConfigureRemoteDeviceHelper>(helperContextOf<DeviceServices>(engine),
+                                                                      station, parent);
              }}},
             {"enable_live_output", {EnableOutputHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<EnableLiveOutputHelper>(&nodes(), &manager(), key(), parent);
@@ -93,13 +97,15 @@ protected:
                  return std::make_unique<DaliDiscoveryHelper>(int(dali), engine, parent);
              }}},
             {"rdm_discovery", {RdmDiscoveryHelper::StartPage, [&](QWidget* parent) {
-                 return std::make_unique<RdmDiscoveryHelper>(engine, RdmDiscoveryHelper::addressOfUniverse(int32_t(dmx)),
+                 return std::make_unique<RdmDiscoveryHelper>(engine,
+                                                             RdmDiscoveryHelper::addressOfUniverse(int32_t(dmx)),
                                                              parent);
              }}},
         };
         for (const auto& [name, helper] : helpers) {
             if (only.isEmpty() || only.contains(QString::fromUtf8(name)))
-                shoot(QStringLiteral("start_page_%1_%2").arg(QString::fromUtf8(name), state), helper.first, helper.second);
+                shoot(QStringLiteral("start_page_%1_%2").arg(QString::fromUtf8(name), state), helper.first,
+                      helper.second);
         }
     }
 
@@ -120,7 +126,8 @@ TEST_F(HelperStartPagesPicturesTest, EveryStartPageWithoutAControllerOfflineAndR
     shootAll(QStringLiteral("offline"));
     // Ready, the others go on past their first page.
     makeReady();
-    shootAll(QStringLiteral("ready"), {QStringLiteral("reload_controller_firmware"), QStringLiteral("reload_device_firmware"),
+    shootAll(QStringLiteral("ready"), {QStringLiteral("reload_controller_firmware"),
+             QStringLiteral("reload_device_firmware"),
                                        QStringLiteral("configure_remote_device"), QStringLiteral("dali_discovery"),
                                        QStringLiteral("rdm_discovery")});
 }
