@@ -374,7 +374,16 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
     m_spacePainter = std::make_unique<SpacePainter>(*this);
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
-    m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
+    m_applicationModels = std::make_unique<ZelvoApplicationModels>(ZelvoApplicationModels::Members{
+        .undoManager = m_undoManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .spaceGroupCache = m_spaceGroupCache.get(),
+        .mediaMetaData = m_mediaMetaDataProvider.get(),
+        .sceneStateMonitor = m_sceneStateMonitor.get(),
+        .flavour = &m_flavour,
+    });
     m_networkModel = std::make_unique<NetworkModel>(*m_nodeController, *m_spaceMetaData, *m_itemUnderMouse);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,

@@ -1,6 +1,5 @@
 #include "models/zelvo_application_models.h"
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
 #include "canvas/space_meta_data.h"
@@ -29,24 +28,23 @@
 #include "groups/space.h"
 #include "stations/station.h"
 
-ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
+ZelvoApplicationModels::ZelvoApplicationModels(const Members& members)
     : m_noSpaceMetaData(std::make_unique<NoSpaceMetaData>())
 {
-    // The engine's space metadata answers once it exists; it is made before the models.
-    if (SpaceMetaData* spaces = engine.spaceMetaData())
-        m_spaceMetaData = spaces;
+    if (members.spaceMetaData)
+        m_spaceMetaData = members.spaceMetaData;
     else
         m_spaceMetaData = m_noSpaceMetaData.get();
     ObjectListServices services;
-    services.undoManager = engine.undoManager();
-    services.itemUnderMouse = engine.itemUnderMouse();
+    services.undoManager = members.undoManager;
+    services.itemUnderMouse = members.itemUnderMouse;
     services.spaceMetaData = m_spaceMetaData;
-    services.mediaMetaData = engine.mediaMetaDataProvider();
+    services.mediaMetaData = members.mediaMetaData;
     m_fixtures = std::make_unique<ZelvoItemModels::Fixtures>(services);
     m_mediaClips = std::make_unique<ZelvoItemModels::MediaClips>(services);
     m_stations = std::make_unique<ZelvoItemModels::Stations>(services);
-    m_scenes = std::make_unique<SceneModel>(services, engine.sceneStateMonitor());
-    m_interactionBindings = std::make_unique<ZelvoItemModels::InteractionBindings>(engine.flavour(), services);
+    m_scenes = std::make_unique<SceneModel>(services, members.sceneStateMonitor);
+    m_interactionBindings = std::make_unique<ZelvoItemModels::InteractionBindings>(*members.flavour, services);
     m_tags = std::make_unique<TagModel>();
     m_sortedTags = std::make_unique<TagSortFilterModel>();
     m_sortedTags->setSourceModel(m_tags.get());
@@ -57,10 +55,10 @@ ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     m_fixtureModels = std::make_unique<FixtureModelModel>(services);
     m_groups = std::make_unique<ZelvoItemModels::Groups>(services);
     m_spaces = std::make_unique<SpaceModel>(services);
-    m_groupMembership = std::make_unique<GroupMembershipModel>(*engine.undoManager(), *engine.spaceGroupCache(),
-                                                               *engine.selectionManager());
+    m_groupMembership = std::make_unique<GroupMembershipModel>(*members.undoManager, *members.spaceGroupCache,
+                                                               *members.selectionManager);
     m_itemColours = std::make_unique<ZelvoItemColourModel>();
-    m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(*engine.undoManager());
+    m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(*members.undoManager);
 }
 
 ZelvoApplicationModels::~ZelvoApplicationModels() = default;

@@ -28,7 +28,14 @@ class TagModel;
 class TagSetSimulationProxyModel;
 class TagSortFilterModel;
 class SpaceMetaDataSource;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoSelectionManager;
+class ItemUnderMouse;
+class SpaceMetaData;
+class SpaceGroupCache;
+class MediaMetaDataProvider;
+class SceneStateMonitor;
+class FlavourDefinition;
 class ZelvoItemColourModel;
 class ZelvoKinetPowerSupplyModel;
 
@@ -40,8 +47,21 @@ class ZelvoKinetPowerSupplyModel;
 class ZelvoApplicationModels
 {
 public:
-    // The engine's undo manager, hovered object and media provider exist already.
-    explicit ZelvoApplicationModels(ZelvoAppEngine& engine);
+    // What the lists read and edit through; all made before the models. Without space
+    // metadata the lists show no space facts until setSpaceMetaData is called.
+    struct Members
+    {
+        UndoManager* undoManager = nullptr;
+        ZelvoSelectionManager* selectionManager = nullptr;
+        ItemUnderMouse* itemUnderMouse = nullptr;
+        SpaceMetaData* spaceMetaData = nullptr;
+        SpaceGroupCache* spaceGroupCache = nullptr;
+        MediaMetaDataProvider* mediaMetaData = nullptr;
+        SceneStateMonitor* sceneStateMonitor = nullptr;
+        const FlavourDefinition* flavour = nullptr;
+    };
+
+    explicit ZelvoApplicationModels(const Members& members);
     ~ZelvoApplicationModels();
 
     ZelvoApplicationModels(const ZelvoApplicationModels&) = delete;
