@@ -147,7 +147,7 @@ TEST_F(DaliDiscoveryEngineTest, AddressingAndClashResolutionRunToTheirEndMark)
 
 TEST_F(DaliDiscoveryEngineTest, AnInterfaceWithoutControllerIsNamedByQuestionMarks)
 {
-    auto* device = new DaliDiscoveryDeviceInterface(*engine);
+    auto* device = new DaliDiscoveryDeviceInterface(engine->nodeController(), engine->daliController());
     device->bindToInterface(99);
     EXPECT_EQ(device->deviceName(), QStringLiteral("???"));
     EXPECT_FALSE(device->isDeviceReady());

@@ -84,7 +84,7 @@ public:
     // pauses look like a silent controller.
     void createHelperEngine()
     {
-        auto* device = new DaliDiscoveryDeviceInterface(*engine);
+        auto* device = new DaliDiscoveryDeviceInterface(engine->nodeController(), engine->daliController());
         device->setClock([this] {
             if (engine->daliController()->operation() == DaliController::Idle)
                 now += 50;

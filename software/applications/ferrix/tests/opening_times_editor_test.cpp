@@ -145,7 +145,7 @@ protected:
     // Adds a period with its event as the open-period page does; the event's id.
     Archive::ObjectId addPeriod(const TimeRangeInWeek& r)
     {
-        ConfigureOpenPeriodPage page(nullptr, engine.get());
+        ConfigureOpenPeriodPage page(nullptr, *engine->undoManager(), *engine->openingTimesModel());
         page.tagSetId = setId;
         const Archive::ObjectId id = page.createOpenPeriod(r);
         QApplication::processEvents();
@@ -400,7 +400,7 @@ protected:
     void SetUp() override
     {
         OpeningTimesEditorTest::SetUp();
-        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, engine.get());
+        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, *engine->undoManager(), *engine->openingTimesModel());
         page->tagSetId = setId;
     }
     void TearDown() override

@@ -54,15 +54,14 @@ using namespace configure_outputs_helper_detail;
 
 // --- SelectProtocolHelperPage ------------------------------------------------------------------
 
-SelectProtocolHelperPage::SelectProtocolHelperPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperMenuPage(helper), m_engine(engine)
+SelectProtocolHelperPage::SelectProtocolHelperPage(HelperWidget* helper, UniverseModel& universes)
+    : HelperMenuPage(helper)
 {
     for (OutputDriverType protocol : PROTOCOLS)
         addItem({QString(), QString(), 1, QVariant::fromValue(protocol)});
-    UniverseModel* universes = engine->universeModel();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(universes, signal, this, &SelectProtocolHelperPage::updateCounts);
-    connect(universes, &QAbstractItemModel::modelReset, this, &SelectProtocolHelperPage::updateCounts);
+        connect(&universes, signal, this, &SelectProtocolHelperPage::updateCounts);
+    connect(&universes, &QAbstractItemModel::modelReset, this, &SelectProtocolHelperPage::updateCounts);
 }
 
 void SelectProtocolHelperPage::retranslateUi()
@@ -111,7 +110,7 @@ void ConfigureOutputsHelper::createPages()
         page->setButtonMask(buttons);
     };
 
-    m_protocolPage = new SelectProtocolHelperPage(this, m_engine);
+    m_protocolPage = new SelectProtocolHelperPage(this, *m_engine->universeModel());
     m_dmx = new DmxUniverseHelperPage(this, m_engine);
     m_artNet = new ArtNetUniverseHelperPage(this, m_engine);
     m_createArtNet = new CreateArtNetUniverseHelperPage(this);
@@ -120,7 +119,8 @@ void ConfigureOutputsHelper::createPages()
     m_kinetOutputs = new KinetOutputsPage(this, m_engine);
     m_createKinet = new CreateKinetOutputsPage(this);
     m_discovered = new AddDiscoveredKinetOutputsPage(this, m_engine);
-    m_discover = new DiscoverKinetOutputsPage(this, m_engine);
+    m_discover = new DiscoverKinetOutputsPage(this, m_engine->discoveredKinetPowerSupplies(),
+                                              m_engine->kinetDiscoverySearcher());
     m_library = new AddKinetOutputsFromLibraryPage(this, m_engine);
     m_properties = new ConfigureOutputPropertiesHelperPage(
         this, m_engine, m_engine->propertyModels()->configureOutputsPropertyModel());

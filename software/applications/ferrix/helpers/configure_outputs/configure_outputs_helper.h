@@ -21,6 +21,7 @@ class CreateSacnUniverseHelperPage;
 class DiscoverKinetOutputsPage;
 class KinetOutputsPage;
 class UniverseHelperPage;
+class UniverseModel;
 class ZelvoAppEngine;
 
 namespace configure_outputs_protocols {
@@ -68,7 +69,7 @@ class SelectProtocolHelperPage : public HelperMenuPage
     Q_OBJECT
 
 public:
-    explicit SelectProtocolHelperPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    SelectProtocolHelperPage(HelperWidget* helper, UniverseModel& universes);
 
     void retranslateUi() override;
     // Counts the project's universes by protocol into the descriptions.
@@ -76,9 +77,6 @@ public:
 
     // The protocols in menu order, as the output-kind table places them.
     static constexpr auto PROTOCOLS = configure_outputs_protocols::offered();
-
-private:
-    ZelvoAppEngine* m_engine;
 };
 
 // "Configure Outputs": the project's DMX, Art-Net, sACN and KiNET outputs and the output

@@ -436,8 +436,9 @@ bool AddDiscoveredKinetOutputsPage::addSelectedPowerSupplies()
 
 // --- DiscoverKinetOutputsPage --------------------------------------------------------------------
 
-DiscoverKinetOutputsPage::DiscoverKinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperProgressPage(helper), m_engine(engine), m_discovered(engine->discoveredKinetPowerSupplies())
+DiscoverKinetOutputsPage::DiscoverKinetOutputsPage(HelperWidget* helper, DiscoveredKinetPowerSupplies* discovered,
+                                                   KinetDiscoverySearcher* searcher)
+    : HelperProgressPage(helper), m_discovered(discovered), m_searcher(searcher)
 {
     setObjectName(QStringLiteral("discoverKinetOutputsPage"));
     task = [this](ProgressHandler& handler) { discover(handler); };
@@ -445,7 +446,7 @@ DiscoverKinetOutputsPage::DiscoverKinetOutputsPage(HelperWidget* helper, ZelvoAp
 
 NetworkAdapters& DiscoverKinetOutputsPage::adapters() const
 {
-    KinetDiscoverySearcher* searcher = m_engine->kinetDiscoverySearcher();
+    KinetDiscoverySearcher* searcher = m_searcher;
     if (searcher && searcher->adapters())
         return *searcher->adapters();
     return NetworkAdapters::instance();
@@ -454,7 +455,7 @@ NetworkAdapters& DiscoverKinetOutputsPage::adapters() const
 void DiscoverKinetOutputsPage::discover(ProgressHandler& handler)
 {
     // Where the scan sends is a setting, read afresh for every scan.
-    if (KinetDiscoverySearcher* searcher = m_engine->kinetDiscoverySearcher())
+    if (KinetDiscoverySearcher* searcher = m_searcher)
         searcher->setSettings(KinetSearchSettings::read(QSettings()), searcher->adapters());
     NetworkAdapters& table = adapters();
     table.refresh(true);

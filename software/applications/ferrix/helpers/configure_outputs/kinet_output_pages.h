@@ -11,6 +11,7 @@
 
 class CardButton;
 class DiscoveredKinetPowerSupplies;
+class KinetDiscoverySearcher;
 class KinetPowerSupplyLibrarySortProxy;
 class NetworkAdapters;
 class QAction;
@@ -179,7 +180,8 @@ class DiscoverKinetOutputsPage : public HelperProgressPage
     Q_OBJECT
 
 public:
-    DiscoverKinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    DiscoverKinetOutputsPage(HelperWidget* helper, DiscoveredKinetPowerSupplies* discovered,
+                             KinetDiscoverySearcher* searcher);
 
     // The adapters whose interfaces are scanned: those the engine's searcher was given,
     // else the machine's own.
@@ -193,8 +195,8 @@ private:
     void discover(ProgressHandler& handler);
     void onProgress(ProgressHandler& handler, int current, int total);
 
-    ZelvoAppEngine* m_engine;
     DiscoveredKinetPowerSupplies* m_discovered;
+    KinetDiscoverySearcher* m_searcher;
     int m_lastProgress = 0;
 };
 

@@ -19,7 +19,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_tags/translated_text.h"
 #include "core/calendar.h"
@@ -147,8 +146,8 @@ Korvel::Month DayMonthWidget::month() const
 
 // --- ConfigureTagWidget ----------------------------------------------------------------------
 
-ConfigureTagWidget::ConfigureTagWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent), m_undoManager(engine->undoManager())
+ConfigureTagWidget::ConfigureTagWidget(UndoManager* undoManager, QWidget* parent)
+    : QWidget(parent), m_undoManager(undoManager)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -228,7 +227,8 @@ void ConfigureTagWidget::focusInEvent(QFocusEvent* event)
 
 // --- AnnualEventTagWidget --------------------------------------------------------------------
 
-AnnualEventTagWidget::AnnualEventTagWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagWidget(engine, parent)
+AnnualEventTagWidget::AnnualEventTagWidget(UndoManager* undoManager, QWidget* parent)
+    : ConfigureTagWidget(undoManager, parent)
 {
     addComponents(true);
     captionLabel = new QLabel();
@@ -328,8 +328,8 @@ void AnnualEventTagWidget::onDateChanged(int day, Korvel::Month month)
 
 // --- AstroOrActualTagWidget ------------------------------------------------------------------
 
-AstroOrActualTagWidget::AstroOrActualTagWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : ConfigureTagWidget(engine, parent)
+AstroOrActualTagWidget::AstroOrActualTagWidget(UndoManager* undoManager, QWidget* parent)
+    : ConfigureTagWidget(undoManager, parent)
 {
     addComponents(true);
     timeComponent = std::make_unique<AstroOrActualTimeComponent>();
@@ -370,7 +370,7 @@ void AstroOrActualTagWidget::updateFromTag(Archive::ObjectId id)
 
 // --- CustomTagWidget -------------------------------------------------------------------------
 
-CustomTagWidget::CustomTagWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagWidget(engine, parent)
+CustomTagWidget::CustomTagWidget(UndoManager* undoManager, QWidget* parent) : ConfigureTagWidget(undoManager, parent)
 {
     addComponents(true);
     setAsDefaultButton = new QPushButton();
@@ -427,7 +427,8 @@ void CustomTagWidget::updateFromTag(Archive::ObjectId id)
 
 // --- DaysOfWeekTagWidget ---------------------------------------------------------------------
 
-DaysOfWeekTagWidget::DaysOfWeekTagWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagWidget(engine, parent)
+DaysOfWeekTagWidget::DaysOfWeekTagWidget(UndoManager* undoManager, QWidget* parent)
+    : ConfigureTagWidget(undoManager, parent)
 {
     addComponents(true);
     questionLabel = new QLabel();
@@ -518,7 +519,8 @@ void DaysOfWeekTagWidget::onDayToggled(int day, bool checked)
 
 // --- RotaryDialTagWidget ---------------------------------------------------------------------
 
-RotaryDialTagWidget::RotaryDialTagWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagWidget(engine, parent)
+RotaryDialTagWidget::RotaryDialTagWidget(UndoManager* undoManager, QWidget* parent)
+    : ConfigureTagWidget(undoManager, parent)
 {
     addComponents(false);
     m_layout->addStretch(1);

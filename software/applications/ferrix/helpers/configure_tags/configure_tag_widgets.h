@@ -22,7 +22,6 @@ class QVBoxLayout;
 class TagNameComponent;
 class TagNumberComponent;
 class UndoManager;
-class ZelvoAppEngine;
 
 // One day of the week (0 Sunday to 6 Saturday) with a check box, the name of the tag that
 // holds the day otherwise, or a warning that no tag holds it.
@@ -81,7 +80,7 @@ class ConfigureTagWidget : public QWidget
     Q_OBJECT
 
 public:
-    ConfigureTagWidget(ZelvoAppEngine* engine, QWidget* parent);
+    ConfigureTagWidget(UndoManager* undoManager, QWidget* parent);
     ~ConfigureTagWidget() override;
 
     virtual TagSet::Type tagSetType() const = 0;
@@ -122,7 +121,7 @@ class AnnualEventTagWidget : public ConfigureTagWidget
     Q_OBJECT
 
 public:
-    AnnualEventTagWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    AnnualEventTagWidget(UndoManager* undoManager, QWidget* parent = nullptr);
 
     TagSet::Type tagSetType() const override { return TagSet::Type::Season; }
     void retranslate() override;
@@ -153,7 +152,7 @@ class AstroOrActualTagWidget : public ConfigureTagWidget
     Q_OBJECT
 
 public:
-    AstroOrActualTagWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    AstroOrActualTagWidget(UndoManager* undoManager, QWidget* parent = nullptr);
     ~AstroOrActualTagWidget() override;
 
     TagSet::Type tagSetType() const override { return TagSet::Type::TwentyFourHourRhythm; }
@@ -172,7 +171,7 @@ class CustomTagWidget : public ConfigureTagWidget
     Q_OBJECT
 
 public:
-    CustomTagWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    CustomTagWidget(UndoManager* undoManager, QWidget* parent = nullptr);
 
     TagSet::Type tagSetType() const override { return TagSet::Type::Custom; }
     void retranslate() override;
@@ -199,7 +198,7 @@ class DaysOfWeekTagWidget : public ConfigureTagWidget
     Q_OBJECT
 
 public:
-    DaysOfWeekTagWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    DaysOfWeekTagWidget(UndoManager* undoManager, QWidget* parent = nullptr);
 
     TagSet::Type tagSetType() const override { return TagSet::Type::TypeOfDay; }
     void retranslate() override;
@@ -228,7 +227,7 @@ class RotaryDialTagWidget : public ConfigureTagWidget
     Q_OBJECT
 
 public:
-    RotaryDialTagWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    RotaryDialTagWidget(UndoManager* undoManager, QWidget* parent = nullptr);
 
     TagSet::Type tagSetType() const override { return TagSet::Type::RotaryDial; }
 

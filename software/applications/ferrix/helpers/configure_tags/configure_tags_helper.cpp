@@ -67,7 +67,7 @@ void ConfigureTagsHelper::createPages()
     m_tagPage = new ConfigureTagPage(this, m_engine);
     addPage(ConfigureTag, m_tagPage);
     m_tagPage->setButtonMask(finishAndCancel());
-    m_openPeriodPage = new ConfigureOpenPeriodPage(this, m_engine);
+    m_openPeriodPage = new ConfigureOpenPeriodPage(this, *m_engine->undoManager(), *m_engine->openingTimesModel());
     addPage(ConfigureOpenPeriod, m_openPeriodPage);
     m_openPeriodPage->setButtonMask(finishAndCancel());
 }

@@ -214,15 +214,15 @@ ConfigureTagPage::ConfigureTagPage(HelperWidget* helper, ZelvoAppEngine* engine)
 void ConfigureTagPage::buildKindWidgets()
 {
     m_title = new ZelvoTitleLabel();
-    auto* annual = new AnnualEventTagWidget(m_engine);
+    auto* annual = new AnnualEventTagWidget(m_engine->undoManager());
     connect(annual, &ConfigureTagWidget::validityChanged, this, &HelperPage::validityChanged);
     m_stack = new QStackedWidget();
-    auto* custom = new CustomTagWidget(m_engine);
+    auto* custom = new CustomTagWidget(m_engine->undoManager());
     addKindWidget(custom);
-    addKindWidget(new AstroOrActualTagWidget(m_engine));
-    addKindWidget(new DaysOfWeekTagWidget(m_engine));
+    addKindWidget(new AstroOrActualTagWidget(m_engine->undoManager()));
+    addKindWidget(new DaysOfWeekTagWidget(m_engine->undoManager()));
     addKindWidget(annual);
-    addKindWidget(new RotaryDialTagWidget(m_engine));
+    addKindWidget(new RotaryDialTagWidget(m_engine->undoManager()));
     connect(custom, &CustomTagWidget::setAsDefault, this, &ConfigureTagPage::onSetAsDefault);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,6 @@
 #include <QtGui/QAction>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "core/progress_handler.h"
@@ -28,12 +27,13 @@ DaliDiscoveryDeviceInterface::Clock steadyClock()
 
 } // namespace
 
-DaliDiscoveryDeviceInterface::DaliDiscoveryDeviceInterface(ZelvoAppEngine& engine, QObject* parent)
+DaliDiscoveryDeviceInterface::DaliDiscoveryDeviceInterface(NodeController* nodeController,
+                                                           DaliController* daliController, QObject* parent)
     : AbstractDaliDiscoveryDeviceInterface(parent)
-    , m_watcher(engine.nodeController())
-    , m_dali(engine.daliController())
+    , m_watcher(nodeController)
+    , m_dali(daliController)
     , m_buffer(new ChannelHighlightBuffer(DaliBallastModel::SLOT_COUNT, this))
-    , m_highlighter(new DaliBallastHighlighter(m_buffer, engine.nodeController(), this))
+    , m_highlighter(new DaliBallastHighlighter(m_buffer, nodeController, this))
     , m_clock(steadyClock())
 {
     connect(m_dali, &DaliController::onlineStateChanged, this,

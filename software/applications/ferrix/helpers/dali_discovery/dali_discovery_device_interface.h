@@ -13,8 +13,8 @@
 class ChannelHighlightBuffer;
 class DaliBallastHighlighter;
 class DaliBallastModel;
+class NodeController;
 class ProgressHandler;
-class ZelvoAppEngine;
 
 // Sets of short addresses: bit n is short address n (0-63).
 using DaliAddressSet = uint64_t;
@@ -70,7 +70,8 @@ public:
     static constexpr uint64_t SEARCH_STEPS = 192;
     static constexpr uint64_t OPERATION_STEPS = DaliController::PROGRESS_TOTAL;
 
-    explicit DaliDiscoveryDeviceInterface(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    DaliDiscoveryDeviceInterface(NodeController* nodeController, DaliController* daliController,
+                                 QObject* parent = nullptr);
     ~DaliDiscoveryDeviceInterface() override;
 
     void bindToInterface(int interfaceId);

@@ -116,7 +116,7 @@ DaliDiscoveryHelper::DaliDiscoveryHelper(int universeId, ZelvoAppEngine& engine,
     int interfaceId = -1;
     if (const auto universe = Archive::get<Universe>(m_universe))
         interfaceId = int(universe->address().value());
-    m_device = new DaliDiscoveryDeviceInterface(engine);
+    m_device = new DaliDiscoveryDeviceInterface(engine.nodeController(), engine.daliController());
     m_device->bindToInterface(interfaceId);
     m_engine = new DaliDiscoveryHelperEngine(engine, m_universe, m_device);
 

@@ -9,7 +9,6 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "core/calendar.h"
 #include "core/calendar_texts.h"
@@ -76,8 +75,9 @@ int DaySelect::day() const
 
 // --- ConfigureOpenPeriodWidget -----------------------------------------------------------------
 
-ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget<QWidget, Ui::NoForm>(parent), m_engine(engine)
+ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(UndoManager& undoManager, OpeningTimesModel& openingTimes,
+                                                     QWidget* parent)
+    : TranslatableWidget<QWidget, Ui::NoForm>(parent), m_undoManager(undoManager), m_openingTimes(openingTimes)
 {
     opensLabel = rightAlignedLabel(new QLabel());
     startTimeLabel = new QLabel();
@@ -124,7 +124,7 @@ ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(ZelvoAppEngine* engine, QWi
     connect(startTime, &QTimeEdit::timeChanged, this, &ConfigureOpenPeriodWidget::onStartTimeChanged);
     connect(endDay, &QComboBox::currentIndexChanged, this, &ConfigureOpenPeriodWidget::onEndChanged);
     connect(endTime, &QTimeEdit::timeChanged, this, &ConfigureOpenPeriodWidget::onEndChanged);
-    connect(engine->openingTimesModel(), &OpeningTimesModel::itemsChanged, this,
+    connect(&openingTimes, &OpeningTimesModel::itemsChanged, this,
             &ConfigureOpenPeriodWidget::onModelChanged);
 }
 
@@ -141,7 +141,7 @@ void ConfigureOpenPeriodWidget::retranslate()
 
 void ConfigureOpenPeriodWidget::setOpenPeriod(Archive::ObjectId eventId)
 {
-    const auto item = m_engine->openingTimesModel()->findItem(int32_t(eventId));
+    const auto item = m_openingTimes.findItem(int32_t(eventId));
     if (!item)
         return;
     currentEventInstance = item;
@@ -182,7 +182,7 @@ void ConfigureOpenPeriodWidget::loadEditors()
     if (!currentEventInstance)
         return;
     // The model rebuilds its items on every change, so the period is read afresh.
-    const auto item = m_engine->openingTimesModel()->findItem(currentEventInstance->eventId);
+    const auto item = m_openingTimes.findItem(currentEventInstance->eventId);
     if (!item)
         return;
     currentEventInstance = item;
@@ -214,7 +214,7 @@ void ConfigureOpenPeriodWidget::onStartDayChanged()
     if (!currentEventInstance)
         return;
     const int32_t id = currentEventInstance->eventId;
-    UndoManager* undo = m_engine->undoManager();
+    UndoManager* undo = &m_undoManager;
     if (isSameDayMode())
         undo->push(new MoveOpenPeriodCommand(id, startDay->day(), startTime->time(), int32_t(tagSetId)));
     else
@@ -225,7 +225,7 @@ void ConfigureOpenPeriodWidget::onStartTimeChanged()
 {
     if (!currentEventInstance)
         return;
-    m_engine->undoManager()->push(new SetOpenPeriodStartCommand(currentEventInstance->eventId, startDay->day(),
+    m_undoManager.push(new SetOpenPeriodStartCommand(currentEventInstance->eventId, startDay->day(),
                                                                 startTime->time(), int32_t(tagSetId)));
 }
 
@@ -243,17 +243,18 @@ void ConfigureOpenPeriodWidget::onEndChanged()
 {
     if (!currentEventInstance)
         return;
-    m_engine->undoManager()->push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, closingDay(),
+    m_undoManager.push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, closingDay(),
                                                               endTime->time(), int32_t(tagSetId)));
 }
 
 // --- ConfigureOpenPeriodPage -------------------------------------------------------------------
 
-ConfigureOpenPeriodPage::ConfigureOpenPeriodPage(HelperWidget* parent, ZelvoAppEngine* engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+ConfigureOpenPeriodPage::ConfigureOpenPeriodPage(HelperWidget* parent, UndoManager& undoManager,
+                                                 OpeningTimesModel& openingTimes)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), parent)
 {
     m_title = new ZelvoTitleLabel();
-    m_widget = new ConfigureOpenPeriodWidget(engine);
+    m_widget = new ConfigureOpenPeriodWidget(undoManager, openingTimes);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);

@@ -11,12 +11,13 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/util/helper/helper_page.h"
 
+class OpeningTimesModel;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QStackedWidget;
 class QTimeEdit;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoTitleLabel;
 
 // A weekday chooser, Monday first and Sunday last; each item's data is the weekday
@@ -44,7 +45,7 @@ class ConfigureOpenPeriodWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    explicit ConfigureOpenPeriodWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ConfigureOpenPeriodWidget(UndoManager& undoManager, OpeningTimesModel& openingTimes, QWidget* parent = nullptr);
 
     void retranslateUi() override { retranslate(); }
     void retranslate();
@@ -85,7 +86,8 @@ private:
     // The weekday the period closes on as the editors give it.
     int closingDay() const;
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
+    OpeningTimesModel& m_openingTimes;
     QGridLayout* m_grid = nullptr;
 };
 
@@ -95,7 +97,7 @@ class ConfigureOpenPeriodPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureOpenPeriodPage(HelperWidget* parent, ZelvoAppEngine* engine);
+    ConfigureOpenPeriodPage(HelperWidget* parent, UndoManager& undoManager, OpeningTimesModel& openingTimes);
 
     // Adds the period to the set tagSetId with its scheduled event, in one commit; the
     // event's id, or -1 when it could not be made (reported through the error hooks).
@@ -120,7 +122,6 @@ public:
 private:
     void updateTitle();
 
-    ZelvoAppEngine* m_engine;
     ZelvoTitleLabel* m_title = nullptr;
     ConfigureOpenPeriodWidget* m_widget = nullptr;
 };
