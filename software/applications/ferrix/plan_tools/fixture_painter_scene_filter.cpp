@@ -4,7 +4,6 @@
 #include <QtWidgets/QGraphicsSceneDragDropEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -19,9 +18,11 @@ Qt::DropAction painterDropActionOf(int action)
 
 } // namespace
 
-FixturePainterSceneFilter::FixturePainterSceneFilter(FixturePainter* painter, PlanScene* scene, QObject* parent)
+FixturePainterSceneFilter::FixturePainterSceneFilter(FixturePainter* painter, ZelvoStateMachine& stateMachine,
+                                                     PlanScene* scene, QObject* parent)
     : QObject(parent)
     , m_painter(painter)
+    , m_stateMachine(stateMachine)
     , m_scene(scene)
 {
     scene->installEventFilter(this);
@@ -35,7 +36,7 @@ FixturePainterSceneFilter::~FixturePainterSceneFilter()
 
 bool FixturePainterSceneFilter::isPainting() const
 {
-    const FixturePainterState* state = m_painter->engine()->stateMachine()->fixturePainter();
+    const FixturePainterState* state = m_stateMachine.fixturePainter();
     return m_painter->policy() && state && state->active();
 }
 

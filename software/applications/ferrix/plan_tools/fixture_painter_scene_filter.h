@@ -7,6 +7,7 @@ class FixturePainter;
 class PlanScene;
 class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
+class ZelvoStateMachine;
 
 // Hands a plan scene's drag-and-drop events, and its pointer events while the painter
 // mode lasts, to the fixture painter, as the canvas does: a drag move tracks the pointer
@@ -19,7 +20,9 @@ class QGraphicsSceneMouseEvent;
 class FixturePainterSceneFilter : public QObject
 {
 public:
-    FixturePainterSceneFilter(FixturePainter* painter, PlanScene* scene, QObject* parent = nullptr);
+    // The state machine tells whether the fixture painter mode runs.
+    FixturePainterSceneFilter(FixturePainter* painter, ZelvoStateMachine& stateMachine, PlanScene* scene,
+                              QObject* parent = nullptr);
     ~FixturePainterSceneFilter() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +34,7 @@ private:
     void showDropCursor();
 
     FixturePainter* m_painter;
+    ZelvoStateMachine& m_stateMachine;
     QPointer<PlanScene> m_scene;
     bool m_forbiddenCursor = false;
 };

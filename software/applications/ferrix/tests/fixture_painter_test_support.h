@@ -169,7 +169,7 @@ protected:
         scene->setBackgroundColour(QApplication::palette().color(QPalette::Base));
         canvasItems = std::make_unique<TestCanvasItems>(*scene, *engine->geometryCache(), *painter);
         painter->setCanvas(scene.get(), canvasItems.get());
-        filter = std::make_unique<FixturePainterSceneFilter>(painter, scene.get());
+        filter = std::make_unique<FixturePainterSceneFilter>(painter, *engine->stateMachine(), scene.get());
         view = std::make_unique<QGraphicsView>(scene.get());
         view->setFrameShape(QFrame::NoFrame);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

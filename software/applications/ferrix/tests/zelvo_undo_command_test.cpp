@@ -5,13 +5,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QUndoStack>
 
-#include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
 #include "commands/object_created_event.h"
 #include "commands/zelvo_undo_command.h"
 #include "framebuilding/timeline_builder.h"
+#include "helper_context_test_support.h"
 #include "groups/group.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/selection_manager.h"
@@ -30,12 +29,6 @@ SelectionManager::Bits selectionBits(const bitvector& ids)
     for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
         bits.set(id);
     return bits;
-}
-
-const FlavourDefinition& unreadFlavour()
-{
-    static const OrvaneFlavourDefinition flavour;
-    return flavour;
 }
 
 // Counts the ObjectCreatedEvents delivered to the application object and keeps the last.
@@ -80,8 +73,9 @@ public:
 class CreateGroupsCommand : public ZelvoUndoCommand
 {
 public:
-    CreateGroupsCommand(ZelvoAppEngine& engine, SelectionManager& selection, int count, bool failFirstRun = false)
-        : ZelvoUndoCommand(QStringLiteral("Create Groups"), engine.editingContext()),
+    CreateGroupsCommand(const EditingContext& editing, SelectionManager& selection, int count,
+                        bool failFirstRun = false)
+        : ZelvoUndoCommand(QStringLiteral("Create Groups"), editing),
           m_selection(selection),
           m_count(count),
           m_failFirstRun(failFirstRun)
@@ -142,7 +136,6 @@ protected:
         UsageTracker::claimNumber(GROUPS, 1, false, -1);
         context.commit();
         selection.selectObject(GROUPS, 0, SelectionManager::Select);
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
     }
 
     bitvector selectedGroups() const { return appengine_test::selectedIds(selection, GROUPS, GROUP_BITS); }
@@ -152,14 +145,14 @@ protected:
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
     SelectionManager selection{{{GROUPS, GROUP_BITS}}};
-    std::unique_ptr<ZelvoAppEngine> engine;
+    helper_context_test::EditingContextFixture editing;
     UndoManager undo;
     CreatedEvents events;
 };
 
 TEST_F(ZelvoUndoCommandTest, TheFirstRunSelectsAndAnnouncesTheCreatedObjectsLaterRunsDoNot)
 {
-    auto* command = new CreateGroupsCommand(*engine, selection, 2);
+    auto* command = new CreateGroupsCommand(editing.editing, selection, 2);
     ASSERT_TRUE(undo.push(command));
     const bitvector created = command->created;
     ASSERT_EQ(created.count(), 2u);
@@ -187,7 +180,7 @@ TEST_F(ZelvoUndoCommandTest, TheFirstRunSelectsAndAnnouncesTheCreatedObjectsLate
 
 TEST_F(ZelvoUndoCommandTest, ACommandWhoseFirstRunFailsNeverStaysOnTheStack)
 {
-    auto* command = new CreateGroupsCommand(*engine, selection, 1, true);
+    auto* command = new CreateGroupsCommand(editing.editing, selection, 1, true);
     EXPECT_FALSE(undo.push(command));
     EXPECT_EQ(undo.baseStack()->count(), 0);
     EXPECT_EQ(Archive::objectCount(GROUPS), 1) << "the aborted context stored nothing";
