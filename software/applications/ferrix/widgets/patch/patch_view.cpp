@@ -102,7 +102,7 @@ PatchView::PatchView(ZelvoAppEngine* engine, QWidget* parent)
     , m_newFixturePainter(engine, &m_layout, &m_viewContext, &m_selectionHandler)
     , m_existingFixturePainter(engine, &m_layout, &m_viewContext, &m_selectionHandler)
     , m_dragHandler(engine, &m_layout, &m_viewContext, &m_selectionHandler)
-    , m_renderer(engine, &m_selectionHandler, &m_layout, &m_viewContext)
+    , m_renderer(*engine->patchModel(), *engine->itemUnderMouse(), &m_selectionHandler, &m_layout, &m_viewContext)
     , m_activeHandler(&m_selectionHandler)
 {
     m_selectAllAction->setEnabled(false);

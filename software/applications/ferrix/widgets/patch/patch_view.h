@@ -23,6 +23,7 @@
 
 class AutoScrollController;
 class IdChangeSet;
+class ItemUnderMouse;
 class LiveOutputManager;
 class PatchIndex;
 class QAction;
@@ -335,7 +336,9 @@ public:
     class Renderer
     {
     public:
-        Renderer(ZelvoAppEngine* engine, SelectionHandler* selection, PatchLayout* layout, ViewContext* context);
+        // The patch and the hover are not owned.
+        Renderer(const PatchModel& patch, const ItemUnderMouse& hover, SelectionHandler* selection,
+                 PatchLayout* layout, ViewContext* context);
 
         void rebuild();
         void paletteChanged();
@@ -389,7 +392,8 @@ public:
 
         AbstractPainter* m_activePainter = nullptr;
         PatchRecordDragHandler* m_activeDragHandler = nullptr;
-        ZelvoAppEngine* m_engine;
+        const PatchModel& m_patch;
+        const ItemUnderMouse& m_hover;
         SelectionHandler* m_selection;
         PatchLayout* m_layout;
         ViewContext* m_context;

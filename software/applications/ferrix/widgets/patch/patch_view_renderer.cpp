@@ -5,7 +5,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/item_under_mouse.h"
 #include "core/bit_range.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -30,9 +29,10 @@ bool anyInRange(const bitvector& bits, uint32_t start, uint32_t count)
 
 using namespace patch_view_renderer_detail;
 
-PatchView::Renderer::Renderer(ZelvoAppEngine* engine, SelectionHandler* selection, PatchLayout* layout,
-                              ViewContext* context)
-    : m_engine(engine)
+PatchView::Renderer::Renderer(const PatchModel& patch, const ItemUnderMouse& hover, SelectionHandler* selection,
+                              PatchLayout* layout, ViewContext* context)
+    : m_patch(patch)
+    , m_hover(hover)
     , m_selection(selection)
     , m_layout(layout)
     , m_context(context)
@@ -118,7 +118,7 @@ void PatchView::Renderer::paint(QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-m_context->scrollOffset);
-    for (const PatchModel::Record& record : m_engine->patchModel()->records())
+    for (const PatchModel::Record& record : m_patch.records())
         drawRecord(painter, record, recordFlags(record, disabled));
     if (m_activePainter && m_activePainter->highlightShown()) {
         for (const PatchModel::Record& record : m_activePainter->previewRecords())
@@ -168,7 +168,7 @@ int PatchView::Renderer::recordFlags(const PatchModel::Record& record, bool disa
     int flags = disabled ? Disabled : 0;
     if (m_activeDragHandler && m_activeDragHandler->isDragged(record))
         flags |= m_activeDragHandler->dropAction() == Qt::MoveAction ? DragSource | Ghost : DragSource;
-    else if (m_engine->itemUnderMouse()->isFixtureHovered(record.fixture))
+    else if (m_hover.isFixtureHovered(record.fixture))
         flags |= Hovered;
     return flags;
 }
