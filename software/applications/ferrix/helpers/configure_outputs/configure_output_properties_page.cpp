@@ -11,7 +11,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
 #include "korvel_widgets/input/show_more_combo_box.h"
@@ -73,10 +72,8 @@ using namespace configure_output_properties_detail;
 
 // --- ConfigureOutputsPropertyWidget -------------------------------------------------------
 
-ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(ZelvoAppEngine* engine, HelperPage* page,
-                                                               QWidget* parent)
+ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page, QWidget* parent)
     : TranslatableWidget(parent)
-    , m_engine(engine)
     , m_page(page)
     , m_title(new ZelvoTitleLabel())
     , m_refreshRateLabel(new QLabel())
@@ -350,12 +347,12 @@ void ConfigureOutputsPropertyWidget::onMirrorToggled(bool on)
 // --- ConfigureOutputPropertiesHelperPage --------------------------------------------------------
 
 ConfigureOutputPropertiesHelperPage::ConfigureOutputPropertiesHelperPage(HelperWidget* helper,
-                                                                         ZelvoAppEngine* engine,
+                                                                         UndoManager& undoManager,
                                                                          ConfigureOutputsPropertyModel* propertyModel)
-    : HelperPage(std::make_unique<HelperUndoManager>(*engine), helper)
+    : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper)
     , m_model(propertyModel)
     , m_scrollArea(new SemiScrollArea(Qt::Vertical))
-    , m_widget(new ConfigureOutputsPropertyWidget(engine, this))
+    , m_widget(new ConfigureOutputsPropertyWidget(this))
 {
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidget(m_widget);

@@ -12,7 +12,7 @@ class QLineEdit;
 class QSpinBox;
 class SemiScrollArea;
 class SwitchControl;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoSegmentedControl;
 class ZelvoTitleLabel;
 
@@ -24,7 +24,7 @@ class ConfigureOutputsPropertyWidget : public TranslatableWidget<AbstractPropert
     Q_OBJECT
 
 public:
-    ConfigureOutputsPropertyWidget(ZelvoAppEngine* engine, HelperPage* page, QWidget* parent = nullptr);
+    explicit ConfigureOutputsPropertyWidget(HelperPage* page, QWidget* parent = nullptr);
     ~ConfigureOutputsPropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -53,7 +53,6 @@ private:
     void showGroupsOf(OutputDriverType protocol);
     void onMirrorToggled(bool on);
 
-    ZelvoAppEngine* m_engine;
     HelperPage* m_page;
     OutputDriverType m_protocol = OutputDriverType::Dmx;
     ZelvoTitleLabel* m_title;
@@ -95,7 +94,7 @@ class ConfigureOutputPropertiesHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureOutputPropertiesHelperPage(HelperWidget* helper, ZelvoAppEngine* engine,
+    ConfigureOutputPropertiesHelperPage(HelperWidget* helper, UndoManager& undoManager,
                                         ConfigureOutputsPropertyModel* propertyModel);
     ~ConfigureOutputPropertiesHelperPage() override;
 

@@ -123,7 +123,7 @@ void ConfigureOutputsHelper::createPages()
                                               m_engine->kinetDiscoverySearcher());
     m_library = new AddKinetOutputsFromLibraryPage(this, m_engine);
     m_properties = new ConfigureOutputPropertiesHelperPage(
-        this, m_engine, m_engine->propertyModels()->configureOutputsPropertyModel());
+        this, *m_engine->undoManager(), m_engine->propertyModels()->configureOutputsPropertyModel());
 
     add(SelectProtocol, m_protocolPage, finishCancel);
     add(DmxUniverses, m_dmx, backFinishCancel);
