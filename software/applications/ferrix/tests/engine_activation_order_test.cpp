@@ -323,9 +323,16 @@ TEST_F(EngineActivationOrderTest, MembersActivateInTheirOrderAndKeepTheirWiring)
     expectSameLines(
         built.lines(),
         expectedLines(engine_activation_order::WIRING_BUILT, std::size(engine_activation_order::WIRING_BUILT)));
-    expectSameLines(
-        active.lines(),
-        expectedLines(engine_activation_order::WIRING_ACTIVE, std::size(engine_activation_order::WIRING_ACTIVE)));
+    // With a project active, the same connections and the few the project adds.
+    QStringList removed = built.lines();
+    QStringList added;
+    for (const QString& line : active.lines()) {
+        if (!removed.removeOne(line))
+            added.append(line);
+    }
+    EXPECT_TRUE(removed.isEmpty()) << removed.join(QStringLiteral("\n")).toStdString();
+    expectSameLines(added, expectedLines(engine_activation_order::WIRING_ADDED_BY_ACTIVATION,
+                                         std::size(engine_activation_order::WIRING_ADDED_BY_ACTIVATION)));
 }
 
 } // namespace
