@@ -66,6 +66,19 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
     ASSERT_TRUE(comms_test::waitFor([&] { return page->isValid(); }, 10000));
 }
 
+// A universe on an interface that neither the controller nor a remote device carries has
+// no controller key, so there is no type name to put in the sentence either.
+TEST_F(DaliDiscoveryPagesTest, AnInterfaceNothingCarriesNamesTheControllerItLacks)
+{
+    DaliDiscoveryDeviceInterface device(*engine);
+    device.bindToInterface(INTERFACE_ID + 1);
+    ASSERT_TRUE(device.nodeWatcher()->nodeKey().isNull());
+    DaliDiscoveryStartPage page(&host, device, engine->flavour().rotaryDialProperties());
+    EXPECT_FALSE(page.isValid());
+    EXPECT_EQ(title(page), QStringLiteral("DALI discovery cannot be started."));
+    EXPECT_EQ(subtitle(page), QStringLiteral("This DALI interface is not on a Vantix Control."));
+}
+
 TEST_F(DaliDiscoveryPagesTest, AControllerThatIsNotFoundKeepsDiscoveryOffAndTheActionsSaySo)
 {
     moveControllerTo(QStringLiteral("ELSEWHERE"));

@@ -6,9 +6,11 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "core/progress_handler.h"
+#include "device_types/device_model.h"
 #include "dali_ballast_address_page.h"
 #include "dali_ballast_type_pages.h"
 #include "dali_discovery_device_interface.h"
@@ -62,8 +64,16 @@ QString DaliDiscoveryStartPage::subtitle() const
 {
     const NodeWatcher& watcher = *m_device.nodeWatcher();
     const QString name = watcher.displayName();
-    if (watcher.nodeKey().identifier().isEmpty())
-        return tr("There is no %1 assigned to the project.").arg(watcher.typeName());
+    if (watcher.nodeKey().identifier().isEmpty()) {
+        if (const QString type = watcher.typeName(); !type.isEmpty())
+            return tr("There is no %1 assigned to the project.").arg(type);
+        // No controller carries the universe's interface, so the key names no type either:
+        // what is missing is the controller the interface must be on.
+        const QString controller = QString::fromLatin1(ZelvoGui::CONTROLLER_PRODUCT_NAME);
+        return (nameTakesAn(controller) ? tr("This DALI interface is not on an %1.")
+                                        : tr("This DALI interface is not on a %1."))
+            .arg(controller);
+    }
     if (!watcher.isFound())
         return tr("%1 is not online.").arg(name);
     if (!watcher.isOnLocalNetwork())

@@ -55,7 +55,10 @@ inline bool isSelected(Archive::ArrayId array, Archive::ObjectId id)
 inline bool selectOnNetworkTab(Archive::ArrayId array, Archive::ObjectId id)
 {
     engine().contextManager()->setContext(ZelvoContext::Network);
-    helper_gui_driver::window().show();
+    // Active too, not only shown: a test that showed a window of its own and closed it leaves
+    // no window active, and the keys typed into a helper's fields would then reach nothing.
+    if (!kit_test::showActive(&helper_gui_driver::window()))
+        return false;
     helper_gui_driver::showWindowForPictures();
     helper_gui_driver::deliverPosted();
     NetworkContextWidget* network = helper_gui_driver::window().contextWidget()->selectionContext()->networkContext();
