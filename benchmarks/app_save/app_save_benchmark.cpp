@@ -1,4 +1,4 @@
-// Speed of Save as the user meets it in the main window: the application's own save, with
+// Speed of Save and Open as the user meets them in the main window: the application's own save, with
 // its pre-save edits (provenance, file name, swatches, resources), the database's files,
 // the backup beside the project file, the header and the packing, on the application
 // object made as its tests make it (offscreen, off every network).
@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMessageBox>
@@ -208,6 +210,49 @@ void BM_AppSaveAfterOneEdit(benchmark::State& state)
     state.counters["file_MB"] = double(saves.fileBytes()) / 1e6;
 }
 BENCHMARK(BM_AppSaveAfterOneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// File > Open of the saved large project, the way the user opens it: the application's
+// Open (the file dialog answered with the file), which unpacks the project file into a
+// working folder, loads the database and activates the project. Each run starts with no
+// project open, so that no working folder of an earlier open is reused.
+void BM_AppOpenLargeProject(benchmark::State& state)
+{
+    QString path;
+    {
+        ScriptedSave saves;
+        if (!saves.newLargeProject() || !saves.save(state))
+            return;
+        path = app().projectFilePath();
+        // The file outlives the folder the save wrote it to.
+        const QString kept = QDir::tempPath() + QStringLiteral("/app_open_benchmark_%1.vnproj").arg(QCoreApplication::applicationPid());
+        QFile::remove(kept);
+        if (!QFile::copy(path, kept)) {
+            state.SkipWithError("the saved file could not be kept");
+            return;
+        }
+        path = kept;
+    }
+    QStringList messages;
+    Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });
+    Korvel::setMessageBoxRunner([&messages](QMessageBox& box) { messages.append(box.text()); });
+    for (auto _ : state) {
+        if (!app().onOpenProject() || !messages.isEmpty()) {
+            state.SkipWithError(messages.isEmpty() ? "open failed" : qPrintable(messages.join(QLatin1Char('\n'))));
+            break;
+        }
+        state.PauseTiming();
+        if (countOf(StaticScene::ARRAY_ID) != size_t(kScenes))
+            state.SkipWithError("the opened project lacks scenes");
+        app().setProjectModified(false);
+        app().canCloseProject();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    Korvel::setFileDialogRunner({});
+    Korvel::setMessageBoxRunner({});
+    QFile::remove(path);
+}
+BENCHMARK(BM_AppOpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace app_save_benchmark
 
