@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLocale>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 
 #include "core/progress_handler.h"
 #include "io/copied_ranges.h"
@@ -862,47 +865,89 @@ bool FileArchive::extractAll(const QString& folder)
     if (progress)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
-    if (!checkEntries(folder))
-        return false;
-    const bool ok = extractEntries(folder, progress, true);
+    const bool ok = unpackThroughScratch(folder, progress);
     if (ok && m_memberCache && m_state->gunzip)
         m_memberCache->replace(m_state->gunzip->takeMembers());
     return ok;
 }
 
-bool FileArchive::checkEntries(const QString& folder)
+namespace file_archive_detail {
+
+// Moves what the scratch folder from holds into the folder to: files replace files of
+// their name, folders are merged into folders of their name (taking the folder's modes
+// where the archive named the folder). A link already in the target folder is replaced,
+// never followed.
+bool moveEntries(const QString& from, const QString& to, const QString& relative, const QSet<QString>& namedFolders)
 {
-    // Only a device that can go back to the archive's start can be read twice.
-    QIODevice* device = m_state->device;
-    if (!device || device->isSequential())
-        return true;
-    const auto restart = [&](bool keepMembers) {
-        archive_read_free(m_handle);
-        m_handle = nullptr;
-        m_state->gunzip.reset();
-        m_state->bytesRead = 0;
-        if (!device->seek(m_state->startPosition)) {
-            file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString destination = to + QLatin1Char('/') + entry.fileName();
+        const QString entryRelative =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(destination);
+        if (entry.isDir() && existing.isDir() && !existing.isSymLink()) {
+            if (!moveEntries(entry.filePath(), destination, entryRelative, namedFolders))
+                return false;
+            if (namedFolders.contains(entryRelative))
+                QFile::setPermissions(destination, entry.permissions());
+            continue;
+        }
+        if (::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(destination).constData()) != 0) {
+            const int error = errno;
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create %1: %2").arg(destination, QString::fromLocal8Bit(std::strerror(error))),
+                         unwritableReason());
             return false;
         }
-        return openForReading(keepMembers);
-    };
-    // Every name, kind and limit is checked without writing anything, so that an archive
-    // that is refused leaves nothing to create or remove: an archive past the entry limit
-    // is refused at the limit's entry, not after the limit's worth of files. Unpacking
-    // checks all again, in case the file changed in between.
-    if (!restart(false))
-        return false;
-    const bool ok = extractEntries(folder, nullptr, false);
-    const int error = lastError();
-    const QString text = lastErrorText();
-    const QString reason = lastErrorReason();
-    const bool reopened = restart(m_memberCache != nullptr);
-    if (!ok) {
-        file_archive_detail::setLastError(error, text, reason);
+    }
+    return true;
+}
+
+} // namespace file_archive_detail
+
+bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress)
+{
+    using file_archive_detail::translated;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    // The outermost folder this run creates, removed again when the archive is refused.
+    QString created;
+    for (QString path = root; !QFileInfo::exists(path);) {
+        created = path;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    if (!QDir().mkpath(root)) {
+        file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
+                                          file_archive_detail::unwritableReason());
         return false;
     }
-    return reopened;
+    // Every entry is checked as it is read and written into a scratch folder inside the
+    // target, one pass over the archive; only an archive whose every entry passed (and
+    // whose data end whole) is moved into place, by renames within the folder. A refused
+    // archive leaves nothing behind: the scratch folder goes with all it holds.
+    QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
+    bool ok = scratch.isValid();
+    if (!ok)
+        file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
+                                          file_archive_detail::unwritableReason());
+    QSet<QString> namedFolders;
+    ok = ok && extractEntries(root, scratch.path(), progress, namedFolders);
+    if (ok) {
+        const int error = lastError();
+        ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);
+        if (ok)
+            file_archive_detail::setLastError(error);
+    }
+    if (scratch.isValid())
+        scratch.remove();
+    if (!ok && !created.isEmpty()) {
+        // Keeps the failure's texts: removing sets none.
+        QDir(created).removeRecursively();
+    }
+    return ok;
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -918,15 +963,15 @@ bool FileArchive::extractFile(const QString& folder, const QString& archiveFileP
         file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
         return false;
     }
-    const bool ok = archive.checkEntries(folder) && archive.extractEntries(folder, nullptr, true);
+    const bool ok = archive.unpackThroughScratch(folder, nullptr);
     archive.close();
     return ok;
 }
 
-bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progress, bool write)
+bool FileArchive::extractEntries(const QString& root, const QString& scratch, ProgressHandler* progress,
+                                 QSet<QString>& namedFolders)
 {
     using file_archive_detail::translated;
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     int64_t entryCount = 0;
     int64_t unpackedBytes = 0;
     for (;;) {
@@ -989,31 +1034,40 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             return false;
         }
 
+        // Checked against the target folder, written into the scratch folder.
+        const QString relative = target.mid(root.size() + 1);
+        const QString written = relative.isEmpty() ? scratch : scratch + QLatin1Char('/') + relative;
         const auto fileType = archive_entry_filetype(entry);
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
-        if (fileType == AE_IFDIR && !write)
-            continue;
         if (fileType == AE_IFDIR) {
-            if (!QDir().mkpath(target)) {
+            if (!relative.isEmpty())
+                namedFolders.insert(relative);
+            if (!QDir().mkpath(written)) {
                 file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), file_archive_detail::unwritableReason());
                 return false;
             }
             // The owner keeps full access so that the folder can be filled and removed.
-            QFile::setPermissions(target, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
+            QFile::setPermissions(written, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
             continue;
         }
+        if (relative.isEmpty()) {
+            // A file that would take the target folder's own place.
+            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
+                                              file_archive_detail::unwritableReason());
+            return false;
+        }
 
-        const QString parent = QFileInfo(target).absolutePath();
-        const bool parentExisted = !write || QFileInfo(parent).isDir();
-        if (write && !QDir().mkpath(parent)) {
+        const QString parent = QFileInfo(written).absolutePath();
+        const bool parentExisted = QFileInfo(parent).isDir();
+        if (!QDir().mkpath(parent)) {
             file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), file_archive_detail::unwritableReason());
             return false;
         }
         // A folder the archive names no entry for is made as a private one would be.
         if (!parentExisted)
             QFile::setPermissions(parent, file_archive_detail::permissionsOf((0755 & m_state->folderMask) | 0700));
-        QFile file(target);
-        if (write && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile file(written);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
@@ -1034,10 +1088,8 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
                 || unpackedBytes + growth > m_state->maxUnpackedBytes) {
-                if (write) {
-                    file.close();
-                    file.remove();
-                }
+                file.close();
+                file.remove();
                 file_archive_detail::setLastError(
                     TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes),
                     translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxUnpackedBytes)));
@@ -1046,10 +1098,8 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             const int64_t unpacked = unpackedBytes + growth;
             if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
                 && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
-                if (write) {
-                    file.close();
-                    file.remove();
-                }
+                file.close();
+                file.remove();
                 file_archive_detail::setLastError(
                     TooLarge,
                     translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data")
@@ -1060,8 +1110,6 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             }
             unpackedBytes += growth;
             fileEnd += growth;
-            if (!write)
-                continue;
             // Sparse entries give their blocks with gaps between them.
             if (offset != file.pos() && !file.seek(offset)) {
                 file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
@@ -1072,8 +1120,6 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 return false;
             }
         }
-        if (!write)
-            continue;
         file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
         if (!file.flush()) {
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());

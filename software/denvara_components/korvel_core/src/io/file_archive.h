@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -147,11 +148,13 @@ private:
     bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                           bool stampNow);
     bool openForReading(bool keepMembers);
-    // A run over the whole archive that writes nothing and refuses what unpacking would;
-    // then the archive is read again from its start. True for a sequential device.
-    bool checkEntries(const QString& folder);
-    // With write false, only the checks.
-    bool extractEntries(const QString& folder, ProgressHandler* progress, bool write);
+    // Unpacks into a scratch folder inside folder, each entry checked as it is read, and
+    // moves the content into place only when the whole archive passed.
+    bool unpackThroughScratch(const QString& folder, ProgressHandler* progress);
+    // Checks each entry against root and writes it under scratch; folders that have an
+    // entry of their own (relative to root) go into namedFolders.
+    bool extractEntries(const QString& root, const QString& scratch, ProgressHandler* progress,
+                        QSet<QString>& namedFolders);
     void failFromHandle();
 
     std::unique_ptr<DeviceState> m_state;
