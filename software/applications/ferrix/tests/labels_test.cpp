@@ -129,14 +129,15 @@ TEST(ImageView, ScalesThePictureKeepingItsProportions)
     QPixmap wide(400, 100);
     wide.fill(QColor(0x20, 0x80, 0x40));
     view.setPixmap(wide);
-    EXPECT_EQ(view.scaledPixmap().size(), QSize(100, 25));
+    // In the view's own pixels: on a screen of scale 2 the picture holds twice as many.
+    EXPECT_EQ(view.scaledPixmap().deviceIndependentSize().toSize(), QSize(100, 25));
     const QImage image = renderAtUnitScale(&view);
     EXPECT_EQ(image.pixelColor(50, 50), QColor(0x20, 0x80, 0x40));
     EXPECT_EQ(image.pixelColor(50, 30).alpha(), 0) << "centred: above the picture is empty";
 
     view.show();
     view.resize(60, 200);
-    EXPECT_EQ(view.scaledPixmap().size(), QSize(60, 15));
+    EXPECT_EQ(view.scaledPixmap().deviceIndependentSize().toSize(), QSize(60, 15));
     view.setPixmap(QPixmap());
     EXPECT_TRUE(view.scaledPixmap().isNull());
 }
