@@ -12,6 +12,7 @@
 
 #include "command_test_support.h"
 #include "archive/archive_access.h"
+#include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
@@ -100,6 +101,21 @@ inline void pushAndCompareWithIndex(UndoManager& undo, StackableCommand* command
         expectIndexAsRebuilt(facts, "after a step");
         return state();
     }, checkDone);
+}
+
+// Commits the edit with the array's changes routed to the engine's handler, then ends the
+// commit as the application does. Engine is the application engine; a parameter here so
+// that this header need not include it.
+template <class Engine, class Edit>
+void commitRoutedTo(Engine& engine, Archive::ArrayId arrayId,
+                    void (Engine::*handler)(const Archive::ArrayChangeSignal&), Edit&& edit)
+{
+    Archive::ArrayTransponder transponder(
+        arrayId, [&engine, handler](const Archive::ArrayChangeSignal& signal) { (engine.*handler)(signal); });
+    Archive::EditContext context;
+    edit();
+    context.commit();
+    engine.onArchiveEdited();
 }
 
 } // namespace appengine_test

@@ -115,12 +115,7 @@ protected:
     void commitTo(Archive::ArrayId arrayId, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&),
                   Edit&& edit)
     {
-        Archive::ArrayTransponder transponder(
-            arrayId, [this, handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); });
-        Archive::EditContext context;
-        edit();
-        context.commit();
-        engine->onArchiveEdited();
+        appengine_test::commitRoutedTo(*engine, arrayId, handler, std::forward<Edit>(edit));
     }
 
     uint32_t addressOf(Archive::ObjectId supply) const { return Archive::get<KinetPowerSupply>(supply)->ipAddress(); }

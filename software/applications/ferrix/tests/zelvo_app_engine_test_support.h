@@ -175,18 +175,12 @@ protected:
 
     QString projectFolder() const { return folders.path(QStringLiteral("project")); }
 
-    // Commits the edit with the array's changes routed to the engine's handler, then ends
-    // the commit as the application does.
+    // Commits the edit with the array's changes routed to the engine's handler.
     template <class Edit>
     void commitTo(Archive::ArrayId arrayId, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&),
                   Edit&& edit)
     {
-        Archive::ArrayTransponder transponder(
-            arrayId, [this, handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); });
-        Archive::EditContext context;
-        edit();
-        context.commit();
-        engine->onArchiveEdited();
+        appengine_test::commitRoutedTo(*engine, arrayId, handler, std::forward<Edit>(edit));
     }
 
     ScratchProjectDatabase database;
