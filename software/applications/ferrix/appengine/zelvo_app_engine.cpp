@@ -317,7 +317,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
-    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>(this);
+    m_sceneStateMonitor =
+        std::make_unique<SceneStateMonitor>(m_stateMachine.get(), [this] { return m_sceneEditor.get(); });
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     m_planFeedbackResources = std::make_unique<PlanFeedbackResources>();
     {
@@ -360,11 +361,25 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     // Over the state machine, the undo manager, the preset library, the time cursor and the
     // look editor; it shows the background builder's state.
-    m_sceneEditor = std::make_shared<SceneEditor>(this);
+    m_sceneEditor = std::make_shared<SceneEditor>(SceneEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .presetLibrary = m_presetLibrary.get(),
+        .timelineElementPainter = [this] { return m_timelineElementPainter.get(); },
+    });
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
-    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
-    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
+    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(TimelineElementPainter::Members{
+        .stateMachine = m_stateMachine.get(),
+        .timeCursor = m_timeCursor.get(),
+        .preferences = m_preferences.get(),
+        .presetLibrary = m_presetLibrary.get(),
+        .sceneEditor = m_sceneEditor.get(),
+        .undoManager = m_undoManager.get(),
+    });
+    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(*m_selectionManager, *m_sceneEditor);
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
     m_scenePainter = std::make_unique<ScenePainter>(*this);
     m_stationPainter = std::make_unique<StationPainter>(*this);

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(SceneEditorSelectionFilterTest, OnlyWhatTheEditedSceneAddressesCanBeSelected)
 {
-    SceneEditorSelectionFilter filter(engine.get());
+    SceneEditorSelectionFilter filter([this] { return engine->sceneEditScope(); });
     EXPECT_FALSE(filter.acceptsObject(2, 4)) << "no scene editor: nothing";
 
     engine->setSceneEditScope(&edit);
