@@ -5,7 +5,6 @@
 #include <QtGui/QAction>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
@@ -23,8 +22,9 @@ constexpr uint16_t COLOUR_CAPABILITY_MASK = 0x1001;
 
 namespace efs = editable_fixture_selector_detail;
 
-EditableFixtureSelector::EditableFixtureSelector(ZelvoAppEngine* engine, QObject* parent)
-    : QObject(parent), m_engine(engine)
+EditableFixtureSelector::EditableFixtureSelector(ZelvoSelectionManager& selectionManager,
+                                                 const SceneEditor& sceneEditor, QObject* parent)
+    : QObject(parent), m_selectionManager(selectionManager), m_sceneEditor(sceneEditor)
 {
     for (auto& action : m_actions)
         action = new QAction(this);
@@ -104,53 +104,53 @@ void EditableFixtureSelector::removeRandomHalf(bitvector& bits)
 
 void EditableFixtureSelector::selectNone()
 {
-    m_engine->selectionManager()->clearSelection(efs::FIXTURE_ARRAY);
+    m_selectionManager.clearSelection(efs::FIXTURE_ARRAY);
 }
 
 void EditableFixtureSelector::selectAll()
 {
-    m_engine->selectionManager()->selectFixtures(m_engine->sceneEditor()->fixtures(), efs::SELECT_EXCLUSIVE);
+    m_selectionManager.selectFixtures(m_sceneEditor.fixtures(), efs::SELECT_EXCLUSIVE);
 }
 
 void EditableFixtureSelector::selectByEffectOrder(bool odd)
 {
-    bitvector fixtures = m_engine->sceneEditor()->fixtures();
+    bitvector fixtures = m_sceneEditor.fixtures();
     for (size_t id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id)) {
         const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id));
         const bool isOdd = fixture && (fixture->effectOrder & 1) != 0;
         if (isOdd != odd)
             fixtures.reset(id);
     }
-    m_engine->selectionManager()->selectFixtures(fixtures, efs::SELECT_EXCLUSIVE);
+    m_selectionManager.selectFixtures(fixtures, efs::SELECT_EXCLUSIVE);
 }
 
 void EditableFixtureSelector::selectRandom()
 {
-    bitvector elements = m_engine->sceneEditor()->fixtureElements();
+    bitvector elements = m_sceneEditor.fixtureElements();
     if (elements.count() < 2)
         return;
     removeRandomHalf(elements);
-    m_engine->selectionManager()->selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
+    m_selectionManager.selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
 }
 
 void EditableFixtureSelector::selectByCapability(int required, int excluded)
 {
-    bitvector elements = m_engine->sceneEditor()->fixtureElements();
+    bitvector elements = m_sceneEditor.fixtureElements();
     for (size_t id = elements.find_first(); id != bitvector::npos; id = elements.find_next(id)) {
         const int bits = elementCapabilities(Archive::ObjectId(id));
         if ((bits & required) != required || (bits & excluded) != 0)
             elements.reset(id);
     }
-    m_engine->selectionManager()->selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
+    m_selectionManager.selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
 }
 
 void EditableFixtureSelector::invert()
 {
-    bitvector elements = m_engine->sceneEditor()->fixtureElements();
-    const auto& selected = m_engine->selectionManager()->selection(efs::ELEMENT_ARRAY);
+    bitvector elements = m_sceneEditor.fixtureElements();
+    const auto& selected = m_selectionManager.selection(efs::ELEMENT_ARRAY);
     for (size_t id = selected.find_first(); id != bitvector::npos; id = selected.find_next(id)) {
         if (id < elements.size())
             elements.reset(id);
     }
-    m_engine->selectionManager()->selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
+    m_selectionManager.selectFixtureElements(elements, efs::SELECT_EXCLUSIVE);
 }

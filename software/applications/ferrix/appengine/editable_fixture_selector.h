@@ -9,7 +9,8 @@
 #include "stream/bitvector.h"
 
 class QAction;
-class ZelvoAppEngine;
+class SceneEditor;
+class ZelvoSelectionManager;
 
 // Nine actions that change the fixture selection within the space of the scene open in the
 // scene editor: none, all, odd, even, a random half, the fixtures with intensity-only,
@@ -40,7 +41,10 @@ public:
         ACTION_COUNT,
     };
 
-    explicit EditableFixtureSelector(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Selects through the selection manager among the scene editor's fixtures and elements;
+    // neither is owned.
+    EditableFixtureSelector(ZelvoSelectionManager& selectionManager, const SceneEditor& sceneEditor,
+                            QObject* parent = nullptr);
 
     void retranslate();
     QAction* action(ActionIndex index) const { return m_actions[size_t(index)]; }
@@ -59,6 +63,7 @@ private:
     void selectByCapability(int required, int excluded);
     void invert();
 
-    ZelvoAppEngine* m_engine;
+    ZelvoSelectionManager& m_selectionManager;
+    const SceneEditor& m_sceneEditor;
     std::array<QAction*, ACTION_COUNT> m_actions{};
 };

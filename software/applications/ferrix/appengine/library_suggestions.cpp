@@ -346,7 +346,7 @@ void TagSceneSuggestion::onScenesChanged(const Archive::ArrayChangeSignal&)
 
 // --- The library's factory -------------------------------------------------------------------
 
-std::unique_ptr<Suggestion> librarySuggestion(const QUuid& id, ZelvoAppEngine*)
+std::unique_ptr<Suggestion> librarySuggestion(const QUuid& id)
 {
     using namespace InterfaceConstants;
     // Each watches the open project.

@@ -6,7 +6,6 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/timeline_element_painter.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -152,18 +151,21 @@ void ModifyEditorLookCommand::undo()
 
 // --- SceneEditor ---------------------------------------------------------------------------
 
-SceneEditor::SceneEditor(ZelvoAppEngine* engine)
-    : m_engine(engine), m_fixtures(sed::INITIAL_BITS), m_fixtureElements(sed::INITIAL_BITS)
+SceneEditor::SceneEditor() : m_fixtures(sed::INITIAL_BITS), m_fixtureElements(sed::INITIAL_BITS)
 {
-    if (!m_engine)
-        return;
+}
+
+SceneEditor::SceneEditor(Members members)
+    : m_members(std::move(members)), m_fixtures(sed::INITIAL_BITS), m_fixtureElements(sed::INITIAL_BITS)
+{
     Editor* editor = lookEditor();
     m_icmyEditor = std::make_unique<IcmyEditor>(editor);
     m_directColourEditor = std::make_unique<DirectColourEditor>(editor);
     m_extendedFunctionEditor = std::make_unique<ExtendedFunctionEditor>(editor);
     m_lookSnapshot.clear();
-    m_rowModel = std::make_unique<ZelvoTimelineRowModel>(m_engine);
-    m_elementEditor = std::make_unique<ZelvoTimelineElEditor>(m_engine, m_rowModel.get());
+    m_rowModel = std::make_unique<ZelvoTimelineRowModel>(m_members->spaceMetaData, *m_members->presetLibrary);
+    m_elementEditor = std::make_unique<ZelvoTimelineElEditor>(*m_members->presetLibrary, *m_members->undoManager,
+                                                              m_members->stateMachine, m_rowModel.get());
     m_rowModel->setElementEditor(m_elementEditor.get());
     m_timescale = std::make_unique<TimescaleModel>();
     m_timescale->setLength(0);
@@ -187,8 +189,8 @@ SceneEditor::~SceneEditor()
     QObject::disconnect(m_indexConnection);
     // Gone in the middle of an edit: neither the undo manager nor the database may keep
     // what the edit pushed.
-    if (m_editing && m_engine && m_engine->undoManager()->activeStack() == &m_stack)
-        m_engine->undoManager()->popStack();
+    if (m_editing && m_members && m_members->undoManager->activeStack() == &m_stack)
+        m_members->undoManager->popStack();
     if (m_recording) {
         try {
             Archive::popUndoRecorder();
@@ -199,16 +201,16 @@ SceneEditor::~SceneEditor()
         lookEditor()->setLookProvider(nullptr);
     if (m_editing && currentSceneType() == Scene::Dynamic && lookEditor())
         lookEditor()->setLiveMode(false);
-    if (m_engine && m_engine->stateMachine()) {
-        m_engine->stateMachine()->setSceneEditorLeaveConfirmation({});
-        if (SceneEditorState* state = m_engine->stateMachine()->sceneEditor())
+    if (m_members && m_members->stateMachine) {
+        m_members->stateMachine->setSceneEditorLeaveConfirmation({});
+        if (SceneEditorState* state = m_members->stateMachine->sceneEditor())
             state->disconnect(this);
     }
 }
 
 void SceneEditor::connectStates()
 {
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_members->stateMachine;
     if (!machine)
         return;
     if (SceneEditorState* state = machine->sceneEditor()) {
@@ -259,18 +261,18 @@ int32_t SceneEditor::lookOwnerId() const
 
 Editor* SceneEditor::lookEditor() const
 {
-    return ZelvoAppEngine::lookEditor();
+    return Editor::instance();
 }
 
 QAction* SceneEditor::commitAction() const
 {
-    SceneEditorState* state = m_engine ? m_engine->stateMachine()->sceneEditor() : nullptr;
+    SceneEditorState* state = m_members ? m_members->stateMachine->sceneEditor() : nullptr;
     return state ? state->commitAction() : nullptr;
 }
 
 QAction* SceneEditor::cancelAction() const
 {
-    SceneEditorState* state = m_engine ? m_engine->stateMachine()->sceneEditor() : nullptr;
+    SceneEditorState* state = m_members ? m_members->stateMachine->sceneEditor() : nullptr;
     return state ? state->cancelAction() : nullptr;
 }
 
@@ -289,7 +291,7 @@ void SceneEditor::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 
 void SceneEditor::editScene(int32_t sceneId)
 {
-    if (!m_engine || sceneId < 0 || Archive::ObjectId(sceneId) == currentSceneId())
+    if (!m_members || sceneId < 0 || Archive::ObjectId(sceneId) == currentSceneId())
         return;
     const auto stored = Archive::get<Scene>(Archive::ObjectId(sceneId));
     if (!stored || stored->type == Scene::StaticContent || stored->type == Scene::Unset)
@@ -311,12 +313,12 @@ void SceneEditor::editScene(int32_t sceneId)
     beginEdit();
     updateTitle();
 
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_members->stateMachine;
     machine->postEvent(new ActivateSceneEditorEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
     emit currentSceneChanged(Archive::ObjectId(sceneId));
 
-    ZelvoSelectionManager* selection = m_engine->selectionManager();
+    ZelvoSelectionManager* selection = m_members->selectionManager;
     selection->lock();
     selection->clearSelection(sed::SCENE_ARRAY);
     if (sed::isLookScene(stored->type))
@@ -330,7 +332,7 @@ void SceneEditor::beginEdit()
 {
     m_editing = true;
     m_indexConnection = connect(&m_stack, &QUndoStack::indexChanged, this, &SceneEditor::onUndoIndexChanged);
-    m_engine->undoManager()->pushStack(&m_stack);
+    m_members->undoManager->pushStack(&m_stack);
 
     const uint8_t type = m_scene->type;
     const int32_t content = m_scene->contentId;
@@ -507,7 +509,7 @@ bool SceneEditor::commitEdit()
                 queueTimelineBuild(content);
         });
     }
-    m_engine->undoManager()->push(command);
+    m_members->undoManager->push(command);
     return true;
 }
 
@@ -550,11 +552,11 @@ bool SceneEditor::endEdit(bool commit)
         return true;
     // The project's stack is active again before the edit is folded onto it.
     disconnect(m_indexConnection);
-    m_engine->undoManager()->popStack();
+    m_members->undoManager->popStack();
     if (!(commit ? commitEdit() : discardEdit())) {
         // The edit stays open, on its own stack as before.
         m_indexConnection = connect(&m_stack, &QUndoStack::indexChanged, this, &SceneEditor::onUndoIndexChanged);
-        m_engine->undoManager()->pushStack(&m_stack);
+        m_members->undoManager->pushStack(&m_stack);
         return false;
     }
     m_editing = false;
@@ -592,11 +594,11 @@ Archive::ObjectId SceneEditor::clearCurrentScene()
 void SceneEditor::finishEditing()
 {
     const Archive::ObjectId old = clearCurrentScene();
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_members->stateMachine;
     machine->postEvent(new DeactivateSceneEditorEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
+        m_members->selectionManager->selectScene(old, sed::SELECT_EXCLUSIVE);
 }
 
 void SceneEditor::onCommitted()
@@ -631,8 +633,8 @@ void SceneEditor::onStateExited()
         // Neither way could be stored: the error was reported; the edit is dropped from the
         // editor so that the next scene can open, and the project keeps what it holds.
         disconnect(m_indexConnection);
-        if (m_engine->undoManager()->activeStack() == &m_stack)
-            m_engine->undoManager()->popStack();
+        if (m_members->undoManager->activeStack() == &m_stack)
+            m_members->undoManager->popStack();
         m_editing = false;
         if (m_recording) {
             m_recording = false;
@@ -647,7 +649,7 @@ void SceneEditor::onStateExited()
     }
     const Archive::ObjectId old = clearCurrentScene();
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
+        m_members->selectionManager->selectScene(old, sed::SELECT_EXCLUSIVE);
 }
 
 bool SceneEditor::confirmLeave()
@@ -664,7 +666,7 @@ bool SceneEditor::confirmLeave()
     }
     const Archive::ObjectId old = clearCurrentScene();
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
+        m_members->selectionManager->selectScene(old, sed::SELECT_EXCLUSIVE);
     return true;
 }
 
@@ -753,10 +755,14 @@ void SceneEditor::applyMediaClip(int32_t mediaClipId)
     if (found == state->templateNumbers.end())
         return;
     const auto number = PresetTemplates::PresetTemplateId(found->second);
-    if (m_elementEditor->hasSelection())
+    if (m_elementEditor->hasSelection()) {
         m_elementEditor->presetEditor()->setPresetTemplateId(number);
-    else if (currentSceneType() == Scene::Timeline && m_engine->timelineElementPainter())
-        m_engine->timelineElementPainter()->setPresetTemplate(number);
+        return;
+    }
+    const auto& painterOf = m_members->timelineElementPainter;
+    TimelineElementPainter* painter = painterOf ? painterOf() : nullptr;
+    if (currentSceneType() == Scene::Timeline && painter)
+        painter->setPresetTemplate(number);
 }
 
 // --- Palette -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,13 @@ class QAction;
 class RebuildProgressAction;
 class Scene;
 class SceneTransitionPropertyModel;
+class SpaceMetaData;
+class TimelineElementPainter;
 class TimescaleModel;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoPresetLibrary;
+class ZelvoSelectionManager;
+class ZelvoStateMachine;
 class ZelvoTimelineElEditor;
 class ZelvoTimelineRowModel;
 struct RGBData;
@@ -111,8 +117,24 @@ public:
 
     static constexpr uint8_t NO_SCENE_TYPE = 0xFF;
 
-    // Without an engine (the plan tools' tests) only the current scene is kept.
-    explicit SceneEditor(ZelvoAppEngine* engine = nullptr);
+    // What an editor that edits reaches; none of it is owned and the pointers are not null.
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        // The edit's stack goes on it while the edit lasts, and its one step at the end.
+        UndoManager* undoManager = nullptr;
+        ZelvoSelectionManager* selectionManager = nullptr;
+        // For the timeline companions: the order of the rows, and the elements' templates.
+        const SpaceMetaData* spaceMetaData = nullptr;
+        const ZelvoPresetLibrary* presetLibrary = nullptr;
+        // Made after the editor: asked when a media clip's template goes to the painter;
+        // may answer null.
+        std::function<TimelineElementPainter*()> timelineElementPainter;
+    };
+
+    // Without members (the tests' editing context) only the current scene is kept.
+    SceneEditor();
+    explicit SceneEditor(Members members);
     ~SceneEditor() override;
 
     // Nothing while no scene is open.
@@ -206,7 +228,8 @@ private:
     // The recorder's data, joined with what an earlier failed discard kept.
     Archive::EditUndoDataPtr takeRecorded();
 
-    ZelvoAppEngine* m_engine;
+    // Empty for an editor that only keeps the current scene.
+    std::optional<Members> m_members;
     QUndoStack m_stack;
     ZelvoStateText m_stateText;
     std::optional<CurrentScene> m_current;

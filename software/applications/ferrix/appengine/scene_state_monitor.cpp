@@ -1,7 +1,6 @@
 #include "appengine/scene_state_monitor.h"
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
@@ -25,10 +24,10 @@ PlaybackAPI::SceneState stateOfSpace(const PlaybackAPI::SpaceState& space)
 
 } // namespace
 
-SceneStateMonitor::SceneStateMonitor(ZelvoAppEngine* engine) : m_engine(engine)
+SceneStateMonitor::SceneStateMonitor(ZelvoStateMachine* machine, SceneEditorSource sceneEditor)
+    : m_sceneEditor(std::move(sceneEditor))
 {
     qRegisterMetaType<PlaybackAPI::SceneState>("PlaybackAPI::SceneState");
-    ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr;
     if (!machine)
         return;
     QAbstractState* simulation = machine->projectSimulationActive();
@@ -51,7 +50,7 @@ void SceneStateMonitor::setMode(Mode mode)
     if (mode == ProjectSimulationMode) {
         readSpaceStates();
     } else if (mode == SceneEditorMode) {
-        if (SceneEditor* editor = m_engine ? m_engine->sceneEditor() : nullptr)
+        if (SceneEditor* editor = m_sceneEditor ? m_sceneEditor() : nullptr)
             m_editorConnection = connect(editor, &SceneEditor::currentSceneChanged, this,
                                          &SceneStateMonitor::onEditedSceneChanged);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
@@ -15,7 +16,8 @@ struct ArrayChange;
 } // namespace Archive
 
 class Scene;
-class ZelvoAppEngine;
+class SceneEditor;
+class ZelvoStateMachine;
 
 // Which scenes are "on" now, for the scene lists and canvas items that show it. In the
 // project simulation it mirrors the playback engine (each space's current scene, active,
@@ -37,9 +39,13 @@ public:
         SceneEditorMode = 2,
     };
 
-    // With an engine, the mode follows its editor states ("ProjectSimulationActive" and
-    // "SceneEditor"); without one (models tested alone) it stays NoMode.
-    explicit SceneStateMonitor(ZelvoAppEngine* engine = nullptr);
+    // The scene editor is made after the monitor: asked for it each time the scene editor
+    // mode is entered, and may answer null.
+    using SceneEditorSource = std::function<SceneEditor*()>;
+
+    // With a state machine, the mode follows its editor states ("ProjectSimulationActive"
+    // and "SceneEditor"); without one (models tested alone) it stays NoMode.
+    explicit SceneStateMonitor(ZelvoStateMachine* stateMachine = nullptr, SceneEditorSource sceneEditor = {});
 
     Mode mode() const { return m_mode; }
     // Every scene goes off (announced in ascending id order), then the table is filled
@@ -67,7 +73,7 @@ signals:
 private:
     void readSpaceStates();
 
-    ZelvoAppEngine* m_engine;
+    SceneEditorSource m_sceneEditor;
     Mode m_mode = NoMode;
     std::array<uint8_t, SCENE_COUNT> m_states{};
     QMetaObject::Connection m_editorConnection;

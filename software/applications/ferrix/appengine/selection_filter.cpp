@@ -1,6 +1,5 @@
 #include "appengine/selection_filter.h"
 
-#include "appengine/zelvo_app_engine.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -59,7 +58,7 @@ bool SingleArraySelectionFilter::acceptsObject(Archive::ArrayId array, uint32_t)
 const SelectionFilter::IdSet* SceneEditorSelectionFilter::editableSet(Archive::ArrayId array) const
 {
     using namespace selection_filter_detail;
-    const SceneEditScope* scope = m_engine ? m_engine->sceneEditScope() : nullptr;
+    const SceneEditScope* scope = m_scope ? m_scope() : nullptr;
     if (!scope || !scope->hasEditedScene())
         return nullptr;
     const uint8_t type = scope->editedSceneType();

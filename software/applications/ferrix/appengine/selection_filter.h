@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "archive/archive_ids.h"
 #include "korvel_widgets/selection/selection_manager.h"
-
-class ZelvoAppEngine;
 
 // The question an editor mode asks before objects are selected. The selection manager
 // owns the filter in force and asks it in every select operation; a refusal turns a
@@ -59,7 +58,7 @@ private:
 
 // What the scene editor filter reads of the scene editor: the scene being edited and the
 // fixtures and fixture elements that the edit may address (both filled when the edit
-// starts). The scene editor provides it through the engine.
+// starts). The scene editor provides it, or a stand-in the tests set.
 class SceneEditScope
 {
 public:
@@ -77,7 +76,11 @@ public:
 class SceneEditorSelectionFilter : public SelectionFilter
 {
 public:
-    explicit SceneEditorSelectionFilter(ZelvoAppEngine* engine) : m_engine(engine) {}
+    // Asked for the edit at every question, so that a stand-in set later is heard; null
+    // (no scene edited) refuses everything.
+    using ScopeSource = std::function<const SceneEditScope*()>;
+
+    explicit SceneEditorSelectionFilter(ScopeSource scope) : m_scope(std::move(scope)) {}
 
     bool acceptsSet(Archive::ArrayId array, const IdSet& ids) override;
     bool acceptsObject(Archive::ArrayId array, uint32_t index) override;
@@ -86,5 +89,5 @@ private:
     // The set that bounds the array, or null when the array (or everything) is refused.
     const IdSet* editableSet(Archive::ArrayId array) const;
 
-    ZelvoAppEngine* m_engine;
+    ScopeSource m_scope;
 };

@@ -2,8 +2,8 @@
 
 #include <QtGui/QPixmap>
 
+#include "appengine/services/editing_context.h"
 #include "appengine/walkthrough/walkthrough_library.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "commands/suggestion_commands.h"
@@ -20,9 +20,9 @@ int suggestionStateMetaType()
     return type;
 }
 
-SuggestionLibrary::SuggestionLibrary(ZelvoAppEngine* engine)
-    : m_engine(engine),
-      m_walkthroughs(engine ? engine->walkthroughLibrary() : nullptr),
+SuggestionLibrary::SuggestionLibrary(WalkthroughLibrary* walkthroughs, EditingContextSource editing)
+    : m_editing(std::move(editing)),
+      m_walkthroughs(walkthroughs),
       // Version 0.0.0: the keys carry no version, so a flag holds for every later version.
       m_settings(std::make_unique<VersionedSettings>(SoftwareVersion()))
 {
@@ -62,7 +62,7 @@ void SuggestionLibrary::populate()
 
 void SuggestionLibrary::add(const QUuid& id)
 {
-    std::unique_ptr<Suggestion> suggestion = m_factory ? m_factory(id) : librarySuggestion(id, m_engine);
+    std::unique_ptr<Suggestion> suggestion = m_factory ? m_factory(id) : librarySuggestion(id);
     if (!suggestion)
         return;
     Entry entry;
@@ -185,16 +185,21 @@ void SuggestionLibrary::setIgnoredInAllProjects(const QUuid& id, bool ignored)
     }
 }
 
+const EditingContext* SuggestionLibrary::editingContext() const
+{
+    return m_editing ? m_editing() : nullptr;
+}
+
 void SuggestionLibrary::setSuggestionIgnored(const QUuid& id, bool ignored)
 {
-    if (m_engine && m_engine->undoManager())
-        m_engine->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, m_engine->editingContext()));
+    if (const EditingContext* editing = editingContext())
+        editing->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, *editing));
 }
 
 void SuggestionLibrary::markSuggestionAsDone(const QUuid& id, bool done)
 {
-    if (m_engine && m_engine->undoManager())
-        m_engine->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, m_engine->editingContext()));
+    if (const EditingContext* editing = editingContext())
+        editing->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, *editing));
 }
 
 void SuggestionLibrary::onOnboardingStateChanged()

@@ -11,10 +11,10 @@
 
 #include "archive/object_ptr.h"
 
+class EditingContext;
 class OnboardingState;
 class VersionedSettings;
 class WalkthroughLibrary;
-class ZelvoAppEngine;
 
 // A short programming task the Home tab suggests, such as "Add a fixture".
 class Suggestion : public QObject
@@ -71,11 +71,16 @@ public:
         WalkthroughRole = Qt::UserRole + 7,
     };
 
-    // Makes the suggestion with the id for the engine's project; none for an id it does
-    // not know.
+    // Makes the suggestion with the id for the open project; none for an id it does not
+    // know.
     using Factory = std::function<std::unique_ptr<Suggestion>(const QUuid& id)>;
+    // The editing context is made after the library: asked at each undoable change of the
+    // project's marks, which go nowhere while it answers null.
+    using EditingContextSource = std::function<const EditingContext*()>;
 
-    explicit SuggestionLibrary(ZelvoAppEngine* engine);
+    // The rows name the walkthroughs that can run now; without the walkthrough library
+    // (models tested alone) none.
+    explicit SuggestionLibrary(WalkthroughLibrary* walkthroughs = nullptr, EditingContextSource editing = {});
     ~SuggestionLibrary() override;
 
     // The suggestions are made by librarySuggestion unless a factory is set.
@@ -120,7 +125,10 @@ private:
     void onWalkthroughsChanged();
     static bool isFeatureDisabled(int32_t feature);
 
-    ZelvoAppEngine* m_engine;
+    // Null while no editing context is there to push the change on.
+    const EditingContext* editingContext() const;
+
+    EditingContextSource m_editing;
     WalkthroughLibrary* m_walkthroughs;
     Archive::ConstObjectPtr<OnboardingState> m_onboardingState;
     std::unique_ptr<VersionedSettings> m_settings;
@@ -134,9 +142,9 @@ private:
     bool m_schedulingDisabled = false;
 };
 
-// The concrete suggestion with the id, made for the engine's project; none for an id it
-// does not know. Defined with the suggestions themselves.
-std::unique_ptr<Suggestion> librarySuggestion(const QUuid& id, ZelvoAppEngine* engine);
+// The concrete suggestion with the id, made for the open project; none for an id it does
+// not know. Defined with the suggestions themselves.
+std::unique_ptr<Suggestion> librarySuggestion(const QUuid& id);
 
 // Open suggestions first, then done, then ignored; equal states keep the library's order.
 class SuggestionSortModel : public QSortFilterProxyModel

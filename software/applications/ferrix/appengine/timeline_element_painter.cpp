@@ -8,7 +8,6 @@
 #include <QtGui/QAction>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_preset_library.h"
@@ -104,13 +103,14 @@ void TimelineElementPainterParameters::resetToDefaults()
 
 // --- Painter -------------------------------------------------------------------------------
 
-TimelineElementPainter::TimelineElementPainter(ZelvoAppEngine* engine, QObject* parent)
+TimelineElementPainter::TimelineElementPainter(const Members& members, QObject* parent)
     : QObject(parent),
-      m_stateMachine(engine->stateMachine()),
-      m_timeCursor(engine->timeCursor()),
-      m_engine(engine),
-      m_preferences(engine->preferences()),
-      m_parameters(std::make_unique<TimelineElementPainterParameters>(engine->presetLibrary())),
+      m_stateMachine(members.stateMachine),
+      m_timeCursor(members.timeCursor),
+      m_sceneEditor(members.sceneEditor),
+      m_undoManager(members.undoManager),
+      m_preferences(members.preferences),
+      m_parameters(std::make_unique<TimelineElementPainterParameters>(members.presetLibrary)),
       m_addAction(new QAction(this))
 {
     connect(m_parameters.get(), &PresetTemplates::AbstractEditor::presetTemplateIdChanged, this,
@@ -146,7 +146,7 @@ void TimelineElementPainter::setState(int32_t state)
 
 int64_t TimelineElementPainter::snapTime(milliseconds t, double pixelsPerMs, bool asPlacing) const
 {
-    SceneEditor* scenes = m_engine->sceneEditor();
+    SceneEditor* scenes = m_sceneEditor;
     TimelineRowModel* rows = scenes->rowModel();
     const milliseconds clamped = rows->clampToTimeline(t);
     if (scenes->elementEditor()->isSnapEnabled()) {
@@ -163,7 +163,7 @@ void TimelineElementPainter::validate()
 {
     if (m_state != Placing)
         return;
-    TimelineRowModel* rows = m_engine->sceneEditor()->rowModel();
+    TimelineRowModel* rows = m_sceneEditor->rowModel();
     m_previewEnd = std::max(m_previewEnd, m_previewStart + MIN_LENGTH_MS);
     m_previewEnd = rows->clampToTimeline(milliseconds(m_previewEnd)).count();
     // Cut at the timeline's end the range can fall short of the shortest element: such an
@@ -193,7 +193,7 @@ void TimelineElementPainter::placeAt(milliseconds t, double pixelsPerMs)
         return;
     setState(Placing);
     m_previewStart = snapTime(t, pixelsPerMs, true);
-    TimelineRowModel* rows = m_engine->sceneEditor()->rowModel();
+    TimelineRowModel* rows = m_sceneEditor->rowModel();
     m_previewEnd = std::min(rows->nextStartAfter(m_previewRowKey, milliseconds(m_previewStart)).count(),
                             m_previewStart + CLICK_LENGTH_MS);
     validate();
@@ -216,11 +216,11 @@ void TimelineElementPainter::finishPlacing()
             }
         }
         const auto snapshot = makeNewTimelineElement(element, int32_t(start), int32_t(end), int32_t(fade), 0);
-        ZelvoTimelineRowModel* rows = m_engine->sceneEditor()->rowModel();
+        ZelvoTimelineRowModel* rows = m_sceneEditor->rowModel();
         if (rows->timelineId() != -1) {
             auto* command = new CreateTimelineElementsCommand(rows->timelineId(), snapshot);
             command->setCallback(rows);
-            m_engine->undoManager()->push(command);
+            m_undoManager->push(command);
         }
         m_placedOne = true;
     }
@@ -246,7 +246,7 @@ void TimelineElementPainter::resumeAfterCancel()
 
 bool TimelineElementPainter::canPlaceInRow(const FixOrGroupKey& rowKey) const
 {
-    return m_engine->sceneEditor()->elementEditor()->presetEditor()->isPresetTemplateAllowed(
+    return m_sceneEditor->elementEditor()->presetEditor()->isPresetTemplateAllowed(
         m_parameters->parameterValue().templateNumber, rowKey);
 }
 
@@ -263,7 +263,7 @@ void TimelineElementPainter::onStateEntered()
         QCoreApplication::instance()->installEventFilter(this);
         m_filterInstalled = true;
     }
-    m_engine->sceneEditor()->elementEditor()->clearSelection();
+    m_sceneEditor->elementEditor()->clearSelection();
     setState(Ready);
 }
 

@@ -16,7 +16,7 @@ class Preferences;
 class QAction;
 class SceneEditor;
 class TimeCursor;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoPresetLibrary;
 class ZelvoStateMachine;
 
@@ -75,7 +75,20 @@ public:
     static constexpr uint DEFAULT_FADE_PREFERENCE = 10;
     static constexpr int64_t DEFAULT_FADE_MS = 2000;
 
-    explicit TimelineElementPainter(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the painter places elements with; none of it is owned or null (the preferences
+    // may be: the default fade is then used).
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        TimeCursor* timeCursor = nullptr;
+        Preferences* preferences = nullptr;
+        ZelvoPresetLibrary* presetLibrary = nullptr;
+        // The timeline rows and the element editor of the scene being edited.
+        SceneEditor* sceneEditor = nullptr;
+        UndoManager* undoManager = nullptr;
+    };
+
+    explicit TimelineElementPainter(const Members& members, QObject* parent = nullptr);
     ~TimelineElementPainter() override;
 
     void setHoverRow(const FixOrGroupKey& rowKey) { m_previewRowKey = rowKey; }
@@ -125,7 +138,8 @@ private:
 
     ZelvoStateMachine* m_stateMachine;
     TimeCursor* m_timeCursor;
-    ZelvoAppEngine* m_engine;
+    SceneEditor* m_sceneEditor;
+    UndoManager* m_undoManager;
     Preferences* m_preferences;
     std::unique_ptr<TimelineElementPainterParameters> m_parameters;
     int32_t m_state = Inactive;

@@ -294,7 +294,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
     m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(this);
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
-    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(this);
+    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
+                                                              [this] { return m_editingContext.get(); });
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
@@ -305,7 +306,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_nodeController = std::make_unique<NodeController>();
     m_nodeController->setSettings(zelvo_app_engine_detail::readControllerCommsSettings());
     m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
-    m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
+    m_cloudFacade = std::make_unique<ZelvoCloudFacade>(m_nodeController.get(), m_preferences.get());
     m_narvConfigurationManager = std::make_unique<NarvConfigurationManager>();
     m_brevanCommsManager = std::make_unique<BrevanCommsManager>();
     m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
@@ -317,7 +318,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
-    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>(this);
+    m_sceneStateMonitor =
+        std::make_unique<SceneStateMonitor>(m_stateMachine.get(), [this] { return m_sceneEditor.get(); });
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     m_planFeedbackResources = std::make_unique<PlanFeedbackResources>();
     {
@@ -360,11 +362,25 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     // Over the state machine, the undo manager, the preset library, the time cursor and the
     // look editor; it shows the background builder's state.
-    m_sceneEditor = std::make_shared<SceneEditor>(this);
+    m_sceneEditor = std::make_shared<SceneEditor>(SceneEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .presetLibrary = m_presetLibrary.get(),
+        .timelineElementPainter = [this] { return m_timelineElementPainter.get(); },
+    });
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
-    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
-    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
+    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(TimelineElementPainter::Members{
+        .stateMachine = m_stateMachine.get(),
+        .timeCursor = m_timeCursor.get(),
+        .preferences = m_preferences.get(),
+        .presetLibrary = m_presetLibrary.get(),
+        .sceneEditor = m_sceneEditor.get(),
+        .undoManager = m_undoManager.get(),
+    });
+    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(*m_selectionManager, *m_sceneEditor);
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
     m_scenePainter = std::make_unique<ScenePainter>(*this);
     m_stationPainter = std::make_unique<StationPainter>(*this);
@@ -394,8 +410,20 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
-    m_simulationController = std::make_unique<SimulationController>(*this);
-    m_stationSimulationManager = std::make_unique<StationSimulationManager>(*this);
+    m_simulationController = std::make_unique<SimulationController>(SimulationController::Members{
+        .stateMachine = m_stateMachine.get(),
+        .timeCursor = m_timeCursor.get(),
+        .sceneEditor = m_sceneEditor.get(),
+        .helperLaunchActions = m_helperLaunchActions.get(),
+        .stationSimulationManager = [this] { return m_stationSimulationManager.get(); },
+    });
+    m_stationSimulationManager = std::make_unique<StationSimulationManager>(StationSimulationManager::Members{
+        .deviceLibrary = m_deviceLibrary,
+        .touchThemeLibrary = m_touchThemeLibrary.get(),
+        .nodeController = m_nodeController.get(),
+        .stateMachine = m_stateMachine.get(),
+        .simulationController = m_simulationController.get(),
+    });
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     m_propertyModels->stationPropertyModel()->setInterfacePreview(
         [](ZelvoAppEngine& engine, int32_t stationId) { engine.stationSimulationManager()->openStation(stationId); });

@@ -2,7 +2,6 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
@@ -14,9 +13,9 @@
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 
-ZelvoCloudFacade::ZelvoCloudFacade(ZelvoAppEngine* engine)
-    : m_engine(engine),
-      m_nodeController(engine->nodeController()),
+ZelvoCloudFacade::ZelvoCloudFacade(NodeController* nodeController, ZelvoPreferences* preferences)
+    : m_nodeController(nodeController),
+      m_preferences(preferences),
       m_action(new QAction(this))
 {
     connect(m_action, &QAction::triggered, this, &ZelvoCloudFacade::openConfigureCloudHelper);
@@ -116,12 +115,12 @@ QString ZelvoCloudFacade::siteName(const QString& siteId) const
 
 bool ZelvoCloudFacade::transferProjectAfterUpload() const
 {
-    return m_engine->preferences()->value(TRANSFER_PREFERENCE).toBool();
+    return m_preferences->value(TRANSFER_PREFERENCE).toBool();
 }
 
 void ZelvoCloudFacade::setTransferProjectAfterUpload(bool transfer)
 {
-    m_engine->preferences()->setValue(TRANSFER_PREFERENCE, transfer);
+    m_preferences->setValue(TRANSFER_PREFERENCE, transfer);
 }
 
 void ZelvoCloudFacade::loadIcons()
@@ -151,5 +150,5 @@ void ZelvoCloudFacade::updateIcon()
 void ZelvoCloudFacade::openConfigureCloudHelper()
 {
     if (m_helperRunner)
-        m_helperRunner(m_engine);
+        m_helperRunner();
 }

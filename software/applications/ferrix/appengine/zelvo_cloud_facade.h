@@ -11,7 +11,7 @@ class CloudConnection;
 class CloudDeviceDiscovery;
 class NodeController;
 class QAction;
-class ZelvoAppEngine;
+class ZelvoPreferences;
 
 namespace Archive {
 class ObjectChangeSignal;
@@ -31,7 +31,9 @@ public:
     static constexpr int32_t REMOTE_SITE_FEATURE = 37;
     static constexpr uint TRANSFER_PREFERENCE = 11;
 
-    explicit ZelvoCloudFacade(ZelvoAppEngine* engine);
+    // The controller table is handed the remote site's controllers; the preferences keep
+    // the transfer choice. Neither is owned.
+    ZelvoCloudFacade(NodeController* nodeController, ZelvoPreferences* preferences);
     ~ZelvoCloudFacade() override;
 
     void updateAvailability();
@@ -51,7 +53,7 @@ public:
 
     // The configuration helper belongs to the helper framework, which hands the facade the
     // way to run it modally; the action does nothing until then.
-    void setConfigureHelperRunner(std::function<void(ZelvoAppEngine*)> runner) { m_helperRunner = std::move(runner); }
+    void setConfigureHelperRunner(std::function<void()> runner) { m_helperRunner = std::move(runner); }
 
 signals:
     void connectedToSiteChanged(bool connected);
@@ -63,13 +65,13 @@ private:
     void updateIcon();
     static bool hasSite(const CloudConnection* connection);
 
-    ZelvoAppEngine* m_engine;
     NodeController* m_nodeController;
+    ZelvoPreferences* m_preferences;
     QAction* m_action;
     QIcon m_connectedIcon;
     QIcon m_notAuthenticatedIcon;
     QIcon m_notConfiguredIcon;
     std::shared_ptr<CloudConnection> m_connection;
     std::unique_ptr<CloudDeviceDiscovery> m_discovery;
-    std::function<void(ZelvoAppEngine*)> m_helperRunner;
+    std::function<void()> m_helperRunner;
 };

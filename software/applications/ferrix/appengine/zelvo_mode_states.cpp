@@ -99,7 +99,7 @@ void SceneEditorState::updateActionTexts()
 
 void SceneEditorState::installSelectionFilter()
 {
-    installFilter(engine(), new SceneEditorSelectionFilter(engine()));
+    installFilter(engine(), new SceneEditorSelectionFilter([engine = engine()] { return engine->sceneEditScope(); }));
 }
 
 void SceneEditorState::removeSelectionFilter()

@@ -3,7 +3,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -76,12 +75,14 @@ bool ZelvoPresetTemplateElementEditor::acceptsPresetTemplate(PresetTemplates::Pr
 
 // --- ZelvoTimelineElEditor ------------------------------------------------------------
 
-ZelvoTimelineElEditor::ZelvoTimelineElEditor(ZelvoAppEngine* engine, TimelineRowModel* rowModel, QObject* parent)
+ZelvoTimelineElEditor::ZelvoTimelineElEditor(const ZelvoPresetLibrary& presetLibrary, UndoManager& undoManager,
+                                             ZelvoStateMachine* stateMachine, TimelineRowModel* rowModel,
+                                             QObject* parent)
     : TimelineElEditor(rowModel, parent),
-      m_engine(engine),
+      m_undoManager(undoManager),
       m_rowModel(rowModel),
       m_timeModel(std::make_unique<TimelineElementTimeModel>(this)),
-      m_presetEditor(std::make_unique<ZelvoPresetTemplateElementEditor>(*engine->presetLibrary(), *this)),
+      m_presetEditor(std::make_unique<ZelvoPresetTemplateElementEditor>(presetLibrary, *this)),
       m_mergeTimer(new QTimer(this)),
       m_snapAction(new QAction(this)),
       m_deleteAction(new QAction(this))
@@ -107,7 +108,7 @@ ZelvoTimelineElEditor::ZelvoTimelineElEditor(ZelvoAppEngine* engine, TimelineRow
     connect(m_deleteAction, &QAction::triggered, this, &ZelvoTimelineElEditor::deleteSelected);
     retranslate();
 
-    if (KorvelState* editScene = engine->stateMachine() ? engine->stateMachine()->editScene() : nullptr)
+    if (KorvelState* editScene = stateMachine ? stateMachine->editScene() : nullptr)
         connect(editScene, &QState::exited, this, [this] { m_presetEditor->clearRememberedValues(); });
     connect(rowModel, &TimelineRowModel::elementsChanged, this, [this](const bitvector& ids) {
         m_timeModel->refresh();
@@ -153,7 +154,7 @@ void ZelvoTimelineElEditor::beginMergeStep(int32_t kind)
 bool ZelvoTimelineElEditor::push(TimelineElCommand* command)
 {
     command->setCallback(m_rowModel);
-    return m_engine->undoManager()->push(command);
+    return m_undoManager.push(command);
 }
 
 // --- Edits of the selection -----------------------------------------------------------

@@ -12,7 +12,9 @@
 class QAction;
 class QTimer;
 class TimelineElementTimeModel;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoPresetLibrary;
+class ZelvoStateMachine;
 
 // Which scene presets fit the selected elements: no restriction, none at all, or those of
 // scenes over one space (the id may be -1).
@@ -48,8 +50,8 @@ public:
 // The application's timeline element editor: the element commands behind every edit,
 // consecutive edits of one kind merged into one undo step, the "Snap to presets" and
 // "Delete" actions, the time model of the selection and the preset editor. Every command
-// goes through the engine's undo manager, so while a scene is edited it lands on the scene
-// editor's stack.
+// goes through the application's undo manager, so while a scene is edited it lands on the
+// scene editor's stack.
 class ZelvoTimelineElEditor : public TimelineElEditor
 {
     Q_OBJECT
@@ -58,7 +60,10 @@ public:
     // Edits that one time without a pause merge until this much time passes.
     static constexpr int MERGE_INTERVAL_MS = 3000;
 
-    ZelvoTimelineElEditor(ZelvoAppEngine* engine, TimelineRowModel* rowModel, QObject* parent = nullptr);
+    // None is owned. The remembered preset values are forgotten when the machine leaves
+    // "EditScene"; without a machine they are kept.
+    ZelvoTimelineElEditor(const ZelvoPresetLibrary& presetLibrary, UndoManager& undoManager,
+                          ZelvoStateMachine* stateMachine, TimelineRowModel* rowModel, QObject* parent = nullptr);
     ~ZelvoTimelineElEditor() override;
 
     QAction* snapAction() const { return m_snapAction; }
@@ -125,7 +130,7 @@ private:
     bool pushTimes(const TimeMap& times, MergeKind kind, Extra... extra);
     bool push(class TimelineElCommand* command);
 
-    ZelvoAppEngine* m_engine;
+    UndoManager& m_undoManager;
     TimelineRowModel* m_rowModel;
     std::unique_ptr<TimelineElementTimeModel> m_timeModel;
     std::unique_ptr<ZelvoPresetTemplateElementEditor> m_presetEditor;

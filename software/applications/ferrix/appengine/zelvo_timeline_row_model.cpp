@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
 #include "archive/typed_access.h"
 #include "canvas/space_meta_data.h"
@@ -15,8 +14,9 @@
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 
-ZelvoTimelineRowModel::ZelvoTimelineRowModel(ZelvoAppEngine* engine, QObject* parent)
-    : TimelineRowModel(parent), m_engine(engine)
+ZelvoTimelineRowModel::ZelvoTimelineRowModel(const SpaceMetaData* spaceMetaData,
+                                             const ZelvoPresetLibrary& presetLibrary, QObject* parent)
+    : TimelineRowModel(parent), m_spaceMetaData(spaceMetaData), m_presetLibrary(presetLibrary)
 {
 }
 
@@ -30,7 +30,7 @@ std::vector<FixOrGroupKey> ZelvoTimelineRowModel::rowKeys()
     if (!scene)
         return {};
     const int32_t sceneSpace = int32_t(scene->location.spaceId);
-    const SpaceMetaData* spaces = m_engine->spaceMetaData();
+    const SpaceMetaData* spaces = m_spaceMetaData;
     auto orderOf = [spaces](int32_t spaceId) {
         return spaces && spaceId >= 0 ? spaces->order(Archive::ObjectId(spaceId)) : SpaceMetaData::UNKNOWN_ORDER;
     };
@@ -62,7 +62,7 @@ std::vector<FixOrGroupKey> ZelvoTimelineRowModel::rowKeys()
 QIcon ZelvoTimelineRowModel::createElementIcon(uint32_t elementId)
 {
     const ParameterValue& value = elementData(elementId).value;
-    const ZelvoPresetLibrary& library = *m_engine->presetLibrary();
+    const ZelvoPresetLibrary& library = m_presetLibrary;
     const auto index = library.indexOf(value.templateNumber);
     // A template reads only values of its own kind.
     if (index < 0 || library.factory(size_t(index)).kind() != value.kind())
@@ -76,7 +76,7 @@ QIcon ZelvoTimelineRowModel::createElementIcon(uint32_t elementId)
 
 QString ZelvoTimelineRowModel::createElementName(uint32_t elementId)
 {
-    const ZelvoPresetLibrary& library = *m_engine->presetLibrary();
+    const ZelvoPresetLibrary& library = m_presetLibrary;
     const auto index = library.indexOf(elementData(elementId).value.templateNumber);
     return index < 0 ? QString() : library.factory(size_t(index)).name();
 }

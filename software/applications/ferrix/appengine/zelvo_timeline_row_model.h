@@ -2,8 +2,9 @@
 
 #include "ru_dev/timeline/timeline_row_model.h"
 
+class SpaceMetaData;
 class TimelineElEditor;
-class ZelvoAppEngine;
+class ZelvoPresetLibrary;
 
 // The rows of a scene's timeline: the scene's space, the dependent spaces within it and
 // the groups of those spaces, deepest spaces first and a space's groups (highest number
@@ -16,7 +17,10 @@ class ZelvoTimelineRowModel : public TimelineRowModel
 public:
     static constexpr int ICON_SIZE = 24;
 
-    explicit ZelvoTimelineRowModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The rows follow the order the space metadata keeps (none without it); the elements
+    // take their icons and names from the preset library. Neither is owned.
+    ZelvoTimelineRowModel(const SpaceMetaData* spaceMetaData, const ZelvoPresetLibrary& presetLibrary,
+                          QObject* parent = nullptr);
     ~ZelvoTimelineRowModel() override;
 
     // The editor whose selection newly created elements become; not owned, may be null.
@@ -31,6 +35,7 @@ protected:
     void selectElements(const bitvector& elementIds) override;
 
 private:
-    ZelvoAppEngine* m_engine;
+    const SpaceMetaData* m_spaceMetaData;
+    const ZelvoPresetLibrary& m_presetLibrary;
     TimelineElEditor* m_elementEditor = nullptr;
 };

@@ -48,7 +48,7 @@ public:
     ZelvoStateMachine stateMachine{nullptr};
     ZelvoContextManager contextManager;
     ZelvoSelectionManager selectionManager;
-    SceneEditor sceneEditor{nullptr};
+    SceneEditor sceneEditor;
     EditingContext editing;
 };
 

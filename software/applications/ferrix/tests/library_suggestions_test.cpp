@@ -129,7 +129,7 @@ TEST_F(LibrarySuggestionsTest, IdentitiesTextsAndWalkthroughsAreTheStoredOnes)
          "{E35361A4-ECD3-41C7-911F-3EC449BA4193}"},
     };
     for (const Row& row : rows) {
-        const std::unique_ptr<Suggestion> suggestion = librarySuggestion(row.id, engine.get());
+        const std::unique_ptr<Suggestion> suggestion = librarySuggestion(row.id);
         ASSERT_TRUE(suggestion) << row.title;
         EXPECT_EQ(suggestion->id(), QUuid(QString::fromLatin1(row.uuid))) << row.title;
         EXPECT_EQ(suggestion->title(), QString::fromLatin1(row.title));
@@ -138,7 +138,7 @@ TEST_F(LibrarySuggestionsTest, IdentitiesTextsAndWalkthroughsAreTheStoredOnes)
         EXPECT_FALSE(suggestion->isDone()) << row.title << " in a project with nothing in it";
         EXPECT_FALSE(suggestion->parent());
     }
-    EXPECT_FALSE(librarySuggestion(QUuid::createUuid(), engine.get()));
+    EXPECT_FALSE(librarySuggestion(QUuid::createUuid()));
 
     EXPECT_EQ(AddFixtureSuggestion().helpText(),
               QStringLiteral("Fixtures form the core of your project, providing channel information and more."));
@@ -266,10 +266,10 @@ TEST_F(LibrarySuggestionsTest, TheScheduleHelpNamesTagsOnlyWhereTheProjectShowsT
     auto* features = new GuiFeatures();
     features->setState(int32_t(GuiFeature::Tags), GuiFeatures::Disabled);
     appengine_test::store(GuiFeatures::OBJECT_ID, features);
-    EXPECT_EQ(librarySuggestion(scheduleEventSuggestionId, engine.get())->helpText(),
+    EXPECT_EQ(librarySuggestion(scheduleEventSuggestionId)->helpText(),
               QStringLiteral("Use the calendar to schedule scene activations."));
     commit([] { Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int32_t(GuiFeature::Tags), GuiFeatures::Auto); });
-    EXPECT_EQ(librarySuggestion(scheduleEventSuggestionId, engine.get())->helpText(),
+    EXPECT_EQ(librarySuggestion(scheduleEventSuggestionId)->helpText(),
               QStringLiteral("Use the calendar to schedule scene and tag activations."));
 }
 

@@ -297,7 +297,7 @@ TEST_F(SceneEditorTest, TheSelectionFilterReadsTheOpenEditOfTheEnginesSceneEdito
     const int32_t timeline = makeTimelineScene(root);
     editor->editScene(timeline);
     EXPECT_EQ(scope->editedSceneType(), 2);
-    SceneEditorSelectionFilter filter(engine.get());
+    SceneEditorSelectionFilter filter([this] { return engine->sceneEditScope(); });
     EXPECT_FALSE(filter.acceptsObject(2, 0)) << "a timeline scene admits no selection";
 
     struct StandIn : SceneEditScope

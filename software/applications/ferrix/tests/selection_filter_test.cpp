@@ -8,8 +8,8 @@
 
 #include "appengine/selection_filter.h"
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_state_transitions.h"
-#include "editor_state_test_support.h"
 
 namespace selection_filter_test {
 
@@ -60,24 +60,15 @@ TEST(SelectionFilterTest, PainterFiltersAdmitTheirArraysWhateverTheIndices)
     }
 }
 
-class SceneEditorSelectionFilterTest : public editor_state_test::EditorStateTest
+TEST(SceneEditorSelectionFilterTest, OnlyWhatTheEditedSceneAddressesCanBeSelected)
 {
-protected:
-    void TearDown() override
-    {
-        engine->setSceneEditScope(nullptr);
-        EditorStateTest::TearDown();
-    }
-
     FakeSceneEdit edit;
-};
-
-TEST_F(SceneEditorSelectionFilterTest, OnlyWhatTheEditedSceneAddressesCanBeSelected)
-{
-    SceneEditorSelectionFilter filter(engine.get());
+    const SceneEditScope* scope = nullptr;
+    SceneEditorSelectionFilter filter([&scope] { return scope; });
     EXPECT_FALSE(filter.acceptsObject(2, 4)) << "no scene editor: nothing";
 
-    engine->setSceneEditScope(&edit);
+    // The filter asks for the edit at every question, not once when it is made.
+    scope = &edit;
     for (const uint8_t type : {uint8_t(0), uint8_t(1)}) {
         edit.type = type;
         EXPECT_TRUE(filter.acceptsObject(2, 4));

@@ -82,7 +82,7 @@ protected:
         sceneC = makeStatic(childC);
         PlaybackAPI::unloadProject();
         PlaybackAPI::loadProject(projectFolder.path(), false);
-        comms = std::make_unique<Comms>(*engine);
+        comms = std::make_unique<Comms>(engine->stateMachine());
     }
     void TearDown() override
     {

@@ -240,7 +240,10 @@ TEST_F(TimelineWidgetsTest, RowHeadersRenderOnlyTheRowsInViewAndReuseThePixmapWh
 class KeysModel : public ZelvoTimelineRowModel
 {
 public:
-    KeysModel(ZelvoAppEngine* engine, std::vector<FixOrGroupKey> keys) : ZelvoTimelineRowModel(engine), m_keys(std::move(keys)) {}
+    KeysModel(ZelvoAppEngine* engine, std::vector<FixOrGroupKey> keys)
+        : ZelvoTimelineRowModel(engine->spaceMetaData(), *engine->presetLibrary()), m_keys(std::move(keys))
+    {
+    }
 
 protected:
     std::vector<FixOrGroupKey> rowKeys() override { return m_keys; }

@@ -30,8 +30,9 @@ protected:
         SceneTest::SetUp();
         // The rows follow the order of the spaces, which the engine keeps while a project is open.
         engine->spaceMetaData()->rebuild();
-        model = std::make_unique<ZelvoTimelineRowModel>(engine.get());
-        editor = std::make_unique<ZelvoTimelineElEditor>(engine.get(), model.get());
+        model = std::make_unique<ZelvoTimelineRowModel>(engine->spaceMetaData(), *engine->presetLibrary());
+        editor = std::make_unique<ZelvoTimelineElEditor>(*engine->presetLibrary(), *engine->undoManager(),
+                                                         engine->stateMachine(), model.get());
         scene = makeTimelineScene(root);
         timelineId = Archive::get<Scene>(Archive::ObjectId(scene))->contentId;
         onRoot = add(FixOrGroupKey::space(uint16_t(root)), 1000, 1500);

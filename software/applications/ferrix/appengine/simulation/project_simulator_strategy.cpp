@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 
 #include "appengine/simulation/simulated_absolute_time.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "playback/playback_api.h"
@@ -20,15 +19,16 @@ constexpr int32_t NormalClockRate = 0x10000;
 
 } // namespace
 
-ProjectSimulatorStrategy::ProjectSimulatorStrategy(ZelvoAppEngine& engine, SimulatedAbsoluteTime* simulatedTime)
-    : m_engine(engine)
+ProjectSimulatorStrategy::ProjectSimulatorStrategy(ZelvoStateMachine& stateMachine,
+                                                   SimulatedAbsoluteTime* simulatedTime)
+    : m_stateMachine(stateMachine)
     , m_simulatedTime(simulatedTime)
 {
 }
 
 void ProjectSimulatorStrategy::start(bool restoring)
 {
-    m_engine.stateMachine()->postEvent(new ActivateProjectSimulationEvent());
+    m_stateMachine.postEvent(new ActivateProjectSimulationEvent());
     PlaybackAPI::resumeEngine();
     PlaybackAPI::waitForEngine();
     if (!restoring)
@@ -64,7 +64,7 @@ void ProjectSimulatorStrategy::stop(bool clear)
     m_simulatedTime->stop();
     m_lastDateTime = QDateTime();
     m_nextMinute = QDateTime();
-    m_engine.stateMachine()->postEvent(new DeactivateProjectSimulationEvent());
+    m_stateMachine.postEvent(new DeactivateProjectSimulationEvent());
 }
 
 void ProjectSimulatorStrategy::jump(std::chrono::milliseconds delta)

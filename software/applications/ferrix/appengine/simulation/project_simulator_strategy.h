@@ -6,7 +6,7 @@
 #include "appengine/simulation/simulator_strategy.h"
 
 class SimulatedAbsoluteTime;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
 
 // The whole project runs, with the simulated date and time driving the engine's calendar
 // and clock rate. The date and time is sent to the engine only when it goes back or
@@ -15,7 +15,9 @@ class ZelvoAppEngine;
 class ProjectSimulatorStrategy : public SimulatorStrategy, public QObject
 {
 public:
-    ProjectSimulatorStrategy(ZelvoAppEngine& engine, SimulatedAbsoluteTime* simulatedTime);
+    // The editor's machine is told when the project simulation starts and stops. Neither is
+    // owned.
+    ProjectSimulatorStrategy(ZelvoStateMachine& stateMachine, SimulatedAbsoluteTime* simulatedTime);
 
     void start(bool restoring) override;
     void resume() override;
@@ -32,7 +34,7 @@ private:
     void connectSimulatedTime();
     void disconnectSimulatedTime();
 
-    ZelvoAppEngine& m_engine;
+    ZelvoStateMachine& m_stateMachine;
     SimulatedAbsoluteTime* m_simulatedTime;
     QDateTime m_lastDateTime;
     QDateTime m_nextMinute;

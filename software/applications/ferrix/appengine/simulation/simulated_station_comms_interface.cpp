@@ -4,7 +4,6 @@
 
 #include <QtCore/QDateTime>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -64,15 +63,15 @@ int32_t SimulatedStationCommsInterface::masterLevel(double value)
     return int32_t(std::clamp(value, 0.0, 1.0) * 65536.0);
 }
 
-SimulatedStationCommsInterface::SimulatedStationCommsInterface(ZelvoAppEngine& engine)
-    : m_calculator(std::make_unique<AstronomicalEventCalculator>()), m_engine(engine)
+SimulatedStationCommsInterface::SimulatedStationCommsInterface(ZelvoStateMachine* stateMachine)
+    : m_calculator(std::make_unique<AstronomicalEventCalculator>()), m_stateMachine(stateMachine)
 {
     m_calculator->setLocationFromProject();
     m_schedule = std::make_unique<ScheduleTagSetModel>(m_calculator.get());
     m_schedule->setVisibleTagSets(allSet(TAG_SET_BITS));
     m_schedule->setVisibleSpaces(allSet(SPACE_BITS));
-    if (ZelvoStateMachine* machine = engine.stateMachine()) {
-        QAbstractState* simulation = machine->projectSimulationActive();
+    if (m_stateMachine) {
+        QAbstractState* simulation = m_stateMachine->projectSimulationActive();
         connect(simulation, &QAbstractState::entered, this, &SimulatedStationCommsInterface::sendSpaceStates);
         connect(simulation, &QAbstractState::exited, this, &SimulatedStationCommsInterface::resetStates);
     }
@@ -86,8 +85,7 @@ SimulatedStationCommsInterface::~SimulatedStationCommsInterface()
 
 bool SimulatedStationCommsInterface::simulationActive() const
 {
-    const ZelvoStateMachine* machine = m_engine.stateMachine();
-    return machine && machine->projectSimulationActive()->active();
+    return m_stateMachine && m_stateMachine->projectSimulationActive()->active();
 }
 
 // --- Touch::AbstractCommsInterface ---------------------------------------------------------

@@ -11,7 +11,7 @@
 
 class AstronomicalEventCalculator;
 class ScheduleTagSetModel;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
 
 namespace Zelvo {
 class SchedulingEvent;
@@ -50,7 +50,9 @@ public:
     static int32_t colourLevel(int component);
     static int32_t masterLevel(double value);
 
-    explicit SimulatedStationCommsInterface(ZelvoAppEngine& engine);
+    // Follows the machine's "ProjectSimulationActive"; without a machine the simulation
+    // never counts as active. Not owned.
+    explicit SimulatedStationCommsInterface(ZelvoStateMachine* stateMachine);
     ~SimulatedStationCommsInterface() override;
 
     // --- Touch::AbstractCommsInterface -------------------------------------------------
@@ -98,5 +100,5 @@ private:
 
     std::unique_ptr<AstronomicalEventCalculator> m_calculator;
     std::unique_ptr<ScheduleTagSetModel> m_schedule;
-    ZelvoAppEngine& m_engine;
+    ZelvoStateMachine* m_stateMachine;
 };

@@ -11,7 +11,6 @@
 #include "appengine/simulation/static_simulator_strategy.h"
 #include "appengine/simulation/time_scrubber.h"
 #include "appengine/simulation/timeline_simulator_strategy.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -19,8 +18,8 @@
 #include "scenes/scene.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 
-SimulationController::SimulationController(ZelvoAppEngine& engine)
-    : m_engine(engine)
+SimulationController::SimulationController(Members members)
+    : m_members(std::move(members))
 {
     createMembers();
     connectSignals();
@@ -34,18 +33,18 @@ SimulationController::~SimulationController() = default;
 
 void SimulationController::createMembers()
 {
-    m_projectStrategy = std::make_unique<ProjectSimulatorStrategy>(m_engine, &m_simulatedTime);
+    m_projectStrategy = std::make_unique<ProjectSimulatorStrategy>(*m_members.stateMachine, &m_simulatedTime);
     m_projectControls = std::make_unique<ProjectSimulationControls>();
     m_timelineControls = std::make_unique<TimelineSimulationControls>();
     m_stateMachine = std::make_unique<SimulatorStateMachine>(&m_actions);
     m_timer = std::make_unique<ForceableTimer>();
     connect(m_timer.get(), &ForceableTimer::timeout, this, [this] { tickActiveStrategy(); });
-    m_scrubber = std::make_unique<TimeScrubber>(*m_engine.timeCursor());
+    m_scrubber = std::make_unique<TimeScrubber>(*m_members.timeCursor);
 }
 
 void SimulationController::connectSignals()
 {
-    ZelvoStateMachine* machine = m_engine.stateMachine();
+    ZelvoStateMachine* machine = m_members.stateMachine;
     if (auto* simulation = static_cast<QAbstractState*>(machine->projectSimulationActive()))
         connect(simulation, &QAbstractState::exited, this, [this] { onProjectSimulationExited(); });
     if (auto* sceneEditor = static_cast<QAbstractState*>(machine->sceneEditor())) {
@@ -59,13 +58,14 @@ void SimulationController::connectSignals()
                             HelperLaunchActions::TagScenesOfScenes, HelperLaunchActions::TagScenesOfSpaces,
                             HelperLaunchActions::TagScenes})
         connectStopOnHelperAction(index);
-    if (SceneEditor* sceneEditor = m_engine.sceneEditor())
+    if (SceneEditor* sceneEditor = m_members.sceneEditor)
         connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
                 [this](Archive::ObjectId sceneId) { onCurrentSceneChanged(sceneId); });
     // A stopped project simulation leaves the station previews nothing to show: they close.
     if (QAction* stop = m_actions.action(SimulatorActions::Stop))
         connect(stop, &QAction::triggered, this, [this] {
-            StationSimulationManager* stations = m_engine.stationSimulationManager();
+            StationSimulationManager* stations =
+                m_members.stationSimulationManager ? m_members.stationSimulationManager() : nullptr;
             if (stations && m_activeStrategy == m_projectStrategy.get())
                 stations->closeAll();
         });
@@ -73,7 +73,7 @@ void SimulationController::connectSignals()
 
 void SimulationController::connectStopOnHelperAction(int index)
 {
-    HelperLaunchActions* helpers = m_engine.helperLaunchActions();
+    HelperLaunchActions* helpers = m_members.helperLaunchActions;
     if (QAction* action = helpers ? helpers->action(index) : nullptr)
         connect(action, &QAction::triggered, this, [this] { m_stateMachine->stop(true); });
 }
@@ -149,19 +149,19 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
         return;
     switch (scene->type) {
     case Scene::Static:
-        m_sceneStrategy = std::make_unique<StaticSimulatorStrategy>(m_engine);
+        m_sceneStrategy = std::make_unique<StaticSimulatorStrategy>();
         m_activeStrategy = m_sceneStrategy.get();
         m_stateMachine->setStrategy(m_activeStrategy);
         m_stateMachine->start();
         break;
     case Scene::Dynamic:
-        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_engine.timeCursor(), scene->contentId, true);
+        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_members.timeCursor, scene->contentId, true);
         m_activeStrategy = m_sceneStrategy.get();
         m_stateMachine->setStrategy(m_activeStrategy);
         m_stateMachine->start();
         break;
     case Scene::Timeline: {
-        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_engine.timeCursor(), scene->contentId, false);
+        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_members.timeCursor, scene->contentId, false);
         m_activeStrategy = m_sceneStrategy.get();
         m_stateMachine->setStrategy(m_activeStrategy);
         m_stateMachine->setControls(m_timelineControls.get());

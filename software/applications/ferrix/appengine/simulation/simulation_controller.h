@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,12 +12,16 @@
 #include "archive/archive_ids.h"
 
 class ForceableTimer;
+class HelperLaunchActions;
 class ProjectSimulationControls;
 class ProjectSimulatorStrategy;
+class SceneEditor;
 class SimulatorStrategy;
+class StationSimulationManager;
+class TimeCursor;
 class TimelineSimulationControls;
 class TimeScrubber;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
 
 // Runs the open project, or the scene open in the scene editor, in simulation on the
 // playback engine. The project simulation is in force outside the scene editor; inside
@@ -26,7 +31,23 @@ class ZelvoAppEngine;
 class SimulationController : public QObject
 {
 public:
-    explicit SimulationController(ZelvoAppEngine& engine);
+    // What the simulation follows and drives; nothing of it is owned.
+    struct Members
+    {
+        // The editor's modes: the project simulation, the scene editor and the painter.
+        ZelvoStateMachine* stateMachine = nullptr;
+        // The clock the timeline strategies and the scrubber move.
+        TimeCursor* timeCursor = nullptr;
+        // Each change of its scene installs a strategy; may be null.
+        SceneEditor* sceneEditor = nullptr;
+        // The helpers whose actions stop the simulation; may be null.
+        HelperLaunchActions* helperLaunchActions = nullptr;
+        // Made after the controller: its windows close when the project simulation is
+        // stopped. May answer null.
+        std::function<StationSimulationManager*()> stationSimulationManager;
+    };
+
+    explicit SimulationController(Members members);
     ~SimulationController() override;
 
     // The project's runtime has started: simulated time now, project simulation in force.
@@ -69,5 +90,5 @@ private:
     bool m_savedStateAwaitsEditor = false;
     SimulatorActions m_actions;
     SimulatedAbsoluteTime m_simulatedTime;
-    ZelvoAppEngine& m_engine;
+    Members m_members;
 };

@@ -2,15 +2,9 @@
 
 #include <memory>
 
-#include "appengine/zelvo_app_engine.h"
 #include "editor/editor.h"
 #include "playback/playback_api.h"
 #include "programming/look.h"
-
-StaticSimulatorStrategy::StaticSimulatorStrategy(ZelvoAppEngine& engine)
-    : m_engine(engine)
-{
-}
 
 void StaticSimulatorStrategy::start(bool)
 {
@@ -34,7 +28,7 @@ void StaticSimulatorStrategy::previewEditedLook()
     PlaybackAPI::clearPreview();
     PlaybackAPI::waitForEngine();
     auto look = std::make_shared<Look>();
-    if (Editor* editor = m_engine.lookEditor())
+    if (Editor* editor = Editor::instance())
         editor->saveToLook(*look);
     PlaybackAPI::previewLook(std::move(look), false);
 }

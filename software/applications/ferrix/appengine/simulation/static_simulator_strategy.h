@@ -2,14 +2,11 @@
 
 #include "appengine/simulation/simulator_strategy.h"
 
-class ZelvoAppEngine;
-
-// A static scene open in the scene editor: the engine plays the edited look.
+// A static scene open in the scene editor: the playback engine plays the edited look, which
+// it reads from the process-wide look editor (an empty look without one).
 class StaticSimulatorStrategy : public SimulatorStrategy
 {
 public:
-    explicit StaticSimulatorStrategy(ZelvoAppEngine& engine);
-
     void start(bool restoring) override;
     void resume() override {}
     void pause() override {}
@@ -21,6 +18,4 @@ public:
 
 private:
     void previewEditedLook();
-
-    ZelvoAppEngine& m_engine;
 };

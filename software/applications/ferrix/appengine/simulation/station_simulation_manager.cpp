@@ -7,7 +7,6 @@
 
 #include "appengine/simulation/simulated_station_comms_interface.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
 #include "archive/typed_access.h"
@@ -16,6 +15,7 @@
 #include "naming/object_names.h"
 #include "playback/engine_events.h"
 #include "playback/group_fader.h"
+#include "playback/playback_api.h"
 #include "scenes/scene.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
@@ -30,11 +30,15 @@ constexpr size_t DIRTY_STATION_BITS = 100;
 
 } // namespace
 
-StationSimulationManager::StationSimulationManager(ZelvoAppEngine& engine)
-    : m_engine(engine), m_dirtyStations(DIRTY_STATION_BITS)
+StationSimulationManager::StationSimulationManager(Members members)
+    : m_touchThemeLibrary(members.touchThemeLibrary),
+      m_nodeController(members.nodeController),
+      m_stateMachine(members.stateMachine),
+      m_simulationController(members.simulationController),
+      m_dirtyStations(DIRTY_STATION_BITS)
 {
-    // The engine's library when it has one, so the built-in list is read once.
-    m_deviceLibrary = engine.deviceLibrary() ? engine.deviceLibrary() : Mobile::DeviceLibrary::create();
+    // The application's library when it has one, so the built-in list is read once.
+    m_deviceLibrary = members.deviceLibrary ? std::move(members.deviceLibrary) : Mobile::DeviceLibrary::create();
     m_deviceModel = std::make_unique<Mobile::DeviceModel>(m_deviceLibrary);
 }
 
@@ -83,16 +87,15 @@ void StationSimulationManager::openStation(int stationId)
     // program on it.
     if (!Archive::get<TouchStation>(id))
         return;
-    auto comms = std::make_shared<SimulatedStationCommsInterface>(m_engine);
+    auto comms = std::make_shared<SimulatedStationCommsInterface>(m_stateMachine);
     auto* widget = new StationSimulationWidget(stationId, comms, comms, m_deviceModel.get(),
-                                               m_engine.touchThemeLibrary(), m_engine.nodeController());
+                                               m_touchThemeLibrary, m_nodeController);
     m_simulations[id] = Simulation{widget, comms};
     QObject::connect(widget, &QObject::destroyed, this, [this, id] { m_simulations.erase(id); });
 
-    ZelvoStateMachine* machine = m_engine.stateMachine();
-    if (m_simulations.size() == 1 && machine && machine->select()->active()) {
-        if (SimulationController* simulation = m_engine.simulationController())
-            simulation->startProjectSimulationIfStopped();
+    if (m_simulations.size() == 1 && m_stateMachine && m_stateMachine->select()->active()) {
+        if (m_simulationController)
+            m_simulationController->startProjectSimulationIfStopped();
     }
 }
 

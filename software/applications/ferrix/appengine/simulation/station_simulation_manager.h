@@ -9,12 +9,15 @@
 
 #include "stream/bitvector.h"
 
+class NodeController;
 class QAbstractItemModel;
 class QWidget;
 class SimulatedStationCommsInterface;
+class SimulationController;
 class Station;
 class StationSimulationWidget;
-class ZelvoAppEngine;
+class ThemeLibrary;
+class ZelvoStateMachine;
 
 namespace Archive {
 template <class T>
@@ -44,7 +47,20 @@ class SpaceStatesChangeEvent;
 class StationSimulationManager : public QObject
 {
 public:
-    explicit StationSimulationManager(ZelvoAppEngine& engine);
+    // What the windows are made with; nothing of it is owned.
+    struct Members
+    {
+        // The mobile devices the windows offer; null reads the built-in list.
+        std::shared_ptr<Mobile::DeviceLibrary> deviceLibrary;
+        ThemeLibrary* touchThemeLibrary = nullptr;
+        NodeController* nodeController = nullptr;
+        // The first window starts the project simulation while the editor plainly selects;
+        // either may be null, and nothing is started then.
+        ZelvoStateMachine* stateMachine = nullptr;
+        SimulationController* simulationController = nullptr;
+    };
+
+    explicit StationSimulationManager(Members members);
     ~StationSimulationManager() override;
 
     StationSimulationManager(const StationSimulationManager&) = delete;
@@ -98,7 +114,10 @@ private:
     std::map<uint32_t, Simulation> m_simulations;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<Mobile::DeviceModel> m_deviceModel;
-    ZelvoAppEngine& m_engine;
+    ThemeLibrary* m_touchThemeLibrary;
+    NodeController* m_nodeController;
+    ZelvoStateMachine* m_stateMachine;
+    SimulationController* m_simulationController;
     uint8_t m_pending = 0;
     // By station id; grows for the rare project with ids beyond its first size.
     bitvector m_dirtyStations;

@@ -69,7 +69,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             });
         });
     }
-    engine.cloudFacade()->setConfigureHelperRunner([](ZelvoAppEngine* engine) {
+    engine.cloudFacade()->setConfigureHelperRunner([engine = owner] {
         ConfigureCloudHelper helper(*engine, nullptr);
         helper.exec();
     });

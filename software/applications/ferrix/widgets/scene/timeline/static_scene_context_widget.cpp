@@ -19,7 +19,7 @@
 
 StaticSceneContextWidget::StaticSceneContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     : TranslatableWidget<QWidget>(parent), m_engine(engine),
-      m_selector(std::make_unique<EditableFixtureSelector>(engine))
+      m_selector(std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor()))
 {
     using A = EditableFixtureSelector;
     auto* tools = new QToolBar(this);
