@@ -365,7 +365,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             &FixtureSamplerEditor::onCurrentSceneChanged);
     m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
-    m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
+    m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(m_stateMachine.get(), m_sceneEditor.get());
     m_scenePainter = std::make_unique<ScenePainter>(*this);
     m_stationPainter = std::make_unique<StationPainter>(*this);
     m_spaceEditor = std::make_unique<SpaceEditor>(*this);
