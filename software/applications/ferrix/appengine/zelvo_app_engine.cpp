@@ -333,14 +333,29 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(*m_stateMachine, *m_selectionManager, *m_undoManager,
                                                                  *m_geometryCache);
-    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
+    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(FixtureSamplerEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .geometryCache = m_geometryCache.get(),
+        .sceneEditor = [this] { return m_sceneEditor.get(); },
+        .propertyModel = [this] { return m_fixtureSamplerPropertyModel; },
+    });
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(
         ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour}));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);
-    m_fixturePainter = std::make_unique<FixturePainter>(this);
+    m_fixturePainter = std::make_unique<FixturePainter>(FixturePainter::Members{
+        .stateMachine = m_stateMachine.get(),
+        .contextManager = m_contextManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .patchModel = m_patchModel.get(),
+        .editing = [this]() -> const EditingContext& { return editingContext(); },
+        .canvas = [this]() -> const CanvasServices& { return canvasServices(); },
+    });
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
