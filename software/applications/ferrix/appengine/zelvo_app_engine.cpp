@@ -381,13 +381,27 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(m_stateMachine.get(), m_sceneEditor.get());
+    // The editing context of the plan's painters and canvas, over the same members as the
+    // engine's own, which is made once every member is there.
+    const EditingContext planEditing(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor);
     m_scenePainter = std::make_unique<ScenePainter>(*this);
     m_stationPainter = std::make_unique<StationPainter>(*this);
-    m_spaceEditor = std::make_unique<SpaceEditor>(*this);
+    m_spaceEditor = std::make_unique<SpaceEditor>(SpaceEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .geometryCache = m_geometryCache.get(),
+        .undoManager = m_undoManager.get(),
+        .canvas = [this] { return m_planScene.get(); },
+    });
     m_planScene = std::make_unique<ZelvoPlanScene>(*this);
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
-    m_spacePainter = std::make_unique<SpacePainter>(*this);
+    m_spacePainter = std::make_unique<SpacePainter>(SpacePainter::Members{
+        .editing = planEditing,
+        .geometryCache = m_geometryCache.get(),
+        .preferences = m_preferences.get(),
+        .nextSpaceColour = &m_nextSpaceColour,
+        .canvas = m_planScene.get(),
+    });
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(ZelvoApplicationModels::Members{
         .undoManager = m_undoManager.get(),
