@@ -384,15 +384,72 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // The editing context of the plan's painters and canvas, over the same members as the
     // engine's own, which is made once every member is there.
     const EditingContext planEditing(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor);
+    // What the plan items of the canvas and of the station painter's preview read, and the
+    // menus they open.
+    const ZelvoPlanItemMembers planItems{
+        .selectionManager = m_selectionManager.get(),
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .geometryCache = m_geometryCache.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .planFeedback = m_planFeedback.get(),
+        .scenePlanIcons = m_scenePlanIcons.get(),
+        .stationPlanPictures = &m_stationPlanPictures,
+        .menus = {
+            .scene = [this](const QPoint& at, int32_t sceneId) { showSceneContextMenu(at, sceneId); },
+            .fixtures =
+                [this](const QPoint& at, int mode, int32_t fixtureId, int32_t instanceId) {
+                    showFixtureContextMenu(at, mode, fixtureId, instanceId);
+                },
+            .stations = [this](const QPoint& at) { execContextMenu(at); },
+            .spaces = [this](const QPoint& at) { showCanvasMenu(at); },
+        },
+    };
     m_scenePainter = std::make_unique<ScenePainter>(*this);
-    m_stationPainter = std::make_unique<StationPainter>(*this);
+    m_stationPainter = std::make_unique<StationPainter>(StationPainter::Members{
+        .editing = planEditing,
+        .geometryCache = m_geometryCache.get(),
+        .contextManager = m_contextManager.get(),
+        .stationLibrary = m_stationLibrary.get(),
+        .touchThemes = m_touchThemeLibrary.get(),
+        .canvas = [this] { return m_planScene.get(); },
+        .items = planItems,
+    });
     m_spaceEditor = std::make_unique<SpaceEditor>(SpaceEditor::Members{
         .stateMachine = m_stateMachine.get(),
         .geometryCache = m_geometryCache.get(),
         .undoManager = m_undoManager.get(),
         .canvas = [this] { return m_planScene.get(); },
     });
-    m_planScene = std::make_unique<ZelvoPlanScene>(*this);
+    m_planScene = std::make_unique<ZelvoPlanScene>(ZelvoPlanScene::Members{
+        .editing = planEditing,
+        .items = planItems,
+        .contextManager = m_contextManager.get(),
+        .fixtureOrderEditor = m_fixtureOrderEditor.get(),
+        .sceneStateMonitor = m_sceneStateMonitor.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .preferences = m_preferences.get(),
+        .lengthStrategy = m_lengthStrategy.get(),
+        .planItemVisibilityMasks = m_planItemVisibilityMasks.get(),
+        .fixturePainter = m_fixturePainter.get(),
+        .scenePainter = m_scenePainter.get(),
+        .stationPainter = m_stationPainter.get(),
+        .spaceEditor = m_spaceEditor.get(),
+        .fixtureSamplerEditor = m_fixtureSamplerEditor.get(),
+        .arrayCreationToolPropertyModel = m_arrayCreationToolPropertyModel.get(),
+        .spacePainter = [this] { return m_spacePainter.get(); },
+        .workspace = [this]() -> const WorkspaceServices& { return workspaceServices(); },
+        .removeFixturesFromCanvas = [this]() -> QAction* {
+            return m_propertyModels
+                ? m_propertyModels->fixturePropertyModel()->action(FixturePropertyModel::RemoveFromCanvasAction)
+                : nullptr;
+        },
+        .openStation =
+            [this](int32_t stationId) {
+                if (m_stationSimulationManager)
+                    m_stationSimulationManager->openStation(stationId);
+            },
+    });
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
     m_spacePainter = std::make_unique<SpacePainter>(SpacePainter::Members{
