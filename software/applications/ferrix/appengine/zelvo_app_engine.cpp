@@ -335,14 +335,29 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(*m_stateMachine, *m_selectionManager, *m_undoManager,
                                                                  *m_geometryCache);
-    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
+    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(FixtureSamplerEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .geometryCache = m_geometryCache.get(),
+        .sceneEditor = [this] { return m_sceneEditor.get(); },
+        .propertyModel = [this] { return m_fixtureSamplerPropertyModel; },
+    });
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(
         ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour}));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);
-    m_fixturePainter = std::make_unique<FixturePainter>(this);
+    m_fixturePainter = std::make_unique<FixturePainter>(FixturePainter::Members{
+        .stateMachine = m_stateMachine.get(),
+        .contextManager = m_contextManager.get(),
+        .selectionManager = m_selectionManager.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .patchModel = m_patchModel.get(),
+        .editing = [this]() -> const EditingContext& { return editingContext(); },
+        .canvas = [this]() -> const CanvasServices& { return canvasServices(); },
+    });
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
@@ -381,14 +396,85 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .undoManager = m_undoManager.get(),
     });
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(*m_selectionManager, *m_sceneEditor);
-    m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
+    m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(m_stateMachine.get(), m_sceneEditor.get());
+    // The editing context of the plan's painters and canvas, over the same members as the
+    // engine's own, which is made once every member is there.
+    const EditingContext planEditing(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor);
+    // What the plan items of the canvas and of the station painter's preview read, and the
+    // menus they open.
+    const ZelvoPlanItemMembers planItems{
+        .selectionManager = m_selectionManager.get(),
+        .stateMachine = m_stateMachine.get(),
+        .undoManager = m_undoManager.get(),
+        .geometryCache = m_geometryCache.get(),
+        .itemUnderMouse = m_itemUnderMouse.get(),
+        .planFeedback = m_planFeedback.get(),
+        .scenePlanIcons = m_scenePlanIcons.get(),
+        .stationPlanPictures = &m_stationPlanPictures,
+        .menus = {
+            .scene = [this](const QPoint& at, int32_t sceneId) { showSceneContextMenu(at, sceneId); },
+            .fixtures =
+                [this](const QPoint& at, int mode, int32_t fixtureId, int32_t instanceId) {
+                    showFixtureContextMenu(at, mode, fixtureId, instanceId);
+                },
+            .stations = [this](const QPoint& at) { execContextMenu(at); },
+            .spaces = [this](const QPoint& at) { showCanvasMenu(at); },
+        },
+    };
     m_scenePainter = std::make_unique<ScenePainter>(*this);
-    m_stationPainter = std::make_unique<StationPainter>(*this);
-    m_spaceEditor = std::make_unique<SpaceEditor>(*this);
-    m_planScene = std::make_unique<ZelvoPlanScene>(*this);
+    m_stationPainter = std::make_unique<StationPainter>(StationPainter::Members{
+        .editing = planEditing,
+        .geometryCache = m_geometryCache.get(),
+        .contextManager = m_contextManager.get(),
+        .stationLibrary = m_stationLibrary.get(),
+        .touchThemes = m_touchThemeLibrary.get(),
+        .canvas = [this] { return m_planScene.get(); },
+        .items = planItems,
+    });
+    m_spaceEditor = std::make_unique<SpaceEditor>(SpaceEditor::Members{
+        .stateMachine = m_stateMachine.get(),
+        .geometryCache = m_geometryCache.get(),
+        .undoManager = m_undoManager.get(),
+        .canvas = [this] { return m_planScene.get(); },
+    });
+    m_planScene = std::make_unique<ZelvoPlanScene>(ZelvoPlanScene::Members{
+        .editing = planEditing,
+        .items = planItems,
+        .contextManager = m_contextManager.get(),
+        .fixtureOrderEditor = m_fixtureOrderEditor.get(),
+        .sceneStateMonitor = m_sceneStateMonitor.get(),
+        .spaceMetaData = m_spaceMetaData.get(),
+        .preferences = m_preferences.get(),
+        .lengthStrategy = m_lengthStrategy.get(),
+        .planItemVisibilityMasks = m_planItemVisibilityMasks.get(),
+        .fixturePainter = m_fixturePainter.get(),
+        .scenePainter = m_scenePainter.get(),
+        .stationPainter = m_stationPainter.get(),
+        .spaceEditor = m_spaceEditor.get(),
+        .fixtureSamplerEditor = m_fixtureSamplerEditor.get(),
+        .arrayCreationToolPropertyModel = m_arrayCreationToolPropertyModel.get(),
+        .spacePainter = [this] { return m_spacePainter.get(); },
+        .workspace = [this]() -> const WorkspaceServices& { return workspaceServices(); },
+        .removeFixturesFromCanvas = [this]() -> QAction* {
+            return m_propertyModels
+                ? m_propertyModels->fixturePropertyModel()->action(FixturePropertyModel::RemoveFromCanvasAction)
+                : nullptr;
+        },
+        .openStation =
+            [this](int32_t stationId) {
+                if (m_stationSimulationManager)
+                    m_stationSimulationManager->openStation(stationId);
+            },
+    });
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
-    m_spacePainter = std::make_unique<SpacePainter>(*this);
+    m_spacePainter = std::make_unique<SpacePainter>(SpacePainter::Members{
+        .editing = planEditing,
+        .geometryCache = m_geometryCache.get(),
+        .preferences = m_preferences.get(),
+        .nextSpaceColour = &m_nextSpaceColour,
+        .canvas = m_planScene.get(),
+    });
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(ZelvoApplicationModels::Members{
         .undoManager = m_undoManager.get(),
@@ -1131,15 +1217,12 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 
 QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
 {
-    return modelKind >= RemoteDevice::Vgw5 && modelKind <= RemoteDevice::Vgwa
-        ? m_stationPlanPictures[size_t(modelKind - RemoteDevice::Vgw5)].get()
-        : nullptr;
+    return m_stationPlanPictures.picture(modelKind);
 }
 
 void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
 {
-    if (modelKind >= RemoteDevice::Vgw5 && modelKind <= RemoteDevice::Vgwa)
-        m_stationPlanPictures[size_t(modelKind - RemoteDevice::Vgw5)] = std::move(picture);
+    m_stationPlanPictures.setPicture(modelKind, std::move(picture));
 }
 
 bool ZelvoAppEngine::isStateActive(const char* name) const

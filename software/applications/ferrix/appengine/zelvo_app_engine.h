@@ -10,6 +10,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "canvas/station_plan_pictures.h"
 #include "framebuilding/timeline_builder.h"
 #include "programming/timeline.h"
 #include "project/zelvo_project.h"
@@ -579,7 +580,7 @@ private:
     std::unique_ptr<PlanFeedbackResources> m_planFeedbackResources;
     std::unique_ptr<PlanFeedback> m_planFeedback;
     std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
-    std::array<std::unique_ptr<QSvgRenderer>, 3> m_stationPlanPictures;
+    StationPlanPictures m_stationPlanPictures;
     MenuRunner m_menuRunner;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;

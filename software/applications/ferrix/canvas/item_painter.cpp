@@ -1,5 +1,7 @@
 #include "canvas/item_painter.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -7,7 +9,6 @@
 #include <QtStateMachine/QState>
 #include <QtWidgets/QGraphicsItem>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -17,9 +18,9 @@
 #include "output/space_location.h"
 #include "plan_tools/geometry_cache.h"
 
-ItemPainter::ItemPainter(ZelvoAppEngine& engine, QState* state, QGraphicsItem* preview)
+ItemPainter::ItemPainter(Members members, QState* state, QGraphicsItem* preview)
     : QObject(nullptr)
-    , m_engine(engine)
+    , m(std::move(members))
     , m_preview(preview)
 {
     if (state) {
@@ -36,12 +37,12 @@ ItemPainter::~ItemPainter()
 
 ZelvoPlanScene* ItemPainter::canvas() const
 {
-    return m_engine.planScene();
+    return m.canvas ? m.canvas() : nullptr;
 }
 
 void ItemPainter::postToMachine(QEvent* event)
 {
-    if (ZelvoStateMachine* machine = m_engine.stateMachine())
+    if (ZelvoStateMachine* machine = m.stateMachine)
         machine->postEvent(event);
     else
         delete event;
@@ -56,7 +57,7 @@ SpaceLocation ItemPainter::locationAt(const QPointF& snappedPos) const
 {
     const ZelvoPlanScene* scene = canvas();
     const int32_t space = scene ? scene->spaceItemAt(snappedPos) : -1;
-    GeometryCache* geometry = m_engine.geometryCache();
+    GeometryCache* geometry = m.geometryCache;
     if (!geometry)
         return SpaceLocation(Archive::ObjectId(space), snappedPos);
     return geometry->mapToSpace(snappedPos, space);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -8,10 +9,11 @@
 
 #include "archive/archive_ids.h"
 
+class GeometryCache;
 class QGraphicsItem;
 class QState;
-class ZelvoAppEngine;
 class ZelvoPlanScene;
+class ZelvoStateMachine;
 struct SpaceLocation;
 
 // What the scene and station painters share: a half-transparent preview follows the
@@ -26,8 +28,18 @@ class ItemPainter : public QObject
     Q_OBJECT
 
 public:
-    // Follows the entry and exit of the painter's editor state.
-    ItemPainter(ZelvoAppEngine& engine, QState* state, QGraphicsItem* preview);
+    // What a painter works through. The canvas is made after the painters: the getter is
+    // asked only while a painter runs, never while it is built.
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        GeometryCache* geometryCache = nullptr;
+        std::function<ZelvoPlanScene*()> canvas;
+    };
+
+    // Follows the entry and exit of the painter's editor state. The preview (may be null)
+    // may also be given once the painter is built.
+    ItemPainter(Members members, QState* state, QGraphicsItem* preview);
     ~ItemPainter() override;
 
     virtual void finishMoving() = 0;
@@ -56,8 +68,10 @@ public:
     QGraphicsItem* previewItem() const { return m_preview; }
 
 protected:
-    ZelvoAppEngine& engine() const { return m_engine; }
+    ZelvoStateMachine* stateMachine() const { return m.stateMachine; }
+    GeometryCache* geometryCache() const { return m.geometryCache; }
     ZelvoPlanScene* canvas() const;
+    void setPreviewItem(QGraphicsItem* preview) { m_preview = preview; }
     // Posts an editor event to the state machine.
     template <class Event>
     void postEvent()
@@ -74,7 +88,7 @@ private:
     QPointF snapped(const QPointF& scenePos, Qt::KeyboardModifiers modifiers) const;
     SpaceLocation locationAt(const QPointF& snappedPos) const;
 
-    ZelvoAppEngine& m_engine;
+    Members m;
     Archive::ObjectId m_currentSpace = Archive::INVALID_OBJECT;
     QGraphicsItem* m_preview;
     bool m_finishAfterPlacing = false;

@@ -5,7 +5,6 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
@@ -77,14 +76,13 @@ void SceneEditorFixtureItemMask::onCurrentSceneChanged(Archive::ObjectId sceneId
 
 // --- PlanItemVisibilityMasks --------------------------------------------------------------
 
-PlanItemVisibilityMasks::PlanItemVisibilityMasks(ZelvoAppEngine* engine)
-    : m_sceneEditorMask(engine ? engine->sceneEditor() : nullptr)
+PlanItemVisibilityMasks::PlanItemVisibilityMasks(ZelvoStateMachine* machine, SceneEditor* sceneEditor)
+    : m_sceneEditorMask(sceneEditor)
 {
     for (const RowText& row : kRows)
         m_rows.push_back(Row{row.arrayId, {&m_allVisible}});
-    if (!engine)
+    if (!machine)
         return;
-    ZelvoStateMachine* machine = engine->stateMachine();
     wireMode(static_cast<QAbstractState*>(machine->fixturePainter()), {MASK_FIXTURE_INSTANCES, MASK_SPACES});
     wireMode(static_cast<QAbstractState*>(machine->scenePainter()), {MASK_SCENES, MASK_SPACES});
     wireMode(static_cast<QAbstractState*>(machine->stationPainter()), {MASK_STATIONS, MASK_SPACES});

@@ -12,7 +12,7 @@
 #include "archive/archive_ids.h"
 
 class SceneEditor;
-class ZelvoAppEngine;
+class ZelvoStateMachine;
 class QAbstractState;
 
 // Decides, per object id, whether the plan item of an object is shown.
@@ -91,9 +91,9 @@ class PlanItemVisibilityMasks : public QAbstractListModel
 public:
     static constexpr int ROW_COUNT = 5;
 
-    // Without an engine (tests of the masks alone) no mode is wired and the scene
-    // editor's mask follows no editor.
-    explicit PlanItemVisibilityMasks(ZelvoAppEngine* engine);
+    // Without a state machine (tests of the masks alone) no mode is wired; without a scene
+    // editor the scene editor's mask follows no editor.
+    PlanItemVisibilityMasks(ZelvoStateMachine* machine, SceneEditor* sceneEditor);
     ~PlanItemVisibilityMasks() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

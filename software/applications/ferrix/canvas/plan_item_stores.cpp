@@ -4,7 +4,6 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/scene_state_monitor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
@@ -27,8 +26,8 @@ void PlanItemStoreBase::setMask(PlanItemMask* mask)
 
 // --- Fixtures ---------------------------------------------------------------------------------
 
-FixturePlanItemStore::FixturePlanItemStore(ZelvoAppEngine& engine)
-    : m_engine(engine)
+FixturePlanItemStore::FixturePlanItemStore(const ZelvoPlanItemMembers& members)
+    : m_members(members)
     , m_callback(std::make_unique<PlanItemCallback<ZelvoPlanFixtureItem>>(
           [this](ZelvoPlanFixtureItem* item) { forget(uint32_t(item->instanceId()), item); }))
 {
@@ -40,7 +39,7 @@ ZelvoPlanFixtureItem* FixturePlanItemStore::createItem(const Archive::ConstObjec
 {
     if (!instance)
         return nullptr;
-    auto* item = new ZelvoPlanFixtureItem(*m_callback, m_engine, nullptr);
+    auto* item = new ZelvoPlanFixtureItem(*m_callback, m_members, nullptr);
     item->setLayer(m_layer);
     item->setFixtureInstance(*instance);
     enter(instance.objectId(), item);
@@ -62,7 +61,7 @@ void FixturePlanItemStore::refreshFeedback()
 
 void FixturePlanItemStore::updateHoverStates()
 {
-    const ItemUnderMouse* hovered = m_engine.itemUnderMouse();
+    const ItemUnderMouse* hovered = m_members.itemUnderMouse;
     for (const auto& [id, item] : m_items) {
         if (item && item->renderer())
             item->setHighlight(hovered && item->fixtureId() >= 0 &&
@@ -113,12 +112,12 @@ void FixturePlanItemStore::setFeedbackForScene(const SceneEditor& editor)
 
 // --- Scenes -----------------------------------------------------------------------------------
 
-ScenePlanItemStore::ScenePlanItemStore(ZelvoAppEngine& engine)
-    : m_engine(engine)
+ScenePlanItemStore::ScenePlanItemStore(const ZelvoPlanItemMembers& members, SceneStateMonitor* monitor)
+    : m_members(members)
     , m_callback(std::make_unique<PlanItemCallback<ZelvoPlanSceneItem>>(
           [this](ZelvoPlanSceneItem* item) { forget(uint32_t(item->sceneId()), item); }))
 {
-    if (SceneStateMonitor* monitor = engine.sceneStateMonitor())
+    if (monitor)
         connect(monitor, &SceneStateMonitor::sceneStateChanged, this, &ScenePlanItemStore::onSceneStateChanged);
 }
 
@@ -128,7 +127,7 @@ ZelvoPlanSceneItem* ScenePlanItemStore::createItem(const Archive::ConstObjectPtr
 {
     if (!scene || !scene->isPlayable())
         return nullptr;
-    auto* item = new ZelvoPlanSceneItem(*m_callback, m_engine, nullptr);
+    auto* item = new ZelvoPlanSceneItem(*m_callback, m_members, nullptr);
     // The disc and its drawn icon change rarely, while live colours repaint the plan on
     // every feedback tick: the item keeps its picture until it changes.
     item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
@@ -153,8 +152,8 @@ void ScenePlanItemStore::onSceneStateChanged(Archive::ObjectId sceneId, Playback
 
 // --- Stations ---------------------------------------------------------------------------------
 
-StationPlanItemStore::StationPlanItemStore(ZelvoAppEngine& engine)
-    : m_engine(engine)
+StationPlanItemStore::StationPlanItemStore(const ZelvoPlanItemMembers& members)
+    : m_members(members)
     , m_callback(std::make_unique<PlanItemCallback<ZelvoPlanStationItem>>(
           [this](ZelvoPlanStationItem* item) { forget(uint32_t(item->stationId()), item); }))
 {
@@ -166,7 +165,7 @@ ZelvoPlanStationItem* StationPlanItemStore::createItem(const Archive::ConstObjec
 {
     if (!station)
         return nullptr;
-    auto* item = new ZelvoPlanStationItem(*m_callback, m_engine, nullptr);
+    auto* item = new ZelvoPlanStationItem(*m_callback, m_members, nullptr);
     item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     item->setFromStation(*station);
     enter(station.objectId(), item);
@@ -183,7 +182,7 @@ void StationPlanItemStore::updateAll()
 
 // --- Spaces -----------------------------------------------------------------------------------
 
-SpacePlanItemStore::SpacePlanItemStore(ZelvoAppEngine& engine) : m_engine(engine) {}
+SpacePlanItemStore::SpacePlanItemStore(const ZelvoPlanItemMembers& members) : m_members(members) {}
 
 SpacePlanItemStore::~SpacePlanItemStore() = default;
 
@@ -204,7 +203,7 @@ ZelvoPlanSpaceItem* SpacePlanItemStore::createItem(const Archive::ConstObjectPtr
 {
     if (!space)
         return nullptr;
-    auto* item = new ZelvoPlanSpaceItem(*this, m_engine, nullptr);
+    auto* item = new ZelvoPlanSpaceItem(*this, m_members, nullptr);
     item->setFromSpace(*space);
     enter(space.objectId(), item);
     return item;

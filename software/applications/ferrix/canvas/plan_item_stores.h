@@ -20,9 +20,9 @@ class FixtureInstance;
 class PlanFixtureLayer;
 class Scene;
 class SceneEditor;
+class SceneStateMonitor;
 class Space;
 class Station;
-class ZelvoAppEngine;
 
 // The mask side of a store: which mask decides its items' visibility, re-applied on every
 // change of that mask.
@@ -139,7 +139,8 @@ class FixturePlanItemStore : public PlanItemStore<ZelvoPlanFixtureItem>
     Q_OBJECT
 
 public:
-    explicit FixturePlanItemStore(ZelvoAppEngine& engine);
+    // The members are its items' (and outlive them).
+    explicit FixturePlanItemStore(const ZelvoPlanItemMembers& members);
     ~FixturePlanItemStore() override;
 
     ZelvoPlanFixtureItem* createItem(const Archive::ConstObjectPtr<FixtureInstance>& instance);
@@ -153,7 +154,7 @@ public:
     void setFeedbackForScene(const SceneEditor& editor);
 
 private:
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m_members;
     std::unique_ptr<PlanItemCallback<ZelvoPlanFixtureItem>> m_callback;
     PlanFixtureLayer* m_layer = nullptr;
 };
@@ -163,7 +164,8 @@ class ScenePlanItemStore : public PlanItemStore<ZelvoPlanSceneItem>
     Q_OBJECT
 
 public:
-    explicit ScenePlanItemStore(ZelvoAppEngine& engine);
+    // Its items show the playback states the monitor (may be null) reports.
+    ScenePlanItemStore(const ZelvoPlanItemMembers& members, SceneStateMonitor* monitor);
     ~ScenePlanItemStore() override;
 
     // Null for a scene that cannot be played (types other than 0 to 2).
@@ -172,7 +174,7 @@ public:
     void onSceneStateChanged(Archive::ObjectId sceneId, PlaybackAPI::SceneState state);
 
 private:
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m_members;
     std::unique_ptr<PlanItemCallback<ZelvoPlanSceneItem>> m_callback;
 };
 
@@ -181,14 +183,14 @@ class StationPlanItemStore : public PlanItemStore<ZelvoPlanStationItem>
     Q_OBJECT
 
 public:
-    explicit StationPlanItemStore(ZelvoAppEngine& engine);
+    explicit StationPlanItemStore(const ZelvoPlanItemMembers& members);
     ~StationPlanItemStore() override;
 
     ZelvoPlanStationItem* createItem(const Archive::ConstObjectPtr<Station>& station);
     void updateAll();
 
 private:
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m_members;
     std::unique_ptr<PlanItemCallback<ZelvoPlanStationItem>> m_callback;
 };
 
@@ -197,7 +199,7 @@ class SpacePlanItemStore : public PlanItemStore<ZelvoPlanSpaceItem>, private Zel
     Q_OBJECT
 
 public:
-    explicit SpacePlanItemStore(ZelvoAppEngine& engine);
+    explicit SpacePlanItemStore(const ZelvoPlanItemMembers& members);
     ~SpacePlanItemStore() override;
 
     // With no parent item; the caller attaches it.
@@ -214,7 +216,7 @@ public:
 private:
     void itemDestroyed(ZelvoPlanSpaceItem* item) override;
 
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m_members;
     std::vector<std::pair<ZelvoPlanSpaceItem*, int32_t>> m_pendingAttachments;
     std::vector<uint32_t> m_removedSpaces;
 };

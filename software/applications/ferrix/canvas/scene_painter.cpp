@@ -23,17 +23,30 @@
 
 namespace {
 
-QState* scenePainterState(ZelvoAppEngine& engine)
+QState* scenePainterState(ZelvoStateMachine* machine)
 {
-    ZelvoStateMachine* machine = engine.stateMachine();
     return machine ? machine->scenePainter() : nullptr;
+}
+
+// The preview has no scene: it is never hovered and opens no menu.
+ZelvoPlanItemMembers previewMembers(const ZelvoAppEngine& engine)
+{
+    ZelvoPlanItemMembers members;
+    members.selectionManager = engine.selectionManager();
+    members.stateMachine = engine.stateMachine();
+    members.undoManager = engine.undoManager();
+    members.geometryCache = engine.geometryCache();
+    members.itemUnderMouse = engine.itemUnderMouse();
+    members.planFeedback = engine.planFeedback();
+    members.scenePlanIcons = engine.scenePlanIcons();
+    return members;
 }
 
 } // namespace
 
-ZelvoPlanSceneItem* ScenePainter::makePreview(ZelvoAppEngine& engine)
+ZelvoPlanSceneItem* ScenePainter::makePreview(const ZelvoPlanItemMembers& items)
 {
-    auto* preview = new ZelvoPlanSceneItem(engine, nullptr);
+    auto* preview = new ZelvoPlanSceneItem(items, nullptr);
     preview->setOpacity(0.5);
     preview->setZValue(std::numeric_limits<double>::max());
     preview->setVisible(false);
@@ -41,22 +54,21 @@ ZelvoPlanSceneItem* ScenePainter::makePreview(ZelvoAppEngine& engine)
 }
 
 ScenePainter::ScenePainter(ZelvoAppEngine& engine)
-    : ScenePainter(engine, makePreview(engine))
+    : ItemPainter({engine.stateMachine(), engine.geometryCache(), [&engine] { return engine.planScene(); }},
+                  scenePainterState(engine.stateMachine()), nullptr)
+    , m_engine(engine)
+    , m_previewMembers(previewMembers(engine))
+    , m_preview(makePreview(m_previewMembers))
 {
-}
-
-ScenePainter::ScenePainter(ZelvoAppEngine& engine, ZelvoPlanSceneItem* preview)
-    : ItemPainter(engine, scenePainterState(engine), preview)
-    , m_preview(preview)
-{
-    if (ScenePainterState* state = static_cast<ScenePainterState*>(scenePainterState(engine)))
+    setPreviewItem(m_preview.get());
+    if (ScenePainterState* state = static_cast<ScenePainterState*>(scenePainterState(stateMachine())))
         state->setToolStateText(&m_stateText);
     retranslate();
 }
 
 ScenePainter::~ScenePainter()
 {
-    if (ScenePainterState* state = static_cast<ScenePainterState*>(scenePainterState(engine())))
+    if (ScenePainterState* state = static_cast<ScenePainterState*>(scenePainterState(stateMachine())))
         state->setToolStateText(nullptr);
     // The preview may stand in the canvas, which outlives no painter of the engine.
     if (m_preview && m_preview->scene())
@@ -102,9 +114,9 @@ void ScenePainter::setSceneType(uint8_t type)
     if (type == NO_SCENE_TYPE) {
         postEvent<DeactivateScenePainterEvent>();
     } else {
-        if (ZelvoSelectionManager* selection = engine().selectionManager())
+        if (ZelvoSelectionManager* selection = m_engine.selectionManager())
             selection->clearSelection(Scene::ARRAY_ID);
-        if (ZelvoContextManager* context = engine().contextManager())
+        if (ZelvoContextManager* context = m_engine.contextManager())
             context->setContext(ZelvoContext::Scenes);
         postEvent<ActivateScenePainterEvent>();
     }
@@ -158,7 +170,7 @@ void ScenePainter::createAt(const SpaceLocation& location, bool finishing)
 {
     if (m_sceneType == NO_SCENE_TYPE)
         return;
-    engine().undoManager()->push(new CreateSceneCommand(m_sceneType, location, finishing, engine()));
+    m_engine.undoManager()->push(new CreateSceneCommand(m_sceneType, location, finishing, m_engine));
 }
 
 void ScenePainter::copyTo(const SpaceLocation& location)
@@ -166,8 +178,8 @@ void ScenePainter::copyTo(const SpaceLocation& location)
     if (m_movingScene == Archive::INVALID_OBJECT)
         return;
     // The copy belongs to the space of the scene it is made from.
-    const SpaceLocation target = engine().geometryCache()->convert(location, int32_t(m_movingSceneSpace));
-    engine().undoManager()->push(new CopySceneCommand(int32_t(m_movingScene), target, engine()));
+    const SpaceLocation target = geometryCache()->convert(location, int32_t(m_movingSceneSpace));
+    m_engine.undoManager()->push(new CopySceneCommand(int32_t(m_movingScene), target, m_engine));
 }
 
 void ScenePainter::moveTo(const SpaceLocation& location)
@@ -175,10 +187,10 @@ void ScenePainter::moveTo(const SpaceLocation& location)
     if (m_movingScene == Archive::INVALID_OBJECT)
         return;
     // A move keeps the scene's space and changes only its position there.
-    const SpaceLocation target = engine().geometryCache()->convert(location, int32_t(m_movingSceneSpace));
+    const SpaceLocation target = geometryCache()->convert(location, int32_t(m_movingSceneSpace));
     bitvector scenes(size_t(m_movingScene) + 1);
     scenes.set(m_movingScene);
-    engine().undoManager()->push(new SetScenePositionCommand(scenes, target.position.x(), target.position.y()));
+    m_engine.undoManager()->push(new SetScenePositionCommand(scenes, target.position.x(), target.position.y()));
 }
 
 void ScenePainter::deactivate()

@@ -5,12 +5,16 @@
 
 #include "appengine/zelvo_state.h"
 #include "canvas/item_painter.h"
+#include "canvas/zelvo_plan_items.h"
 
+class ZelvoAppEngine;
 class ZelvoPlanSceneItem;
 
 // Places scenes of the type chosen in the scene library where the user clicks or drops,
 // and moves or copies a scene item dragged on the canvas within the scene's own space.
 // A single plain click creates a scene and opens it in the scene editor.
+//
+// It keeps the application engine for the scene commands it pushes, which take the engine.
 //
 // GUI thread only.
 class ScenePainter : public ItemPainter
@@ -49,11 +53,13 @@ signals:
     void sceneTypeChanged(uint8_t type);
 
 private:
-    ScenePainter(ZelvoAppEngine& engine, ZelvoPlanSceneItem* preview);
-    static ZelvoPlanSceneItem* makePreview(ZelvoAppEngine& engine);
+    static ZelvoPlanSceneItem* makePreview(const ZelvoPlanItemMembers& items);
     void updateTitle();
     void updatePreviewType(uint8_t type);
 
+    ZelvoAppEngine& m_engine;
+    // Before the preview, which reads them until it goes.
+    ZelvoPlanItemMembers m_previewMembers;
     ZelvoStateText m_stateText;
     uint8_t m_sceneType = NO_SCENE_TYPE;
     Archive::ObjectId m_movingScene = Archive::INVALID_OBJECT;

@@ -1,9 +1,10 @@
 #include "canvas/space_editor.h"
 
+#include <utility>
+
 #include <QtCore/QPointer>
 #include <QtStateMachine/QAbstractState>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -17,11 +18,11 @@
 #include "ru_dev/commands/space_shape_commands.h"
 #include "spaces/space_geometry.h"
 
-SpaceEditor::SpaceEditor(ZelvoAppEngine& engine)
-    : m_engine(engine)
+SpaceEditor::SpaceEditor(Members members)
+    : m(std::move(members))
     , m_vertexMarker(std::make_unique<AntiAliasedGraphicsItem<QGraphicsEllipseItem>>())
 {
-    if (ZelvoStateMachine* machine = engine.stateMachine()) {
+    if (ZelvoStateMachine* machine = m.stateMachine) {
         if (QAbstractState* state = machine->spaceEditActive()) {
             connect(state, &QAbstractState::entered, this, [this] { m_editing = true; });
             connect(state, &QAbstractState::exited, this, [this] { m_editing = false; });
@@ -39,7 +40,7 @@ SpaceEditor::~SpaceEditor()
 
 ZelvoPlanScene* SpaceEditor::canvas() const
 {
-    return m_engine.planScene();
+    return m.canvas ? m.canvas() : nullptr;
 }
 
 // --- Moving spaces ----------------------------------------------------------------------------
@@ -53,7 +54,7 @@ void SpaceEditor::startMove(const SpaceSet& spaces, const QPointF& pressPos)
     if (!space)
         return;
     m_anchorSpace = space->parentSpaceId();
-    m_anchorPos = m_engine.geometryCache()->mapToSpace(pressPos, int32_t(m_anchorSpace)).position;
+    m_anchorPos = m.geometryCache->mapToSpace(pressPos, int32_t(m_anchorSpace)).position;
     m_movedSpaces = spaces;
     m_moveValid = true;
 }
@@ -63,7 +64,7 @@ void SpaceEditor::updateMove(const QPointF& scenePos, Qt::KeyboardModifiers modi
     ZelvoPlanScene* scene = canvas();
     if (!m_movedSpaces || !scene)
         return;
-    const QPointF p = m_engine.geometryCache()->mapToSpace(scenePos, int32_t(m_anchorSpace)).position;
+    const QPointF p = m.geometryCache->mapToSpace(scenePos, int32_t(m_anchorSpace)).position;
     // The offset itself goes on the grid, so the spaces move in whole grid steps and
     // repeated snapping never accumulates an error.
     const QPointF step = snapScenePoint(scene, p - m_anchorPos, modifiers);
@@ -101,7 +102,7 @@ void SpaceEditor::finishMove(const QPointF& scenePos, Qt::KeyboardModifiers modi
         PellixOperations::PositionMap positions;
         for (QGraphicsItem* graphics : canvas()->spaceItems(*m_movedSpaces))
             positions[uint32_t(static_cast<ZelvoPlanSpaceItem*>(graphics)->spaceId())] = graphics->pos();
-        m_engine.undoManager()->push(new SetSpacePositionCommand(positions));
+        m.undoManager->push(new SetSpacePositionCommand(positions));
     }
     endMove();
 }
@@ -149,7 +150,7 @@ bool SpaceEditor::hoverEdge(const QPointF& scenePos, const std::vector<ZelvoPlan
         for (ZelvoPlanSpaceItem* item : items) {
             if (!item || item->isRoot())
                 continue;
-            const QTransform& t = m_engine.geometryCache()->transform(item->spaceId());
+            const QTransform& t = m.geometryCache->transform(item->spaceId());
             QPointF local = t.inverted().map(scenePos);
             int index = -1;
             if (item->edgeHitTest(local, scale, index)) {
@@ -188,10 +189,10 @@ void SpaceEditor::tryAddVertex(VertexAdded onAdded)
         hideVertexMarker();
         return;
     }
-    const QPointF vertex = m_engine.geometryCache()->mapToSpace(pressPos, spaceId).position;
+    const QPointF vertex = m.geometryCache->mapToSpace(pressPos, spaceId).position;
     QPolygonF outline = PellixOperations::polygonFromPoints(*space);
     outline.insert(index, vertex);
-    const bool accepted = m_engine.undoManager()->push(
+    const bool accepted = m.undoManager->push(
         new SetSpaceShapeCommand({{uint32_t(spaceId), outline}}, {{uint32_t(spaceId), space->location.position}},
                                  tr("Add Space Vertex")));
     hideVertexMarker();
@@ -209,7 +210,7 @@ void SpaceEditor::tryAddVertex(VertexAdded onAdded)
             ZelvoPlanSpaceEditHandle* handle = item ? item->vertexHandle(index) : nullptr;
             if (!handle)
                 return;
-            handle->beginDrag(pressPos, *self->m_engine.geometryCache(), true);
+            handle->beginDrag(pressPos, *self->m.geometryCache, true);
             if (onAdded)
                 onAdded(handle);
         },

@@ -12,10 +12,12 @@
 #include "canvas/canvas_helpers.h"
 #include "canvas/fixture_order_graphics_items.h"
 
-class ZelvoAppEngine;
+class GeometryCache;
+class UndoManager;
 class ZelvoPlanScene;
 class ZelvoPlanSpaceEditHandle;
 class ZelvoPlanSpaceItem;
+class ZelvoStateMachine;
 
 // Two gestures on existing spaces: dragging the selected spaces, with everything placed in
 // them, checked against the space rules at every step and committed as one undo step; and
@@ -31,7 +33,17 @@ class SpaceEditor : public QObject
 public:
     using VertexAdded = std::function<void(ZelvoPlanSpaceEditHandle*)>;
 
-    explicit SpaceEditor(ZelvoAppEngine& engine);
+    // What the editor works through. The canvas is made after the editor: the getter is
+    // asked only once a gesture runs on it.
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        GeometryCache* geometryCache = nullptr;
+        UndoManager* undoManager = nullptr;
+        std::function<ZelvoPlanScene*()> canvas;
+    };
+
+    explicit SpaceEditor(Members members);
     ~SpaceEditor() override;
 
     // The spaces all have one parent.
@@ -66,7 +78,7 @@ private:
     void setHovered(ZelvoPlanSpaceItem* item);
     bool movedItemsValid() const;
 
-    ZelvoAppEngine& m_engine;
+    Members m;
     bool m_editing = false;
     Archive::ObjectId m_anchorSpace = Archive::INVALID_OBJECT;
     QPointF m_anchorPos;

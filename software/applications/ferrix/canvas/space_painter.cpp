@@ -1,5 +1,7 @@
 #include "canvas/space_painter.h"
 
+#include <utility>
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
@@ -7,7 +9,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -39,9 +40,9 @@ QUndoCommand* step(const QString& text, Undo undo, Redo redo)
 
 } // namespace
 
-SpacePainter::SpacePainter(ZelvoAppEngine& engine)
+SpacePainter::SpacePainter(Members members)
     : QObject(nullptr)
-    , m_engine(engine)
+    , m(std::move(members))
 {
     m_rectItem.setBrush(QColor(0, 0, 0, 64));
     m_rectItem.setZValue(8);
@@ -56,11 +57,11 @@ SpacePainter::SpacePainter(ZelvoAppEngine& engine)
     m_startMarker.setVisible(false);
     m_onStateChanged = [this](const State& old, const State& now) { onStateChanged(old, now); };
 
-    ZelvoStateMachine* machine = engine.stateMachine();
+    ZelvoStateMachine* machine = m.editing.stateMachine();
     if (!machine)
         return;
     connect(machine->spacePainter(), &QState::entered, this, [this] {
-        if (ZelvoSelectionManager* selection = m_engine.selectionManager())
+        if (ZelvoSelectionManager* selection = m.editing.selectionManager())
             selection->clearSelection(PAINTER_SPACE_ARRAY);
         setState(State::Idle);
     });
@@ -82,13 +83,13 @@ template <class Event>
 void SpacePainter::post()
 {
     // Queued: a step of the drawing stack may post while the stack is running it.
-    if (ZelvoStateMachine* machine = m_engine.stateMachine())
+    if (ZelvoStateMachine* machine = m.editing.stateMachine())
         machine->postEvent(new Event());
 }
 
 void SpacePainter::addItem(QGraphicsItem* item)
 {
-    ZelvoPlanScene* scene = m_engine.planScene();
+    ZelvoPlanScene* scene = m.canvas;
     if (scene && item->scene() != scene)
         scene->addItem(item);
 }
@@ -111,12 +112,12 @@ void SpacePainter::setState(State state)
 
 QPointF SpacePainter::snapped(const QPointF& point, Qt::KeyboardModifiers modifiers) const
 {
-    return snapScenePoint(m_engine.planScene(), point, modifiers);
+    return snapScenePoint(m.canvas, point, modifiers);
 }
 
 bool SpacePainter::insideCanvas(const QPointF& point) const
 {
-    const ZelvoPlanScene* scene = m_engine.planScene();
+    const ZelvoPlanScene* scene = m.canvas;
     return scene && scene->sceneRect().contains(point);
 }
 
@@ -146,9 +147,9 @@ void SpacePainter::hover(const QPointF& scenePos, Qt::KeyboardModifiers modifier
 
 void SpacePainter::captureParentSpace()
 {
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ZelvoSelectionManager* selection = m.editing.selectionManager();
     m_parentSpace = selection ? selection->activeSpace() : Archive::INVALID_OBJECT;
-    GeometryCache* geometry = m_engine.geometryCache();
+    GeometryCache* geometry = m.geometryCache;
     m_parentOutline = geometry ? geometry->spaceOutline(int32_t(m_parentSpace)) : QPolygonF();
 }
 
@@ -314,17 +315,17 @@ void SpacePainter::pointerLeft()
 
 void SpacePainter::createSpace(const QPolygonF& polygon)
 {
-    UndoManager* undo = m_engine.undoManager();
+    UndoManager* undo = m.editing.undoManager();
     if (undo)
         undo->popStack();
     m_drawingStack.clear();
     const QPointF topLeft = polygon.boundingRect().topLeft();
-    GeometryCache* geometry = m_engine.geometryCache();
+    GeometryCache* geometry = m.geometryCache;
     const QPointF position =
         geometry ? geometry->mapToSpace(topLeft, int32_t(m_parentSpace)).position : topLeft;
     const QPolygonF outline = polygon.translated(-topLeft);
-    if (undo && undo->push(new CreateSpaceCommand(int32_t(m_parentSpace), position, outline, m_engine.editingContext(),
-                                                  m_engine.nextSpaceColour(), m_engine.preferences())))
+    if (undo && undo->push(new CreateSpaceCommand(int32_t(m_parentSpace), position, outline, m.editing,
+                                                  *m.nextSpaceColour, m.preferences)))
         post<ActivateSpaceEditorEvent>();
     reset();
 }
@@ -341,7 +342,7 @@ void SpacePainter::reset()
 
 void SpacePainter::onStateChanged(State old, State now)
 {
-    UndoManager* undo = m_engine.undoManager();
+    UndoManager* undo = m.editing.undoManager();
     if (old == State::Inactive)
         addItem(&m_startMarker);
     if (now == State::Inactive) {

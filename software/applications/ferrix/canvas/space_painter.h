@@ -15,11 +15,14 @@
 #include <QtWidgets/QGraphicsPathItem>
 #include <QtWidgets/QGraphicsRectItem>
 
+#include "appengine/services/editing_context.h"
 #include "archive/archive_ids.h"
 #include "canvas/fixture_order_graphics_items.h"
 
+class GeometryCache;
 class QGraphicsSceneMouseEvent;
-class ZelvoAppEngine;
+class ZelvoPlanScene;
+class ZelvoPreferences;
 
 // An outline drawn as a dotted line over a solid backing line, so that it reads on any
 // plan; the dots turn to the negative colour while the shape may not be created.
@@ -77,7 +80,19 @@ public:
         Freeform = 3,
     };
 
-    explicit SpacePainter(ZelvoAppEngine& engine);
+    // What the painter works through: the editing context's undo manager, selection and
+    // state machine, and the palette index the next new space takes its colour from, which
+    // the other makers of spaces and groups share.
+    struct Members
+    {
+        EditingContext editing;
+        GeometryCache* geometryCache = nullptr;
+        const ZelvoPreferences* preferences = nullptr;
+        uint32_t* nextSpaceColour = nullptr;
+        ZelvoPlanScene* canvas = nullptr;
+    };
+
+    explicit SpacePainter(Members members);
     ~SpacePainter() override;
 
     void pointerMoved(QGraphicsSceneMouseEvent* event);
@@ -127,7 +142,7 @@ private:
     template <class Event>
     void post();
 
-    ZelvoAppEngine& m_engine;
+    Members m;
     QRectF m_rect;
     QLineF m_line;
     QPolygonF m_vertices;

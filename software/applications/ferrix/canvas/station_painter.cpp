@@ -1,10 +1,10 @@
 #include "canvas/station_painter.h"
 
 #include <limits>
+#include <utility>
 
 #include <QtWidgets/QGraphicsScene>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -29,40 +29,37 @@ namespace {
 constexpr Archive::ArrayId PAINTER_STATION_ARRAY = 50;
 constexpr Archive::ArrayId PAINTER_REMOTE_DEVICE_ARRAY = 20;
 
-QState* stationPainterState(ZelvoAppEngine& engine)
+QState* stationPainterState(ZelvoStateMachine* machine)
 {
-    ZelvoStateMachine* machine = engine.stateMachine();
     return machine ? machine->stationPainter() : nullptr;
 }
 
 } // namespace
 
-ZelvoPlanStationItem* StationPainter::makePreview(ZelvoAppEngine& engine)
+ZelvoPlanStationItem* StationPainter::makePreview(const ZelvoPlanItemMembers& items)
 {
-    auto* preview = new ZelvoPlanStationItem(engine, nullptr);
+    auto* preview = new ZelvoPlanStationItem(items, nullptr);
     preview->setOpacity(0.5);
     preview->setZValue(std::numeric_limits<double>::max());
     preview->setVisible(false);
     return preview;
 }
 
-StationPainter::StationPainter(ZelvoAppEngine& engine)
-    : StationPainter(engine, makePreview(engine))
+StationPainter::StationPainter(Members members)
+    : ItemPainter({members.editing.stateMachine(), members.geometryCache, members.canvas},
+                  stationPainterState(members.editing.stateMachine()), nullptr)
+    , m(std::move(members))
+    , m_preview(makePreview(m.items))
 {
-}
-
-StationPainter::StationPainter(ZelvoAppEngine& engine, ZelvoPlanStationItem* preview)
-    : ItemPainter(engine, stationPainterState(engine), preview)
-    , m_preview(preview)
-{
-    if (auto* state = static_cast<StationPainterState*>(stationPainterState(engine)))
+    setPreviewItem(m_preview.get());
+    if (auto* state = static_cast<StationPainterState*>(stationPainterState(stateMachine())))
         state->setToolStateText(&m_stateText);
     updateTexts();
 }
 
 StationPainter::~StationPainter()
 {
-    if (auto* state = static_cast<StationPainterState*>(stationPainterState(engine())))
+    if (auto* state = static_cast<StationPainterState*>(stationPainterState(stateMachine())))
         state->setToolStateText(nullptr);
     if (m_preview && m_preview->scene())
         m_preview->scene()->removeItem(m_preview.get());
@@ -70,7 +67,7 @@ StationPainter::~StationPainter()
 
 const StationModel* StationPainter::chosenModel() const
 {
-    const StationLibrary* library = engine().stationLibrary();
+    const StationLibrary* library = m.stationLibrary;
     return library && !m_stationModelKey.isNull() ? library->findModel(m_stationModelKey) : nullptr;
 }
 
@@ -111,7 +108,7 @@ void StationPainter::setStationModelKey(const QUuid& key)
     if (key.isNull()) {
         postEvent<DeactivateStationPainterEvent>();
     } else {
-        if (ZelvoContextManager* context = engine().contextManager())
+        if (ZelvoContextManager* context = m.contextManager)
             context->setContext(ZelvoContext::Network);
         postEvent<ActivateStationPainterEvent>();
     }
@@ -121,7 +118,7 @@ void StationPainter::setStationModelKey(const QUuid& key)
 void StationPainter::clearStationSelection()
 {
     // Clearing the stations clears the remote devices with them.
-    if (ZelvoSelectionManager* selection = engine().selectionManager())
+    if (ZelvoSelectionManager* selection = m.editing.selectionManager())
         selection->clearSelection(PAINTER_STATION_ARRAY);
 }
 
@@ -187,16 +184,15 @@ void StationPainter::createAt(const SpaceLocation& location, bool finishing)
         m_configureHelper(*model, location);
         return;
     }
-    engine().undoManager()->push(new CreateStationCommand(m_stationModelKey, location, engine().editingContext(),
-                                                          engine().stationLibrary(), engine().touchThemeLibrary()));
+    m.editing.undoManager()->push(
+        new CreateStationCommand(m_stationModelKey, location, m.editing, m.stationLibrary, m.touchThemes));
 }
 
 void StationPainter::copyTo(const SpaceLocation& location)
 {
     if (m_movingStation == Archive::INVALID_OBJECT)
         return;
-    engine().undoManager()->push(new CopyStationCommand(m_movingStation, location, engine().editingContext(),
-                                                        engine().stationLibrary()));
+    m.editing.undoManager()->push(new CopyStationCommand(m_movingStation, location, m.editing, m.stationLibrary));
 }
 
 void StationPainter::moveTo(const SpaceLocation& location)
@@ -204,8 +200,7 @@ void StationPainter::moveTo(const SpaceLocation& location)
     if (m_movingStation == Archive::INVALID_OBJECT)
         return;
     PellixOperations::StationMoveList moves{{m_movingStation, int32_t(location.spaceId), location.position}};
-    engine().undoManager()->push(new SetStationSpaceLocationCommand(std::move(moves), engine().editingContext(),
-                                                                    tr("Move Device")));
+    m.editing.undoManager()->push(new SetStationSpaceLocationCommand(std::move(moves), m.editing, tr("Move Device")));
 }
 
 void StationPainter::deactivate()

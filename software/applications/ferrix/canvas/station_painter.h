@@ -5,9 +5,14 @@
 
 #include <QtCore/QUuid>
 
+#include "appengine/services/editing_context.h"
 #include "appengine/zelvo_state.h"
 #include "canvas/item_painter.h"
+#include "canvas/zelvo_plan_items.h"
 
+class StationLibrary;
+class ThemeLibrary;
+class ZelvoContextManager;
 class ZelvoPlanStationItem;
 struct StationModel;
 
@@ -27,7 +32,22 @@ public:
     // at the location; the helper creates the station.
     using ConfigureHelperRunner = std::function<void(const StationModel& model, const SpaceLocation& location)>;
 
-    explicit StationPainter(ZelvoAppEngine& engine);
+    // What the painter works through: the editing context's state machine is the painter's
+    // mode's, and the preview reads the item members. The canvas is made after the painter
+    // and reached through the getter only while the painter runs.
+    struct Members
+    {
+        EditingContext editing;
+        GeometryCache* geometryCache = nullptr;
+        ZelvoContextManager* contextManager = nullptr;
+        const StationLibrary* stationLibrary = nullptr;
+        // Gives a new touch station its default theme; may be null.
+        const ThemeLibrary* touchThemes = nullptr;
+        std::function<ZelvoPlanScene*()> canvas;
+        ZelvoPlanItemMembers items;
+    };
+
+    explicit StationPainter(Members members);
     ~StationPainter() override;
 
     void selectModel(const QUuid& key);
@@ -57,14 +77,15 @@ signals:
     void stationModelKeyChanged(const QUuid& key);
 
 private:
-    StationPainter(ZelvoAppEngine& engine, ZelvoPlanStationItem* preview);
-    static ZelvoPlanStationItem* makePreview(ZelvoAppEngine& engine);
+    static ZelvoPlanStationItem* makePreview(const ZelvoPlanItemMembers& items);
     const StationModel* chosenModel() const;
     void setStationModelKey(const QUuid& key);
     void clearStationSelection();
     void updateTexts();
     void updatePreviewModel();
 
+    // Before the preview, which reads its item members until it goes.
+    Members m;
     ZelvoStateText m_stateText;
     QUuid m_stationModelKey;
     Archive::ObjectId m_movingStation = Archive::INVALID_OBJECT;

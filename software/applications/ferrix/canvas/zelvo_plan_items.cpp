@@ -13,11 +13,11 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
+#include "canvas/station_plan_pictures.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "core/fit_rect.h"
 #include "groups/space.h"
@@ -26,6 +26,7 @@
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
+#include "output/remote_device.h"
 #include "plan_tools/geometry_cache.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
@@ -69,6 +70,11 @@ ZelvoPlanItemCallback& ZelvoPlanItemCallback::doNothing()
 {
     static ZelvoPlanNoCallback callback;
     return callback;
+}
+
+QSvgRenderer* ZelvoPlanItemMembers::stationPlanPicture(int modelKind) const
+{
+    return stationPlanPictures ? stationPlanPictures->picture(modelKind) : nullptr;
 }
 
 // --- ScenePlanIcons ------------------------------------------------------------------
@@ -182,9 +188,9 @@ void ZelvoPlanItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
 
 // --- ZelvoPlanSceneItem --------------------------------------------------------------
 
-ZelvoPlanSceneItem::ZelvoPlanSceneItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine,
+ZelvoPlanSceneItem::ZelvoPlanSceneItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members,
                                        QGraphicsItem* parent)
-    : ZelvoPlanItem(parent), m_callback(callback), m_engine(engine)
+    : ZelvoPlanItem(parent), m_callback(callback), m(members)
 {
     m_ring = new QGraphicsEllipseItem(m_boundingRect.adjusted(-100, -100, 100, 100), this);
     m_ring->setFlag(ItemStacksBehindParent);
@@ -193,8 +199,8 @@ ZelvoPlanSceneItem::ZelvoPlanSceneItem(ZelvoPlanItemCallback& callback, ZelvoApp
     setZValue(3);
 }
 
-ZelvoPlanSceneItem::ZelvoPlanSceneItem(ZelvoAppEngine& engine, QGraphicsItem* parent)
-    : ZelvoPlanSceneItem(ZelvoPlanItemCallback::doNothing(), engine, parent)
+ZelvoPlanSceneItem::ZelvoPlanSceneItem(const ZelvoPlanItemMembers& members, QGraphicsItem* parent)
+    : ZelvoPlanSceneItem(ZelvoPlanItemCallback::doNothing(), members, parent)
 {
 }
 
@@ -209,7 +215,7 @@ void ZelvoPlanSceneItem::setFromScene(const Scene& scene)
     m_iconKind = scene.type;
     m_spaceId = int32_t(scene.location.spaceId);
     setSpaceColour(zelvoPlanSpaceColour(scene.location.spaceId));
-    if (GeometryCache* geometry = m_engine.geometryCache())
+    if (GeometryCache* geometry = m.geometryCache)
         setPos(geometry->toPlan(scene.location));
     setToolTip(QStringLiteral("%1 %2\n%3")
                    .arg(scene.userId.number())
@@ -234,14 +240,14 @@ void ZelvoPlanSceneItem::setPreviewType(int sceneType)
 
 bool ZelvoPlanSceneItem::isHovered() const
 {
-    return m_sceneId != -1 && m_engine.itemUnderMouse() &&
-           m_engine.itemUnderMouse()->hoveredScene() == Archive::ObjectId(m_sceneId);
+    return m_sceneId != -1 && m.itemUnderMouse &&
+           m.itemUnderMouse->hoveredScene() == Archive::ObjectId(m_sceneId);
 }
 
 void ZelvoPlanSceneItem::paintIcon(QPainter* painter, const QRectF& iconRect)
 {
     const bool selected = isSelected();
-    if (ScenePlanIcons* icons = m_engine.scenePlanIcons())
+    if (ScenePlanIcons* icons = m.scenePlanIcons)
         if (QSvgRenderer* renderer = icons->renderer(m_iconKind, selected))
             renderer->render(painter, iconRect);
 }
@@ -280,24 +286,25 @@ void ZelvoPlanSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         event->ignore();
         return;
     }
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ZelvoSelectionManager* selection = m.selectionManager;
     if (selection && !selection->isSelected(Scene::ARRAY_ID, Archive::ObjectId(m_sceneId)))
         selection->selectObject(Scene::ARRAY_ID, Archive::ObjectId(m_sceneId), SelectionManager::SelectExclusive);
     event->accept();
-    m_engine.showSceneContextMenu(event->screenPos(), m_sceneId);
+    if (m.menus.scene)
+        m.menus.scene(event->screenPos(), m_sceneId);
 }
 
 // --- ZelvoPlanStationItem ------------------------------------------------------------
 
-ZelvoPlanStationItem::ZelvoPlanStationItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine,
+ZelvoPlanStationItem::ZelvoPlanStationItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members,
                                            QGraphicsItem* parent)
-    : ZelvoPlanItem(parent), m_callback(callback), m_engine(engine)
+    : ZelvoPlanItem(parent), m_callback(callback), m(members)
 {
     setZValue(2);
 }
 
-ZelvoPlanStationItem::ZelvoPlanStationItem(ZelvoAppEngine& engine, QGraphicsItem* parent)
-    : ZelvoPlanStationItem(ZelvoPlanItemCallback::doNothing(), engine, parent)
+ZelvoPlanStationItem::ZelvoPlanStationItem(const ZelvoPlanItemMembers& members, QGraphicsItem* parent)
+    : ZelvoPlanStationItem(ZelvoPlanItemCallback::doNothing(), members, parent)
 {
 }
 
@@ -312,7 +319,7 @@ void ZelvoPlanStationItem::setFromStation(const Station& station)
     m_stationId = int32_t(station.objectId());
     m_spaceId = int32_t(station.location.spaceId);
     setSpaceColour(zelvoPlanSpaceColour(station.location.spaceId));
-    if (GeometryCache* geometry = m_engine.geometryCache())
+    if (GeometryCache* geometry = m.geometryCache)
         setPos(geometry->toPlan(station.location));
     setToolTip(Station::displayName(m_stationId, false));
     update();
@@ -334,13 +341,13 @@ void ZelvoPlanStationItem::setPreviewModel(const StationModel& model)
 
 bool ZelvoPlanStationItem::isHovered() const
 {
-    return m_stationId != -1 && m_engine.itemUnderMouse() &&
-           m_engine.itemUnderMouse()->hoveredStation() == Archive::ObjectId(m_stationId);
+    return m_stationId != -1 && m.itemUnderMouse &&
+           m.itemUnderMouse->hoveredStation() == Archive::ObjectId(m_stationId);
 }
 
 void ZelvoPlanStationItem::paintIcon(QPainter* painter, const QRectF& iconRect)
 {
-    QSvgRenderer* picture = m_engine.stationPlanPicture(m_modelKind);
+    QSvgRenderer* picture = m.stationPlanPicture(m_modelKind);
     if (!picture)
         return;
     QRectF target = picture->viewBoxF();
@@ -354,18 +361,19 @@ void ZelvoPlanStationItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
         event->ignore();
         return;
     }
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ZelvoSelectionManager* selection = m.selectionManager;
     if (selection && !selection->isSelected(Station::ARRAY_ID, Archive::ObjectId(m_stationId)))
         selection->selectObject(Station::ARRAY_ID, Archive::ObjectId(m_stationId), SelectionManager::SelectExclusive);
     event->accept();
-    m_engine.execContextMenu(event->screenPos());
+    if (m.menus.stations)
+        m.menus.stations(event->screenPos());
 }
 
 // --- ZelvoPlanFixtureItem ------------------------------------------------------------
 
-ZelvoPlanFixtureItem::ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine,
+ZelvoPlanFixtureItem::ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members,
                                            QGraphicsItem* parent)
-    : PlanFixture(engine.planFeedback(), parent), m_callback(callback), m_engine(engine)
+    : PlanFixture(members.planFeedback, parent), m_callback(callback), m(members)
 {
     // Moves are reported, for the canvas's grid of items.
     setFlag(ItemSendsGeometryChanges);
@@ -394,14 +402,14 @@ void ZelvoPlanFixtureItem::updatePosition()
     const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(instanceId()));
     if (!instance)
         return;
-    if (GeometryCache* geometry = m_engine.geometryCache())
+    if (GeometryCache* geometry = m.geometryCache)
         setPos(geometry->toPlan(instance->location));
     setRotation(instance->angle);
 }
 
 bool ZelvoPlanFixtureItem::isElementSelected(int32_t elementId) const
 {
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    const ZelvoSelectionManager* selection = m.selectionManager;
     return selection && selection->isSelected(FixtureElement::ARRAY_ID, Archive::ObjectId(elementId)) &&
            !selection->isSelected(Fixture::ARRAY_ID, Archive::ObjectId(fixtureId()));
 }
@@ -410,16 +418,17 @@ void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint& screenP
 {
     if (!zelvoPlanCanvasIdle(*this))
         return;
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ZelvoSelectionManager* selection = m.selectionManager;
     if (selection && !selection->isSelected(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId())))
         selection->selectObject(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId()),
                                 SelectionManager::SelectExclusive);
-    m_engine.showFixtureContextMenu(screenPosition, 0, fixtureId(), instanceId());
+    if (m.menus.fixtures)
+        m.menus.fixtures(screenPosition, 0, fixtureId(), instanceId());
 }
 
 void ZelvoPlanFixtureItem::updateLiveState()
 {
-    ZelvoStateMachine* machine = m_engine.stateMachine();
+    ZelvoStateMachine* machine = m.stateMachine;
     const auto* simulation =
         machine ? machine->findChild<QAbstractState*>(QStringLiteral("ProjectSimulationActive")) : nullptr;
     if (simulation && simulation->active() && renderer()) {

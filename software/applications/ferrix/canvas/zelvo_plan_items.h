@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QtGui/QBrush>
@@ -13,12 +14,51 @@
 #include "ru_dev/plan/plan_fixture.h"
 
 class FixtureInstance;
+class GeometryCache;
+class ItemUnderMouse;
+class PlanFeedback;
 class QGraphicsEllipseItem;
+class QPoint;
 class QSvgRenderer;
 class Scene;
+class ScenePlanIcons;
 class Station;
+class StationPlanPictures;
 struct StationModel;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoSelectionManager;
+class ZelvoStateMachine;
+
+// The context menus the plan items open at a screen point, once the clicked object is
+// selected: a scene's; the selected fixtures' (mode 0, with the fixture and instance under
+// the pointer); the selected stations' and devices'; the selected spaces'. An empty
+// function opens nothing. Reached only on a right click.
+struct ZelvoPlanItemMenus
+{
+    std::function<void(const QPoint& screenPosition, int32_t sceneId)> scene;
+    std::function<void(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId)> fixtures;
+    std::function<void(const QPoint& screenPosition)> stations;
+    std::function<void(const QPoint& screenPosition)> spaces;
+};
+
+// What the plan items read while they follow the project and paint, and the menus they
+// open. One is shared by every item of a canvas, or of a painter's preview, and outlives
+// them: the items keep a reference, and painting reads only its plain pointers.
+struct ZelvoPlanItemMembers
+{
+    ZelvoSelectionManager* selectionManager = nullptr;
+    ZelvoStateMachine* stateMachine = nullptr;
+    UndoManager* undoManager = nullptr;
+    GeometryCache* geometryCache = nullptr;
+    ItemUnderMouse* itemUnderMouse = nullptr;
+    PlanFeedback* planFeedback = nullptr;
+    ScenePlanIcons* scenePlanIcons = nullptr;
+    const StationPlanPictures* stationPlanPictures = nullptr;
+    ZelvoPlanItemMenus menus;
+
+    // Null for other kinds and while none is set.
+    QSvgRenderer* stationPlanPicture(int modelKind) const;
+};
 
 // What every plan item except spaces offers the canvas.
 class AbstractZelvoPlanItem
@@ -103,9 +143,9 @@ class ZelvoPlanSceneItem : public ZelvoPlanItem
 public:
     static constexpr int Type = UserType + 2;
 
-    ZelvoPlanSceneItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine, QGraphicsItem* parent);
+    ZelvoPlanSceneItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members, QGraphicsItem* parent);
     // A painter's preview.
-    ZelvoPlanSceneItem(ZelvoAppEngine& engine, QGraphicsItem* parent);
+    ZelvoPlanSceneItem(const ZelvoPlanItemMembers& members, QGraphicsItem* parent);
     ~ZelvoPlanSceneItem() override;
 
     int type() const override { return Type; }
@@ -133,7 +173,7 @@ private:
     void rebuildRing();
 
     ZelvoPlanItemCallback& m_callback;
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m;
     int32_t m_sceneId = -1;
     int m_iconKind = 255;
     int32_t m_spaceId = -1;
@@ -146,8 +186,8 @@ class ZelvoPlanStationItem : public ZelvoPlanItem
 public:
     static constexpr int Type = UserType + 5;
 
-    ZelvoPlanStationItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine, QGraphicsItem* parent);
-    ZelvoPlanStationItem(ZelvoAppEngine& engine, QGraphicsItem* parent);
+    ZelvoPlanStationItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members, QGraphicsItem* parent);
+    ZelvoPlanStationItem(const ZelvoPlanItemMembers& members, QGraphicsItem* parent);
     ~ZelvoPlanStationItem() override;
 
     int type() const override { return Type; }
@@ -169,13 +209,13 @@ protected:
 
 private:
     ZelvoPlanItemCallback& m_callback;
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m;
     int32_t m_stationId = -1;
     int32_t m_spaceId = -1;
     uint8_t m_modelKind = 255;
 };
 
-// A placed fixture on the canvas: the plan fixture item bound to the engine's feedback,
+// A placed fixture on the canvas: the plan fixture item bound to the plan's feedback,
 // selection and hovered object.
 class ZelvoPlanFixtureItem : public PlanFixture, public AbstractZelvoPlanItem
 {
@@ -183,7 +223,7 @@ public:
     // Above the spaces, below stations and scenes.
     static constexpr qreal Z_VALUE = 1;
 
-    ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine, QGraphicsItem* parent);
+    ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, const ZelvoPlanItemMembers& members, QGraphicsItem* parent);
     ~ZelvoPlanFixtureItem() override;
 
     void updatePosition() override;
@@ -202,6 +242,6 @@ protected:
 
 private:
     ZelvoPlanItemCallback& m_callback;
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m;
     int32_t m_spaceId = -1;
 };

@@ -12,7 +12,6 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -83,45 +82,45 @@ ZelvoPlanItemProvider* asProvider(ZelvoPlanScene* scene)
 
 } // namespace
 
-ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
+ZelvoPlanScene::ZelvoPlanScene(Members members, QObject* parent)
     : PlanScene(parent)
-    , m_engine(engine)
-    , m_selectionHandler(engine.selectionManager(), engine.sceneEditor(), engine.fixtureOrderEditor(),
-                         engine.contextManager(), asProvider(this))
-    , m_fixtureStore(engine)
-    , m_sceneStore(engine)
-    , m_spaceStore(engine)
-    , m_stationStore(engine)
+    , m(std::move(members))
+    , m_selectionHandler(m.editing.selectionManager(), m.editing.sceneEditor(), m.fixtureOrderEditor,
+                         m.contextManager, asProvider(this))
+    , m_fixtureStore(m.items)
+    , m_sceneStore(m.items, m.sceneStateMonitor)
+    , m_spaceStore(m.items)
+    , m_stationStore(m.items)
 {
     m_fixtureOrderItems = std::make_unique<FixtureOrderItems>(
         this, [this](uint32_t instanceId) -> QGraphicsItem* { return fixtureItem(int32_t(instanceId)); },
-        engine.fixtureOrderEditor());
+        m.fixtureOrderEditor);
 
     wireEditorStates();
 
-    if (SpaceEditor* spaces = engine.spaceEditor()) {
+    if (SpaceEditor* spaces = m.spaceEditor) {
         connect(spaces, &SpaceEditor::dragEnded, this, [this] {
             if (interactionMode() == SpacePressed || interactionMode() == SpaceMoving)
                 setMode(Idle);
         });
     }
-    if (ItemUnderMouse* hovered = engine.itemUnderMouse())
+    if (ItemUnderMouse* hovered = m.items.itemUnderMouse)
         connect(hovered, &ItemUnderMouse::changed, this, &ZelvoPlanScene::onHoveredItemChanged);
-    if (PlanFeedback* feedback = engine.planFeedback())
+    if (PlanFeedback* feedback = m.items.planFeedback)
         connect(feedback, &PlanFeedback::feedbackChanged, this, [this] { m_fixtureStore.refreshFeedback(); });
-    if (SceneEditor* editor = engine.sceneEditor())
+    if (SceneEditor* editor = m.editing.sceneEditor())
         connect(editor, &SceneEditor::currentSceneChanged, this, [this] { onCurrentSceneChanged(); });
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = m.editing.selectionManager())
         connect(selection, &ZelvoSelectionManager::activeSpaceChanged, this,
                 [this](Archive::ObjectId oldId, Archive::ObjectId newId) { m_spaceStore.showActiveSpace(oldId, newId); });
 
-    if (PlanItemVisibilityMasks* masks = engine.planItemVisibilityMasks()) {
+    if (PlanItemVisibilityMasks* masks = m.planItemVisibilityMasks) {
         for (const Archive::ArrayId arrayId : {CANVAS_FIXTURE_INSTANCES, CANVAS_SCENES, CANVAS_SPACES, CANVAS_STATIONS})
             updateItemMask(arrayId);
         connect(masks, &PlanItemVisibilityMasks::itemMaskChanged, this, &ZelvoPlanScene::updateItemMask);
     }
 
-    if (ZelvoPreferences* preferences = engine.preferences()) {
+    if (ZelvoPreferences* preferences = m.preferences) {
         if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid)) {
             setSnapToGridSpacing(snap->isChecked());
             connect(snap, &QAction::toggled, this, [this](bool on) { setSnapToGridSpacing(on); });
@@ -158,9 +157,9 @@ ZelvoPlanScene::~ZelvoPlanScene()
 {
     // The scene and station painters own their previews and outlive no canvas.
     // So do the space editor's vertex marker.
-    QGraphicsItem* marker = m_engine.spaceEditor() ? m_engine.spaceEditor()->vertexMarker() : nullptr;
+    QGraphicsItem* marker = m.spaceEditor ? m.spaceEditor->vertexMarker() : nullptr;
     for (QGraphicsItem* preview :
-         {painterPreview(m_engine.scenePainter()), painterPreview(m_engine.stationPainter()), marker}) {
+         {painterPreview(m.scenePainter), painterPreview(m.stationPainter), marker}) {
         if (preview && preview->scene() == this)
             removeItem(preview);
     }
@@ -174,7 +173,7 @@ ZelvoPlanScene::~ZelvoPlanScene()
 
 void ZelvoPlanScene::wireEditorStates()
 {
-    ZelvoStateMachine* machine = m_engine.stateMachine();
+    ZelvoStateMachine* machine = m.editing.stateMachine();
     if (!machine)
         return;
     const auto onEnter = [this](QAbstractState* state, std::function<void()> action) {
@@ -518,7 +517,7 @@ void ZelvoPlanScene::rebuildBackgroundLayers(const std::vector<uint32_t>& elemen
     m_backgroundLayers.clear();
     const auto table = Archive::get<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID);
     const ResourceManager* resources = table ? table.get() : nullptr;
-    PlanItemVisibilityMasks* masks = m_engine.planItemVisibilityMasks();
+    PlanItemVisibilityMasks* masks = m.planItemVisibilityMasks;
     PlanItemMask* mask = masks ? masks->maskFor(CANVAS_BACKGROUND_ELEMENTS) : nullptr;
     std::shared_ptr<ImageLayer> placedBefore;
     for (auto it = elementIds.rbegin(); it != elementIds.rend(); ++it) {
@@ -580,7 +579,7 @@ void ZelvoPlanScene::updateTheme()
     // Around the canvas the window's own colour: the theme leaves the bevel roles that the
     // plan scene would take by default unset.
     setOutsideBrush(palette().window());
-    if (ScenePlanIcons* icons = m_engine.scenePlanIcons())
+    if (ScenePlanIcons* icons = m.items.scenePlanIcons)
         icons->load();
     PlanFixtureBrush::setHighlightColour(ZelvoStyle::colour(ZelvoStyle::Positive));
     applyBackgroundColour();
@@ -594,7 +593,7 @@ void ZelvoPlanScene::updateTheme()
 void ZelvoPlanScene::updateItemMask(Archive::ArrayId arrayId)
 {
     m_itemIndex.invalidate();
-    PlanItemVisibilityMasks* masks = m_engine.planItemVisibilityMasks();
+    PlanItemVisibilityMasks* masks = m.planItemVisibilityMasks;
     if (!masks)
         return;
     PlanItemMask* mask = masks->maskFor(arrayId);
@@ -671,7 +670,7 @@ bool ZelvoPlanScene::cancelInteraction()
     case SpacePressed:
     case SpaceMoving:
         // The editor's dragEnded takes the canvas back to idle.
-        return m_engine.spaceEditor() && m_engine.spaceEditor()->cancelMove();
+        return m.spaceEditor && m.spaceEditor->cancelMove();
     case SceneMoving:
     case ScenePressed:
         if (m_pressedSceneItem)
@@ -724,7 +723,7 @@ void ZelvoPlanScene::updateCursor()
 {
     switch (interactionMode()) {
     case FixturePainting: {
-        const FixturePainter* painter = m_engine.fixturePainter();
+        const FixturePainter* painter = m.fixturePainter;
         if (painter && painter->policy() && painter->dropAction() == 0)
             setCursor(QCursor(Qt::ForbiddenCursor));
         else
@@ -732,7 +731,7 @@ void ZelvoPlanScene::updateCursor()
         return;
     }
     case FixtureSamplerEditing: {
-        const FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor();
+        const FixtureSamplerEditor* sampler = m.fixtureSamplerEditor;
         if (sampler && sampler->renderer())
             setCursor(sampler->renderer()->cursor());
         else
@@ -740,7 +739,7 @@ void ZelvoPlanScene::updateCursor()
         return;
     }
     case SpaceMoving: {
-        const SpaceEditor* editor = m_engine.spaceEditor();
+        const SpaceEditor* editor = m.spaceEditor;
         const bool valid = editor && editor->isMoving() && editor->isMoveValid();
         setCursor(QCursor(valid ? Qt::DragMoveCursor : Qt::ForbiddenCursor));
         return;
@@ -764,7 +763,7 @@ void ZelvoPlanScene::updateCursor()
 
 void ZelvoPlanScene::onCurrentSceneChanged()
 {
-    SceneEditor* editor = m_engine.sceneEditor();
+    SceneEditor* editor = m.editing.sceneEditor();
     const uint8_t type = editor && editor->currentScene() ? editor->currentSceneType() : SceneEditor::NO_SCENE_TYPE;
     if (type == SceneEditor::NO_SCENE_TYPE) {
         m_selectionHandler.setSelectableKinds(31);
@@ -907,12 +906,12 @@ bool ZelvoPlanScene::isPreviewItem(const QGraphicsItem* item) const
 {
     if (!item)
         return false;
-    const FixturePainter* painter = m_engine.fixturePainter();
+    const FixturePainter* painter = m.fixturePainter;
     if (painter && painter->isPreviewItem(item))
         return true;
-    const ScenePainter* scenes = m_engine.scenePainter();
-    const StationPainter* stations = m_engine.stationPainter();
-    const SpaceEditor* spaces = m_engine.spaceEditor();
+    const ScenePainter* scenes = m.scenePainter;
+    const StationPainter* stations = m.stationPainter;
+    const SpaceEditor* spaces = m.spaceEditor;
     return (scenes && scenes->isPreviewItem(item)) || (stations && stations->isPreviewItem(item)) ||
            (spaces && item == spaces->vertexMarker());
 }
@@ -921,7 +920,7 @@ QGraphicsItem* ZelvoPlanScene::pick(const QList<QGraphicsItem*>& candidates, int
 {
     QGraphicsItem* space = nullptr;
     uint32_t spaceOrder = 0;
-    const SpaceMetaData* meta = m_engine.spaceMetaData();
+    const SpaceMetaData* meta = m.spaceMetaData;
     for (QGraphicsItem* item : candidates) {
         if (isPreviewItem(item))
             continue;
@@ -1000,11 +999,11 @@ void ZelvoPlanScene::itemsInRect(const QPointF& a, const QPointF& b, const ItemC
 
 int32_t ZelvoPlanScene::spaceItemAt(const QPointF& canvasPosition) const
 {
-    GeometryCache* geometry = m_engine.geometryCache();
+    GeometryCache* geometry = m.items.geometryCache;
     if (!geometry)
         return -1;
     const bitvector spaces = geometry->spacesContainingAnyPoint({canvasPosition});
-    const SpaceMetaData* meta = m_engine.spaceMetaData();
+    const SpaceMetaData* meta = m.spaceMetaData;
     int32_t best = -1;
     uint32_t bestOrder = 0;
     for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id)) {

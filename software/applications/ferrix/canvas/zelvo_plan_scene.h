@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include <QtCore/QPointF>
 
+#include "appengine/services/editing_context.h"
 #include "archive/array_change.h"
 #include "canvas/canvas_helpers.h"
 #include "canvas/plan_item_index.h"
@@ -16,26 +18,41 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 
 class ArrayCreationTool;
+class ArrayCreationToolPropertyModel;
 class BackgroundElement;
 class Fixture;
 class FixtureInstance;
+class FixtureOrderEditor;
 class FixtureOrderItems;
+class FixturePainter;
+class FixtureSamplerEditor;
 class IdChangeSet;
 class ImageLayer;
 class Layout;
 class LayerCompositor;
 class PlanFixtureLayer;
+class PlanItemVisibilityMasks;
+class QAction;
 class ResourceManager;
 class Scene;
+class ScenePainter;
+class SceneStateMonitor;
 class Space;
+class SpaceEditor;
+class SpaceMetaData;
+class SpacePainter;
 class Station;
-class ZelvoAppEngine;
+class StationPainter;
+class WorkspaceServices;
+class ZelvoContextManager;
+class ZelvoLengthStrategy;
+class ZelvoPreferences;
 
 // The one graphics scene on which the project's plan is drawn and edited: one item per
 // space, fixture instance, playable scene and station, kept in step with every committed
 // change, the layout's size, colours, grid and background images, and the interaction
-// modes that the editor states select. The engine owns it for its whole life; a project
-// fills it when it is activated and empties it when it goes.
+// modes that the editor states select. The application engine owns it for its whole life; a
+// project fills it when it is activated and empties it when it goes.
 //
 // GUI thread only.
 class ZelvoPlanScene : public PlanScene, public ZelvoPlanItemProvider
@@ -67,7 +84,36 @@ public:
         StationMoving = 146,
     };
 
-    explicit ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    // What the canvas works through, and what its items read. Made after the canvas, and
+    // reached through the getters only once it is built: the space painter, the workspace
+    // services the array tool takes, the fixture properties' "Remove from canvas" action
+    // and the simulation window a double click on a station opens.
+    struct Members
+    {
+        EditingContext editing;
+        // Shared by every item of the canvas.
+        ZelvoPlanItemMembers items;
+        ZelvoContextManager* contextManager = nullptr;
+        FixtureOrderEditor* fixtureOrderEditor = nullptr;
+        SceneStateMonitor* sceneStateMonitor = nullptr;
+        SpaceMetaData* spaceMetaData = nullptr;
+        ZelvoPreferences* preferences = nullptr;
+        const ZelvoLengthStrategy* lengthStrategy = nullptr;
+        PlanItemVisibilityMasks* planItemVisibilityMasks = nullptr;
+        FixturePainter* fixturePainter = nullptr;
+        ScenePainter* scenePainter = nullptr;
+        StationPainter* stationPainter = nullptr;
+        SpaceEditor* spaceEditor = nullptr;
+        FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
+        // The one array model the array creation tool binds to; without it there is no tool.
+        ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel = nullptr;
+        std::function<SpacePainter*()> spacePainter;
+        std::function<const WorkspaceServices&()> workspace;
+        std::function<QAction*()> removeFixturesFromCanvas;
+        std::function<void(int32_t stationId)> openStation;
+    };
+
+    explicit ZelvoPlanScene(Members members, QObject* parent = nullptr);
     ~ZelvoPlanScene() override;
 
     // --- Project ----------------------------------------------------------------------
@@ -139,6 +185,8 @@ public:
     // The tool that lays out fixture arrays while the array painter runs on this canvas;
     // null until the first array is started here.
     ArrayCreationTool* arrayCreationTool() const { return m_arrayTool.get(); }
+    // What the canvas's items read; painters' previews and tests make their items with it too.
+    const ZelvoPlanItemMembers& itemMembers() const { return m.items; }
 
     // The arrow keys' step in scene units: the grid spacing while the grid shows and Shift
     // is not held, else one unit of the project's length unit (an inch for feet and inches).
@@ -205,8 +253,10 @@ private:
     bool isPreviewItem(const QGraphicsItem* item) const;
     QGraphicsItem* pick(const QList<QGraphicsItem*>& candidates, int kinds) const;
     void setMode(int mode) { setInteractionMode(mode); }
+    SpacePainter* spacePainter() const { return m.spacePainter ? m.spacePainter() : nullptr; }
 
-    ZelvoAppEngine& m_engine;
+    // Before the stores, whose items read its item members until they go.
+    Members m;
     // Before the stores: their items tell it when they go.
     mutable PlanItemIndex m_itemIndex{[](const QGraphicsItem* item) { return kindOf(item) != 0; }};
     ZelvoPlanSelectionHandler m_selectionHandler;

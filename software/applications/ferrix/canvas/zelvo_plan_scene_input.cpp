@@ -1,6 +1,7 @@
 // The input side of the canvas scene: what presses, moves, releases, keys and drags do
 // in each interaction mode, handed to the painters, the space editor and the handles.
 
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -10,9 +11,8 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include "appengine/scene_editor.h"
-#include "appengine/simulation/station_simulation_manager.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
-#include "property_models/engine_property_models.h"
 #include "ru_dev/commands/fixture_instance_position_commands.h"
 #include "ru_dev/commands/scene_position_commands.h"
 #include "ru_dev/commands/station_commands.h"
@@ -22,9 +22,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "property_models/fixture_property_model.h"
 #include "widgets/zelvo_length_strategy.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -41,6 +39,7 @@
 #include "canvas/zelvo_plan_space_item.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
+#include "output/fixture_instance.h"
 #include "plan_tools/geometry_cache.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "widgets/zelvo_mime_data.h"
@@ -100,7 +99,7 @@ void ZelvoPlanScene::mousePressed(QGraphicsSceneMouseEvent* event, int clickCoun
     if (event->button() == Qt::LeftButton) {
         leftButtonPressed(event, clickCount);
     } else if (event->button() == Qt::RightButton) {
-        if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+        if (ZelvoStateMachine* machine = m.editing.stateMachine()) {
             machine->postEvent(new ExitPainterEvent());
             ZelvoStateMachine::flushQueuedCalls(machine);
         }
@@ -119,7 +118,7 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
             fitItemInView(item);
             return;
         case SceneItem:
-            if (SceneEditor* editor = m_engine.sceneEditor())
+            if (SceneEditor* editor = m.editing.sceneEditor())
                 editor->editScene(static_cast<ZelvoPlanSceneItem*>(item)->sceneId());
             return;
         case FixtureItem: {
@@ -130,8 +129,8 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
             return;
         }
         case StationItem:
-            if (StationSimulationManager* stations = m_engine.stationSimulationManager())
-                stations->openStation(static_cast<ZelvoPlanStationItem*>(item)->stationId());
+            if (m.openStation)
+                m.openStation(static_cast<ZelvoPlanStationItem*>(item)->stationId());
             return;
         default:
             break;
@@ -150,15 +149,15 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
         postToMachine(new CompleteArrayPaintingEvent());
         break;
     case FixtureSamplerEditing:
-        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+        if (FixtureSamplerEditor* sampler = m.fixtureSamplerEditor)
             sampler->renderer()->mousePressed(event);
         return;
     case ScenePainting:
-        if (ScenePainter* painter = m_engine.scenePainter())
+        if (ScenePainter* painter = m.scenePainter)
             painter->place(event->scenePos(), event->modifiers());
         break;
     case StationPainting:
-        if (StationPainter* painter = m_engine.stationPainter())
+        if (StationPainter* painter = m.stationPainter)
             painter->place(event->scenePos(), event->modifiers());
         break;
     case VertexInsertHover:
@@ -177,13 +176,13 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
 void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsItem* item = m_selectionHandler.mousePress(event);
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
-    const SceneEditor* editor = m_engine.sceneEditor();
+    ZelvoSelectionManager* selection = m.editing.selectionManager();
+    const SceneEditor* editor = m.editing.sceneEditor();
     const bool sceneOpen = editor && editor->currentScene() && editor->currentSceneType() != SceneEditor::NO_SCENE_TYPE;
     switch (kindOf(item)) {
     case SpaceItem: {
         const auto* space = static_cast<ZelvoPlanSpaceItem*>(item);
-        const SpaceEditor* spaces = m_engine.spaceEditor();
+        const SpaceEditor* spaces = m.spaceEditor;
         if (spaces && spaces->isEditing() && !space->isRoot() && space->isSelected()) {
             event->accept();
             setMode(SpacePressed);
@@ -199,7 +198,7 @@ void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
         event->accept();
         break;
     case FixtureItem: {
-        const FixtureOrderEditor* order = m_engine.fixtureOrderEditor();
+        const FixtureOrderEditor* order = m.fixtureOrderEditor;
         if (!sceneOpen && !(order && order->isActive()) && item->isSelected())
             setMode(FixturePressed);
         event->accept();
@@ -216,7 +215,7 @@ void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
     case EditHandleItem:
         if (ZelvoPlanSpaceEditHandle* handle = handleOfGraphic(item)) {
             m_activeEditHandle = handle;
-            handle->beginDrag(event->scenePos(), *m_engine.geometryCache(), false);
+            handle->beginDrag(event->scenePos(), *m.items.geometryCache, false);
             setMode(HandleDragging);
             event->accept();
         }
@@ -232,7 +231,7 @@ void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
 
 void ZelvoPlanScene::tryAddSpaceVertex(QGraphicsSceneMouseEvent* event)
 {
-    SpaceEditor* editor = m_engine.spaceEditor();
+    SpaceEditor* editor = m.spaceEditor;
     if (!editor || !hoverAddVertex(event))
         return;
     event->accept();
@@ -246,8 +245,8 @@ void ZelvoPlanScene::tryAddSpaceVertex(QGraphicsSceneMouseEvent* event)
 
 bool ZelvoPlanScene::hoverAddVertex(QGraphicsSceneMouseEvent* event)
 {
-    SpaceEditor* editor = m_engine.spaceEditor();
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    SpaceEditor* editor = m.spaceEditor;
+    ZelvoSelectionManager* selection = m.editing.selectionManager();
     if (!editor || !editor->isEditing() || !selection)
         return false;
     std::vector<ZelvoPlanSpaceItem*> items;
@@ -265,7 +264,7 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
     switch (interactionMode()) {
     case FixturePainting:
         if (!(event->buttons() & Qt::LeftButton)) {
-            if (FixturePainter* painter = m_engine.fixturePainter())
+            if (FixturePainter* painter = m.fixturePainter)
                 painter->moveTo(at, modifiers);
         } else if (isDragging(event)) {
             startArrayFromPainter();
@@ -281,27 +280,27 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
             m_arrayTool->mouseMoved(event);
         break;
     case ArrayEnding:
-        if (FixturePainter* painter = m_engine.fixturePainter())
+        if (FixturePainter* painter = m.fixturePainter)
             painter->moveTo(at, modifiers);
         break;
     case FixtureSamplerEditing:
-        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+        if (FixtureSamplerEditor* sampler = m.fixtureSamplerEditor)
             sampler->renderer()->mouseMoved(event);
         updateCursor();
         break;
     case ScenePainting:
     case SceneMoving:
-        if (ScenePainter* painter = m_engine.scenePainter())
+        if (ScenePainter* painter = m.scenePainter)
             painter->hover(at, modifiers);
         break;
     case StationPainting:
     case StationMoving:
-        if (StationPainter* painter = m_engine.stationPainter())
+        if (StationPainter* painter = m.stationPainter)
             painter->hover(at, modifiers);
         break;
     case SpacePressed: {
-        ZelvoSelectionManager* selection = m_engine.selectionManager();
-        SpaceEditor* editor = m_engine.spaceEditor();
+        ZelvoSelectionManager* selection = m.editing.selectionManager();
+        SpaceEditor* editor = m.spaceEditor;
         if (!selection || !editor || !isDragging(event))
             break;
         const bitvector& spaces = selection->selection(INPUT_SPACE_ARRAY);
@@ -325,13 +324,13 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
         break;
     }
     case SpaceMoving:
-        if (SpaceEditor* editor = m_engine.spaceEditor())
+        if (SpaceEditor* editor = m.spaceEditor)
             editor->updateMove(at, modifiers);
         updateCursor();
         break;
     case HandleDragging:
         if (m_activeEditHandle)
-            m_activeEditHandle->dragTo(at, modifiers, *m_engine.geometryCache(), ::viewScale(event));
+            m_activeEditHandle->dragTo(at, modifiers, *m.items.geometryCache, ::viewScale(event));
         updateCursor();
         break;
     case ScenePressed:
@@ -348,12 +347,12 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
         break;
     case SpacePainterIdle:
     case SpacePainting:
-        if (SpacePainter* painter = m_engine.spacePainter())
+        if (SpacePainter* painter = spacePainter())
             painter->pointerMoved(event);
         break;
     case SpacePainterPressed:
         if (isDragging(event)) {
-            if (SpacePainter* painter = m_engine.spacePainter()) {
+            if (SpacePainter* painter = spacePainter()) {
                 painter->startRectangle(event);
                 flushMachine();
             }
@@ -371,8 +370,8 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
 void ZelvoPlanScene::startArrayFromPainter()
 {
     // A drag from where a single fixture would go lays out an array of them from there.
-    FixturePainter* painter = m_engine.fixturePainter();
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    FixturePainter* painter = m.fixturePainter;
+    ZelvoSelectionManager* selection = m.editing.selectionManager();
     const std::optional<QPointF> position = painter ? painter->trackedPosition() : std::nullopt;
     if (!position || !selection || !m_selectionHandler.activateSpaceAt(*position)) {
         updateCursor();
@@ -380,11 +379,11 @@ void ZelvoPlanScene::startArrayFromPainter()
     }
     const auto spaceId = int32_t(selection->activeSpace());
     selection->clearSelection(INPUT_INSTANCE_ARRAY);
-    // Made with the first array: it binds the engine's one array model to itself, and it
+    // Made with the first array: it binds the one array model to itself, and it
     // follows the array painter states from before the first of them is entered.
-    if (!m_arrayTool && m_engine.arrayCreationToolPropertyModel())
-        m_arrayTool = std::make_unique<ArrayCreationTool>(m_engine.editingContext(), m_engine.workspaceServices(),
-                                                          m_engine.fixturePainter(), this);
+    if (!m_arrayTool && m.arrayCreationToolPropertyModel)
+        m_arrayTool = std::make_unique<ArrayCreationTool>(m.editing, m.workspace(),
+                                                          m.fixturePainter, this);
     postToMachine(new ActivateFixtureArrayPainterEvent());
     if (m_arrayTool)
         m_arrayTool->beginFromFixturePainter(spaceId);
@@ -394,8 +393,8 @@ void ZelvoPlanScene::fixtureDragMoved(QGraphicsSceneMouseEvent* event)
 {
     if (!isDragging(event))
         return;
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
-    FixturePainter* painter = m_engine.fixturePainter();
+    const ZelvoSelectionManager* selection = m.editing.selectionManager();
+    FixturePainter* painter = m.fixturePainter;
     QGraphicsItem* pressed = itemAt(event->buttonDownScenePos(Qt::LeftButton), FixtureItem);
     if (painter && pressed && selection && selection->selection(INPUT_INSTANCE_ARRAY).any()) {
         // The drag runs its own event loop and returns when the drop is over; this scene
@@ -408,7 +407,7 @@ void ZelvoPlanScene::fixtureDragMoved(QGraphicsSceneMouseEvent* event)
 
 void ZelvoPlanScene::hoverTracking(QGraphicsSceneMouseEvent* event)
 {
-    if (ItemUnderMouse* hovered = m_engine.itemUnderMouse()) {
+    if (ItemUnderMouse* hovered = m.items.itemUnderMouse) {
         QGraphicsItem* item = itemAt(event, SpaceItem | FixtureItem | SceneItem | StationItem);
         switch (kindOf(item)) {
         case SpaceItem:
@@ -439,8 +438,8 @@ void ZelvoPlanScene::hoverTracking(QGraphicsSceneMouseEvent* event)
 
 void ZelvoPlanScene::beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
 {
-    ScenePainter* painter = m_engine.scenePainter();
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ScenePainter* painter = m.scenePainter;
+    const ZelvoSelectionManager* selection = m.editing.selectionManager();
     const size_t first = selection ? selection->selection(INPUT_SCENE_ARRAY).find_first() : bitvector::npos;
     if (!painter || first == bitvector::npos)
         return;
@@ -452,8 +451,8 @@ void ZelvoPlanScene::beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifie
 
 void ZelvoPlanScene::beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
 {
-    StationPainter* painter = m_engine.stationPainter();
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    StationPainter* painter = m.stationPainter;
+    const ZelvoSelectionManager* selection = m.editing.selectionManager();
     const size_t first = selection ? selection->selection(INPUT_STATION_ARRAY).find_first() : bitvector::npos;
     if (!painter || first == bitvector::npos)
         return;
@@ -474,7 +473,7 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (interactionMode()) {
     case FixturePainting:
-        if (FixturePainter* painter = m_engine.fixturePainter()) {
+        if (FixturePainter* painter = m.fixturePainter) {
             painter->drop();
             flushMachine();
         }
@@ -492,42 +491,42 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
         postToMachine(new CompleteArrayPaintingEvent());
         break;
     case FixtureSamplerEditing:
-        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+        if (FixtureSamplerEditor* sampler = m.fixtureSamplerEditor)
             sampler->renderer()->mouseReleased(event);
         updateCursor();
         break;
     case SpaceMoving:
-        if (SpaceEditor* editor = m_engine.spaceEditor())
+        if (SpaceEditor* editor = m.spaceEditor)
             editor->finishMove(at, modifiers);
         setMode(Idle);
         break;
     case HandleDragging:
         if (ZelvoPlanSpaceEditHandle* handle = m_activeEditHandle) {
             m_activeEditHandle = nullptr;
-            handle->finishDrag(at, modifiers, m_engine, *m_engine.geometryCache(), ::viewScale(event));
+            handle->finishDrag(at, modifiers, *m.editing.undoManager(), *m.items.geometryCache, ::viewScale(event));
         }
         setMode(Idle);
         break;
     case ScenePressed:
     case SceneMoving:
-        endItemPress(interactionMode() == SceneMoving, m_engine.scenePainter(), m_pressedSceneItem, at, modifiers);
+        endItemPress(interactionMode() == SceneMoving, m.scenePainter, m_pressedSceneItem, at, modifiers);
         setMode(Idle);
         break;
     case StationPressed:
     case StationMoving:
-        endItemPress(interactionMode() == StationMoving, m_engine.stationPainter(), m_pressedStationItem, at,
+        endItemPress(interactionMode() == StationMoving, m.stationPainter, m_pressedStationItem, at,
                      modifiers);
         setMode(Idle);
         break;
     case SpacePainterPressed:
         setMode(SpacePainterIdle);
-        if (SpacePainter* painter = m_engine.spacePainter()) {
+        if (SpacePainter* painter = spacePainter()) {
             painter->startFreeformSpace(event);
             flushMachine();
         }
         break;
     case SpacePainting:
-        if (SpacePainter* painter = m_engine.spacePainter()) {
+        if (SpacePainter* painter = spacePainter()) {
             painter->buttonReleased(event);
             flushMachine();
         }
@@ -539,7 +538,7 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
 
 void ZelvoPlanScene::postToMachine(QEvent* event)
 {
-    if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+    if (ZelvoStateMachine* machine = m.editing.stateMachine()) {
         machine->postEvent(event);
         ZelvoStateMachine::flushQueuedCalls(machine);
     } else {
@@ -550,7 +549,7 @@ void ZelvoPlanScene::postToMachine(QEvent* event)
 void ZelvoPlanScene::flushMachine()
 {
     // The painters post their editor events; the next input finds them taken effect.
-    if (ZelvoStateMachine* machine = m_engine.stateMachine())
+    if (ZelvoStateMachine* machine = m.editing.stateMachine())
         ZelvoStateMachine::flushQueuedCalls(machine);
 }
 
@@ -593,7 +592,7 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
         } else if (interactionMode() == SpacePainting) {
             // The drawing ends here, also where the view has no main window around it to
             // take the key; accepted, so that the window does not leave a second level.
-            if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+            if (ZelvoStateMachine* machine = m.editing.stateMachine()) {
                 machine->postExitCurrentMode();
                 flushMachine();
             }
@@ -603,7 +602,7 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         if (interactionMode() == SpacePainting) {
             // A step of the drawing goes back, never the fixtures.
-            if (SpacePainter* painter = m_engine.spacePainter()) {
+            if (SpacePainter* painter = spacePainter()) {
                 painter->undoLastStep();
                 flushMachine();
             }
@@ -620,11 +619,10 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
 
 bool ZelvoPlanScene::removeSelectedFixtures()
 {
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
-    EnginePropertyModels* models = m_engine.propertyModels();
-    if (!selection || !models || selection->selection(INPUT_INSTANCE_ARRAY).none())
+    const ZelvoSelectionManager* selection = m.editing.selectionManager();
+    if (!selection || !m.removeFixturesFromCanvas || selection->selection(INPUT_INSTANCE_ARRAY).none())
         return false;
-    QAction* remove = models->fixturePropertyModel()->action(FixturePropertyModel::RemoveFromCanvasAction);
+    QAction* remove = m.removeFixturesFromCanvas();
     if (!remove || !remove->isEnabled())
         return false;
     remove->trigger();
@@ -667,17 +665,17 @@ bool ZelvoPlanScene::event(QEvent* event)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
         switch (interactionMode()) {
         case FixturePainting:
-            if (FixturePainter* painter = m_engine.fixturePainter())
+            if (FixturePainter* painter = m.fixturePainter)
                 painter->moveTo(at, modifiers);
             break;
         case ScenePainting:
         case SceneMoving:
-            if (ScenePainter* painter = m_engine.scenePainter())
+            if (ScenePainter* painter = m.scenePainter)
                 painter->hover(at, modifiers);
             break;
         case StationPainting:
         case StationMoving:
-            if (StationPainter* painter = m_engine.stationPainter())
+            if (StationPainter* painter = m.stationPainter)
                 painter->hover(at, modifiers);
             break;
         default:
@@ -689,21 +687,21 @@ bool ZelvoPlanScene::event(QEvent* event)
         if (interactionMode() == ArrayPainting && m_arrayTool)
             m_arrayTool->pointerLeft();
         if (interactionMode() == FixtureSamplerEditing) {
-            if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+            if (FixtureSamplerEditor* sampler = m.fixtureSamplerEditor)
                 sampler->renderer()->pointerLeft();
             updateCursor();
         }
-        if (FixturePainter* painter = m_engine.fixturePainter())
+        if (FixturePainter* painter = m.fixturePainter)
             painter->setInsideScene(false);
-        if (ScenePainter* painter = m_engine.scenePainter())
+        if (ScenePainter* painter = m.scenePainter)
             painter->setPreviewVisible(false);
-        if (StationPainter* painter = m_engine.stationPainter())
+        if (StationPainter* painter = m.stationPainter)
             painter->setPreviewVisible(false);
-        if (SpaceEditor* editor = m_engine.spaceEditor())
+        if (SpaceEditor* editor = m.spaceEditor)
             editor->hideVertexMarker();
-        if (SpacePainter* painter = m_engine.spacePainter())
+        if (SpacePainter* painter = spacePainter())
             painter->pointerLeft();
-        if (ItemUnderMouse* hovered = m_engine.itemUnderMouse())
+        if (ItemUnderMouse* hovered = m.items.itemUnderMouse)
             hovered->clear();
     }
     return PlanScene::event(event);
@@ -738,7 +736,7 @@ void ZelvoPlanScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 
 void ZelvoPlanScene::fixtureDropMoved(QGraphicsSceneDragDropEvent* event)
 {
-    FixturePainter* painter = m_engine.fixturePainter();
+    FixturePainter* painter = m.fixturePainter;
     if (!painter) {
         event->ignore();
         return;
@@ -765,8 +763,8 @@ void ZelvoPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
         fixtureDropMoved(event);
         return;
     }
-    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
-                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
+    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m.scenePainter)
+                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m.stationPainter)
                                                                   : nullptr;
     if (!painter) {
         event->ignore();
@@ -778,11 +776,11 @@ void ZelvoPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void ZelvoPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (FixturePainter* painter = m_engine.fixturePainter())
+    if (FixturePainter* painter = m.fixturePainter)
         painter->setInsideScene(false);
-    if (ScenePainter* painter = m_engine.scenePainter())
+    if (ScenePainter* painter = m.scenePainter)
         painter->setPreviewVisible(false);
-    if (StationPainter* painter = m_engine.stationPainter())
+    if (StationPainter* painter = m.stationPainter)
         painter->setPreviewVisible(false);
     event->accept();
 }
@@ -791,7 +789,7 @@ void ZelvoPlanScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
     if (interactionMode() == FixturePainting || interactionMode() == FixtureDragging) {
-        if (FixturePainter* painter = m_engine.fixturePainter()) {
+        if (FixturePainter* painter = m.fixturePainter) {
             const int action = painter->dropAction();
             painter->drop();
             event->setDropAction(action == 2 ? Qt::MoveAction : Qt::CopyAction);
@@ -799,8 +797,8 @@ void ZelvoPlanScene::dropEvent(QGraphicsSceneDragDropEvent* event)
         }
         return;
     }
-    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
-                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
+    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m.scenePainter)
+                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m.stationPainter)
                                                                   : nullptr;
     if (!painter)
         return;
@@ -825,7 +823,7 @@ void ZelvoPlanScene::drawForeground(QPainter* painter, const QRectF& exposed)
 {
     // The repaint that follows live feedback counts towards the feedback's share of the GUI
     // thread.
-    if (PlanFeedback* feedback = m_engine.planFeedback())
+    if (PlanFeedback* feedback = m.items.planFeedback)
         feedback->addGuiWork(paintElapsed());
     PlanScene::drawForeground(painter, exposed);
     switch (interactionMode()) {
@@ -838,7 +836,7 @@ void ZelvoPlanScene::drawForeground(QPainter* painter, const QRectF& exposed)
         }
         break;
     case FixtureSamplerEditing:
-        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+        if (FixtureSamplerEditor* sampler = m.fixtureSamplerEditor)
             sampler->renderer()->paint(painter, exposed);
         break;
     default:
@@ -852,7 +850,7 @@ double ZelvoPlanScene::nudgeStep(Qt::KeyboardModifiers modifiers) const
 {
     if (gridStyle() != NoGrid && !(modifiers & Qt::ShiftModifier))
         return gridSpacing().x();
-    const ZelvoLengthStrategy* lengths = m_engine.lengthStrategy().get();
+    const ZelvoLengthStrategy* lengths = m.lengthStrategy;
     switch (lengths ? lengths->unit() : Korvel::LengthUnit::Millimeters) {
     case Korvel::LengthUnit::Millimeters:
         return 1.0;
@@ -874,9 +872,9 @@ QPointF ZelvoPlanScene::step(Qt::KeyboardModifiers modifiers)
 
 bool ZelvoPlanScene::nudgeSelection(const QPointF& offset)
 {
-    const ZelvoSelectionManager* selection = m_engine.selectionManager();
-    UndoManager* undo = m_engine.undoManager();
-    if (!selection || !undo || !(m_engine.stateMachine() && m_engine.stateMachine()->select() && m_engine.stateMachine()->select()->active()))
+    const ZelvoSelectionManager* selection = m.editing.selectionManager();
+    UndoManager* undo = m.editing.undoManager();
+    if (!selection || !undo || !(m.editing.stateMachine() && m.editing.stateMachine()->select() && m.editing.stateMachine()->select()->active()))
         return false;
     // Spaces are never nudged: their outlines are edited, not pushed about by keys.
     if (const bitvector& instances = selection->selection(INPUT_INSTANCE_ARRAY); instances.any())

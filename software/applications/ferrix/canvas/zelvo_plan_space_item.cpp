@@ -16,12 +16,12 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyle>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "canvas/canvas_helpers.h"
 #include "canvas/edit_handle_style.h"
+#include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -97,9 +97,9 @@ double handleManhattan(const QPointF& a, const QPointF& b)
     return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y());
 }
 
-bool spaceEditingOn(ZelvoAppEngine& engine)
+bool spaceEditingOn(const ZelvoPlanItemMembers& members)
 {
-    ZelvoStateMachine* machine = engine.stateMachine();
+    ZelvoStateMachine* machine = members.stateMachine;
     return machine && machine->spaceEditActive() && machine->spaceEditActive()->active();
 }
 
@@ -158,11 +158,11 @@ void ZelvoPlanSpaceEditHandle::dragTo(const QPointF& scenePoint, Qt::KeyboardMod
 }
 
 bool ZelvoPlanSpaceEditHandle::finishDrag(const QPointF& scenePoint, Qt::KeyboardModifiers modifiers,
-                                          ZelvoAppEngine& engine, GeometryCache& geometry, double viewScale)
+                                          UndoManager& undoManager, GeometryCache& geometry, double viewScale)
 {
     if (m_dragging) {
         const QPointF offset = geometry.mapToSpace(scenePoint, m_parentSpaceId).position - m_pressPoint;
-        if (moveBy(offset, modifiers, viewScale) && commit(engine))
+        if (moveBy(offset, modifiers, viewScale) && commit(undoManager))
             return true;
     }
     cancelDrag();
@@ -178,14 +178,14 @@ void ZelvoPlanSpaceEditHandle::cancelDrag()
     m_dragging = false;
 }
 
-bool ZelvoPlanSpaceEditHandle::commit(ZelvoAppEngine& engine)
+bool ZelvoPlanSpaceEditHandle::commit(UndoManager& undoManager)
 {
     const uint32_t id = uint32_t(m_item->spaceId());
     SetSpaceShapeCommand::PolygonMap outlines{{id, m_item->polygon()}};
     PellixOperations::PositionMap positions{{id, m_item->pos()}};
     const QString commandTitle = title();
     m_dragging = false;
-    return engine.undoManager()->push(new SetSpaceShapeCommand(outlines, positions, commandTitle));
+    return undoManager.push(new SetSpaceShapeCommand(outlines, positions, commandTitle));
 }
 
 // --- EdgeHandle -------------------------------------------------------------------------------
@@ -340,11 +340,11 @@ QString VertexHandle::title() const
 
 // --- ZelvoPlanSpaceItem -----------------------------------------------------------------------
 
-ZelvoPlanSpaceItem::ZelvoPlanSpaceItem(ZelvoPlanSpaceItemCallback& callback, ZelvoAppEngine& engine,
+ZelvoPlanSpaceItem::ZelvoPlanSpaceItem(ZelvoPlanSpaceItemCallback& callback, const ZelvoPlanItemMembers& members,
                                        QGraphicsItem* parent)
     : QGraphicsPolygonItem(parent)
     , m_callback(callback)
-    , m_engine(engine)
+    , m(members)
 {
     setZValue(0);
     setFlag(ItemIsSelectable);
@@ -440,7 +440,7 @@ void ZelvoPlanSpaceItem::setActive(bool active)
 
 bool ZelvoPlanSpaceItem::handlesShown() const
 {
-    return !isRoot() && m_spaceId >= 0 && isSelected() && spaceEditingOn(m_engine);
+    return !isRoot() && m_spaceId >= 0 && isSelected() && spaceEditingOn(m);
 }
 
 void ZelvoPlanSpaceItem::updateHandleVisibility()
@@ -542,9 +542,10 @@ void ZelvoPlanSpaceItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         event->ignore();
         return;
     }
-    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    ZelvoSelectionManager* selection = m.selectionManager;
     if (selection && !selection->isSelected(Space::ARRAY_ID, Archive::ObjectId(m_spaceId)))
         selection->selectSpace(Archive::ObjectId(m_spaceId), SelectionManager::SelectExclusive);
     event->accept();
-    m_engine.showCanvasMenu(event->screenPos());
+    if (m.menus.spaces)
+        m.menus.spaces(event->screenPos());
 }

@@ -16,8 +16,9 @@ class GeometryCache;
 class QGraphicsEllipseItem;
 class QGraphicsRectItem;
 class Space;
-class ZelvoAppEngine;
+class UndoManager;
 class ZelvoPlanSpaceItem;
+struct ZelvoPlanItemMembers;
 
 // The space item store hears from each of its items when it goes.
 class ZelvoPlanSpaceItemCallback
@@ -47,10 +48,10 @@ public:
     void beginDrag(const QPointF& scenePoint, GeometryCache& geometry, bool newVertex);
     void dragTo(const QPointF& scenePoint, Qt::KeyboardModifiers modifiers, GeometryCache& geometry, double viewScale);
     // False when the outline was refused (it returns to the stored one).
-    bool finishDrag(const QPointF& scenePoint, Qt::KeyboardModifiers modifiers, ZelvoAppEngine& engine,
+    bool finishDrag(const QPointF& scenePoint, Qt::KeyboardModifiers modifiers, UndoManager& undoManager,
                     GeometryCache& geometry, double viewScale);
     void cancelDrag();
-    bool commit(ZelvoAppEngine& engine);
+    bool commit(UndoManager& undoManager);
 
     int index() const { return m_index; }
     ZelvoPlanSpaceItem* spaceItem() const { return m_item; }
@@ -116,7 +117,8 @@ class ZelvoPlanSpaceItem : public QGraphicsPolygonItem
 public:
     static constexpr int Type = UserType + 1;
 
-    ZelvoPlanSpaceItem(ZelvoPlanSpaceItemCallback& callback, ZelvoAppEngine& engine, QGraphicsItem* parent);
+    ZelvoPlanSpaceItem(ZelvoPlanSpaceItemCallback& callback, const ZelvoPlanItemMembers& members,
+                       QGraphicsItem* parent);
     ~ZelvoPlanSpaceItem() override;
 
     int type() const override { return Type; }
@@ -139,7 +141,6 @@ public:
     const QColor& colour() const { return m_colour; }
     const QColor& contrastColour() const { return m_contrastColour; }
     const std::vector<std::unique_ptr<ZelvoPlanSpaceEditHandle>>& handles() const { return m_handles; }
-    ZelvoAppEngine& engine() const { return m_engine; }
     // Whether the handles show: space editing on, not the root, selected.
     bool handlesShown() const;
 
@@ -154,7 +155,7 @@ private:
     void updateHandlePositions();
 
     ZelvoPlanSpaceItemCallback& m_callback;
-    ZelvoAppEngine& m_engine;
+    const ZelvoPlanItemMembers& m;
     int32_t m_spaceId = -1;
     QColor m_colour;
     QColor m_contrastColour;

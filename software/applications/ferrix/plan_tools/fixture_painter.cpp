@@ -7,7 +7,6 @@
 
 #include "appengine/services/canvas_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -338,11 +337,11 @@ bool FixturePainterPolicy::fixturesFitKind(const std::vector<int32_t>& fixtureId
 
 // --- FixturePainter -----------------------------------------------------------------------
 
-FixturePainter::FixturePainter(ZelvoAppEngine* engine, QObject* parent)
+FixturePainter::FixturePainter(Members members, QObject* parent)
     : QObject(parent)
-    , m_engine(engine)
+    , m(std::move(members))
 {
-    FixturePainterState* state = m_engine->stateMachine()->fixturePainter();
+    FixturePainterState* state = m.stateMachine->fixturePainter();
     state->setToolStateText(&m_stateText);
     // Leaving the painter mode, by whatever way, ends the gesture.
     connect(state, &QAbstractState::exited, this, &FixturePainter::finish);
@@ -351,7 +350,7 @@ FixturePainter::FixturePainter(ZelvoAppEngine* engine, QObject* parent)
 FixturePainter::~FixturePainter()
 {
     m_policy.reset();
-    if (ZelvoStateMachine* machine = m_engine->stateMachine()) {
+    if (ZelvoStateMachine* machine = m.stateMachine) {
         if (FixturePainterState* state = machine->fixturePainter())
             state->setToolStateText(nullptr);
     }
@@ -395,25 +394,25 @@ void FixturePainter::endPolicy()
 
 void FixturePainter::startFromLibrary(FixtureModelKey key, bool dragging)
 {
-    m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
-    m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromLibraryFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.itemUnderMouse->clear();
+    install(std::make_unique<FromLibraryFixturePainterPolicy>(m.editing(), m.canvas(),
                                                               m_stateText, *this, key, dragging));
 }
 
 void FixturePainter::startFromPatch(int32_t fixtureId)
 {
-    m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
-    m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromPatchFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.itemUnderMouse->clear();
+    install(std::make_unique<FromPatchFixturePainterPolicy>(m.editing(), m.canvas(),
                                                             m_stateText, *this, fixtureId));
 }
 
 void FixturePainter::startClone(int32_t instanceId)
 {
-    m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
-    m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<CloneFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.itemUnderMouse->clear();
+    install(std::make_unique<CloneFixturePainterPolicy>(m.editing(), m.canvas(),
                                                         m_stateText, *this, instanceId));
 }
 
@@ -447,29 +446,29 @@ void FixturePainter::dragFixture(int32_t fixtureId, QObject* source)
 
 void FixturePainter::dragFromBrowser(QObject* source)
 {
-    if (!m_engine->selectionManager()->isSelected(PAINTER_FIXTURE_ARRAY, Archive::INVALID_OBJECT))
+    if (!m.selectionManager->isSelected(PAINTER_FIXTURE_ARRAY, Archive::INVALID_OBJECT))
         return;
-    m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
-    m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromBrowserFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.itemUnderMouse->clear();
+    install(std::make_unique<FromBrowserFixturePainterPolicy>(m.editing(), m.canvas(),
                                                               m_stateText, *this));
     runDrag(new FixtureSelectionMimeData(), Qt::CopyAction, Qt::CopyAction, source, false);
 }
 
 void FixturePainter::dragFromCanvas(const QPointF& origin, QObject* source)
 {
-    if (!m_engine->selectionManager()->isSelected(PAINTER_INSTANCE_ARRAY, Archive::INVALID_OBJECT))
+    if (!m.selectionManager->isSelected(PAINTER_INSTANCE_ARRAY, Archive::INVALID_OBJECT))
         return;
-    m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
-    m_engine->itemUnderMouse()->clear();
-    install(std::make_unique<FromCanvasFixturePainterPolicy>(m_engine->editingContext(), m_engine->canvasServices(),
+    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.itemUnderMouse->clear();
+    install(std::make_unique<FromCanvasFixturePainterPolicy>(m.editing(), m.canvas(),
                                                              m_stateText, *this, origin));
     runDrag(new FixtureInstanceSelectionMimeData(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, source, false);
 }
 
 void FixturePainter::dragFromPatch(int32_t recordKey, int32_t passThrough, QObject* source)
 {
-    const PatchModel* patch = m_engine->patchModel();
+    const PatchModel* patch = m.patchModel;
     const auto record = patch->findRecord(recordKey);
     if (record == patch->end())
         return;

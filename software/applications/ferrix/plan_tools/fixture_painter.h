@@ -22,12 +22,16 @@ class Fixture;
 class FixtureInstance;
 class FixtureModel;
 class FixturePainter;
+class ItemUnderMouse;
+class PatchModel;
 class PlanFixture;
 class PlanScene;
 class QGraphicsItem;
 class QMimeData;
-class ZelvoAppEngine;
+class ZelvoContextManager;
 class ZelvoPlanItemProvider;
+class ZelvoSelectionManager;
+class ZelvoStateMachine;
 
 // What one fixture gesture means: which space a pointer position targets, which fixture
 // instance it hovers, what the ghost previews show, what the mode's texts say and which
@@ -150,7 +154,7 @@ private:
 // The one tool through which fixtures are put on the canvas, moved, copied, re-typed,
 // cloned and dragged onto the patch. Starting a gesture installs the matching policy;
 // the canvas forwards its pointer and drag events here, and the policy turns them into
-// previews, texts and one undo command. The engine owns one painter.
+// previews, texts and one undo command. The application engine owns one painter.
 //
 // GUI thread only.
 class FixturePainter : public QObject
@@ -163,13 +167,25 @@ public:
     using DragRunner = std::function<bool(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction,
                                           QObject* source)>;
 
-    explicit FixturePainter(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the painter works through. The editing context and the canvas services are made
+    // after the painter: the getters are asked only when a gesture starts, for its policy.
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        ZelvoContextManager* contextManager = nullptr;
+        ZelvoSelectionManager* selectionManager = nullptr;
+        ItemUnderMouse* itemUnderMouse = nullptr;
+        PatchModel* patchModel = nullptr;
+        std::function<const EditingContext&()> editing;
+        std::function<const CanvasServices&()> canvas;
+    };
+
+    explicit FixturePainter(Members members, QObject* parent = nullptr);
     ~FixturePainter() override;
 
     FixturePainter(const FixturePainter&) = delete;
     FixturePainter& operator=(const FixturePainter&) = delete;
 
-    ZelvoAppEngine* engine() const { return m_engine; }
     const ZelvoStateText& stateText() const { return m_stateText; }
     FixturePainterPolicy* policy() const { return m_policy.get(); }
 
@@ -222,7 +238,7 @@ private:
                  bool endOnlyAfterLongDrag);
     void endPolicy();
 
-    ZelvoAppEngine* m_engine;
+    Members m;
     std::unique_ptr<FixturePainterPolicy> m_policy;
     ZelvoStateText m_stateText;
     QPointer<PlanScene> m_scene;

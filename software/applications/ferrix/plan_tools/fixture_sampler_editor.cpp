@@ -5,7 +5,6 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -61,9 +60,9 @@ bool namesChanged(const std::vector<std::pair<Handle, Handle>>& changed, int32_t
 } // namespace fixture_sampler_editor_detail
 
 
-FixtureSamplerEditor::FixtureSamplerEditor(ZelvoAppEngine* engine, QObject* parent)
+FixtureSamplerEditor::FixtureSamplerEditor(Members members, QObject* parent)
     : QObject(parent),
-      m_engine(engine),
+      m(std::move(members)),
       m_editAction(new QAction(this)),
       m_commitAction(new QAction(this)),
       m_cancelAction(new QAction(this)),
@@ -73,7 +72,7 @@ FixtureSamplerEditor::FixtureSamplerEditor(ZelvoAppEngine* engine, QObject* pare
     m_editAction->setVisible(false);
     retranslateActions();
     connect(m_editAction, &QAction::triggered, this,
-            [this] { m_engine->stateMachine()->postEvent(new ActivateFixtureSamplerEditorEvent()); });
+            [this] { m.stateMachine->postEvent(new ActivateFixtureSamplerEditorEvent()); });
     connect(m_commitAction, &QAction::triggered, this, &FixtureSamplerEditor::requestCommit);
     connect(m_cancelAction, &QAction::triggered, this, &FixtureSamplerEditor::requestCancel);
     connectStates();
@@ -83,15 +82,15 @@ FixtureSamplerEditor::~FixtureSamplerEditor()
 {
     // Gone in the middle of a grid edit: neither the undo manager nor the database may
     // keep what the edit pushed.
-    if (m_stackPushed && m_engine->undoManager()->activeStack() == &m_undoStack)
-        m_engine->undoManager()->popStack();
+    if (m_stackPushed && m.undoManager->activeStack() == &m_undoStack)
+        m.undoManager->popStack();
     if (m_recording) {
         try {
             Archive::popUndoRecorder();
         } catch (const Archive::archive_exception&) {
         }
     }
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m.stateMachine;
     for (FixtureSamplerEditorState* state : {machine->editSpaceFixtureSampler(), machine->editSceneFixtureSampler()}) {
         if (state)
             state->setToolStateText(nullptr);
@@ -100,7 +99,7 @@ FixtureSamplerEditor::~FixtureSamplerEditor()
 
 void FixtureSamplerEditor::connectStates()
 {
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m.stateMachine;
     for (FixtureSamplerEditorState* state : {machine->editSpaceFixtureSampler(), machine->editSceneFixtureSampler()}) {
         if (!state)
             continue;
@@ -121,8 +120,18 @@ void FixtureSamplerEditor::connectStates()
 
 bool FixtureSamplerEditor::selectIsActive() const
 {
-    QAbstractState* select = m_engine->stateMachine()->select();
+    QAbstractState* select = m.stateMachine->select();
     return select && select->active();
+}
+
+SceneEditor* FixtureSamplerEditor::sceneEditor() const
+{
+    return m.sceneEditor ? m.sceneEditor() : nullptr;
+}
+
+FixtureSamplerPropertyModel* FixtureSamplerEditor::propertyModel() const
+{
+    return m.propertyModel ? m.propertyModel() : nullptr;
 }
 
 // --- Target ----------------------------------------------------------------------------
@@ -151,7 +160,7 @@ void FixtureSamplerEditor::refreshRenderer()
     if (const auto space = Archive::get<Space>(Archive::ObjectId(m_spaceId)))
         m_renderer->setSpaceColour(space->colour);
     m_renderer->setGeometry(FixtureSamplerCache::contentRect(m_samplerId), FixtureSamplerCache::gridSize(m_samplerId));
-    m_renderer->setSpaceTransform(m_engine->geometryCache()->transform(m_spaceId));
+    m_renderer->setSpaceTransform(m.geometryCache->transform(m_spaceId));
     refreshLayout();
 }
 
@@ -192,19 +201,19 @@ void FixtureSamplerEditor::updateIcons()
 
 void FixtureSamplerEditor::moveSampler(const QPointF& position)
 {
-    m_engine->undoManager()->push(new SetFixtureSamplerPositionCommand(m_samplerId, position));
+    m.undoManager->push(new SetFixtureSamplerPositionCommand(m_samplerId, position));
 }
 
 void FixtureSamplerEditor::resizeSampler(const QPointF& centre, const QSizeF& size)
 {
-    m_engine->undoManager()->push(new SetFixtureSamplerRectCommand(m_samplerId, centre, size));
+    m.undoManager->push(new SetFixtureSamplerRectCommand(m_samplerId, centre, size));
 }
 
 // --- Reactions -------------------------------------------------------------------------
 
 void FixtureSamplerEditor::onCurrentSceneChanged(Archive::ObjectId)
 {
-    const SceneEditor* editor = m_engine->sceneEditor();
+    const SceneEditor* editor = sceneEditor();
     const auto& scene = editor ? editor->currentScene() : std::nullopt;
     if (scene && scene->type != Scene::Unset) {
         setSpace(scene->spaceId);
@@ -217,7 +226,7 @@ void FixtureSamplerEditor::onCurrentSceneChanged(Archive::ObjectId)
 
 void FixtureSamplerEditor::updateFromSelection()
 {
-    const auto& spaces = m_engine->selectionManager()->selection(SPACE_ARRAY);
+    const auto& spaces = m.selectionManager->selection(SPACE_ARRAY);
     setSpace(spaces.count() == 1 ? int32_t(spaces.find_first()) : -1);
 }
 
@@ -253,17 +262,17 @@ void FixtureSamplerEditor::onFixtureInstancesChanged()
 void FixtureSamplerEditor::requestCommit()
 {
     m_exitAction = [this] { commitChanges(); };
-    m_engine->stateMachine()->postEvent(new DeactivateFixtureSamplerEditorEvent());
+    m.stateMachine->postEvent(new DeactivateFixtureSamplerEditorEvent());
 }
 
 void FixtureSamplerEditor::requestCancel()
 {
-    m_engine->stateMachine()->postEvent(new DeactivateFixtureSamplerEditorEvent());
+    m.stateMachine->postEvent(new DeactivateFixtureSamplerEditorEvent());
 }
 
 void FixtureSamplerEditor::beginEdit()
 {
-    ZelvoSelectionManager* selection = m_engine->selectionManager();
+    ZelvoSelectionManager* selection = m.selectionManager;
     if (m_spaceId != -1 && selection->isSelected(SPACE_ARRAY, Archive::ObjectId(m_spaceId))) {
         const auto spaceId = Archive::ObjectId(m_spaceId);
         selection->selectSpace(spaceId, fixture_sampler_editor_detail::DESELECT);
@@ -272,10 +281,10 @@ void FixtureSamplerEditor::beginEdit()
         };
     }
     m_exitAction = [this] { revertChanges(); };
-    if (FixtureSamplerPropertyModel* model = m_engine->fixtureSamplerPropertyModel())
+    if (FixtureSamplerPropertyModel* model = propertyModel())
         model->setSampler(m_samplerId);
     refreshRenderer();
-    m_engine->undoManager()->pushStack(&m_undoStack);
+    m.undoManager->pushStack(&m_undoStack);
     m_stackPushed = true;
     Archive::pushUndoRecorder();
     m_recording = true;
@@ -283,10 +292,10 @@ void FixtureSamplerEditor::beginEdit()
 
 void FixtureSamplerEditor::endEdit()
 {
-    if (FixtureSamplerPropertyModel* model = m_engine->fixtureSamplerPropertyModel())
+    if (FixtureSamplerPropertyModel* model = propertyModel())
         model->setSampler(-1);
     if (m_stackPushed) {
-        m_engine->undoManager()->popStack();
+        m.undoManager->popStack();
         m_stackPushed = false;
     }
     m_undoStack.clear();
@@ -301,7 +310,7 @@ void FixtureSamplerEditor::commitChanges()
     m_recording = false;
     Archive::EditUndoDataPtr recorded = Archive::popUndoRecorder();
     // Pushed on the project's stack now; refused when the grid edit changed nothing.
-    m_engine->undoManager()->push(new CommitFixtureSamplerEditorCommand(m_samplerId, std::move(recorded)));
+    m.undoManager->push(new CommitFixtureSamplerEditorCommand(m_samplerId, std::move(recorded)));
 }
 
 void FixtureSamplerEditor::revertChanges()
@@ -328,7 +337,7 @@ void FixtureSamplerEditor::revertChanges()
             auto kept = std::make_shared<std::unique_ptr<CommitFixtureSamplerEditorCommand>>(
                 std::make_unique<CommitFixtureSamplerEditorCommand>(m_samplerId, std::move(recorded)));
             QMetaObject::invokeMethod(
-                this, [this, kept] { m_engine->undoManager()->pushToBaseStack(kept->release()); },
+                this, [this, kept] { m.undoManager->pushToBaseStack(kept->release()); },
                 Qt::QueuedConnection);
         }
         return;

@@ -14,11 +14,16 @@
 #include "archive/array_change.h"
 
 class FixtureSampler;
+class FixtureSamplerPropertyModel;
 class FixtureSamplerRenderer;
+class GeometryCache;
 class IdChangeSet;
 class QAction;
+class SceneEditor;
 class Space;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoSelectionManager;
+class ZelvoStateMachine;
 
 // Edits the grid of a space's fixture sampler (the grid that applies the space's fixtures
 // to the pixels of the content its scenes play) on the plan, one grid edit at a time. It
@@ -38,7 +43,20 @@ public:
     // The Space array.
     static constexpr Archive::ArrayId SPACE_ARRAY = 45;
 
-    explicit FixtureSamplerEditor(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the editor works through. The scene editor and the sampler's properties model
+    // are made after the editor, which reaches them through the getters only once it is
+    // built (when a scene changes and while a grid edit begins and ends).
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        UndoManager* undoManager = nullptr;
+        ZelvoSelectionManager* selectionManager = nullptr;
+        GeometryCache* geometryCache = nullptr;
+        std::function<SceneEditor*()> sceneEditor;
+        std::function<FixtureSamplerPropertyModel*()> propertyModel;
+    };
+
+    explicit FixtureSamplerEditor(Members members, QObject* parent = nullptr);
     ~FixtureSamplerEditor() override;
 
     FixtureSamplerEditor(const FixtureSamplerEditor&) = delete;
@@ -88,8 +106,11 @@ private:
     void revertChanges();
     void retranslateActions();
     bool selectIsActive() const;
+    // Null while the getter is empty or its member is not there.
+    SceneEditor* sceneEditor() const;
+    FixtureSamplerPropertyModel* propertyModel() const;
 
-    ZelvoAppEngine* m_engine;
+    Members m;
     ZelvoStateText m_stateText;
     QUndoStack m_undoStack;
     // What leaving the editing mode does: the rollback unless a commit was asked for.

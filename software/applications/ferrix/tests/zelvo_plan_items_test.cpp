@@ -1,3 +1,6 @@
+#include <memory>
+#include <utility>
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
@@ -19,6 +22,7 @@
 #include "canvas/item_under_mouse.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "canvas/zelvo_plan_space_item.h"
 #include "property_models/space_property_model.h"
 #include "fixture_commands_test_support.h"
@@ -80,17 +84,20 @@ protected:
         return image.pixel(32 + 25, 32);
     }
 
+    // The members the canvas's own items read.
+    const ZelvoPlanItemMembers& items() const { return engine->planScene()->itemMembers(); }
+
     QGraphicsScene canvas;
     Archive::ObjectId redSpace = 0;
 };
 
 TEST_F(ZelvoPlanItems, SceneDiscTakesAQuarterOfItsSpaceColour)
 {
-    ZelvoPlanSceneItem root(*engine, nullptr);
+    ZelvoPlanSceneItem root(items(), nullptr);
     root.setFromScene(*Archive::get<Scene>(addScene(Archive::ObjectId(space), Scene::Static)));
     EXPECT_EQ(root.discColour(), QColor(Qt::white));
     EXPECT_EQ(discPixel(root), qRgb(255, 255, 255));
-    ZelvoPlanSceneItem red(*engine, nullptr);
+    ZelvoPlanSceneItem red(items(), nullptr);
     red.setFromScene(*Archive::get<Scene>(addScene(redSpace, Scene::Dynamic)));
     EXPECT_EQ(red.spaceId(), int32_t(redSpace));
     EXPECT_EQ(qRed(discPixel(red)), 255);
@@ -103,7 +110,7 @@ TEST_F(ZelvoPlanItems, SceneDiscTakesAQuarterOfItsSpaceColour)
 TEST_F(ZelvoPlanItems, DimmedSceneShowsNeitherHoverNorPlaybackRing)
 {
     const Archive::ObjectId id = addScene(Archive::ObjectId(space), Scene::Static);
-    ZelvoPlanSceneItem item(*engine, nullptr);
+    ZelvoPlanSceneItem item(items(), nullptr);
     item.setFromScene(*Archive::get<Scene>(id));
     item.setPlaybackState(1);
     EXPECT_TRUE(item.ring()->isVisible());
@@ -124,15 +131,15 @@ TEST_F(ZelvoPlanItems, DimmedSceneShowsNeitherHoverNorPlaybackRing)
 TEST_F(ZelvoPlanItems, StoreHearsOfEachItemThatGoes)
 {
     CountingCallback callback;
-    delete new ZelvoPlanSceneItem(callback, *engine, nullptr);
-    delete new ZelvoPlanStationItem(callback, *engine, nullptr);
-    delete new ZelvoPlanFixtureItem(callback, *engine, nullptr);
+    delete new ZelvoPlanSceneItem(callback, items(), nullptr);
+    delete new ZelvoPlanStationItem(callback, items(), nullptr);
+    delete new ZelvoPlanFixtureItem(callback, items(), nullptr);
     EXPECT_EQ(callback.destroyed, 3);
 }
 
 TEST_F(ZelvoPlanItems, StationWithoutAPictureShowsItsEmptyOutlinedDisc)
 {
-    ZelvoPlanStationItem item(*engine, nullptr);
+    ZelvoPlanStationItem item(items(), nullptr);
     StationModel model;
     model.hardwareType = 42;
     item.setPreviewModel(model);
@@ -145,13 +152,29 @@ TEST_F(ZelvoPlanItems, StationWithoutAPictureShowsItsEmptyOutlinedDisc)
     EXPECT_EQ(item.zValue(), 2);
 }
 
+// The canvas's items find each station picture the engine is given under the model kind it
+// was given for, and none for the kinds around them.
+TEST_F(ZelvoPlanItems, StationItemsFindThePicturesTheEngineIsGiven)
+{
+    auto picture = std::make_unique<QSvgRenderer>();
+    QSvgRenderer* given = picture.get();
+    engine->setStationPlanPicture(112, std::move(picture));
+    EXPECT_EQ(items().stationPlanPicture(112), given);
+    EXPECT_EQ(items().stationPlanPicture(111), nullptr);
+    EXPECT_EQ(items().stationPlanPicture(113), nullptr);
+    EXPECT_EQ(items().stationPlanPicture(110), nullptr);
+    EXPECT_EQ(items().stationPlanPicture(114), nullptr);
+    engine->setStationPlanPicture(112, nullptr);
+    EXPECT_EQ(items().stationPlanPicture(112), nullptr);
+}
+
 TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesElementSelection)
 {
     Archive::ObjectId instance = 0;
     const Archive::ObjectId bar = placeFixture(barType, QPoint(50, 50), &instance);
     Archive::ObjectId other = 0;
     placeFixture(barType, QPoint(120, 120), &other);
-    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), *engine, nullptr);
+    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), items(), nullptr);
     canvas.addItem(item);
     item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
     EXPECT_EQ(item->type(), 65539);
@@ -183,7 +206,7 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Timeline);
     const Archive::ObjectId other = addScene(Archive::ObjectId(space), Scene::Timeline);
     PlanScene plan;
-    auto* item = new ZelvoPlanSceneItem(*engine, nullptr);
+    auto* item = new ZelvoPlanSceneItem(items(), nullptr);
     plan.addItem(item);
     item->setFromScene(*Archive::get<Scene>(scene));
     QStringList shown;
@@ -255,7 +278,7 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
     const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Static);
     const Archive::ObjectId other = addScene(Archive::ObjectId(space), Scene::Static);
     PlanScene plan;
-    auto* item = new ZelvoPlanSceneItem(*engine, nullptr);
+    auto* item = new ZelvoPlanSceneItem(items(), nullptr);
     plan.addItem(item);
     item->setFromScene(*Archive::get<Scene>(scene));
     QAction* modelDelete = engine->propertyModels()->scenePropertyModel()->action(ScenePropertyModel::Delete);
@@ -287,7 +310,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     Archive::ObjectId other = 0;
     placeFixture(barType, QPoint(150, 150), &other);
     PlanScene plan;
-    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), *engine, nullptr);
+    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), items(), nullptr);
     plan.addItem(item);
     item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
     FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
@@ -368,7 +391,7 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
         stationId = station->objectId();
     });
     PlanScene plan;
-    auto* item = new ZelvoPlanStationItem(*engine, nullptr);
+    auto* item = new ZelvoPlanStationItem(items(), nullptr);
     plan.addItem(item);
     item->setFromStation(*Archive::get<Station>(stationId));
     int runs = 0;
@@ -416,7 +439,7 @@ TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
         void itemDestroyed(ZelvoPlanSpaceItem*) override {}
     } callback;
     PlanScene plan;
-    auto* item = new ZelvoPlanSpaceItem(callback, *engine, nullptr);
+    auto* item = new ZelvoPlanSpaceItem(callback, items(), nullptr);
     plan.addItem(item);
     item->setFromSpace(*Archive::get<Space>(redSpace));
     int runs = 0;
@@ -463,20 +486,20 @@ TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)
 // station and a fixture, as the plan shows them.
 TEST_F(ZelvoPlanItems, ReviewPicture)
 {
-    auto* plain = new ZelvoPlanSceneItem(*engine, nullptr);
+    auto* plain = new ZelvoPlanSceneItem(items(), nullptr);
     plain->setFromScene(*Archive::get<Scene>(addScene(Archive::ObjectId(space), Scene::Static)));
     plain->setPos(200, 200);
-    auto* red = new ZelvoPlanSceneItem(*engine, nullptr);
+    auto* red = new ZelvoPlanSceneItem(items(), nullptr);
     red->setFromScene(*Archive::get<Scene>(addScene(redSpace, Scene::Dynamic)));
     red->setPos(600, 200);
     red->setSelected(true);
     const Archive::ObjectId playingId = addScene(Archive::ObjectId(space), Scene::Timeline);
-    auto* playing = new ZelvoPlanSceneItem(*engine, nullptr);
+    auto* playing = new ZelvoPlanSceneItem(items(), nullptr);
     playing->setFromScene(*Archive::get<Scene>(playingId));
     playing->setPos(1000, 200);
     playing->setPlaybackState(1);
     engine->itemUnderMouse()->setScene(playingId);
-    auto* station = new ZelvoPlanStationItem(*engine, nullptr);
+    auto* station = new ZelvoPlanStationItem(items(), nullptr);
     station->setSpaceColour(qRgba(30, 120, 220, 255));
     station->setPos(1400, 200);
     for (QGraphicsItem* item : std::initializer_list<QGraphicsItem*>{plain, red, playing, station})

@@ -391,7 +391,7 @@ TEST_F(PlanSceneTest, DraggingAVertexOntoItsNeighbourRemovesItAndATriangleRefuse
     vertex->dragTo(QPointF(21, 21), Qt::NoModifier, geometry, 1.0);
     EXPECT_TRUE(vertex->isMerging());
     EXPECT_EQ(vertex->title(), QStringLiteral("Remove Space Vertex"));
-    EXPECT_TRUE(vertex->finishDrag(QPointF(21, 21), Qt::NoModifier, *engine, geometry, 1.0));
+    EXPECT_TRUE(vertex->finishDrag(QPointF(21, 21), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
     EXPECT_EQ(Archive::get<Space>(pentagon)->outline.size(), 5u);
 
     ZelvoPlanSpaceItem* three = canvas.spaceStore().item(triangle);
@@ -400,7 +400,7 @@ TEST_F(PlanSceneTest, DraggingAVertexOntoItsNeighbourRemovesItAndATriangleRefuse
     corner->beginDrag(QPointF(180, 120), geometry, false);
     corner->dragTo(QPointF(121, 121), Qt::NoModifier, geometry, 1.0);
     EXPECT_FALSE(corner->isShapeValid());
-    EXPECT_FALSE(corner->finishDrag(QPointF(121, 121), Qt::NoModifier, *engine, geometry, 1.0));
+    EXPECT_FALSE(corner->finishDrag(QPointF(121, 121), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
     EXPECT_EQ(Archive::get<Space>(triangle)->outline, before);
     QPolygonF stored;
     for (const QPointF& point : before)
@@ -425,7 +425,7 @@ TEST_F(PlanSceneTest, DraggingTheTopEdgeMovesItVerticallyBySnappedSteps)
     EXPECT_EQ(moved[4], QPointF(0, 11));
     top->dragTo(QPointF(75.3, 30.6), Qt::ShiftModifier, geometry, 1.0);
     EXPECT_NEAR(top->spaceItem()->polygon()[0].y(), 10.6, 1e-9);
-    EXPECT_TRUE(top->finishDrag(QPointF(75, 30), Qt::NoModifier, *engine, geometry, 1.0));
+    EXPECT_TRUE(top->finishDrag(QPointF(75, 30), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
     // The command moves the outline to its origin and the space by the same amount.
     EXPECT_EQ(Archive::get<Space>(room)->location.position, QPointF(20, 30));
 }
