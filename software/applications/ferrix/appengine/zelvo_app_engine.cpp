@@ -354,9 +354,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .contextManager = m_contextManager.get(),
         .selectionManager = m_selectionManager.get(),
         .itemUnderMouse = m_itemUnderMouse.get(),
+        .geometryCache = m_geometryCache.get(),
         .patchModel = m_patchModel.get(),
         .editing = [this]() -> const EditingContext& { return editingContext(); },
-        .canvas = [this]() -> const CanvasServices& { return canvasServices(); },
     });
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);

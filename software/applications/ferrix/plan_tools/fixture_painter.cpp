@@ -5,7 +5,6 @@
 #include <QtGui/QDrag>
 #include <QtWidgets/QGraphicsScene>
 
-#include "appengine/services/canvas_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
@@ -52,10 +51,9 @@ bool runPainterDrag(QMimeData* data, Qt::DropActions actions, Qt::DropAction def
 
 // --- FixturePainterPolicy ------------------------------------------------------------------
 
-FixturePainterPolicy::FixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas,
-                                           ZelvoStateText& text, const FixturePainter& painter)
+FixturePainterPolicy::FixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
+                                           const FixturePainter& painter)
     : m_editing(editing)
-    , m_canvas(canvas)
     , m_text(text)
     , m_painter(painter)
 {
@@ -192,7 +190,7 @@ void FixturePainterPolicy::setHoveredInstance(int32_t instanceId)
     if (instanceId == m_hoveredInstance)
         return;
     m_hoveredInstance = instanceId;
-    m_canvas.itemUnderMouse()->setFixture(instanceId == -1 ? Archive::INVALID_OBJECT
+    m_painter.itemUnderMouse()->setFixture(instanceId == -1 ? Archive::INVALID_OBJECT
                                                            : Archive::ObjectId(fixtureOfInstance(instanceId)));
     updateMode();
 }
@@ -241,7 +239,7 @@ bool FixturePainterPolicy::reassign(int32_t instanceId, int32_t fixtureId)
         m_editing.undoManager()->push(new ReassignFixtureInstanceCommand(instanceId, fixtureId,
                                                                         m_editing));
     if (accepted)
-        m_canvas.itemUnderMouse()->setFixture(Archive::ObjectId(fixtureId));
+        m_painter.itemUnderMouse()->setFixture(Archive::ObjectId(fixtureId));
     return accepted;
 }
 
@@ -270,7 +268,7 @@ bool FixturePainterPolicy::isInSpaceItem(const QPointF& position, int32_t spaceI
 
 std::vector<QPoint> FixturePainterPolicy::locatedPosition(const QPointF& position, int32_t spaceId) const
 {
-    const SpaceLocation location = m_canvas.geometryCache()->locate(position, spaceId);
+    const SpaceLocation location = m_painter.geometryCache()->locate(position, spaceId);
     // std::lround rounds halves away from zero.
     return {QPoint(int(std::lround(location.position.x())), int(std::lround(location.position.y())))};
 }
@@ -396,7 +394,7 @@ void FixturePainter::startFromLibrary(FixtureModelKey key, bool dragging)
 {
     m.contextManager->setContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
-    install(std::make_unique<FromLibraryFixturePainterPolicy>(m.editing(), m.canvas(),
+    install(std::make_unique<FromLibraryFixturePainterPolicy>(m.editing(),
                                                               m_stateText, *this, key, dragging));
 }
 
@@ -404,7 +402,7 @@ void FixturePainter::startFromPatch(int32_t fixtureId)
 {
     m.contextManager->setContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
-    install(std::make_unique<FromPatchFixturePainterPolicy>(m.editing(), m.canvas(),
+    install(std::make_unique<FromPatchFixturePainterPolicy>(m.editing(),
                                                             m_stateText, *this, fixtureId));
 }
 
@@ -412,7 +410,7 @@ void FixturePainter::startClone(int32_t instanceId)
 {
     m.contextManager->setContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
-    install(std::make_unique<CloneFixturePainterPolicy>(m.editing(), m.canvas(),
+    install(std::make_unique<CloneFixturePainterPolicy>(m.editing(),
                                                         m_stateText, *this, instanceId));
 }
 
@@ -450,7 +448,7 @@ void FixturePainter::dragFromBrowser(QObject* source)
         return;
     m.contextManager->setContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
-    install(std::make_unique<FromBrowserFixturePainterPolicy>(m.editing(), m.canvas(),
+    install(std::make_unique<FromBrowserFixturePainterPolicy>(m.editing(),
                                                               m_stateText, *this));
     runDrag(new FixtureSelectionMimeData(), Qt::CopyAction, Qt::CopyAction, source, false);
 }
@@ -461,7 +459,7 @@ void FixturePainter::dragFromCanvas(const QPointF& origin, QObject* source)
         return;
     m.contextManager->setContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
-    install(std::make_unique<FromCanvasFixturePainterPolicy>(m.editing(), m.canvas(),
+    install(std::make_unique<FromCanvasFixturePainterPolicy>(m.editing(),
                                                              m_stateText, *this, origin));
     runDrag(new FixtureInstanceSelectionMimeData(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, source, false);
 }

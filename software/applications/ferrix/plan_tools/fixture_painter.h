@@ -17,11 +17,11 @@
 #include "archive/array_change.h"
 #include "output/fixture_model_key.h"
 
-class CanvasServices;
 class Fixture;
 class FixtureInstance;
 class FixtureModel;
 class FixturePainter;
+class GeometryCache;
 class ItemUnderMouse;
 class PatchModel;
 class PlanFixture;
@@ -41,8 +41,7 @@ class ZelvoStateMachine;
 class FixturePainterPolicy
 {
 public:
-    FixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
-                         const FixturePainter& painter);
+    FixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text, const FixturePainter& painter);
     virtual ~FixturePainterPolicy();
 
     FixturePainterPolicy(const FixturePainterPolicy&) = delete;
@@ -100,7 +99,6 @@ public:
 
 protected:
     const EditingContext& editing() const { return m_editing; }
-    const CanvasServices& canvas() const { return m_canvas; }
     ZelvoStateText& text() const { return m_text; }
     const FixturePainter& painter() const { return m_painter; }
     PlanScene* scene() const;
@@ -142,7 +140,6 @@ private:
     };
 
     EditingContext m_editing;
-    const CanvasServices& m_canvas;
     ZelvoStateText& m_text;
     const FixturePainter& m_painter;
     QPointF m_trackedPosition;
@@ -167,17 +164,17 @@ public:
     using DragRunner = std::function<bool(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction,
                                           QObject* source)>;
 
-    // What the painter works through. The editing context and the canvas services are made
-    // after the painter: the getters are asked only when a gesture starts, for its policy.
+    // What the painter works through. The editing context is made after the painter: the
+    // getter is asked only when a gesture starts, for its policy.
     struct Members
     {
         ZelvoStateMachine* stateMachine = nullptr;
         ZelvoContextManager* contextManager = nullptr;
         ZelvoSelectionManager* selectionManager = nullptr;
         ItemUnderMouse* itemUnderMouse = nullptr;
+        GeometryCache* geometryCache = nullptr;
         PatchModel* patchModel = nullptr;
         std::function<const EditingContext&()> editing;
-        std::function<const CanvasServices&()> canvas;
     };
 
     explicit FixturePainter(Members members, QObject* parent = nullptr);
@@ -187,6 +184,9 @@ public:
     FixturePainter& operator=(const FixturePainter&) = delete;
 
     const ZelvoStateText& stateText() const { return m_stateText; }
+    // What the policies read of the plan.
+    GeometryCache* geometryCache() const { return m.geometryCache; }
+    ItemUnderMouse* itemUnderMouse() const { return m.itemUnderMouse; }
     FixturePainterPolicy* policy() const { return m_policy.get(); }
 
     // The canvas the previews are drawn on and whose items the policies hit-test; either

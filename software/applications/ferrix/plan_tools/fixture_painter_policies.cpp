@@ -4,7 +4,6 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "appengine/services/canvas_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -76,10 +75,10 @@ QString policyTypeName(FixtureModelKey key)
 
 // --- Clone ----------------------------------------------------------------------------------
 
-CloneFixturePainterPolicy::CloneFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas,
+CloneFixturePainterPolicy::CloneFixturePainterPolicy(const EditingContext& editing,
                                                      ZelvoStateText& text, const FixturePainter& painter,
                                                      int32_t instanceId)
-    : FixturePainterPolicy(editing, canvas, text, painter)
+    : FixturePainterPolicy(editing, text, painter)
     , m_instanceId(instanceId)
     , m_fixtureId(fixtureOfInstance(instanceId))
     , m_spaceId(spaceOfInstance(instanceId))
@@ -153,9 +152,9 @@ bool CloneFixturePainterPolicy::endsOnInstanceChange(const Archive::ArrayChange<
 // --- From the browser -----------------------------------------------------------------------
 
 FromBrowserFixturePainterPolicy::FromBrowserFixturePainterPolicy(const EditingContext& editing,
-                                                                 const CanvasServices& canvas, ZelvoStateText& text,
+                                                                 ZelvoStateText& text,
                                                                  const FixturePainter& painter)
-    : FixturePainterPolicy(editing, canvas, text, painter)
+    : FixturePainterPolicy(editing, text, painter)
 {
     for (const uint32_t id : editing.selectionManager()->fixtureSelectionOrder())
         m_fixtureIds.push_back(int32_t(id));
@@ -193,9 +192,9 @@ bool FromBrowserFixturePainterPolicy::endsOnFixtureChange(const Archive::ArrayCh
 // --- From the canvas ------------------------------------------------------------------------
 
 FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(const EditingContext& editing,
-                                                               const CanvasServices& canvas, ZelvoStateText& text,
+                                                               ZelvoStateText& text,
                                                                const FixturePainter& painter, const QPointF& origin)
-    : FixturePainterPolicy(editing, canvas, text, painter)
+    : FixturePainterPolicy(editing, text, painter)
     , m_origin(origin)
     , m_instances(POLICY_INSTANCE_BITS)
 {
@@ -291,11 +290,11 @@ void FromCanvasFixturePainterPolicy::drop(const QPointF& position)
         break;
     case Copy:
         undo->push(new CopyFixtureInstanceCommand(m_instances, targetSpace(), offset, editing(),
-                                                  canvas().geometryCache()));
+                                                  painter().geometryCache()));
         break;
     case Reparent:
         undo->push(new SetFixtureInstanceLocationCommand(m_instances, targetSpace(), offset, editing(),
-                                                         canvas().geometryCache()));
+                                                         painter().geometryCache()));
         break;
     case Move:
         undo->push(new SetFixtureInstanceLocationCommand(m_instances, offset, editing()));
@@ -319,7 +318,7 @@ bool FromCanvasFixturePainterPolicy::canPatchTo(uint16_t kind) const
 
 void FromCanvasFixturePainterPolicy::createPreviews()
 {
-    GeometryCache* geometry = canvas().geometryCache();
+    GeometryCache* geometry = painter().geometryCache();
     for (size_t id = m_instances.find_first(); id != bitvector::npos; id = m_instances.find_next(id)) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)
@@ -388,7 +387,7 @@ QPointF FromCanvasFixturePainterPolicy::track(const QPointF& position, Qt::Keybo
     const int32_t candidate =
         m_copy || m_wholeFixtures ? (provider ? provider->spaceItemAt(snapped) : -1) : m_commonSpace;
 
-    GeometryCache* geometry = canvas().geometryCache();
+    GeometryCache* geometry = painter().geometryCache();
     bool inside = false;
     bool fits = candidate != -1;
     for (size_t index = 0; index < previewCount(); ++index) {
@@ -430,10 +429,10 @@ void FromCanvasFixturePainterPolicy::insideSceneChanged(bool inside)
 // --- From the library -----------------------------------------------------------------------
 
 FromLibraryFixturePainterPolicy::FromLibraryFixturePainterPolicy(const EditingContext& editing,
-                                                                 const CanvasServices& canvas, ZelvoStateText& text,
+                                                                 ZelvoStateText& text,
                                                                  const FixturePainter& painter, FixtureModelKey key,
                                                                  bool dragging)
-    : FixturePainterPolicy(editing, canvas, text, painter)
+    : FixturePainterPolicy(editing, text, painter)
     , m_key(key)
     , m_dragging(dragging)
 {
@@ -475,13 +474,13 @@ void FromLibraryFixturePainterPolicy::drop(const QPointF& position)
     case ChangeType: {
         const int32_t fixture = fixtureOfInstance(hoveredInstance());
         if (undo->push(new ChangeFixtureTypeCommand(fixture, m_key, editing())))
-            canvas().itemUnderMouse()->setFixture(Archive::ObjectId(fixture));
+            painter().itemUnderMouse()->setFixture(Archive::ObjectId(fixture));
         break;
     }
     case ReplaceWithNew: {
         const int32_t instance = hoveredInstance();
         if (undo->push(new ReassignFixtureInstanceCommand(instance, m_key, editing())))
-            canvas().itemUnderMouse()->setFixture(Archive::ObjectId(fixtureOfInstance(instance)));
+            painter().itemUnderMouse()->setFixture(Archive::ObjectId(fixtureOfInstance(instance)));
         break;
     }
     default:
@@ -578,9 +577,9 @@ void FromLibraryFixturePainterPolicy::insideSceneChanged(bool inside)
 // --- From the patch -------------------------------------------------------------------------
 
 FromPatchFixturePainterPolicy::FromPatchFixturePainterPolicy(const EditingContext& editing,
-                                                             const CanvasServices& canvas, ZelvoStateText& text,
+                                                             ZelvoStateText& text,
                                                              const FixturePainter& painter, int32_t fixtureId)
-    : FixturePainterPolicy(editing, canvas, text, painter)
+    : FixturePainterPolicy(editing, text, painter)
     , m_fixtureIds{fixtureId}
     , m_spaceId(UsageTracker::spaceOfFixture(fixtureId))
 {

@@ -12,7 +12,7 @@
 class CloneFixturePainterPolicy : public FixturePainterPolicy
 {
 public:
-    CloneFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+    CloneFixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
                               const FixturePainter& painter, int32_t instanceId);
 
     void updateMode() override {}
@@ -40,7 +40,7 @@ private:
 class FromBrowserFixturePainterPolicy : public FixturePainterPolicy
 {
 public:
-    FromBrowserFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+    FromBrowserFixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
                                     const FixturePainter& painter);
 
     void updateMode() override {}
@@ -67,7 +67,7 @@ class FromCanvasFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, Replace = 1, Copy = 2, Reparent = 3, Move = 4 };
 
-    FromCanvasFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+    FromCanvasFixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
                                    const FixturePainter& painter, const QPointF& origin);
 
     void updateMode() override;
@@ -111,7 +111,7 @@ class FromLibraryFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, Create = 1, ChangeType = 2, ReplaceWithNew = 3 };
 
-    FromLibraryFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+    FromLibraryFixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
                                     const FixturePainter& painter, FixtureModelKey key, bool dragging);
 
     void updateMode() override;
@@ -148,7 +148,7 @@ class FromPatchFixturePainterPolicy : public FixturePainterPolicy
 public:
     enum Mode : int { None = 0, SetAddress = 1, Replace = 2, Add = 3 };
 
-    FromPatchFixturePainterPolicy(const EditingContext& editing, const CanvasServices& canvas, ZelvoStateText& text,
+    FromPatchFixturePainterPolicy(const EditingContext& editing, ZelvoStateText& text,
                                   const FixturePainter& painter, int32_t fixtureId);
 
     void updateMode() override;
