@@ -39,7 +39,7 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine), &window);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
         tagSets = new TagSetsPage(helper.get(), engine.get());
         tagSets->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         tagPage = new ConfigureTagPage(helper.get(), engine.get());

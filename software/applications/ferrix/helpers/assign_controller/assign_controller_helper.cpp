@@ -175,7 +175,7 @@ void AssignControllerHelperPage::updateTitle()
 // --- AssignControllerHelper -----------------------------------------------------------------
 
 AssignControllerHelper::AssignControllerHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine.undoManager()), parent), m_model(engine)
 {
     setObjectName(QStringLiteral("assignControllerHelper"));
     // The cards under the list hold long single-line texts; on a small or scaled screen

@@ -70,7 +70,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
         });
     }
     engine.cloudFacade()->setConfigureHelperRunner([](ZelvoAppEngine* engine) {
-        ConfigureCloudHelper helper(*engine, nullptr);
+        ConfigureCloudHelper helper(helperContextOf<ConfigureCloudHelper::Services>(*engine), nullptr);
         helper.exec();
     });
     RemoteDevicePropertyModel* devices = engine.propertyModels()->remoteDevicePropertyModel();
@@ -131,7 +131,7 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::ConfigureInputs: {
-        ConfigureControllerGpioHelper helper(engine, nullptr);
+        ConfigureControllerGpioHelper helper(helperContextOf<>(engine), nullptr);
         helper.exec();
         break;
     }
@@ -153,7 +153,7 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
         if (address == UniverseAddress())
             break;
-        RdmDiscoveryHelper helper(engine, address, nullptr);
+        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(), address, nullptr);
         helper.exec();
         break;
     }

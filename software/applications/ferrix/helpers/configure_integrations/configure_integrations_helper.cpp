@@ -250,7 +250,7 @@ void ConfigureNarvIntegrationPage::retranslateUi()
 // --- ConfigureIntegrationsHelper -------------------------------------------------------------
 
 ConfigureIntegrationsHelper::ConfigureIntegrationsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(*engine)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(*engine)
 {
     setObjectName(QStringLiteral("ConfigureIntegrationsHelper"));
     setSizeFactor(0.6);
@@ -283,7 +283,7 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
         page->setRejectAction(backTo(Protocols));
         addPage(id, page);
     };
-    addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, engine));
+    addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, engine.editingContext()));
     addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, *engine.undoManager(), *engine.applicationModels(),
                                                            engine.universeProxyModel()));
     createNarvPages(engine);
@@ -330,7 +330,8 @@ void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
     m_importPage->setRejectAction(backTo(Narv));
     addPage(NarvImport, m_importPage);
 
-    m_processorModel = new BrevanProcessorIntegrationHelperModel(engine, this);
+    m_processorModel = new BrevanProcessorIntegrationHelperModel(engine.editingContext(), engine.integrationServices(),
+                                                                 *engine.nodeController(), this);
     connect(m_processorModel, &BrevanProcessorIntegrationHelperModel::processorPairingCompleted, this,
             [this](const NarvPairingResult& result) {
                 // A late result (the attempt was cancelled) no longer moves the helper.

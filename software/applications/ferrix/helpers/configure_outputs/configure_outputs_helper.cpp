@@ -89,7 +89,7 @@ void SelectProtocolHelperPage::updateCounts()
 // --- ConfigureOutputsHelper ------------------------------------------------------------------
 
 ConfigureOutputsHelper::ConfigureOutputsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine)
 {
     qRegisterMetaType<OutputDriverType>("OutputDriverType");
     setObjectName(QStringLiteral("ConfigureOutputsHelper"));

@@ -37,7 +37,7 @@ constexpr HelperNavigationMask finishAndCancel()
 } // namespace
 
 ConfigureTagsHelper::ConfigureTagsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("ConfigureTagsHelper"));
     createPages();

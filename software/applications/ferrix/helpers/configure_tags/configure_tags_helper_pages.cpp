@@ -178,7 +178,7 @@ void TagSetsPage::deleteSelectedTagSets()
 // --- ConfigureTagOrTagSetPage ----------------------------------------------------------------
 
 ConfigureTagOrTagSetPage::ConfigureTagOrTagSetPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(*engine), helper), m_engine(engine)
+    : HelperPage(std::make_unique<HelperUndoManager>(*engine->undoManager()), helper), m_engine(engine)
 {
 }
 

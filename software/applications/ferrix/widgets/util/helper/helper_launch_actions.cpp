@@ -103,7 +103,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             helper.exec();
         });
         connectLaunch(ConfigureFixtureLibrary, [engine] {
-            FixtureModelHelper helper(*engine, nullptr);
+            FixtureModelHelper helper(helperContextOf<LibraryServices>(*engine), nullptr);
             helper.exec();
         });
         connectHelper<ProjectPropertiesHelper>(ProjectProperties);
@@ -111,7 +111,12 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
-        connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
+        connectLaunch(ConfigureInteractions, [engine] {
+            ConfigureInteractionBindingsHelper helper(
+                helperContextOf<ConfigureInteractionBindingsHelper::Services>(*engine), *engine->applicationModels(),
+                nullptr);
+            helper.exec();
+        });
         connectHelper<ScheduleHelper>(ConfigureSchedule);
         connectHelper<ConfigureIntegrationsHelper>(ConfigureIntegration);
         // The three scene tagging actions differ in the context they pass: the scenes, the
@@ -120,7 +125,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             {TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
         for (const auto& [index, context] : tagScenes)
             connectLaunch(index, [engine, context = context] {
-                SceneTaggingHelper helper(context, engine, nullptr);
+                SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(*engine), nullptr);
                 helper.exec();
             });
     }
