@@ -95,7 +95,8 @@ protected:
                  return std::make_unique<EnablePatchHighlightHelper>(&nodes(), &manager(), key(), parent);
              }}},
             {"dali_discovery", {DaliDiscoveryHelper::StartPage, [&](QWidget* parent) {
-                 return std::make_unique<DaliDiscoveryHelper>(int(dali), engine, parent);
+                 return std::make_unique<DaliDiscoveryHelper>(int(dali), helperContextOf<DeviceServices>(engine),
+                                                              engine.fixtureLibrary(), parent);
              }}},
             {"rdm_discovery", {RdmDiscoveryHelper::StartPage, [&](QWidget* parent) {
                  return std::make_unique<RdmDiscoveryHelper>(helperContextOf<DeviceServices>(engine),

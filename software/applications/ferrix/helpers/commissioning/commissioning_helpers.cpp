@@ -158,7 +158,8 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         break;
     }
     case PatchWidget::DaliDiscoveryHelper: {
-        ::DaliDiscoveryHelper helper(int(universeId), engine, nullptr);
+        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(),
+                                     nullptr);
         helper.exec();
         break;
     }

@@ -99,7 +99,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     hideProjectActions();
     if (engine) {
         connectLaunch(ProjectFeatures, [engine] {
-            GuiFeatureHelper helper(*engine, nullptr);
+            GuiFeatureHelper helper(helperContextOf<GuiFeatureHelper::Services>(*engine), nullptr);
             helper.exec();
         });
         connectLaunch(ConfigureFixtureLibrary, [engine] {
@@ -107,7 +107,11 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             helper.exec();
         });
         connectHelper<ProjectPropertiesHelper>(ProjectProperties);
-        connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
+        connectLaunch(ConfigureOutputs, [engine] {
+            ConfigureOutputsHelper helper(helperContextOf<ConfigureOutputsHelper::Services>(*engine),
+                                          engine->workspaceServices(), engine->kinetPowerSupplyLibrary(), nullptr);
+            helper.exec();
+        });
         connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
