@@ -87,7 +87,7 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
 {
     switch (id) {
     case ControllerPropertyModel::ChangeController: {
-        AssignControllerHelper helper(engine, nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
         helper.exec();
         break;
     }
@@ -144,7 +144,7 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
 {
     switch (kind) {
     case PatchWidget::AssignControllerHelper: {
-        AssignControllerHelper helper(engine, nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
         helper.setWelcomeText(PatchWidget::assignControllerTitle(), PatchWidget::assignControllerSubtitle());
         helper.exec();
         break;

@@ -122,7 +122,12 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             helper.exec();
         });
         connectHelper<ScheduleHelper>(ConfigureSchedule);
-        connectHelper<ConfigureIntegrationsHelper>(ConfigureIntegration);
+        connectLaunch(ConfigureIntegration, [engine] {
+            ConfigureIntegrationsHelper helper(helperContextOf<ConfigureIntegrationsHelper::Services>(*engine),
+                                               engine->workspaceServices(), *engine->nodeController(),
+                                               engine->universeProxyModel(), nullptr);
+            helper.exec();
+        });
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {
