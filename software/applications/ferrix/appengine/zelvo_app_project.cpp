@@ -10,6 +10,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
@@ -123,7 +124,8 @@ std::unique_ptr<ZelvoProjectInitialiser> ZelvoApp::runNewProjectHelper()
     if (!m_engine)
         return defaultProjectInitialiser();
     // No parent: the helper lies over the main window, which exists before any project.
-    NewProjectHelper helper(*m_engine, nullptr);
+    NewProjectHelper helper(helperContextOf<LibraryServices>(*m_engine), m_engine->deviceServices(),
+                            m_engine->preferences(), nullptr);
     if (helper.exec() == 0)
         return nullptr;
     return std::unique_ptr<ZelvoProjectInitialiser>(helper.projectInitialiser());

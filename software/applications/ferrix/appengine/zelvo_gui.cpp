@@ -277,7 +277,7 @@ void ZelvoGui::createActions()
         m_styleHelperAction = new QAction(this);
         m_styleHelperAction->setObjectName(QStringLiteral("styleHelperAction"));
         connect(m_styleHelperAction, &QAction::triggered, this, [this] {
-            StyleHelper gallery(m_engine, nullptr);
+            StyleHelper gallery(nullptr);
             gallery.exec();
         });
         auto* themeShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T")), this);

@@ -25,6 +25,7 @@
 #include "helpers/processor_integration/missing_hardware_card_label.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "loopback_comms.h"
+#include "models/brevan_processor_integration_model.h"
 #include "models/brevan_processor_integration_proxy_model.h"
 #include "kit_test_support.h"
 #include "review_pictures.h"
@@ -59,7 +60,9 @@ HelperNavigationMask buttons(std::initializer_list<HelperNavigation> list)
 class ProcessorWizard : public HelperWidget
 {
 public:
-    ProcessorWizard(ZelvoAppEngine& engine, QWidget* parent) : HelperWidget(parent), model(engine, this)
+    ProcessorWizard(ZelvoAppEngine& engine, QWidget* parent)
+        : HelperWidget(parent)
+        , model(engine.editingContext(), engine.integrationServices(), *engine.nodeController(), this)
     {
         setTitle(QStringLiteral("Configure Integration"));
         overview = new HelperInfoPage(this);
@@ -473,7 +476,8 @@ TEST_F(ProcessorWizardTest, AStoredPairingIsHandedToTheProxyWithoutPairingAgain)
         config->pairedIdentity = QStringLiteral("FAKE0001");
         context.commit();
     }
-    BrevanProcessorIntegrationHelperModel model(*engine);
+    BrevanProcessorIntegrationHelperModel model(engine->editingContext(), engine->integrationServices(),
+                                                *engine->nodeController());
     EXPECT_EQ(model.processorSerial(), QStringLiteral("K-1"));
     EXPECT_EQ(model.controllerSerial(), QStringLiteral("FAKE0001"));
     connectToProxy();

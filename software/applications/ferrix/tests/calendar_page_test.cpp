@@ -17,6 +17,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/event_choice_widgets.h"
@@ -73,7 +74,7 @@ protected:
     {
         helper.reset();
         helper = std::make_unique<CalendarHelper>(&window);
-        auto* page = new CalendarPage(helper.get(), *engine);
+        auto* page = new CalendarPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
         helper->addPage(0, page);
         helper->resize(1200, 760);
         helper->show();

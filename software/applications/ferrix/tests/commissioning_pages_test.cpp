@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_types.h"
 #include "comms/node_configuration_checklist.h"
@@ -467,7 +468,7 @@ TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProje
     nodes().entry(stationKey)->info() = info;
     emit nodes().nodeConfigChanged(stationKey);
     {
-        ReloadRemoteDeviceFirmwareHelper helper(engine, station, &window);
+        ReloadRemoteDeviceFirmwareHelper helper(helperContextOf<DeviceServices>(engine), station, &window);
         ASSERT_TRUE(helper.initialise());
         EXPECT_EQ(helper.currentPageId(), std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::START_PAGE));
         EXPECT_EQ(helper.resource(), QStringLiteral("firmware:"));
@@ -478,7 +479,7 @@ TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProje
     }
     // A remote I/O unit of model 114 with a number but no serial: chosen on the network first.
     RemoteDevice unit(RDKey(114, 1));
-    ReloadRemoteDeviceFirmwareHelper helper(engine, unit, &window);
+    ReloadRemoteDeviceFirmwareHelper helper(helperContextOf<DeviceServices>(engine), unit, &window);
     ASSERT_TRUE(helper.initialise());
     EXPECT_EQ(helper.currentPageId(), std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::SELECT_PAGE));
     EXPECT_EQ(helper.resource(), QStringLiteral("firmware:kuvg4.app"));

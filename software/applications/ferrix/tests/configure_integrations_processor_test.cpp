@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/developer_mode.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_preferences.h"
 #include "brevan_processor_test_support.h"
@@ -55,7 +56,8 @@ protected:
         nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
         engine->preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
         window.resize(900, 700);
-        helper = std::make_unique<Helper>(engine.get(), &window);
+        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), engine->workspaceServices(),
+                                          *engine->nodeController(), engine->universeProxyModel(), &window);
         window.show();
     }
 

@@ -17,6 +17,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtCore/QSortFilterProxyModel>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_interactions_test_support.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
@@ -61,7 +62,8 @@ protected:
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<Helper>(engine.get(), &window);
+        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), *engine->applicationModels(),
+                                          &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();
@@ -507,7 +509,7 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TheTransformCardLeadsToTheChoiceA
 
 TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBeingBuilt)
 {
-    InteractionBindingEditor editor(*engine);
+    InteractionBindingEditor editor(helperContextOf(*engine), engine->interactionTransformLibrary());
     InteractionBindingWaypointWidget strip(editor, &window);
     strip.resize(760, strip.sizeHint().height());
     strip.show();

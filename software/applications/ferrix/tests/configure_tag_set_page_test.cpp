@@ -16,6 +16,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
@@ -46,22 +47,23 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine), &window);
-        page = new ConfigureTagSetPage(helper.get(), engine.get());
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
+        const HelperContext<WorkspaceServices> context = helperContextOf<WorkspaceServices>(*engine);
+        page = new ConfigureTagSetPage(helper.get(), context);
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         ConfigureTagsTest* self = this;
         (void)self;
         for (ConfigureTagSetWidget* widget : std::initializer_list<ConfigureTagSetWidget*>{
-                 new CustomTagsWidget(engine.get()), new DayOrNightTagsWidget(engine.get()),
-                 new TwentyFourHourRhythmTagsWidget(engine.get()), new TypeOfDayTagsWidget(engine.get()),
-                 new SeasonTagsWidget(engine.get()), new RotaryDialTagsWidget(engine.get())})
+                 new CustomTagsWidget(context), new DayOrNightTagsWidget(context),
+                 new TwentyFourHourRhythmTagsWidget(context), new TypeOfDayTagsWidget(context),
+                 new SeasonTagsWidget(context), new RotaryDialTagsWidget(context)})
             page->addTagsWidget(widget);
         for (ConfigureTagSetWidget* widget : std::initializer_list<ConfigureTagSetWidget*>{
-                 new CustomTagsPropertiesWidget(engine.get()), new DayOrNightTagsPropertiesWidget(engine.get()),
-                 new EmergencyTagsPropertiesWidget(engine.get()), new OccupancyTagsPropertiesWidget(engine.get()),
-                 new OpeningTimesTagsPropertiesWidget(engine.get()), new RotaryDialTagsPropertiesWidget(engine.get()),
-                 new SeasonTagsPropertiesWidget(engine.get()), new TwentyFourHourRhythmTagsPropertiesWidget(engine.get()),
-                 new TypeOfDayTagsPropertiesWidget(engine.get())})
+                 new CustomTagsPropertiesWidget(context), new DayOrNightTagsPropertiesWidget(context),
+                 new EmergencyTagsPropertiesWidget(context), new OccupancyTagsPropertiesWidget(context),
+                 new OpeningTimesTagsPropertiesWidget(context), new RotaryDialTagsPropertiesWidget(context),
+                 new SeasonTagsPropertiesWidget(context), new TwentyFourHourRhythmTagsPropertiesWidget(context),
+                 new TypeOfDayTagsPropertiesWidget(context)})
             page->addPropertiesWidget(widget);
         helper->addPage(0, new HelperPage(helper.get()));
         helper->addPage(2, page);
@@ -170,7 +172,7 @@ TEST_F(ConfigureTagSetPageTest, ASecondWidgetOfAKindReplacesTheFirst)
     const auto custom = makeSet(TagSet::Type::Custom);
     open(custom);
     QPointer<ConfigureTagSetWidget> first = page->currentPropertiesWidget;
-    auto* second = new CustomTagsPropertiesWidget(engine.get());
+    auto* second = new CustomTagsPropertiesWidget(helperContextOf<WorkspaceServices>(*engine));
     page->addPropertiesWidget(second);
     EXPECT_NE(page->currentPropertiesWidget, first.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

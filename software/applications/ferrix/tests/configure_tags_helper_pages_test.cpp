@@ -12,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
@@ -39,10 +40,10 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine), &window);
-        tagSets = new TagSetsPage(helper.get(), engine.get());
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
+        tagSets = new TagSetsPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
         tagSets->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
-        tagPage = new ConfigureTagPage(helper.get(), engine.get());
+        tagPage = new ConfigureTagPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
         tagPage->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         helper->addPage(0, tagSets);
         helper->addPage(3, tagPage);

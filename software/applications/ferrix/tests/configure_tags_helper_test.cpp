@@ -21,6 +21,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
@@ -69,7 +70,7 @@ protected:
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<ConfigureTagsHelper>(engine.get(), &window);
+        helper = std::make_unique<ConfigureTagsHelper>(helperContextOf<WorkspaceServices>(*engine), &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();

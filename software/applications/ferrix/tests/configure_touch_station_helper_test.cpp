@@ -18,6 +18,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "canvas/station_painter.h"
 #include "commands/object_created_event.h"
@@ -131,7 +132,9 @@ protected:
 
 TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIntoOneUndoStep)
 {
-    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)), &engine, &host);
+    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
+                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
+                                        engine.spaceGroupCache(), &host);
     EXPECT_EQ(count(50), 0u) << "nothing before the helper runs";
     CreatedEvents events;
     Archive::ObjectId created = Archive::INVALID_OBJECT;
@@ -235,7 +238,9 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
 
 TEST_F(ConfigureTouchStationHelperTest, CancelTakesTheNewDeviceAwayAgain)
 {
-    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)), &engine, &host);
+    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
+                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
+                                        engine.spaceGroupCache(), &host);
     Archive::ObjectId created = Archive::INVALID_OBJECT;
     const int result = run(*helper, [&] {
         created = Archive::ObjectId(helper->stations().find_first());
@@ -275,7 +280,9 @@ TEST_F(ConfigureTouchStationHelperTest, WhenTheStationCannotBeMadeTheHelperNever
         reports.clear();
         // Indexing the new station fails inside the creation's edit.
         UsageTracker::registerFootprint(50, footprint);
-        auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF()), &engine, &host);
+        auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF()),
+                                            helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
+                                            engine.spaceGroupCache(), &host);
         bool shown = false;
         QTimer::singleShot(0, &host, [&] {
             shown = helper->isVisible();
@@ -305,7 +312,8 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
     const Archive::ObjectId b = addStation();
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     editStation(b, [](TouchStation& s) { s.theme = {GALLERY_THEME, 7}; });
-    auto helper = Helper::forStations(ids({a, b}), &engine, &host);
+    auto helper = Helper::forStations(ids({a, b}), helperContextOf<LibraryServices>(engine),
+                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
         // Delete and Backspace belong to the focused widget, never to a shortcut.
@@ -341,7 +349,9 @@ TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedTo
     loadThemeLibrary(*engine.themeLibraryModel(), *engine.touchThemeLibrary());
     ASSERT_EQ(engine.touchThemeLibrary()->count(), 1);
 
-    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)), &engine, &host);
+    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
+                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
+                                        engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::ThemePage);
         const Archive::ObjectId created = Archive::ObjectId(helper->stations().find_first());
@@ -387,7 +397,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheThemePageSaysWhyItShowsNoTheme)
         {ids({missing}), "The station's theme is not installed"},
     };
     for (const auto& entry : cases) {
-        auto helper = Helper::forStations(entry.stations, &engine, &host);
+        auto helper = Helper::forStations(entry.stations, helperContextOf<LibraryServices>(engine),
+                                          engine.workspaceServices(), engine.spaceGroupCache(), &host);
         run(*helper, [&] {
             helper->goToCheckpoint(Helper::ThemePage);
             ASSERT_EQ(current(*helper), Helper::ThemePage);
@@ -410,7 +421,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheSkinSidePagesReturnToTheSkinPageAndFi
         s.theme = {LOBBY_THEME, 3};
         s.defaultSkin = 1;
     });
-    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
+                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         ASSERT_EQ(current(*helper), Helper::SkinPage);
@@ -468,7 +480,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheProjectSidePagesReturnToTheProjectPag
 {
     const Archive::ObjectId a = addStation();
     editStation(a, [](TouchStation& s) { s.pageSets.front().projectPages = {{Touch::Tags, 0}, {Touch::Welcome, 0}}; });
-    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
+                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::ProjectPagesPage);
@@ -557,7 +570,9 @@ protected:
     struct Pages
     {
         explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
-            : helper(stations, engine, parent), properties(stations, *engine->undoManager()),
+            : helper(stations, helperContextOf<LibraryServices>(*engine), engine->workspaceServices(),
+                     engine->spaceGroupCache(), parent),
+              properties(stations, *engine->undoManager()),
               coordinator(stations, engine->applicationModels(), engine->spaceGroupCache()),
               page(&helper, &properties, &coordinator)
         {
@@ -768,7 +783,8 @@ TEST_F(StationSettingsTest, TheZoneEditorShowsTheEditorOfItsModeAndReportsOnlyUs
 TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntered)
 {
     const Archive::ObjectId phone = addStation(DEZOD_URO);
-    Helper helper(ids({phone}), &engine, &host);
+    Helper helper(ids({phone}), helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
+                  engine.spaceGroupCache(), &host);
     TouchStationPropertyModel properties(ids({phone}), *engine.undoManager());
     PageModelCoordinator coordinator(ids({phone}), engine.applicationModels(), engine.spaceGroupCache());
     WelcomeOptionsPage page(&helper, &coordinator, &properties);
@@ -978,7 +994,8 @@ namespace {
 TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWhileItIsCurrent)
 {
     const Archive::ObjectId a = addStation();
-    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
+                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         ConfigureFixturePagesPage* pages = helper->fixturePagesPage();
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
@@ -1027,7 +1044,8 @@ TEST_F(ConfigureTouchStationHelperTest, ADisabledTagSetLinksNoSkins)
     const Archive::ObjectId a = addStation();
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     inContext([this] { Archive::edit<TagSet>(tagSet)->enabled = false; });
-    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
+                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         click(helper->skinPage()->linkButton());

@@ -92,7 +92,8 @@ public:
         });
         device->bindToInterface(INTERFACE_ID);
         deviceInterface = device;
-        helper = std::make_unique<DaliDiscoveryHelperEngine>(*engine, Archive::ObjectId(daliUniverse), device);
+        helper = std::make_unique<DaliDiscoveryHelperEngine>(engine->editingContext(), engine->fixtureLibrary(),
+                                                             Archive::ObjectId(daliUniverse), device);
     }
 
     bool waitForReady()

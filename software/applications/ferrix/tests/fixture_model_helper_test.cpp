@@ -24,6 +24,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "fixture_commands_test_support.h"
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/fixture_library_model.h"
@@ -295,7 +296,7 @@ protected:
 
     std::unique_ptr<FixtureModelHelper> openHelper()
     {
-        auto helper = std::make_unique<FixtureModelHelper>(*engine, &host);
+        auto helper = std::make_unique<FixtureModelHelper>(helperContextOf<LibraryServices>(*engine), &host);
         helper->show();
         QCoreApplication::processEvents();
         return helper;

@@ -98,7 +98,7 @@ TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBoth
             kit_test::saveWidgetPicture(&host, QStringLiteral("help_centre_walkthroughs"), theme);
         }
         {
-            StyleHelper gallery(nullptr, &host);
+            StyleHelper gallery(&host);
             gallery.show();
             settle(&gallery);
             kit_test::saveWidgetPicture(&host, QStringLiteral("gallery_menu"), theme);

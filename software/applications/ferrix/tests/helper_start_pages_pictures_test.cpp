@@ -81,7 +81,8 @@ protected:
                                                                          parent);
              }}},
             {"reload_device_firmware", {ReloadRemoteDeviceFirmwareHelper::START_PAGE, [&](QWidget* parent) {
-                 return std::make_unique<ReloadRemoteDeviceFirmwareHelper>(engine, station, parent);
+                 return std::make_unique<ReloadRemoteDeviceFirmwareHelper>(helperContextOf<DeviceServices>(engine),
+                                                                           station, parent);
              }}},
             {"configure_remote_device", {ConfigureRemoteDeviceHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ConfigureRemoteDeviceHelper>(helperContextOf<DeviceServices>(engine),
@@ -94,10 +95,12 @@ protected:
                  return std::make_unique<EnablePatchHighlightHelper>(&nodes(), &manager(), key(), parent);
              }}},
             {"dali_discovery", {DaliDiscoveryHelper::StartPage, [&](QWidget* parent) {
-                 return std::make_unique<DaliDiscoveryHelper>(int(dali), engine, parent);
+                 return std::make_unique<DaliDiscoveryHelper>(int(dali), helperContextOf<DeviceServices>(engine),
+                                                              engine.fixtureLibrary(), parent);
              }}},
             {"rdm_discovery", {RdmDiscoveryHelper::StartPage, [&](QWidget* parent) {
-                 return std::make_unique<RdmDiscoveryHelper>(engine,
+                 return std::make_unique<RdmDiscoveryHelper>(helperContextOf<DeviceServices>(engine),
+                                                             engine.fixtureLibrary(),
                                                              RdmDiscoveryHelper::addressOfUniverse(int32_t(dmx)),
                                                              parent);
              }}},

@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 #include <QtTest/QAbstractItemModelTester>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_interactions_test_support.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_binding_editor_models.h"
@@ -36,7 +37,8 @@ protected:
     void SetUp() override
     {
         ConfigureInteractionsTest::SetUp();
-        editor = std::make_unique<InteractionBindingEditor>(*engine);
+        editor =
+            std::make_unique<InteractionBindingEditor>(helperContextOf(*engine), engine->interactionTransformLibrary());
         const std::pair<void (InteractionBindingEditor::*)(), const char*> editorSignals[] = {
             {&InteractionBindingEditor::editStarted, "editStarted"},
             {&InteractionBindingEditor::sourceChanged, "source"},

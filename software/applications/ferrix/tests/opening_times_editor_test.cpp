@@ -13,6 +13,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "pointer_input.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/opening_times/configure_open_period_page.h"
@@ -155,7 +156,7 @@ protected:
 
     void showWidget(bool load = true)
     {
-        widget = std::make_unique<OpeningTimesTagsWidget>(engine.get());
+        widget = std::make_unique<OpeningTimesTagsWidget>(helperContextOf<WorkspaceServices>(*engine));
         if (load)
             widget->setTagSet(setId);
         widget->resize(900, 700);

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(RemoteDeviceLibraryWidgetTest, ListsTheGatewayThenTheNodeAsPlainClickableRows)
 {
-    RemoteDeviceLibraryWidget library(engine.get());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
     const QStandardItemModel* model = library.model();
     ASSERT_EQ(model->rowCount(), 2);
     const struct
@@ -53,7 +53,7 @@ TEST_F(RemoteDeviceLibraryWidgetTest, ListsTheGatewayThenTheNodeAsPlainClickable
 
 TEST_F(RemoteDeviceLibraryWidgetTest, AClickDisarmsTheStationPainterAndAddsAnUndoableDevice)
 {
-    RemoteDeviceLibraryWidget library(engine.get());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
     library.resize(240, library.sizeHint().height());
     library.show();
     StationPainter& painter = *engine->stationPainter();
@@ -84,7 +84,7 @@ TEST_F(RemoteDeviceLibraryWidgetTest, AClickDisarmsTheStationPainterAndAddsAnUnd
 
 TEST_F(RemoteDeviceLibraryWidgetTest, ReviewPicture)
 {
-    RemoteDeviceLibraryWidget library(engine.get());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
     library.resize(260, library.sizeHint().height());
     library.show();
     const QImage picture = library.grab().toImage();

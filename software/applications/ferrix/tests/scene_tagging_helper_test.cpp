@@ -15,6 +15,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_error_page.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
@@ -59,7 +60,7 @@ protected:
     }
     void open(Archive::ArrayId context)
     {
-        helper = std::make_unique<SceneTaggingHelper>(context, engine.get(), &window);
+        helper = std::make_unique<SceneTaggingHelper>(context, helperContextOf<WorkspaceServices>(*engine), &window);
         helper->show();
         QApplication::processEvents();
     }

@@ -20,6 +20,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "archive/archive_access.h"
 #include "helpers/schedule/calendar_page.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -75,7 +76,7 @@ protected:
     void open()
     {
         helper.reset();
-        helper = std::make_unique<ScheduleHelper>(engine.get(), &window);
+        helper = std::make_unique<ScheduleHelper>(helperContextOf<WorkspaceServices>(*engine), &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "helpers/location/location_helper_pages.h"
 #include "helpers/location/location_property_widget.h"
 #include "helpers/location/set_location_helper.h"
@@ -52,7 +53,7 @@ protected:
 
     void open()
     {
-        helper = std::make_unique<SetLocationHelper>(engine.get(), &window);
+        helper = std::make_unique<SetLocationHelper>(helperContextOf<LibraryServices>(*engine), &window);
         helper->show();
         QApplication::processEvents();
     }

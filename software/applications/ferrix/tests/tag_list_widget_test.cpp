@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "models/zelvo_application_models.h"
@@ -27,7 +28,7 @@ class TagListWidgetTest : public ConfigureTagsTest
 protected:
     void showList(Archive::ObjectId tagSetId)
     {
-        list = std::make_unique<TagListWidget>(engine.get());
+        list = std::make_unique<TagListWidget>(helperContextOf<WorkspaceServices>(*engine));
         list->setTagSet(tagSetId);
         list->resize(460, 320);
         list->show();

@@ -232,7 +232,8 @@ void PainterWidget::buildDevicesPage()
     layout->addWidget(makeBackCard(m_devicesPage));
     m_stationLibrary = new StationLibraryWidget(m_engine.stationLibrary(), m_engine.stationPainter(), m_devicesPage);
     layout->addWidget(m_stationLibrary);
-    m_remoteDeviceLibrary = new RemoteDeviceLibraryWidget(&m_engine, m_devicesPage);
+    m_remoteDeviceLibrary =
+        new RemoteDeviceLibraryWidget(m_engine.editingContext(), m_engine.stationPainter(), m_devicesPage);
     layout->addWidget(m_remoteDeviceLibrary);
 }
 

@@ -4,6 +4,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "helpers/announcements/announcement_helper.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
@@ -210,6 +211,6 @@ void AnnouncementDatabase::openHelper()
 {
     if (!m_engine)
         return;
-    AnnouncementHelper helper(m_engine, nullptr);
+    AnnouncementHelper helper(helperContextOf<AnnouncementHelper::Services>(*m_engine), nullptr);
     helper.exec();
 }

@@ -8,7 +8,7 @@
 
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/help_services.h"
 #include "helpers/about/about_documents.h"
 #include "helpers/software_update/update_software_helper.h"
 #include "widgets/style/card_style.h"
@@ -107,9 +107,8 @@ void ReleaseMessagePage::setAnnouncement(const ReleaseMessageAnnouncement* annou
 
 // --- Helper -----------------------------------------------------------------------------------
 
-AnnouncementHelper::AnnouncementHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : AnnouncementHelper(engine ? engine->announcementDatabase() : nullptr, engine ? engine->aboutDocuments() : nullptr,
-                         parent)
+AnnouncementHelper::AnnouncementHelper(const HelperContext<HelpServices>& context, QWidget* parent)
+    : AnnouncementHelper(context.services().announcementDatabase(), context.services().aboutDocuments(), parent)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QTextDocument>
 
+#include "appengine/services/helper_context.h"
 #include "widgets/lazily_loaded_document.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -10,11 +11,11 @@
 class AboutDocuments;
 class AnnouncementDatabase;
 class AvailableSoftwareReleasesPage;
+class HelpServices;
 class QSortFilterProxyModel;
 class ReleaseMessageAnnouncement;
 class SoftwareReleaseAnnouncement;
 class SoftwareReleaseDetailsPage;
-class ZelvoAppEngine;
 
 // An inbox row: the title over the announcement's second text, bold while unread, with a
 // red strip on the left when it is important and the arrow that says it opens.
@@ -97,7 +98,9 @@ public:
     static constexpr HelperPageId RELEASE_NOTES_PAGE = 3;
     static constexpr HelperPageId MESSAGE_PAGE = 4;
 
-    AnnouncementHelper(ZelvoAppEngine* engine, QWidget* parent);
+    using Services = HelpServices;
+
+    AnnouncementHelper(const HelperContext<HelpServices>& context, QWidget* parent);
     // The same over a database and notes of one's own; without notes the release notes
     // open no page.
     AnnouncementHelper(AnnouncementDatabase* database, AboutDocuments* documents, QWidget* parent);

@@ -5,8 +5,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QUndoStack>
 
+#include "appengine/services/device_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
@@ -39,8 +39,8 @@ QString controllerName()
 
 // --- AssignControllerHelperModel ------------------------------------------------------------
 
-AssignControllerHelperModel::AssignControllerHelperModel(ZelvoAppEngine& engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_editor(engine.nodeController())
+AssignControllerHelperModel::AssignControllerHelperModel(const HelperContext<DeviceServices>& context, QObject* parent)
+    : QObject(parent), m_editing(context.editing()), m_editor(context.services().nodeController())
 {
     using namespace assign_controller_helper_detail;
     m_editor.setNodeKey(NodeKey::ownModel(CONTROLLER_MODEL, projectIdentifier()));
@@ -151,8 +151,8 @@ void AssignControllerHelperModel::commitCloudConnection(std::shared_ptr<CloudCon
 
 bool AssignControllerHelperModel::commit()
 {
-    const bool pushed = m_engine.undoManager()->push(new AssignDeviceToControllerCommand(
-        m_editor.nodeKey().identifier(), uint32_t(std::max(0, m_capacity)), m_unpatch, m_engine.editingContext()));
+    const bool pushed = m_editing.undoManager()->push(new AssignDeviceToControllerCommand(
+        m_editor.nodeKey().identifier(), uint32_t(std::max(0, m_capacity)), m_unpatch, m_editing));
     return pushed || m_connectionChanged;
 }
 
@@ -174,22 +174,24 @@ void AssignControllerHelperPage::updateTitle()
 
 // --- AssignControllerHelper -----------------------------------------------------------------
 
-AssignControllerHelper::AssignControllerHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(engine), parent), m_model(engine)
+AssignControllerHelper::AssignControllerHelper(const HelperContext<DeviceServices>& context,
+                                               OnlineCloudProviderLibrary* cloudProviders, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_model(context)
 {
     setObjectName(QStringLiteral("assignControllerHelper"));
     // The cards under the list hold long single-line texts; on a small or scaled screen
     // the default width would cut them off.
     setSizeFactor(0.75);
-    createPages(engine);
+    createPages(context, cloudProviders);
 }
 
 AssignControllerHelper::~AssignControllerHelper() = default;
 
-void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
+void AssignControllerHelper::createPages(const HelperContext<DeviceServices>& context,
+                                         OnlineCloudProviderLibrary* cloudProviders)
 {
     // 1. The discovered controllers.
-    m_select = new AssignControllerHelperPage(this, engine.deviceServices(), m_model);
+    m_select = new AssignControllerHelperPage(this, context.services(), m_model);
     m_select->setNextAction([this] { showPage(VALIDATE_PAGE); });
     m_select->delegate()->setConfigureEnabled(true);
     m_select->setCloudConnection(m_model.cloudConnection());
@@ -211,7 +213,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 2. The remote-site connection.
-    m_cloudModule = std::make_unique<CloudConnectionHelperModule>(this, engine.cloudProviderLibrary());
+    m_cloudModule = std::make_unique<CloudConnectionHelperModule>(this, cloudProviders);
     connect(m_select, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_model.cloudConnection()); });
     m_cloudModule->setAcceptAction([this] {
@@ -225,13 +227,13 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 3. Find a controller by its address.
-    m_find = new FindDevicePage(this, *engine.undoManager(), *engine.directConnectAddressesModel());
+    m_find = new FindDevicePage(this, *context.undoManager(), *context.services().directConnectAddressesModel());
     m_find->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_find->returnTo(SELECT_PAGE, [this] { updateSelectButtons(); });
     addPage(FIND_PAGE, m_find);
 
     // 4. Preparing a controller that is not ready.
-    m_prepareModule = std::make_unique<PrepareControllerHelperModule>(*this, *engine.nodeController());
+    m_prepareModule = std::make_unique<PrepareControllerHelperModule>(*this, *context.services().nodeController());
     connect(m_prepareModule.get(), &PrepareControllerHelperModule::validityChanged, this, [this] {
         updatePrepareButtons();
         updateSelectButtons();
@@ -243,7 +245,7 @@ void AssignControllerHelper::createPages(ZelvoAppEngine& engine)
     });
 
     // 5. Unpatching universes the chosen controller cannot hold.
-    m_validate = new ValidatePatchHelperPage(this, *engine.universeModel(), m_model);
+    m_validate = new ValidatePatchHelperPage(this, *context.services().universeModel(), m_model);
     m_validate->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish | HelperNavigation::Cancel);
     addPage(VALIDATE_PAGE, m_validate);
     connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this, &AssignControllerHelper::updateSelectButtons);

@@ -6,6 +6,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/editing_context.h"
+#include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "helpers/commissioning/discovered_device_pages.h"
 #include "stream/bitvector.h"
@@ -13,11 +15,12 @@
 
 class CloudConnection;
 class CloudConnectionHelperModule;
+class DeviceServices;
 class FindDevicePage;
 class HelperInfoPage;
+class OnlineCloudProviderLibrary;
 class PrepareControllerHelperModule;
 class ValidatePatchHelperPage;
-class ZelvoAppEngine;
 
 // What the assign-controller helper decides: the chosen controller (its key and patch
 // capacity), the project controller's load with and without the universes the user chose
@@ -32,7 +35,7 @@ public:
     // Universe ids 0 to 79 can be unpatched; the set never grows past them.
     static constexpr size_t UNPATCH_BITS = 80;
 
-    explicit AssignControllerHelperModel(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    explicit AssignControllerHelperModel(const HelperContext<DeviceServices>& context, QObject* parent = nullptr);
     ~AssignControllerHelperModel() override;
 
     void setNodeKey(const NodeKey& key);
@@ -66,7 +69,7 @@ private:
     void readCapacity();
     void recomputeLoad();
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
     NodeEditor m_editor;
     std::shared_ptr<CloudConnection> m_connection;
     bool m_connectionChanged = false;
@@ -105,7 +108,11 @@ public:
         VALIDATE_PAGE = 3,
     };
 
-    AssignControllerHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    // The remote-site pages offer the providers of the library.
+    AssignControllerHelper(const HelperContext<DeviceServices>& context, OnlineCloudProviderLibrary* cloudProviders,
+                           QWidget* parent = nullptr);
     ~AssignControllerHelper() override;
 
     // Before the helper runs: a first page with the reason it was opened.
@@ -125,7 +132,7 @@ public:
     PrepareControllerHelperModule& prepareModule() { return *m_prepareModule; }
 
 private:
-    void createPages(ZelvoAppEngine& engine);
+    void createPages(const HelperContext<DeviceServices>& context, OnlineCloudProviderLibrary* cloudProviders);
     void updateSelectButtons();
     void updatePrepareButtons();
     bool holdsChanges() const;

@@ -1,20 +1,20 @@
 #include "helpers/cloud_connection/configure_cloud_helper.h"
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "archive/typed_access.h"
 #include "cloud/project_cloud_connection.h"
 #include "commands/project_setting_commands.h"
 #include "helpers/cloud_connection/cloud_connection_helper_module.h"
 #include "korvel_widgets/commands/undo_manager.h"
 
-ConfigureCloudHelper::ConfigureCloudHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_module(new CloudConnectionHelperModule(this, engine.cloudProviderLibrary()))
+ConfigureCloudHelper::ConfigureCloudHelper(const HelperContext<LibraryServices>& context, QWidget* parent)
+    : HelperWidget(parent), m_module(new CloudConnectionHelperModule(this, context.services().cloudProviderLibrary()))
 {
     setObjectName(QStringLiteral("configureCloudHelper"));
-    ZelvoAppEngine* owner = &engine;
-    m_module->setAcceptAction([this, owner] {
+    const EditingContext editing = context.editing();
+    m_module->setAcceptAction([this, editing] {
         // The command refuses to run when the project holds an equal connection already.
-        owner->undoManager()->push(new SetCloudConnectionCommand(m_module->connection(), owner->editingContext()));
+        editing.undoManager()->push(new SetCloudConnectionCommand(m_module->connection(), editing));
         return true;
     });
 }

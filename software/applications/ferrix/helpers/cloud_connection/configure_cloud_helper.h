@@ -1,9 +1,10 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class CloudConnectionHelperModule;
-class ZelvoAppEngine;
+class LibraryServices;
 
 // "Configure remote site...": the remote-site connection pages on a copy of the open
 // project's connection; "Commit" stores the result in the project as one undo step, and
@@ -13,7 +14,9 @@ class ConfigureCloudHelper : public HelperWidget
     Q_OBJECT
 
 public:
-    explicit ConfigureCloudHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = LibraryServices;
+
+    explicit ConfigureCloudHelper(const HelperContext<LibraryServices>& context, QWidget* parent = nullptr);
     ~ConfigureCloudHelper() override;
 
     void retranslateUi() override;

@@ -70,7 +70,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
         });
     }
     engine.cloudFacade()->setConfigureHelperRunner([engine = owner] {
-        ConfigureCloudHelper helper(*engine, nullptr);
+        ConfigureCloudHelper helper(helperContextOf<ConfigureCloudHelper::Services>(*engine), nullptr);
         helper.exec();
     });
     RemoteDevicePropertyModel* devices = engine.propertyModels()->remoteDevicePropertyModel();
@@ -87,7 +87,7 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
 {
     switch (id) {
     case ControllerPropertyModel::ChangeController: {
-        AssignControllerHelper helper(engine, nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
         helper.exec();
         break;
     }
@@ -131,7 +131,7 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::ConfigureInputs: {
-        ConfigureControllerGpioHelper helper(engine, nullptr);
+        ConfigureControllerGpioHelper helper(helperContextOf<>(engine), nullptr);
         helper.exec();
         break;
     }
@@ -144,7 +144,7 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
 {
     switch (kind) {
     case PatchWidget::AssignControllerHelper: {
-        AssignControllerHelper helper(engine, nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
         helper.setWelcomeText(PatchWidget::assignControllerTitle(), PatchWidget::assignControllerSubtitle());
         helper.exec();
         break;
@@ -153,12 +153,13 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
         if (address == UniverseAddress())
             break;
-        RdmDiscoveryHelper helper(engine, address, nullptr);
+        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(), address, nullptr);
         helper.exec();
         break;
     }
     case PatchWidget::DaliDiscoveryHelper: {
-        ::DaliDiscoveryHelper helper(int(universeId), engine, nullptr);
+        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(),
+                                     nullptr);
         helper.exec();
         break;
     }

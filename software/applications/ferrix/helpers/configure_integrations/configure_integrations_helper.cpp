@@ -5,7 +5,8 @@
 #include <QtWidgets/QBoxLayout>
 
 #include "appengine/developer_mode.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/integration_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_gui.h"
 #include "commands/project_setting_commands.h"
 #include "helpers/configure_integrations/configure_dali_integration_page.h"
@@ -249,12 +250,14 @@ void ConfigureNarvIntegrationPage::retranslateUi()
 
 // --- ConfigureIntegrationsHelper -------------------------------------------------------------
 
-ConfigureIntegrationsHelper::ConfigureIntegrationsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(*engine)
+ConfigureIntegrationsHelper::ConfigureIntegrationsHelper(const HelperContext<IntegrationServices>& context,
+                                                         const WorkspaceServices& workspace, NodeController& nodes,
+                                                         ZelvoUniverseProxyModel* universes, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_context(context)
 {
     setObjectName(QStringLiteral("ConfigureIntegrationsHelper"));
     setSizeFactor(0.6);
-    createPages(*engine);
+    createPages(workspace, nodes, universes);
     connect(this, &HelperWidget::pageChanged, this, &ConfigureIntegrationsHelper::onPageChanged);
     showPage(Protocols);
     retranslateUi();
@@ -271,9 +274,11 @@ std::function<bool()> ConfigureIntegrationsHelper::backTo(HelperPageId id)
     };
 }
 
-void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
+void ConfigureIntegrationsHelper::createPages(const WorkspaceServices& workspace, NodeController& nodes,
+                                              ZelvoUniverseProxyModel* universes)
 {
-    m_protocols = new IntegrationProtocolsPage(this, *engine.integrationMetaData(), *engine.undoManager());
+    UndoManager& undo = *m_context.undoManager();
+    m_protocols = new IntegrationProtocolsPage(this, *m_context.services().integrationMetaData(), undo);
     m_protocols->setButtonMask(integrationPageButtons());
     addPage(Protocols, m_protocols);
 
@@ -283,13 +288,11 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
         page->setRejectAction(backTo(Protocols));
         addPage(id, page);
     };
-    addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, engine));
-    addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, *engine.undoManager(), *engine.applicationModels(),
-                                                           engine.universeProxyModel()));
-    createNarvPages(engine);
-    addProtocolPage(Mqtt, new ConfigureMqttIntegrationPage(this, *engine.undoManager()));
-    addProtocolPage(EthernetOutput,
-                    new ConfigureEthernetOutputIntegrationPage(this, *engine.undoManager(), engine.spaceMetaData()));
+    addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, m_context.editing()));
+    addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, undo, *workspace.applicationModels(), universes));
+    createNarvPages(nodes);
+    addProtocolPage(Mqtt, new ConfigureMqttIntegrationPage(this, undo));
+    addProtocolPage(EthernetOutput, new ConfigureEthernetOutputIntegrationPage(this, undo, workspace.spaceMetaData()));
 
     connect(m_protocols, &IntegrationProtocolsPage::activated, this, [this](Integrations::Protocol protocol) {
         switch (protocol) {
@@ -314,9 +317,9 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
     });
 }
 
-void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
+void ConfigureIntegrationsHelper::createNarvPages(NodeController& nodes)
 {
-    auto* narv = new ConfigureNarvIntegrationPage(this, *engine.undoManager());
+    auto* narv = new ConfigureNarvIntegrationPage(this, *m_context.undoManager());
     narv->setButtonMask(integrationPageButtons());
     narv->setAcceptAction(backTo(Protocols));
     narv->setRejectAction(backTo(Protocols));
@@ -330,7 +333,8 @@ void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
     m_importPage->setRejectAction(backTo(Narv));
     addPage(NarvImport, m_importPage);
 
-    m_processorModel = new BrevanProcessorIntegrationHelperModel(engine, this);
+    m_processorModel =
+        new BrevanProcessorIntegrationHelperModel(m_context.editing(), m_context.services(), nodes, this);
     connect(m_processorModel, &BrevanProcessorIntegrationHelperModel::processorPairingCompleted, this,
             [this](const NarvPairingResult& result) {
                 // A late result (the attempt was cancelled) no longer moves the helper.
@@ -408,7 +412,7 @@ void ConfigureIntegrationsHelper::onPageChanged(HelperPageId id)
     if (id == ProcessorSelection)
         m_processorModel->connectToSelectedController();
     else if (id != OneTimePassword && id != PairingProgress)
-        m_engine.brevanCommsManager()->stop();
+        m_context.services().brevanCommsManager()->stop();
 }
 
 void ConfigureIntegrationsHelper::retranslateUi()

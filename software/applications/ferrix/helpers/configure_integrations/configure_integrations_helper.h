@@ -5,6 +5,7 @@
 #include <QtGui/QIcon>
 
 #include "appengine/integration_meta_data.h"
+#include "appengine/services/helper_context.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_page.h"
@@ -14,12 +15,15 @@ class BrevanOneTimePasswordSelectionPage;
 class BrevanPairingFinishPage;
 class BrevanProcessorIntegrationHelperModel;
 class BrevanProcessorSelectionPage;
+class IntegrationServices;
 class NarvImportIntegrationReportPage;
+class NodeController;
 struct NarvPairingResult;
 class UndoManager;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
+class ZelvoUniverseProxyModel;
 
 // The leave rule of a protocol page that records into a scope of its own: Finish (Commit)
 // only after a change; Cancel after a change only once the user discards it.
@@ -128,7 +132,12 @@ public:
         EthernetOutput = 10,
     };
 
-    explicit ConfigureIntegrationsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    using Services = IntegrationServices;
+
+    // The DALI and Ethernet-output pages read the workspace, the DALI page lists the
+    // universes, and the processor pairing finds its controller in the node table.
+    ConfigureIntegrationsHelper(const HelperContext<IntegrationServices>& context, const WorkspaceServices& workspace,
+                                NodeController& nodes, ZelvoUniverseProxyModel* universes, QWidget* parent = nullptr);
     ~ConfigureIntegrationsHelper() override;
 
     void retranslateUi() override;
@@ -139,15 +148,15 @@ public:
     BrevanPairingFinishPage* pairingFinishPage() const { return m_finishPage; }
 
 private:
-    void createPages(ZelvoAppEngine& engine);
-    void createNarvPages(ZelvoAppEngine& engine);
+    void createPages(const WorkspaceServices& workspace, NodeController& nodes, ZelvoUniverseProxyModel* universes);
+    void createNarvPages(NodeController& nodes);
     void startPairing();
     void onProcessorPairingCompleted(const NarvPairingResult& result);
     void onPageChanged(HelperPageId id);
     // Finish and Cancel of a protocol page: back to the protocol list.
     std::function<bool()> backTo(HelperPageId id);
 
-    ZelvoAppEngine& m_engine;
+    HelperContext<IntegrationServices> m_context;
     IntegrationProtocolsPage* m_protocols = nullptr;
     NarvImportIntegrationReportPage* m_importPage = nullptr;
     BrevanProcessorSelectionPage* m_selectionPage = nullptr;

@@ -4,7 +4,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "commands/project_setting_commands.h"
 #include "integrations/simple_ethernet_api_settings.h"
@@ -34,9 +33,9 @@ bool canReceive(quint32 address)
 
 } // namespace simple_ethernet_api_page_detail
 
-ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* helper, ZelvoAppEngine& engine)
+ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* helper, const EditingContext& editing)
     : HelperPage(helper),
-      m_engine(engine),
+      m_editing(editing),
       m_title(new ZelvoTitleLabel(this)),
       m_note(new QLabel(this)),
       m_listenPortLabel(new QLabel(this)),
@@ -158,7 +157,7 @@ bool ConfigureSimpleEthernetApiPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason != HelperLeaveReason::Finish)
         return true;
-    auto* command = new ConfigureSimpleEthernetApiCommand(m_engine.editingContext());
+    auto* command = new ConfigureSimpleEthernetApiCommand(m_editing);
     command->setListenPort(uint16_t(m_listenPort->value()));
     command->setSendFeedback(m_feedback->isChecked());
     if (m_feedback->isChecked()) {
@@ -166,6 +165,6 @@ bool ConfigureSimpleEthernetApiPage::pageLeft(HelperLeaveReason reason)
         command->setFeedbackPort(uint16_t(m_feedbackPort->value()));
     }
     // A refused command (nothing changed) leaves the page all the same.
-    m_engine.undoManager()->push(command);
+    m_editing.undoManager()->push(command);
     return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "appengine/services/editing_context.h"
 #include "widgets/util/helper/helper_page.h"
 
 class IPAddressEdit;
 class QLabel;
 class QSpinBox;
 class SwitchControl;
-class ZelvoAppEngine;
 class ZelvoTitleLabel;
 
 // The simple Ethernet API: the UDP port the controller listens on and where it sends
@@ -16,7 +16,7 @@ class ConfigureSimpleEthernetApiPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureSimpleEthernetApiPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureSimpleEthernetApiPage(HelperWidget* helper, const EditingContext& editing);
 
     void retranslateUi() override;
     void pageEntered() override;
@@ -35,7 +35,7 @@ public:
 
 private:
     void updateRefusal();
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     QLabel* m_note;
     QLabel* m_listenPortLabel;

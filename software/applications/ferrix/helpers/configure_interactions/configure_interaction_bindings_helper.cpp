@@ -1,6 +1,6 @@
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_binding_summary_page.h"
 #include "helpers/configure_interactions/interaction_bindings_list_page.h"
@@ -20,11 +20,13 @@ constexpr HelperNavigationMask bindingsFinishAndCancel()
 
 using namespace configure_interaction_bindings_helper_detail;
 
-ConfigureInteractionBindingsHelper::ConfigureInteractionBindingsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent)
-    , m_engine(engine)
-    , m_editor(std::make_unique<InteractionBindingEditor>(*engine))
-    , m_models(std::make_unique<InteractionBindingEditorModels>(engine->flavour()))
+ConfigureInteractionBindingsHelper::ConfigureInteractionBindingsHelper(const HelperContext<LibraryServices>& context,
+                                                                       ZelvoApplicationModels& models, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent)
+    , m_context(context)
+    , m_applicationModels(models)
+    , m_editor(std::make_unique<InteractionBindingEditor>(context, context.services().interactionTransformLibrary()))
+    , m_models(std::make_unique<InteractionBindingEditorModels>(context.flavour()))
 {
     setObjectName(QStringLiteral("ConfigureInteractionBindingsHelper"));
     // The waypoint strip puts three stations side by side.
@@ -44,7 +46,7 @@ ConfigureInteractionBindingsHelper::~ConfigureInteractionBindingsHelper() = defa
 
 void ConfigureInteractionBindingsHelper::createBindingsListPage()
 {
-    m_listPage = new InteractionBindingsListPage(this, *m_engine, *m_editor);
+    m_listPage = new InteractionBindingsListPage(this, m_context, &m_applicationModels, *m_editor);
     addPage(BindingsListPage, m_listPage);
     m_listPage->setButtonMask(bindingsFinishAndCancel());
     m_listPage->setRejectAction([this] { return cancelHelper(); });
@@ -93,7 +95,7 @@ void ConfigureInteractionBindingsHelper::createTransformPages()
     m_transformPage = new InteractionTransformPage(this, *m_editor);
     connect(m_transformPage, &InteractionTransformPage::transformActivated, this,
             &ConfigureInteractionBindingsHelper::onTransformActivated);
-    m_transformPropertiesPage = new InteractionTransformPropertiesPage(this, *m_engine->applicationModels(), *m_editor);
+    m_transformPropertiesPage = new InteractionTransformPropertiesPage(this, m_applicationModels, *m_editor);
     addTransformPages(m_transformPage, m_transformPropertiesPage);
 }
 
@@ -169,7 +171,7 @@ void ConfigureInteractionBindingsHelper::useKey(const InteractionPropertyKey& ke
 
 void ConfigureInteractionBindingsHelper::onTransformActivated(InteractionTransformId id)
 {
-    const InteractionTransformLibrary* library = m_engine->interactionTransformLibrary();
+    const InteractionTransformLibrary* library = m_context.services().interactionTransformLibrary();
     if (!library || id >= library->count())
         return;
     m_editor->setTransform(library->createDefinition(size_t(id)));

@@ -5,6 +5,7 @@
 
 #include <QtCore/QUuid>
 
+#include "appengine/services/helper_context.h"
 #include "helpers/configure_interactions/interaction_binding_editor_models.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -16,7 +17,8 @@ class InteractionPropertyPage;
 class InteractionPropertyProviderPage;
 class InteractionTransformPage;
 class InteractionTransformPropertiesPage;
-class ZelvoAppEngine;
+class LibraryServices;
+class ZelvoApplicationModels;
 
 // The position of an entry in the engine's InteractionTransformLibrary.
 using InteractionTransformId = quint64;
@@ -34,6 +36,8 @@ class ConfigureInteractionBindingsHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = LibraryServices;
+
     enum Page : HelperPageId
     {
         BindingsListPage = 0,
@@ -45,7 +49,10 @@ public:
         TransformPropertiesPage = 6,
     };
 
-    explicit ConfigureInteractionBindingsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The interaction transform library is a library service; the bindings and the
+    // transforms' property models are the application models.
+    ConfigureInteractionBindingsHelper(const HelperContext<LibraryServices>& context, ZelvoApplicationModels& models,
+                                       QWidget* parent = nullptr);
     ~ConfigureInteractionBindingsHelper() override;
 
     void retranslateUi() override;
@@ -85,7 +92,8 @@ private:
     bool cancelBinding();
     bool cancelHelper();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<LibraryServices> m_context;
+    ZelvoApplicationModels& m_applicationModels;
     std::unique_ptr<InteractionBindingEditor> m_editor;
     std::unique_ptr<InteractionBindingEditorModels> m_models;
     InteractionBindingsListPage* m_listPage = nullptr;

@@ -5,7 +5,6 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "commands/interaction_binding_commands.h"
@@ -17,10 +16,9 @@
 
 namespace interaction_binding_editor_detail {
 
-const std::vector<InteractionTransformLibrary::Entry>& libraryEntries(ZelvoAppEngine& engine)
+const std::vector<InteractionTransformLibrary::Entry>& libraryEntries(const InteractionTransformLibrary* library)
 {
     static const std::vector<InteractionTransformLibrary::Entry> none;
-    const InteractionTransformLibrary* library = engine.interactionTransformLibrary();
     return library ? library->entries() : none;
 }
 
@@ -32,10 +30,12 @@ const InteractionTransformKind* kindOf(const InteractionTransformDefinition* def
 
 } // namespace interaction_binding_editor_detail
 
-InteractionBindingEditor::InteractionBindingEditor(ZelvoAppEngine& engine) : m_engine(engine)
+InteractionBindingEditor::InteractionBindingEditor(const HelperContext<>& context,
+                                                   const InteractionTransformLibrary* library)
+    : m_context(context)
 {
     using namespace interaction_binding_editor_detail;
-    m_libraryModel = new InteractionTransformLibraryModel(libraryEntries(engine), this);
+    m_libraryModel = new InteractionTransformLibraryModel(libraryEntries(library), this);
     m_transformModel = new InteractionTransformLibrarySortFilterModel(this);
     m_transformModel->setSourceModel(m_libraryModel);
 }
@@ -146,10 +146,10 @@ bool InteractionBindingEditor::commit()
 {
     StackableCommand* command = nullptr;
     if (m_bindingId == Archive::INVALID_OBJECT)
-        command = new CreateInteractionBindingCommand(m_binding, m_engine.editingContext());
+        command = new CreateInteractionBindingCommand(m_binding, m_context.editing());
     else
-        command = new ReplaceInteractionBindingCommand(int32_t(m_bindingId), m_binding, m_engine.editingContext());
-    UndoManager* undo = m_engine.undoManager();
+        command = new ReplaceInteractionBindingCommand(int32_t(m_bindingId), m_binding, m_context.editing());
+    UndoManager* undo = m_context.undoManager();
     if (!undo) {
         delete command;
         return false;
@@ -180,12 +180,12 @@ bool InteractionBindingEditor::isValid() const
 
 QString InteractionBindingEditor::sourceText() const
 {
-    return interactionSummaryText(m_binding.sourceKey(), m_engine.flavour());
+    return interactionSummaryText(m_binding.sourceKey(), m_context.flavour());
 }
 
 QString InteractionBindingEditor::sinkText() const
 {
-    return interactionSummaryText(m_binding.targetKey(), m_engine.flavour());
+    return interactionSummaryText(m_binding.targetKey(), m_context.flavour());
 }
 
 int InteractionBindingEditor::sourceValueType() const

@@ -5,13 +5,14 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "interactions/interaction_binding.h"
 
 class InteractionTransformDefinition;
+class InteractionTransformLibrary;
 class InteractionTransformLibraryModel;
 class InteractionTransformLibrarySortFilterModel;
-class ZelvoAppEngine;
 
 // The binding that the configure-interactions helper is creating or changing, held in memory
 // until it is committed as one undo command. Every page of the helper shares one editor:
@@ -25,7 +26,8 @@ class InteractionBindingEditor : public QObject
     Q_OBJECT
 
 public:
-    explicit InteractionBindingEditor(ZelvoAppEngine& engine);
+    // The library, when there is one, gives the transforms transformModel offers.
+    InteractionBindingEditor(const HelperContext<>& context, const InteractionTransformLibrary* library);
     ~InteractionBindingEditor() override;
 
     // A new binding: emits editStarted, or error when the project holds as many bindings as
@@ -68,7 +70,6 @@ public:
     int sinkValueType() const;
 
     InteractionTransformLibrarySortFilterModel* transformModel() const { return m_transformModel; }
-    ZelvoAppEngine& engine() const { return m_engine; }
 
 signals:
     void editStarted();
@@ -86,7 +87,7 @@ private:
     void setKey(End end, const InteractionPropertyKey& key);
     void updateTransformFilter();
 
-    ZelvoAppEngine& m_engine;
+    HelperContext<> m_context;
     Archive::ObjectId m_bindingId = Archive::INVALID_OBJECT;
     InteractionBinding m_binding;
     std::shared_ptr<InteractionTransformDefinition> m_pendingTransform;

@@ -5,7 +5,6 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "commands/interaction_binding_commands.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
@@ -57,9 +56,10 @@ void InteractionBindingItemDelegate::updateStyleOption(CardStyle& card, const QM
 
 // --- InteractionBindingsListPage ---------------------------------------------------------------
 
-InteractionBindingsListPage::InteractionBindingsListPage(HelperWidget* helper, ZelvoAppEngine& engine,
+InteractionBindingsListPage::InteractionBindingsListPage(HelperWidget* helper, const HelperContext<>& context,
+                                                         ZelvoApplicationModels* models,
                                                          InteractionBindingEditor& editor)
-    : HelperPage(helper), m_engine(engine), m_editor(editor), m_selected(BINDING_CAPACITY)
+    : HelperPage(helper), m_context(context), m_editor(editor), m_selected(BINDING_CAPACITY)
 {
     setObjectName(QStringLiteral("interactionBindingsListPage"));
     m_title = new ZelvoTitleLabel();
@@ -73,7 +73,7 @@ InteractionBindingsListPage::InteractionBindingsListPage(HelperWidget* helper, Z
 
     m_model = new QSortFilterProxyModel(this);
     m_model->setDynamicSortFilter(true);
-    if (ZelvoApplicationModels* models = engine.applicationModels())
+    if (models)
         m_model->setSourceModel(models->interactionBindings());
     m_model->sort(0, Qt::AscendingOrder);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -168,14 +168,14 @@ void InteractionBindingsListPage::deleteSelected()
         const auto binding = Archive::get<InteractionBinding>(Archive::ObjectId(m_selected.find_first()));
         if (binding)
             text = tr("Do you want to delete the interaction between %1 and %2?")
-                       .arg(interactionSummaryText(binding->sourceKey(), m_engine.flavour()),
-                            interactionSummaryText(binding->targetKey(), m_engine.flavour()));
+                       .arg(interactionSummaryText(binding->sourceKey(), m_context.flavour()),
+                            interactionSummaryText(binding->targetKey(), m_context.flavour()));
     } else {
         text = tr("Do you want to delete %1 interactions?").arg(count);
     }
     const QVariant answer = execDialog(title, text, {{tr("Cancel"), 3, false}, {tr("Delete"), 4, true}});
     if (!answer.isValid() || !answer.toBool())
         return;
-    if (UndoManager* undo = m_engine.undoManager())
-        undo->push(new DeleteInteractionBindingsCommand(m_selected, m_engine.editingContext()));
+    if (UndoManager* undo = m_context.undoManager())
+        undo->push(new DeleteInteractionBindingsCommand(m_selected, m_context.editing()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "stream/bitvector.h"
 #include "widgets/object_view_widget.h"
@@ -8,7 +9,7 @@
 
 class InteractionBindingEditor;
 class QSortFilterProxyModel;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoTitleLabel;
 
 // A binding of the list: drawn as usual while it is sound; otherwise its validation text
@@ -33,7 +34,9 @@ public:
     // The capacity of the project's binding array.
     static constexpr size_t BINDING_CAPACITY = 1000;
 
-    InteractionBindingsListPage(HelperWidget* helper, ZelvoAppEngine& engine, InteractionBindingEditor& editor);
+    // The list shows the models' interaction bindings, none without models.
+    InteractionBindingsListPage(HelperWidget* helper, const HelperContext<>& context, ZelvoApplicationModels* models,
+                                InteractionBindingEditor& editor);
     ~InteractionBindingsListPage() override;
 
     void retranslateUi() override;
@@ -53,7 +56,7 @@ private:
     void editSelected();
     void deleteSelected();
 
-    ZelvoAppEngine& m_engine;
+    HelperContext<> m_context;
     InteractionBindingEditor& m_editor;
     QSortFilterProxyModel* m_model = nullptr;
     ZelvoTitleLabel* m_title = nullptr;

@@ -8,7 +8,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/universe_commands.h"
@@ -88,19 +89,21 @@ void SelectProtocolHelperPage::updateCounts()
 
 // --- ConfigureOutputsHelper ------------------------------------------------------------------
 
-ConfigureOutputsHelper::ConfigureOutputsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+ConfigureOutputsHelper::ConfigureOutputsHelper(const HelperContext<DeviceServices>& context,
+                                               const WorkspaceServices& workspace,
+                                               KinetPowerSupplyLibrary* kinetLibrary, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_context(context)
 {
     qRegisterMetaType<OutputDriverType>("OutputDriverType");
     setObjectName(QStringLiteral("ConfigureOutputsHelper"));
-    createPages();
+    createPages(workspace, kinetLibrary);
     showPage(SelectProtocol);
     retranslateUi();
 }
 
 ConfigureOutputsHelper::~ConfigureOutputsHelper() = default;
 
-void ConfigureOutputsHelper::createPages()
+void ConfigureOutputsHelper::createPages(const WorkspaceServices& workspace, KinetPowerSupplyLibrary* kinetLibrary)
 {
     const HelperNavigationMask finishCancel = navigationMask({HelperNavigation::Finish, HelperNavigation::Cancel});
     const HelperNavigationMask backFinishCancel =
@@ -110,20 +113,21 @@ void ConfigureOutputsHelper::createPages()
         page->setButtonMask(buttons);
     };
 
-    m_protocolPage = new SelectProtocolHelperPage(this, *m_engine->universeModel());
-    m_dmx = new DmxUniverseHelperPage(this, m_engine);
-    m_artNet = new ArtNetUniverseHelperPage(this, m_engine);
+    const DeviceServices& devices = m_context.services();
+    m_protocolPage = new SelectProtocolHelperPage(this, *devices.universeModel());
+    m_dmx = new DmxUniverseHelperPage(this, m_context);
+    m_artNet = new ArtNetUniverseHelperPage(this, m_context);
     m_createArtNet = new CreateArtNetUniverseHelperPage(this);
-    m_sacn = new SacnUniverseHelperPage(this, m_engine);
+    m_sacn = new SacnUniverseHelperPage(this, m_context);
     m_createSacn = new CreateSacnUniverseHelperPage(this);
-    m_kinetOutputs = new KinetOutputsPage(this, m_engine);
+    m_kinetOutputs = new KinetOutputsPage(this, m_context, *workspace.applicationModels());
     m_createKinet = new CreateKinetOutputsPage(this);
-    m_discovered = new AddDiscoveredKinetOutputsPage(this, m_engine);
-    m_discover = new DiscoverKinetOutputsPage(this, m_engine->discoveredKinetPowerSupplies(),
-                                              m_engine->kinetDiscoverySearcher());
-    m_library = new AddKinetOutputsFromLibraryPage(this, m_engine);
+    m_discovered = new AddDiscoveredKinetOutputsPage(this, m_context);
+    m_discover = new DiscoverKinetOutputsPage(this, devices.discoveredKinetPowerSupplies(),
+                                              devices.kinetDiscoverySearcher());
+    m_library = new AddKinetOutputsFromLibraryPage(this, m_context, kinetLibrary);
     m_properties = new ConfigureOutputPropertiesHelperPage(
-        this, *m_engine->undoManager(), m_engine->propertyModels()->configureOutputsPropertyModel());
+        this, *m_context.undoManager(), workspace.propertyModels()->configureOutputsPropertyModel());
 
     add(SelectProtocol, m_protocolPage, finishCancel);
     add(DmxUniverses, m_dmx, backFinishCancel);
@@ -184,7 +188,7 @@ void ConfigureOutputsHelper::retranslateUi()
 
 bool ConfigureOutputsHelper::initialise()
 {
-    m_savedSelection = m_engine->selectionManager()->selection(OUTPUTS_UNIVERSE_ARRAY);
+    m_savedSelection = m_context.selectionManager()->selection(OUTPUTS_UNIVERSE_ARRAY);
     return true;
 }
 
@@ -220,7 +224,7 @@ void ConfigureOutputsHelper::onAddKinetOption(int option)
     }
     if (option != int(CreateKinetOutputsPage::Option::FromNetwork))
         return;
-    DiscoveredKinetPowerSupplies* discovered = m_engine->discoveredKinetPowerSupplies();
+    DiscoveredKinetPowerSupplies* discovered = m_context.services().discoveredKinetPowerSupplies();
     if (discovered->rowCount() > 0 || discovered->isScanning()) {
         showPage(AddDiscoveredKinetOutputs);
         return;
@@ -233,7 +237,7 @@ void ConfigureOutputsHelper::onAddKinetOption(int option)
 bool ConfigureOutputsHelper::addUniverses(const QList<UniverseAddress>& addresses)
 {
     std::vector<UniverseAddress> list(addresses.begin(), addresses.end());
-    return m_engine->undoManager()->push(new AddUniverseCommand(std::move(list), m_engine->editingContext()));
+    return m_context.undoManager()->push(new AddUniverseCommand(std::move(list), m_context.editing()));
 }
 
 void ConfigureOutputsHelper::installFinishHook()
@@ -241,7 +245,7 @@ void ConfigureOutputsHelper::installFinishHook()
     HelperUndoManager* scope = undoManager();
     if (!scope)
         return;
-    ZelvoSelectionManager* selection = m_engine->selectionManager();
+    ZelvoSelectionManager* selection = m_context.selectionManager();
     scope->afterEditHook = [selection](const Archive::EditUndoData& edit) {
         const auto universes = edit.arrays().find(OUTPUTS_UNIVERSE_ARRAY);
         if (universes == edit.arrays().end())
@@ -301,7 +305,7 @@ bool ConfigureOutputsHelper::canReject()
     if (!confirmDiscardKeptChanges())
         return false;
     if (m_savedSelection.any())
-        m_engine->selectionManager()->selectUniverses(m_savedSelection,
+        m_context.selectionManager()->selectUniverses(m_savedSelection,
                                                       ZelvoSelectionManager::ClearFirst | ZelvoSelectionManager::Select);
     return true;
 }

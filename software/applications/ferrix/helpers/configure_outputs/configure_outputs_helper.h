@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QVariant>
 
+#include "appengine/services/helper_context.h"
 #include "output/universe_address.h"
 #include "property_models/configure_outputs_property_model.h"
 #include "stream/bitvector.h"
@@ -18,11 +19,13 @@ class ConfigureOutputPropertiesHelperPage;
 class CreateArtNetUniverseHelperPage;
 class CreateKinetOutputsPage;
 class CreateSacnUniverseHelperPage;
+class DeviceServices;
 class DiscoverKinetOutputsPage;
 class KinetOutputsPage;
+class KinetPowerSupplyLibrary;
 class UniverseHelperPage;
 class UniverseModel;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 namespace configure_outputs_protocols {
 
@@ -104,7 +107,12 @@ public:
         OutputProperties = 11,
     };
 
-    explicit ConfigureOutputsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    // The universes and the KiNET supplies found are the devices'; the KiNET supply list and
+    // the output properties come from the workspace, the supply types from the library.
+    ConfigureOutputsHelper(const HelperContext<DeviceServices>& context, const WorkspaceServices& workspace,
+                           KinetPowerSupplyLibrary* kinetLibrary, QWidget* parent = nullptr);
     ~ConfigureOutputsHelper() override;
 
     void retranslateUi() override;
@@ -126,13 +134,13 @@ public:
     ConfigureOutputPropertiesHelperPage* propertiesPage() const { return m_properties; }
 
 private:
-    void createPages();
+    void createPages(const WorkspaceServices& workspace, KinetPowerSupplyLibrary* kinetLibrary);
     void onProtocolChosen(const QVariant& data);
     void onAddKinetOption(int option);
     bool addUniverses(const QList<UniverseAddress>& addresses);
     void installFinishHook();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<DeviceServices> m_context;
     SelectProtocolHelperPage* m_protocolPage = nullptr;
     UniverseHelperPage* m_dmx = nullptr;
     UniverseHelperPage* m_artNet = nullptr;

@@ -17,8 +17,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/kinet_discovery_searcher.h"
+#include "appengine/services/device_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "commands/universe_commands.h"
 #include "core/progress_handler.h"
 #include "helpers/configure_outputs/universe_helper_pages.h"
@@ -229,14 +229,17 @@ void DiscoveredKinetPowerSuppliesDelegate::updateStyleOption(CardStyle& row, con
 
 // --- KinetOutputsPage -------------------------------------------------------------------------
 
-KinetOutputsPage::KinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperPage(helper), m_engine(engine), m_title(new ZelvoTitleLabel()), m_view(ObjectViewWidget::createListView(this))
+KinetOutputsPage::KinetOutputsPage(HelperWidget* helper, const HelperContext<>& context, ZelvoApplicationModels& models)
+    : HelperPage(helper)
+    , m_editing(context.editing())
+    , m_title(new ZelvoTitleLabel())
+    , m_view(ObjectViewWidget::createListView(this))
 {
     m_view->setObjectName(QStringLiteral("powerSupplyList"));
     QAbstractItemView* list = m_view->view();
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::SelectedClicked);
-    QAbstractItemModel* model = engine->applicationModels()->kinetPowerSupplies();
+    QAbstractItemModel* model = models.kinetPowerSupplies();
     m_view->setModel(model);
     m_view->setItemDelegate(new KinetOutputsDelegate(list));
 
@@ -290,7 +293,7 @@ void KinetOutputsPage::deleteSelectedPowerSupplies()
     const size_t count = m_selected.count();
     const QString name = ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first()));
     if (confirmDelete(this, count, name, kinetText("KinetOutputsPage", "Do you want to delete %1 power supplies?")))
-        m_engine->undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, m_engine->editingContext()));
+        m_editing.undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, m_editing));
 }
 
 // --- CreateKinetOutputsPage -------------------------------------------------------------------
@@ -312,9 +315,10 @@ void CreateKinetOutputsPage::retranslateUi()
 
 // --- AddDiscoveredKinetOutputsPage --------------------------------------------------------------
 
-AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine)
+AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(HelperWidget* helper,
+                                                             const HelperContext<DeviceServices>& context)
     : HelperPage(helper)
-    , m_engine(engine)
+    , m_editing(context.editing())
     , m_refresh(new QAction(this))
     , m_title(new ZelvoTitleLabel())
     , m_refreshButton(new CardButton())
@@ -329,7 +333,7 @@ AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(HelperWidget* helpe
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setItemDelegate(new DiscoveredKinetPowerSuppliesDelegate(m_view));
-    DiscoveredKinetPowerSupplies* discovered = engine->discoveredKinetPowerSupplies();
+    DiscoveredKinetPowerSupplies* discovered = context.services().discoveredKinetPowerSupplies();
     m_model->setSourceModel(discovered);
     m_view->setModel(m_model);
     m_refresh->setEnabled(!discovered->isScanning());
@@ -430,8 +434,7 @@ bool AddDiscoveredKinetOutputsPage::addSelectedPowerSupplies()
     descriptions.reserve(supplies.size());
     for (auto& [address, supply] : supplies)
         descriptions.push_back(std::move(supply));
-    return m_engine->undoManager()->push(new CreateKinetPowerSuppliesCommand(std::move(descriptions),
-                                                                             m_engine->editingContext()));
+    return m_editing.undoManager()->push(new CreateKinetPowerSuppliesCommand(std::move(descriptions), m_editing));
 }
 
 // --- DiscoverKinetOutputsPage --------------------------------------------------------------------
@@ -515,9 +518,10 @@ void DiscoverKinetOutputsPage::onProgress(ProgressHandler& handler, int current,
 
 // --- AddKinetOutputsFromLibraryPage ------------------------------------------------------------
 
-AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* helper, ZelvoAppEngine* engine)
+AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* helper, const HelperContext<>& context,
+                                                               KinetPowerSupplyLibrary* library)
     : HelperPage(helper)
-    , m_engine(engine)
+    , m_editing(context.editing())
     , m_title(new ZelvoTitleLabel())
     , m_typeLabel(new QLabel())
     , m_quantityLabel(new QLabel())
@@ -527,7 +531,7 @@ AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* hel
 {
     m_type->setObjectName(QStringLiteral("powerSupplyType"));
     m_quantity->setObjectName(QStringLiteral("quantity"));
-    m_library->setSourceModel(engine->kinetPowerSupplyLibrary());
+    m_library->setSourceModel(library);
     m_library->sort(0);
     m_type->setModel(m_library);
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
@@ -579,6 +583,6 @@ bool AddKinetOutputsFromLibraryPage::addPowerSupplies()
     type.portCount = m_type->itemData(row, KinetRole::PortCountRole).toUInt();
     type.protocolVersion = uint8_t(m_type->itemData(row, KinetRole::ProtocolVersionRole).toUInt());
     type.chromasic = m_type->itemData(row, KinetRole::ChromasicRole).toBool();
-    return m_engine->undoManager()->push(
-        new CreateKinetPowerSuppliesCommand(type, uint32_t(m_quantity->value()), m_engine->editingContext()));
+    return m_editing.undoManager()->push(
+        new CreateKinetPowerSuppliesCommand(type, uint32_t(m_quantity->value()), m_editing));
 }

@@ -2,6 +2,8 @@
 
 #include <QtCore/QAbstractProxyModel>
 
+#include "appengine/services/editing_context.h"
+#include "appengine/services/helper_context.h"
 #include "helpers/configure_outputs/universe_helper_pages.h"
 #include "stream/bitvector.h"
 #include "widgets/object_view_widget.h"
@@ -10,8 +12,10 @@
 #include "widgets/util/helper/helper_pages.h"
 
 class CardButton;
+class DeviceServices;
 class DiscoveredKinetPowerSupplies;
 class KinetDiscoverySearcher;
+class KinetPowerSupplyLibrary;
 class KinetPowerSupplyLibrarySortProxy;
 class NetworkAdapters;
 class QAction;
@@ -19,7 +23,7 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QSpinBox;
-class ZelvoAppEngine;
+class ZelvoApplicationModels;
 class ZelvoTitleLabel;
 
 // Which column of the discovered supplies a text role of the list model reads.
@@ -91,7 +95,8 @@ class KinetOutputsPage : public HelperPage, public OutputListActionTexts
     Q_OBJECT
 
 public:
-    KinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    // The list shows the models' KiNET power supplies.
+    KinetOutputsPage(HelperWidget* helper, const HelperContext<>& context, ZelvoApplicationModels& models);
     ~KinetOutputsPage() override;
 
     void retranslateUi() override;
@@ -109,7 +114,7 @@ private:
     void onSelectionChanged();
     void deleteSelectedPowerSupplies();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     ObjectViewWidget* m_view;
     bitvector m_selected;
@@ -143,7 +148,7 @@ class AddDiscoveredKinetOutputsPage : public HelperPage
     Q_OBJECT
 
 public:
-    AddDiscoveredKinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    AddDiscoveredKinetOutputsPage(HelperWidget* helper, const HelperContext<DeviceServices>& context);
     ~AddDiscoveredKinetOutputsPage() override;
 
     void retranslateUi() override;
@@ -165,7 +170,7 @@ private:
     void updateTitle();
     void onProgress(int current, int total);
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     QAction* m_refresh;
     ZelvoTitleLabel* m_title;
     CardButton* m_refreshButton;
@@ -206,7 +211,9 @@ class AddKinetOutputsFromLibraryPage : public HelperPage
     Q_OBJECT
 
 public:
-    AddKinetOutputsFromLibraryPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    // The types offered are the library's.
+    AddKinetOutputsFromLibraryPage(HelperWidget* helper, const HelperContext<>& context,
+                                   KinetPowerSupplyLibrary* library);
     ~AddKinetOutputsFromLibraryPage() override;
 
     void retranslateUi() override;
@@ -219,7 +226,7 @@ public:
     ZelvoTitleLabel* titleLabel() const { return m_title; }
 
 private:
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     QLabel* m_typeLabel;
     QLabel* m_quantityLabel;

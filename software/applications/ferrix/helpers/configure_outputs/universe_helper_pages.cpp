@@ -9,8 +9,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/services/device_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "commands/universe_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "naming/object_names.h"
@@ -141,9 +141,10 @@ void OutputListActionTexts::layOutListPage(HelperPage* page, ZelvoTitleLabel* ti
 
 // --- UniverseHelperPage -------------------------------------------------------------------
 
-UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine, OutputDriverType protocol)
+UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, const HelperContext<DeviceServices>& context,
+                                       OutputDriverType protocol)
     : HelperPage(helper)
-    , m_engine(engine)
+    , m_editing(context.editing())
     , m_protocol(protocol)
     , m_title(new ZelvoTitleLabel())
     , m_view(ObjectViewWidget::createListView(this))
@@ -154,7 +155,7 @@ UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* eng
     m_view->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     m_model->setOutputType(int32_t(protocol));
-    m_model->setSourceModel(engine->universeModel());
+    m_model->setSourceModel(context.services().universeModel());
     m_model->setSortRole(UNIVERSE_NUMBER_ROLE);
     m_model->setDynamicSortFilter(true);
     m_model->sort(0, Qt::AscendingOrder);
@@ -230,7 +231,7 @@ void UniverseHelperPage::deleteSelectedUniverses()
     const size_t count = m_selected.count();
     const QString name = ObjectNames::universeName(Archive::ObjectId(m_selected.find_first()));
     if (confirmDelete(this, count, name, universeText("UniverseHelperPage", "Do you want to delete %1 outputs?")))
-        m_engine->undoManager()->push(new DeleteUniversesCommand(m_selected, m_engine->editingContext()));
+        m_editing.undoManager()->push(new DeleteUniversesCommand(m_selected, m_editing));
 }
 
 // --- CreateUniverseHelperPage ---------------------------------------------------------------

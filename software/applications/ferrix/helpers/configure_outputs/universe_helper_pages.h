@@ -2,6 +2,8 @@
 
 #include <QtCore/QList>
 
+#include "appengine/services/editing_context.h"
+#include "appengine/services/helper_context.h"
 #include "output/universe_address.h"
 #include "property_models/configure_outputs_property_model.h"
 #include "stream/bitvector.h"
@@ -9,12 +11,12 @@
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_page.h"
 
+class DeviceServices;
 class QCheckBox;
 class QLabel;
 class QSpinBox;
 class UniverseFilterModel;
 class UniverseRangeEdit;
-class ZelvoAppEngine;
 class ZelvoTitleLabel;
 
 // Grows the id set so that the id fits and sets it; negative ids are passed over. The id
@@ -62,7 +64,7 @@ class UniverseHelperPage : public HelperPage, public OutputListActionTexts
     Q_OBJECT
 
 public:
-    UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine, OutputDriverType protocol);
+    UniverseHelperPage(HelperWidget* helper, const HelperContext<DeviceServices>& context, OutputDriverType protocol);
     ~UniverseHelperPage() override;
 
     OutputDriverType protocol() const { return m_protocol; }
@@ -86,7 +88,7 @@ private:
     void onSelectionChanged();
     void deleteSelectedUniverses();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     OutputDriverType m_protocol;
     ZelvoTitleLabel* m_title;
     ObjectViewWidget* m_view;
@@ -99,8 +101,8 @@ class DmxUniverseHelperPage : public UniverseHelperPage
     Q_OBJECT
 
 public:
-    DmxUniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine)
-        : UniverseHelperPage(helper, engine, OutputDriverType::Dmx)
+    DmxUniverseHelperPage(HelperWidget* helper, const HelperContext<DeviceServices>& context)
+        : UniverseHelperPage(helper, context, OutputDriverType::Dmx)
     {
     }
 };
@@ -110,8 +112,8 @@ class ArtNetUniverseHelperPage : public UniverseHelperPage
     Q_OBJECT
 
 public:
-    ArtNetUniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine)
-        : UniverseHelperPage(helper, engine, OutputDriverType::ArtNet)
+    ArtNetUniverseHelperPage(HelperWidget* helper, const HelperContext<DeviceServices>& context)
+        : UniverseHelperPage(helper, context, OutputDriverType::ArtNet)
     {
     }
 };
@@ -121,8 +123,8 @@ class SacnUniverseHelperPage : public UniverseHelperPage
     Q_OBJECT
 
 public:
-    SacnUniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine)
-        : UniverseHelperPage(helper, engine, OutputDriverType::Sacn)
+    SacnUniverseHelperPage(HelperWidget* helper, const HelperContext<DeviceServices>& context)
+        : UniverseHelperPage(helper, context, OutputDriverType::Sacn)
     {
     }
 };

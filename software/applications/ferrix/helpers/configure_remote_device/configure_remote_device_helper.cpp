@@ -353,6 +353,11 @@ void ConfigureStationDisplayPage::dismissMessage()
     m_failure.clear();
 }
 
+ZelvoMessageOverlayDialog* ConfigureStationDisplayPage::message() const
+{
+    return m_failure;
+}
+
 void ConfigureStationDisplayPage::hideEvent(QHideEvent* event)
 {
     dismissMessage();

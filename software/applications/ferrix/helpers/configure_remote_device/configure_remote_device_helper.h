@@ -212,7 +212,7 @@ public:
     QSpinBox* inactiveTimeoutBox() const { return m_inactiveTimeout; }
     QSpinBox* offTimeoutBox() const { return m_offTimeout; }
     // The failure message while it is shown.
-    ZelvoMessageOverlayDialog* message() const { return m_failure; }
+    ZelvoMessageOverlayDialog* message() const;
 
 protected:
     void hideEvent(QHideEvent* event) override;

@@ -7,7 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_tags/form_components.h"
 #include "helpers/configure_tags/translated_text.h"
@@ -35,8 +35,8 @@ using namespace configure_tag_set_page_detail;
 
 // --- ConfigureTagSetWidget -------------------------------------------------------------------
 
-ConfigureTagSetWidget::ConfigureTagSetWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget<QWidget, Ui::NoForm>(parent), undoManager(engine->undoManager())
+ConfigureTagSetWidget::ConfigureTagSetWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TranslatableWidget<QWidget, Ui::NoForm>(parent), undoManager(context.undoManager())
 {
 }
 
@@ -51,8 +51,8 @@ void ConfigureTagSetWidget::setTagSet(Archive::ObjectId id)
 
 // --- ConfigureTagSetPage ---------------------------------------------------------------------
 
-ConfigureTagSetPage::ConfigureTagSetPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : ConfigureTagOrTagSetPage(helper, engine)
+ConfigureTagSetPage::ConfigureTagSetPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context)
+    : ConfigureTagOrTagSetPage(helper, context)
 {
     m_title = new ZelvoTitleLabel();
     auto* layout = new QVBoxLayout(this);
@@ -70,7 +70,7 @@ ConfigureTagSetPage::ConfigureTagSetPage(HelperWidget* helper, ZelvoAppEngine* e
     m_colour->addToRow(row);
     for (FormComponent* component : {static_cast<FormComponent*>(m_name.get()), static_cast<FormComponent*>(m_number.get()),
                                      static_cast<FormComponent*>(m_colour.get())})
-        component->undoManager = engine->undoManager();
+        component->undoManager = context.undoManager();
     m_number->setNumberArray(TagSet::ARRAY_ID);
     m_number->setNumberScope(-1);
     layout->addLayout(row);

@@ -24,7 +24,7 @@ class ConfigureTagSetWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    explicit ConfigureTagSetWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit ConfigureTagSetWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
 
     void retranslateUi() override { retranslate(); }
     virtual void retranslate() {}
@@ -58,7 +58,7 @@ class ConfigureTagSetPage : public ConfigureTagOrTagSetPage
     Q_OBJECT
 
 public:
-    ConfigureTagSetPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    ConfigureTagSetPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
     ~ConfigureTagSetPage() override;
 
     // The page takes the widget; a second widget of a kind replaces the first.

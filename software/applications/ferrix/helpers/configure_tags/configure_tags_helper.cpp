@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -36,8 +36,8 @@ constexpr HelperNavigationMask finishAndCancel()
 
 } // namespace
 
-ConfigureTagsHelper::ConfigureTagsHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+ConfigureTagsHelper::ConfigureTagsHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_context(context)
 {
     setObjectName(QStringLiteral("ConfigureTagsHelper"));
     createPages();
@@ -50,7 +50,7 @@ ConfigureTagsHelper::~ConfigureTagsHelper() = default;
 
 void ConfigureTagsHelper::createPages()
 {
-    auto* tagSets = new TagSetsPage(this, m_engine);
+    auto* tagSets = new TagSetsPage(this, m_context);
     addPage(TagSets, tagSets);
     tagSets->setButtonMask(finishAndCancel());
     connect(tagSets, &TagSetsPage::createNewTagSet, this, &ConfigureTagsHelper::onCreateNewTagSet);
@@ -61,13 +61,14 @@ void ConfigureTagsHelper::createPages()
     connect(behaviour, &HelperMenuPage::activated, this, &ConfigureTagsHelper::onBehaviourSelected);
     behaviour->setButtonMask(HelperNavigationMask(HelperNavigation::Back));
 
-    m_tagSetPage = new ConfigureTagSetPage(this, m_engine);
+    m_tagSetPage = new ConfigureTagSetPage(this, m_context);
     addPage(ConfigureTagSet, m_tagSetPage);
     m_tagSetPage->setButtonMask(finishAndCancel());
-    m_tagPage = new ConfigureTagPage(this, m_engine);
+    m_tagPage = new ConfigureTagPage(this, m_context);
     addPage(ConfigureTag, m_tagPage);
     m_tagPage->setButtonMask(finishAndCancel());
-    m_openPeriodPage = new ConfigureOpenPeriodPage(this, *m_engine->undoManager(), *m_engine->openingTimesModel());
+    m_openPeriodPage =
+        new ConfigureOpenPeriodPage(this, *m_context.undoManager(), *m_context.services().openingTimesModel());
     addPage(ConfigureOpenPeriod, m_openPeriodPage);
     m_openPeriodPage->setButtonMask(finishAndCancel());
 }
@@ -75,7 +76,7 @@ void ConfigureTagsHelper::createPages()
 template <class Widget>
 Widget* ConfigureTagsHelper::addTagListWidget(bool canCreate)
 {
-    auto* widget = new Widget(m_engine);
+    auto* widget = new Widget(m_context);
     if (canCreate)
         connect(widget, &TagListTagsWidget::createNewTag, this, &ConfigureTagsHelper::onCreateNewTag);
     connect(widget, &TagListTagsWidget::editTag, this, &ConfigureTagsHelper::onEditTag);
@@ -86,7 +87,7 @@ Widget* ConfigureTagsHelper::addTagListWidget(bool canCreate)
 void ConfigureTagsHelper::addTagSetWidgets()
 {
     addTagListWidget<CustomTagsWidget>(true);
-    m_tagSetPage->addTagsWidget(new DayOrNightTagsWidget(m_engine));
+    m_tagSetPage->addTagsWidget(new DayOrNightTagsWidget(m_context));
     addOpeningTimesWidgets();
     addTagListWidget<TwentyFourHourRhythmTagsWidget>(true);
     addTagListWidget<TypeOfDayTagsWidget>(true);
@@ -94,20 +95,20 @@ void ConfigureTagsHelper::addTagSetWidgets()
     // The dial's positions are fixed: they are edited, never added.
     addTagListWidget<RotaryDialTagsWidget>(false);
 
-    m_tagSetPage->addPropertiesWidget(new CustomTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new DayOrNightTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new EmergencyTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new OccupancyTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new OpeningTimesTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new RotaryDialTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new SeasonTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new TwentyFourHourRhythmTagsPropertiesWidget(m_engine));
-    m_tagSetPage->addPropertiesWidget(new TypeOfDayTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new CustomTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new DayOrNightTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new EmergencyTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new OccupancyTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new OpeningTimesTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new RotaryDialTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new SeasonTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new TwentyFourHourRhythmTagsPropertiesWidget(m_context));
+    m_tagSetPage->addPropertiesWidget(new TypeOfDayTagsPropertiesWidget(m_context));
 }
 
 void ConfigureTagsHelper::addOpeningTimesWidgets()
 {
-    auto* week = new OpeningTimesTagsWidget(m_engine);
+    auto* week = new OpeningTimesTagsWidget(m_context);
     connect(week, &OpeningTimesTagsWidget::editPeriod, this, &ConfigureTagsHelper::onEditOpenPeriod);
     connect(week, &OpeningTimesTagsWidget::addPeriod, this, &ConfigureTagsHelper::onAddOpenPeriod);
     m_tagSetPage->addTagsWidget(week);
@@ -171,7 +172,7 @@ Archive::ObjectId ConfigureTagsHelper::createTagSet(TagSet::Type kind)
     Archive::ObjectId created = Archive::INVALID_OBJECT;
     runHelperEdit(helperText("Create tags"), [&] {
         Archive::EditContext context;
-        const int32_t id = ZelvoOperations::createTagSet(uint8_t(kind), m_engine->flavour());
+        const int32_t id = ZelvoOperations::createTagSet(uint8_t(kind), m_context.flavour());
         if (id < 0)
             return;
         context.commit();

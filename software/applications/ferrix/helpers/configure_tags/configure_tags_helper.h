@@ -2,6 +2,7 @@
 
 #include <QtCore/QVariant>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "tags/tag_set.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -10,7 +11,7 @@ class ConfigureOpenPeriodPage;
 class ConfigureTagPage;
 class ConfigureTagSetPage;
 class ConfigureTagSetWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
 struct TimeRangeInWeek;
 
 // "Configure Tag Sets": creates, configures and deletes the project's tag sets, their tags
@@ -33,7 +34,9 @@ public:
         ConfigureOpenPeriod = 4,
     };
 
-    explicit ConfigureTagsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    using Services = WorkspaceServices;
+
+    explicit ConfigureTagsHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~ConfigureTagsHelper() override;
 
     void retranslateUi() override;
@@ -68,7 +71,7 @@ private:
     // Back to the tag-set page showing the set, keeping or dropping the inner page's work.
     bool returnToTagSetPage(Archive::ObjectId tagSetId);
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     ConfigureTagSetPage* m_tagSetPage = nullptr;
     ConfigureTagPage* m_tagPage = nullptr;
     ConfigureOpenPeriodPage* m_openPeriodPage = nullptr;

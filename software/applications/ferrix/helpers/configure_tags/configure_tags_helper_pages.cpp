@@ -6,7 +6,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/tag_deletion_commands.h"
@@ -59,8 +59,8 @@ QVariant NumberedTagSetModel::data(const QModelIndex& index, int role) const
 
 // --- TagSetsPage -----------------------------------------------------------------------------
 
-TagSetsPage::TagSetsPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperPage(helper), m_engine(engine), m_selected(TAG_SET_CAPACITY)
+TagSetsPage::TagSetsPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context)
+    : HelperPage(helper), m_context(context), m_selected(TAG_SET_CAPACITY)
 {
     buildView();
     setUpModel();
@@ -94,7 +94,7 @@ void TagSetsPage::buildView()
 void TagSetsPage::setUpModel()
 {
     m_model = new NumberedTagSetModel();
-    m_model->setSourceModel(m_engine->applicationModels()->tags());
+    m_model->setSourceModel(m_context.services().applicationModels()->tags());
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TagSetsPage::updateActions);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TagSetsPage::updateActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TagSetsPage::updateActions);
@@ -172,19 +172,20 @@ void TagSetsPage::deleteSelectedTagSets()
                                        {{pageText("TagSetsPage", "Cancel"), 3, false},
                                         {pageText("TagSetsPage", "Delete"), 4, true}});
     if (answer.isValid() && answer.toBool())
-        m_engine->undoManager()->push(new DeleteTagSetCommand(m_selected, m_engine->editingContext()));
+        m_context.undoManager()->push(new DeleteTagSetCommand(m_selected, m_context.editing()));
 }
 
 // --- ConfigureTagOrTagSetPage ----------------------------------------------------------------
 
-ConfigureTagOrTagSetPage::ConfigureTagOrTagSetPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : HelperPage(std::make_unique<HelperUndoManager>(*engine), helper), m_engine(engine)
+ConfigureTagOrTagSetPage::ConfigureTagOrTagSetPage(HelperWidget* helper,
+                                                   const HelperContext<WorkspaceServices>& context)
+    : HelperPage(std::make_unique<HelperUndoManager>(*context.undoManager()), helper), m_context(context)
 {
 }
 
 void ConfigureTagOrTagSetPage::connectTagModel()
 {
-    connect(m_engine->applicationModels()->tags(), &QAbstractItemModel::dataChanged, this,
+    connect(m_context.services().applicationModels()->tags(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft) {
                 const uint32_t array = topLeft.data(TagModel::ArrayIdRole).toUInt();
                 const auto id = Archive::ObjectId(topLeft.data(TagModel::ObjectIdRole).toInt());
@@ -204,8 +205,8 @@ bool ConfigureTagOrTagSetPage::confirmLeavePage()
 
 // --- ConfigureTagPage ------------------------------------------------------------------------
 
-ConfigureTagPage::ConfigureTagPage(HelperWidget* helper, ZelvoAppEngine* engine)
-    : ConfigureTagOrTagSetPage(helper, engine)
+ConfigureTagPage::ConfigureTagPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context)
+    : ConfigureTagOrTagSetPage(helper, context)
 {
     buildKindWidgets();
     connectTagModel();
@@ -214,15 +215,15 @@ ConfigureTagPage::ConfigureTagPage(HelperWidget* helper, ZelvoAppEngine* engine)
 void ConfigureTagPage::buildKindWidgets()
 {
     m_title = new ZelvoTitleLabel();
-    auto* annual = new AnnualEventTagWidget(m_engine->undoManager());
+    auto* annual = new AnnualEventTagWidget(m_context.undoManager());
     connect(annual, &ConfigureTagWidget::validityChanged, this, &HelperPage::validityChanged);
     m_stack = new QStackedWidget();
-    auto* custom = new CustomTagWidget(m_engine->undoManager());
+    auto* custom = new CustomTagWidget(m_context.undoManager());
     addKindWidget(custom);
-    addKindWidget(new AstroOrActualTagWidget(m_engine->undoManager()));
-    addKindWidget(new DaysOfWeekTagWidget(m_engine->undoManager()));
+    addKindWidget(new AstroOrActualTagWidget(m_context.undoManager()));
+    addKindWidget(new DaysOfWeekTagWidget(m_context.undoManager()));
     addKindWidget(annual);
-    addKindWidget(new RotaryDialTagWidget(m_engine->undoManager()));
+    addKindWidget(new RotaryDialTagWidget(m_context.undoManager()));
     connect(custom, &CustomTagWidget::setAsDefault, this, &ConfigureTagPage::onSetAsDefault);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -397,5 +398,5 @@ void ConfigureTagPage::onSetAsDefault()
         if (!answer.isValid() || !answer.toBool())
             return;
     }
-    m_engine->undoManager()->push(new ReorderTagCommand(int32_t(tagId), 0));
+    m_context.undoManager()->push(new ReorderTagCommand(int32_t(tagId), 0));
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "ru_dev/models/tag_filter_models.h"
 #include "stream/bitvector.h"
@@ -12,7 +13,7 @@
 class ConfigureTagWidget;
 class ObjectViewWidget;
 class QStackedWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoTitleLabel;
 
 // The project's tag sets by number, each shown as "3: Lobby".
@@ -33,7 +34,7 @@ class TagSetsPage : public HelperPage, public ObjectViewActionInterface
     Q_OBJECT
 
 public:
-    TagSetsPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    TagSetsPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
     ~TagSetsPage() override;
 
     void retranslateUi() override;
@@ -59,7 +60,7 @@ private:
     void deleteSelectedTagSets();
     Archive::ObjectId lowestSelected() const;
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     ZelvoTitleLabel* m_title = nullptr;
     ObjectViewWidget* m_view = nullptr;
     NumberedTagSetModel* m_model = nullptr;
@@ -73,7 +74,7 @@ class ConfigureTagOrTagSetPage : public HelperPage
     Q_OBJECT
 
 public:
-    ConfigureTagOrTagSetPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    ConfigureTagOrTagSetPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
 
     virtual void onTagSetChanged(Archive::ObjectId tagSetId) = 0;
     virtual void onTagChanged(Archive::ObjectId tagId) = 0;
@@ -83,7 +84,7 @@ protected:
     // With changes in the page's scope, asks whether to discard them.
     bool confirmLeavePage();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
 };
 
 // One tag, created on entering the page or an existing one, edited through the widget of
@@ -93,7 +94,7 @@ class ConfigureTagPage : public ConfigureTagOrTagSetPage
     Q_OBJECT
 
 public:
-    ConfigureTagPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    ConfigureTagPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
 
     // The next entry creates a tag in the set.
     void prepareNewTag(Archive::ObjectId tagSetId);

@@ -7,7 +7,7 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/typed_access.h"
 #include "commands/tag_deletion_commands.h"
 #include "core/calendar_texts.h"
@@ -203,8 +203,8 @@ void TagDelegate::updateStyleOption(CardStyle& card, const QModelIndex& index) c
 
 // --- TagListWidget -----------------------------------------------------------------------------
 
-TagListWidget::TagListWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : ObjectViewWidget(new QListView(), nullptr, parent), m_engine(engine), m_selectedTags(TAG_CAPACITY)
+TagListWidget::TagListWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : ObjectViewWidget(new QListView(), nullptr, parent), m_context(context), m_selectedTags(TAG_CAPACITY)
 {
     view()->setEditTriggers(QAbstractItemView::SelectedClicked);
     view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -227,8 +227,8 @@ TagListWidget::~TagListWidget()
 
 void TagListWidget::createModel()
 {
-    TagModel* tags = m_engine->applicationModels()->tags();
-    m_proxyModel = new TagProxyModel(tags, m_engine->undoManager(), m_engine->flavour());
+    TagModel* tags = m_context.services().applicationModels()->tags();
+    m_proxyModel = new TagProxyModel(tags, m_context.undoManager(), m_context.flavour());
     setModel(m_proxyModel, QModelIndex());
     setItemDelegate(new TagDelegate(view()));
     connect(tags, &QAbstractItemModel::modelReset, this, &TagListWidget::updateActions);
@@ -304,7 +304,7 @@ void TagListWidget::onEditItems()
 
 void TagListWidget::onDeleteItems()
 {
-    m_engine->undoManager()->push(new DeleteTagsCommand(m_selectedTags, m_engine->editingContext()));
+    m_context.undoManager()->push(new DeleteTagsCommand(m_selectedTags, m_context.editing()));
 }
 
 void TagListWidget::onRowsInserted(const QModelIndex& sourceParent, int first)

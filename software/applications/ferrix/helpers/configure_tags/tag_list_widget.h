@@ -2,6 +2,7 @@
 
 #include <QtCore/QSortFilterProxyModel>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "stream/bitvector.h"
 #include "widgets/object_view_widget.h"
@@ -10,7 +11,7 @@
 class FlavourDefinition;
 class TagModel;
 class UndoManager;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // The tags of the tag sets of the application's tag tree, numbered and with a subtitle
 // that says when each applies; tags are renamed in place through an undo command. Tag-set
@@ -65,7 +66,7 @@ class TagListWidget : public ObjectViewWidget
     Q_OBJECT
 
 public:
-    TagListWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    TagListWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~TagListWidget() override;
 
     void setTagSet(Archive::ObjectId tagSetId);
@@ -91,7 +92,7 @@ private:
     void onRowsInserted(const QModelIndex& sourceParent, int first);
     void onRowsMoved();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     TagProxyModel* m_proxyModel = nullptr;
     bitvector m_selectedTags;
     bool m_addDeleteEnabled = true;

@@ -7,7 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/developer_mode.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/typed_access.h"
 #include "core/calendar_texts.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
@@ -38,9 +38,10 @@ using namespace tag_set_kind_widgets_detail;
 
 // --- Tag-list widgets ------------------------------------------------------------------------
 
-TagListTagsWidget::TagListTagsWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagSetWidget(engine, parent)
+TagListTagsWidget::TagListTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : ConfigureTagSetWidget(context, parent)
 {
-    tagList = new TagListWidget(engine);
+    tagList = new TagListWidget(context);
     zeroMarginColumn(this)->addWidget(tagList);
     setFocusProxy(tagList);
     connect(tagList, &TagListWidget::newTag, this, &TagListTagsWidget::createNewTag);
@@ -52,7 +53,8 @@ void TagListTagsWidget::loadTagSet(Archive::ObjectId id)
     tagList->setTagSet(id);
 }
 
-RotaryDialTagsWidget::RotaryDialTagsWidget(ZelvoAppEngine* engine, QWidget* parent) : TagListTagsWidget(engine, parent)
+RotaryDialTagsWidget::RotaryDialTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TagListTagsWidget(context, parent)
 {
     tagList->setAddDeleteEnabled(false);
     disconnect(tagList, &TagListWidget::newTag, this, &TagListTagsWidget::createNewTag);
@@ -70,8 +72,8 @@ void TwentyFourHourRhythmTagsWidget::retranslate()
                                                      "A schedule will be automatically created based on these rules:"));
 }
 
-TypeOfDayTagsWidget::TypeOfDayTagsWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagListTagsWidget(engine, parent), m_engine(engine)
+TypeOfDayTagsWidget::TypeOfDayTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TagListTagsWidget(context, parent), m_context(context)
 {
 }
 
@@ -92,7 +94,8 @@ uint32_t TypeOfDayTagsWidget::assignedDays() const
     if (m_cacheFilled)
         return m_cachedDays;
     uint32_t days = 0;
-    if (const TagModel::TagList* tags = m_engine->applicationModels()->tags()->tagsOfTagSet(int32_t(tagSetId)))
+    const TagModel* model = m_context.services().applicationModels()->tags();
+    if (const TagModel::TagList* tags = model->tagsOfTagSet(int32_t(tagSetId)))
         for (const int32_t tagId : *tags)
             if (const auto tag = Archive::get<DaysOfWeekTag>(Archive::ObjectId(tagId)))
                 days |= tag->days;
@@ -149,7 +152,8 @@ void EndTimeAfterStartTimeValidator::check()
     emit validityChanged();
 }
 
-DayOrNightTagsWidget::DayOrNightTagsWidget(ZelvoAppEngine* engine, QWidget* parent) : ConfigureTagSetWidget(engine, parent)
+DayOrNightTagsWidget::DayOrNightTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : ConfigureTagSetWidget(context, parent)
 {
     QVBoxLayout* layout = zeroMarginColumn(this);
     heading = new QLabel();
@@ -302,10 +306,10 @@ QVariant valueOf(TagSetPropertiesWidget::Property property, const TagSet& tagSet
 
 } // namespace tag_set_kind_widgets_detail
 
-TagSetPropertiesWidget::TagSetPropertiesWidget(ZelvoAppEngine* engine, TagSet::Type kind,
+TagSetPropertiesWidget::TagSetPropertiesWidget(const HelperContext<WorkspaceServices>& context, TagSet::Type kind,
                                                const std::vector<Property>& properties,
                                                const std::vector<Property>& hidden, bool scrolling, QWidget* parent)
-    : ConfigureTagSetWidget(engine, parent), m_kind(kind)
+    : ConfigureTagSetWidget(context, parent), m_kind(kind)
 {
     QVBoxLayout* column = zeroMarginColumn();
     for (const Property property : properties) {
@@ -370,8 +374,8 @@ void TagSetPropertiesWidget::refresh(Archive::ObjectId id)
 
 using P = TagSetPropertiesWidget;
 
-CustomTagsPropertiesWidget::CustomTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::Custom,
+CustomTagsPropertiesWidget::CustomTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::Custom,
                              {P::Description, P::Enable, P::ManualOverrides, P::ScheduleEdits, P::ScheduleDefaultTag,
                               P::FadeTime, P::Timeout},
                              developerMode ? std::vector<P::Property>{} : std::vector<P::Property>{P::Timeout}, true,
@@ -379,55 +383,62 @@ CustomTagsPropertiesWidget::CustomTagsPropertiesWidget(ZelvoAppEngine* engine, Q
 {
 }
 
-DayOrNightTagsPropertiesWidget::DayOrNightTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::DayNight,
+DayOrNightTagsPropertiesWidget::DayOrNightTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                               QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::DayNight,
                              {P::Enable, P::ManualOverrides, P::ScheduleEdits, P::ScheduleDefaultTag, P::FadeTime},
                              {P::ScheduleEdits}, false, parent)
 {
 }
 
-OpeningTimesTagsPropertiesWidget::OpeningTimesTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::OpeningTimes,
+OpeningTimesTagsPropertiesWidget::OpeningTimesTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                                   QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::OpeningTimes,
                              {P::Enable, P::ManualOverrides, P::ScheduleEdits, P::ScheduleDefaultTag, P::FadeTime},
                              {P::ScheduleEdits}, false, parent)
 {
 }
 
-TwentyFourHourRhythmTagsPropertiesWidget::TwentyFourHourRhythmTagsPropertiesWidget(ZelvoAppEngine* engine,
-                                                                                   QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::TwentyFourHourRhythm,
+TwentyFourHourRhythmTagsPropertiesWidget::TwentyFourHourRhythmTagsPropertiesWidget(
+    const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::TwentyFourHourRhythm,
                              {P::Enable, P::ManualOverrides, P::ScheduleEdits, P::FadeTime}, {P::ScheduleEdits}, false,
                              parent)
 {
 }
 
-SeasonTagsPropertiesWidget::SeasonTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::Season,
+SeasonTagsPropertiesWidget::SeasonTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::Season,
                              {P::Enable, P::ManualOverrides, P::ScheduleEdits, P::UpdateTime, P::FadeTime},
                              {P::ScheduleEdits}, false, parent)
 {
 }
 
-TypeOfDayTagsPropertiesWidget::TypeOfDayTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::TypeOfDay, {P::Enable, P::UpdateTime, P::FadeTime}, {}, false, parent)
+TypeOfDayTagsPropertiesWidget::TypeOfDayTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                             QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::TypeOfDay, {P::Enable, P::UpdateTime, P::FadeTime}, {}, false,
+                             parent)
 {
 }
 
-OccupancyTagsPropertiesWidget::OccupancyTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::Occupancy,
+OccupancyTagsPropertiesWidget::OccupancyTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                             QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::Occupancy,
                              {P::Enable, P::ManualOverrides, P::FadeTime, P::OccupancyTimeout, P::BlinkWarning}, {}, false,
                              parent)
 {
 }
 
-EmergencyTagsPropertiesWidget::EmergencyTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::Emergency,
+EmergencyTagsPropertiesWidget::EmergencyTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                             QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::Emergency,
                              {P::Enable, P::ManualOverrides, P::EnteringEmergencyFade, P::ExitingEmergencyFade}, {},
                              false, parent)
 {
 }
 
-RotaryDialTagsPropertiesWidget::RotaryDialTagsPropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TagSetPropertiesWidget(engine, TagSet::Type::RotaryDial, {P::Enable, P::FadeTime}, {}, false, parent)
+RotaryDialTagsPropertiesWidget::RotaryDialTagsPropertiesWidget(const HelperContext<WorkspaceServices>& context,
+                                                               QWidget* parent)
+    : TagSetPropertiesWidget(context, TagSet::Type::RotaryDial, {P::Enable, P::FadeTime}, {}, false, parent)
 {
 }

@@ -20,7 +20,7 @@ class TagListTagsWidget : public ConfigureTagSetWidget
     Q_OBJECT
 
 public:
-    TagListTagsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    TagListTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
 
     void loadTagSet(Archive::ObjectId tagSetId) override;
     void refresh(Archive::ObjectId) override {}
@@ -47,7 +47,7 @@ class RotaryDialTagsWidget : public TagListTagsWidget
 
 public:
     // Its tags are the dial's positions: they are edited, never added or deleted.
-    RotaryDialTagsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    RotaryDialTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     uint8_t tagSetKind() const override { return uint8_t(TagSet::Type::RotaryDial); }
 };
 
@@ -77,7 +77,7 @@ class TypeOfDayTagsWidget : public TagListTagsWidget
     Q_OBJECT
 
 public:
-    TypeOfDayTagsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    TypeOfDayTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     uint8_t tagSetKind() const override { return uint8_t(TagSet::Type::TypeOfDay); }
     void retranslate() override;
     bool canCommit() override;
@@ -89,7 +89,7 @@ public:
     uint32_t assignedDays() const;
 
 private:
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     mutable uint32_t m_cachedDays = 0;
     mutable bool m_cacheFilled = false;
 };
@@ -125,7 +125,7 @@ class DayOrNightTagsWidget : public ConfigureTagSetWidget
     Q_OBJECT
 
 public:
-    DayOrNightTagsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    DayOrNightTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~DayOrNightTagsWidget() override;
 
     uint8_t tagSetKind() const override { return uint8_t(TagSet::Type::DayNight); }
@@ -174,8 +174,9 @@ public:
         ExitingEmergencyFade,
     };
 
-    TagSetPropertiesWidget(ZelvoAppEngine* engine, TagSet::Type kind, const std::vector<Property>& properties,
-                           const std::vector<Property>& hidden, bool scrolling = false, QWidget* parent = nullptr);
+    TagSetPropertiesWidget(const HelperContext<WorkspaceServices>& context, TagSet::Type kind,
+                           const std::vector<Property>& properties, const std::vector<Property>& hidden,
+                           bool scrolling = false, QWidget* parent = nullptr);
     ~TagSetPropertiesWidget() override;
 
     uint8_t tagSetKind() const override { return uint8_t(m_kind); }
@@ -194,7 +195,7 @@ private:
     class Name : public TagSetPropertiesWidget                                                                         \
     {                                                                                                                  \
     public:                                                                                                            \
-        explicit Name(ZelvoAppEngine* engine, QWidget* parent = nullptr);                                             \
+        explicit Name(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);                    \
     };
 
 KORVEL_TAG_SET_PROPERTIES_WIDGET(CustomTagsPropertiesWidget)

@@ -5,7 +5,7 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
@@ -119,16 +119,18 @@ DaliBallastClashResolutionPage::DaliBallastClashResolutionPage(HelperWidget* hel
 
 // --- DaliDiscoveryHelper -------------------------------------------------------------------------
 
-DaliDiscoveryHelper::DaliDiscoveryHelper(int universeId, ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_app(engine), m_universe(Archive::ObjectId(universeId))
+DaliDiscoveryHelper::DaliDiscoveryHelper(int universeId, const HelperContext<DeviceServices>& context,
+                                         FixtureLibrary* fixtureLibrary, QWidget* parent)
+    : HelperWidget(parent), m_context(context), m_universe(Archive::ObjectId(universeId))
 {
     setObjectName(QStringLiteral("daliDiscoveryHelper"));
     int interfaceId = -1;
     if (const auto universe = Archive::get<Universe>(m_universe))
         interfaceId = int(universe->address().value());
-    m_device = new DaliDiscoveryDeviceInterface(engine.nodeController(), engine.daliController());
+    const DeviceServices& devices = context.services();
+    m_device = new DaliDiscoveryDeviceInterface(devices.nodeController(), devices.daliController());
     m_device->bindToInterface(interfaceId);
-    m_engine = new DaliDiscoveryHelperEngine(engine, m_universe, m_device);
+    m_engine = new DaliDiscoveryHelperEngine(context.editing(), fixtureLibrary, m_universe, m_device);
 
     createDiscoveryPages();
     createAddressingPages();
@@ -170,12 +172,12 @@ DaliDiscoveryHelper::~DaliDiscoveryHelper()
 
 void DaliDiscoveryHelper::createDiscoveryPages()
 {
-    m_start = new DaliDiscoveryStartPage(this, *m_device, m_app.flavour().rotaryDialProperties());
+    m_start = new DaliDiscoveryStartPage(this, *m_device, m_context.flavour().rotaryDialProperties());
     m_start->setButtonMask(daliPageButtons(10));
     m_start->setNextAction([this] { startDiscovery(); });
     addPage(StartPage, m_start);
 
-    m_login = new NodeLoginPage(this, m_app.nodeController());
+    m_login = new NodeLoginPage(this, m_context.services().nodeController());
     m_login->watcher()->setNodeKey(m_device->nodeWatcher()->nodeKey());
     m_login->setButtonMask(daliPageButtons(11));
     connect(m_login, &NodeLoginPage::authenticated, this, [this] { showPageSequence({BallastsPage, SearchPage}); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -11,10 +12,11 @@ class ConfirmDaliPatchOverwritePage;
 class DaliBallastAddressPage;
 class DaliDiscoveryDeviceInterface;
 class DaliDiscoveryHelperEngine;
+class DeviceServices;
 class DiscoveredDaliBallastsPage;
+class FixtureLibrary;
 class NodeLoginPage;
 class RotaryDialProperties;
-class ZelvoAppEngine;
 
 // Whether DALI discovery can start on the controller that carries the bus, and why not.
 class DaliDiscoveryStartPage : public HelperInfoPage
@@ -76,7 +78,11 @@ public:
         AssignTypesPage = 10,
     };
 
-    DaliDiscoveryHelper(int universeId, ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    // The bus is reached through the devices; the ballast types come from the fixture library.
+    DaliDiscoveryHelper(int universeId, const HelperContext<DeviceServices>& context, FixtureLibrary* fixtureLibrary,
+                        QWidget* parent = nullptr);
     ~DaliDiscoveryHelper() override;
 
     void retranslateUi() override;
@@ -109,7 +115,7 @@ private:
     bool returnToBallasts();
     void onBusOperationComplete();
 
-    ZelvoAppEngine& m_app;
+    HelperContext<DeviceServices> m_context;
     Archive::ObjectId m_universe;
     DaliDiscoveryDeviceInterface* m_device = nullptr;
     DaliDiscoveryHelperEngine* m_engine = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "commands/commit_discovered_fixtures_command.h"
@@ -143,11 +142,13 @@ void DaliBallastTypeMappingModel::reloadIcons()
 
 // --- DaliDiscoveryHelperEngine ---------------------------------------------------------
 
-DaliDiscoveryHelperEngine::DaliDiscoveryHelperEngine(ZelvoAppEngine& engine, Archive::ObjectId universeId,
+DaliDiscoveryHelperEngine::DaliDiscoveryHelperEngine(const EditingContext& editing, FixtureLibrary* fixtureLibrary,
+                                                     Archive::ObjectId universeId,
                                                      AbstractDaliDiscoveryDeviceInterface* deviceInterface,
                                                      QObject* parent)
     : QObject(parent)
-    , m_app(engine)
+    , m_editing(editing)
+    , m_fixtureLibrary(fixtureLibrary)
     , m_universe(universeId)
     , m_device(deviceInterface)
     , m_discover(new QAction(this))
@@ -160,7 +161,7 @@ DaliDiscoveryHelperEngine::DaliDiscoveryHelperEngine(ZelvoAppEngine& engine, Arc
     m_highlightAll->setCheckable(true);
     retranslate();
 
-    auto* tree = dynamic_cast<FixtureLibraryTreeModel*>(engine.fixtureLibrary()->libraryModel());
+    auto* tree = dynamic_cast<FixtureLibraryTreeModel*>(fixtureLibrary->libraryModel());
     m_library = new ZelvoFixtureLibraryProxyModel(tree, {DALI_MODEL_CLASS}, this);
     m_assignedTypes = new AssignedDaliBallastTypeModel(*this, this);
     m_assignedTypes->setSourceModel(m_library);
@@ -193,7 +194,7 @@ void DaliDiscoveryHelperEngine::findSingleAvailableType()
     m_singleType = FixtureModelKey();
     int found = 0;
     FixtureModelKey candidate;
-    for (const FixtureLibraryEntry* entry : m_app.fixtureLibrary()->entries()) {
+    for (const FixtureLibraryEntry* entry : m_fixtureLibrary->entries()) {
         const FixtureModel& model = entry->current().model;
         if (model.spec.modelClass != DALI_MODEL_CLASS || model.channelCount(-1, true) != 1)
             continue;
@@ -287,14 +288,14 @@ QString DaliDiscoveryHelperEngine::assignedTypeName(int address) const
     const FixtureModelKey key = assignedType(address);
     if (!key.isSet())
         return tr("Unassigned");
-    return displayName(m_app.fixtureLibrary()->fixtureModelInfo(key), true);
+    return displayName(m_fixtureLibrary->fixtureModelInfo(key), true);
 }
 
 QString DaliDiscoveryHelperEngine::singleAvailableTypeName() const
 {
-    if (!m_singleType.isSet() || !m_app.fixtureLibrary()->contains(m_singleType))
+    if (!m_singleType.isSet() || !m_fixtureLibrary->contains(m_singleType))
         return QString();
-    return displayName(m_app.fixtureLibrary()->fixtureModelInfo(m_singleType), true);
+    return displayName(m_fixtureLibrary->fixtureModelInfo(m_singleType), true);
 }
 
 void DaliDiscoveryHelperEngine::assignSingleTypeToAll()
@@ -315,7 +316,7 @@ bool DaliDiscoveryHelperEngine::hasAssignedTypes() const
 
 bool DaliDiscoveryHelperEngine::universeHasPatch() const
 {
-    return ZelvoAppEngine::patchCache()->index().hasUniverse(int32_t(m_universe));
+    return PatchCache::instance()->index().hasUniverse(int32_t(m_universe));
 }
 
 bool DaliDiscoveryHelperEngine::commit()
@@ -330,12 +331,12 @@ bool DaliDiscoveryHelperEngine::commit()
     for (int address = 0; address < 64; ++address) {
         const FixtureModelKey key = m_types[size_t(address)];
         if (hasBit(present, address) && key.isSet())
-            discovered.addDevice(address, 1, ballastPatchGroup(*m_app.fixtureLibrary(), key), key.value(), std::nullopt,
+            discovered.addDevice(address, 1, ballastPatchGroup(*m_fixtureLibrary, key), key.value(), std::nullopt,
                                 DiscoveredValue());
     }
 
     PatchIndex removed;
-    const auto range = ZelvoAppEngine::patchCache()->index().patchPointsOf(int32_t(m_universe));
+    const auto range = PatchCache::instance()->index().patchPointsOf(int32_t(m_universe));
     for (auto it = range.first; it != range.second; ++it) {
         const int channel = it->firstChannel;
         const bool replaced = channel < 64 && hasBit(present, channel) && !hasBit(clash, channel);
@@ -343,9 +344,9 @@ bool DaliDiscoveryHelperEngine::commit()
             removed.insert(*it);
     }
 
-    auto* command = new CommitDiscoveredFixturesCommand(m_app.editingContext(), m_app.fixtureLibrary(),
+    auto* command = new CommitDiscoveredFixturesCommand(m_editing, m_fixtureLibrary,
                                                         universe->address(), discovered, removed);
-    return m_app.undoManager()->push(command);
+    return m_editing.undoManager()->push(command);
 }
 
 void DaliDiscoveryHelperEngine::retranslate()

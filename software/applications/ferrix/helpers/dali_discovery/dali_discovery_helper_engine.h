@@ -6,13 +6,14 @@
 #include <QtCore/QObject>
 #include <QtGui/QIcon>
 
+#include "appengine/services/editing_context.h"
 #include "archive/archive_ids.h"
 #include "output/fixture_model_key.h"
 #include "dali_discovery_device_interface.h"
 
 class DaliDiscoveryHelperEngine;
+class FixtureLibrary;
 class QAction;
-class ZelvoAppEngine;
 class ZelvoFixtureLibraryProxyModel;
 
 // The DALI ballast types of the fixture library, each with the check state it has over the
@@ -67,9 +68,10 @@ public:
     // The fixture class of DALI ballast types.
     static constexpr int DALI_MODEL_CLASS = 9;
 
-    // Takes ownership of the device interface.
-    DaliDiscoveryHelperEngine(ZelvoAppEngine& engine, Archive::ObjectId universeId,
-                              AbstractDaliDiscoveryDeviceInterface* deviceInterface, QObject* parent = nullptr);
+    // Takes ownership of the device interface. The ballast types come from the fixture library.
+    DaliDiscoveryHelperEngine(const EditingContext& editing, FixtureLibrary* fixtureLibrary,
+                              Archive::ObjectId universeId, AbstractDaliDiscoveryDeviceInterface* deviceInterface,
+                              QObject* parent = nullptr);
     ~DaliDiscoveryHelperEngine() override;
 
     AbstractDaliDiscoveryDeviceInterface* deviceInterface() const { return m_device; }
@@ -114,7 +116,8 @@ private:
     void onHighlightAllToggled(bool on);
     DaliBallastModel* ballasts() const { return m_device->ballastModel(); }
 
-    ZelvoAppEngine& m_app;
+    EditingContext m_editing;
+    FixtureLibrary* m_fixtureLibrary;
     Archive::ObjectId m_universe;
     AbstractDaliDiscoveryDeviceInterface* m_device;
     ZelvoFixtureLibraryProxyModel* m_library = nullptr;

@@ -4,7 +4,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "comms/node_controller.h"
 #include "core/software_version.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -337,15 +336,15 @@ void ReloadRemoteDeviceFirmwareStartPage::retranslateUi()
     refresh();
 }
 
-ReloadRemoteDeviceFirmwareHelper::ReloadRemoteDeviceFirmwareHelper(ZelvoAppEngine& engine, const RemoteDevice& device,
-                                                                   QWidget* parent)
+ReloadRemoteDeviceFirmwareHelper::ReloadRemoteDeviceFirmwareHelper(const HelperContext<DeviceServices>& context,
+                                                                   const RemoteDevice& device, QWidget* parent)
     : HelperWidget(parent)
-    , m_watcher(engine.nodeController())
+    , m_watcher(context.services().nodeController())
     , m_resource(firmwareResourceFor(device.typeCode()))
     , m_identified(device.hasValidSetting())
 {
     setObjectName(QStringLiteral("reloadRemoteDeviceFirmwareHelper"));
-    m_select = new SelectRemoteDevicePage(this, engine.deviceServices(),
+    m_select = new SelectRemoteDevicePage(this, context.services(),
                                           uint16_t(device.typeCode() | (uint16_t(device.number()) << 8)));
     m_select->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(SELECT_PAGE, m_select);
@@ -359,7 +358,7 @@ ReloadRemoteDeviceFirmwareHelper::ReloadRemoteDeviceFirmwareHelper(ZelvoAppEngin
     m_start->setNextAction([this] { showPage(RELOAD_PAGE); });
     addPage(START_PAGE, m_start);
 
-    m_reload = new ReloadFirmwarePage(this, *engine.nodeController(), m_resource);
+    m_reload = new ReloadFirmwarePage(this, *context.services().nodeController(), m_resource);
     m_reload->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(RELOAD_PAGE, m_reload);
 

@@ -16,7 +16,6 @@ class RemoteDevice;
 class SelectRemoteDevicePage;
 class UploadFinishedPage;
 class WaitForPredicatePage;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 
 // The firmware images that ship with the program, by the "firmware" search path: the
@@ -159,7 +158,10 @@ public:
         FINISH_PAGE = 3,
     };
 
-    ReloadRemoteDeviceFirmwareHelper(ZelvoAppEngine& engine, const RemoteDevice& device, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    ReloadRemoteDeviceFirmwareHelper(const HelperContext<DeviceServices>& context, const RemoteDevice& device,
+                                     QWidget* parent = nullptr);
     ~ReloadRemoteDeviceFirmwareHelper() override;
 
     bool initialise() override;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "archive/typed_access.h"
 #include "commands/fixture_library_commands.h"
 #include "helpers/fixture_library/fixture_model_helper_module.h"
@@ -32,12 +32,12 @@ const GuiFeatures& projectFeatures(Archive::ConstObjectPtr<GuiFeatures>& held)
 
 } // namespace fixture_model_helper_detail
 
-FixtureModelHelper::FixtureModelHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_engine(engine)
+FixtureModelHelper::FixtureModelHelper(const HelperContext<LibraryServices>& context, QWidget* parent)
+    : HelperWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("FixtureModelHelper"));
     Archive::ConstObjectPtr<GuiFeatures> features;
-    m_module = new FixtureModelHelperModule(this, engine.libraryServices(), 1,
+    m_module = new FixtureModelHelperModule(this, context.services(), 1,
                                             fixture_model_helper_detail::projectFeatures(features));
     m_module->model().loadFromProject();
     m_module->showPage(FixtureModelHelperModule::Select);
@@ -64,7 +64,7 @@ bool FixtureModelHelper::canAccept()
     const std::vector<FixtureModelKey> toRemove = libraryKeys(m_module->keysToRemove());
     if (toAdd.empty() && toRemove.empty())
         return true;
-    UndoManager* undo = m_engine.undoManager();
-    return undo && undo->push(new AddAndRemoveFixtureModelsCommand(toAdd, toRemove, m_engine.editingContext(),
-                                                                   m_engine.fixtureLibrary()));
+    UndoManager* undo = m_context.undoManager();
+    return undo && undo->push(new AddAndRemoveFixtureModelsCommand(toAdd, toRemove, m_context.editing(),
+                                                                   m_context.services().fixtureLibrary()));
 }

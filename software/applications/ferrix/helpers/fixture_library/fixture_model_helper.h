@@ -1,9 +1,10 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class FixtureModelHelperModule;
-class ZelvoAppEngine;
+class LibraryServices;
 
 // "Configure the fixture library": adds fixture types to the open project from the local
 // library, the generic types or a download, and removes types nothing uses. The pages are
@@ -13,7 +14,9 @@ class FixtureModelHelper : public HelperWidget
     Q_OBJECT
 
 public:
-    explicit FixtureModelHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = LibraryServices;
+
+    explicit FixtureModelHelper(const HelperContext<LibraryServices>& context, QWidget* parent = nullptr);
     ~FixtureModelHelper() override;
 
     FixtureModelHelperModule* module() const { return m_module; }
@@ -23,6 +26,6 @@ public:
     bool canAccept() override;
 
 private:
-    ZelvoAppEngine& m_engine;
+    HelperContext<LibraryServices> m_context;
     FixtureModelHelperModule* m_module;
 };

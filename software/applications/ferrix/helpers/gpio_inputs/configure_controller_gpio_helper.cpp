@@ -12,7 +12,6 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "commands/controller_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -172,8 +171,8 @@ void ConfigureGpioInputWidget::changeEvent(QEvent* event)
 
 // --- ConfigureGpioInputsPage ----------------------------------------------------------------
 
-ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(helper), m_engine(engine), m_title(new ZelvoTitleLabel(this))
+ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, const HelperContext<>& context)
+    : HelperPage(helper), m_editing(context.editing()), m_title(new ZelvoTitleLabel(this))
 {
     setObjectName(QStringLiteral("configureGpioInputsPage"));
     m_title->setTextFormat(Qt::PlainText);
@@ -183,7 +182,7 @@ ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, ZelvoAppE
     for (int index = 0; index < INPUT_COUNT; ++index) {
         if (index > 0)
             layout->addSpacing(16);
-        m_inputs[std::size_t(index)] = new ConfigureGpioInputWidget(index, engine.flavour(), this);
+        m_inputs[std::size_t(index)] = new ConfigureGpioInputWidget(index, context.flavour(), this);
         layout->addWidget(m_inputs[std::size_t(index)]);
         connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::valuesChanged, this,
                 &HelperPage::validityChanged);
@@ -239,8 +238,8 @@ bool ConfigureGpioInputsPage::pageLeft(HelperLeaveReason reason)
         return true;
     using configure_controller_gpio_detail::configAt;
     const QByteArray bytes = inputBytes();
-    return m_engine.undoManager()->push(
-        new ConfigureGpioInputPortsCommand(configAt(bytes, 0), configAt(bytes, 1), m_engine.editingContext()));
+    return m_editing.undoManager()->push(
+        new ConfigureGpioInputPortsCommand(configAt(bytes, 0), configAt(bytes, 1), m_editing));
 }
 
 void ConfigureGpioInputsPage::retranslateUi()
@@ -253,8 +252,8 @@ void ConfigureGpioInputsPage::retranslateUi()
 
 // --- ConfigureControllerGpioHelper ----------------------------------------------------------
 
-ConfigureControllerGpioHelper::ConfigureControllerGpioHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_page(new ConfigureGpioInputsPage(this, engine))
+ConfigureControllerGpioHelper::ConfigureControllerGpioHelper(const HelperContext<>& context, QWidget* parent)
+    : HelperWidget(parent), m_page(new ConfigureGpioInputsPage(this, context))
 {
     setObjectName(QStringLiteral("configureControllerGpioHelper"));
     m_page->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);

@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtWidgets/QWidget>
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -12,7 +13,6 @@ class FlavourDefinition;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class ZelvoAppEngine;
 class ZelvoTitleLabel;
 
 // One of the controller's two inputs: its kind and its two thresholds. The thresholds stay
@@ -73,7 +73,7 @@ class ConfigureGpioInputsPage : public HelperPage
 public:
     static constexpr int INPUT_COUNT = 2;
 
-    ConfigureGpioInputsPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ConfigureGpioInputsPage(HelperWidget* helper, const HelperContext<>& context);
 
     // Kind, low and high of input 0, then of input 1.
     QByteArray inputBytes() const;
@@ -89,7 +89,7 @@ public:
     void retranslateUi() override;
 
 private:
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     std::array<ConfigureGpioInputWidget*, INPUT_COUNT> m_inputs;
 };
@@ -101,7 +101,9 @@ class ConfigureControllerGpioHelper : public HelperWidget
     Q_OBJECT
 
 public:
-    ConfigureControllerGpioHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = void;
+
+    ConfigureControllerGpioHelper(const HelperContext<>& context, QWidget* parent = nullptr);
 
     ConfigureGpioInputsPage* page() const { return m_page; }
     bool initialise() override;

@@ -4,7 +4,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/typed_access.h"
 #include "commands/edit_gui_features_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -45,11 +45,12 @@ std::unique_ptr<AbstractGuiFeaturesWidgetBuilder> GuiFeaturesWidgetConfig::creat
 
 // --- GuiFeaturesHelperPage -----------------------------------------------------------------
 
-GuiFeaturesHelperPage::GuiFeaturesHelperPage(ZelvoAppEngine& engine, HelperWidget* helper)
-    : HelperPage(helper), m_engine(engine)
+GuiFeaturesHelperPage::GuiFeaturesHelperPage(const HelperContext<WorkspaceServices>& context, HelperWidget* helper)
+    : HelperPage(helper), m_editing(context.editing())
 {
     setObjectName(QStringLiteral("GuiFeaturesHelperPage"));
-    m_widget = new GuiFeaturesWidget(*engine.guiFeaturesManager(), std::make_unique<GuiFeaturesWidgetConfig>());
+    m_widget =
+        new GuiFeaturesWidget(*context.services().guiFeaturesManager(), std::make_unique<GuiFeaturesWidgetConfig>());
     m_widget->gridLayout()->setContentsMargins(0, 0, 0, 0);
     connect(m_widget, &GuiFeaturesWidget::featureStateChanged, this, &GuiFeaturesHelperPage::onFeatureStateChanged);
     m_widget->refreshFromProject();
@@ -69,14 +70,14 @@ GuiFeaturesHelperPage::~GuiFeaturesHelperPage() = default;
 void GuiFeaturesHelperPage::onFeatureStateChanged(GuiFeature feature, GuiFeatures::State state)
 {
     // The push prepares the command first: the state the feature has already is no edit.
-    if (UndoManager* undo = m_engine.undoManager())
+    if (UndoManager* undo = m_editing.undoManager())
         undo->push(new EditGuiFeaturesCommand(feature, state));
 }
 
 // --- GuiFeatureHelper ----------------------------------------------------------------------
 
-GuiFeatureHelper::GuiFeatureHelper(ZelvoAppEngine& engine, QWidget* parent)
-    : HelperWidget(parent), m_page(new GuiFeaturesHelperPage(engine, this))
+GuiFeatureHelper::GuiFeatureHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : HelperWidget(parent), m_page(new GuiFeaturesHelperPage(context, this))
 {
     setObjectName(QStringLiteral("GuiFeatureHelper"));
     addPage(PAGE_ID, m_page);

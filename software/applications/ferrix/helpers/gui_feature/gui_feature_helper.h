@@ -1,10 +1,12 @@
 #pragma once
 
+#include "appengine/services/editing_context.h"
+#include "appengine/services/helper_context.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // The project-features helper's layout: DALI under Protocols, Stations under Devices,
 // Tags under Tags, Scheduling and Interactions under Trigger, and the dynamic and
@@ -38,7 +40,7 @@ class GuiFeaturesHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    GuiFeaturesHelperPage(ZelvoAppEngine& engine, HelperWidget* helper);
+    GuiFeaturesHelperPage(const HelperContext<WorkspaceServices>& context, HelperWidget* helper);
     ~GuiFeaturesHelperPage() override;
 
     GuiFeaturesWidget* featuresWidget() const { return m_widget; }
@@ -46,7 +48,7 @@ public:
 private:
     void onFeatureStateChanged(GuiFeature feature, GuiFeatures::State state);
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
     GuiFeaturesWidget* m_widget = nullptr;
 };
 
@@ -57,9 +59,11 @@ class GuiFeatureHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = WorkspaceServices;
+
     static constexpr HelperPageId PAGE_ID = 0;
 
-    GuiFeatureHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    GuiFeatureHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~GuiFeatureHelper() override;
 
     GuiFeaturesHelperPage* featuresPage() const { return m_page; }

@@ -1,6 +1,6 @@
 #include "helpers/location/set_location_helper.h"
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/library_services.h"
 #include "archive/typed_access.h"
 #include "helpers/location/location_helper_pages.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -30,10 +30,10 @@ LocationData projectLocation()
 
 } // namespace set_location_helper_detail
 
-SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
+SetLocationHelper::SetLocationHelper(const HelperContext<LibraryServices>& context, QWidget* parent)
     : HelperWidget(parent),
-      m_engine(engine),
-      m_model(new LocationPropertyModel(engine ? engine->cityModel() : nullptr, this))
+      m_editing(context.editing()),
+      m_model(new LocationPropertyModel(context.services().cityModel(), this))
 {
     setObjectName(QStringLiteral("SetLocationHelper"));
     m_model->setLocation(set_location_helper_detail::projectLocation());
@@ -54,7 +54,7 @@ SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
         }
     });
 
-    auto* cities = new ChooseCityHelperPage(this, engine ? engine->cityModel() : nullptr);
+    auto* cities = new ChooseCityHelperPage(this, context.services().cityModel());
     addPage(CITY_PAGE_ID, cities);
     cities->setButtonMask(HelperNavigationMask(HelperNavigation::Back) | HelperNavigation::Next |
                           HelperNavigation::Cancel);
@@ -63,7 +63,7 @@ SetLocationHelper::SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent)
         showPage(PROPERTIES_PAGE_ID);
     });
 
-    auto* form = new LocationPropertiesHelperPage(this, engine ? engine->timeZoneModel() : nullptr, m_model);
+    auto* form = new LocationPropertiesHelperPage(this, context.services().timeZoneModel(), m_model);
     addPage(PROPERTIES_PAGE_ID, form);
     form->setButtonMask(HelperNavigationMask(HelperNavigation::Back) | HelperNavigation::Finish |
                         HelperNavigation::Cancel);
@@ -103,7 +103,7 @@ ArchiveCommand* SetLocationHelper::createSetLocationCommand(const LocationData& 
 
 bool SetLocationHelper::canAccept()
 {
-    if (UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr)
+    if (UndoManager* undo = m_editing.undoManager())
         undo->push(createSetLocationCommand(m_model->location()));
     return true;
 }

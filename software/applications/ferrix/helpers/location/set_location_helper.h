@@ -1,10 +1,11 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class ArchiveCommand;
+class LibraryServices;
 class LocationPropertyModel;
-class ZelvoAppEngine;
 struct LocationData;
 
 // "Set the location of the project": a city from the tables or a location typed by hand,
@@ -14,11 +15,13 @@ class SetLocationHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = LibraryServices;
+
     static constexpr HelperPageId MENU_PAGE_ID = 0;
     static constexpr HelperPageId CITY_PAGE_ID = 1;
     static constexpr HelperPageId PROPERTIES_PAGE_ID = 2;
 
-    explicit SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit SetLocationHelper(const HelperContext<LibraryServices>& context, QWidget* parent = nullptr);
     ~SetLocationHelper() override;
 
     LocationPropertyModel* model() const { return m_model; }
@@ -34,6 +37,6 @@ public:
     static ArchiveCommand* createSetLocationCommand(const LocationData& location);
 
 private:
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     LocationPropertyModel* m_model;
 };

@@ -2,12 +2,11 @@
 
 #include <QtWidgets/QSizePolicy>
 
-#include "appengine/zelvo_app_engine.h"
 #include "models/discovered_devices_model.h"
 #include "widgets/util/helper/card_widgets.h"
 
-NewProjectControllerPage::NewProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : DiscoveredControllerHelperPage(helper, engine.deviceServices())
+NewProjectControllerPage::NewProjectControllerPage(HelperWidget* helper, const DeviceServices& devices)
+    : DiscoveredControllerHelperPage(helper, devices)
 {
     setObjectName(QStringLiteral("newProjectControllerPage"));
     // The remote-site card takes the page's width, however long its text: the helper sits

@@ -2,6 +2,8 @@
 
 #include "helpers/commissioning/discovered_device_pages.h"
 
+class DeviceServices;
+
 // The new-project helper's "Device" page: the controllers found on the network (and, once
 // a remote-site connection is set, those of the remote site), one of which the new
 // project may be made for. Entering the page with nothing chosen and exactly one
@@ -12,7 +14,7 @@ class NewProjectControllerPage : public DiscoveredControllerHelperPage
     Q_OBJECT
 
 public:
-    NewProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    NewProjectControllerPage(HelperWidget* helper, const DeviceServices& devices);
     ~NewProjectControllerPage() override;
 
     void pageEntered() override;

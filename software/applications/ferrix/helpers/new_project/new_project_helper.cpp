@@ -6,7 +6,8 @@
 #include <QtWidgets/QAbstractSpinBox>
 
 #include "appengine/flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/library_services.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_project_initialiser.h"
 #include "cloud/cloud_connection.h"
@@ -67,12 +68,14 @@ const std::set<QString>& standardFunctionNames()
 
 using namespace new_project_helper_detail;
 
-NewProjectHelper::NewProjectHelper(ZelvoAppEngine& engine, QWidget* parent) : HelperWidget(parent), m_engine(engine)
+NewProjectHelper::NewProjectHelper(const HelperContext<LibraryServices>& context, const DeviceServices& devices,
+                                   ZelvoPreferences* preferences, QWidget* parent)
+    : HelperWidget(parent), m_context(context), m_devices(devices), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("newProjectHelper"));
     // Five checkpoints beside the page: the device cards and the canvas form need the room.
     setSizeFactor(0.7);
-    engine.flavour().initialiseGuiFeatures(m_features);
+    context.flavour().initialiseGuiFeatures(m_features);
     if (m_features.state(REMOTE_SITE_FEATURE) != GuiFeatures::Disabled)
         m_cloudConnection = shareCloudConnection(std::make_unique<CloudConnection>());
 
@@ -83,9 +86,9 @@ NewProjectHelper::NewProjectHelper(ZelvoAppEngine& engine, QWidget* parent) : He
 
     createFixtureModelModule();
     createCanvasPages();
-    createLocationPages(engine);
-    createControllerPages(engine);
-    createCloudConnectionModule(engine);
+    createLocationPages();
+    createControllerPages();
+    createCloudConnectionModule();
     initialiseCheckpoints();
     applyCanvasPreferences();
 
@@ -111,7 +114,7 @@ bool NewProjectHelper::hasScheduling() const
 
 void NewProjectHelper::createFixtureModelModule()
 {
-    m_fixtureModule = new FixtureModelHelperModule(this, m_engine.libraryServices(), 0, m_features);
+    m_fixtureModule = new FixtureModelHelperModule(this, m_context.services(), 0, m_features);
     m_fixtureModule->model().loadFromSettings(QLatin1String(FIXTURES_SETTINGS_GROUP));
     m_fixtureModule->setNextAction([this] { showPage(CanvasPage); });
 }
@@ -149,11 +152,11 @@ void NewProjectHelper::createCanvasPages()
     m_clipPage->flags |= HelperPage::DisableCheckpoints;
 }
 
-void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
+void NewProjectHelper::createLocationPages()
 {
     if (!hasScheduling())
         return;
-    m_locationModel = new LocationPropertyModel(engine.cityModel(), this);
+    m_locationModel = new LocationPropertyModel(m_context.services().cityModel(), this);
     m_locationModel->setLocation(LocationData());
 
     m_locationMenuPage = new SetLocationHelperMenuPage(this, m_locationModel);
@@ -168,7 +171,7 @@ void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
         }
     });
 
-    auto* cities = new ChooseCityHelperPage(this, engine.cityModel());
+    auto* cities = new ChooseCityHelperPage(this, m_context.services().cityModel());
     addPage(ChooseCityPage, cities);
     cities->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Finish, Nav::Cancel}));
     connect(cities, &ChooseCityHelperPage::citySelected, this, [this](const LocationData& location) {
@@ -176,14 +179,14 @@ void NewProjectHelper::createLocationPages(ZelvoAppEngine& engine)
         showPage(LocationPropertiesPage);
     });
 
-    auto* form = new LocationPropertiesHelperPage(this, engine.timeZoneModel(), m_locationModel);
+    auto* form = new LocationPropertiesHelperPage(this, m_context.services().timeZoneModel(), m_locationModel);
     addPage(LocationPropertiesPage, form);
     form->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Finish, Nav::Cancel}));
 }
 
-void NewProjectHelper::createControllerPages(ZelvoAppEngine& engine)
+void NewProjectHelper::createControllerPages()
 {
-    m_controllerPage = new NewProjectControllerPage(this, engine);
+    m_controllerPage = new NewProjectControllerPage(this, m_devices);
     addPage(ControllerPage, m_controllerPage);
     m_controllerPage->setButtonMask(buttons({Nav::Back, Nav::Finish, Nav::Cancel}));
     if (m_cloudConnection)
@@ -191,7 +194,7 @@ void NewProjectHelper::createControllerPages(ZelvoAppEngine& engine)
     connect(m_controllerPage, &DiscoveredDeviceHelperPage::deviceChanged, this, &NewProjectHelper::onControllerChanged);
     m_controllerPage->setNextAction([this] { m_prepareModule->showFirstPage(); });
 
-    m_prepareModule = std::make_unique<PrepareControllerHelperModule>(*this, *engine.nodeController());
+    m_prepareModule = std::make_unique<PrepareControllerHelperModule>(*this, *m_devices.nodeController());
     m_prepareModule->setChecklistButtonMask(buttons({Nav::Back, Nav::Finish, Nav::Cancel}));
     connect(m_prepareModule.get(), &PrepareControllerHelperModule::validityChanged, this, [this] {
         updateControllerButtons();
@@ -199,11 +202,11 @@ void NewProjectHelper::createControllerPages(ZelvoAppEngine& engine)
     });
 }
 
-void NewProjectHelper::createCloudConnectionModule(ZelvoAppEngine& engine)
+void NewProjectHelper::createCloudConnectionModule()
 {
     if (!m_cloudConnection)
         return;
-    m_cloudModule = new CloudConnectionHelperModule(this, engine.cloudProviderLibrary());
+    m_cloudModule = new CloudConnectionHelperModule(this, m_context.services().cloudProviderLibrary());
     connect(m_controllerPage, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_cloudConnection); });
     m_cloudModule->setAcceptAction([this] {
@@ -234,7 +237,7 @@ void NewProjectHelper::initialiseCheckpoints()
 
 void NewProjectHelper::applyCanvasPreferences()
 {
-    const ZelvoPreferences* preferences = m_engine.preferences();
+    const ZelvoPreferences* preferences = m_preferences;
     if (!preferences)
         return;
     m_canvasModel->setValue(CanvasPropertyModel::Units, preferences->value(ZelvoPreferences::NewProjectCanvasUnits));
@@ -256,7 +259,7 @@ void NewProjectHelper::onEditStarted()
 void NewProjectHelper::onControllerChanged(const NodeKey& key)
 {
     m_controllerKeyText = key.identifier();
-    const NodeInfo info = m_engine.nodeController()->nodeInfo(key);
+    const NodeInfo info = m_devices.nodeController()->nodeInfo(key);
     const bool known = !key.isNull() && (!info.senderAddress.ip().isNull() || !info.reportedAddress.ip().isNull() ||
                                          !info.addressText.isEmpty());
     m_controllerInterfaceType = known ? int(info.status.patchCapacity) : 0;
@@ -278,7 +281,7 @@ void NewProjectHelper::onCloudConnectionAccepted()
     m_cloudDiscovery.reset();
     m_cloudConnection = m_cloudModule->connection();
     if (m_cloudConnection && m_cloudConnection->isConnectedToSite())
-        m_cloudDiscovery = std::make_unique<CloudDeviceDiscovery>(m_cloudConnection.get(), m_engine.nodeController());
+        m_cloudDiscovery = std::make_unique<CloudDeviceDiscovery>(m_cloudConnection.get(), m_devices.nodeController());
     m_controllerPage->setCloudConnection(m_cloudConnection);
 }
 
@@ -345,8 +348,8 @@ int NewProjectHelper::exceededLimits(const std::vector<GlobalFixtureModelKey>& k
 
 bool NewProjectHelper::checkFixtureCapacity()
 {
-    const int exceeded =
-        exceededLimits(m_fixtureModule->model().keysWithFlags(FixtureModelHelperModel::Added), m_engine.fixtureLibrary());
+    const int exceeded = exceededLimits(m_fixtureModule->model().keysWithFlags(FixtureModelHelperModel::Added),
+                                        m_context.services().fixtureLibrary());
     if (exceeded == 0)
         return true;
     QString text;
@@ -396,7 +399,7 @@ bool NewProjectHelper::canAccept()
     // The table may have heard more of the controller since it was chosen.
     onControllerChanged(m_controllerPage->selectedDevice());
     m_fixtureModule->model().saveToSettings(QLatin1String(FIXTURES_SETTINGS_GROUP));
-    if (ZelvoPreferences* preferences = m_engine.preferences()) {
+    if (ZelvoPreferences* preferences = m_preferences) {
         preferences->setValue(ZelvoPreferences::NewProjectCanvasUnits, m_canvasModel->value(CanvasPropertyModel::Units));
         preferences->setValue(ZelvoPreferences::NewProjectCanvasGridVisible,
                               m_canvasModel->value(CanvasPropertyModel::ShowGrid));

@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include "appengine/services/helper_context.h"
 #include "fixture_library/fixture_library_types.h"
 #include "project/gui_features.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -13,9 +14,11 @@ class BackgroundElementPropertyModel;
 class CloudConnection;
 class CloudConnectionHelperModule;
 class CloudDeviceDiscovery;
+class DeviceServices;
 class EditBackgroundElementScene;
 class FixtureLibrary;
 class FixtureModelHelperModule;
+class LibraryServices;
 class LocationPropertyModel;
 class NewProjectBackgroundElementModel;
 class NewProjectCanvasPropertyModel;
@@ -26,7 +29,7 @@ class ProjectProfilePropertiesPage;
 class ProjectProfilePropertyModel;
 class SetImageClipRectHelperPage;
 class SetLocationHelperMenuPage;
-class ZelvoAppEngine;
+class ZelvoPreferences;
 class ZelvoProjectInitialiser;
 
 // "Create a new project": the profile, the fixture types, the canvas with its background
@@ -62,7 +65,12 @@ public:
     // Where the fixture-type selection is kept between new projects.
     static constexpr const char* FIXTURES_SETTINGS_GROUP = "NewProject/Fixtures/";
 
-    NewProjectHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    using Services = LibraryServices;
+
+    // The fixture types, cities and remote-site providers come from the libraries; the
+    // controllers from the devices; the canvas defaults from the preferences (may be null).
+    NewProjectHelper(const HelperContext<LibraryServices>& context, const DeviceServices& devices,
+                     ZelvoPreferences* preferences, QWidget* parent = nullptr);
     ~NewProjectHelper() override;
 
     // Once, after exec() accepted: the new project's choices; the caller owns it.
@@ -99,10 +107,10 @@ public:
 
 private:
     void createFixtureModelModule();
-    void createCloudConnectionModule(ZelvoAppEngine& engine);
+    void createCloudConnectionModule();
     void createCanvasPages();
-    void createLocationPages(ZelvoAppEngine& engine);
-    void createControllerPages(ZelvoAppEngine& engine);
+    void createLocationPages();
+    void createControllerPages();
     void initialiseCheckpoints();
     void applyCanvasPreferences();
     void onEditStarted();
@@ -113,7 +121,9 @@ private:
     bool checkFixtureCapacity();
     void finishTypedInput();
 
-    ZelvoAppEngine& m_engine;
+    HelperContext<LibraryServices> m_context;
+    const DeviceServices& m_devices;
+    ZelvoPreferences* m_preferences;
     ProjectProfilePropertiesPage* m_profilePage = nullptr;
     ProjectProfilePropertyModel* m_profileModel = nullptr;
     FixtureModelHelperModule* m_fixtureModule = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QtCore/QTimer>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/integration_services.h"
 #include "archive/typed_access.h"
 #include "commands/set_brevan_processor_pairing_command.h"
 #include "comms/node_controller.h"
@@ -59,8 +59,14 @@ QString configuredControllerSerial()
     return controller ? controller->indexedName(0) : QString();
 }
 
-BrevanProcessorIntegrationHelperModel::BrevanProcessorIntegrationHelperModel(ZelvoAppEngine& engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_controllerTimer(new QTimer(this))
+BrevanProcessorIntegrationHelperModel::BrevanProcessorIntegrationHelperModel(const EditingContext& editing,
+                                                                             const IntegrationServices& integrations,
+                                                                             NodeController& nodes, QObject* parent)
+    : QObject(parent)
+    , m_editing(editing)
+    , m_integrations(integrations)
+    , m_nodes(nodes)
+    , m_controllerTimer(new QTimer(this))
 {
     m_controllerTimer->setObjectName(QStringLiteral("controllerTimer"));
     m_controllerTimer->setSingleShot(true);
@@ -68,10 +74,9 @@ BrevanProcessorIntegrationHelperModel::BrevanProcessorIntegrationHelperModel(Zel
     connect(m_controllerTimer, &QTimer::timeout, this,
             [this] { emit importCompleted(NarvImportResult(tr("Timed out waiting for controller"))); });
 
-    NodeController* nodes = m_engine.nodeController();
-    connect(nodes, &NodeController::nodeFound, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
-    connect(nodes, &NodeController::nodeLost, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
-    connect(nodes, &NodeController::nodeConfigChanged, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
+    connect(&nodes, &NodeController::nodeFound, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
+    connect(&nodes, &NodeController::nodeLost, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
+    connect(&nodes, &NodeController::nodeConfigChanged, this, &BrevanProcessorIntegrationHelperModel::onNodeChanged);
     BrevanCommsManager* comms = &manager();
     connect(comms, &BrevanCommsManager::processorsChanged, this,
             &BrevanProcessorIntegrationHelperModel::onProcessorsChanged);
@@ -103,12 +108,12 @@ BrevanProcessorIntegrationHelperModel::~BrevanProcessorIntegrationHelperModel()
 
 BrevanCommsManager& BrevanProcessorIntegrationHelperModel::manager() const
 {
-    return *m_engine.brevanCommsManager();
+    return *m_integrations.brevanCommsManager();
 }
 
 BrevanProcessorIntegrationModel* BrevanProcessorIntegrationHelperModel::processorTableModel() const
 {
-    return m_engine.brevanProcessorIntegrationModel();
+    return m_integrations.brevanProcessorIntegrationModel();
 }
 
 NodeKey BrevanProcessorIntegrationHelperModel::controllerKey() const
@@ -142,7 +147,7 @@ void BrevanProcessorIntegrationHelperModel::connectToSelectedController()
 {
     if (m_controllerSerial.isNull())
         return;
-    const NodeInfo info = m_engine.nodeController()->nodeInfo(controllerKey());
+    const NodeInfo info = m_nodes.nodeInfo(controllerKey());
     manager().connectToController(info.senderAddress.ip());
 }
 
@@ -161,15 +166,14 @@ void BrevanProcessorIntegrationHelperModel::reloadProcessorSerial()
 
 bool BrevanProcessorIntegrationHelperModel::storePairing(const NarvPairingInfo& info)
 {
-    return m_engine.undoManager()->push(new SetBrevanProcessorPairingCommand(info, m_controllerSerial,
-                                                                             m_engine.editingContext()));
+    return m_editing.undoManager()->push(new SetBrevanProcessorPairingCommand(info, m_controllerSerial, m_editing));
 }
 
 bool BrevanProcessorIntegrationHelperModel::testControllerOnline() const
 {
     if (m_controllerSerial.isNull())
         return false;
-    const NodeInfo info = m_engine.nodeController()->nodeInfo(controllerKey());
+    const NodeInfo info = m_nodes.nodeInfo(controllerKey());
     return !info.senderAddress.ip().isNull() &&
            (info.flags & (NodeInfo::WrongNetwork | NodeInfo::FirmwareMismatch)) == 0;
 }

@@ -5,13 +5,15 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/editing_context.h"
 #include "processor/narv_objects.h"
 
 class BrevanCommsManager;
 class BrevanProcessorIntegrationModel;
+class IntegrationServices;
+class NodeController;
 class NodeKey;
 class QTimer;
-class ZelvoAppEngine;
 
 // The state of the processor integration wizard, shared by its pages: the controller whose
 // processor proxy is used, the processor the user chose, whether each of them is online,
@@ -47,7 +49,10 @@ public:
     static constexpr int PAIRING_TIMEOUT_MS = 240000;
     static constexpr int IMPORT_TIMEOUT_MS = 120000;
 
-    explicit BrevanProcessorIntegrationHelperModel(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    // The controller comes from the node table; the processors and the pairing from the
+    // integration services.
+    BrevanProcessorIntegrationHelperModel(const EditingContext& editing, const IntegrationServices& integrations,
+                                          NodeController& nodes, QObject* parent = nullptr);
     ~BrevanProcessorIntegrationHelperModel() override;
 
     int startPairing(bool apply, const QString& oneTimePassword);
@@ -84,7 +89,9 @@ private:
     void onPairingComplete(const NarvPairingResult& result);
     void onStateChanged(Narv::State state);
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
+    const IntegrationServices& m_integrations;
+    NodeController& m_nodes;
     QString m_controllerSerial;
     bool m_controllerOnline = false;
     QString m_processorSerial;

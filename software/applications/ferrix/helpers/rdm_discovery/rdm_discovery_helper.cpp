@@ -7,8 +7,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
+#include "appengine/services/device_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "commands/commit_discovered_fixtures_command.h"
 #include "commands/operations/fixture_patch_operations.h"
@@ -59,14 +59,16 @@ int32_t singlePatchGroupOf(const FixtureModel& type)
 
 // --- RdmDiscoveryHelperModel -----------------------------------------------------------------
 
-RdmDiscoveryHelperModel::RdmDiscoveryHelperModel(ZelvoAppEngine& engine, const UniverseAddress& address,
+RdmDiscoveryHelperModel::RdmDiscoveryHelperModel(const EditingContext& editing, FixtureLibrary* fixtureLibrary,
+                                                 const UniverseAddress& address,
                                                  AbstractRdmDiscoveryHelperInterface& interface, QObject* parent)
     : QObject(parent)
-    , m_engine(engine)
+    , m_editing(editing)
+    , m_fixtureLibrary(fixtureLibrary)
     , m_address(address)
     , m_interface(interface)
     , m_devices(new RdmDiscoveryDeviceModel(this))
-    , m_keys(new RdmKeyMappingModel(engine.fixtureLibrary(), this))
+    , m_keys(new RdmKeyMappingModel(fixtureLibrary, this))
     , m_discover(new QAction(this))
 {
     AbstractRdmDiscoveryDeviceInterface& devices = m_interface.deviceInterface();
@@ -308,9 +310,9 @@ bool RdmDiscoveryHelperModel::commit()
             return false;
         }
     }
-    auto* command = new CommitDiscoveredFixturesCommand(m_engine.editingContext(), m_engine.fixtureLibrary(), m_address,
+    auto* command = new CommitDiscoveredFixturesCommand(m_editing, m_fixtureLibrary, m_address,
                                                         discovered, m_patchToRemove);
-    if (!m_engine.undoManager()->push(command))
+    if (!m_editing.undoManager()->push(command))
         return false;
     for (const RdmKeyMappingModel::Entry& entry : m_keys->entries()) {
         if (entry.fixtureModelKey.isValid())
@@ -321,20 +323,22 @@ bool RdmDiscoveryHelperModel::commit()
 
 // --- RdmDiscoveryHelper ----------------------------------------------------------------------
 
-RdmDiscoveryHelper::RdmDiscoveryHelper(ZelvoAppEngine& engine, const UniverseAddress& address, QWidget* parent)
-    : RdmDiscoveryHelper(engine, address,
-                         std::make_unique<RdmDiscoveryHelperInterface>(engine.fixtureLibrary(), engine.nodeController(),
-                                                                       address),
+RdmDiscoveryHelper::RdmDiscoveryHelper(const HelperContext<DeviceServices>& context, FixtureLibrary* fixtureLibrary,
+                                       const UniverseAddress& address, QWidget* parent)
+    : RdmDiscoveryHelper(context, fixtureLibrary, address,
+                         std::make_unique<RdmDiscoveryHelperInterface>(fixtureLibrary,
+                                                                       context.services().nodeController(), address),
                          parent)
 {
 }
 
-RdmDiscoveryHelper::RdmDiscoveryHelper(ZelvoAppEngine& engine, const UniverseAddress& address,
+RdmDiscoveryHelper::RdmDiscoveryHelper(const HelperContext<DeviceServices>& context, FixtureLibrary* fixtureLibrary,
+                                       const UniverseAddress& address,
                                        std::unique_ptr<AbstractRdmDiscoveryHelperInterface> interface, QWidget* parent)
-    : HelperWidget(parent), m_interface(std::move(interface))
+    : HelperWidget(parent), m_nodes(context.services().nodeController()), m_interface(std::move(interface))
 {
     setObjectName(QStringLiteral("rdmDiscoveryHelper"));
-    m_model = std::make_unique<RdmDiscoveryHelperModel>(engine, address, *m_interface);
+    m_model = std::make_unique<RdmDiscoveryHelperModel>(context.editing(), fixtureLibrary, address, *m_interface);
     buildPages();
     connect(m_model->discoverAction(), &QAction::triggered, this, [this] { showPage(DiscoveringPage); });
     retranslateUi();
@@ -361,14 +365,14 @@ UniverseAddress RdmDiscoveryHelper::addressOfUniverse(int32_t universeId)
 void RdmDiscoveryHelper::buildPages()
 {
     using Nav = HelperNavigation;
-    ZelvoAppEngine& engine = m_model->engine();
+    FixtureLibrary* fixtureLibrary = m_model->fixtureLibrary();
     AbstractRdmDiscoveryDeviceInterface& devices = m_interface->deviceInterface();
 
     m_start = new RdmDiscoveryStartPage(this, devices.nodeWatcher());
     m_start->setButtonMask(Nav::Next | Nav::Cancel);
     addPage(StartPage, m_start);
 
-    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login = new NodeLoginPage(this, m_nodes);
     if (NodeWatcher* watcher = devices.nodeWatcher())
         m_login->watcher()->setNodeKey(watcher->nodeKey());
     m_login->setButtonMask(Nav::Back | Nav::Next | Nav::Cancel);
@@ -389,7 +393,7 @@ void RdmDiscoveryHelper::buildPages()
     const auto entry = std::make_shared<QPersistentModelIndex>();
     const auto features = Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID);
     auto* library = new ZelvoFixtureLibraryProxyModel(
-        engine.fixtureLibrary() ? dynamic_cast<FixtureLibraryTreeModel*>(engine.fixtureLibrary()->libraryModel()) : nullptr,
+        fixtureLibrary ? dynamic_cast<FixtureLibraryTreeModel*>(fixtureLibrary->libraryModel()) : nullptr,
         ZelvoFixtureLibraryProxyModel::defaultClasses(features ? *features : GuiFeatures()), this);
     m_types = new RdmFixtureTypesPage(this, *m_model, entry, library);
     m_types->setButtonMask(Nav::Back | Nav::Next | Nav::Cancel);

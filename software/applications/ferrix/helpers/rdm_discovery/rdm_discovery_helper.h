@@ -7,20 +7,23 @@
 
 #include <QtCore/QObject>
 
+#include "appengine/services/helper_context.h"
 #include "comms/rdm_types.h"
 #include "output/universe_address.h"
 #include "patch/patch_index.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class AbstractRdmDiscoveryHelperInterface;
+class DeviceServices;
+class FixtureLibrary;
 class HelperInfoPage;
 class HelperProgressPage;
+class NodeController;
 class NodeLoginPage;
 class ProgressHandler;
 class QAction;
 class RdmDiscoveryDeviceModel;
 class RdmKeyMappingModel;
-class ZelvoAppEngine;
 
 // What the RDM discovery helper decides and does, apart from its pages: the discovered
 // devices with their types and new addresses, the user's two choices, readdressing the
@@ -46,8 +49,9 @@ public:
     };
 
     // The helper interface stays the caller's and must outlive the model.
-    RdmDiscoveryHelperModel(ZelvoAppEngine& engine, const UniverseAddress& address,
-                            AbstractRdmDiscoveryHelperInterface& interface, QObject* parent = nullptr);
+    RdmDiscoveryHelperModel(const EditingContext& editing, FixtureLibrary* fixtureLibrary,
+                            const UniverseAddress& address, AbstractRdmDiscoveryHelperInterface& interface,
+                            QObject* parent = nullptr);
     ~RdmDiscoveryHelperModel() override;
 
     bool keepExisting = false;
@@ -80,7 +84,7 @@ public:
     // every device confirmed since the addresses were last worked out.
     bool addressesConfirmed() const;
 
-    ZelvoAppEngine& engine() const { return m_engine; }
+    FixtureLibrary* fixtureLibrary() const { return m_fixtureLibrary; }
     const UniverseAddress& universeAddress() const { return m_address; }
     AbstractRdmDiscoveryHelperInterface& interface() const { return m_interface; }
     RdmDiscoveryDeviceModel* deviceModel() const { return m_devices; }
@@ -95,7 +99,8 @@ signals:
 private:
     int64_t now() const;
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
+    FixtureLibrary* m_fixtureLibrary;
     UniverseAddress m_address;
     AbstractRdmDiscoveryHelperInterface& m_interface;
     RdmDiscoveryDeviceModel* m_devices;
@@ -142,10 +147,15 @@ public:
         ReaddressFailedPage,
     };
 
-    RdmDiscoveryHelper(ZelvoAppEngine& engine, const UniverseAddress& address, QWidget* parent = nullptr);
+    using Services = DeviceServices;
+
+    // The devices are found through the node table; their types come from the fixture library.
+    RdmDiscoveryHelper(const HelperContext<DeviceServices>& context, FixtureLibrary* fixtureLibrary,
+                       const UniverseAddress& address, QWidget* parent = nullptr);
     // With an interface made by the caller (tests), which the helper takes.
-    RdmDiscoveryHelper(ZelvoAppEngine& engine, const UniverseAddress& address,
-                       std::unique_ptr<AbstractRdmDiscoveryHelperInterface> interface, QWidget* parent = nullptr);
+    RdmDiscoveryHelper(const HelperContext<DeviceServices>& context, FixtureLibrary* fixtureLibrary,
+                       const UniverseAddress& address, std::unique_ptr<AbstractRdmDiscoveryHelperInterface> interface,
+                       QWidget* parent = nullptr);
     ~RdmDiscoveryHelper() override;
 
     RdmDiscoveryHelperModel& model() const { return *m_model; }
@@ -167,6 +177,7 @@ private:
     void continueWithCapacity();
     void afterReaddress();
 
+    NodeController* m_nodes;
     std::unique_ptr<AbstractRdmDiscoveryHelperInterface> m_interface;
     std::unique_ptr<RdmDiscoveryHelperModel> m_model;
     RdmDiscoveryStartPage* m_start = nullptr;

@@ -1,17 +1,19 @@
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_error_page.h"
 #include "helpers/scene_tagging/scene_tagging_page.h"
 
-SceneTaggingHelper::SceneTaggingHelper(Archive::ArrayId context, ZelvoAppEngine* appEngine, QWidget* parent)
-    : HelperWidget(parent), m_engine(context, *appEngine->applicationModels(), appEngine->selectionManager())
+SceneTaggingHelper::SceneTaggingHelper(Archive::ArrayId context, const HelperContext<WorkspaceServices>& helperContext,
+                                       QWidget* parent)
+    : HelperWidget(parent),
+      m_engine(context, *helperContext.services().applicationModels(), helperContext.selectionManager())
 {
     setObjectName(QStringLiteral("SceneTaggingHelper"));
     if (m_engine.isTaggingAvailable()) {
         setSizeFactor(0.75);
-        auto* page = new SceneTaggingPage(this, &m_engine, appEngine);
+        auto* page = new SceneTaggingPage(this, &m_engine, helperContext);
         addPage(TAGGING_PAGE_ID, page);
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         showPage(TAGGING_PAGE_ID);

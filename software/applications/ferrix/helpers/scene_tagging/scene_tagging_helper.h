@@ -1,10 +1,11 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "helpers/scene_tagging/scene_tagging_helper_engine.h"
 #include "widgets/util/helper/helper_widget.h"
 
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // "Tag Scenes": chooses, scene by scene and space by space, under which tags each scene
 // is active. Every press applies at once on the page's own undo scope; Commit leaves one
@@ -15,10 +16,13 @@ class SceneTaggingHelper : public HelperWidget
     Q_OBJECT
 
 public:
+    using Services = WorkspaceServices;
+
     static constexpr HelperPageId ERROR_PAGE_ID = 0;
     static constexpr HelperPageId TAGGING_PAGE_ID = 1;
 
-    SceneTaggingHelper(Archive::ArrayId context, ZelvoAppEngine* appEngine, QWidget* parent = nullptr);
+    SceneTaggingHelper(Archive::ArrayId context, const HelperContext<WorkspaceServices>& helperContext,
+                       QWidget* parent = nullptr);
     ~SceneTaggingHelper() override;
 
     const SceneTaggingHelperEngine& engine() const { return m_engine; }

@@ -3,13 +3,14 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "helpers/scene_tagging/scene_tagging_widget.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
-SceneTaggingPage::SceneTaggingPage(HelperWidget* helper, SceneTaggingHelperEngine* engine, ZelvoAppEngine* appEngine)
-    : HelperPage(std::make_unique<HelperUndoManager>(*appEngine->undoManager()), helper),
-      m_widget(new SceneTaggingWidget(appEngine, engine, this))
+SceneTaggingPage::SceneTaggingPage(HelperWidget* helper, SceneTaggingHelperEngine* engine,
+                                   const HelperContext<WorkspaceServices>& context)
+    : HelperPage(std::make_unique<HelperUndoManager>(*context.undoManager()), helper),
+      m_widget(new SceneTaggingWidget(*context.services().applicationModels(), *context.undoManager(), engine, this))
 {
     setObjectName(QStringLiteral("sceneTaggingPage"));
     // The one step that Commit leaves in the project's history.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "appengine/services/helper_context.h"
 #include "widgets/util/helper/helper_page.h"
 
 class SceneTaggingHelperEngine;
 class SceneTaggingWidget;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 // The scene tagging helper's working page. Its own undo scope collects every tag press of
 // the run: Commit folds them into one step of the project, Cancel takes them back.
@@ -13,7 +14,8 @@ class SceneTaggingPage : public HelperPage
     Q_OBJECT
 
 public:
-    SceneTaggingPage(HelperWidget* helper, SceneTaggingHelperEngine* engine, ZelvoAppEngine* appEngine);
+    SceneTaggingPage(HelperWidget* helper, SceneTaggingHelperEngine* engine,
+                     const HelperContext<WorkspaceServices>& context);
     ~SceneTaggingPage() override;
 
     SceneTaggingWidget* taggingWidget() const { return m_widget; }

@@ -8,7 +8,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_helper_engine.h"
 #include "helpers/scene_tagging/scene_tagging_model.h"
@@ -35,12 +34,13 @@ Archive::ObjectId idOf(const QModelIndex& index)
 
 } // namespace scene_tagging_widget_detail
 
-SceneTaggingWidget::SceneTaggingWidget(ZelvoAppEngine* appEngine, SceneTaggingHelperEngine* engine, QWidget* parent)
+SceneTaggingWidget::SceneTaggingWidget(ZelvoApplicationModels& models, UndoManager& undo,
+                                       SceneTaggingHelperEngine* engine, QWidget* parent)
     : TranslatableWidget(parent), m_engine(engine)
 {
     SceneTaggingModel* scenes = engine->sceneTaggingModel();
 
-    m_spaceModel = new SceneTaggingSpaceModel(appEngine->applicationModels()->spaces(), this);
+    m_spaceModel = new SceneTaggingSpaceModel(models.spaces(), this);
     m_spaceCombo = new QComboBox(this);
     m_spaceCombo->setObjectName(QStringLiteral("spaceCombo"));
     m_spaceCombo->setModel(m_spaceModel);
@@ -66,7 +66,7 @@ SceneTaggingWidget::SceneTaggingWidget(ZelvoAppEngine* appEngine, SceneTaggingHe
     m_instructionLabel = new QLabel(this);
     m_instructionLabel->setWordWrap(true);
 
-    m_tagView = new TaggingEditView(*appEngine->undoManager(), engine->tagSetModel()->model(),
+    m_tagView = new TaggingEditView(undo, engine->tagSetModel()->model(),
                                     engine->displayDataCache(), this);
 
     auto* left = new QVBoxLayout;

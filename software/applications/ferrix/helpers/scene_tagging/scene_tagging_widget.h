@@ -12,7 +12,8 @@ class QListView;
 class SceneTaggingHelperEngine;
 class SceneTaggingSpaceModel;
 class TaggingEditView;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoApplicationModels;
 
 // The scene tagging page's content: on the left a space chooser over the scene cards of
 // that space, on the right every enabled tag set with its tags. Selecting scenes shows
@@ -22,8 +23,9 @@ class SceneTaggingWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    // The engines outlive the widget.
-    SceneTaggingWidget(ZelvoAppEngine* appEngine, SceneTaggingHelperEngine* engine, QWidget* parent = nullptr);
+    // The models, the undo manager and the engine outlive the widget.
+    SceneTaggingWidget(ZelvoApplicationModels& models, UndoManager& undo, SceneTaggingHelperEngine* engine,
+                       QWidget* parent = nullptr);
     ~SceneTaggingWidget() override;
 
     void retranslateUi() override;

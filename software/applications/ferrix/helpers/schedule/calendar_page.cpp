@@ -15,7 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "helpers/schedule/date_move_actions.h"
@@ -74,17 +74,17 @@ bool isZoomOut(const QKeyEvent* key)
 
 using calendar_page_detail::viewState;
 
-CalendarPage::CalendarPage(HelperWidget* helper, ZelvoAppEngine& engine)
+CalendarPage::CalendarPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context)
     : HelperPage(helper),
       m_selection(calendar_page_detail::kEventCapacity),
-      m_colours(std::make_unique<ScheduleColours>(engine.spaceMetaData())),
+      m_colours(std::make_unique<ScheduleColours>(context.services().spaceMetaData())),
       m_deleteChoices(std::make_unique<DeleteEventWidget>()),
       m_editChoices(std::make_unique<EditEventWidget>()),
-      m_engine(engine)
+      m_context(context)
 {
     setObjectName(QStringLiteral("calendarPage"));
     buildActions();
-    m_modelViewHelper = std::make_unique<Scheduling::ModelViewHelper>(engine.scheduleTagSetModel());
+    m_modelViewHelper = std::make_unique<Scheduling::ModelViewHelper>(context.services().scheduleTagSetModel());
     m_zoom = std::make_unique<PlanTransformController>();
     m_zoom->setZoomStep(25);
     connect(m_zoom.get(), &PlanTransformController::zoomLevelChanged, this,
@@ -208,7 +208,7 @@ void CalendarPage::setUpColumnView(ZelvoScheduleColumnView* view)
     view->setRowHeight(2.0);
     view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
     view->setZoomController(m_zoom.get());
-    setUpView(view, std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager()));
+    setUpView(view, std::make_unique<ZelvoScheduleMouseHandling>(*m_context.undoManager()));
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CalendarPage::storeHorizontalScroll);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CalendarPage::storeVerticalScroll);
 }
@@ -227,7 +227,7 @@ void CalendarPage::buildViews()
     auto gridRenderer = std::make_unique<ZelvoScheduleRenderer>(*m_colours);
     gridRenderer->compact = true;
     m_monthGrid->setRenderer(std::move(gridRenderer));
-    auto gridMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager());
+    auto gridMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_context.undoManager());
     // No alignment to other items while dragging in the month.
     gridMouse->setSnapping(false);
     connect(gridMouse.get(), &ZelvoScheduleMouseHandling::dateSelected, this, [this](const QDate& date) {
@@ -240,7 +240,7 @@ void CalendarPage::buildViews()
 
     m_monthDayList = createDayListView().release();
     m_monthDayList->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
-    auto listMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_engine.undoManager());
+    auto listMouse = std::make_unique<ZelvoScheduleMouseHandling>(*m_context.undoManager());
     // The list only points at its events: nothing is dragged in it.
     listMouse->setEnabled(false);
     setUpView(m_monthDayList, std::move(listMouse));
@@ -269,8 +269,8 @@ void CalendarPage::buildViews()
         m_modelViewHelper->setCurrentDate(date);
     });
 
-    m_eventFilter = new EventFilterWidget(m_engine.applicationModels()->tags(), m_engine.applicationModels()->spaces(),
-                                          *m_colours);
+    m_eventFilter = new EventFilterWidget(m_context.services().applicationModels()->tags(),
+                                          m_context.services().applicationModels()->spaces(), *m_colours);
     connect(m_eventFilter, &EventFilterWidget::tagSetVisibilityChanged, this, &CalendarPage::setTagSetVisible);
     connect(m_eventFilter, &EventFilterWidget::spaceVisibilityChanged, this, &CalendarPage::setSpaceVisible);
 }
@@ -557,7 +557,7 @@ void CalendarPage::deleteSelectedEvent()
     if (const auto event = Archive::get<Zelvo::SchedulingEvent>(id); event && isGeneratedFromTagRules(*event)
                                                                       && isRepeating(id))
         return;
-    m_engine.undoManager()->push(new RemoveScheduledEventCommand(int32_t(id)));
+    m_context.undoManager()->push(new RemoveScheduledEventCommand(int32_t(id)));
 }
 
 void CalendarPage::deleteSelectedInstance()
@@ -567,7 +567,7 @@ void CalendarPage::deleteSelectedInstance()
     if (!firstSelectedInstance(id, date) || !Archive::get<Zelvo::SchedulingEvent>(id))
         return;
     if (auto command = createDeleteEventInstanceCommand(int32_t(id), date))
-        m_engine.undoManager()->push(command.release());
+        m_context.undoManager()->push(command.release());
 }
 
 void CalendarPage::deleteSelectedAndLaterInstances()
@@ -579,7 +579,7 @@ void CalendarPage::deleteSelectedAndLaterInstances()
     if (const auto event = Archive::get<Zelvo::SchedulingEvent>(id); !event || isGeneratedFromTagRules(*event))
         return;
     if (auto command = createRemoveScheduledEventCommand(int32_t(id), date))
-        m_engine.undoManager()->push(command.release());
+        m_context.undoManager()->push(command.release());
 }
 
 void CalendarPage::deleteKeyPressed()

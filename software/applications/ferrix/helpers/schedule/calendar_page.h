@@ -6,6 +6,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "model/event_summary_model.h"
 #include "stream/bitvector.h"
@@ -20,7 +21,7 @@ class PopoverWidgetAction;
 class QAction;
 class QStackedWidget;
 class ScheduleColours;
-class ZelvoAppEngine;
+class WorkspaceServices;
 class ZelvoScheduleColumnView;
 class ZelvoScheduleGridView;
 class ZelvoScheduleMouseHandling;
@@ -48,8 +49,8 @@ public:
         Month = 2,
     };
 
-    // The engine is not owned.
-    CalendarPage(HelperWidget* helper, ZelvoAppEngine& engine);
+    // What the context refers to is not owned.
+    CalendarPage(HelperWidget* helper, const HelperContext<WorkspaceServices>& context);
     ~CalendarPage() override;
 
     QDate currentDate() const;
@@ -148,5 +149,5 @@ private:
     EventFilterWidget* m_eventFilter = nullptr;
     ZelvoSegmentedControl* m_viewTypeControl = nullptr;
     QStackedWidget* m_viewStack = nullptr;
-    ZelvoAppEngine& m_engine;
+    HelperContext<WorkspaceServices> m_context;
 };

@@ -2,8 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "appengine/services/helper_context_from_engine.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/archive_access.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
@@ -39,14 +38,14 @@ constexpr int kCancel = 8;
 
 
 
-ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine)
+ScheduleHelper::ScheduleHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_context(context)
 {
     using namespace schedule_helper_detail;
     setObjectName(QStringLiteral("ScheduleHelper"));
     setSizeFactor(1);
 
-    m_calendarPage = new CalendarPage(this, *engine);
+    m_calendarPage = new CalendarPage(this, context);
     addPage(Calendar, m_calendarPage);
     m_calendarPage->setButtonMask(schedule_helper_detail::buttons(kFinishCancel));
     connect(m_calendarPage, &CalendarPage::addNewEvent, this, &ScheduleHelper::onAddNewEvent);
@@ -58,12 +57,12 @@ ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
     connect(m_calendarPage, &CalendarPage::deleteRecurringEventShortcutActivated, this,
             &ScheduleHelper::onDeleteRecurringEvent);
 
-    m_summaryPage = new EventSummaryPage(this, *engine->undoManager());
+    m_summaryPage = new EventSummaryPage(this, *context.undoManager());
     addPage(Summary, m_summaryPage);
     m_summaryPage->setButtonMask(schedule_helper_detail::buttons(kFinishCancel));
     connect(m_summaryPage, &HelperListPage::activated, this, &ScheduleHelper::onSummaryRowActivated);
 
-    m_objectPage = new SelectEventObjectPage(this, *engine->applicationModels());
+    m_objectPage = new SelectEventObjectPage(this, *context.services().applicationModels());
     addPage(SelectObject, m_objectPage);
 
     m_deletePage = new DeleteRecurringEventPage(this);
@@ -71,7 +70,7 @@ ScheduleHelper::ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent)
     m_deletePage->setButtonMask(schedule_helper_detail::buttons(kCancel));
     connect(m_deletePage, &HelperMenuPage::activated, this, &ScheduleHelper::onDeleteChoice);
 
-    m_timePage = new EditEventTimePage(this, helperContextOf<WorkspaceServices>(*engine));
+    m_timePage = new EditEventTimePage(this, context);
     addPage(EventTime, m_timePage);
     setEditMasks(false);
 
@@ -236,7 +235,7 @@ void ScheduleHelper::showProperty(Scheduling::EventSummaryProperty property)
 
 void ScheduleHelper::setEventObject(int32_t array, int32_t objectId)
 {
-    m_engine->undoManager()->push(new SetEventDataObjectCommand(int32_t(m_eventId), array, objectId));
+    m_context.undoManager()->push(new SetEventDataObjectCommand(int32_t(m_eventId), array, objectId));
     if (m_mode == Adding) {
         showPage(EventTime);
         m_timePage->focusSection(EditEventTimePage::StartSection);
@@ -339,7 +338,7 @@ void ScheduleHelper::onDeleteChoice(const QVariant& data)
             break;
         }
         if (command)
-            m_engine->undoManager()->push(command.release());
+            m_context.undoManager()->push(command.release());
     }
     returnToCalendar();
 }

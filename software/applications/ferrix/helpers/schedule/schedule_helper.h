@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include "appengine/services/helper_context.h"
 #include "archive/archive_ids.h"
 #include "model/event_summary_model.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -17,7 +18,7 @@ class DeleteRecurringEventPage;
 class EditEventTimePage;
 class EventSummaryPage;
 class SelectEventObjectPage;
-class ZelvoAppEngine;
+class WorkspaceServices;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -52,7 +53,9 @@ public:
     // The project's scheduled events number at most this many.
     static constexpr uint32_t EVENT_CAPACITY = 1000;
 
-    explicit ScheduleHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    using Services = WorkspaceServices;
+
+    explicit ScheduleHelper(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~ScheduleHelper() override;
 
     void retranslateUi() override;
@@ -91,7 +94,7 @@ private:
     bool isCurrent(PageId id) const;
     static bool isAtCapacity();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     Mode m_mode = Browsing;
     Archive::ObjectId m_eventId = Archive::INVALID_OBJECT;
     CalendarPage* m_calendarPage = nullptr;

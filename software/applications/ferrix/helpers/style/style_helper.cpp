@@ -227,7 +227,7 @@ bool StyleHelperPage::eventFilter(QObject* watched, QEvent* event)
 
 // --- StyleHelper --------------------------------------------------------------------------------
 
-StyleHelper::StyleHelper(ZelvoAppEngine*, QWidget* parent) : HelperWidget(parent)
+StyleHelper::StyleHelper(QWidget* parent) : HelperWidget(parent)
 {
     setObjectName(QStringLiteral("styleHelper"));
     auto* menu = new HelperMenuPage(this);

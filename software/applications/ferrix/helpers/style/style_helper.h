@@ -26,7 +26,6 @@ class QToolButton;
 class QVBoxLayout;
 class SemiScrollArea;
 class SwitchControl;
-class ZelvoAppEngine;
 class ZelvoSegmentedControl;
 class ZelvoTitleLabel;
 
@@ -118,7 +117,7 @@ public:
     static constexpr HelperPageId MENU_PAGE = 0;
     static const char* const COLOURS[10];
 
-    StyleHelper(ZelvoAppEngine* engine, QWidget* parent);
+    explicit StyleHelper(QWidget* parent);
     QSize preferredSize() const override { return QSize(400, 400); }
     QString finishButtonText() const override;
     void updateIcons() override;

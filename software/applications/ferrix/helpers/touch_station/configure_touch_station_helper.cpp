@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -55,29 +56,30 @@ namespace ctsh = configure_touch_station_helper_detail;
 
 // --- Construction -----------------------------------------------------------------------------
 
-std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forStations(const bitvector& stations,
-                                                                                      ZelvoAppEngine* engine,
-                                                                                      QWidget* parent)
+std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forStations(
+    const bitvector& stations, const HelperContext<LibraryServices>& context, const WorkspaceServices& workspace,
+    SpaceGroupCache* spaceGroups, QWidget* parent)
 {
-    return std::make_unique<ConfigureTouchStationHelper>(stations, engine, parent);
+    return std::make_unique<ConfigureTouchStationHelper>(stations, context, workspace, spaceGroups, parent);
 }
 
-std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forNewStation(const StationModel& model,
-                                                                                        const SpaceLocation& placement,
-                                                                                        ZelvoAppEngine* engine,
-                                                                                        QWidget* parent)
+std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forNewStation(
+    const StationModel& model, const SpaceLocation& placement, const HelperContext<LibraryServices>& context,
+    const WorkspaceServices& workspace, SpaceGroupCache* spaceGroups, QWidget* parent)
 {
-    auto helper = std::make_unique<ConfigureTouchStationHelper>(bitvector(), engine, parent);
+    auto helper = std::make_unique<ConfigureTouchStationHelper>(bitvector(), context, workspace, spaceGroups, parent);
     helper->m_placement = placement;
     helper->m_hasPlacement = true;
     helper->m_stationModel = model;
     return helper;
 }
 
-ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine,
-                                                         QWidget* parent)
-    : HelperWidget(std::make_unique<HelperUndoManager>(*engine->undoManager()), parent), m_engine(engine),
-                   m_stations(stations)
+ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& stations,
+                                                         const HelperContext<LibraryServices>& context,
+                                                         const WorkspaceServices& workspace,
+                                                         SpaceGroupCache* spaceGroups, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*context.undoManager()), parent), m_context(context),
+                   m_workspace(workspace), m_spaceGroups(spaceGroups), m_stations(stations)
 {
     Touch::registerPageTemplateModelTypes();
     setSizeFactor(0.6);
@@ -96,7 +98,7 @@ bool ConfigureTouchStationHelper::initialise()
         const int32_t stationId = createStation();
         if (stationId < 0)
             return false;
-        ZelvoSelectionManager* selection = m_engine->selectionManager();
+        ZelvoSelectionManager* selection = m_context.selectionManager();
         if (selection)
             selection->selectStation(Archive::ObjectId(stationId), SelectionManager::SelectExclusive);
         // Undoing or redoing the whole walk later adds or removes the station: it must not
@@ -108,11 +110,10 @@ bool ConfigureTouchStationHelper::initialise()
         m_stations.resize(STATION_BITS);
         m_stations.set(size_t(stationId));
     }
-    m_propertyModel = new TouchStationPropertyModel(m_stations, *m_engine->undoManager(), this);
-    m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, *m_engine->undoManager(),
-                                                   m_engine->libraryServices(), m_engine->applicationModels(), this);
-    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine->applicationModels(),
-                                                 m_engine->spaceGroupCache(), this);
+    m_propertyModel = new TouchStationPropertyModel(m_stations, *m_context.undoManager(), this);
+    m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, *m_context.undoManager(),
+                                                   m_context.services(), m_workspace.applicationModels(), this);
+    m_pageCoordinator = new PageModelCoordinator(m_stations, m_workspace.applicationModels(), m_spaceGroups, this);
     createPages();
     initialiseCheckpoints();
     if (!isCreating())
@@ -131,7 +132,7 @@ int32_t ConfigureTouchStationHelper::createStation()
         description.location = m_placement;
         description.pageSets = {PageSet()};
         const uint32_t stationId = PellixOperations::createStation(description);
-        if (const ThemeLibrary* themes = m_engine->touchThemeLibrary())
+        if (const ThemeLibrary* themes = m_context.services().touchThemeLibrary())
             PellixOperations::applyDefaultTheme(stationId, *themes);
         const int32_t deviceId = PellixOperations::createStationRemoteDevice(description, stationId);
         UsageTracker::commitWithUsage(context);
@@ -190,16 +191,16 @@ void ConfigureTouchStationHelper::createPages()
             page->flags |= HelperPage::DisableCheckpoints;
         addPage(id, page);
     };
-    SpaceGroupCache* groups = m_engine->spaceGroupCache();
+    SpaceGroupCache* groups = m_spaceGroups;
 
     m_themePage = new SelectThemePage(this, m_themeCoordinator);
     m_themePage->setStationPreview(new StationThemePreviewModel(
-        m_engine->touchThemeLibrary(), [this] { return previewData(); }, previewScreen(), m_themePage));
+        m_context.services().touchThemeLibrary(), [this] { return previewData(); }, previewScreen(), m_themePage));
     add(ThemePage, m_themePage, ctsh::mask({Nav::Next, Nav::Cancel}), false);
     m_skinPage = new SetSkinMainPage(this, m_themeCoordinator);
     add(SkinPage, m_skinPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
-    m_fixturePagesPage = new ConfigureFixturePagesPage(this, m_pageCoordinator, m_engine->spaceMetaData(), groups,
-                                                       m_engine->undoManager());
+    m_fixturePagesPage = new ConfigureFixturePagesPage(this, m_pageCoordinator, m_workspace.spaceMetaData(), groups,
+                                                       m_context.undoManager());
     add(FixturePagesPage, m_fixturePagesPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
     m_projectPagesPage = new SelectProjectPagesPage(this, m_pageCoordinator);
     add(ProjectPagesPage, m_projectPagesPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
@@ -312,7 +313,7 @@ bool ConfigureTouchStationHelper::canAccept()
 bool ConfigureTouchStationHelper::canReject()
 {
     if (isCreating() && m_stations.find_first() != bitvector::npos) {
-        if (ZelvoSelectionManager* selection = m_engine->selectionManager())
+        if (ZelvoSelectionManager* selection = m_context.selectionManager())
             selection->selectStation(Archive::ObjectId(m_stations.find_first()), SelectionManager::Deselect);
     }
     return true;
@@ -366,14 +367,19 @@ void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
     QPointer<QWidget> host(parent);
     if (StationPainter* painter = engine->stationPainter()) {
         painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
-            auto helper = ConfigureTouchStationHelper::forNewStation(model, location, engine, host.data());
+            auto helper = ConfigureTouchStationHelper::forNewStation(model, location,
+                                                                     helperContextOf<LibraryServices>(*engine),
+                                                                     engine->workspaceServices(),
+                                                                     engine->spaceGroupCache(), host.data());
             helper->exec();
         });
     }
     if (EnginePropertyModels* models = engine->propertyModels()) {
         if (StationPropertyModel* stations = models->stationPropertyModel()) {
             stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
-                auto helper = ConfigureTouchStationHelper::forStations(selected, &owner, host.data());
+                auto helper = ConfigureTouchStationHelper::forStations(
+                    selected, helperContextOf<LibraryServices>(owner), owner.workspaceServices(),
+                    owner.spaceGroupCache(), host.data());
                 helper->exec();
             });
         }

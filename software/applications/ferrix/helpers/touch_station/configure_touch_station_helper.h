@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "appengine/services/helper_context.h"
 #include "output/space_location.h"
 #include "simulation/touch_project_data.h"
 #include "stations/station.h"
@@ -11,6 +12,7 @@
 #include "widgets/util/helper/helper_widget.h"
 
 class ConfigureFixturePagesPage;
+class LibraryServices;
 class PageModelCoordinator;
 class RenameProjectPagesPage;
 class SelectProjectPagesPage;
@@ -19,11 +21,13 @@ class SelectTagsetPage;
 class SelectThemePage;
 class SetDefaultSkinPage;
 class SetSkinMainPage;
+class SpaceGroupCache;
 class StationSettingsPage;
 class TagSettingsPage;
 class ThemeModelCoordinator;
 class TouchStationPropertyModel;
 class WelcomeOptionsPage;
+class WorkspaceServices;
 class ZelvoAppEngine;
 
 // "Configure Device Interface": sets up the theme, skins, fixture pages, project pages and
@@ -54,13 +58,23 @@ public:
     // The station object ids lie below this.
     static constexpr size_t STATION_BITS = 100;
 
-    static std::unique_ptr<ConfigureTouchStationHelper> forStations(const bitvector& stations, ZelvoAppEngine* engine,
+    // The themes come from the libraries; the station's pages from the workspace's models,
+    // spaces and the space groups.
+    static std::unique_ptr<ConfigureTouchStationHelper> forStations(const bitvector& stations,
+                                                                    const HelperContext<LibraryServices>& context,
+                                                                    const WorkspaceServices& workspace,
+                                                                    SpaceGroupCache* spaceGroups,
                                                                     QWidget* parent = nullptr);
     static std::unique_ptr<ConfigureTouchStationHelper> forNewStation(const StationModel& model,
                                                                       const SpaceLocation& placement,
-                                                                      ZelvoAppEngine* engine, QWidget* parent = nullptr);
+                                                                      const HelperContext<LibraryServices>& context,
+                                                                      const WorkspaceServices& workspace,
+                                                                      SpaceGroupCache* spaceGroups,
+                                                                      QWidget* parent = nullptr);
 
-    ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ConfigureTouchStationHelper(const bitvector& stations, const HelperContext<LibraryServices>& context,
+                                const WorkspaceServices& workspace, SpaceGroupCache* spaceGroups,
+                                QWidget* parent = nullptr);
     ~ConfigureTouchStationHelper() override;
 
     bool initialise() override;
@@ -102,7 +116,9 @@ private:
     void createPages();
     void initialiseCheckpoints();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<LibraryServices> m_context;
+    const WorkspaceServices& m_workspace;
+    SpaceGroupCache* m_spaceGroups;
     SpaceLocation m_placement;
     bool m_hasPlacement = false;
     std::optional<StationModel> m_stationModel;

@@ -20,6 +20,7 @@
 
 #include "../controller_helper_test_support.h"
 #include "controller_page_test_support.h"
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -410,7 +411,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
 // check on it changes nothing.
 TEST_F(AssignControllerGuiTest, TheUnpatchSetIsWrittenOnlyWithinItsEightyBits)
 {
-    AssignControllerHelperModel model(engine());
+    AssignControllerHelperModel model(helperContextOf<DeviceServices>(engine()));
     EXPECT_TRUE(model.setUnpatchUniverse(79, true));
     EXPECT_FALSE(model.setUnpatchUniverse(80, true));
     EXPECT_FALSE(model.setUnpatchUniverse(4000000000u, true));

@@ -99,9 +99,11 @@ PatchView::PatchView(ZelvoAppEngine* engine, QWidget* parent)
     , m_viewContext{this, &m_layout, new AutoScrollController(this, this), QPoint()}
     , m_liveOutput(engine->liveOutputManager())
     , m_selectionHandler(engine, m_selectAllAction, m_unpatchAction, &m_viewContext, m_liveOutput, this)
-    , m_newFixturePainter(engine, &m_layout, &m_viewContext, &m_selectionHandler)
-    , m_existingFixturePainter(engine, &m_layout, &m_viewContext, &m_selectionHandler)
-    , m_dragHandler(engine, &m_layout, &m_viewContext, &m_selectionHandler)
+    , m_newFixturePainter(engine->editingContext(), *engine->patchModel(), engine->fixturePainter(),
+                          engine->fixtureLibrary(), &m_layout, &m_viewContext, &m_selectionHandler)
+    , m_existingFixturePainter(engine->editingContext(), *engine->patchModel(), engine->fixturePainter(), &m_layout,
+                               &m_viewContext, &m_selectionHandler)
+    , m_dragHandler(engine->editingContext(), *engine->patchModel(), &m_layout, &m_viewContext, &m_selectionHandler)
     , m_renderer(*engine->patchModel(), *engine->itemUnderMouse(), &m_selectionHandler, &m_layout, &m_viewContext)
     , m_activeHandler(&m_selectionHandler)
 {

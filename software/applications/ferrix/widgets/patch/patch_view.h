@@ -16,12 +16,15 @@
 #include <QtGui/QStaticText>
 #include <QtWidgets/QAbstractScrollArea>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "models/patch_model.h"
 #include "output/fixture_model_key.h"
 #include "stream/bitvector.h"
 
 class AutoScrollController;
+class FixtureLibrary;
+class FixturePainter;
 class IdChangeSet;
 class ItemUnderMouse;
 class LiveOutputManager;
@@ -180,7 +183,8 @@ public:
     class AbstractPainter : public AbstractMouseHandler
     {
     public:
-        AbstractPainter(ZelvoAppEngine* engine, PatchLayout* layout);
+        AbstractPainter(const EditingContext& editing, PatchModel& patch, FixturePainter* fixturePainter,
+                        PatchLayout* layout);
 
         void mouseMove(const QPoint& point, Qt::MouseButtons buttons) override;
         virtual PatchModel::Records previewRecords() const = 0;
@@ -199,7 +203,9 @@ public:
         void showHighlight(int start, int end);
         const PatchModel& model() const;
 
-        ZelvoAppEngine* m_engine;
+        EditingContext m_editing;
+        PatchModel& m_patch;
+        FixturePainter* m_fixturePainter;
         PatchLayout* m_layout;
         bool m_highlightShown = false;
         bitvector m_highlight;
@@ -217,7 +223,8 @@ public:
             Cancelled = 3,
         };
 
-        NewFixturePainter(ZelvoAppEngine* engine, PatchLayout* layout, ViewContext* context,
+        NewFixturePainter(const EditingContext& editing, PatchModel& patch, FixturePainter* fixturePainter,
+                          FixtureLibrary* fixtureLibrary, PatchLayout* layout, ViewContext* context,
                           SelectionHandler* selection);
 
         void mousePress(QMouseEvent* event) override;
@@ -240,6 +247,7 @@ public:
         int end() const { return m_end; }
 
     private:
+        FixtureLibrary* m_fixtureLibrary;
         ViewContext* m_context;
         SelectionHandler* m_selection;
         FixtureModelKey m_key;
@@ -254,8 +262,8 @@ public:
     class ExistingFixturePainter : public AbstractPainter
     {
     public:
-        ExistingFixturePainter(ZelvoAppEngine* engine, PatchLayout* layout, ViewContext* context,
-                               SelectionHandler* selection);
+        ExistingFixturePainter(const EditingContext& editing, PatchModel& patch, FixturePainter* fixturePainter,
+                               PatchLayout* layout, ViewContext* context, SelectionHandler* selection);
 
         void mousePress(QMouseEvent* event) override;
         void mouseRelease(QMouseEvent* event) override;
@@ -288,8 +296,8 @@ public:
     class PatchRecordDragHandler : public AbstractMouseHandler
     {
     public:
-        PatchRecordDragHandler(ZelvoAppEngine* engine, PatchLayout* layout, ViewContext* context,
-                               SelectionHandler* selection);
+        PatchRecordDragHandler(const EditingContext& editing, PatchModel& patch, PatchLayout* layout,
+                               ViewContext* context, SelectionHandler* selection);
 
         void mousePress(QMouseEvent* event) override;
         void mouseMove(const QPoint& point, Qt::MouseButtons buttons) override;
@@ -318,7 +326,8 @@ public:
         PatchIndex newEntries() const;
         const PatchModel& model() const;
 
-        ZelvoAppEngine* m_engine;
+        EditingContext m_editing;
+        PatchModel& m_patch;
         PatchLayout* m_layout;
         ViewContext* m_context;
         SelectionHandler* m_selection;

@@ -367,15 +367,18 @@ void PatchView::SelectionHandler::releasePendingClick()
 
 // --- Painters -------------------------------------------------------------------------------
 
-PatchView::AbstractPainter::AbstractPainter(ZelvoAppEngine* engine, PatchLayout* layout)
-    : m_engine(engine)
+PatchView::AbstractPainter::AbstractPainter(const EditingContext& editing, PatchModel& patch,
+                                            FixturePainter* fixturePainter, PatchLayout* layout)
+    : m_editing(editing)
+    , m_patch(patch)
+    , m_fixturePainter(fixturePainter)
     , m_layout(layout)
 {
 }
 
 const PatchModel& PatchView::AbstractPainter::model() const
 {
-    return *m_engine->patchModel();
+    return m_patch;
 }
 
 void PatchView::AbstractPainter::mouseMove(const QPoint& point, Qt::MouseButtons)
@@ -402,9 +405,11 @@ void PatchView::AbstractPainter::showHighlight(int start, int end)
     m_highlightShown = true;
 }
 
-PatchView::NewFixturePainter::NewFixturePainter(ZelvoAppEngine* engine, PatchLayout* layout, ViewContext* context,
-                                                SelectionHandler* selection)
-    : AbstractPainter(engine, layout)
+PatchView::NewFixturePainter::NewFixturePainter(const EditingContext& editing, PatchModel& patch,
+                                                FixturePainter* fixturePainter, FixtureLibrary* fixtureLibrary,
+                                                PatchLayout* layout, ViewContext* context, SelectionHandler* selection)
+    : AbstractPainter(editing, patch, fixturePainter, layout)
+    , m_fixtureLibrary(fixtureLibrary)
     , m_context(context)
     , m_selection(selection)
 {
@@ -414,8 +419,7 @@ void PatchView::NewFixturePainter::setFixtureType(FixtureModelKey key)
 {
     m_key = key;
     if (key.isValid()) {
-        const FixtureModel* type = m_engine->fixtureLibrary() ? m_engine->fixtureLibrary()->findFixtureModel(key)
-                                                              : nullptr;
+        const FixtureModel* type = m_fixtureLibrary ? m_fixtureLibrary->findFixtureModel(key) : nullptr;
         m_footprint = type ? uint32_t(std::max(0, type->channelCount(-1, true))) : 0;
         refreshReadiness();
     } else {
@@ -427,7 +431,7 @@ void PatchView::NewFixturePainter::setFixtureType(FixtureModelKey key)
 
 void PatchView::NewFixturePainter::refreshReadiness()
 {
-    m_supported = m_engine->fixturePainter()->canPatchTo(model().universeKind());
+    m_supported = m_fixturePainter->canPatchTo(model().universeKind());
     m_state = m_key.isValid() && m_supported && fits() ? Ready : Off;
     if (m_state == Off)
         dropHighlight();
@@ -444,7 +448,7 @@ void PatchView::NewFixturePainter::mousePress(QMouseEvent* event)
         if (m_highlightShown && m_state == Ready)
             m_state = Dragging;
     } else if (event->button() == Qt::RightButton) {
-        m_engine->stateMachine()->postEvent(new DeactivateFixturePainterEvent());
+        m_editing.stateMachine()->postEvent(new DeactivateFixturePainterEvent());
     }
 }
 
@@ -502,8 +506,8 @@ void PatchView::NewFixturePainter::createFixtures()
     if (m_highlightShown && (m_state == Ready || m_state == Dragging) && m_footprint != 0) {
         const uint64_t count = uint64_t(m_end - m_start) / m_footprint;
         const PatchIndex overlapped = model().recordsInChannels(m_highlight);
-        m_engine->undoManager()->push(new CreateAndPatchFixturesCommand(
-            m_key, count, int32_t(model().universeId()), m_start, overlapped, m_engine->editingContext(),
+        m_editing.undoManager()->push(new CreateAndPatchFixturesCommand(
+            m_key, count, int32_t(model().universeId()), m_start, overlapped, m_editing,
             completionOf(m_selection, m_context->view)));
     }
     if (m_highlightShown)
@@ -524,9 +528,10 @@ PatchModel::Records PatchView::NewFixturePainter::previewRecords() const
     return records;
 }
 
-PatchView::ExistingFixturePainter::ExistingFixturePainter(ZelvoAppEngine* engine, PatchLayout* layout,
+PatchView::ExistingFixturePainter::ExistingFixturePainter(const EditingContext& editing, PatchModel& patch,
+                                                          FixturePainter* fixturePainter, PatchLayout* layout,
                                                           ViewContext* context, SelectionHandler* selection)
-    : AbstractPainter(engine, layout)
+    : AbstractPainter(editing, patch, fixturePainter, layout)
     , m_context(context)
     , m_selection(selection)
 {
@@ -547,7 +552,7 @@ void PatchView::ExistingFixturePainter::setFixtures(const std::vector<int32_t>& 
 
 void PatchView::ExistingFixturePainter::refreshReadiness()
 {
-    m_supported = m_engine->fixturePainter()->canPatchTo(model().universeKind());
+    m_supported = m_fixturePainter->canPatchTo(model().universeKind());
     m_ready = m_supported && fits();
     if (!m_ready)
         dropHighlight();
@@ -609,16 +614,17 @@ void PatchView::ExistingFixturePainter::patchFixtures(const std::vector<int32_t>
             channel += count;
         }
     }
-    m_engine->undoManager()->push(
-        new PatchFixturesCommand(added, replaced, m_engine->editingContext(), completionOf(m_selection,
-                                                                                           m_context->view)));
+    m_editing.undoManager()->push(
+        new PatchFixturesCommand(added, replaced, m_editing, completionOf(m_selection, m_context->view)));
 }
 
 // --- Record drags ---------------------------------------------------------------------------
 
-PatchView::PatchRecordDragHandler::PatchRecordDragHandler(ZelvoAppEngine* engine, PatchLayout* layout,
-                                                          ViewContext* context, SelectionHandler* selection)
-    : m_engine(engine)
+PatchView::PatchRecordDragHandler::PatchRecordDragHandler(const EditingContext& editing, PatchModel& patch,
+                                                          PatchLayout* layout, ViewContext* context,
+                                                          SelectionHandler* selection)
+    : m_editing(editing)
+    , m_patch(patch)
     , m_layout(layout)
     , m_context(context)
     , m_selection(selection)
@@ -627,7 +633,7 @@ PatchView::PatchRecordDragHandler::PatchRecordDragHandler(ZelvoAppEngine* engine
 
 const PatchModel& PatchView::PatchRecordDragHandler::model() const
 {
-    return *m_engine->patchModel();
+    return m_patch;
 }
 
 void PatchView::PatchRecordDragHandler::mousePress(QMouseEvent*) {}
@@ -711,9 +717,8 @@ PatchIndex PatchView::PatchRecordDragHandler::newEntries() const
 void PatchView::PatchRecordDragHandler::copyPatch()
 {
     const PatchIndex replaced = model().recordsInChannels(m_dropSet);
-    m_engine->undoManager()->push(
-        new PatchFixturesCommand(newEntries(), replaced, m_engine->editingContext(), completionOf(m_selection,
-                                                                                                  m_context->view)));
+    m_editing.undoManager()->push(
+        new PatchFixturesCommand(newEntries(), replaced, m_editing, completionOf(m_selection, m_context->view)));
 }
 
 void PatchView::PatchRecordDragHandler::movePatch()
@@ -724,9 +729,8 @@ void PatchView::PatchRecordDragHandler::movePatch()
         if (isDragged(record) && record.fixture >= 0)
             replaced.addPatch(record.fixture, record.patchPoint, universe, uint16_t(record.start));
     }
-    m_engine->undoManager()->push(
-        new PatchFixturesCommand(newEntries(), replaced, m_engine->editingContext(), completionOf(m_selection,
-                                                                                                  m_context->view)));
+    m_editing.undoManager()->push(
+        new PatchFixturesCommand(newEntries(), replaced, m_editing, completionOf(m_selection, m_context->view)));
 }
 
 PatchModel::Records PatchView::PatchRecordDragHandler::previewRecords() const

@@ -2,7 +2,6 @@
 
 #include <QtGui/QStandardItemModel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "canvas/station_painter.h"
 #include "commands/remote_device_commands.h"
 #include "device_types/device_model.h"
@@ -10,9 +9,11 @@
 #include "widgets/style/card_style.h"
 #include "widgets/style/zelvo_item_delegate.h"
 
-RemoteDeviceLibraryWidget::RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWidget* parent)
+RemoteDeviceLibraryWidget::RemoteDeviceLibraryWidget(const EditingContext& editing, StationPainter* stationPainter,
+                                                     QWidget* parent)
     : ProxyWidget<ShrinkWrappedListView>(parent)
-    , m_engine(engine)
+    , m_editing(editing)
+    , m_stationPainter(stationPainter)
     , m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("remoteDeviceLibraryWidget"));
@@ -52,10 +53,10 @@ QString RemoteDeviceLibraryWidget::toolTip(uint8_t type)
 void RemoteDeviceLibraryWidget::activate(const QModelIndex& index)
 {
     // A station armed for placing would otherwise still be placed at the next click.
-    if (StationPainter* painter = m_engine->stationPainter())
-        painter->deactivate();
+    if (m_stationPainter)
+        m_stationPainter->deactivate();
     bool ok = false;
     const uint value = index.data(Qt::UserRole).toUInt(&ok);
     const uint8_t type = ok ? uint8_t(value) : 0;
-    m_engine->undoManager()->push(new CreateRemoteDeviceCommand(type, m_engine->editingContext()));
+    m_editing.undoManager()->push(new CreateRemoteDeviceCommand(type, m_editing));
 }

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/proxy_widget.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 
 class QModelIndex;
 class QStandardItemModel;
-class ZelvoAppEngine;
+class StationPainter;
 
 // The painter pane's list of the remote-device types a project can add by hand: the DALI
 // gateway and the DMX node. A click on a row adds one device of that type as one undoable
@@ -17,7 +18,8 @@ class RemoteDeviceLibraryWidget : public ProxyWidget<ShrinkWrappedListView>
     Q_OBJECT
 
 public:
-    explicit RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The station painter, when there is one, is disarmed before a device is added.
+    RemoteDeviceLibraryWidget(const EditingContext& editing, StationPainter* stationPainter, QWidget* parent = nullptr);
 
     ShrinkWrappedListView* view() const { return widget(); }
     QStandardItemModel* model() const { return m_model; }
@@ -29,6 +31,7 @@ public:
     static QString toolTip(uint8_t type);
 
 private:
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    StationPainter* m_stationPainter;
     QStandardItemModel* m_model;
 };

@@ -10,7 +10,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/translated_text.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -91,8 +91,9 @@ std::optional<int> DateAgnosticWeekDateMapper::columnOf(const QDate& date) const
 
 // --- OpeningTimesMouseHandler ------------------------------------------------------------------
 
-OpeningTimesMouseHandler::OpeningTimesMouseHandler(ZelvoAppEngine* engine, Archive::ObjectId tagSetId)
-    : tagSetId(tagSetId), m_engine(engine)
+OpeningTimesMouseHandler::OpeningTimesMouseHandler(const HelperContext<WorkspaceServices>& context,
+                                                   Archive::ObjectId tagSetId)
+    : tagSetId(tagSetId), m_context(context)
 {
 }
 
@@ -103,13 +104,13 @@ void OpeningTimesMouseHandler::rangeSelected(const QDateTime& from, const QDateT
 
 void OpeningTimesMouseHandler::itemMoved(const Scheduling::Instance& instance, const QDateTime& newStart)
 {
-    m_engine->undoManager()->push(new MoveOpenPeriodCommand(instance.eventId, weekdayOf(newStart.date()),
+    m_context.undoManager()->push(new MoveOpenPeriodCommand(instance.eventId, weekdayOf(newStart.date()),
                                                             newStart.time(), int32_t(tagSetId)));
 }
 
 void OpeningTimesMouseHandler::itemStartChanged(const Scheduling::Instance& instance, const QDateTime& newStart)
 {
-    m_engine->undoManager()->push(new SetOpenPeriodStartCommand(instance.eventId, weekdayOf(newStart.date()),
+    m_context.undoManager()->push(new SetOpenPeriodStartCommand(instance.eventId, weekdayOf(newStart.date()),
                                                                 newStart.time(), int32_t(tagSetId)));
 }
 
@@ -120,7 +121,7 @@ void OpeningTimesMouseHandler::itemEndChanged(const Scheduling::Instance& instan
 
 bool OpeningTimesMouseHandler::modifyInstanceEnd(const Scheduling::Instance& instance, const QDateTime& newEnd)
 {
-    return m_engine->undoManager()->push(
+    return m_context.undoManager()->push(
         new SetOpenPeriodEndCommand(instance.eventId, weekdayOf(newEnd.date()), newEnd.time(), int32_t(tagSetId)));
 }
 
@@ -143,9 +144,9 @@ bool OpeningTimesMouseHandler::pressed(QMouseEvent* event, int clickCount)
 
 // --- OpeningTimesTagsWidget --------------------------------------------------------------------
 
-OpeningTimesTagsWidget::OpeningTimesTagsWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : ConfigureTagSetWidget(engine, parent), m_engine(engine),
-      m_colours(std::make_unique<ScheduleColours>(engine->spaceMetaData()))
+OpeningTimesTagsWidget::OpeningTimesTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent)
+    : ConfigureTagSetWidget(context, parent), m_context(context),
+      m_colours(std::make_unique<ScheduleColours>(context.services().spaceMetaData()))
 {
     addAction = new QAction(this);
     editAction = new QAction(this);
@@ -168,13 +169,14 @@ OpeningTimesTagsWidget::OpeningTimesTagsWidget(ZelvoAppEngine* engine, QWidget* 
     renderer->dateFormat = QStringLiteral("dddd");
     view->setRenderer(std::move(renderer));
 
-    auto handler = std::make_unique<OpeningTimesMouseHandler>(engine, tagSetId);
+    auto handler = std::make_unique<OpeningTimesMouseHandler>(context, tagSetId);
     mouseHandler = handler.get();
     connect(mouseHandler, &OpeningTimesMouseHandler::addNewPeriod, this, &OpeningTimesTagsWidget::addPeriod);
     connect(mouseHandler, &OpeningTimesMouseHandler::editPeriod, this, &OpeningTimesTagsWidget::editPeriod);
     view->setMouseHandler(std::move(handler));
 
-    connect(engine->openingTimesModel(), &OpeningTimesModel::itemsChanged, this, &OpeningTimesTagsWidget::reloadView);
+    connect(context.services().openingTimesModel(), &OpeningTimesModel::itemsChanged, this,
+            &OpeningTimesTagsWidget::reloadView);
     connect(view, &Scheduling::AbstractView::selectionChanged, this, &OpeningTimesTagsWidget::onSelectionChanged);
 
     heading = new QLabel();
@@ -239,7 +241,7 @@ void OpeningTimesTagsWidget::refresh(Archive::ObjectId)
 void OpeningTimesTagsWidget::reloadView()
 {
     view->clearItems();
-    for (const Scheduling::Instance& instance : m_engine->openingTimesModel()->items())
+    for (const Scheduling::Instance& instance : m_context.services().openingTimesModel()->items())
         view->addInstance(instance);
     view->itemsChanged();
 }

@@ -44,7 +44,7 @@ class OpeningTimesMouseHandler : public QObject, public Scheduling::MouseHandler
     Q_OBJECT
 
 public:
-    OpeningTimesMouseHandler(ZelvoAppEngine* engine, Archive::ObjectId tagSetId);
+    OpeningTimesMouseHandler(const HelperContext<WorkspaceServices>& context, Archive::ObjectId tagSetId);
 
     void rangeSelected(const QDateTime& from, const QDateTime& to) override;
     void itemMoved(const Scheduling::Instance& instance, const QDateTime& newStart) override;
@@ -62,7 +62,7 @@ signals:
     void editPeriod(Archive::ObjectId openPeriodEventId);
 
 private:
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
 };
 
 // The tags of an opening-times set: its open periods on a week without dates, created by
@@ -73,7 +73,7 @@ class OpeningTimesTagsWidget : public ConfigureTagSetWidget
     Q_OBJECT
 
 public:
-    explicit OpeningTimesTagsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit OpeningTimesTagsWidget(const HelperContext<WorkspaceServices>& context, QWidget* parent = nullptr);
     ~OpeningTimesTagsWidget() override;
 
     void retranslate() override;
@@ -108,6 +108,6 @@ private:
     void onEdit();
     void onDelete();
 
-    ZelvoAppEngine* m_engine;
+    HelperContext<WorkspaceServices> m_context;
     std::unique_ptr<ScheduleColours> m_colours;
 };

@@ -11,6 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(GuiFeatureHelperTest, EveryChoiceIsItsOwnUndoableEditFeaturesCommand)
 {
-    GuiFeatureHelper helper(engine);
+    GuiFeatureHelper helper(helperContextOf<WorkspaceServices>(engine));
     EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Project Features"));
     ASSERT_EQ(helper.currentPageId(), std::optional<HelperPageId>(GuiFeatureHelper::PAGE_ID));
     EXPECT_EQ(helper.currentPage(), helper.featuresPage());
@@ -206,7 +207,7 @@ TEST_F(GuiFeatureHelperTest, ReviewPictureOfTheProjectFeaturesHelper)
         Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int32_t(GuiFeature::Tags), GuiFeatures::Enabled);
     });
     manager().updateFromProject();
-    GuiFeatureHelper helper(engine);
+    GuiFeatureHelper helper(helperContextOf<WorkspaceServices>(engine));
     helper.resize(900, 700);
     helper.contentWidget()->resize(700, 560);
     korvel::test::saveReviewPicture(helper.featuresPage(), QStringLiteral("gui_features_helper_page"));

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(StyleHelperTest, TheMenuLeadsToSevenSamplePages)
 {
-    StyleHelper gallery(nullptr, &host);
+    StyleHelper gallery(&host);
     gallery.show();
     EXPECT_EQ(gallery.titleLabel()->text(), QStringLiteral("Widget Gallery"));
     EXPECT_EQ(gallery.finishButton()->text(), QStringLiteral("Close"));
@@ -53,7 +53,7 @@ TEST_F(StyleHelperTest, TheMenuLeadsToSevenSamplePages)
 
 TEST_F(StyleHelperTest, HoveringASampleShowsItsSizeAndAutoFillPaintsEverySampleRed)
 {
-    StyleHelper gallery(nullptr, &host);
+    StyleHelper gallery(&host);
     gallery.show();
     gallery.showPage(1);
     StyleHelperPage* page = gallery.samplePage(1);
@@ -76,7 +76,7 @@ TEST_F(StyleHelperTest, HoveringASampleShowsItsSizeAndAutoFillPaintsEverySampleR
 
 TEST_F(StyleHelperTest, TheItemSamplesGrowLongerAndTheFirstRowsKeepNoDecoration)
 {
-    StyleHelper gallery(nullptr, &host);
+    StyleHelper gallery(&host);
     ASSERT_EQ(gallery.listItems().size(), 10u);
     ASSERT_EQ(gallery.treeItems().size(), 10u);
     EXPECT_EQ(gallery.listItems()[0]->text(), QStringLiteral("Some text"));
@@ -141,7 +141,7 @@ TEST_F(StyleHelperTest, ClickingTheFirstRowActionTogglesTheRowAndTheSecondIsTake
 
 TEST_F(StyleHelperTest, TheBusyBarStaysBusyWhateverItReceives)
 {
-    StyleHelper gallery(nullptr, &host);
+    StyleHelper gallery(&host);
     const auto bars = gallery.samplePage(4)->findChildren<QProgressBar*>();
     ASSERT_EQ(bars.size(), 3);
     // Until the page's timer has fed the bars a few values.

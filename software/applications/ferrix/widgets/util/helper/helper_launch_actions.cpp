@@ -99,28 +99,42 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     hideProjectActions();
     if (engine) {
         connectLaunch(ProjectFeatures, [engine] {
-            GuiFeatureHelper helper(*engine, nullptr);
+            GuiFeatureHelper helper(helperContextOf<GuiFeatureHelper::Services>(*engine), nullptr);
             helper.exec();
         });
         connectLaunch(ConfigureFixtureLibrary, [engine] {
-            FixtureModelHelper helper(*engine, nullptr);
+            FixtureModelHelper helper(helperContextOf<LibraryServices>(*engine), nullptr);
             helper.exec();
         });
         connectHelper<ProjectPropertiesHelper>(ProjectProperties);
-        connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
+        connectLaunch(ConfigureOutputs, [engine] {
+            ConfigureOutputsHelper helper(helperContextOf<ConfigureOutputsHelper::Services>(*engine),
+                                          engine->workspaceServices(), engine->kinetPowerSupplyLibrary(), nullptr);
+            helper.exec();
+        });
         connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
-        connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
+        connectLaunch(ConfigureInteractions, [engine] {
+            ConfigureInteractionBindingsHelper helper(
+                helperContextOf<ConfigureInteractionBindingsHelper::Services>(*engine), *engine->applicationModels(),
+                nullptr);
+            helper.exec();
+        });
         connectHelper<ScheduleHelper>(ConfigureSchedule);
-        connectHelper<ConfigureIntegrationsHelper>(ConfigureIntegration);
+        connectLaunch(ConfigureIntegration, [engine] {
+            ConfigureIntegrationsHelper helper(helperContextOf<ConfigureIntegrationsHelper::Services>(*engine),
+                                               engine->workspaceServices(), *engine->nodeController(),
+                                               engine->universeProxyModel(), nullptr);
+            helper.exec();
+        });
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {
             {TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
         for (const auto& [index, context] : tagScenes)
             connectLaunch(index, [engine, context = context] {
-                SceneTaggingHelper helper(context, engine, nullptr);
+                SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(*engine), nullptr);
                 helper.exec();
             });
     }

@@ -9,7 +9,6 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QWidget>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/archive_exception.h"
 #include "archive/database.h"
@@ -132,8 +131,6 @@ bool commandsCanRunNow()
 }
 
 } // namespace helper_undo_manager_detail
-
-HelperUndoManager::HelperUndoManager(ZelvoAppEngine& engine) : HelperUndoManager(*engine.undoManager()) {}
 
 HelperUndoManager::HelperUndoManager(UndoManager& undoManager)
     : m_stack(std::make_unique<QUndoStack>()), m_undoManager(undoManager)

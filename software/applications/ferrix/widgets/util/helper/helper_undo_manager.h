@@ -12,7 +12,6 @@
 class QUndoStack;
 class QWidget;
 class UndoManager;
-class ZelvoAppEngine;
 
 // Makes a helper (or one page of it) a single step for the user. While active, a private
 // undo stack lies on top of the engine's undo manager, so every command the helper pushes
@@ -43,8 +42,6 @@ public:
         bool isPaused() const { return value == StateValue::Paused; }
     };
 
-    explicit HelperUndoManager(ZelvoAppEngine& engine);
-    // The undo manager the engine would give; for owners that hold it directly.
     explicit HelperUndoManager(UndoManager& undoManager);
     ~HelperUndoManager();
 
