@@ -70,7 +70,7 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
 // no controller key, so there is no type name to put in the sentence either.
 TEST_F(DaliDiscoveryPagesTest, AnInterfaceNothingCarriesNamesTheControllerItLacks)
 {
-    DaliDiscoveryDeviceInterface device(*engine);
+    DaliDiscoveryDeviceInterface device(engine->nodeController(), engine->daliController());
     device.bindToInterface(INTERFACE_ID + 1);
     ASSERT_TRUE(device.nodeWatcher()->nodeKey().isNull());
     DaliDiscoveryStartPage page(&host, device, engine->flavour().rotaryDialProperties());
