@@ -2,6 +2,8 @@
 
 #include "helpers/commissioning/discovered_device_pages.h"
 
+class ZelvoAppEngine;
+
 // The new-project helper's "Device" page: the controllers found on the network (and, once
 // a remote-site connection is set, those of the remote site), one of which the new
 // project may be made for. Entering the page with nothing chosen and exactly one
