@@ -4,7 +4,15 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/editable_fixture_selector.h"
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -42,11 +50,20 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     setObjectName(QStringLiteral("selectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
-    m_home = new HomeWidget(engine);
-    m_patchWidget = new PatchWidget(engine);
+    m_home = new HomeWidget(HomeWidget::Members{
+        .flavour = &engine->flavour(),
+        .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
+        .walkthroughStarter = engine,
+        .helperHost = engine,
+    });
+    m_patchWidget = new PatchWidget(engine->editingContext(), engine->deviceServices(),
+                                    engine->canvasServices().fixturePainter(),
+                                    engine->helpServices().helperLaunchActions(), new PatchView(engine));
     m_patch = m_patchWidget;
     m_control = new ControlContextWidget(engine->workspaceServices(), engine->helperLaunchActions());
-    m_networkContext = new NetworkContextWidget(engine);
+    m_networkContext = new NetworkContextWidget(
+        engine->editingContext(), engine->deviceServices(), engine->canvasServices().itemUnderMouse(),
+        networkMenus(engine));
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());
@@ -91,6 +108,14 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this,
             &SelectionContextWidget::onContextChanged);
     retranslateUi();
+}
+
+NetworkItemView::ContextMenus SelectionContextWidget::networkMenus(ZelvoAppEngine* engine)
+{
+    return NetworkItemView::ContextMenus{
+        .devices = [engine](const QPoint& position) { engine->execContextMenu(position); },
+        .controller = [engine](const QPoint& position) { engine->showControllerContextMenu(position); },
+    };
 }
 
 SelectionContextWidget::~SelectionContextWidget() = default;
@@ -181,7 +206,10 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
     m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->fixtureOrderEditor());
-    auto* sceneEditorContext = new SceneEditorContextWidget(engine);
+    // The card row's selector is its own, apart from the engine's.
+    auto* sceneEditorContext = new SceneEditorContextWidget(
+        engine->editingContext(), engine->simulationServices(), engine->workspaceServices().spaceMetaData(),
+        engine->canvasServices().spaceGroupCache(), std::make_unique<EditableFixtureSelector>(engine));
     m_sceneEditorContext = sceneEditorContext;
     if (SimulationController* simulation = engine->simulationController()) {
         QList<QAction*> transport;

@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/properties/network_context_widget.h"
 
 class IdChangeSet;
 class NetworkContextWidget;
@@ -43,6 +44,9 @@ public:
 
     // The tab that shows the context; null for an unknown value.
     QWidget* pageOfContext(ZelvoContext context) const;
+
+    // The Network tab's menus: the engine's device menu and its controller menu.
+    static NetworkItemView::ContextMenus networkMenus(ZelvoAppEngine* engine);
 
 private:
     ZelvoAppEngine* m_engine;
