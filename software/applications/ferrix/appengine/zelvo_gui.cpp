@@ -572,7 +572,10 @@ void ZelvoGui::ensureProjectPage()
     m_browser = new Browser(m_engine);
     m_browser->setMinimumWidth(scaled(260));
     connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
-    m_propertiesPane = new PropertiesWidget(m_engine);
+    m_propertiesPane = new PropertiesWidget(m_engine->editingContext(), m_engine->workspaceServices(),
+                                            m_engine->canvasServices().fixtureOrderEditor(),
+                                            *m_engine->libraryServices().presetLibrary(),
+                                            *m_engine->simulationServices().timelineElementPainter());
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high
