@@ -44,7 +44,8 @@ using namespace context_panel;
 
 SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_engine(engine)
+    , m_contextManager(engine->workspaceServices().contextManager())
+    , m_selectionManager(engine->editingContext().selectionManager())
     , m_tabs(new ZelvoTabWidget())
 {
     setObjectName(QStringLiteral("selectionContextWidget"));
@@ -157,7 +158,7 @@ QWidget* SelectionContextWidget::pageOfContext(ZelvoContext context) const
 
 void SelectionContextWidget::onTabChanged()
 {
-    ZelvoContextManager* contexts = m_engine->contextManager();
+    ZelvoContextManager* contexts = m_contextManager;
     const ZelvoContext current = contexts->context();
     QWidget* page = m_tabs->currentWidget();
     if (page == m_home) {
@@ -168,7 +169,7 @@ void SelectionContextWidget::onTabChanged()
     } else if (page == m_control) {
         if (current == ZelvoContext::Scenes || current == ZelvoContext::Spaces || current == ZelvoContext::MediaClips)
             return;
-        const SelectionManager* selection = m_engine->selectionManager();
+        const SelectionManager* selection = m_selectionManager;
         if (selection->isSelected(SPACE_ARRAY, Archive::INVALID_OBJECT))
             contexts->setContext(ZelvoContext::Spaces);
         else if (selection->isSelected(MEDIA_CLIP_ARRAY, Archive::INVALID_OBJECT))
@@ -182,7 +183,7 @@ void SelectionContextWidget::onTabChanged()
 
 void SelectionContextWidget::onContextChanged()
 {
-    if (QWidget* page = pageOfContext(m_engine->contextManager()->context()))
+    if (QWidget* page = pageOfContext(m_contextManager->context()))
         m_tabs->setCurrentWidget(page);
 }
 
@@ -198,9 +199,7 @@ void SelectionContextWidget::projectClosed()
     m_patchWidget->patchView()->resetForClosedProject();
 }
 
-ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent)
-    , m_engine(engine)
+ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
