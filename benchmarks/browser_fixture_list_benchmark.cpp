@@ -3,6 +3,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "appengine/services/canvas_services.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
@@ -12,6 +13,7 @@
 #include "models/zelvo_item_models.h"
 #include "output/fixture.h"
 #include "stream/bitvector.h"
+#include "tests/helper_context_test_support.h"
 #include "widgets/browser.h"
 #include "widgets/browser_item_delegates.h"
 #include "widgets/style/space_child_item_delegate.h"
@@ -60,7 +62,11 @@ struct FixtureList
     FixtureFilterModel filter;
     SpaceChildSortModel sort;
     EditBrowserItemProxyModel edit;
-    BrowserItemView view{BrowserItemView::FixtureList, nullptr};
+    // Nothing under the list is hovered, dragged or opened: a context without an engine, and
+    // no canvas.
+    helper_context_test::EditingContextFixture editing;
+    CanvasServices canvas{CanvasServices::Members{}};
+    BrowserItemView view{BrowserItemView::FixtureList, editing.editing, canvas, {}};
     SpaceChildItemDelegate delegate;
 };
 

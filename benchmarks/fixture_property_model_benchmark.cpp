@@ -15,6 +15,11 @@
 #include <QtWidgets/QApplication>
 
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -134,7 +139,9 @@ void BM_FixturePropertiesPaneSelection(benchmark::State& state)
     const SelectionManager::Bits& fixtures = setup.fixtures;
     engine.contextManager()->setContext(ZelvoContext::Fixtures);
 
-    PropertiesWidget pane(&engine);
+    PropertiesWidget pane(engine.editingContext(), engine.workspaceServices(),
+                          engine.canvasServices().fixtureOrderEditor(), *engine.libraryServices().presetLibrary(),
+                          *engine.simulationServices().timelineElementPainter());
     // As the main window does, last in the selection's fan-out.
     QObject::connect(engine.selectionManager(), &SelectionManager::selectionChanged, &pane,
                      [&pane] { pane.updatePage(); });

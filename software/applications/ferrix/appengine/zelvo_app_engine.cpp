@@ -2,6 +2,7 @@
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
+#include "appengine/services/helper_context.h"
 #include "appengine/services/help_services.h"
 #include "appengine/services/integration_services.h"
 #include "appengine/services/library_services.h"
@@ -343,7 +344,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .sceneEditor = [this] { return m_sceneEditor.get(); },
         .propertyModel = [this] { return m_fixtureSamplerPropertyModel; },
     });
-    m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
+    m_fixtureSamplerPropertyModel = addSelectionModel(
+        std::make_unique<FixtureSamplerPropertyModel>(m_undoManager.get(), m_fixtureSamplerEditor.get()));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(
         ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour}));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
@@ -358,7 +360,15 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .patchModel = m_patchModel.get(),
         .editing = [this]() -> const EditingContext& { return editingContext(); },
     });
-    m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
+    // The object lists are made later; the tool asks for the spaces once it shows them.
+    m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(
+        ArrayCreationToolPropertyModel::Members{
+            .stateMachine = m_stateMachine.get(),
+            .fixturePainter = m_fixturePainter.get(),
+            .fixtureLibrary = m_fixtureLibrary.get(),
+            .geometryCache = m_geometryCache.get(),
+            .spaces = [this] { return m_applicationModels ? m_applicationModels->spaces() : nullptr; },
+        });
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -510,13 +520,31 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .stateMachine = m_stateMachine.get(),
         .simulationController = m_simulationController.get(),
     });
-    m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
+    m_propertyModels = std::make_unique<EnginePropertyModels>(
+        EditingContext(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor),
+        EnginePropertyModels::Members{
+            .selectionModels = &m_selectionModels,
+            .geometryCache = m_geometryCache.get(),
+            .spaces = m_applicationModels->spaces(),
+            .fixtureOrderEditor = m_fixtureOrderEditor.get(),
+            .fixturePainter = m_fixturePainter.get(),
+            .fixtureSamplerEditor = m_fixtureSamplerEditor.get(),
+            .spaceEditor = m_spaceEditor.get(),
+            .nextSpaceColour = &m_nextSpaceColour,
+            .mediaMetaDataProvider = m_mediaMetaDataProvider.get(),
+            .lengthStrategy = m_lengthStrategy,
+            .cityModel = m_cityModel.get(),
+            .guiFeaturesManager = m_guiFeaturesManager.get(),
+            .helperLaunchActions = m_helperLaunchActions.get(),
+            .nodeController = m_nodeController.get(),
+            .helperHost = this,
+        });
     m_propertyModels->stationPropertyModel()->setInterfacePreview(
-        [](ZelvoAppEngine& engine, int32_t stationId) { engine.stationSimulationManager()->openStation(stationId); });
+        [this](int32_t stationId) { m_stationSimulationManager->openStation(stationId); });
     m_propertyModels->remoteDevicePropertyModel()->setBeaconAction(m_selectedNodeBeacon->action());
     // The fixture properties' RDM UIDs action opens the helper on that fixture.
-    m_propertyModels->fixturePropertyModel()->setRdmDeviceIdEditor([](ZelvoAppEngine& engine, int32_t fixtureId) {
-        EditRdmUidsHelper helper(engine, int(fixtureId), nullptr);
+    m_propertyModels->fixturePropertyModel()->setRdmDeviceIdEditor([this](int32_t fixtureId) {
+        EditRdmUidsHelper helper(HelperContext<>(*m_editingContext, m_flavour), int(fixtureId), nullptr);
         helper.exec();
     });
     updateIcons();

@@ -569,10 +569,26 @@ void ZelvoGui::ensureProjectPage()
         placeholder->setPreferredSize(QSize(scaled(480), scaled(360)));
         m_planView = placeholder;
     }
-    m_browser = new Browser(m_engine);
+    // The rows' menus are the engine's, as the canvas opens them.
+    ZelvoAppEngine* engine = m_engine;
+    m_browser = new Browser(
+        m_engine->editingContext(), m_engine->workspaceServices(), m_engine->canvasServices(),
+        BrowserItemView::ContextMenus{
+            .fixtures = [engine](const QPoint& at, int32_t fixture) {
+                engine->showFixtureContextMenu(at, 1, fixture, -1);
+            },
+            .scene = [engine](const QPoint& at, int32_t sceneId) { engine->showSceneContextMenu(at, sceneId); },
+            .stations = [engine](const QPoint& at) { engine->execContextMenu(at); },
+            .mediaClips = [engine](const QPoint& at) { engine->showMediaClipContextMenu(at); },
+            .groups = [engine](const QPoint& at) { engine->showGroupContextMenu(at); },
+            .spaces = [engine](const QPoint& at) { engine->showCanvasMenu(at); },
+        });
     m_browser->setMinimumWidth(scaled(260));
     connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
-    m_propertiesPane = new PropertiesWidget(m_engine);
+    m_propertiesPane = new PropertiesWidget(m_engine->editingContext(), m_engine->workspaceServices(),
+                                            m_engine->canvasServices().fixtureOrderEditor(),
+                                            *m_engine->libraryServices().presetLibrary(),
+                                            *m_engine->simulationServices().timelineElementPainter());
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high

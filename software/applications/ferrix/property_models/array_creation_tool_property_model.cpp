@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QtGui/QAction>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QTransform>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -16,7 +16,6 @@
 #include "korvel_widgets/geometry/geometry_helpers.h"
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
-#include "models/zelvo_application_models.h"
 #include "output/layout.h"
 #include "output/pixel_matrix.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
@@ -116,13 +115,13 @@ std::vector<std::pair<int, int>> scanOrder(int columns, int rows, uint32_t start
 
 using namespace array_creation_tool_property_model_detail;
 
-ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel(ZelvoAppEngine* engine, QObject* parent)
+ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel(Members members, QObject* parent)
     : AbstractPropertyModel(parent)
     , m_errorStatus(std::make_unique<ErrorStatus>())
     , m_spaceChoices(GeometryCache::SPACE_BITS)
-    , m_engine(engine)
+    , m(std::move(members))
 {
-    m_spaceFilter = new SpaceFilterModel(m_engine ? m_engine->geometryCache() : nullptr, this);
+    m_spaceFilter = new SpaceFilterModel(m.geometryCache, this);
     m_placements = computePlacements(m_parameters);
     connect(m_errorStatus.get(), &ErrorStatus::errorDisplayChanged, this,
             &ArrayCreationToolPropertyModel::updateStatusTexts);
@@ -134,9 +133,7 @@ ArrayCreationToolPropertyModel::~ArrayCreationToolPropertyModel() = default;
 
 void ArrayCreationToolPropertyModel::connectStates()
 {
-    if (!m_engine)
-        return;
-    if (ZelvoStateMachine* machine = m_engine->stateMachine()) {
+    if (ZelvoStateMachine* machine = m.stateMachine) {
         FixtureArrayPainterState* arrayPainter = machine->fixtureArrayPainter();
         arrayPainter->setToolStateText(&m_stateText);
         connect(arrayPainter, &QState::entered, this, [this] {
@@ -162,7 +159,7 @@ void ArrayCreationToolPropertyModel::connectStates()
             applyValue(DirectionProperty, int(Clockwise));
         });
     }
-    if (FixturePainter* painter = m_engine->fixturePainter()) {
+    if (FixturePainter* painter = m.fixturePainter) {
         connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
             if (const FixtureModelKey* key = painter->fixtureModelKey())
                 setValue(FixtureTypeProperty, QVariant::fromValue(*key));
@@ -332,9 +329,7 @@ bool ArrayCreationToolPropertyModel::applyValue(int propertyId, const QVariant& 
         if (space == p.space)
             return false;
         const QPointF global = p.space == -1 ? QPointF(0, 0) : spaceTransform(p.space).map(p.localPosition);
-        p.localPosition = m_engine && m_engine->geometryCache()
-                              ? m_engine->geometryCache()->mapToSpace(global, space).position
-                              : global;
+        p.localPosition = m.geometryCache ? m.geometryCache->mapToSpace(global, space).position : global;
         p.space = space;
         m_errorStatus->setSpaceId(space);
         refreshSpaceChoices();
@@ -353,13 +348,13 @@ bool ArrayCreationToolPropertyModel::applyValue(int propertyId, const QVariant& 
     }
     case ShapeProperty: {
         const int shape = value.toInt();
-        if (!m_engine || (shape != Rectangle && shape != Circle))
+        if (!m.stateMachine || (shape != Rectangle && shape != Circle))
             return false;
         // The shape follows the state machine, which enters the matching sub-state.
         if (shape == Rectangle)
-            m_engine->stateMachine()->postEvent(new ActivateRectangleFixtureArrayPainterEvent());
+            m.stateMachine->postEvent(new ActivateRectangleFixtureArrayPainterEvent());
         else
-            m_engine->stateMachine()->postEvent(new ActivateCircleFixtureArrayPainterEvent());
+            m.stateMachine->postEvent(new ActivateCircleFixtureArrayPainterEvent());
         return true;
     }
     case FixtureTypeProperty: {
@@ -618,14 +613,14 @@ void ArrayCreationToolPropertyModel::recompute()
 void ArrayCreationToolPropertyModel::refreshSpaceChoices()
 {
     GeometryCache::SpaceBits choices(GeometryCache::SPACE_BITS);
-    if (m_engine && m_engine->geometryCache()) {
+    if (m.geometryCache) {
         const QPointF origin = value(GlobalPositionProperty).toPointF();
         std::vector<QPointF> points;
         points.reserve(m_placements.size() + 1);
         for (const Placement& placement : m_placements)
             points.push_back(origin + placement.offset);
         points.push_back(origin);
-        choices = m_engine->geometryCache()->spacesContainingAnyPoint(points);
+        choices = m.geometryCache->spacesContainingAnyPoint(points);
         choices.resize(GeometryCache::SPACE_BITS);
         m_spaceFilter->setPoints(points, m_parameters.space);
     }
@@ -636,8 +631,10 @@ void ArrayCreationToolPropertyModel::refreshSpaceChoices()
 
 SpaceFilterModel* ArrayCreationToolPropertyModel::spaceFilterModel()
 {
-    if (!m_spaceFilter->sourceModel() && m_engine && m_engine->applicationModels())
-        m_spaceFilter->setSourceModel(m_engine->applicationModels()->spaces());
+    if (!m_spaceFilter->sourceModel() && m.spaces) {
+        if (SpaceModel* spaces = m.spaces())
+            m_spaceFilter->setSourceModel(spaces);
+    }
     return m_spaceFilter;
 }
 
@@ -657,8 +654,8 @@ void ArrayCreationToolPropertyModel::updateStatusTexts()
     const bool outside = m_errorStatus->outsideSpace();
     // The mode enables its actions while it is active; only then may an error hold the
     // commit back.
-    if (m_engine && m_engine->stateMachine()) {
-        FixtureArrayPainterState* state = m_engine->stateMachine()->fixtureArrayPainter();
+    if (m.stateMachine) {
+        FixtureArrayPainterState* state = m.stateMachine->fixtureArrayPainter();
         if (state->active())
             state->commitAction()->setEnabled(!tooMany && !outside);
     }
@@ -677,8 +674,8 @@ void ArrayCreationToolPropertyModel::readFixtureType()
 {
     Parameters& p = m_parameters;
     FixtureModelSpec spec;
-    if (m_engine && m_engine->fixtureLibrary())
-        spec = m_engine->fixtureLibrary()->fixtureModelInfo(p.fixtureType);
+    if (m.fixtureLibrary)
+        spec = m.fixtureLibrary->fixtureModelInfo(p.fixtureType);
     const QSizeF bounds = PixelMatrix::boundingSize(spec.geometry);
     p.elementCount = bounds.isEmpty() ? QSize() : QSize(qRound(bounds.width()), qRound(bounds.height()));
     const QSize elementSize(spec.elementWidth, spec.elementHeight);
@@ -709,9 +706,9 @@ QSize ArrayCreationToolPropertyModel::footprint() const
 
 QTransform ArrayCreationToolPropertyModel::spaceTransform(int32_t spaceId) const
 {
-    if (spaceId == -1 || !m_engine || !m_engine->geometryCache())
+    if (spaceId == -1 || !m.geometryCache)
         return QTransform();
-    return m_engine->geometryCache()->transform(spaceId);
+    return m.geometryCache->transform(spaceId);
 }
 
 int32_t ArrayCreationToolPropertyModel::layoutSpace() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,10 @@
 
 class ArrayCreationToolUndoFramework;
 class SpaceFilterModel;
-class ZelvoAppEngine;
+class FixtureLibrary;
+class FixturePainter;
+class SpaceModel;
+class ZelvoStateMachine;
 
 // The parameters of the fixture array that the array creation tool is laying out: its
 // space and position, the fixture type it repeats, its shape, size, spacing, radius,
@@ -31,7 +35,18 @@ class ArrayCreationToolPropertyModel : public AbstractPropertyModel
     Q_OBJECT
 
 public:
-    explicit ArrayCreationToolPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the tool's parameters follow; each may be null. The spaces list is made after the
+    // model, so it is asked for when the space choices are first shown.
+    struct Members
+    {
+        ZelvoStateMachine* stateMachine = nullptr;
+        FixturePainter* fixturePainter = nullptr;
+        FixtureLibrary* fixtureLibrary = nullptr;
+        GeometryCache* geometryCache = nullptr;
+        std::function<SpaceModel*()> spaces;
+    };
+
+    explicit ArrayCreationToolPropertyModel(Members members, QObject* parent = nullptr);
     ~ArrayCreationToolPropertyModel() override;
 
     QVariant value(int propertyId) const override;
@@ -106,7 +121,7 @@ private:
     GeometryCache::SpaceBits m_spaceChoices;
     SpaceFilterModel* m_spaceFilter = nullptr;
     ArrayCreationToolUndoFramework* m_undoFramework = nullptr;
-    ZelvoAppEngine* m_engine;
+    Members m;
     // Set while applyChanges runs: what was announced meanwhile goes into its one signal.
     std::vector<int>* m_batchAnnounced = nullptr;
 };

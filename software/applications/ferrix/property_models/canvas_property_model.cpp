@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -247,8 +247,9 @@ bool CanvasPropertyModel::storeGridSubdivisions(int32_t subdivisions)
 
 // --- ProjectCanvasPropertyModel -------------------------------------------------------
 
-ProjectCanvasPropertyModel::ProjectCanvasPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : CanvasPropertyModel(parent), m_engine(engine)
+ProjectCanvasPropertyModel::ProjectCanvasPropertyModel(UndoManager* undoManager,
+                                                       std::shared_ptr<ZelvoLengthStrategy> lengths, QObject* parent)
+    : CanvasPropertyModel(parent), m_undoManager(undoManager), m_lengths(std::move(lengths))
 {
     m_showGridAction = new QAction(this);
     m_showGridAction->setCheckable(true);
@@ -278,7 +279,7 @@ void ProjectCanvasPropertyModel::updateIcons()
 
 std::shared_ptr<Korvel::LengthStrategy> ProjectCanvasPropertyModel::lengthStrategy() const
 {
-    return m_engine->lengthStrategy();
+    return m_lengths;
 }
 
 int32_t ProjectCanvasPropertyModel::layoutId() const
@@ -290,7 +291,7 @@ bool ProjectCanvasPropertyModel::setUnits(Korvel::LengthUnit units)
 {
     using namespace canvas_property_model_detail;
     const QString title = tr(QT_TRANSLATE_NOOP("CanvasPropertyModel", "Set Units"));
-    return m_engine->undoManager()->push(
+    return m_undoManager->push(
         new SetUnitsCommand(ProjectProperties::OBJECT_ID, units, &lengthUnitOf, &setLengthUnitOf, title));
 }
 
@@ -299,7 +300,7 @@ bool ProjectCanvasPropertyModel::setCanvasWidth(uint width)
     if (!m_layout)
         return false;
     const auto fit = [this](int32_t id, QSize& size) { fitContents(uint(id), size); };
-    return m_engine->undoManager()->push(new SetLayoutWidthCommand(layoutId(), int(width), fit));
+    return m_undoManager->push(new SetLayoutWidthCommand(layoutId(), int(width), fit));
 }
 
 bool ProjectCanvasPropertyModel::setCanvasHeight(uint height)
@@ -307,39 +308,39 @@ bool ProjectCanvasPropertyModel::setCanvasHeight(uint height)
     if (!m_layout)
         return false;
     const auto fit = [this](int32_t id, QSize& size) { fitContents(uint(id), size); };
-    return m_engine->undoManager()->push(new SetLayoutHeightCommand(layoutId(), int(height), fit));
+    return m_undoManager->push(new SetLayoutHeightCommand(layoutId(), int(height), fit));
 }
 
 bool ProjectCanvasPropertyModel::setBackgroundColour(uint colour)
 {
-    return m_layout && m_engine->undoManager()->push(new SetLayoutBackgroundColourCommand(layoutId(), colour));
+    return m_layout && m_undoManager->push(new SetLayoutBackgroundColourCommand(layoutId(), colour));
 }
 
 bool ProjectCanvasPropertyModel::setShowGrid(bool show)
 {
-    return m_layout && m_engine->undoManager()->push(new SetLayoutGridVisibleCommand(layoutId(), show));
+    return m_layout && m_undoManager->push(new SetLayoutGridVisibleCommand(layoutId(), show));
 }
 
 bool ProjectCanvasPropertyModel::setGridColour(uint colour)
 {
-    return m_layout && m_engine->undoManager()->push(new SetLayoutGridColourCommand(layoutId(), colour));
+    return m_layout && m_undoManager->push(new SetLayoutGridColourCommand(layoutId(), colour));
 }
 
 bool ProjectCanvasPropertyModel::setGridSpacing(uint spacing)
 {
     return m_layout &&
-           m_engine->undoManager()->push(new SetLayoutGridSpacingCommand(layoutId(), int(spacing), int(spacing)));
+           m_undoManager->push(new SetLayoutGridSpacingCommand(layoutId(), int(spacing), int(spacing)));
 }
 
 bool ProjectCanvasPropertyModel::setGridSubdivisions(uint subdivisions)
 {
-    return m_layout && m_engine->undoManager()->push(
+    return m_layout && m_undoManager->push(
                            new SetLayoutGridSubdivisionsCommand(layoutId(), int(subdivisions), int(subdivisions)));
 }
 
 bool ProjectCanvasPropertyModel::fitToBackground()
 {
-    return m_layout && m_engine->undoManager()->push(new FitLayoutToBackgroundCommand(layoutId()));
+    return m_layout && m_undoManager->push(new FitLayoutToBackgroundCommand(layoutId()));
 }
 
 void ProjectCanvasPropertyModel::fitContents(uint layoutId, QSize& size) const

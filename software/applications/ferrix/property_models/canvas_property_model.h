@@ -12,7 +12,8 @@
 
 class Layout;
 class ProjectProperties;
-class ZelvoAppEngine;
+class UndoManager;
+class ZelvoLengthStrategy;
 
 namespace Archive {
 class ObjectChangeSignal;
@@ -102,7 +103,9 @@ class ProjectCanvasPropertyModel : public CanvasPropertyModel
     Q_OBJECT
 
 public:
-    explicit ProjectCanvasPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Edits go through the undo manager; the lengths are shown in the application's unit.
+    ProjectCanvasPropertyModel(UndoManager* undoManager, std::shared_ptr<ZelvoLengthStrategy> lengths,
+                               QObject* parent = nullptr);
 
     QAction* action(int actionId) const override;
     void retranslate() override;
@@ -135,6 +138,7 @@ private:
     void refreshFromLayout();
 
     Archive::ConstObjectPtr<Layout> m_layout;
-    ZelvoAppEngine* m_engine;
+    UndoManager* m_undoManager;
+    std::shared_ptr<ZelvoLengthStrategy> m_lengths;
     QAction* m_showGridAction = nullptr;
 };

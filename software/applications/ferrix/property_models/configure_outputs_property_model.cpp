@@ -6,7 +6,6 @@
 #include <QtGui/QAction>
 #include <QtNetwork/QHostAddress>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "commands/project_setting_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -122,8 +121,8 @@ std::optional<uint32_t> ipv4Of(const QVariant& value)
 
 } // namespace configure_outputs_property_model_detail
 
-ConfigureOutputsPropertyModel::ConfigureOutputsPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+ConfigureOutputsPropertyModel::ConfigureOutputsPropertyModel(const EditingContext& editing, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing)
 {
     m_fixAlternateIp = new QAction(this);
     m_fixAlternateIp->setEnabled(false);
@@ -168,7 +167,7 @@ QVariant ConfigureOutputsPropertyModel::value(int propertyId) const
 bool ConfigureOutputsPropertyModel::setValue(int propertyId, const QVariant& value)
 {
     using namespace configure_outputs_property_model_detail;
-    UndoManager& undo = *m_engine->undoManager();
+    UndoManager& undo = *m_editing.undoManager();
     switch (propertyId) {
     case OutputDriver: {
         const auto type = enumFromVariant<OutputDriverType>(value);
@@ -204,7 +203,7 @@ bool ConfigureOutputsPropertyModel::setValue(int propertyId, const QVariant& val
     case VlanTag:
         return undo.push(new SetControllerVlanTagCommand(uint16_t(value.toUInt() & 0xFFFFu), nullptr));
     case DmxMirrored:
-        return undo.push(new SetDmxMirroredCommand(value.toBool(), m_engine->editingContext()));
+        return undo.push(new SetDmxMirroredCommand(value.toBool(), m_editing));
     case ArtNetBroadcastDisabled:
         return pushSetting<Controller, bool>(
             undo, CONTROLLER_ID, value.toBool(), &artNetBroadcastDisabledOf, &setArtNetBroadcastDisabledOf,

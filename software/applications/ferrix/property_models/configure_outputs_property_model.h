@@ -5,10 +5,9 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "output/controller.h"
-
-class ZelvoAppEngine;
 
 // The output driver whose settings the output page shows; the page's own choice, kept
 // across projects. Each value is the UniverseAddress kind bit of its protocol.
@@ -53,7 +52,7 @@ public:
         FixAlternateIp = 0,
     };
 
-    ConfigureOutputsPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    ConfigureOutputsPropertyModel(const EditingContext& editing, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     bool setValue(int propertyId, const QVariant& value) override;
@@ -87,7 +86,7 @@ private:
     void checkProblems();
     void switchAlternateIpOff();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     OutputDriverType m_driverType = OutputDriverType::Dmx;
     ControllerValues m_controller;
     uint32_t m_problems = 0;

@@ -1,6 +1,5 @@
 #include "property_models/device_name_property_model.h"
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -17,8 +16,8 @@ constexpr uint8_t DEVICE_NAME_BRAND = 0;
 
 } // namespace device_name_property_model_detail
 
-DeviceNamePropertyModel::DeviceNamePropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+DeviceNamePropertyModel::DeviceNamePropertyModel(const EditingContext& editing, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing)
 {
 }
 
@@ -35,7 +34,7 @@ bool DeviceNamePropertyModel::setValue(int propertyId, const QVariant& value)
     // Clearing names that differ would be a guess the user did not make.
     if (name.isEmpty() && !m_name.isCommon())
         return false;
-    return m_engine->undoManager()->push(new SetDeviceNameCommand(selectedDevices(), selectedStations(), name));
+    return m_editing.undoManager()->push(new SetDeviceNameCommand(selectedDevices(), selectedStations(), name));
 }
 
 AbstractPropertyModel::Flags DeviceNamePropertyModel::flags(int propertyId) const
@@ -70,12 +69,12 @@ void DeviceNamePropertyModel::onStationsChanged()
 
 const bitvector& DeviceNamePropertyModel::selectedDevices() const
 {
-    return m_engine->selectionManager()->selection(RemoteDevice::ARRAY_ID);
+    return m_editing.selectionManager()->selection(RemoteDevice::ARRAY_ID);
 }
 
 const bitvector& DeviceNamePropertyModel::selectedStations() const
 {
-    return m_engine->selectionManager()->selection(Station::ARRAY_ID);
+    return m_editing.selectionManager()->selection(Station::ARRAY_ID);
 }
 
 void DeviceNamePropertyModel::refresh()

@@ -2,12 +2,12 @@
 
 #include <QtCore/QList>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "stream/bitvector.h"
 
 class IdChangeSet;
-class ZelvoAppEngine;
 
 // One name over the selected remote devices (array 20) and stations (array 50) together:
 // their common display name, or the generated one when none of them carries a name of its
@@ -26,7 +26,7 @@ public:
         Name = 0,
     };
 
-    explicit DeviceNamePropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    explicit DeviceNamePropertyModel(const EditingContext& editing, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // What the undo manager's push returned; false for an empty name over names that
@@ -45,7 +45,7 @@ private:
     const bitvector& selectedDevices() const;
     const bitvector& selectedStations() const;
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
     CommonValue<QString> m_name;
     CommonValue<bool> m_defaultName;
 };

@@ -1,8 +1,9 @@
 #include "property_models/engine_property_models.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
@@ -33,20 +34,56 @@
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
 
-EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
-    : m_fixtures(engine.addSelectionModel(std::make_unique<FixturePropertyModel>(&engine))),
-      m_mediaClips(engine.addSelectionModel(std::make_unique<MediaClipPropertyModel>(&engine))),
-      m_canvas(engine.addSelectionModel(std::make_unique<ProjectCanvasPropertyModel>(&engine))),
-      m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
-      m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
-      m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
-      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
-      m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
-      m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
-      m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine))),
-      m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine))),
-      m_spaces(engine.addSelectionModel(std::make_unique<SpacePropertyModel>(&engine)))
+namespace engine_property_models_detail {
+
+// Takes a model into the selection models' keeping; returns it.
+template <class Model>
+Model* keep(std::vector<std::unique_ptr<AbstractPropertyModel>>& models, std::unique_ptr<Model> model)
 {
+    Model* kept = model.get();
+    models.push_back(std::move(model));
+    return kept;
+}
+
+} // namespace engine_property_models_detail
+
+EnginePropertyModels::EnginePropertyModels(const EditingContext& editing, const Members& m)
+{
+    using engine_property_models_detail::keep;
+    std::vector<std::unique_ptr<AbstractPropertyModel>>& models = *m.selectionModels;
+    const FixturePropertyModel::Members fixtures{
+        .geometryCache = m.geometryCache,
+        .spaces = m.spaces,
+        .fixtureOrderEditor = m.fixtureOrderEditor,
+        .fixturePainter = m.fixturePainter,
+        .nextSpaceColour = m.nextSpaceColour,
+    };
+    m_fixtures = keep(models, std::make_unique<FixturePropertyModel>(editing, fixtures));
+    m_mediaClips = keep(models, std::make_unique<MediaClipPropertyModel>(editing, m.mediaMetaDataProvider));
+    m_canvas = keep(models, std::make_unique<ProjectCanvasPropertyModel>(editing.undoManager(), m.lengthStrategy));
+    m_outputs = keep(models, std::make_unique<ConfigureOutputsPropertyModel>(editing));
+    m_profile = keep(models, std::make_unique<ProjectProfilePropertyModel>());
+    m_summary = keep(models, std::make_unique<ProjectSummaryPropertyModel>(m.cityModel));
+    m_scenes = keep(models, std::make_unique<ScenePropertyModel>(editing, m.guiFeaturesManager, m.helperLaunchActions,
+                                                                 m.helperHost));
+    m_groups = keep(models, std::make_unique<GroupPropertyModel>(editing, *m.nextSpaceColour));
+    m_deviceName = keep(models, std::make_unique<DeviceNamePropertyModel>(editing));
+    const StationPropertyModel::Members stations{
+        .geometryCache = m.geometryCache,
+        .spaces = m.spaces,
+        .nodeController = m.nodeController,
+        .helperHost = m.helperHost,
+    };
+    m_stations = keep(models, std::make_unique<StationPropertyModel>(editing, stations));
+    m_remoteDevices =
+        keep(models, std::make_unique<RemoteDevicePropertyModel>(editing, m.nodeController, m.helperHost));
+    const SpacePropertyModel::Members spaces{
+        .guiFeaturesManager = m.guiFeaturesManager,
+        .fixtureSamplerEditor = m.fixtureSamplerEditor,
+        .helperLaunchActions = m.helperLaunchActions,
+        .spaceEditor = m.spaceEditor,
+    };
+    m_spaces = keep(models, std::make_unique<SpacePropertyModel>(editing, spaces));
 }
 
 void EnginePropertyModels::activateProject()

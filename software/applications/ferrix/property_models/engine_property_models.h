@@ -1,19 +1,38 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "appengine/services/editing_context.h"
+
+class AbstractPropertyModel;
+class CityModel;
 class ConfigureOutputsPropertyModel;
 class DeviceNamePropertyModel;
+class FixtureOrderEditor;
+class FixturePainter;
 class FixturePropertyModel;
+class FixtureSamplerEditor;
+class GeometryCache;
 class GroupPropertyModel;
+class GuiFeaturesManager;
+class HelperLaunchActions;
 class IdChangeSet;
 class MediaClipPropertyModel;
+class MediaMetaDataProvider;
+class NodeController;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
 class RemoteDevicePropertyModel;
 class ScenePropertyModel;
 class StationPropertyModel;
+class SpaceEditor;
+class SpaceModel;
 class SpacePropertyModel;
 class ZelvoAppEngine;
+class ZelvoLengthStrategy;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -26,7 +45,29 @@ class ObjectChangeSignal;
 class EnginePropertyModels
 {
 public:
-    explicit EnginePropertyModels(ZelvoAppEngine& engine);
+    // What the models read besides the editing context, and the list of selection models
+    // they are kept in (in the order they are made). The helper host is what the models
+    // hand the helpers and the scene deletion command they open; they read nothing of it.
+    struct Members
+    {
+        std::vector<std::unique_ptr<AbstractPropertyModel>>* selectionModels = nullptr;
+        GeometryCache* geometryCache = nullptr;
+        SpaceModel* spaces = nullptr;
+        FixtureOrderEditor* fixtureOrderEditor = nullptr;
+        FixturePainter* fixturePainter = nullptr;
+        FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
+        SpaceEditor* spaceEditor = nullptr;
+        uint32_t* nextSpaceColour = nullptr;
+        MediaMetaDataProvider* mediaMetaDataProvider = nullptr;
+        std::shared_ptr<ZelvoLengthStrategy> lengthStrategy;
+        const CityModel* cityModel = nullptr;
+        GuiFeaturesManager* guiFeaturesManager = nullptr;
+        HelperLaunchActions* helperLaunchActions = nullptr;
+        NodeController* nodeController = nullptr;
+        ZelvoAppEngine* helperHost = nullptr;
+    };
+
+    EnginePropertyModels(const EditingContext& editing, const Members& members);
 
     FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
     GroupPropertyModel* groupPropertyModel() const { return m_groups; }
@@ -51,16 +92,16 @@ public:
     void updateIcons();
 
 private:
-    FixturePropertyModel* m_fixtures;
-    MediaClipPropertyModel* m_mediaClips;
-    ProjectCanvasPropertyModel* m_canvas;
-    ConfigureOutputsPropertyModel* m_outputs;
-    ProjectProfilePropertyModel* m_profile;
-    ProjectSummaryPropertyModel* m_summary;
-    ScenePropertyModel* m_scenes;
-    GroupPropertyModel* m_groups;
-    DeviceNamePropertyModel* m_deviceName;
-    StationPropertyModel* m_stations;
-    RemoteDevicePropertyModel* m_remoteDevices;
-    SpacePropertyModel* m_spaces;
+    FixturePropertyModel* m_fixtures = nullptr;
+    MediaClipPropertyModel* m_mediaClips = nullptr;
+    ProjectCanvasPropertyModel* m_canvas = nullptr;
+    ConfigureOutputsPropertyModel* m_outputs = nullptr;
+    ProjectProfilePropertyModel* m_profile = nullptr;
+    ProjectSummaryPropertyModel* m_summary = nullptr;
+    ScenePropertyModel* m_scenes = nullptr;
+    GroupPropertyModel* m_groups = nullptr;
+    DeviceNamePropertyModel* m_deviceName = nullptr;
+    StationPropertyModel* m_stations = nullptr;
+    RemoteDevicePropertyModel* m_remoteDevices = nullptr;
+    SpacePropertyModel* m_spaces = nullptr;
 };

@@ -11,7 +11,6 @@
 #include <QtStateMachine/QAbstractState>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -28,7 +27,6 @@
 #include "korvel_widgets/state/state_action.h"
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
-#include "models/zelvo_application_models.h"
 #include "naming/object_names.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
@@ -193,24 +191,24 @@ bool store(CommonValue<T>& entry, const CommonValue<T>& gathered)
 
 } // namespace fixture_property_model_detail
 
-FixturePropertyModel::FixturePropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+FixturePropertyModel::FixturePropertyModel(const EditingContext& editing, const Members& members, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m(members)
 {
     qRegisterMetaType<DimmerCurveId>("DimmerCurveId");
     qRegisterMetaType<ElementShape>("ElementShape");
     qRegisterMetaType<RdmDeviceIdList>();
     createActions();
 
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     connect(machine->select(), &QAbstractState::activeChanged, this, &FixturePropertyModel::updateActions);
     connect(machine->editFixtureOrder(), &QAbstractState::entered, this,
             &FixturePropertyModel::onFixtureOrderEditingEntered);
     connect(machine->editFixtureOrder(), &QAbstractState::exited, this,
             &FixturePropertyModel::onFixtureOrderEditingExited);
 
-    m_spaceFilter = new SpaceFilterModel(m_engine->geometryCache(), this);
-    if (ZelvoApplicationModels* models = m_engine->applicationModels())
-        m_spaceFilter->setSourceModel(models->spaces());
+    m_spaceFilter = new SpaceFilterModel(m.geometryCache, this);
+    if (m.spaces)
+        m_spaceFilter->setSourceModel(m.spaces);
     retranslate();
 }
 
@@ -235,7 +233,7 @@ void FixturePropertyModel::createActions()
     for (int id = AlignLeftAction; id <= ReflectVerticallyAction; ++id)
         make(id);
     // Checked exactly while fixture-order editing lasts; it starts enabled.
-    auto* order = new StateAction(m_engine->stateMachine()->editFixtureOrder(), this);
+    auto* order = new StateAction(m_editing.stateMachine()->editFixtureOrder(), this);
     order->setStates(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>(),
                      DeactivateFixtureOrderEditorEvent::type());
     m_actions[EditEffectOrderAction] = order;
@@ -295,7 +293,7 @@ void FixturePropertyModel::updateActions()
     const size_t a = selectedFixtures().count();
     const size_t b = selectedInstances().count();
     const bool oneSpace = placedInOneSpace();
-    const bool selecting = m_engine->stateMachine()->select()->active();
+    const bool selecting = m_editing.stateMachine()->select()->active();
     const auto enable = [this](int id, bool on) { m_actions[size_t(id)]->setEnabled(on); };
     enable(DeleteAction, a >= 1);
     enable(RemoveFromGroupsAction, a >= 1);
@@ -316,20 +314,20 @@ void FixturePropertyModel::updateActions()
 
 bool FixturePropertyModel::push(StackableCommand* command) const
 {
-    return m_engine->undoManager()->push(command);
+    return m_editing.undoManager()->push(command);
 }
 
 void FixturePropertyModel::deleteSelected()
 {
     if (selectedFixtures().any())
-        push(new DeleteFixturesCommand(selectedFixtures(), m_engine->editingContext()));
+        push(new DeleteFixturesCommand(selectedFixtures(), m_editing));
 }
 
 void FixturePropertyModel::cloneSelected()
 {
     const size_t first = selectedInstances().find_first();
     if (first != bitvector::npos)
-        m_engine->fixturePainter()->startClone(int32_t(first));
+        m.fixturePainter->startClone(int32_t(first));
 }
 
 void FixturePropertyModel::combineSelected()
@@ -340,17 +338,17 @@ void FixturePropertyModel::combineSelected()
     if (!data.isValid())
         return;
     const int32_t target = int32_t(data.toUInt());
-    push(new CombineFixtureInstancesCommand(selectedInstances(), target, m_engine->editingContext()));
+    push(new CombineFixtureInstancesCommand(selectedInstances(), target, m_editing));
 }
 
 void FixturePropertyModel::createGroup()
 {
-    push(new CreateGroupCommand(selectedFixtures(), m_engine->editingContext(), m_engine->nextSpaceColour()));
+    push(new CreateGroupCommand(selectedFixtures(), m_editing, *m.nextSpaceColour));
 }
 
 void FixturePropertyModel::removeFromGroups()
 {
-    push(new RemoveFixturesFromGroupsCommand(selectedFixtures(), m_engine->editingContext()));
+    push(new RemoveFixturesFromGroupsCommand(selectedFixtures(), m_editing));
 }
 
 bool FixturePropertyModel::setInstancePosition(std::optional<double> x, std::optional<double> y) const
@@ -417,32 +415,32 @@ void FixturePropertyModel::reflect(int actionId)
 void FixturePropertyModel::removeFromCanvas()
 {
     if (selectedInstances().any())
-        push(new DeleteFixtureInstanceCommand(selectedInstances(), m_engine->editingContext()));
+        push(new DeleteFixtureInstanceCommand(selectedInstances(), m_editing));
 }
 
 void FixturePropertyModel::unpatch()
 {
     const PatchIndex points = PatchCache::instance()->index().selectFixtures(selectedFixtures());
-    push(new UnpatchFixturesCommand(points, m_engine->editingContext()));
+    push(new UnpatchFixturesCommand(points, m_editing));
 }
 
 void FixturePropertyModel::editRdmDeviceIds()
 {
     if (selectedFixtures().count() != 1 || !m_rdmEditor)
         return;
-    m_rdmEditor(*m_engine, int32_t(selectedFixtures().find_first()));
+    m_rdmEditor(int32_t(selectedFixtures().find_first()));
 }
 
 // --- Properties ------------------------------------------------------------------------------
 
 const bitvector& FixturePropertyModel::selectedFixtures() const
 {
-    return m_engine->selectionManager()->selection(Fixture::ARRAY_ID);
+    return m_editing.selectionManager()->selection(Fixture::ARRAY_ID);
 }
 
 const bitvector& FixturePropertyModel::selectedInstances() const
 {
-    return m_engine->selectionManager()->selection(FixtureInstance::ARRAY_ID);
+    return m_editing.selectionManager()->selection(FixtureInstance::ARRAY_ID);
 }
 
 QVariant FixturePropertyModel::value(int propertyId) const
@@ -577,7 +575,7 @@ bool FixturePropertyModel::setValue(int propertyId, const QVariant& value)
     }
     case Space:
         return push(new SetFixtureInstanceLocationCommand(selectedInstances(), int32_t(value.toUInt()), QPointF(0, 0),
-                                                          m_engine->editingContext(), m_engine->geometryCache()));
+                                                          m_editing, m.geometryCache));
     case MaximumIntensity:
         return push(new SetFixtureMaximumIntensity(selectedFixtures(), fullFractionOf(value.toLongLong())));
     case DimmerCurve: {
@@ -656,7 +654,7 @@ void FixturePropertyModel::onSelectionChanged(const IdChangeSet& deselected, con
 
 void FixturePropertyModel::onFixturesChanged()
 {
-    const SelectionManager* selection = m_engine->selectionManager();
+    const SelectionManager* selection = m_editing.selectionManager();
     if (selection->isSelected(Fixture::ARRAY_ID, Archive::INVALID_OBJECT) ||
         selection->isSelected(FixtureInstance::ARRAY_ID, Archive::INVALID_OBJECT))
         refresh();
@@ -686,7 +684,7 @@ void FixturePropertyModel::updateFixtureValues()
 {
     using namespace fixture_property_model_detail;
     FixtureValues gathered;
-    const FixtureOrderEditor* orderEditor = m_engine->fixtureOrderEditor();
+    const FixtureOrderEditor* orderEditor = m.fixtureOrderEditor;
     const bool editingOrder = orderEditor->isActive();
     const bitvector& selectedInstanceIds = selectedInstances();
     // Every instance of the fixture is selected; ids past the array's capacity cannot be.
@@ -848,7 +846,7 @@ void FixturePropertyModel::updateDaliColourTemperatureSet()
 void FixturePropertyModel::onFixtureOrderEditingEntered()
 {
     m_orderEditorConnections.append(
-        connect(m_engine->fixtureOrderEditor(), &FixtureOrderEditor::orderChanged, this, &FixturePropertyModel::refresh));
+        connect(m.fixtureOrderEditor, &FixtureOrderEditor::orderChanged, this, &FixturePropertyModel::refresh));
 }
 
 void FixturePropertyModel::onFixtureOrderEditingExited()

@@ -12,6 +12,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "output/fixture.h"
@@ -22,7 +23,10 @@ class IdChangeSet;
 class QAction;
 class SpaceFilterModel;
 class StackableCommand;
-class ZelvoAppEngine;
+class FixtureOrderEditor;
+class FixturePainter;
+class GeometryCache;
+class SpaceModel;
 
 // The selected fixtures (array 2) and fixture instances (array 4), as the fixture
 // properties page and the canvas's fixture menu show them: the fixtures' type, name,
@@ -100,9 +104,20 @@ public:
 
     using RdmDeviceIdList = std::vector<qulonglong>;
     // Opens the editor of one fixture's RDM device ids (action 20), modally.
-    using RdmDeviceIdEditor = std::function<void(ZelvoAppEngine& engine, int32_t fixtureId)>;
+    using RdmDeviceIdEditor = std::function<void(int32_t fixtureId)>;
 
-    explicit FixturePropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the page reaches besides the editing context. New groups take their colour from
+    // the palette index, which they advance; the spaces list may be null.
+    struct Members
+    {
+        GeometryCache* geometryCache = nullptr;
+        SpaceModel* spaces = nullptr;
+        FixtureOrderEditor* fixtureOrderEditor = nullptr;
+        FixturePainter* fixturePainter = nullptr;
+        uint32_t* nextSpaceColour = nullptr;
+    };
+
+    FixturePropertyModel(const EditingContext& editing, const Members& members, QObject* parent = nullptr);
     ~FixturePropertyModel() override;
 
     QVariant value(int propertyId) const override;
@@ -197,7 +212,8 @@ private:
     void unpatch();
     void editRdmDeviceIds();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    Members m;
     FixtureValues m_fixtures;
     InstanceValues m_instances;
     QRectF m_bounds;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QtGui/QAction>
 
-#include "appengine/zelvo_app_engine.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "plan_tools/fixture_sampler_editor.h"
@@ -41,8 +41,13 @@ std::optional<uint16_t> gridCount(const QVariant& value)
 
 } // namespace fixture_sampler_property_model_detail
 
-FixtureSamplerPropertyModel::FixtureSamplerPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine), m_samplers(SAMPLER_BITS), m_bestFit(new QAction(this))
+FixtureSamplerPropertyModel::FixtureSamplerPropertyModel(UndoManager* undoManager, FixtureSamplerEditor* editor,
+                                                         QObject* parent)
+    : AbstractPropertyModel(parent)
+    , m_undoManager(undoManager)
+    , m_editor(editor)
+    , m_samplers(SAMPLER_BITS)
+    , m_bestFit(new QAction(this))
 {
     m_bestFit->setEnabled(false);
     connect(m_bestFit, &QAction::triggered, this, &FixtureSamplerPropertyModel::bestFit);
@@ -128,15 +133,15 @@ bool FixtureSamplerPropertyModel::setValue(int propertyId, const QVariant& value
             return false;
         const auto samplerId = int32_t(m_samplers.find_first());
         if (propertyId == Rows)
-            return m_engine->undoManager()->push(new SetFixtureSamplerRowCountCommand(samplerId, *count));
-        return m_engine->undoManager()->push(new SetFixtureSamplerColumnCountCommand(samplerId, *count));
+            return m_undoManager->push(new SetFixtureSamplerRowCountCommand(samplerId, *count));
+        return m_undoManager->push(new SetFixtureSamplerColumnCountCommand(samplerId, *count));
     }
     case Angle: {
         bool ok = false;
         const std::optional<double> angle = normalisedAngle(value.toDouble(&ok));
         if (!ok || !angle)
             return false;
-        return m_engine->undoManager()->push(new SetFixtureSamplerAngleCommand(m_samplers, *angle));
+        return m_undoManager->push(new SetFixtureSamplerAngleCommand(m_samplers, *angle));
     }
     default:
         return false;
@@ -147,9 +152,9 @@ QAction* FixtureSamplerPropertyModel::action(int actionId) const
 {
     switch (actionId) {
     case CommitAction:
-        return m_engine->fixtureSamplerEditor() ? m_engine->fixtureSamplerEditor()->commitAction() : nullptr;
+        return m_editor ? m_editor->commitAction() : nullptr;
     case CancelAction:
-        return m_engine->fixtureSamplerEditor() ? m_engine->fixtureSamplerEditor()->cancelAction() : nullptr;
+        return m_editor ? m_editor->cancelAction() : nullptr;
     case BestFitAction:
         return m_bestFit;
     default:
@@ -164,5 +169,5 @@ QList<int> FixtureSamplerPropertyModel::propertyIds() const
 
 void FixtureSamplerPropertyModel::bestFit()
 {
-    m_engine->undoManager()->push(new ResetFixtureSamplerGeometryCommand(m_samplers));
+    m_undoManager->push(new ResetFixtureSamplerGeometryCommand(m_samplers));
 }

@@ -10,8 +10,9 @@
 #include "korvel_widgets/property/common_value.h"
 #include "stream/bitvector.h"
 
+class FixtureSamplerEditor;
 class QAction;
-class ZelvoAppEngine;
+class UndoManager;
 
 // The properties of the fixture sampler being edited on the canvas: the row and column
 // counts of its grid and its angle, and the actions of its properties page (the sampler
@@ -40,7 +41,8 @@ public:
     // The capacity of the FixtureSampler array.
     static constexpr size_t SAMPLER_BITS = 1830;
 
-    FixtureSamplerPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Edits go through the undo manager; the commit and cancel actions are the editor's.
+    FixtureSamplerPropertyModel(UndoManager* undoManager, FixtureSamplerEditor* editor, QObject* parent = nullptr);
     ~FixtureSamplerPropertyModel() override;
 
     // -1 for none.
@@ -64,7 +66,8 @@ private:
     void refresh();
     void bestFit();
 
-    ZelvoAppEngine* m_engine;
+    UndoManager* m_undoManager;
+    FixtureSamplerEditor* m_editor;
     bitvector m_samplers;
     CommonValue<uint> m_rows;
     CommonValue<uint> m_columns;

@@ -6,7 +6,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QKeySequence>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/group_commands.h"
@@ -58,8 +57,8 @@ bool sameMembers(const bitvector& a, const bitvector& b)
 
 } // namespace group_property_model_detail
 
-GroupPropertyModel::GroupPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+GroupPropertyModel::GroupPropertyModel(const EditingContext& editing, uint32_t& nextSpaceColour, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m_nextSpaceColour(&nextSpaceColour)
 {
     for (QAction*& action : m_actions) {
         action = new QAction(this);
@@ -112,12 +111,12 @@ bool GroupPropertyModel::setValue(int propertyId, const QVariant& value)
                                                 translated("Set Group Name"),
                                                 &SetGroupNameCommand::classArray, true);
         command->addTargets(groups, name);
-        return m_engine->undoManager()->push(command);
+        return m_editing.undoManager()->push(command);
     }
     case Number: {
         if (groups.count() != 1)
             return false;
-        return m_engine->undoManager()->push(
+        return m_editing.undoManager()->push(
             new SetGroupNumberCommand(int32_t(groups.find_first()), value.toUInt()));
     }
     case Colour: {
@@ -130,7 +129,7 @@ bool GroupPropertyModel::setValue(int propertyId, const QVariant& value)
                                                   translated("Set Group Colour"),
                                                   &SetGroupColourCommand::classArray, true);
         command->addTargets(groups, colour.rgba());
-        return m_engine->undoManager()->push(command);
+        return m_editing.undoManager()->push(command);
     }
     default:
         return false;
@@ -191,7 +190,7 @@ void GroupPropertyModel::onSelectionChanged(const IdChangeSet& deselected, const
         refreshAndUpdateActions();
     if (names(Space::ARRAY_ID) || names(FixtureInstance::ARRAY_ID) || names(Scene::ARRAY_ID) ||
         names(Station::ARRAY_ID)) {
-        ZelvoSelectionManager* selection = m_engine->selectionManager();
+        ZelvoSelectionManager* selection = m_editing.selectionManager();
         m_activeSpace = int32_t(selection->activeSpaceSelection());
         QAction* create = m_actions[CreateEmptyGroupAction];
         create->setEnabled(m_activeSpace != -1);
@@ -218,7 +217,7 @@ void GroupPropertyModel::refreshAndUpdateActions()
 
 const bitvector& GroupPropertyModel::selectedGroups() const
 {
-    return m_engine->selectionManager()->selection(Group::ARRAY_ID);
+    return m_editing.selectionManager()->selection(Group::ARRAY_ID);
 }
 
 void GroupPropertyModel::refresh(const bitvector& groups)
@@ -294,19 +293,18 @@ void GroupPropertyModel::refresh(const bitvector& groups)
 void GroupPropertyModel::createEmptyGroup()
 {
     if (m_activeSpace != -1)
-        m_engine->undoManager()->push(new CreateGroupCommand(m_activeSpace, m_engine->editingContext(),
-                                                             m_engine->nextSpaceColour()));
+        m_editing.undoManager()->push(new CreateGroupCommand(m_activeSpace, m_editing, *m_nextSpaceColour));
 }
 
 void GroupPropertyModel::deleteSelected()
 {
     const bitvector groups = selectedGroups();
     if (groups.any())
-        m_engine->undoManager()->push(new DeleteGroupsCommand(groups, m_engine->editingContext()));
+        m_editing.undoManager()->push(new DeleteGroupsCommand(groups, m_editing));
 }
 
 void GroupPropertyModel::selectFixtures(const bitvector& fixtures)
 {
     const bitvector chosen = fixtures;
-    m_engine->selectionManager()->select(Fixture::ARRAY_ID, chosen, SelectionManager::SelectExclusive);
+    m_editing.selectionManager()->select(Fixture::ARRAY_ID, chosen, SelectionManager::SelectExclusive);
 }

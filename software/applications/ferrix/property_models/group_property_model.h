@@ -5,13 +5,13 @@
 
 #include <QtCore/QList>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "stream/bitvector.h"
 
 class IdChangeSet;
 class QAction;
-class ZelvoAppEngine;
 
 // The selected groups of fixtures (array 5) as the group properties page shows them: their
 // name, number, colour and owning space, how many are selected and how many fixtures they
@@ -49,7 +49,8 @@ public:
     // The capacity of the fixture array.
     static constexpr size_t FIXTURE_BITS = 2000;
 
-    explicit GroupPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // New groups take their colour from the palette index, which they advance.
+    GroupPropertyModel(const EditingContext& editing, uint32_t& nextSpaceColour, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // What the undo manager's push returned; false for read-only ids, for a number unless
@@ -78,7 +79,8 @@ private:
     void deleteSelected();
     void selectFixtures(const bitvector& fixtures);
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    uint32_t* m_nextSpaceColour;
     CommonValue<QString> m_name;
     CommonValue<bool> m_defaultName;
     CommonValue<uint> m_number;

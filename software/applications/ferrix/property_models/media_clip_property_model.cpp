@@ -4,7 +4,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "commands/deletion_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -42,15 +41,16 @@ bool store(std::optional<T>& entry, const std::optional<T>& gathered)
 
 } // namespace media_clip_property_model_detail
 
-MediaClipPropertyModel::MediaClipPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+MediaClipPropertyModel::MediaClipPropertyModel(const EditingContext& editing, MediaMetaDataProvider* metaData,
+                                               QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m_metaData(metaData)
 {
     qRegisterMetaType<std::chrono::milliseconds>("std::chrono::milliseconds");
     m_delete = new QAction(this);
     m_delete->setEnabled(false);
     m_delete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     connect(m_delete, &QAction::triggered, this, &MediaClipPropertyModel::deleteSelected);
-    if (MediaMetaDataProvider* provider = m_engine->mediaMetaDataProvider())
+    if (MediaMetaDataProvider* provider = m_metaData)
         connect(provider, &MediaMetaDataProvider::metaDataChanged, this, &MediaClipPropertyModel::onMetaDataChanged);
     retranslate();
 }
@@ -86,7 +86,7 @@ bool MediaClipPropertyModel::setValue(int propertyId, const QVariant& value)
         new SetMediaNameCommand(Archive::INVALID_OBJECT, name, &storedName, &setStoredName,
                                 QCoreApplication::translate("MediaClipPropertyModel", "Set media name"));
     command->addTargets(selectedClips(), name);
-    return m_engine->undoManager()->push(command);
+    return m_editing.undoManager()->push(command);
 }
 
 AbstractPropertyModel::Flags MediaClipPropertyModel::flags(int propertyId) const
@@ -141,7 +141,7 @@ void MediaClipPropertyModel::onMetaDataChanged(Archive::ObjectId mediaClipId)
 
 bitvector MediaClipPropertyModel::selectedClips() const
 {
-    return m_engine->selectionManager()->selection(MediaClip::ARRAY_ID);
+    return m_editing.selectionManager()->selection(MediaClip::ARRAY_ID);
 }
 
 void MediaClipPropertyModel::refresh()
@@ -155,7 +155,7 @@ void MediaClipPropertyModel::refresh()
     std::optional<double> frameRate;
     std::optional<double> bitRate;
 
-    MediaMetaDataProvider* provider = m_engine->mediaMetaDataProvider();
+    MediaMetaDataProvider* provider = m_metaData;
     const bitvector clips = selectedClips();
     for (size_t id = clips.find_first(); id != bitvector::npos; id = clips.find_next(id)) {
         const auto clipId = Archive::ObjectId(id);
@@ -199,5 +199,5 @@ void MediaClipPropertyModel::refresh()
 
 void MediaClipPropertyModel::deleteSelected()
 {
-    m_engine->undoManager()->push(new DeleteMediaClipsCommand(selectedClips(), m_engine->editingContext()));
+    m_editing.undoManager()->push(new DeleteMediaClipsCommand(selectedClips(), m_editing));
 }

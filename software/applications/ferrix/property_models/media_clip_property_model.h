@@ -7,12 +7,13 @@
 #include <QtCore/QString>
 
 #include "archive/archive_ids.h"
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "stream/bitvector.h"
 
 class IdChangeSet;
-class ZelvoAppEngine;
+class MediaMetaDataProvider;
 
 // The selected media clips (array 7): their name, which can be edited, and what the
 // media metadata provider knows of the last selected clip (in id order) that it has
@@ -40,7 +41,8 @@ public:
         Delete = 0,
     };
 
-    MediaClipPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The metadata provider (may be null) gives the clips' duration, size and rates.
+    MediaClipPropertyModel(const EditingContext& editing, MediaMetaDataProvider* metaData, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // Only the name: one "Set media name" over the selected clips, never merged. An empty
@@ -62,7 +64,8 @@ private:
     void deleteSelected();
     void onMetaDataChanged(Archive::ObjectId mediaClipId);
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    MediaMetaDataProvider* m_metaData;
     QAction* m_delete = nullptr;
     CommonValue<QString> m_name;
     CommonValue<bool> m_defaultName;

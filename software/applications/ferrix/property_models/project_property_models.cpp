@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringListModel>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
@@ -240,8 +239,8 @@ void ProjectProfilePropertyModel::setProfile(const ProjectProfile& profile)
 
 // --- ProjectSummaryPropertyModel ------------------------------------------------------
 
-ProjectSummaryPropertyModel::ProjectSummaryPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+ProjectSummaryPropertyModel::ProjectSummaryPropertyModel(const CityModel* cities, QObject* parent)
+    : AbstractPropertyModel(parent), m_cities(cities)
 {
 }
 
@@ -317,8 +316,7 @@ void ProjectSummaryPropertyModel::updateLocation()
     if (!properties)
         return;
     const QStringListModel noCities;
-    const QAbstractItemModel* cities =
-        project_property_models_detail::noCitiesUnless(m_engine ? m_engine->cityModel() : nullptr, noCities);
+    const QAbstractItemModel* cities = project_property_models_detail::noCitiesUnless(m_cities, noCities);
     store(LocationSummary, LocationSummaryGenerator::summary(properties->location.latitude,
                                                              properties->location.longitude, *cities));
 }

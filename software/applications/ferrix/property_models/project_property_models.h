@@ -12,7 +12,6 @@
 #include "project/project_properties.h"
 
 class CityModel;
-class ZelvoAppEngine;
 
 // A project's time zone as the location pages pick it: the standard offset from UTC in
 // minutes and the name of its daylight-saving rule (empty for none).
@@ -147,7 +146,8 @@ public:
         InteractionsSummary = 4,
     };
 
-    explicit ProjectSummaryPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The cities (may be null) name the project's place in the location summary.
+    explicit ProjectSummaryPropertyModel(const CityModel* cities, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     QList<int> propertyIds() const override;
@@ -163,6 +163,6 @@ public:
 private:
     void store(int propertyId, const QString& text);
 
-    ZelvoAppEngine* m_engine;
+    const CityModel* m_cities;
     QString m_texts[5];
 };

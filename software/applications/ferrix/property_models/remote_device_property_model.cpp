@@ -4,7 +4,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/remote_device_commands.h"
@@ -47,8 +46,9 @@ QString translated(const char* text)
 
 } // namespace remote_device_property_model_detail
 
-RemoteDevicePropertyModel::RemoteDevicePropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+RemoteDevicePropertyModel::RemoteDevicePropertyModel(const EditingContext& editing, NodeController* nodes,
+                                                     ZelvoAppEngine* helperHost, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m_nodes(nodes), m_helperHost(helperHost)
 {
     for (int id = 0; id < ACTION_COUNT; ++id) {
         // The beacon toggle is the engine's.
@@ -63,7 +63,7 @@ RemoteDevicePropertyModel::RemoteDevicePropertyModel(ZelvoAppEngine* engine, QOb
     connect(m_actions[ReloadFirmwareAction], &QAction::triggered, this, [this] { runHelper(m_reloadFirmware); });
     connect(m_actions[ConfigureDeviceAction], &QAction::triggered, this, [this] { runHelper(m_configureDevice); });
     connect(m_actions[DeleteAction], &QAction::triggered, this, &RemoteDevicePropertyModel::deleteSelected);
-    if (NodeController* nodes = m_engine->nodeController()) {
+    if (NodeController* nodes = m_nodes) {
         connect(nodes, &NodeController::nodeFound, this, &RemoteDevicePropertyModel::onNodesChanged);
         connect(nodes, &NodeController::nodeLost, this, &RemoteDevicePropertyModel::onNodesChanged);
         connect(nodes, &NodeController::nodeConfigChanged, this, &RemoteDevicePropertyModel::onNodesChanged);
@@ -117,7 +117,7 @@ bool RemoteDevicePropertyModel::setValue(int propertyId, const QVariant& value)
         // Device numbers are one byte; a larger one would wrap to another device's number.
         if (device < 0 || value.toUInt() > 255)
             return false;
-        return m_engine->undoManager()->push(new SetRemoteDeviceNumberCommand(device, uint8_t(value.toUInt())));
+        return m_editing.undoManager()->push(new SetRemoteDeviceNumberCommand(device, uint8_t(value.toUInt())));
     }
     case HoldLastLook: {
         const bool hold = value.toBool();
@@ -131,7 +131,7 @@ bool RemoteDevicePropertyModel::setValue(int propertyId, const QVariant& value)
                 nodes.reset(id);
         }
         command->addTargets(nodes, hold);
-        return m_engine->undoManager()->push(command);
+        return m_editing.undoManager()->push(command);
     }
     default:
         return false;
@@ -236,7 +236,7 @@ void RemoteDevicePropertyModel::onNodesChanged()
 
 const bitvector& RemoteDevicePropertyModel::selectedDevices() const
 {
-    return m_engine->selectionManager()->selection(RemoteDevice::ARRAY_ID);
+    return m_editing.selectionManager()->selection(RemoteDevice::ARRAY_ID);
 }
 
 int32_t RemoteDevicePropertyModel::singleDevice() const
@@ -260,7 +260,7 @@ void RemoteDevicePropertyModel::updateFromSelection()
     CommonValue<bool> hold;
     bool canChange = false;
 
-    NodeController* nodes = m_engine->nodeController();
+    NodeController* nodes = m_nodes;
     const bitvector& devices = selectedDevices();
     for (size_t id = devices.find_first(); id != bitvector::npos; id = devices.find_next(id)) {
         const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(id));
@@ -353,12 +353,12 @@ void RemoteDevicePropertyModel::runHelper(const DeviceHelper& helper)
 {
     const int32_t device = singleDevice();
     if (helper && device >= 0)
-        helper(*m_engine, device);
+        helper(*m_helperHost, device);
 }
 
 void RemoteDevicePropertyModel::deleteSelected()
 {
     const bitvector devices = selectedDevices();
     if (devices.any())
-        m_engine->undoManager()->push(new DeleteRemoteDevicesCommand(devices, m_engine->editingContext()));
+        m_editing.undoManager()->push(new DeleteRemoteDevicesCommand(devices, m_editing));
 }

@@ -9,12 +9,14 @@
 #include <QtNetwork/QHostAddress>
 
 #include "core/software_version.h"
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "stream/bitvector.h"
 
 class IdChangeSet;
 class QAction;
+class NodeController;
 class ZelvoAppEngine;
 
 // The selected remote devices (array 20) as the remote device page shows them: their
@@ -68,11 +70,14 @@ public:
     static constexpr uint8_t STATION_APP_TYPE = 'q';
 
     // The dialogs behind "Change device...", "Reload firmware..." and "Configure
-    // device..." come from the commissioning part of the application; until one is set
-    // its action opens nothing.
+    // device..." come from the commissioning part of the application, which opens them
+    // over the application engine it is handed; until one is set its action opens nothing.
     using DeviceHelper = std::function<void(ZelvoAppEngine& engine, int32_t deviceId)>;
 
-    explicit RemoteDevicePropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // The controller table tells which devices are online. The helper host is what the device
+    // helpers are handed; the model reads nothing of it.
+    RemoteDevicePropertyModel(const EditingContext& editing, NodeController* nodes, ZelvoAppEngine* helperHost,
+                              QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // What the undo manager's push returned; false for read-only ids and for a number
@@ -106,7 +111,9 @@ private:
     void runHelper(const DeviceHelper& helper);
     void deleteSelected();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    NodeController* m_nodes;
+    ZelvoAppEngine* m_helperHost;
     uint m_count = 0;
     uint m_onlineCount = 0;
     CommonValue<uint> m_number;

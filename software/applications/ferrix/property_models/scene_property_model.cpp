@@ -7,7 +7,6 @@
 #include <QtGui/QKeySequence>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/scene_operations.h"
@@ -79,8 +78,13 @@ int32_t lengthMs(const QVariant& value)
 
 } // namespace scene_property_model_detail
 
-ScenePropertyModel::ScenePropertyModel(ZelvoAppEngine* engine)
-    : AbstractPropertyModel(nullptr), GuiFeatureListener(engine->guiFeaturesManager()), m_engine(engine)
+ScenePropertyModel::ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features,
+                                       HelperLaunchActions* launchActions, ZelvoAppEngine* commandHost)
+    : AbstractPropertyModel(nullptr)
+    , GuiFeatureListener(features)
+    , m_editing(editing)
+    , m_launchActions(launchActions)
+    , m_commandHost(commandHost)
 {
     qRegisterMetaType<std::chrono::milliseconds>("std::chrono::milliseconds");
     m_delete = new QAction(this);
@@ -96,7 +100,7 @@ ScenePropertyModel::ScenePropertyModel(ZelvoAppEngine* engine)
     connect(m_crop, &QAction::triggered, this, &ScenePropertyModel::cropToContent);
     retranslate();
     interest().set(size_t(GuiFeature::Tags));
-    if (SceneEditor* editor = m_engine->sceneEditor())
+    if (SceneEditor* editor = m_editing.sceneEditor())
         connect(editor, &SceneEditor::currentSceneChanged, this, &ScenePropertyModel::refresh);
     using scene_property_model_detail::CONTENT_IDS;
     m_staticScenes = bitvector(CONTENT_IDS);
@@ -192,9 +196,7 @@ QAction* ScenePropertyModel::action(int actionId) const
     case Edit:
         return m_edit;
     case TagScenes:
-        return m_engine->helperLaunchActions()
-                   ? m_engine->helperLaunchActions()->action(HelperLaunchActions::TagScenesOfScenes)
-                   : nullptr;
+        return m_launchActions ? m_launchActions->action(HelperLaunchActions::TagScenesOfScenes) : nullptr;
     case CropToContent:
         return m_crop;
     default:
@@ -235,8 +237,8 @@ void ScenePropertyModel::onSelectionChanged(const IdChangeSet& deselected, const
 
 void ScenePropertyModel::onScenesChanged()
 {
-    const SceneEditor* editor = m_engine->sceneEditor();
-    if (m_engine->selectionManager()->isSelected(Scene::ARRAY_ID, -1)
+    const SceneEditor* editor = m_editing.sceneEditor();
+    if (m_editing.selectionManager()->isSelected(Scene::ARRAY_ID, -1)
         || (editor && editor->currentSceneId() != Archive::INVALID_OBJECT))
         refresh();
 }
@@ -253,8 +255,8 @@ void ScenePropertyModel::updateCanvasSize()
 
 bitvector ScenePropertyModel::gatherShownScenes() const
 {
-    bitvector selection = m_engine->selectionManager()->selection(Scene::ARRAY_ID);
-    const SceneEditor* editor = m_engine->sceneEditor();
+    bitvector selection = m_editing.selectionManager()->selection(Scene::ARRAY_ID);
+    const SceneEditor* editor = m_editing.sceneEditor();
     if (editor && editor->currentSceneId() != Archive::INVALID_OBJECT) {
         const size_t id = size_t(editor->currentSceneId());
         bitvector open(std::max(selection.size(), id + 1));
@@ -402,7 +404,7 @@ void ScenePropertyModel::updateActions()
 bool ScenePropertyModel::setValue(int propertyId, const QVariant& value)
 {
     using namespace scene_property_model_detail;
-    UndoManager* undo = m_engine->undoManager();
+    UndoManager* undo = m_editing.undoManager();
     switch (propertyId) {
     case Name: {
         const QString name = value.toString();
@@ -458,19 +460,19 @@ bool ScenePropertyModel::offsetValue(int propertyId, const QVariant& offset)
         step = QPointF(0, offset.toDouble());
     else
         return false;
-    return m_engine->undoManager()->push(new OffsetScenePositionCommand(m_shown, step));
+    return m_editing.undoManager()->push(new OffsetScenePositionCommand(m_shown, step));
 }
 
 void ScenePropertyModel::deleteShown()
 {
     if (m_shown.any())
-        m_engine->undoManager()->push(new DeleteSceneCommand(m_shown, *m_engine));
+        m_editing.undoManager()->push(new DeleteSceneCommand(m_shown, *m_commandHost));
 }
 
 void ScenePropertyModel::editShown()
 {
     if (m_shown.count() == 1)
-        if (SceneEditor* editor = m_engine->sceneEditor())
+        if (SceneEditor* editor = m_editing.sceneEditor())
             editor->editScene(int32_t(m_shown.find_first()));
 }
 
@@ -481,5 +483,5 @@ void ScenePropertyModel::cropToContent()
     const auto timelineId = uint32_t(m_timelines.find_first());
     const auto timeline = Archive::get<Timeline>(Archive::ObjectId(timelineId));
     if (timeline)
-        m_engine->undoManager()->push(new SetTimelineLengthCommand(timelineId, timeline->lastTime()));
+        m_editing.undoManager()->push(new SetTimelineLengthCommand(timelineId, timeline->lastTime()));
 }

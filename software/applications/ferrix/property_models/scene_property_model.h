@@ -5,6 +5,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "models/gui_features_manager.h"
@@ -12,6 +13,8 @@
 #include "stream/bitvector.h"
 
 class IdChangeSet;
+class GuiFeaturesManager;
+class HelperLaunchActions;
 class ZelvoAppEngine;
 
 // The scenes the user works on: the scene open in the scene editor, or else the scenes
@@ -46,7 +49,10 @@ public:
         CropToContent = 3,
     };
 
-    explicit ScenePropertyModel(ZelvoAppEngine* engine);
+    // The launch actions (may be null) hold the tagging helper's action. The command host is
+    // what the scene deletion command is handed; the model reads nothing of it.
+    ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features, HelperLaunchActions* launchActions,
+                       ZelvoAppEngine* commandHost);
 
     QVariant value(int propertyId) const override;
     bool setValue(int propertyId, const QVariant& value) override;
@@ -75,7 +81,9 @@ private:
     void editShown();
     void cropToContent();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    HelperLaunchActions* m_launchActions;
+    ZelvoAppEngine* m_commandHost;
     bitvector m_shown;
     bitvector m_staticScenes;
     bitvector m_dynamicTimelines;

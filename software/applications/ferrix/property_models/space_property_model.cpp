@@ -6,7 +6,6 @@
 #include <QtGui/QKeySequence>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -75,11 +74,11 @@ void registerSpaceType()
 
 using namespace space_property_model_detail;
 
-SpacePropertyModel::SpacePropertyModel(ZelvoAppEngine* engine)
-    : AbstractPropertyModel(nullptr), GuiFeatureListener(engine->guiFeaturesManager()), m_engine(engine)
+SpacePropertyModel::SpacePropertyModel(const EditingContext& editing, const Members& members)
+    : AbstractPropertyModel(nullptr), GuiFeatureListener(members.guiFeaturesManager), m_editing(editing), m(members)
 {
     registerSpaceType();
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     // Checked exactly while the space editor is active; the machine decides, not the click.
     m_spaceEdits = new StateAction(machine ? machine->spaceEditActive() : nullptr, this);
     m_spaceEdits->setStates(ActivateSpaceEditorEvent::type(),
@@ -161,11 +160,9 @@ QAction* SpacePropertyModel::action(int actionId) const
     case EffectOrder:
         return m_effectOrder;
     case EditPixelGrid:
-        return m_engine->fixtureSamplerEditor() ? m_engine->fixtureSamplerEditor()->editAction() : nullptr;
+        return m.fixtureSamplerEditor ? m.fixtureSamplerEditor->editAction() : nullptr;
     case TagScenes:
-        return m_engine->helperLaunchActions()
-                   ? m_engine->helperLaunchActions()->action(HelperLaunchActions::TagScenesOfSpaces)
-                   : nullptr;
+        return m.helperLaunchActions ? m.helperLaunchActions->action(HelperLaunchActions::TagScenesOfSpaces) : nullptr;
     default:
         return nullptr;
     }
@@ -206,13 +203,13 @@ void SpacePropertyModel::onSelectionChanged(const IdChangeSet& deselected, const
 
 void SpacePropertyModel::onContentsChanged()
 {
-    if (m_engine->selectionManager()->isSelected(Space::ARRAY_ID, -1))
+    if (m_editing.selectionManager()->isSelected(Space::ARRAY_ID, -1))
         refresh();
 }
 
 void SpacePropertyModel::refresh()
 {
-    m_shown = m_engine->selectionManager()->selection(Space::ARRAY_ID);
+    m_shown = m_editing.selectionManager()->selection(Space::ARRAY_ID);
     const size_t count = m_shown.count();
     const bool spacesShown = count > 0;
     const bool projectSpaceOnly = count == 1 && m_shown.test(0);
@@ -299,7 +296,7 @@ void SpacePropertyModel::updateActions()
 
 bool SpacePropertyModel::setValue(int propertyId, const QVariant& value)
 {
-    UndoManager* undo = m_engine->undoManager();
+    UndoManager* undo = m_editing.undoManager();
     switch (propertyId) {
     case Name: {
         const QString name = value.toString();
@@ -343,8 +340,7 @@ bool SpacePropertyModel::setValue(int propertyId, const QVariant& value)
 
 void SpacePropertyModel::deleteSelected()
 {
-    const bitvector& selection = m_engine->selectionManager()->selection(Space::ARRAY_ID);
+    const bitvector& selection = m_editing.selectionManager()->selection(Space::ARRAY_ID);
     if (selection.any())
-        m_engine->undoManager()->push(new DeleteSpacesCommand(selection, m_engine->editingContext(),
-                                                              m_engine->spaceEditor()));
+        m_editing.undoManager()->push(new DeleteSpacesCommand(selection, m_editing, m.spaceEditor));
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 
 #include "groups/space.h"
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "models/gui_features_manager.h"
@@ -11,7 +12,9 @@
 class IdChangeSet;
 class QAction;
 class StateAction;
-class ZelvoAppEngine;
+class FixtureSamplerEditor;
+class HelperLaunchActions;
+class SpaceEditor;
 
 Q_DECLARE_METATYPE(SpaceType)
 
@@ -42,7 +45,17 @@ public:
         TagScenes = 4,
     };
 
-    explicit SpacePropertyModel(ZelvoAppEngine* engine);
+    // What the page reaches besides the editing context; the launch actions and the sampler
+    // editor may be null.
+    struct Members
+    {
+        GuiFeaturesManager* guiFeaturesManager = nullptr;
+        FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
+        HelperLaunchActions* helperLaunchActions = nullptr;
+        SpaceEditor* spaceEditor = nullptr;
+    };
+
+    SpacePropertyModel(const EditingContext& editing, const Members& members);
     ~SpacePropertyModel() override;
 
     QVariant value(int propertyId) const override;
@@ -69,7 +82,8 @@ private:
     void deleteSelected();
     Flags baseFlags() const;
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    Members m;
     bitvector m_shown;
     CommonValue<QString> m_name;
     CommonValue<bool> m_defaultName;

@@ -6,7 +6,6 @@
 #include <QtGui/QAction>
 
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/station_space_commands.h"
@@ -15,7 +14,6 @@
 #include "korvel_widgets/selection/id_change_set.h"
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
-#include "models/zelvo_application_models.h"
 #include "output/layout.h"
 #include "output/remote_device.h"
 #include "ru_dev/commands/set_property_command.h"
@@ -67,8 +65,8 @@ constexpr size_t SPACE_BITS = 30;
 
 } // namespace station_property_model_detail
 
-StationPropertyModel::StationPropertyModel(ZelvoAppEngine* engine, QObject* parent)
-    : AbstractPropertyModel(parent), m_engine(engine)
+StationPropertyModel::StationPropertyModel(const EditingContext& editing, const Members& members, QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m(members)
 {
     qRegisterMetaType<Touch::Orientation>("Touch::Orientation");
     for (QAction*& action : m_actions) {
@@ -78,9 +76,9 @@ StationPropertyModel::StationPropertyModel(ZelvoAppEngine* engine, QObject* pare
     }
     connect(m_actions[EditInterfaceAction], &QAction::triggered, this, &StationPropertyModel::editInterface);
     connect(m_actions[PreviewInterfaceAction], &QAction::triggered, this, &StationPropertyModel::previewInterface);
-    m_spaces = new SpaceFilterModel(m_engine->geometryCache(), this);
-    m_spaces->setSourceModel(m_engine->applicationModels()->spaces());
-    if (NodeController* nodes = m_engine->nodeController()) {
+    m_spaces = new SpaceFilterModel(m.geometryCache, this);
+    m_spaces->setSourceModel(m.spaces);
+    if (NodeController* nodes = m.nodeController) {
         connect(nodes, &NodeController::nodeFound, this, &StationPropertyModel::updateDeviceState);
         connect(nodes, &NodeController::nodeLost, this, &StationPropertyModel::updateDeviceState);
         connect(nodes, &NodeController::nodeConfigChanged, this, &StationPropertyModel::updateDeviceState);
@@ -124,11 +122,11 @@ bool StationPropertyModel::setValue(int propertyId, const QVariant& value)
 {
     using namespace station_property_model_detail;
     const bitvector& stations = selectedStations();
-    UndoManager* undo = m_engine->undoManager();
+    UndoManager* undo = m_editing.undoManager();
     switch (propertyId) {
     case Space:
-        return undo->push(new SetStationSpaceLocationCommand(stations, int32_t(value.toUInt()),
-                                                             m_engine->editingContext(), m_engine->geometryCache()));
+        return undo->push(
+            new SetStationSpaceLocationCommand(stations, int32_t(value.toUInt()), m_editing, m.geometryCache));
     case X:
         return undo->push(new SetStationPositionCommand(stations, value.toDouble(), std::nullopt));
     case Y:
@@ -167,7 +165,7 @@ bool StationPropertyModel::offsetValue(int propertyId, const QVariant& offset)
     if (propertyId != X && propertyId != Y)
         return false;
     const QPointF by = propertyId == X ? QPointF(offset.toDouble(), 0) : QPointF(0, offset.toDouble());
-    return m_engine->undoManager()->push(new OffsetStationPositionCommand(selectedStations(), by));
+    return m_editing.undoManager()->push(new OffsetStationPositionCommand(selectedStations(), by));
 }
 
 AbstractPropertyModel::Flags StationPropertyModel::flags(int propertyId) const
@@ -247,7 +245,7 @@ void StationPropertyModel::updateCanvasSize()
 
 const bitvector& StationPropertyModel::selectedStations() const
 {
-    return m_engine->selectionManager()->selection(Station::ARRAY_ID);
+    return m_editing.selectionManager()->selection(Station::ARRAY_ID);
 }
 
 void StationPropertyModel::refreshAll()
@@ -317,7 +315,7 @@ void StationPropertyModel::updateDeviceState()
     using namespace station_property_model_detail;
     CommonValue<bool> online;
     CommonValue<Touch::Orientation> orientation;
-    NodeController* nodes = m_engine->nodeController();
+    NodeController* nodes = m.nodeController;
     const bitvector& stations = selectedStations();
     for (size_t id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const int32_t deviceId = UsageTracker::remoteDeviceOfStation(int32_t(id));
@@ -344,7 +342,7 @@ void StationPropertyModel::updateActions()
     using namespace station_property_model_detail;
     const bitvector& stations = selectedStations();
     const size_t n = stations.count();
-    const size_t d = m_engine->selectionManager()->selection(RemoteDevice::ARRAY_ID).count();
+    const size_t d = m_editing.selectionManager()->selection(RemoteDevice::ARRAY_ID).count();
     bitvector spaces(SPACE_BITS);
     for (size_t id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const auto station = Archive::get<Station>(Archive::ObjectId(id));
@@ -360,7 +358,7 @@ void StationPropertyModel::updateActions()
 void StationPropertyModel::editInterface()
 {
     if (m_editor && selectedStations().any())
-        m_editor(*m_engine, selectedStations());
+        m_editor(*m.helperHost, selectedStations());
 }
 
 void StationPropertyModel::previewInterface()
@@ -369,5 +367,5 @@ void StationPropertyModel::previewInterface()
         return;
     const bitvector stations = selectedStations();
     for (size_t id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id))
-        m_preview(*m_engine, int32_t(id));
+        m_preview(int32_t(id));
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QSize>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/common_value.h"
 #include "stations/touch_types.h"
@@ -16,6 +17,9 @@ class IdChangeSet;
 class NodeKey;
 class QAction;
 class SpaceFilterModel;
+class GeometryCache;
+class NodeController;
+class SpaceModel;
 class ZelvoAppEngine;
 
 // The placement and simulation settings of the selected stations (array 50): their model
@@ -52,11 +56,22 @@ public:
 
     // The touch-station configuration helper and the simulated device window come from
     // the commissioning and simulation parts of the application; until they are set the
-    // actions open nothing.
+    // actions open nothing. The helper is opened over the application engine it is handed.
     using InterfaceEditor = std::function<void(ZelvoAppEngine& engine, const bitvector& stations)>;
-    using InterfacePreview = std::function<void(ZelvoAppEngine& engine, int32_t stationId)>;
+    using InterfacePreview = std::function<void(int32_t stationId)>;
 
-    explicit StationPropertyModel(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // What the page reaches besides the editing context. The controller table tells which
+    // stations are online; the helper host is what the interface editor is handed, and the
+    // model reads nothing of it.
+    struct Members
+    {
+        GeometryCache* geometryCache = nullptr;
+        SpaceModel* spaces = nullptr;
+        NodeController* nodeController = nullptr;
+        ZelvoAppEngine* helperHost = nullptr;
+    };
+
+    StationPropertyModel(const EditingContext& editing, const Members& members, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // What the undo manager's push returned; false for read-only ids.
@@ -91,7 +106,8 @@ private:
     void editInterface();
     void previewInterface();
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    Members m;
     uint m_count = 0;
     CommonValue<uint> m_modelClass;
     CommonValue<uint> m_space;

@@ -8,12 +8,16 @@
 #include <QtWidgets/QStackedWidget>
 
 #include "appengine/scene_editor.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/selection_filter.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/station_painter.h"
+#include "browser_test_support.h"
 #include "fixture_commands_test_support.h"
 #include "groups/group.h"
 #include "groups/space.h"
@@ -68,7 +72,8 @@ protected:
         FixtureCommandsTest::SetUp();
         machine()->postOpenProject();
         flush();
-        browser = std::make_unique<Browser>(engine.get());
+        browser = std::make_unique<Browser>(engine->editingContext(), engine->workspaceServices(),
+                                            engine->canvasServices(), browser_test_support::engineMenus(*engine));
         browser->resize(280, 400);
         browser->show();
         engine->setMenuRunner([this](QMenu& menu, const QPoint&) {

@@ -7,7 +7,11 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
+#include "browser_test_support.h"
 #include "models/fixture_filter_model.h"
 #include "models/gui_features_manager.h"
 #include "models/zelvo_application_models.h"
@@ -31,7 +35,8 @@ protected:
         engine.guiFeaturesManager()->recompute(features);
     }
 
-    Browser browser{&engine};
+    Browser browser{engine.editingContext(), engine.workspaceServices(), engine.canvasServices(),
+                    browser_test_support::engineMenus(engine)};
 };
 
 TEST_F(BrowserTest, PageButtonsInTheirOrderPickTheLists)

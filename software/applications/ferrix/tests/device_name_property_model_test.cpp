@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <QtGui/QUndoStack>
+
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "appengine_test_support.h"
+#include "archive/array_transponder.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "helper_context_test_support.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/selection/id_change_set.h"
 #include "output/remote_device.h"
-#include "property_model_test_support.h"
 #include "property_models/device_name_property_model.h"
+#include "ru_dev/commands/command_usage_tracking.h"
 #include "stations/touch_station.h"
 
 namespace device_name_property_model_test {
@@ -13,19 +25,36 @@ namespace {
 using Model = DeviceNamePropertyModel;
 constexpr int SHOWN = AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible;
 
-class DeviceNamePropertyModelTest : public property_model_test::EngineModelTest
+// The model over an editing context without an engine, told of the selection and of the
+// commits of the two arrays as the engine's fan-out tells it.
+class DeviceNamePropertyModelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    DeviceNamePropertyModelTest()
     {
-        for (const Archive::ArrayId array : {RemoteDevice::ARRAY_ID, Station::ARRAY_ID}) {
-            arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
-                array, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
-        }
+        inContext([] { UsageTracker::getOrCreateAll(); });
+        QObject::connect(&editing.selectionManager, &ZelvoSelectionManager::selectionChanged, &deviceName,
+                         [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
+                             deviceName.onSelectionChanged(deselected, selected);
+                         });
+        arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
+            RemoteDevice::ARRAY_ID,
+            [this](const Archive::ArrayChangeSignal&) { deviceName.onRemoteDevicesChanged(); }));
+        arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
+            Station::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) { deviceName.onStationsChanged(); }));
     }
 
-    Model& model() { return *models().deviceNamePropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine.selectionManager(); }
+    template <class Function>
+    static void inContext(Function&& function)
+    {
+        Archive::EditContext context;
+        function();
+        UsageTracker::commitWithUsage(context);
+    }
+
+    Model& model() { return deviceName; }
+    ZelvoSelectionManager& selection() { return editing.selectionManager; }
+    QUndoStack& stack() { return *editing.undoManager.baseStack(); }
 
     template <class T>
     Archive::ObjectId add(T* object)
@@ -51,6 +80,14 @@ protected:
             bits.set(id);
         selection().select(array, bits, SelectionManager::SelectExclusive);
     }
+
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    helper_context_test::EditingContextFixture editing;
+    Model deviceName{editing.editing};
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> arrays;
 };
 
 TEST_F(DeviceNamePropertyModelTest, GeneratedNamesThatDifferAreAPlaceholder)

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(EditRdmUidsHelperTest, CommitKeepsEveryEditAsOneEditRdmUidsStep)
 {
-    EditRdmUidsHelper helper(engine, int(first), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -108,7 +109,7 @@ TEST_F(EditRdmUidsHelperTest, CommitKeepsEveryEditAsOneEditRdmUidsStep)
 
 TEST_F(EditRdmUidsHelperTest, CancelAsksBeforeThrowingChangesAwayAndRollsThemBack)
 {
-    EditRdmUidsHelper helper(engine, int(first), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -129,7 +130,7 @@ TEST_F(EditRdmUidsHelperTest, CancelAsksBeforeThrowingChangesAwayAndRollsThemBac
 
 TEST_F(EditRdmUidsHelperTest, CancelWithoutChangesClosesAtOnce)
 {
-    EditRdmUidsHelper helper(engine, int(second), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
     window.show();
     helper.show();
     helper.reject();
@@ -139,7 +140,7 @@ TEST_F(EditRdmUidsHelperTest, CancelWithoutChangesClosesAtOnce)
 
 TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
 {
-    EditRdmUidsHelper helper(engine, int(second), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -163,7 +164,7 @@ TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
 
 TEST_F(EditRdmUidsHelperTest, TheDialogKeepsAnInvalidUidAndHandsOnAValidOne)
 {
-    EditRdmUidsHelper helper(engine, int(first), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -188,7 +189,7 @@ TEST_F(EditRdmUidsHelperTest, ReviewPictureOfTheEditRdmUidsHelper)
     inContext([&] {
         Archive::edit<Fixture>(second)->rdmUids.push_back(Rdm::DeviceId{0x4f52, 3, 0xabc}.toUint64());
     });
-    EditRdmUidsHelper helper(engine, int(second), &window);
+    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
     window.show();
     helper.show();
     korvel::test::saveReviewPicture(&window, QStringLiteral("edit_rdm_uids_helper"));

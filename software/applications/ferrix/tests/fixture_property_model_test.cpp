@@ -486,7 +486,7 @@ TEST_F(FixturePropertyModelTest, TheRdmEditorOpensForExactlyOneFixture)
     const Archive::ObjectId first = place({20, 30});
     const Archive::ObjectId second = place({80, 30});
     std::vector<int32_t> opened;
-    model().setRdmDeviceIdEditor([&](ZelvoAppEngine&, int32_t fixture) { opened.push_back(fixture); });
+    model().setRdmDeviceIdEditor([&](int32_t fixture) { opened.push_back(fixture); });
     selectFixtures({first, second});
     model().action(Model::EditRdmDeviceIdsAction)->trigger();
     selectFixtures({second});

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         FixtureSamplerTest::SetUp();
-        model = std::make_unique<RecordingModel>(engine.get());
+        model = std::make_unique<RecordingModel>(engine->undoManager(), engine->fixtureSamplerEditor());
         page = std::make_unique<FixtureSamplerPropertyWidget>(model.get());
         page->resize(page->sizeHint().expandedTo(QSize(320, 0)));
         page->show();

@@ -12,6 +12,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
@@ -30,6 +33,7 @@
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "theme_test_support.h"
+#include "widgets/context_widget.h"
 #include "widgets/properties/network_context_widget.h"
 
 namespace network_context_widget_test {
@@ -68,7 +72,9 @@ protected:
         engine->stateMachine()->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
         engine->selectionManager()->clearAll();
-        widget = std::make_unique<NetworkContextWidget>(engine.get());
+        widget = std::make_unique<NetworkContextWidget>(engine->editingContext(), engine->deviceServices(),
+                                                        engine->canvasServices().itemUnderMouse(),
+                                                        SelectionContextWidget::networkMenus(engine.get()));
         QObject::connect(engine->selectionManager(), &SelectionManager::selectionChanged, widget.get(),
                          [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
                              widget->selectFromManager(deselected, selected);

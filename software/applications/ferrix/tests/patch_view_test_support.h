@@ -12,6 +12,10 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/help_services.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"
 #include "fixture_commands_test_support.h"
@@ -81,7 +85,9 @@ protected:
     }
     void makeWidget(const QSize& size = QSize(900, 360))
     {
-        widget = std::make_unique<PatchWidget>(engine.get());
+        widget = std::make_unique<PatchWidget>(engine->editingContext(), engine->deviceServices(),
+                                               engine->canvasServices().fixturePainter(),
+                                               engine->helpServices().helperLaunchActions(), new PatchView(engine.get()));
         view = widget->patchView();
         widget->resize(size);
         widget->show();

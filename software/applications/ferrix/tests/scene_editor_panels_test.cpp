@@ -11,7 +11,10 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QWidgetAction>
 
+#include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/simulation_services.h"
 #include "archive/array_transponder.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_mode_states.h"
@@ -47,6 +50,12 @@ using scene_test::inContext;
 class SceneEditorPanelsTest : public scene_test::SceneTest
 {
 protected:
+    // The card row's own selector, over the engine's selection and scene editor.
+    std::unique_ptr<EditableFixtureSelector> newSelector() const
+    {
+        return std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor());
+    }
+
     void SetUp() override
     {
         SceneTest::SetUp();
@@ -138,7 +147,8 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
     for (const char* text : {"Play", "Pause", "Backward", "Forward", "Stop"})
         transport << new QAction(QString::fromLatin1(text), machine());
     auto* live = new QAction(QStringLiteral("Live Output"), machine());
-    SceneEditorContextWidget pane(engine.get());
+    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                                  engine->spaceGroupCache(), newSelector());
     pane.setPlaybackActions(transport, live);
     pane.resize(900, 300);
     pane.show();
@@ -350,7 +360,8 @@ TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsVa
 TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
 {
     auto* live = new QAction(QStringLiteral("Live Output"), machine());
-    SceneEditorContextWidget pane(engine.get());
+    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                                  engine->spaceGroupCache(), newSelector());
     pane.setLiveOutputAction(live);
     open(makeStatic(root));
     EXPECT_EQ(toolsOf(*pane.toolBar()), QStringList{"Live Output"});
@@ -377,7 +388,8 @@ TEST_F(SceneEditorPanelsTest, RendersBothPanelsForReviewPicture)
     QList<QAction*> transport;
     for (const char* text : {"Play", "Pause", "Backward", "Forward", "Stop"})
         transport << new QAction(QString::fromLatin1(text), machine());
-    SceneEditorContextWidget context(engine.get());
+    SceneEditorContextWidget context(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
+                                     engine->spaceGroupCache(), newSelector());
     context.setPlaybackActions(transport, new QAction(QStringLiteral("Live Output"), machine()));
     context.resize(1100, 280);
     SceneEditorPropertiesWidget properties(engine->editingContext(), engine->workspaceServices(),

@@ -220,7 +220,7 @@ TEST_F(StationPropertyModelTest, ActionsHideUnlessEveryStationComesWithItsDevice
     EXPECT_TRUE(model().action(Model::PreviewInterfaceAction)->isVisible());
 
     std::vector<int32_t> previewed;
-    model().setInterfacePreview([&](ZelvoAppEngine&, int32_t station) { previewed.push_back(station); });
+    model().setInterfacePreview([&](int32_t station) { previewed.push_back(station); });
     model().action(Model::PreviewInterfaceAction)->trigger();
     EXPECT_EQ(previewed, std::vector<int32_t>{int32_t(a)});
 }

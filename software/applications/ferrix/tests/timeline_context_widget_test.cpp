@@ -142,7 +142,8 @@ TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
 TEST_F(TimelineContextWidgetTest, TheStaticScenePaneShowsOnlyCardsTheSelectionCanUse)
 {
     scenes->editScene(makeStatic(root));
-    StaticSceneContextWidget pane(engine.get());
+    StaticSceneContextWidget pane(*engine->sceneEditor(), std::make_unique<EditableFixtureSelector>(
+                                                           *engine->selectionManager(), *engine->sceneEditor()));
     pane.resize(1200, 300);
     pane.show();
     auto* tools = pane.findChild<QToolBar*>();
@@ -175,7 +176,8 @@ TEST_F(TimelineContextWidgetTest, RendersThePane)
     pane.grab().save(folder + QStringLiteral("/timeline_context.png"));
 
     scenes->editScene(makeStatic(root));
-    StaticSceneContextWidget statics(engine.get());
+    StaticSceneContextWidget statics(*engine->sceneEditor(), std::make_unique<EditableFixtureSelector>(
+                                                              *engine->selectionManager(), *engine->sceneEditor()));
     statics.resize(1200, 300);
     statics.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&statics));

@@ -1,5 +1,7 @@
 #include "widgets/browser.h"
 
+#include <utility>
+
 #include <QtGui/QAction>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
@@ -14,7 +16,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -128,8 +131,15 @@ using namespace browser_detail;
 
 // --- BrowserItemView ---------------------------------------------------------------------------
 
-BrowserItemView::BrowserItemView(Kind kind, ZelvoAppEngine* engine, QWidget* parent)
-    : QListView(parent), m_kind(kind), m_engine(engine)
+BrowserItemView::BrowserItemView(Kind kind, const EditingContext& editing, const CanvasServices& canvas,
+                                 ContextMenus menus, QWidget* parent)
+    : QListView(parent)
+    , m_kind(kind)
+    , m_editing(editing)
+    , m_hover(canvas.itemUnderMouse())
+    , m_planScene(canvas.planScene())
+    , m_fixturePainter(canvas.fixturePainter())
+    , m_menus(std::move(menus))
 {
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
@@ -140,8 +150,8 @@ BrowserItemView::BrowserItemView(Kind kind, ZelvoAppEngine* engine, QWidget* par
     setUniformItemSizes(true);
     connect(this, &QAbstractItemView::entered, this, &BrowserItemView::hoverIndex);
     connect(this, &QAbstractItemView::viewportEntered, this, [this] {
-        if (m_engine && m_engine->itemUnderMouse())
-            m_engine->itemUnderMouse()->clear();
+        if (m_hover)
+            m_hover->clear();
     });
     connect(this, &QWidget::customContextMenuRequested, this, &BrowserItemView::showContextMenu);
 }
@@ -154,7 +164,7 @@ void BrowserItemView::setEmptyText(const QString& text)
 
 void BrowserItemView::hoverIndex(const QModelIndex& index)
 {
-    ItemUnderMouse* under = m_engine ? m_engine->itemUnderMouse() : nullptr;
+    ItemUnderMouse* under = m_hover;
     if (!under || !index.isValid())
         return;
     const Archive::ObjectId id = idOf(index);
@@ -199,8 +209,8 @@ QString BrowserItemView::elidedNameAt(const QPoint& at) const
 
 bool BrowserItemView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave && m_engine && m_engine->itemUnderMouse())
-        m_engine->itemUnderMouse()->clear();
+    if (event->type() == QEvent::Leave && m_hover)
+        m_hover->clear();
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString name = elidedNameAt(help->pos());
@@ -232,27 +242,27 @@ void BrowserItemView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     QListView::mouseDoubleClickEvent(event);
-    if (!index.isValid() || !m_engine)
+    if (!index.isValid())
         return;
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     switch (m_kind) {
     case MediaList:
-        if (SceneEditor* editor = m_engine->sceneEditor())
+        if (SceneEditor* editor = m_editing.sceneEditor())
             editor->applyMediaClip(int32_t(idOf(index)));
         break;
     case SceneList:
         if (machine
             && (isActive(machine->select()) || isActive(machine->scenePainter()) || isActive(machine->editScene())
                 || isActive(machine->timelineElementPainter()))) {
-            if (SceneEditor* editor = m_engine->sceneEditor())
+            if (SceneEditor* editor = m_editing.sceneEditor())
                 editor->editScene(int32_t(idOf(index)));
         }
         break;
     case SpaceList:
         if (index.data(SpaceAndGroupModel::ArrayRole).toInt() == Group::ARRAY_ID) {
             if (!(machine && isActive(machine->sceneEditor())))
-                m_engine->selectionManager()->selectGroupFixtures(idOf(index), SelectionManager::SelectExclusive);
-        } else if (ZelvoPlanScene* scene = m_engine->planScene()) {
+                m_editing.selectionManager()->selectGroupFixtures(idOf(index), SelectionManager::SelectExclusive);
+        } else if (ZelvoPlanScene* scene = m_planScene) {
             scene->fitSpaceInView(int32_t(idOf(index)));
         }
         break;
@@ -264,11 +274,11 @@ void BrowserItemView::mouseDoubleClickEvent(QMouseEvent* event)
 void BrowserItemView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    ZelvoStateMachine* machine = m_engine ? m_engine->stateMachine() : nullptr;
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     if (m_kind == SpaceList && index.isValid() && machine && isActive(machine->sceneEditor())
         && index.data(SpaceAndGroupModel::ArrayRole).toInt() == Group::ARRAY_ID) {
         // In the scene editor a group stands for its fixtures; Ctrl toggles them as a whole.
-        ZelvoSelectionManager* selection = m_engine->selectionManager();
+        ZelvoSelectionManager* selection = m_editing.selectionManager();
         const Archive::ObjectId group = idOf(index);
         SelectionManager::SelectFlags flags = SelectionManager::SelectExclusive;
         if (event->modifiers() & Qt::ControlModifier)
@@ -282,7 +292,7 @@ void BrowserItemView::mousePressEvent(QMouseEvent* event)
 void BrowserItemView::startDrag(Qt::DropActions supportedActions)
 {
     Q_UNUSED(supportedActions);
-    FixturePainter* painter = m_engine ? m_engine->fixturePainter() : nullptr;
+    FixturePainter* painter = m_fixturePainter;
     if (m_kind != FixtureList || !painter)
         return;
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
@@ -295,40 +305,53 @@ void BrowserItemView::startDrag(Qt::DropActions supportedActions)
 void BrowserItemView::showContextMenu(const QPoint& at)
 {
     const QModelIndex index = indexAt(at);
-    if (!index.isValid() || !m_engine)
+    if (!index.isValid())
         return;
-    if (ZelvoStateMachine* machine = m_engine->stateMachine()) {
+    if (ZelvoStateMachine* machine = m_editing.stateMachine()) {
         // The menus act on the selection, whose entries show only once painting has ended.
         machine->postEvent(new ExitPainterEvent());
         ZelvoStateMachine::flushQueuedCalls(machine);
     }
     const QPoint global = viewport()->mapToGlobal(at);
+    const auto run = [&global](const std::function<void(const QPoint&)>& menu) {
+        if (menu)
+            menu(global);
+    };
     switch (m_kind) {
     case FixtureList:
-        m_engine->showFixtureContextMenu(global, 1, int32_t(idOf(index)), -1);
+        if (m_menus.fixtures)
+            m_menus.fixtures(global, int32_t(idOf(index)));
         break;
     case SceneList:
-        m_engine->showSceneContextMenu(global, int32_t(idOf(index)));
+        if (m_menus.scene)
+            m_menus.scene(global, int32_t(idOf(index)));
         break;
     case StationList:
-        m_engine->execContextMenu(global);
+        run(m_menus.stations);
         break;
     case MediaList:
-        m_engine->showMediaClipContextMenu(global);
+        run(m_menus.mediaClips);
         break;
     case SpaceList:
         if (index.data(SpaceAndGroupModel::ArrayRole).toInt() == Group::ARRAY_ID)
-            m_engine->showGroupContextMenu(global);
+            run(m_menus.groups);
         else
-            m_engine->showCanvasMenu(global);
+            run(m_menus.spaces);
         break;
     }
 }
 
 // --- Browser -----------------------------------------------------------------------------------
 
-Browser::Browser(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), GuiFeatureListener(engine->guiFeaturesManager()), m_engine(engine)
+Browser::Browser(const EditingContext& editing, const WorkspaceServices& workspace, const CanvasServices& canvas,
+                 BrowserItemView::ContextMenus menus, QWidget* parent)
+    : TranslatableWidget(parent)
+    , GuiFeatureListener(workspace.guiFeaturesManager())
+    , m_editing(editing)
+    , m_workspace(workspace)
+    , m_canvas(canvas)
+    , m_menus(std::move(menus))
+    , m_contextManager(workspace.contextManager())
 {
     setObjectName(QStringLiteral("browser"));
     setFocusPolicy(Qt::StrongFocus);
@@ -367,8 +390,8 @@ Browser::Browser(ZelvoAppEngine* engine, QWidget* parent)
     wireStates();
     updateIcons();
     retranslateUi();
-    connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this, &Browser::onContextChanged);
-    if (SceneEditor* editor = engine->sceneEditor())
+    connect(m_contextManager, &ZelvoContextManager::contextChanged, this, &Browser::onContextChanged);
+    if (SceneEditor* editor = editing.sceneEditor())
         connect(editor, &SceneEditor::currentSceneChanged, this, &Browser::onEditedSceneChanged);
     interest().set(size_t(GuiFeature::Stations));
     interest().set(size_t(GuiFeature::Media));
@@ -379,8 +402,8 @@ Browser::~Browser() = default;
 
 void Browser::buildLists()
 {
-    ZelvoApplicationModels* models = m_engine->applicationModels();
-    ZelvoSelectionManager* selection = m_engine->selectionManager();
+    ZelvoApplicationModels* models = m_workspace.applicationModels();
+    ZelvoSelectionManager* selection = m_editing.selectionManager();
     const auto makeSort = [this](QAbstractItemModel* source, int first, int second, int third) {
         auto* sort = new SpaceChildSortModel(this);
         sort->setSourceModel(source);
@@ -401,7 +424,7 @@ void Browser::buildLists()
     using Stations = ZelvoItemModels::Stations;
 
     // Fixtures: by the depth of their space, then by number.
-    auto* fixtures = new BrowserItemView(BrowserItemView::FixtureList, m_engine, this);
+    auto* fixtures = new BrowserItemView(BrowserItemView::FixtureList, m_editing, m_canvas, m_menus, this);
     fixtures->setObjectName(QStringLiteral("fixtureListView"));
     m_fixtureFilter = new FixtureFilterModel(this);
     m_fixtureFilter->setSourceModel(models->fixtures());
@@ -415,7 +438,7 @@ void Browser::buildLists()
     fixtures->setDragEnabled(true);
     m_lists[BrowserItemView::FixtureList] = fixtures;
 
-    auto* stations = new BrowserItemView(BrowserItemView::StationList, m_engine, this);
+    auto* stations = new BrowserItemView(BrowserItemView::StationList, m_editing, m_canvas, m_menus, this);
     stations->setObjectName(QStringLiteral("stationListView"));
     auto* stationEdit = new EditBrowserItemProxyModel(this);
     stationEdit->setSourceModel(makeSort(models->stations(), Stations::SpaceDepthRole, -1, Stations::NumberRole));
@@ -427,33 +450,33 @@ void Browser::buildLists()
     m_lists[BrowserItemView::StationList] = stations;
 
     // Scenes: the Off scene after the others of its depth.
-    auto* scenes = new BrowserItemView(BrowserItemView::SceneList, m_engine, this);
+    auto* scenes = new BrowserItemView(BrowserItemView::SceneList, m_editing, m_canvas, m_menus, this);
     scenes->setObjectName(QStringLiteral("sceneListView"));
     auto* sceneEdit = new SceneBrowserItemProxyModel(this);
     sceneEdit->setSourceModel(
         makeSort(models->scenes(), SceneModel::SpaceDepthRole, SceneModel::OffSceneRole, SceneModel::NumberRole));
     scenes->setModel(sceneEdit);
-    m_sceneDelegate = new SceneBrowserItemDelegate(m_engine ? m_engine->stateMachine() : nullptr, scenes);
+    m_sceneDelegate = new SceneBrowserItemDelegate(m_editing.stateMachine(), scenes);
     spaceRoles(m_sceneDelegate, SceneModel::SpaceDepthRole, SceneModel::SpaceOutlineRole, SceneModel::SpaceColourRole,
                SceneModel::HoveredRole);
     scenes->setItemDelegate(m_sceneDelegate);
     m_lists[BrowserItemView::SceneList] = scenes;
 
     // Spaces, then the groups that belong to them.
-    auto* spaces = new BrowserItemView(BrowserItemView::SpaceList, m_engine, this);
+    auto* spaces = new BrowserItemView(BrowserItemView::SpaceList, m_editing, m_canvas, m_menus, this);
     spaces->setObjectName(QStringLiteral("spaceListView"));
-    auto* joined = new SpaceAndGroupModel(*m_engine->applicationModels(), this);
+    auto* joined = new SpaceAndGroupModel(*m_workspace.applicationModels(), this);
     auto* spaceEdit = new EditBrowserItemProxyModel(this);
     spaceEdit->setSourceModel(makeSort(joined, SpaceAndGroupModel::DepthRole, SpaceAndGroupModel::IsGroupRole,
                                        SpaceAndGroupModel::NumberRole));
     spaces->setModel(spaceEdit);
-    auto* spaceDelegate = new SpaceBrowserItemDelegate(m_engine->spaceMetaData(), m_engine->spaceGroupCache(), spaces);
+    auto* spaceDelegate = new SpaceBrowserItemDelegate(m_workspace.spaceMetaData(), m_canvas.spaceGroupCache(), spaces);
     spaceRoles(spaceDelegate, SpaceAndGroupModel::DepthRole, SpaceAndGroupModel::OutlineRole,
                SpaceAndGroupModel::ColourRole, SpaceAndGroupModel::HoveredRole);
     spaces->setItemDelegate(spaceDelegate);
     m_lists[BrowserItemView::SpaceList] = spaces;
 
-    auto* media = new BrowserItemView(BrowserItemView::MediaList, m_engine, this);
+    auto* media = new BrowserItemView(BrowserItemView::MediaList, m_editing, m_canvas, m_menus, this);
     media->setObjectName(QStringLiteral("mediaListView"));
     auto* mediaSort = new NaturalOrderSortModel(this);
     mediaSort->setSourceModel(models->mediaClips());
@@ -483,7 +506,7 @@ void Browser::buildLists()
 
 void Browser::wireStates()
 {
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     if (!machine)
         return;
     const auto on = [this](QAbstractState* state, auto entered, auto exited) {
@@ -508,7 +531,7 @@ void Browser::wireStates()
     on(
         machine->select(),
         [this] {
-            showPageForContext(int(m_engine->contextManager()->context()));
+            showPageForContext(int(m_contextManager->context()));
             setSelectionMode(m_lists, 5, QAbstractItemView::ExtendedSelection);
         },
         [this] { setSelectionMode(m_lists, 5, QAbstractItemView::NoSelection); });
@@ -527,7 +550,7 @@ void Browser::wireStates()
     on(
         machine->editFixtureOrder(),
         [this, mode] {
-            if (FixtureOrderEditor* editor = m_engine->fixtureOrderEditor())
+            if (FixtureOrderEditor* editor = m_canvas.fixtureOrderEditor())
                 setFixtureFilter(editor->fixtures());
             mode(BrowserItemView::FixtureList, QAbstractItemView::ExtendedSelection);
         },
@@ -550,7 +573,7 @@ QAction* Browser::pageAction(int context) const
 
 bool Browser::sceneEditorActive() const
 {
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     return machine && machine->sceneEditor() && machine->sceneEditor()->active();
 }
 
@@ -654,12 +677,12 @@ bool Browser::event(QEvent* event)
 void Browser::onContextChanged()
 {
     if (!sceneEditorActive())
-        showPageForContext(int(m_engine->contextManager()->context()));
+        showPageForContext(int(m_contextManager->context()));
 }
 
 void Browser::onEditedSceneChanged()
 {
-    SceneEditor* editor = m_engine->sceneEditor();
+    SceneEditor* editor = m_editing.sceneEditor();
     const Archive::ObjectId sceneId = editor ? editor->currentSceneId() : Archive::INVALID_OBJECT;
     const auto scene = Archive::get<Scene>(sceneId);
     const bool filtered = scene && (scene->type == Scene::Static || scene->type == Scene::Dynamic);

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include <QtWidgets/QListView>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "models/gui_features_manager.h"
 #include "stream/bitvector.h"
 #include "widgets/top_level_tile_widget.h"
 
+class CanvasServices;
 class FixtureFilterModel;
+class FixturePainter;
 class IdChangeSet;
+class ItemUnderMouse;
 class QAction;
 class QActionGroup;
 class QStackedWidget;
 class QToolBar;
 class SceneBrowserItemDelegate;
 class SelectionModelBridge;
-class ZelvoAppEngine;
+class WorkspaceServices;
+class ZelvoContextManager;
+class ZelvoPlanScene;
 
 // One list of the browser: rows under the pointer are highlighted on the canvas, and an
 // empty list says so over its whole viewport.
@@ -35,7 +43,23 @@ public:
         MediaList,
     };
 
-    BrowserItemView(Kind kind, ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The menus a right click on a row opens, each at a screen point: the selected
+    // fixtures' (with the fixture under the pointer), the scene's, the selected stations'
+    // and devices', the media clips', the selected groups' and the spaces'.
+    struct ContextMenus
+    {
+        std::function<void(const QPoint& screenPosition, int32_t fixtureId)> fixtures;
+        std::function<void(const QPoint& screenPosition, int32_t sceneId)> scene;
+        std::function<void(const QPoint& screenPosition)> stations;
+        std::function<void(const QPoint& screenPosition)> mediaClips;
+        std::function<void(const QPoint& screenPosition)> groups;
+        std::function<void(const QPoint& screenPosition)> spaces;
+    };
+
+    // Rows are hovered in the canvas's item under the mouse, fixtures dragged to its
+    // painter and spaces fitted in its view.
+    BrowserItemView(Kind kind, const EditingContext& editing, const CanvasServices& canvas, ContextMenus menus,
+                    QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     void setEmptyText(const QString& text);
@@ -57,7 +81,11 @@ private:
     bool isActive(class QAbstractState* state) const;
 
     Kind m_kind;
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    ItemUnderMouse* m_hover;
+    ZelvoPlanScene* m_planScene;
+    FixturePainter* m_fixturePainter;
+    ContextMenus m_menus;
     QString m_emptyText;
 };
 
@@ -80,7 +108,9 @@ public:
         MediaPage = 6,
     };
 
-    explicit Browser(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The lists show the workspace's object lists; the rows' menus are the menus given.
+    Browser(const EditingContext& editing, const WorkspaceServices& workspace, const CanvasServices& canvas,
+            BrowserItemView::ContextMenus menus, QWidget* parent = nullptr);
     ~Browser() override;
 
     void showPage(int context);
@@ -109,7 +139,11 @@ private:
     void setFixtureFilter(const bitvector& fixtures);
     bool sceneEditorActive() const;
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    const WorkspaceServices& m_workspace;
+    const CanvasServices& m_canvas;
+    BrowserItemView::ContextMenus m_menus;
+    ZelvoContextManager* m_contextManager;
     QStackedWidget* m_pages = nullptr;
     std::array<BrowserItemView*, 5> m_lists{};
     FixtureFilterModel* m_fixtureFilter = nullptr;

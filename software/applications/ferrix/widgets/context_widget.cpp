@@ -4,7 +4,15 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/editable_fixture_selector.h"
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -36,17 +44,27 @@ using namespace context_panel;
 
 SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_engine(engine)
+    , m_contextManager(engine->workspaceServices().contextManager())
+    , m_selectionManager(engine->editingContext().selectionManager())
     , m_tabs(new ZelvoTabWidget())
 {
     setObjectName(QStringLiteral("selectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
-    m_home = new HomeWidget(engine);
-    m_patchWidget = new PatchWidget(engine);
+    m_home = new HomeWidget(HomeWidget::Members{
+        .flavour = &engine->flavour(),
+        .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
+        .walkthroughStarter = engine,
+        .helperHost = engine,
+    });
+    m_patchWidget = new PatchWidget(engine->editingContext(), engine->deviceServices(),
+                                    engine->canvasServices().fixturePainter(),
+                                    engine->helpServices().helperLaunchActions(), new PatchView(engine));
     m_patch = m_patchWidget;
     m_control = new ControlContextWidget(engine->workspaceServices(), engine->helperLaunchActions());
-    m_networkContext = new NetworkContextWidget(engine);
+    m_networkContext = new NetworkContextWidget(
+        engine->editingContext(), engine->deviceServices(), engine->canvasServices().itemUnderMouse(),
+        networkMenus(engine));
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());
@@ -93,6 +111,14 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     retranslateUi();
 }
 
+NetworkItemView::ContextMenus SelectionContextWidget::networkMenus(ZelvoAppEngine* engine)
+{
+    return NetworkItemView::ContextMenus{
+        .devices = [engine](const QPoint& position) { engine->execContextMenu(position); },
+        .controller = [engine](const QPoint& position) { engine->showControllerContextMenu(position); },
+    };
+}
+
 SelectionContextWidget::~SelectionContextWidget() = default;
 
 void SelectionContextWidget::retranslateUi()
@@ -132,7 +158,7 @@ QWidget* SelectionContextWidget::pageOfContext(ZelvoContext context) const
 
 void SelectionContextWidget::onTabChanged()
 {
-    ZelvoContextManager* contexts = m_engine->contextManager();
+    ZelvoContextManager* contexts = m_contextManager;
     const ZelvoContext current = contexts->context();
     QWidget* page = m_tabs->currentWidget();
     if (page == m_home) {
@@ -143,7 +169,7 @@ void SelectionContextWidget::onTabChanged()
     } else if (page == m_control) {
         if (current == ZelvoContext::Scenes || current == ZelvoContext::Spaces || current == ZelvoContext::MediaClips)
             return;
-        const SelectionManager* selection = m_engine->selectionManager();
+        const SelectionManager* selection = m_selectionManager;
         if (selection->isSelected(SPACE_ARRAY, Archive::INVALID_OBJECT))
             contexts->setContext(ZelvoContext::Spaces);
         else if (selection->isSelected(MEDIA_CLIP_ARRAY, Archive::INVALID_OBJECT))
@@ -157,7 +183,7 @@ void SelectionContextWidget::onTabChanged()
 
 void SelectionContextWidget::onContextChanged()
 {
-    if (QWidget* page = pageOfContext(m_engine->contextManager()->context()))
+    if (QWidget* page = pageOfContext(m_contextManager->context()))
         m_tabs->setCurrentWidget(page);
 }
 
@@ -173,15 +199,17 @@ void SelectionContextWidget::projectClosed()
     m_patchWidget->patchView()->resetForClosedProject();
 }
 
-ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent)
-    , m_engine(engine)
+ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
     m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->fixtureOrderEditor());
-    auto* sceneEditorContext = new SceneEditorContextWidget(engine);
+    // The card row's selector is its own, apart from the engine's.
+    auto* sceneEditorContext = new SceneEditorContextWidget(
+        engine->editingContext(), engine->simulationServices(), engine->workspaceServices().spaceMetaData(),
+        engine->canvasServices().spaceGroupCache(),
+        std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor()));
     m_sceneEditorContext = sceneEditorContext;
     if (SimulationController* simulation = engine->simulationController()) {
         QList<QAction*> transport;

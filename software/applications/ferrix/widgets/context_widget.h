@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/properties/network_context_widget.h"
 
 class IdChangeSet;
 class NetworkContextWidget;
@@ -10,12 +11,17 @@ class PatchWidget;
 class QAction;
 class QStackedWidget;
 class ZelvoAppEngine;
+class ZelvoContextManager;
+class ZelvoSelectionManager;
 class ZelvoTabWidget;
 enum class ZelvoContext : uint8_t;
 
 // The Home, Patch, Control and Network tabs below the canvas, whose tool bar carries the
 // simulation and upload tools. The selected tab and the application's context follow each
 // other: choosing a tab sets the context, a context set elsewhere raises its tab.
+//
+// It opens the tabs over the engine: their helpers, menus and channel grid are still made
+// over it. Once made, it follows only the context and the selection.
 class SelectionContextWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT
@@ -44,8 +50,12 @@ public:
     // The tab that shows the context; null for an unknown value.
     QWidget* pageOfContext(ZelvoContext context) const;
 
+    // The Network tab's menus: the engine's device menu and its controller menu.
+    static NetworkItemView::ContextMenus networkMenus(ZelvoAppEngine* engine);
+
 private:
-    ZelvoAppEngine* m_engine;
+    ZelvoContextManager* m_contextManager;
+    ZelvoSelectionManager* m_selectionManager;
     ZelvoTabWidget* m_tabs;
     QWidget* m_home = nullptr;
     QWidget* m_patch = nullptr;
@@ -59,7 +69,8 @@ private:
 
 // The strip below the canvas row: the selection context in ordinary work, the context
 // tools of the effect-order and scene editors while they are active, nothing while an
-// array or a space's fixture sampler is painted.
+// array or a space's fixture sampler is painted. Made over the engine, which the
+// selection context and the scene editor's card row still need to be made.
 class ContextWidget : public QWidget
 {
     Q_OBJECT
@@ -80,7 +91,6 @@ public:
     QWidget* sceneEditorContext() const { return m_sceneEditorContext; }
 
 private:
-    ZelvoAppEngine* m_engine;
     QWidget* m_fixtureOrderContext;
     QWidget* m_sceneEditorContext;
     SelectionContextWidget* m_selectionContext;

@@ -5,7 +5,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -164,8 +163,8 @@ void EditRdmUidsPage::updateDeleteAction()
 
 // --- EditRdmUidsHelper ---------------------------------------------------------------------
 
-EditRdmUidsHelper::EditRdmUidsHelper(ZelvoAppEngine& engine, int fixtureId, QWidget* parent)
-    : HelperWidget(parent), m_page(new EditRdmUidsPage(this, *engine.undoManager(), fixtureId))
+EditRdmUidsHelper::EditRdmUidsHelper(const HelperContext<>& context, int fixtureId, QWidget* parent)
+    : HelperWidget(parent), m_page(new EditRdmUidsPage(this, *context.undoManager(), fixtureId))
 {
     setObjectName(QStringLiteral("EditRdmUidsHelper"));
     addPage(PAGE_ID, m_page);

@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 
+#include "appengine/services/helper_context.h"
 #include "models/fixture_rdm_uids_model.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -18,7 +19,6 @@ class ArrayTransponder;
 
 class ObjectViewWidget;
 class UndoManager;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoItemDelegate;
 
@@ -95,7 +95,7 @@ class EditRdmUidsHelper : public HelperWidget
 public:
     static constexpr HelperPageId PAGE_ID = 0;
 
-    EditRdmUidsHelper(ZelvoAppEngine& engine, int fixtureId, QWidget* parent = nullptr);
+    EditRdmUidsHelper(const HelperContext<>& context, int fixtureId, QWidget* parent = nullptr);
     ~EditRdmUidsHelper() override;
 
     EditRdmUidsPage* uidsPage() const { return m_page; }

@@ -8,17 +8,17 @@
 
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/walkthrough.h"
-#include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/landing/support_widget.h"
 #include "widgets/style/suggestion_item_delegate.h"
 #include "widgets/svg_view.h"
 
-SuggestionsWidget::SuggestionsWidget(ZelvoAppEngine* engine, QWidget* parent)
+SuggestionsWidget::SuggestionsWidget(SuggestionLibrary* library, QObject* walkthroughStarter, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_engine(engine)
+    , m_library(library)
+    , m_walkthroughStarter(walkthroughStarter)
     , m_view(new QListView())
-    , m_sortModel(new SuggestionSortModel(engine->suggestionLibrary(), this))
+    , m_sortModel(new SuggestionSortModel(library, this))
     , m_delegate(new SuggestionItemDelegate(m_view))
 {
     setObjectName(QStringLiteral("suggestionsWidget"));
@@ -49,7 +49,8 @@ void SuggestionsWidget::onClicked(const QModelIndex& index)
 {
     const QUuid walkthrough = index.data(SuggestionLibrary::WalkthroughRole).toUuid();
     if (!walkthrough.isNull())
-        QCoreApplication::postEvent(m_engine, new StartWalkthroughEvent(walkthrough), Qt::NormalEventPriority);
+        QCoreApplication::postEvent(m_walkthroughStarter, new StartWalkthroughEvent(walkthrough),
+                                    Qt::NormalEventPriority);
 }
 
 QMenu* SuggestionsWidget::createContextMenu(const QPoint& position)
@@ -58,7 +59,7 @@ QMenu* SuggestionsWidget::createContextMenu(const QPoint& position)
     if (!index.isValid())
         return nullptr;
     const QUuid id = index.data(SuggestionLibrary::IdRole).toUuid();
-    SuggestionLibrary* library = m_engine->suggestionLibrary();
+    SuggestionLibrary* library = m_library;
     auto* menu = new QMenu(this);
     const auto add = [menu, &index](const QString& text, int role, auto apply) {
         QAction* action = menu->addAction(text);
@@ -84,12 +85,12 @@ void SuggestionsWidget::showContextMenu(const QPoint& position)
     delete menu;
 }
 
-HomeWidget::HomeWidget(ZelvoAppEngine* engine, QWidget* parent)
+HomeWidget::HomeWidget(const Members& members, QWidget* parent)
     : QWidget(parent)
     , m_productLogo(new SvgView())
     , m_makerLogo(new SvgView())
-    , m_support(new SupportWidget(engine))
-    , m_suggestions(new SuggestionsWidget(engine))
+    , m_support(new SupportWidget(*members.flavour, members.helperHost))
+    , m_suggestions(new SuggestionsWidget(members.suggestionLibrary, members.walkthroughStarter))
 {
     setObjectName(QStringLiteral("homeWidget"));
     const int logoWidth = int(Korvel::dpiScaled(200));

@@ -4,9 +4,11 @@
 
 #include "korvel_widgets/widgets/translatable_widget.h"
 
+class FlavourDefinition;
 class QListView;
 class QMenu;
 class SuggestionItemDelegate;
+class SuggestionLibrary;
 class SuggestionSortModel;
 class SupportWidget;
 class SvgView;
@@ -19,7 +21,8 @@ class SuggestionsWidget : public TranslatableWidget<QWidget, Ui::NoForm>
     Q_OBJECT
 
 public:
-    explicit SuggestionsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // A suggestion's walkthrough starts on the object a StartWalkthroughEvent is posted to.
+    SuggestionsWidget(SuggestionLibrary* library, QObject* walkthroughStarter, QWidget* parent = nullptr);
     ~SuggestionsWidget() override;
 
     void retranslateUi() override;
@@ -34,7 +37,8 @@ private:
     void onClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& position);
 
-    ZelvoAppEngine* m_engine;
+    SuggestionLibrary* m_library;
+    QObject* m_walkthroughStarter;
     QListView* m_view;
     SuggestionSortModel* m_sortModel;
     SuggestionItemDelegate* m_delegate;
@@ -47,7 +51,18 @@ class HomeWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit HomeWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // What the cards and suggestions show and start. The helper host is what the support
+    // cards open the walkthroughs helper over; the walkthrough starter is where a
+    // suggestion's walkthrough is asked for (both the application engine).
+    struct Members
+    {
+        const FlavourDefinition* flavour = nullptr;
+        SuggestionLibrary* suggestionLibrary = nullptr;
+        QObject* walkthroughStarter = nullptr;
+        ZelvoAppEngine* helperHost = nullptr;
+    };
+
+    explicit HomeWidget(const Members& members, QWidget* parent = nullptr);
     ~HomeWidget() override;
 
     void updateLogos();

@@ -9,7 +9,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -191,38 +191,35 @@ Page* PropertiesWidget::addPage(Page* page, bool scrolled)
     return page;
 }
 
-PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
+PropertiesWidget::PropertiesWidget(const EditingContext& editing, const WorkspaceServices& workspace,
+                                   FixtureOrderEditor* orderEditor, ZelvoPresetLibrary& presets,
+                                   TimelineElementPainter& elementPainter, QWidget* parent)
     : TopLevelTileWidget(parent)
-    , m_engine(engine)
+    , m_editing(editing)
+    , m_contextManager(workspace.contextManager())
     , m_stack(new PropertiesStackedWidget())
 {
     setObjectName(QStringLiteral("propertiesWidget"));
 
-    m_arrayCreation = addPage(new ArrayCreationWidget(engine->editingContext(), engine->workspaceServices()));
-    m_controller = addPage(new ControllerPropertyWidget(engine->controllerPropertyModel()));
-    auto* device = new DevicePropertyWidget(*engine->propertyModels());
+    m_arrayCreation = addPage(new ArrayCreationWidget(editing, workspace));
+    m_controller = addPage(new ControllerPropertyWidget(workspace.controllerPropertyModel()));
+    auto* device = new DevicePropertyWidget(*workspace.propertyModels());
     device->setObjectName(QStringLiteral("devicePropertyWidget"));
-    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(*engine->propertyModels()));
-    device->setStationPageContent(new StationPropertyWidget(engine->workspaceServices()));
+    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(*workspace.propertyModels()));
+    device->setStationPageContent(new StationPropertyWidget(workspace));
     m_device = addPage(device);
-    m_fixtureOrder = addPage(
-        new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
-    m_fixture = addPage(new FixturePropertyWidget(engine->workspaceServices()));
-    m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
-    auto* group = new GroupPropertyWidget(engine->workspaceServices());
+    m_fixtureOrder = addPage(new FixtureOrderWidget(orderEditor, workspace.propertyModels()->fixturePropertyModel()));
+    m_fixture = addPage(new FixturePropertyWidget(workspace));
+    m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(workspace.fixtureSamplerPropertyModel()));
+    auto* group = new GroupPropertyWidget(workspace);
     group->setObjectName(QStringLiteral("groupPropertyWidget"));
     m_group = addPage(group);
-    m_mediaClip = addPage(new MediaClipPropertiesWidget(*engine->propertyModels()));
-    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine->editingContext(), engine->workspaceServices(),
-                                                            *engine->presetLibrary()),
-                            false);
-    m_scene = addPage(new ScenePropertiesWidget(engine->workspaceServices()));
-    m_space = addPage(new SpacePropertiesWidget(engine->workspaceServices()));
-    m_timelineElementPainter = addPage(new TimelineElementPainterWidget(engine->editingContext(),
-                                                                        *engine->timelineElementPainter(),
-                                                                        *engine->presetLibrary(),
-                                                                        *engine->spaceMetaData()),
-                                       false);
+    m_mediaClip = addPage(new MediaClipPropertiesWidget(*workspace.propertyModels()));
+    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(editing, workspace, presets), false);
+    m_scene = addPage(new ScenePropertiesWidget(workspace));
+    m_space = addPage(new SpacePropertiesWidget(workspace));
+    m_timelineElementPainter =
+        addPage(new TimelineElementPainterWidget(editing, elementPainter, presets, *workspace.spaceMetaData()), false);
 
     const QStyle* style = this->style();
     auto* layout = new QVBoxLayout(this);
@@ -230,7 +227,7 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     layout->setContentsMargins(side, 0, side, 0);
     layout->addWidget(m_stack, 1);
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = editing.stateMachine();
     connect(machine->select(), &QAbstractState::entered, this, &PropertiesWidget::updatePage);
     followModeState(machine->fixtureArrayPainter(), m_arrayCreation);
     followModeState(machine->editFixtureOrder(), m_fixtureOrder);
@@ -239,7 +236,7 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     followModeState(machine->editSceneFixtureSampler(), m_fixtureSampler);
     followModeState(machine->editSpaceFixtureSampler(), m_fixtureSampler);
 
-    connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this, &PropertiesWidget::updatePage);
+    connect(m_contextManager, &ZelvoContextManager::contextChanged, this, &PropertiesWidget::updatePage);
 
     setFixedWidth(panelWidth(style));
 }
@@ -265,7 +262,7 @@ void PropertiesWidget::followModeState(QAbstractState* state, QWidget* page)
 
 void PropertiesWidget::updatePage()
 {
-    ZelvoStateMachine* machine = m_engine->stateMachine();
+    ZelvoStateMachine* machine = m_editing.stateMachine();
     for (QAbstractState* mode : {static_cast<QAbstractState*>(machine->fixtureArrayPainter()),
                                  static_cast<QAbstractState*>(machine->editFixtureOrder()),
                                  static_cast<QAbstractState*>(machine->editScene())}) {
@@ -273,10 +270,10 @@ void PropertiesWidget::updatePage()
             return;
     }
 
-    const SelectionManager* selection = m_engine->selectionManager();
+    const SelectionManager* selection = m_editing.selectionManager();
     const auto any = [selection](Archive::ArrayId array) { return selection->isSelected(array, Archive::INVALID_OBJECT); };
     QWidget* page = nullptr;
-    switch (m_engine->contextManager()->context()) {
+    switch (m_contextManager->context()) {
     case ZelvoContext::Fixtures:
         page = any(FIXTURE_ARRAY) ? m_fixture : nullptr;
         break;

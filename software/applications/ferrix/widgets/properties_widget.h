@@ -6,16 +6,21 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
 #include "widgets/top_level_tile_widget.h"
 
+class FixtureOrderEditor;
 class FixturePropertyWidget;
 class FixtureSamplerPropertyWidget;
 class QAbstractState;
 class QToolBar;
 class SemiScrollArea;
-class ZelvoAppEngine;
+class TimelineElementPainter;
+class WorkspaceServices;
+class ZelvoContextManager;
+class ZelvoPresetLibrary;
 
 // The greyed text the properties panel shows while there is nothing to show.
 class NoSelectionLabel : public TranslatableWidget<QLabel, Ui::NoForm>
@@ -97,7 +102,11 @@ class PropertiesWidget : public TopLevelTileWidget
     Q_OBJECT
 
 public:
-    explicit PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The pages bind to the workspace's property models; the mode pages edit the fixtures'
+    // effect order, the open scene with the preset templates, and the element painter's
+    // choice.
+    PropertiesWidget(const EditingContext& editing, const WorkspaceServices& workspace, FixtureOrderEditor* orderEditor,
+                     ZelvoPresetLibrary& presets, TimelineElementPainter& elementPainter, QWidget* parent = nullptr);
     ~PropertiesWidget() override;
 
     // Shows the page of the current context's selection, unless a mode owns the panel. The
@@ -128,7 +137,8 @@ private:
     template <class Page>
     Page* addPage(Page* page, bool scrolled = true);
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    ZelvoContextManager* m_contextManager;
     PropertiesStackedWidget* m_stack;
     QWidget* m_arrayCreation = nullptr;
     QWidget* m_controller = nullptr;

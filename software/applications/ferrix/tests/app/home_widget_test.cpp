@@ -3,6 +3,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
+#include "appengine/services/library_services.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -41,7 +42,13 @@ protected:
 
 TEST_F(HomeWidgetTest, TheContextMenuMarksASuggestionAndNothingBetweenRows)
 {
-    HomeWidget home(app().engine());
+    ZelvoAppEngine* engine = app().engine();
+    HomeWidget home(HomeWidget::Members{
+        .flavour = &engine->flavour(),
+        .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
+        .walkthroughStarter = engine,
+        .helperHost = engine,
+    });
     home.resize(1100, 240);
     home.show();
     QCoreApplication::processEvents();

@@ -7,7 +7,6 @@
 #include <QKeySequence>
 
 #include "appengine/flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "helpers/help_center/help_center_helper.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/action_texts.h"
@@ -49,8 +48,8 @@ void SupportWidget::UrlButton::retranslateUi()
     setToolTip(formatToolTipTable(title, QKeySequence(), m_description ? m_description() : QString()));
 }
 
-SupportWidget::SupportWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget<QWidget>(parent), m_engine(engine), m_layout(new QGridLayout(this))
+SupportWidget::SupportWidget(const FlavourDefinition& flavour, ZelvoAppEngine* helperHost, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent), m_flavour(flavour), m_helperHost(helperHost), m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     createWidgets();
@@ -82,7 +81,7 @@ void SupportWidget::createWidgets()
     connect(m_walkthroughsButton, &QPushButton::clicked, this, &SupportWidget::showWalkthroughs);
     addToNextCell(m_walkthroughsButton);
 
-    const FlavourDefinition& flavour = m_engine->flavour();
+    const FlavourDefinition& flavour = m_flavour;
     addUrlButton(
         flavour.helpUrl(), [] { return tr("Online Manual"); },
         [] { return tr("Open the online Help for more information about the software"); });
@@ -114,7 +113,7 @@ void SupportWidget::showWalkthroughs()
 {
     // Made for each showing and gone once it closes; a walkthrough chosen in it starts
     // after it has closed.
-    auto* helper = new WalkthroughsHelper(m_engine, window());
+    auto* helper = new WalkthroughsHelper(m_helperHost, window());
     helper->exec();
     delete helper;
 }

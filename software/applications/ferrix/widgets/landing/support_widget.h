@@ -8,6 +8,7 @@
 
 #include "korvel_widgets/widgets/translatable_widget.h"
 
+class FlavourDefinition;
 class QGridLayout;
 class ZelvoAppEngine;
 
@@ -37,7 +38,9 @@ public:
         TextFunction m_description;
     };
 
-    explicit SupportWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The edition names the addresses. The helper host is what the walkthroughs helper is
+    // opened over; the widget reads nothing of it.
+    SupportWidget(const FlavourDefinition& flavour, ZelvoAppEngine* helperHost, QWidget* parent = nullptr);
 
     // Adds a card in the next cell. Creates nothing (and uses no cell) for an empty
     // address or for one that is not https or mailto: only those leave the program.
@@ -63,7 +66,8 @@ private:
     void addToNextCell(QWidget* widget);
     void showWalkthroughs();
 
-    ZelvoAppEngine* m_engine;
+    const FlavourDefinition& m_flavour;
+    ZelvoAppEngine* m_helperHost;
     QGridLayout* m_layout;
     QPushButton* m_walkthroughsButton = nullptr;
     QList<UrlButton*> m_urlButtons;

@@ -5,9 +5,10 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/universe_name_cache.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -71,14 +72,15 @@ QWidget* column(QToolBar* bar, QWidget* content)
 
 using namespace patch_widget_detail;
 
-PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
+PatchWidget::PatchWidget(const EditingContext& editing, const DeviceServices& devices, FixturePainter* painter,
+                         HelperLaunchActions* launchActions, PatchView* view, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_engine(engine)
-    , m_view(new PatchView(engine))
+    , m_devices(devices)
+    , m_view(view)
     , m_nameLabel(new ElidedLabel())
-    , m_usageLabel(new PatchUsageWidget(*engine->patchUsage()))
+    , m_usageLabel(new PatchUsageWidget(*devices.patchUsage()))
     , m_discoverAction(new QAction(this))
-    , m_universes(new PatchUniverseListView(engine->editingContext(), engine->deviceServices(), engine->fixturePainter()))
+    , m_universes(new PatchUniverseListView(editing, devices, painter))
 {
     setObjectName(QStringLiteral("patchWidget"));
     m_discoverAction->setObjectName(QStringLiteral("discoverFixturesAction"));
@@ -91,7 +93,7 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
 
     auto* leftBar = new QToolBar();
     leftBar->addWidget(spacer());
-    if (HelperLaunchActions* launch = engine->helperLaunchActions())
+    if (HelperLaunchActions* launch = launchActions)
         leftBar->addAction(launch->action(HelperLaunchActions::ConfigureOutputs));
 
     auto* rightBar = new QToolBar();
@@ -100,7 +102,7 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
     rightBar->addWidget(spacer());
     rightBar->addWidget(m_usageLabel);
     rightBar->addSeparator();
-    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+    if (LiveOutputManager* liveOutput = devices.liveOutputManager())
         rightBar->addAction(liveOutput->highlightAction);
     rightBar->addSeparator();
     rightBar->addAction(m_discoverAction);
@@ -119,11 +121,11 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter, 1);
 
-    connect(engine->patchModel(), &PatchModel::universeChanged, this, &PatchWidget::onUniverseChanged);
-    connect(engine->universeNameCache(), &UniverseNameCache::universeNameChanged, this,
+    connect(devices.patchModel(), &PatchModel::universeChanged, this, &PatchWidget::onUniverseChanged);
+    connect(devices.universeNameCache(), &UniverseNameCache::universeNameChanged, this,
             &PatchWidget::onUniverseNameChanged);
     m_discoverAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("discover_fixtures")));
-    onUniverseChanged(engine->patchModel()->universeId());
+    onUniverseChanged(devices.patchModel()->universeId());
     // A name that no longer fits (a longer one, or a list long enough for its scroll bar)
     // widens the column; queued, so the list has laid out its rows first.
     QAbstractItemModel* universes = m_universes->model();
@@ -160,9 +162,9 @@ PatchWidget::~PatchWidget() = default;
 
 void PatchWidget::retranslateUi()
 {
-    const Archive::ObjectId universe = m_engine->patchModel()->universeId();
+    const Archive::ObjectId universe = m_devices.patchModel()->universeId();
     m_nameLabel->setText(universe == Archive::INVALID_OBJECT ? QString()
-                                                             : m_engine->universeNameCache()->universeName(universe));
+                                                             : m_devices.universeNameCache()->universeName(universe));
     updateDiscoverTexts(universe);
 }
 
@@ -182,15 +184,16 @@ void PatchWidget::onUniverseChanged(Archive::ObjectId universeId)
 {
     const uint16_t kind = kindOf(universeId);
     m_discoverAction->setVisible(discoversByRdm(kind) || discoversByDali(kind));
-    m_nameLabel->setText(universeId == Archive::INVALID_OBJECT ? QString()
-                                                               : m_engine->universeNameCache()->universeName(universeId));
+    m_nameLabel->setText(universeId == Archive::INVALID_OBJECT
+                             ? QString()
+                             : m_devices.universeNameCache()->universeName(universeId));
     updateDiscoverTexts(universeId);
 }
 
 void PatchWidget::onUniverseNameChanged(Archive::ObjectId universeId)
 {
-    if (universeId != Archive::INVALID_OBJECT && universeId == m_engine->patchModel()->universeId())
-        m_nameLabel->setText(m_engine->universeNameCache()->universeName(universeId));
+    if (universeId != Archive::INVALID_OBJECT && universeId == m_devices.patchModel()->universeId())
+        m_nameLabel->setText(m_devices.universeNameCache()->universeName(universeId));
 }
 
 void PatchWidget::updateDiscoverTexts(Archive::ObjectId universeId)
@@ -206,7 +209,7 @@ void PatchWidget::updateDiscoverTexts(Archive::ObjectId universeId)
 
 void PatchWidget::discover()
 {
-    const Archive::ObjectId universe = m_engine->patchModel()->universeId();
+    const Archive::ObjectId universe = m_devices.patchModel()->universeId();
     if (universe == Archive::INVALID_OBJECT)
         return;
     const uint16_t kind = kindOf(universe);
@@ -215,7 +218,7 @@ void PatchWidget::discover()
             runHelper(RdmDiscoveryHelper, universe);
     } else if (discoversByDali(kind)) {
         if (ensureControllerAssigned(universe)) {
-            if (LiveOutputManager* liveOutput = m_engine->liveOutputManager())
+            if (LiveOutputManager* liveOutput = m_devices.liveOutputManager())
                 liveOutput->highlightAction->setChecked(false);
             runHelper(DaliDiscoveryHelper, universe);
         }

@@ -7,14 +7,17 @@
 #include "archive/archive_ids.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
+class DeviceServices;
+class EditingContext;
 class ElidedLabel;
+class FixturePainter;
+class HelperLaunchActions;
 class IdChangeSet;
 class PatchUniverseListView;
 class PatchUsageWidget;
 class PatchView;
 class QAction;
 class QSplitter;
-class ZelvoAppEngine;
 
 // The Patch tab: the universe list on the left and the channel grid of the current
 // universe on the right, under a tool bar that names the universe, shows the controller's
@@ -33,7 +36,11 @@ public:
     // Runs one of the discovery flow's helpers modally for the current universe.
     using HelperRunner = std::function<void(HelperKind kind, Archive::ObjectId universeId)>;
 
-    explicit PatchWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The devices bundle gives the patch, the universes, their names and usage and the live
+    // output; the universe list drags fixtures to the painter. The channel grid is the view
+    // given, which the widget takes into its layout; the launch actions may be null.
+    PatchWidget(const EditingContext& editing, const DeviceServices& devices, FixturePainter* painter,
+                HelperLaunchActions* launchActions, PatchView* view, QWidget* parent = nullptr);
     ~PatchWidget() override;
 
     void retranslateUi() override;
@@ -68,7 +75,7 @@ private:
     bool ensureControllerAssigned(Archive::ObjectId universeId);
     void runHelper(HelperKind kind, Archive::ObjectId universeId);
 
-    ZelvoAppEngine* m_engine;
+    const DeviceServices& m_devices;
     PatchView* m_view;
     ElidedLabel* m_nameLabel;
     PatchUsageWidget* m_usageLabel;

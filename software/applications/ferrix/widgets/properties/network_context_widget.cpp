@@ -1,9 +1,12 @@
 #include "widgets/properties/network_context_widget.h"
 
+#include <utility>
+
 #include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
 #include "canvas/item_under_mouse.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "models/network_model.h"
@@ -11,7 +14,8 @@
 #include "models/space_filter_models.h"
 #include "widgets/style/device_item_delegate.h"
 
-NetworkItemView::NetworkItemView(ZelvoAppEngine* engine, QWidget* parent) : QListView(parent), m_engine(engine)
+NetworkItemView::NetworkItemView(ItemUnderMouse* hover, ContextMenus menus, QWidget* parent)
+    : QListView(parent), m_hover(hover), m_menus(std::move(menus))
 {
     setObjectName(QStringLiteral("networkItemView"));
     setFlow(QListView::LeftToRight);
@@ -23,7 +27,7 @@ NetworkItemView::NetworkItemView(ZelvoAppEngine* engine, QWidget* parent) : QLis
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QAbstractItemView::entered, this, &NetworkItemView::onEntered);
     connect(this, &QAbstractItemView::viewportEntered, this, [this] {
-        if (ItemUnderMouse* hover = m_engine->itemUnderMouse())
+        if (ItemUnderMouse* hover = m_hover)
             hover->clear();
     });
     connect(this, &QWidget::customContextMenuRequested, this, &NetworkItemView::onContextMenuRequested);
@@ -31,7 +35,7 @@ NetworkItemView::NetworkItemView(ZelvoAppEngine* engine, QWidget* parent) : QLis
 
 void NetworkItemView::onEntered(const QModelIndex& index)
 {
-    ItemUnderMouse* hover = m_engine->itemUnderMouse();
+    ItemUnderMouse* hover = m_hover;
     if (!hover)
         return;
     if (index.data(NetworkModel::ArrayRole).toUInt() == uint(NetworkModel::REMOTE_DEVICE_ARRAY))
@@ -48,13 +52,21 @@ void NetworkItemView::onContextMenuRequested(const QPoint& position)
     const QPoint global = viewport()->mapToGlobal(position);
     // The menus act on the selection, which the press has already made.
     switch (index.data(NetworkModel::ArrayRole).toUInt()) {
-    case uint(NetworkModel::REMOTE_DEVICE_ARRAY): m_engine->execContextMenu(global); break;
-    case uint(NetworkModel::CONTROLLER_ARRAY): m_engine->showControllerContextMenu(global); break;
+    case uint(NetworkModel::REMOTE_DEVICE_ARRAY):
+        if (m_menus.devices)
+            m_menus.devices(global);
+        break;
+    case uint(NetworkModel::CONTROLLER_ARRAY):
+        if (m_menus.controller)
+            m_menus.controller(global);
+        break;
     default: break;
     }
 }
 
-NetworkContextWidget::NetworkContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(parent)
+NetworkContextWidget::NetworkContextWidget(const EditingContext& editing, const DeviceServices& devices,
+                                           ItemUnderMouse* hover, NetworkItemView::ContextMenus menus, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("networkContextWidget"));
     // By space, then type, then number.
@@ -63,12 +75,12 @@ NetworkContextWidget::NetworkContextWidget(ZelvoAppEngine* engine, QWidget* pare
     m_sort->setSecondRole(NetworkModel::HardwareTypeRole);
     m_sort->setThirdRole(NetworkModel::DeviceNumberRole);
     m_sort->setDynamicSortFilter(true);
-    m_sort->setSourceModel(engine->networkModel());
+    m_sort->setSourceModel(devices.networkModel());
     m_sort->sort(0, Qt::AscendingOrder);
 
-    m_view = new NetworkItemView(engine, this);
+    m_view = new NetworkItemView(hover, std::move(menus), this);
     m_view->setModel(m_sort);
-    m_bridge = new NetworkSelectionModelBridge(*engine->networkModel(), *engine->selectionManager(), m_sort, m_view);
+    m_bridge = new NetworkSelectionModelBridge(*devices.networkModel(), *editing.selectionManager(), m_sort, m_view);
     QItemSelectionModel* own = m_view->selectionModel();
     m_view->setSelectionModel(m_bridge);
     if (own)

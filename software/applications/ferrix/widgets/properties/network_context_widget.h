@@ -1,13 +1,17 @@
 #pragma once
 
+#include <functional>
+
 #include <QtWidgets/QListView>
 #include <QtWidgets/QWidget>
 
 class DeviceItemDelegate;
+class DeviceServices;
+class EditingContext;
 class IdChangeSet;
+class ItemUnderMouse;
 class NetworkSelectionModelBridge;
 class SpaceChildSortModel;
-class ZelvoAppEngine;
 
 // The strip of controller and device cards: hovering a device card marks the device on
 // the canvas, and a right click opens the menu of the controller or of the devices.
@@ -16,14 +20,23 @@ class NetworkItemView : public QListView
     Q_OBJECT
 
 public:
-    explicit NetworkItemView(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The menus of the selected devices and of the controller, each at a screen point.
+    struct ContextMenus
+    {
+        std::function<void(const QPoint& screenPosition)> devices;
+        std::function<void(const QPoint& screenPosition)> controller;
+    };
+
+    // The hovered device is marked in the item under the mouse (may be null).
+    NetworkItemView(ItemUnderMouse* hover, ContextMenus menus, QWidget* parent = nullptr);
 
     // The hover and the menu of the row; public so that tests can drive them.
     void onEntered(const QModelIndex& index);
     void onContextMenuRequested(const QPoint& position);
 
 private:
-    ZelvoAppEngine* m_engine;
+    ItemUnderMouse* m_hover;
+    ContextMenus m_menus;
 };
 
 // The Network tab below the canvas: the project's controller and remote devices as one
@@ -33,7 +46,10 @@ class NetworkContextWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit NetworkContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The strip lists the devices bundle's network model and selects through the editing
+    // context's selection.
+    NetworkContextWidget(const EditingContext& editing, const DeviceServices& devices, ItemUnderMouse* hover,
+                         NetworkItemView::ContextMenus menus, QWidget* parent = nullptr);
 
     // The view's selection is rebuilt from the selection manager's change.
     void selectFromManager(const IdChangeSet& deselected, const IdChangeSet& selected);

@@ -1,29 +1,35 @@
 #include "widgets/scene/scene_editor_context_widget.h"
 
+#include <utility>
+
 #include <QtGui/QAction>
 #include <QtWidgets/QWidgetAction>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/simulation_services.h"
 #include "appengine/timeline_element_painter.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "scenes/scene.h"
 #include "widgets/scene/timeline/static_scene_context_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
 
-SceneEditorContextWidget::SceneEditorContextWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine)
+SceneEditorContextWidget::SceneEditorContextWidget(const EditingContext& editing, const SimulationServices& simulation,
+                                                   SpaceMetaData* spaces, SpaceGroupCache* spaceGroups,
+                                                   std::unique_ptr<EditableFixtureSelector> cardSelector,
+                                                   QWidget* parent)
+    : QWidget(parent), m_sceneEditor(editing.sceneEditor()), m_elementPainter(simulation.timelineElementPainter())
 {
     setObjectName(QStringLiteral("sceneEditorContextWidget"));
     m_toolBar = new QToolBar(this);
     m_pages = new QStackedWidget(this);
     m_empty = new QWidget(m_pages);
-    m_static = new StaticSceneContextWidget(engine, m_pages);
-    m_timeline = new TimelineContextWidget(engine->editingContext(), engine->simulationServices(),
-                                           engine->spaceMetaData(), engine->spaceGroupCache(), m_pages);
+    m_static = new StaticSceneContextWidget(*m_sceneEditor, std::move(cardSelector), m_pages);
+    m_timeline = new TimelineContextWidget(editing, simulation, spaces, spaceGroups, m_pages);
     m_pages->addWidget(m_empty);
     m_pages->addWidget(m_static);
     m_pages->addWidget(m_timeline);
@@ -43,7 +49,7 @@ SceneEditorContextWidget::SceneEditorContextWidget(ZelvoAppEngine* engine, QWidg
     layout->addWidget(m_toolBar);
     layout->addWidget(m_pages, 1);
 
-    if (SceneEditor* editor = engine ? engine->sceneEditor() : nullptr)
+    if (SceneEditor* editor = m_sceneEditor)
         connect(editor, &SceneEditor::currentSceneChanged, this, &SceneEditorContextWidget::updateForScene);
     updateForScene();
 }
@@ -87,7 +93,7 @@ void SceneEditorContextWidget::showPage(int page)
 
 void SceneEditorContextWidget::updateForScene()
 {
-    SceneEditor* editor = m_engine ? m_engine->sceneEditor() : nullptr;
+    SceneEditor* editor = m_sceneEditor;
     const uint8_t type = editor ? editor->currentSceneType() : SceneEditor::NO_SCENE_TYPE;
     m_toolBar->clear();
     switch (type) {
@@ -109,7 +115,7 @@ void SceneEditorContextWidget::updateForScene()
         if (elements)
             m_toolBar->addAction(elements->snapAction());
         m_toolBar->addAction(m_spacer);
-        if (TimelineElementPainter* painter = m_engine->timelineElementPainter())
+        if (TimelineElementPainter* painter = m_elementPainter)
             m_toolBar->addAction(painter->addAction());
         if (elements)
             m_toolBar->addAction(elements->deleteAction());

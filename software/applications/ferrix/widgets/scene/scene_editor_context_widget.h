@@ -1,16 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+class EditableFixtureSelector;
+class EditingContext;
 class QAction;
 class QStackedWidget;
 class QToolBar;
 class QWidgetAction;
+class SceneEditor;
+class SimulationServices;
+class SpaceGroupCache;
+class SpaceMetaData;
 class StaticSceneContextWidget;
 class TimelineContextWidget;
-class ZelvoAppEngine;
+class TimelineElementPainter;
 
 // The context pane under the canvas while a scene is open in the scene editor: a tool bar
 // over the editor of the open scene's kind, the card row for static and dynamic scenes or
@@ -28,8 +36,11 @@ public:
         TimelinePage = 2,
     };
 
-    // The engine is not owned.
-    explicit SceneEditorContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // What the timeline reads, and the card row's fixture selector, which the card row
+    // keeps; nothing else is owned.
+    SceneEditorContextWidget(const EditingContext& editing, const SimulationServices& simulation, SpaceMetaData* spaces,
+                             SpaceGroupCache* spaceGroups, std::unique_ptr<EditableFixtureSelector> cardSelector,
+                             QWidget* parent = nullptr);
 
     // The transport of the simulation (play, pause, jump back, jump forward, stop, in that
     // order) and the live-output switch, which the tool bar offers beside the scene's own
@@ -51,7 +62,8 @@ private:
     void updateForScene();
     void addLiveOutput();
 
-    ZelvoAppEngine* m_engine;
+    SceneEditor* m_sceneEditor;
+    TimelineElementPainter* m_elementPainter;
     QToolBar* m_toolBar;
     QStackedWidget* m_pages;
     QWidget* m_empty;

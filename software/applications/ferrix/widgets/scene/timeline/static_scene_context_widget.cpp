@@ -1,12 +1,13 @@
 #include "widgets/scene/timeline/static_scene_context_widget.h"
 
+#include <utility>
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
-#include "appengine/zelvo_app_engine.h"
 #include "editor/direct_colour_editor.h"
 #include "editor/editor.h"
 #include "editor/icmy_editor.h"
@@ -17,9 +18,9 @@
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/style/zelvo_style.h"
 
-StaticSceneContextWidget::StaticSceneContextWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget<QWidget>(parent), m_engine(engine),
-      m_selector(std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor()))
+StaticSceneContextWidget::StaticSceneContextWidget(SceneEditor& scenes,
+                                                   std::unique_ptr<EditableFixtureSelector> selector, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent), m_scenes(scenes), m_selector(std::move(selector))
 {
     using A = EditableFixtureSelector;
     auto* tools = new QToolBar(this);
@@ -32,16 +33,15 @@ StaticSceneContextWidget::StaticSceneContextWidget(ZelvoAppEngine* engine, QWidg
     tools->addSeparator();
     tools->addAction(m_selector->action(A::InvertSelection));
 
-    SceneEditor* scenes = engine->sceneEditor();
-    IcmyEditor* icmy = scenes->icmyEditor();
-    m_provider = new StaticSceneColourSwatchDataProvider(icmy, scenes, this);
+    IcmyEditor* icmy = scenes.icmyEditor();
+    m_provider = new StaticSceneColourSwatchDataProvider(icmy, &scenes, this);
     auto* content = new QWidget();
     m_intensity = new IntensityEditorCardWidget(icmy, content);
     m_temperature = new ColourTemperatureEditorCardWidget(icmy, content);
     m_swatches = new ColourSwatchCardWidget(m_provider, content);
     m_icmy = new IcmyEditorWidget(icmy, content);
-    m_direct = new DirectColourEditorWidget(scenes->directColourEditor(), content);
-    m_extended = new ExtendedFunctionEditorWidget(scenes->extendedFunctionEditor(), content);
+    m_direct = new DirectColourEditorWidget(scenes.directColourEditor(), content);
+    m_extended = new ExtendedFunctionEditorWidget(scenes.extendedFunctionEditor(), content);
     const int t = int(ZelvoStyle::tinyMargin());
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, t, 0, t);
@@ -64,7 +64,7 @@ StaticSceneContextWidget::StaticSceneContextWidget(ZelvoAppEngine* engine, QWidg
     layout->addWidget(tools);
     layout->addWidget(m_scrollArea, 1);
 
-    connect(scenes->lookEditor(), &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::showUsableCards);
+    connect(scenes.lookEditor(), &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::showUsableCards);
     connect(icmy, &IcmyEditor::editableFunctionsChanged, this, &StaticSceneContextWidget::enableEditableCards);
     enableEditableCards();
 }
@@ -73,7 +73,7 @@ StaticSceneContextWidget::~StaticSceneContextWidget() = default;
 
 void StaticSceneContextWidget::showUsableCards()
 {
-    SceneEditor* scenes = m_engine->sceneEditor();
+    SceneEditor* scenes = &m_scenes;
     // The selection's capability word: bit 0 intensity, 1 to 3 colour, 4 colour temperature.
     const bitvector& present = scenes->lookEditor()->functionPresence();
     auto has = [&](std::size_t bit) { return bit < present.size() && present.test(bit); };
@@ -88,7 +88,7 @@ void StaticSceneContextWidget::showUsableCards()
 
 void StaticSceneContextWidget::enableEditableCards()
 {
-    const int32_t editable = m_engine->sceneEditor()->icmyEditor()->editable();
+    const int32_t editable = m_scenes.icmyEditor()->editable();
     m_intensity->setEnabled(editable & 1);
     m_temperature->setEnabled(editable & 2);
     m_swatches->setEnabled(editable & 4);

@@ -14,8 +14,8 @@ class ExtendedFunctionEditorWidget;
 class IcmyEditorWidget;
 class IntensityEditorCardWidget;
 class SemiScrollArea;
+class SceneEditor;
 class StaticSceneColourSwatchDataProvider;
-class ZelvoAppEngine;
 
 // The context pane of an open static or dynamic scene: the fixture selector's actions
 // beside a horizontally scrolling row of the editor cards the selection can use.
@@ -24,8 +24,10 @@ class StaticSceneContextWidget : public TranslatableWidget<QWidget>
     Q_OBJECT
 
 public:
-    // The engine is not owned.
-    explicit StaticSceneContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The cards edit the scene editor's look; the selector, which the pane keeps, gives the
+    // tool bar's selection actions.
+    StaticSceneContextWidget(SceneEditor& scenes, std::unique_ptr<EditableFixtureSelector> selector,
+                             QWidget* parent = nullptr);
     ~StaticSceneContextWidget() override;
 
     // Back to the left end, the swatches to their top.
@@ -43,7 +45,7 @@ private:
     void showUsableCards();
     void enableEditableCards();
 
-    ZelvoAppEngine* m_engine;
+    SceneEditor& m_scenes;
     std::unique_ptr<EditableFixtureSelector> m_selector;
     StaticSceneColourSwatchDataProvider* m_provider = nullptr;
     SemiScrollArea* m_scrollArea = nullptr;
