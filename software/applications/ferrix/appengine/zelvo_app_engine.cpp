@@ -289,7 +289,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get(), &kinetUsage);
     m_kinetDiscoverySearcher = std::make_unique<KinetDiscoverySearcher>(KinetSearchSettings::read(QSettings()));
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
-    m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
+    // The modes' selection filters go to the selection manager and read the scene edit's
+    // scope, both made or set later.
+    m_stateMachine = std::make_unique<ZelvoStateMachine>(ZelvoStateMachine::Members{
+        [this] { return m_selectionManager.get(); }, [this] { return sceneEditScope(); }});
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
     m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(this);

@@ -41,7 +41,7 @@ public:
     struct Members
     {
         std::function<ZelvoSelectionManager*()> selectionManager;
-        std::function<SceneEditScope*()> sceneEditScope;
+        std::function<const SceneEditScope*()> sceneEditScope;
     };
 
     // Builds every state and transition; the machine is not started.
@@ -107,9 +107,9 @@ public:
 
 private:
     void createProjectSimulationStates();
-    void createFixturePainterStates();
-    void createSceneEditorStates();
-    void createSpacePainterStates();
+    void createFixturePainterStates(const Members& members);
+    void createSceneEditorStates(const Members& members);
+    void createSpacePainterStates(const Members& members);
     void createSpaceEditStates();
     void createFixtureOrderState();
     // The guard of leaving the scene editor by Escape: the answer postExitCurrentMode
