@@ -31,6 +31,7 @@
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
@@ -295,7 +296,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         [this] { return m_selectionManager.get(); }, [this] { return sceneEditScope(); }});
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
-    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(this);
+    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(this));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
     m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
                                                               [this] { return m_editingContext.get(); });
