@@ -16,11 +16,11 @@ class MoveFixturesState;
 class MoveScenesState;
 class MoveStationsState;
 class ProjectSimulationState;
+class SceneEditScope;
 class SceneEditorState;
 class ScenePainterState;
 class SpacePainterState;
 class StationPainterState;
-class SceneEditScope;
 class TimelineElementPainterState;
 class ZelvoSelectionManager;
 
