@@ -1,5 +1,7 @@
 #include "appengine/help_center.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -12,7 +14,7 @@
 #include "project/application_folders.h"
 #include "widgets/action_texts.h"
 
-HelpCenter::HelpCenter(ZelvoAppEngine* engine, QObject* parent) : QObject(parent), m_engine(engine)
+HelpCenter::HelpCenter(Opener open, QObject* parent) : QObject(parent), m_open(std::move(open))
 {
     m_action = new QAction(this);
     m_action->setObjectName(QStringLiteral("helpCenterAction"));
@@ -46,7 +48,10 @@ void HelpCenter::openHelp()
             focus->setFocus(Qt::OtherFocusReason);
         m_busy = false;
     });
-    openHelpCentre(m_engine, QUrl());
+    if (m_open)
+        m_open(QUrl());
+    else
+        openHelpCentre(nullptr, QUrl());
 }
 
 QString HelpCenter::helpFolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -13,7 +15,12 @@ class ZelvoAppEngine;
 class HelpCenter : public QObject
 {
 public:
-    HelpCenter(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    // Shows the help centre modally, at the address when one is given. The help centre's
+    // walkthroughs reach members of the engine made after this service, so the engine hands
+    // over how to open it; without one the help centre shows the documents alone.
+    using Opener = std::function<void(const QUrl& address)>;
+
+    explicit HelpCenter(Opener open, QObject* parent = nullptr);
 
     QAction* action() const { return m_action; }
     void pushContext(const QString& key) { m_contexts.append(key); }
@@ -34,7 +41,7 @@ public:
     static QUrl homeUrl(const QString& helpFolder);
 
 private:
-    ZelvoAppEngine* m_engine;
+    Opener m_open;
     QAction* m_action;
     bool m_busy = false;
     QStringList m_contexts;

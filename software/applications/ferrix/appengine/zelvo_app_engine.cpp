@@ -32,6 +32,7 @@
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
@@ -267,10 +268,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // before the connection exists, and the constructor's end refreshes the icons instead.
     m_theme = std::make_unique<ZelvoAppTheme>(m_preferences.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, this, &ZelvoAppEngine::updateIcons);
-    m_helpCenter = std::make_unique<HelpCenter>(this);
+    m_helpCenter = std::make_unique<HelpCenter>([this](const QUrl& address) { openHelpCentre(this, address); });
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
-    m_announcementDatabase = std::make_unique<AnnouncementDatabase>(this);
+    m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] { return m_aboutDocuments.get(); });
     // Its release notes join the notifications before the feed's entries.
     m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
     m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get());
@@ -290,10 +291,13 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get(), &kinetUsage);
     m_kinetDiscoverySearcher = std::make_unique<KinetDiscoverySearcher>(KinetSearchSettings::read(QSettings()));
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
-    m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
+    // The modes' selection filters go to the selection manager and read the scene edit's
+    // scope, both made or set later.
+    m_stateMachine = std::make_unique<ZelvoStateMachine>(ZelvoStateMachine::Members{
+        [this] { return m_selectionManager.get(); }, [this] { return sceneEditScope(); }});
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
-    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(this);
+    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(this));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
     m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
                                                               [this] { return m_editingContext.get(); });

@@ -1,11 +1,13 @@
 #include "appengine/zelvo_mode_states.h"
 
+#include <memory>
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtStateMachine/QStateMachine>
 
 #include "appengine/selection_filter.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -29,14 +31,17 @@ QString moveTip(const QString& format)
     return format.arg(QCoreApplication::translate("Zelvo", "Hold Ctrl to create a copy"), 0, QLatin1Char(' '));
 }
 
-void installFilter(ZelvoAppEngine* engine, SelectionFilter* filter)
+void installFilter(const ZelvoSelectionManagerGetter& selectionManager, SelectionFilter* filter)
 {
-    engine->selectionManager()->setSelectionFilter(filter);
+    std::unique_ptr<SelectionFilter> owned(filter);
+    if (ZelvoSelectionManager* manager = selectionManager ? selectionManager() : nullptr)
+        manager->setSelectionFilter(owned.release());
 }
 
-void removeFilter(ZelvoAppEngine* engine)
+void removeFilter(const ZelvoSelectionManagerGetter& selectionManager)
 {
-    engine->selectionManager()->setSelectionFilter(nullptr);
+    if (ZelvoSelectionManager* manager = selectionManager ? selectionManager() : nullptr)
+        manager->setSelectionFilter(nullptr);
 }
 
 } // namespace zelvo_mode_states_detail
@@ -45,9 +50,8 @@ using namespace zelvo_mode_states_detail;
 
 // --- Committable modes ------------------------------------------------------------------------
 
-FixtureArrayPainterState::FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
-                                                   const QString& name, QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+FixtureArrayPainterState::FixtureArrayPainterState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
 {
     FixtureArrayPainterState::updateActionTexts();
 }
@@ -58,9 +62,8 @@ void FixtureArrayPainterState::updateActionTexts()
     setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the array"));
 }
 
-FixtureOrderState::FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                     QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+FixtureOrderState::FixtureOrderState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
 {
     FixtureOrderState::updateActionTexts();
 }
@@ -71,9 +74,8 @@ void FixtureOrderState::updateActionTexts()
     setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the effect order changes"));
 }
 
-FixtureSamplerEditorState::FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
-                                                     const QString& name, QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+FixtureSamplerEditorState::FixtureSamplerEditorState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
 {
     FixtureSamplerEditorState::updateActionTexts();
 }
@@ -84,9 +86,11 @@ void FixtureSamplerEditorState::updateActionTexts()
     setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the changes"));
 }
 
-SceneEditorState::SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                   QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+SceneEditorState::SceneEditorState(ZelvoSelectionManagerGetter selectionManager, ScopeSource scope,
+                                   ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
+    , m_selectionManager(std::move(selectionManager))
+    , m_scope(std::move(scope))
 {
     SceneEditorState::updateActionTexts();
 }
@@ -99,19 +103,20 @@ void SceneEditorState::updateActionTexts()
 
 void SceneEditorState::installSelectionFilter()
 {
-    installFilter(engine(), new SceneEditorSelectionFilter([engine = engine()] { return engine->sceneEditScope(); }));
+    installFilter(m_selectionManager, new SceneEditorSelectionFilter(m_scope));
 }
 
 void SceneEditorState::removeSelectionFilter()
 {
-    removeFilter(engine());
+    removeFilter(m_selectionManager);
 }
 
 // --- Finishable modes -------------------------------------------------------------------------
 
-FixturePainterState::FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                         QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+FixturePainterState::FixturePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack,
+                                         const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
+    , m_selectionManager(std::move(selectionManager))
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     FixturePainterState::updateActionTexts();
@@ -124,17 +129,18 @@ void FixturePainterState::updateActionTexts()
 
 void FixturePainterState::installSelectionFilter()
 {
-    installFilter(engine(), new FixturePainterSelectionFilter());
+    installFilter(m_selectionManager, new FixturePainterSelectionFilter());
 }
 
 void FixturePainterState::removeSelectionFilter()
 {
-    removeFilter(engine());
+    removeFilter(m_selectionManager);
 }
 
-ScenePainterState::ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                     QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+ScenePainterState::ScenePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack,
+                                     const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
+    , m_selectionManager(std::move(selectionManager))
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     ScenePainterState::updateActionTexts();
@@ -147,17 +153,18 @@ void ScenePainterState::updateActionTexts()
 
 void ScenePainterState::installSelectionFilter()
 {
-    installFilter(engine(), new SingleArraySelectionFilter(Scene::ARRAY_ID));
+    installFilter(m_selectionManager, new SingleArraySelectionFilter(Scene::ARRAY_ID));
 }
 
 void ScenePainterState::removeSelectionFilter()
 {
-    removeFilter(engine());
+    removeFilter(m_selectionManager);
 }
 
-StationPainterState::StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                         QState* parent)
-    : ToolTextState(engine, stack, name, parent)
+StationPainterState::StationPainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack,
+                                         const QString& name, QState* parent)
+    : ToolTextState(stack, name, parent)
+    , m_selectionManager(std::move(selectionManager))
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     StationPainterState::updateActionTexts();
@@ -170,18 +177,18 @@ void StationPainterState::updateActionTexts()
 
 void StationPainterState::installSelectionFilter()
 {
-    installFilter(engine(), new StationPainterSelectionFilter());
+    installFilter(m_selectionManager, new StationPainterSelectionFilter());
 }
 
 void StationPainterState::removeSelectionFilter()
 {
-    removeFilter(engine());
+    removeFilter(m_selectionManager);
 }
 
-SpacePainterState::SpacePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                     QState* parent)
+SpacePainterState::SpacePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack,
+                                     const QString& name, QState* parent)
     : FinishableState(stack, name, parent)
-    , m_engine(engine)
+    , m_selectionManager(std::move(selectionManager))
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     SpacePainterState::updateActionTexts();
@@ -197,12 +204,12 @@ void SpacePainterState::updateActionTexts()
 
 void SpacePainterState::installSelectionFilter()
 {
-    installFilter(m_engine, new SingleArraySelectionFilter(Space::ARRAY_ID));
+    installFilter(m_selectionManager, new SingleArraySelectionFilter(Space::ARRAY_ID));
 }
 
 void SpacePainterState::removeSelectionFilter()
 {
-    removeFilter(m_engine);
+    removeFilter(m_selectionManager);
 }
 
 TimelineElementPainterState::TimelineElementPainterState(ZelvoStateStack* stack, const QString& name,
@@ -252,10 +259,8 @@ void FreeformSpacePainterState::updateActionTexts()
     setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard painting"));
 }
 
-MoveFixturesState::MoveFixturesState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
-                                     QState* parent)
+MoveFixturesState::MoveFixturesState(ZelvoStateStack* stack, const QString& name, QState* parent)
     : ZelvoState(stack, name, parent)
-    , m_engine(engine)
 {
 }
 

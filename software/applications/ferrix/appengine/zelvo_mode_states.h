@@ -1,8 +1,16 @@
 #pragma once
 
+#include <functional>
+
 #include "appengine/zelvo_state.h"
 
-class ZelvoAppEngine;
+class SceneEditScope;
+class ZelvoSelectionManager;
+
+// The selection a mode's filter goes to. The selection manager is made after the state
+// machine, so a mode asks for it when it installs or removes its filter; a mode without
+// one filters nothing.
+using ZelvoSelectionManagerGetter = std::function<ZelvoSelectionManager*()>;
 
 // A mode whose texts belong to the tool doing its work (a painter or an editor, a member of
 // the engine), which sets them while it works: the mode only shows them. Empty until the
@@ -11,20 +19,12 @@ template <class Base>
 class ToolTextState : public Base
 {
 public:
-    ToolTextState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent)
-        : Base(stack, name, parent)
-        , m_engine(engine)
-    {
-    }
+    ToolTextState(ZelvoStateStack* stack, const QString& name, QState* parent) : Base(stack, name, parent) {}
 
     void setToolStateText(const ZelvoStateText* text) { m_tool = text; }
     const ZelvoStateText& stateText() const override { return m_tool ? *m_tool : m_unset; }
 
-protected:
-    ZelvoAppEngine* engine() const { return m_engine; }
-
 private:
-    ZelvoAppEngine* m_engine;
     const ZelvoStateText* m_tool = nullptr;
     ZelvoStateText m_unset;
 };
@@ -38,7 +38,7 @@ class FixtureArrayPainterState : public ToolTextState<CommittableState>
 
 public:
     // Shows the array-creation tool's texts.
-    FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    FixtureArrayPainterState(ZelvoStateStack* stack, const QString& name, QState* parent);
 
     void updateActionTexts() override;
 };
@@ -49,7 +49,7 @@ class FixtureOrderState : public ToolTextState<CommittableState>
 
 public:
     // Shows the fixture order editor's texts.
-    FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    FixtureOrderState(ZelvoStateStack* stack, const QString& name, QState* parent);
 
     void updateActionTexts() override;
 };
@@ -61,7 +61,7 @@ class FixtureSamplerEditorState : public ToolTextState<CommittableState>
 
 public:
     // Shows the fixture sampler editor's texts.
-    FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    FixtureSamplerEditorState(ZelvoStateStack* stack, const QString& name, QState* parent);
 
     void updateActionTexts() override;
 };
@@ -72,12 +72,21 @@ class SceneEditorState : public ToolTextState<CommittableState>
     Q_OBJECT
 
 public:
+    // What the scene being edited may address, asked for on every selection while the mode
+    // is active.
+    using ScopeSource = std::function<const SceneEditScope*()>;
+
     // Shows the scene editor's texts.
-    SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    SceneEditorState(ZelvoSelectionManagerGetter selectionManager, ScopeSource scope, ZelvoStateStack* stack,
+                     const QString& name, QState* parent);
 
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
+
+private:
+    ZelvoSelectionManagerGetter m_selectionManager;
+    ScopeSource m_scope;
 };
 
 // --- Finishable modes -------------------------------------------------------------------------
@@ -90,11 +99,15 @@ class FixturePainterState : public ToolTextState<FinishableState>
 
 public:
     // Shows the fixture painter's texts, shown also while fixtures are moved.
-    FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    FixturePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack, const QString& name,
+                        QState* parent);
 
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
+
+private:
+    ZelvoSelectionManagerGetter m_selectionManager;
 };
 
 // The finish action leaves the painter; only scenes can be selected.
@@ -104,11 +117,15 @@ class ScenePainterState : public ToolTextState<FinishableState>
 
 public:
     // Shows the scene painter's texts.
-    ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    ScenePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack, const QString& name,
+                      QState* parent);
 
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
+
+private:
+    ZelvoSelectionManagerGetter m_selectionManager;
 };
 
 // The finish action leaves the painter; only controllers, remote devices and stations can
@@ -119,11 +136,15 @@ class StationPainterState : public ToolTextState<FinishableState>
 
 public:
     // Shows the station painter's texts.
-    StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    StationPainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack, const QString& name,
+                        QState* parent);
 
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
+
+private:
+    ZelvoSelectionManagerGetter m_selectionManager;
 };
 
 // The finish action leaves the painter; only spaces can be selected.
@@ -132,7 +153,8 @@ class SpacePainterState : public FinishableState
     Q_OBJECT
 
 public:
-    SpacePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    SpacePainterState(ZelvoSelectionManagerGetter selectionManager, ZelvoStateStack* stack, const QString& name,
+                      QState* parent);
 
     const ZelvoStateText& stateText() const override { return m_text; }
     void updateActionTexts() override;
@@ -140,7 +162,7 @@ public:
     void removeSelectionFilter() override;
 
 private:
-    ZelvoAppEngine* m_engine;
+    ZelvoSelectionManagerGetter m_selectionManager;
     ZelvoStateText m_text;
 };
 
@@ -195,12 +217,9 @@ private:
 class MoveFixturesState : public ZelvoState
 {
 public:
-    MoveFixturesState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+    MoveFixturesState(ZelvoStateStack* stack, const QString& name, QState* parent);
 
     const ZelvoStateText& stateText() const override;
-
-private:
-    ZelvoAppEngine* m_engine;
 };
 
 class MoveScenesState : public ZelvoState

@@ -30,9 +30,7 @@ void addEventTransition(QState* source, QEvent::Type type, QAbstractState* targe
 using zelvo_state_machine_detail::addEventTransition;
 namespace Kind = ZelvoStateEventKind;
 
-ZelvoStateMachine::ZelvoStateMachine(ZelvoAppEngine* engine, QObject* parent)
-    : QStateMachine(parent)
-    , m_engine(engine)
+ZelvoStateMachine::ZelvoStateMachine(const Members& members, QObject* parent) : QStateMachine(parent)
 {
     // 1. The project's two states.
     m_projectClosed = new KorvelState(QStringLiteral("ProjectClosed"), this);
@@ -55,7 +53,7 @@ ZelvoStateMachine::ZelvoStateMachine(ZelvoAppEngine* engine, QObject* parent)
     addEventTransition<ActivateProjectSimulationEvent>(m_painter, m_select);
 
     // 3. Moving items on the canvas.
-    m_moveFixtures = new MoveFixturesState(engine, &m_stateStack, QStringLiteral("MoveFixtures"), selectionRegion);
+    m_moveFixtures = new MoveFixturesState(&m_stateStack, QStringLiteral("MoveFixtures"), selectionRegion);
     m_moveScenes = new MoveScenesState(&m_stateStack, QStringLiteral("MoveScenes"), selectionRegion);
     m_moveStations = new MoveStationsState(&m_stateStack, QStringLiteral("MoveStations"), selectionRegion);
     addEventTransition<StartMovingFixturesEvent>(m_select, m_moveFixtures);
@@ -66,26 +64,26 @@ ZelvoStateMachine::ZelvoStateMachine(ZelvoAppEngine* engine, QObject* parent)
     addEventTransition<FinishMovingStationsEvent>(m_moveStations, m_select);
 
     createProjectSimulationStates();
-    createFixturePainterStates();
+    createFixturePainterStates(members);
 
     // 6. The scene painter.
-    m_scenePainter = new ScenePainterState(engine, &m_stateStack, QStringLiteral("ScenePainter"), m_painter);
+    m_scenePainter = new ScenePainterState(members.selectionManager, &m_stateStack, QStringLiteral("ScenePainter"), m_painter);
     addEventTransition<ActivateScenePainterEvent>(m_select, m_scenePainter);
     addEventTransition<DeactivateScenePainterEvent>(m_scenePainter, m_select);
 
-    createSceneEditorStates();
-    createSpacePainterStates();
+    createSceneEditorStates(members);
+    createSpacePainterStates(members);
     createSpaceEditStates();
 
     // 10. The space's fixture sampler, entered from Arrange.
-    m_editSpaceFixtureSampler = new FixtureSamplerEditorState(engine, &m_stateStack,
-                                                              QStringLiteral("EditSpaceFixtureSampler"), m_projectOpen);
+    m_editSpaceFixtureSampler =
+        new FixtureSamplerEditorState(&m_stateStack, QStringLiteral("EditSpaceFixtureSampler"), m_projectOpen);
     addEventTransition<ActivateFixtureSamplerEditorEvent>(m_arrange, m_editSpaceFixtureSampler);
     addEventTransition<DeactivateFixtureSamplerEditorEvent>(m_editSpaceFixtureSampler, m_arrange);
     addEventTransition<ExitCurrentModeEvent>(m_editSpaceFixtureSampler, m_arrange);
 
     // 11. The station painter.
-    m_stationPainter = new StationPainterState(engine, &m_stateStack, QStringLiteral("StationPainter"), m_painter);
+    m_stationPainter = new StationPainterState(members.selectionManager, &m_stateStack, QStringLiteral("StationPainter"), m_painter);
     addEventTransition<ActivateStationPainterEvent>(m_select, m_stationPainter);
     addEventTransition<DeactivateStationPainterEvent>(m_stationPainter, m_select);
 
@@ -116,14 +114,15 @@ void ZelvoStateMachine::createProjectSimulationStates()
     escape->setTargetState(idle);
 }
 
-void ZelvoStateMachine::createFixturePainterStates()
+void ZelvoStateMachine::createFixturePainterStates(const Members& members)
 {
     // 5. The fixture painter, with the array painter inside it.
-    m_fixturePainter = new FixturePainterState(m_engine, &m_stateStack, QStringLiteral("FixturePainter"), m_painter);
+    m_fixturePainter =
+        new FixturePainterState(members.selectionManager, &m_stateStack, QStringLiteral("FixturePainter"), m_painter);
     m_singleFixturePainter = new KorvelState(QStringLiteral("SingleFixturePainter"), m_fixturePainter);
     m_fixturePainter->setInitialState(m_singleFixturePainter);
     m_fixtureArrayPainter =
-        new FixtureArrayPainterState(m_engine, &m_stateStack, QStringLiteral("FixtureArrayPainter"), m_fixturePainter);
+        new FixtureArrayPainterState(&m_stateStack, QStringLiteral("FixtureArrayPainter"), m_fixturePainter);
     // The array comes back in the shape last used, rectangular at first.
     auto* shape = new QHistoryState(QHistoryState::ShallowHistory, m_fixtureArrayPainter);
     m_rectangularFixtureArrayPainter =
@@ -146,15 +145,16 @@ void ZelvoStateMachine::createFixturePainterStates()
                                                           m_circularFixtureArrayPainter);
 }
 
-void ZelvoStateMachine::createSceneEditorStates()
+void ZelvoStateMachine::createSceneEditorStates(const Members& members)
 {
     // 7. The scene editor, only ever entered through "EditScene".
-    m_sceneEditor = new SceneEditorState(m_engine, &m_stateStack, QStringLiteral("SceneEditor"), m_projectOpen);
+    m_sceneEditor = new SceneEditorState(members.selectionManager, members.sceneEditScope, &m_stateStack,
+                                         QStringLiteral("SceneEditor"), m_projectOpen);
     m_editScene = new KorvelState(QStringLiteral("EditScene"), m_sceneEditor);
     m_timelineElementPainter =
         new TimelineElementPainterState(&m_stateStack, QStringLiteral("TimelineElementPainter"), m_sceneEditor);
     m_editSceneFixtureSampler =
-        new FixtureSamplerEditorState(m_engine, &m_stateStack, QStringLiteral("EditSceneFixtureSampler"), m_sceneEditor);
+        new FixtureSamplerEditorState(&m_stateStack, QStringLiteral("EditSceneFixtureSampler"), m_sceneEditor);
 
     addEventTransition<ActivateSceneEditorEvent>(m_arrange, m_editScene);
     addEventTransition<DeactivateSceneEditorEvent>(m_sceneEditor, m_arrange);
@@ -173,10 +173,11 @@ void ZelvoStateMachine::createSceneEditorStates()
     connect(m_sceneEditor, &QState::exited, this, [this] { m_sceneEditorLeaveConfirmed = false; });
 }
 
-void ZelvoStateMachine::createSpacePainterStates()
+void ZelvoStateMachine::createSpacePainterStates(const Members& members)
 {
     // 8. The space painter: idle until a rectangle or a freeform space is started.
-    m_spacePainter = new SpacePainterState(m_engine, &m_stateStack, QStringLiteral("SpacePainter"), m_painter);
+    m_spacePainter =
+        new SpacePainterState(members.selectionManager, &m_stateStack, QStringLiteral("SpacePainter"), m_painter);
     m_spacePainterIdle = new KorvelState(QStringLiteral("SpacePainterIdle"), m_spacePainter);
     m_spacePainter->setInitialState(m_spacePainterIdle);
     m_rectangleSpacePainter = new KorvelState(QStringLiteral("RectangleSpacePainter"), m_spacePainter);
@@ -209,7 +210,7 @@ void ZelvoStateMachine::createSpaceEditStates()
 void ZelvoStateMachine::createFixtureOrderState()
 {
     // 12. The fixture order editor, entered from Arrange.
-    m_editFixtureOrder = new FixtureOrderState(m_engine, &m_stateStack, QStringLiteral("EditFixtureOrder"), m_projectOpen);
+    m_editFixtureOrder = new FixtureOrderState(&m_stateStack, QStringLiteral("EditFixtureOrder"), m_projectOpen);
     addEventTransition(m_arrange, zelvoStateEventType<Kind::ActivateFixtureOrderEditor>(), m_editFixtureOrder);
     addEventTransition<DeactivateFixtureOrderEditorEvent>(m_editFixtureOrder, m_arrange);
     addEventTransition<ExitCurrentModeEvent>(m_editFixtureOrder, m_arrange);

@@ -16,12 +16,13 @@ class MoveFixturesState;
 class MoveScenesState;
 class MoveStationsState;
 class ProjectSimulationState;
+class SceneEditScope;
 class SceneEditorState;
 class ScenePainterState;
 class SpacePainterState;
 class StationPainterState;
 class TimelineElementPainterState;
-class ZelvoAppEngine;
+class ZelvoSelectionManager;
 
 // The editor's modes as one hierarchical state machine. Components never enter a mode:
 // they post editor events (zelvo_state_change_event.h) and the transitions built here
@@ -34,8 +35,17 @@ class ZelvoStateMachine : public QStateMachine
     Q_OBJECT
 
 public:
+    // What the modes reach while they are active: the selection their filters go to and
+    // what a scene edit may address. Both are made after the machine, so they are getters,
+    // asked when a mode installs its filter. Without them the modes filter nothing.
+    struct Members
+    {
+        std::function<ZelvoSelectionManager*()> selectionManager;
+        std::function<const SceneEditScope*()> sceneEditScope;
+    };
+
     // Builds every state and transition; the machine is not started.
-    explicit ZelvoStateMachine(ZelvoAppEngine* engine, QObject* parent = nullptr);
+    explicit ZelvoStateMachine(const Members& members = {}, QObject* parent = nullptr);
     ~ZelvoStateMachine() override;
 
     // Delivers the machine's queued calls at once. The machine handles posted events in a
@@ -65,7 +75,6 @@ public:
     void retranslate();
 
     ZelvoStateStack* stateStack() { return &m_stateStack; }
-    ZelvoAppEngine* engine() const { return m_engine; }
 
     KorvelState* projectClosed() const { return m_projectClosed; }
     KorvelState* projectOpen() const { return m_projectOpen; }
@@ -98,16 +107,15 @@ public:
 
 private:
     void createProjectSimulationStates();
-    void createFixturePainterStates();
-    void createSceneEditorStates();
-    void createSpacePainterStates();
+    void createFixturePainterStates(const Members& members);
+    void createSceneEditorStates(const Members& members);
+    void createSpacePainterStates(const Members& members);
     void createSpaceEditStates();
     void createFixtureOrderState();
     // The guard of leaving the scene editor by Escape: the answer postExitCurrentMode
     // obtained, used once.
     bool takeSceneEditorLeaveAnswer();
 
-    ZelvoAppEngine* m_engine;
     ZelvoStateStack m_stateStack;
 
     // The states live as children of their parent states.

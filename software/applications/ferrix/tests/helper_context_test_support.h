@@ -43,9 +43,9 @@ public:
     }
 
     UndoManager undoManager;
-    // Without an engine: the painter and editing states, which reach the engine's tools,
-    // are never entered by a helper.
-    ZelvoStateMachine stateMachine{nullptr};
+    // Without the engine's tools: the painter and editing states, which reach them, are
+    // never entered by a helper.
+    ZelvoStateMachine stateMachine;
     ZelvoContextManager contextManager;
     ZelvoSelectionManager selectionManager;
     SceneEditor sceneEditor;

@@ -7,6 +7,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QWidget>
 
+#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "interface/interface_constants.h"
@@ -215,7 +216,7 @@ const QUuid FOURTH = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-
 
 TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvailable)
 {
-    WalkthroughLibrary library(nullptr);
+    WalkthroughLibrary library(libraryWalkthroughs(nullptr));
     // The guidance walkthroughs come first, unable to run without an engine.
     const int guidance = library.rowCount();
     EXPECT_EQ(guidance, 8);
@@ -253,7 +254,7 @@ TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvaila
 
 TEST(WalkthroughLibrary, TheSortedViewPutsAvailableFirstThenNaturalOrder)
 {
-    WalkthroughLibrary library(nullptr);
+    WalkthroughLibrary library(libraryWalkthroughs(nullptr));
     auto* offline = new SwitchableAvailability();
     library.add(new FakeWalkthrough(FIRST, QStringLiteral("Add a scene"), 2, 0, offline));
     library.add(new FakeWalkthrough(SECOND, QStringLiteral("Step 10"), 2, 0));

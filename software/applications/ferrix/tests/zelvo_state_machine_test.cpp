@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -622,6 +623,95 @@ TEST(ConfirmedEventTransitionTest, WithoutAFunctionTheTestFailsWithTheStandardEx
     EXPECT_FALSE(transition.eventTest(&other)) << "the function is asked only for its own kind";
     ExitCurrentModeEvent escape;
     EXPECT_THROW(transition.eventTest(&escape), std::bad_function_call);
+}
+
+// --- The machine without an engine ----------------------------------------------------------
+
+// A static scene edit that may address fixture 1 only.
+struct OneFixtureEdit : SceneEditScope
+{
+    OneFixtureEdit() : fixtures(4), elements(4) { fixtures.set(1); }
+    bool hasEditedScene() const override { return true; }
+    uint8_t editedSceneType() const override { return 0; }
+    const SelectionManager::Bits& editableFixtures() const override { return fixtures; }
+    const SelectionManager::Bits& editableFixtureElements() const override { return elements; }
+
+    SelectionManager::Bits fixtures;
+    SelectionManager::Bits elements;
+};
+
+void enter(ZelvoStateMachine& machine, QEvent* event)
+{
+    machine.postEvent(event);
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+}
+
+void startWithProjectOpen(ZelvoStateMachine& machine)
+{
+    machine.start();
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+    machine.postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+}
+
+// The selection manager and the scene edit come after the machine: the modes ask their
+// getters when they are entered (the scene editor's filter at every question), so they
+// use what the getters give then.
+TEST(ZelvoStateMachineMembersTest, TheModesFilterWhatTheGettersGiveWhenAsked)
+{
+    ZelvoSelectionManager* selection = nullptr;
+    const SceneEditScope* scope = nullptr;
+    ZelvoStateMachine machine({[&selection] { return selection; }, [&scope] { return scope; }});
+    ZelvoContextManager context(&machine);
+    ZelvoSelectionManager manager(&context);
+    selection = &manager;
+    startWithProjectOpen(machine);
+
+    enter(machine, new ActivateFixturePainterEvent());
+    ASSERT_NE(dynamic_cast<FixturePainterSelectionFilter*>(manager.selectionFilter()), nullptr);
+    enter(machine, new ExitPainterEvent());
+    EXPECT_EQ(manager.selectionFilter(), nullptr);
+
+    enter(machine, new ActivateSceneEditorEvent());
+    SelectionFilter* filter = manager.selectionFilter();
+    ASSERT_NE(dynamic_cast<SceneEditorSelectionFilter*>(filter), nullptr);
+    EXPECT_FALSE(filter->acceptsObject(Fixture::ARRAY_ID, 1)) << "no scene is edited yet";
+    const OneFixtureEdit edit;
+    scope = &edit;
+    EXPECT_TRUE(filter->acceptsObject(Fixture::ARRAY_ID, 1));
+    EXPECT_FALSE(filter->acceptsObject(Fixture::ARRAY_ID, 2));
+    enter(machine, new DeactivateSceneEditorEvent());
+    EXPECT_EQ(manager.selectionFilter(), nullptr);
+}
+
+// A helper's context builds the machine without the engine's tools: the filtering modes
+// still come and go, and filter nothing.
+TEST(ZelvoStateMachineMembersTest, WithoutGettersTheFilteringModesRunAndFilterNothing)
+{
+    ZelvoStateMachine machine;
+    ZelvoContextManager context(&machine);
+    ZelvoSelectionManager manager(&context);
+    startWithProjectOpen(machine);
+
+    const std::pair<QEvent::Type, QAbstractState*> modes[] = {
+        {ActivateFixturePainterEvent::type(), machine.fixturePainter()},
+        {ActivateScenePainterEvent::type(), machine.scenePainter()},
+        {ActivateStationPainterEvent::type(), machine.stationPainter()},
+        {zelvoStateEventType<Kind::ActivateSpacePainter>(), machine.spacePainter()},
+    };
+    for (const auto& [type, state] : modes) {
+        SCOPED_TRACE(state->objectName().toStdString());
+        enter(machine, new QEvent(type));
+        EXPECT_TRUE(state->active());
+        EXPECT_EQ(manager.selectionFilter(), nullptr);
+        enter(machine, new ExitPainterEvent());
+        EXPECT_TRUE(machine.select()->active());
+    }
+    enter(machine, new ActivateSceneEditorEvent());
+    EXPECT_TRUE(machine.editScene()->active());
+    EXPECT_EQ(manager.selectionFilter(), nullptr);
+    enter(machine, new DeactivateSceneEditorEvent());
+    EXPECT_TRUE(machine.select()->active());
 }
 
 } // namespace zelvo_state_machine_test

@@ -1,10 +1,12 @@
 #include "appengine/feed/announcement_database.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 
-#include "appengine/services/helper_context_from_engine.h"
 #include "helpers/announcements/announcement_helper.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
@@ -42,7 +44,8 @@ QVariant AnnouncementModel::data(const QModelIndex& index, int role) const
     }
 }
 
-AnnouncementDatabase::AnnouncementDatabase(ZelvoAppEngine* engine) : m_engine(engine)
+AnnouncementDatabase::AnnouncementDatabase(std::function<AboutDocuments*()> aboutDocuments)
+    : m_aboutDocuments(std::move(aboutDocuments))
 {
     Announcement::registerMetaTypes();
     m_action = new QAction(this);
@@ -209,8 +212,8 @@ void AnnouncementDatabase::retranslate()
 
 void AnnouncementDatabase::openHelper()
 {
-    if (!m_engine)
+    if (!m_aboutDocuments)
         return;
-    AnnouncementHelper helper(helperContextOf<AnnouncementHelper::Services>(*m_engine), nullptr);
+    AnnouncementHelper helper(this, m_aboutDocuments(), nullptr);
     helper.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,9 +12,9 @@
 
 #include "appengine/feed/announcement.h"
 
+class AboutDocuments;
 class AnnouncementDatabase;
 class QAction;
-class ZelvoAppEngine;
 
 // The notifications of this run as the inbox lists them, one row per entry in the order
 // they arrived.
@@ -49,7 +50,10 @@ public:
         int32_t priority = 0;
     };
 
-    explicit AnnouncementDatabase(ZelvoAppEngine* engine);
+    // The About documents the inbox shows release notes from; they are made after the
+    // database (they join it), so they are asked for when the inbox opens. Without them
+    // the action opens nothing.
+    explicit AnnouncementDatabase(std::function<AboutDocuments*()> aboutDocuments);
     ~AnnouncementDatabase() override;
 
     // Takes the announcement and appends it with its stored state.
@@ -84,7 +88,7 @@ private:
     void openHelper();
     void dropSummary() { m_summary.reset(); }
 
-    ZelvoAppEngine* m_engine;
+    std::function<AboutDocuments*()> m_aboutDocuments;
     std::vector<Entry> m_entries;
     mutable std::optional<Summary> m_summary;
     AnnouncementModel* m_model;

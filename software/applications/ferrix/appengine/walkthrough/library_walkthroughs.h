@@ -336,3 +336,8 @@ public:
 protected:
     WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
 };
+
+// The guidance walkthroughs in the library's row order ("Add a fixture", "Add a scene",
+// "Add a space", "Add a tag set", "Tour the UI", "Patch a fixture", "Schedule an event",
+// "Tag scenes"), each made with the engine.
+std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(ZelvoAppEngine* engine);

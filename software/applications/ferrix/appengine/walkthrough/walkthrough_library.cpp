@@ -5,9 +5,9 @@
 #include "appengine/walkthrough/walkthrough.h"
 #include "core/natural_compare.h"
 
-WalkthroughLibrary::WalkthroughLibrary(ZelvoAppEngine* engine)
+WalkthroughLibrary::WalkthroughLibrary(std::vector<std::unique_ptr<Walkthrough>> walkthroughs)
 {
-    for (std::unique_ptr<Walkthrough>& walkthrough : libraryWalkthroughs(engine))
+    for (std::unique_ptr<Walkthrough>& walkthrough : walkthroughs)
         add(walkthrough.release());
 }
 

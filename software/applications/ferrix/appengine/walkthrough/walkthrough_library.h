@@ -9,7 +9,6 @@
 
 class Walkthrough;
 class WalkthroughSequence;
-class ZelvoAppEngine;
 
 // Every walkthrough the user can start, one row each in a fixed order: the title as
 // display text, the id under Qt::UserRole + 1, enabled while the walkthrough can run.
@@ -20,8 +19,9 @@ class WalkthroughLibrary : public QAbstractListModel
 public:
     static constexpr int IdRole = Qt::UserRole + 1;
 
-    // Adds the guidance walkthroughs (libraryWalkthroughs) in their row order.
-    explicit WalkthroughLibrary(ZelvoAppEngine* engine);
+    // Takes the walkthroughs over, in their row order; the engine's are the guidance
+    // walkthroughs (libraryWalkthroughs).
+    explicit WalkthroughLibrary(std::vector<std::unique_ptr<Walkthrough>> walkthroughs);
     ~WalkthroughLibrary() override;
 
     // Takes the walkthrough over and appends it.
@@ -42,11 +42,6 @@ private:
 
     std::vector<std::unique_ptr<Walkthrough>> m_walkthroughs;
 };
-
-// The guidance walkthroughs in the library's row order ("Add a fixture", "Add a scene",
-// "Add a space", "Add a tag set", "Tour the UI", "Patch a fixture", "Schedule an event",
-// "Tag scenes"), each made with the engine. Defined with the walkthroughs themselves.
-std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(ZelvoAppEngine* engine);
 
 // The library for display: available walkthroughs first, then by title in natural order.
 class WalkthroughSortFilterModel : public QSortFilterProxyModel
