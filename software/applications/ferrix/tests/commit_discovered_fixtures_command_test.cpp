@@ -16,12 +16,12 @@ constexpr FixtureModelKey WASH_KEY(3, 7, 0);
 constexpr FixtureModelKey UNKNOWN_KEY(3, 9, 0);
 const UniverseAddress UNIVERSE_ADDRESS(UniverseAddress::Dmx, 0);
 
-class CommitDiscoveredFixturesCommandTest : public FixtureCommandsTest
+class CommitDiscoveredFixturesCommandTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         FixtureModel wash;
         wash.spec.key = WASH_KEY;
         wash.spec.name = QStringLiteral("Wash");
@@ -29,7 +29,7 @@ protected:
         wash.spec.modelClass = ModelClassLed;
         wash.elements.resize(1);
         wash.elements[0].patchPoints = {{0, 4}};
-        engine->fixtureLibrary()->addFixtureModel(wash, LibrarySource::Downloaded, QString());
+        library.addFixtureModel(wash, LibrarySource::Downloaded, QString());
     }
 
     // Fixture names and the project's fixture types join the compared state.
@@ -58,8 +58,7 @@ protected:
     {
         DiscoveredFixtureSet set;
         set.rows = std::move(rows);
-        return new CommitDiscoveredFixturesCommand(engine->editingContext(), engine->fixtureLibrary(), UNIVERSE_ADDRESS,
-                                                   set, current);
+        return new CommitDiscoveredFixturesCommand(editing(), &library, UNIVERSE_ADDRESS, set, current);
     }
 
     PatchIndex universePatch() const
@@ -76,6 +75,8 @@ protected:
                 return line.section(QLatin1Char(' '), 1, 1).toInt();
         return -1;
     }
+    // Where the new types come from: it holds the wash alone.
+    FixtureLibrary library{QString(), QString(), QString()};
 };
 
 TEST_F(CommitDiscoveredFixturesCommandTest, NewDevicesBecomeNumberedPatchedFixturesAndNewTypesComeFromTheLibrary)

@@ -10,7 +10,7 @@ using namespace fixture_commands_test;
 
 // A spot and a bar patched on the controller's universe; the compared state also holds
 // the controller's serial text and interface type.
-class ControllerAssignmentCommandTest : public FixtureCommandsTest
+class ControllerAssignmentCommandTest : public FixtureCommandsContextTest
 {
 protected:
     QStringList extraStateRows() const override
@@ -36,7 +36,7 @@ TEST_F(ControllerAssignmentCommandTest, AssigningAUnitRemovesThePatchOfTheGivenU
     addPatchedFixture(spotType, 1, 1);
     addPatchedFixture(barType, 2, 10);
     auto* command = new AssignDeviceToControllerCommand(QStringLiteral("KX-0042"), 1024, universes(true),
-                                                        engine->editingContext());
+                                                        editing());
     EXPECT_EQ(command->text(), QStringLiteral("Set Controller Serial Number"));
     pushAndCompare(command, [](const QStringList& rows) {
         EXPECT_EQ(rows.front(), QStringLiteral("controller KX-0042 type 1024"));
@@ -48,7 +48,7 @@ TEST_F(ControllerAssignmentCommandTest, OtherUniversesKeepTheirPatch)
 {
     addPatchedFixture(spotType, 1, 1);
     pushAndCompare(new AssignDeviceToControllerCommand(QStringLiteral("KX-7"), 512, universes(false),
-                                                       engine->editingContext()),
+                                                       editing()),
                    [](const QStringList& rows) {
                        EXPECT_EQ(rows.front(), QStringLiteral("controller KX-7 type 512"));
                        EXPECT_TRUE(rows.contains(QStringLiteral("patch 0 at 1 +3")));
@@ -58,7 +58,7 @@ TEST_F(ControllerAssignmentCommandTest, OtherUniversesKeepTheirPatch)
 TEST_F(ControllerAssignmentCommandTest, TheStoredSerialIsRefused)
 {
     EXPECT_FALSE(undo.push(new AssignDeviceToControllerCommand(QString(), 1024, universes(true),
-                                                               engine->editingContext())));
+                                                               editing())));
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }
 

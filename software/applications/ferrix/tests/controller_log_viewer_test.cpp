@@ -19,7 +19,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -30,6 +30,7 @@
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
+#include "helper_context_test_support.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "loopback_comms.h"
@@ -370,10 +371,35 @@ TEST_F(ControllerLogViewerHelperTest, ALoggedInSessionClearsAtOnceAndCancelKeeps
     });
 }
 
-TEST_F(ControllerLogViewerHelperTest, AControllerThatIsNotOnlineKeepsTheStartPage)
+// The helper alone, over the same project and a controller table of its own started on
+// loop-back: it reads nothing else, so no engine is built.
+class ControllerLogViewerHelperAloneTest : public ::testing::Test
+{
+protected:
+    ControllerLogViewerHelperAloneTest()
+    {
+        inContext([] { UsageTracker::getOrCreateAll(); });
+        controller_helper_test::applyCommsSettings(nodes, listener.fake.discoveryPort(), true);
+        inContext([] {
+            auto controller = Archive::create<Controller>();
+            controller->setKind(7);
+            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
+        });
+    }
+
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    ListeningFake listener;
+    NodeController nodes;
+    helper_context_test::EditingContextFixture editing;
+    const DeviceServices devices{DeviceServices::Members{.nodeController = &nodes}};
+};
+
+TEST_F(ControllerLogViewerHelperAloneTest, AControllerThatIsNotOnlineKeepsTheStartPage)
 {
     ASSERT_TRUE(listener.listening);
-    ControllerLogViewerHelper helper(helperContextOf<DeviceServices>(engine), QStringLiteral("GONE0001"));
+    ControllerLogViewerHelper helper(editing.helperContext(devices), QStringLiteral("GONE0001"));
     ASSERT_TRUE(helper.initialise());
     helper.show();
     EXPECT_TRUE(at(helper, ControllerLogViewerHelper::START_PAGE));

@@ -5,9 +5,8 @@
 
 #include <QtCore/QUuid>
 
-#include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "command_test_support.h"
@@ -26,12 +25,6 @@ namespace {
 
 using LombaIntegration::analogInputPropertyId;
 using LombaIntegration::digitalInputPropertyId;
-
-const FlavourDefinition& flavour()
-{
-    static const OrvaneFlavourDefinition definition;
-    return definition;
-}
 
 // The project's controller (a model with two GPIO inputs: 0 contact closure, 1 analog),
 // the interaction properties built from it, a binding whose source is analog input 1, and
@@ -60,7 +53,7 @@ protected:
             binding->setSourceKey(InteractionPropertyKey(analogInputPropertyId, 19, 0, 1));
             addNewObject(0, binding);
         });
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
     }
 
     static std::string gpioState()
@@ -100,7 +93,7 @@ protected:
     }
 
     appengine_test::ScratchUserFolders folders;
-    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
 };
 
 TEST_F(ControllerSettingsCommandsTest, GpioInputsMoveTheirPropertiesAndClearLostBindingEnds)
@@ -110,13 +103,13 @@ TEST_F(ControllerSettingsCommandsTest, GpioInputsMoveTheirPropertiesAndClearLost
     // binding's source.
     const GpioInputConfig input0{GpioInputConfig::ContactClosure, 0, 50};
     pushAndCompareTwice(new ConfigureGpioInputPortsCommand(input0, {GpioInputConfig::Digital, 20, 240},
-                                                           engine->editingContext()),
+                                                           context->editing),
                         gpioState, [] { EXPECT_EQ(gpioState(), "2/0/50 -+ 1/20/240 -+ unbound"); });
     EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Configure Controller Input Ports"));
     // Input 0 becomes analog, thresholds alone change on input 1.
     pushAndCompareTwice(new ConfigureGpioInputPortsCommand({GpioInputConfig::Analog, 10, 100},
                                                            {GpioInputConfig::Digital, 30, 200},
-                                                           engine->editingContext()),
+                                                           context->editing),
                         gpioState, [] { EXPECT_EQ(gpioState(), "0/10/100 +- 1/30/200 -+ unbound"); });
 }
 
@@ -124,10 +117,10 @@ TEST_F(ControllerSettingsCommandsTest, GpioConfigurationsOutOfRangeOrUnchangedAr
 {
     const GpioInputConfig stored0{GpioInputConfig::ContactClosure, 0, 50};
     const GpioInputConfig stored1{GpioInputConfig::Analog, 0, 50};
-    expectRefused(new ConfigureGpioInputPortsCommand(stored0, stored1, engine->editingContext()), gpioState);
-    expectRefused(new ConfigureGpioInputPortsCommand({3, 0, 50}, stored1, engine->editingContext()), gpioState);
+    expectRefused(new ConfigureGpioInputPortsCommand(stored0, stored1, context->editing), gpioState);
+    expectRefused(new ConfigureGpioInputPortsCommand({3, 0, 50}, stored1, context->editing), gpioState);
     expectRefused(new ConfigureGpioInputPortsCommand(stored0, {GpioInputConfig::Digital, 0, 241},
-                                                     engine->editingContext()),
+                                                     context->editing),
                   gpioState);
 }
 
@@ -170,13 +163,13 @@ TEST_F(ControllerSettingsCommandsTest, SuggestionIgnoredFlag)
         return std::to_string(state->isSuggestionIgnored(first)) + std::to_string(state->isSuggestionIgnored(second)) +
                " done " + std::to_string(state->isSuggestionDone(second));
     };
-    pushAndCompareTwice(new SetSuggestionIgnoredCommand(second, true, engine->editingContext()), ignored,
+    pushAndCompareTwice(new SetSuggestionIgnoredCommand(second, true, context->editing), ignored,
                         [&] { EXPECT_EQ(ignored(), "11 done 0"); });
     EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set Suggestion Ignored"));
-    pushAndCompareTwice(new SetSuggestionIgnoredCommand(first, false, engine->editingContext()), ignored,
+    pushAndCompareTwice(new SetSuggestionIgnoredCommand(first, false, context->editing), ignored,
                         [&] { EXPECT_EQ(ignored(), "01 done 0"); });
     const int entries = stack().count();
-    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(second, true, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(second, true, context->editing)));
     EXPECT_EQ(stack().count(), entries);
 }
 

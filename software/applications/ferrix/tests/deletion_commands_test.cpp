@@ -29,12 +29,12 @@ using namespace fixture_commands_test;
 // Fixtures as the fixture commands' tests make them, plus media: folder 0 and 1, the
 // preset-template state, and clips whose folder, template number and timeline use the
 // state rows show.
-class DeletionCommandsTest : public FixtureCommandsTest
+class DeletionCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         inContext([] {
             for (const Archive::ObjectId id : {0u, 1u})
                 addNewObject(id, new ObjectFolder());
@@ -122,15 +122,15 @@ TEST_F(DeletionCommandsTest, DeletingFixturesTakesTheirPatchInstancesAndSelectio
     const Archive::ObjectId unplaced = addPatchedFixture(barType, 2, 20);
     const Archive::ObjectId stays = placeFixture(spotType, {30, 10});
     patchFixture(placed, 1);
-    engine->selectionManager()->selectFixture(placed, SelectionManager::Select);
-    engine->selectionManager()->selectFixtureInstance(instance, SelectionManager::Select);
+    selectionManager().selectFixture(placed, SelectionManager::Select);
+    selectionManager().selectFixtureInstance(instance, SelectionManager::Select);
 
     EXPECT_FALSE(undo.push(new DeleteFixturesCommand(bitvector(2000),
-                                                     engine->editingContext()))) << "nothing to delete";
+                                                     editing()))) << "nothing to delete";
     bitvector fixtures(2000);
     fixtures.set(placed);
     fixtures.set(unplaced);
-    auto* command = new DeleteFixturesCommand(fixtures, engine->editingContext());
+    auto* command = new DeleteFixturesCommand(fixtures, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Fixtures"));
     pushAndCompare(command, [&](const QStringList& done) {
         EXPECT_FALSE(Archive::get<Fixture>(placed));
@@ -153,11 +153,11 @@ TEST_F(DeletionCommandsTest, UnusedClipsGoWithTheirFolderEntryAndTemplate)
     const Archive::ObjectId first = addClip(QStringLiteral("First"));
     const Archive::ObjectId second = addClip(QStringLiteral("Second"), 1);
     const Archive::ObjectId third = addClip(QStringLiteral("Third"));
-    engine->selectionManager()->selectMediaClip(first, SelectionManager::Select);
+    selectionManager().selectMediaClip(first, SelectionManager::Select);
     answerWith({});
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({}), engine->editingContext()))) << "nothing to delete";
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({}), editing()))) << "nothing to delete";
 
-    auto* command = new DeleteMediaClipsCommand(clipSet({first, second}), engine->editingContext());
+    auto* command = new DeleteMediaClipsCommand(clipSet({first, second}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Media"));
     const QUuid firstResource = Archive::get<MediaClip>(first)->mediaResource;
     pushAndCompare(command, [&](const QStringList& done) {
@@ -180,10 +180,10 @@ TEST_F(DeletionCommandsTest, ClipsInUseAreRefusedOrLeftOut)
     const std::string before = state();
 
     answerWith({});
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used}), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, alsoUsed}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used}), editing())));
+    EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, alsoUsed}), editing())));
     EXPECT_FALSE(undo.push(new DeleteMediaClipsCommand(clipSet({used, unused}),
-                                                       engine->editingContext()))) << "cancelled";
+                                                       editing()))) << "cancelled";
     EXPECT_EQ(state(), before);
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Intro is in use and cannot be deleted."),
@@ -192,7 +192,7 @@ TEST_F(DeletionCommandsTest, ClipsInUseAreRefusedOrLeftOut)
                                           "to delete the unused media?")}));
 
     answerWith(QStringLiteral("Delete unused media"));
-    auto* command = new DeleteMediaClipsCommand(clipSet({used, unused}), engine->editingContext());
+    auto* command = new DeleteMediaClipsCommand(clipSet({used, unused}), editing());
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_TRUE(Archive::get<MediaClip>(used));
         EXPECT_FALSE(Archive::get<MediaClip>(unused));
@@ -216,11 +216,11 @@ TEST_F(DeletionCommandsTest, WhileTheBuilderIsBusyTheDeletionIsPushedAgainOnceIt
     timeline_test::HeldTimelineBuilder builder(folder.path());
     ASSERT_TRUE(builder.hold(timelineId));
 
-    QUndoStack& stack = *engine->undoManager()->baseStack();
+    QUndoStack& stack = *context->undoManager.baseStack();
     // Anything the push ran from the event loop would show here, inside it.
     bool eventRanInsidePush = false;
     QTimer::singleShot(0, [&] { eventRanInsidePush = true; });
-    EXPECT_FALSE(engine->undoManager()->push(new DeleteMediaClipsCommand(clipSet({clip}), engine->editingContext())));
+    EXPECT_FALSE(context->undoManager.push(new DeleteMediaClipsCommand(clipSet({clip}), editing())));
     EXPECT_FALSE(eventRanInsidePush);
     EXPECT_TRUE(Archive::get<MediaClip>(clip)) << "nothing is deleted while a build may read the clip";
     EXPECT_EQ(stack.count(), 0);

@@ -18,7 +18,7 @@ namespace {
 
 using namespace fixture_commands_test;
 
-class FixtureArrayCommandsTest : public FixtureCommandsTest
+class FixtureArrayCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     // Instance angles and sizes join the compared state.
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(FixtureArrayCommandsTest, EachPositionBecomesANumberedFixtureWithItsInstanceInTheDefaultGroup)
 {
-    auto* command = new CreateFixtureArrayCommand(layout(SPOT_KEY, 3), engine->editingContext());
+    auto* command = new CreateFixtureArrayCommand(layout(SPOT_KEY, 3), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Create Fixture Array"));
     std::vector<Archive::ObjectId> created;
     pushAndCompare(command, [&](const QStringList&) {
@@ -87,7 +87,7 @@ TEST_F(FixtureArrayCommandsTest, OrderPositionsContinueFromTheSpaceAndStopAtTheL
 {
     const Archive::ObjectId placed = placeFixture(barType, {5, 5});
     inContext([&] { Archive::edit<Fixture>(placed)->effectOrder = 1998; });
-    auto* command = new CreateFixtureArrayCommand(layout(SPOT_KEY, 3), engine->editingContext());
+    auto* command = new CreateFixtureArrayCommand(layout(SPOT_KEY, 3), editing());
     pushAndCompare(command);
     std::vector<int32_t> orders;
     for (const PellixOperations::CreatedFixture& entry : command->creation().fixtures)
@@ -115,7 +115,7 @@ TEST_F(FixtureArrayCommandsTest, RefusalsChangeNothing)
         SCOPED_TRACE(c.what);
         messages.clear();
         const std::string before = state();
-        EXPECT_FALSE(undo.push(new CreateFixtureArrayCommand(c.layout, engine->editingContext())));
+        EXPECT_FALSE(undo.push(new CreateFixtureArrayCommand(c.layout, editing())));
         EXPECT_EQ(state(), before);
         EXPECT_EQ(messages.size(), c.tellsUser ? 1 : 0) << messages.join(QLatin1Char('\n')).toStdString();
     }

@@ -12,6 +12,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_instance_commands.h"
 #include "commands/object_created_event.h"
@@ -34,8 +35,8 @@
 #include "ru_dev/operations/space_operations.h"
 
 
-// The project, engine and undo manager that the fixture commands' tests share, with the
-// stored state as rows to compare after each step.
+// The project, editing context and undo manager that the fixture commands' tests share,
+// with the stored state as rows to compare after each step.
 namespace fixture_commands_test {
 
 constexpr FixtureModelKey BAR_KEY(3, 4, 0);
@@ -73,6 +74,9 @@ class FixtureCommandsTest : public ::testing::Test
 protected:
     // What a test adds to the compared state.
     virtual QStringList extraStateRows() const { return {}; }
+    // An application engine, for the tests of the classes still built from one; the tests
+    // of the commands alone edit through the small context instead (FixtureCommandsContextTest).
+    virtual void buildEditingContext() { engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour()); }
 
     void SetUp() override
     {
@@ -99,7 +103,7 @@ protected:
             space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 200, 200)), -1);
         });
         refreshPatchCache();
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
+        buildEditingContext();
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { messages << box.text() + " " + box.informativeText(); });
         QObject::connect(undo.baseStack(), &QUndoStack::indexChanged, [] { refreshPatchCache(); });
     }
@@ -269,7 +273,11 @@ protected:
     // The index the commands kept equals the one rebuilt from the stored project.
     static void expectIndexAsRebuilt(const char* when) { appengine_test::expectIndexAsRebuilt(&indexFacts, when); }
 
-    SelectionManager::Bits selected(Archive::ArrayId array) const { return engine->selectionManager()->selection(array); }
+    ZelvoSelectionManager& selectionManager() const
+    {
+        return engine ? *engine->selectionManager() : context->selectionManager;
+    }
+    SelectionManager::Bits selected(Archive::ArrayId array) const { return selectionManager().selection(array); }
 
     int32_t universe = -1;
     int32_t space = -1;
@@ -282,7 +290,16 @@ protected:
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
     std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
     UndoManager undo;
+};
+
+// The commands edit through an editing context of their own, without an application engine.
+class FixtureCommandsContextTest : public FixtureCommandsTest
+{
+protected:
+    void buildEditingContext() override { context = std::make_unique<helper_context_test::EditingContextFixture>(); }
+    const EditingContext& editing() const { return context->editing; }
 };
 
 } // namespace fixture_commands_test

@@ -2,8 +2,10 @@
 
 #include "commands/fixture_library_commands.h"
 #include "fixture_commands_test_support.h"
+#include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "output/function.h"
+#include "project/application_folders.h"
 
 namespace fixture_library_commands_test {
 namespace {
@@ -17,18 +19,24 @@ constexpr FixtureModelKey UNKNOWN_KEY(3, 9, 0);
 
 // The fixture commands' project (bar, spot and DALI dimmer types; no fixture yet), with a
 // library that also holds a wash (library functions 1 and 2) and a beam (2 and 3).
-class FixtureLibraryCommandsTest : public FixtureCommandsTest
+class FixtureLibraryCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
-        FixtureLibrary& library = *engine->fixtureLibrary();
-        ASSERT_GT(library.functions().size(), 3u);
-        library.addFixtureModel(definition(WASH_KEY, QStringLiteral("Wash"), {1, 2}), LibrarySource::Downloaded,
-                                QString());
-        library.addFixtureModel(definition(BEAM_KEY, QStringLiteral("Beam"), {2, 3}), LibrarySource::Downloaded,
-                                QString());
+        FixtureCommandsContextTest::SetUp();
+        // The shipped system library as the application loads it; the user's folders are empty.
+        const QString system = ApplicationFolders::applicationDataFolder(QStringLiteral("system_library"));
+        ASSERT_FALSE(system.isEmpty()) << "no system_library beside the test program";
+        library = std::make_unique<FixtureLibrary>(system, folders.path(QStringLiteral("user")),
+                                                   folders.path(QStringLiteral("downloads")));
+        MultipleAnnotatedMessageHandler loadMessages;
+        library->loadLibrary(&loadMessages);
+        ASSERT_GT(library->functions().size(), 3u);
+        library->addFixtureModel(definition(WASH_KEY, QStringLiteral("Wash"), {1, 2}), LibrarySource::Downloaded,
+                                 QString());
+        library->addFixtureModel(definition(BEAM_KEY, QStringLiteral("Beam"), {2, 3}), LibrarySource::Downloaded,
+                                 QString());
         // The function pool as activation finds it.
         inContext([] { UsageTracker::activateProject(); });
     }
@@ -86,14 +94,16 @@ protected:
     {
         QStringList names;
         for (const size_t index : indices)
-            names << engine->fixtureLibrary()->functions().at(index).name;
+            names << library->functions().at(index).name;
         return names;
     }
 
     AddAndRemoveFixtureModelsCommand* command(std::vector<FixtureModelKey> add, std::vector<FixtureModelKey> remove)
     {
-        return new AddAndRemoveFixtureModelsCommand(add, remove, engine->editingContext(), engine->fixtureLibrary());
+        return new AddAndRemoveFixtureModelsCommand(add, remove, editing(), library.get());
     }
+
+    std::unique_ptr<FixtureLibrary> library;
 };
 
 TEST_F(FixtureLibraryCommandsTest, AddsTwoRemovesOneAndKeepsEveryIdAcrossUndoAndRedo)

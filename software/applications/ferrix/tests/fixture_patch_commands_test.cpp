@@ -2,6 +2,7 @@
 
 #include "fixture_commands_test_support.h"
 #include "naming/object_names.h"
+#include "plan_tools/geometry_cache.h"
 
 namespace fixture_patch_commands_test {
 namespace {
@@ -21,13 +22,16 @@ Archive::ObjectId addSpaceGroupOf(Archive::ObjectId fixture)
     return id;
 }
 
-class FixturePatchCommandsTest : public FixtureCommandsTest
+class FixturePatchCommandsTest : public FixtureCommandsContextTest
 {
+protected:
+    // Where the placing commands look up the shape of the space.
+    GeometryCache geometry;
 };
 TEST_F(FixturePatchCommandsTest, CreateAndPatchPlacesTheGroupsOfEachFixtureOneAfterTheOther)
 {
     int completions = 0;
-    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 3, universe, 1, PatchIndex(), engine->editingContext(),
+    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 3, universe, 1, PatchIndex(), editing(),
                                                       [&](const PatchIndex&) { ++completions; });
     EXPECT_EQ(command->text(), QStringLiteral("Patch Fixtures"));
     pushAndCompare(command);
@@ -50,7 +54,7 @@ TEST_F(FixturePatchCommandsTest, CreateAndPatchOverAnUnplacedFixtureDeletesItUnt
     const Archive::ObjectId old = addPatchedFixture(spotType, 1, 1);
     const PatchIndex inTheWay = recordsOf(old);
     ASSERT_EQ(inTheWay.size(), 1u);
-    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 1, inTheWay, engine->editingContext(), {});
+    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 1, inTheWay, editing(), {});
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_FALSE(Archive::get<Fixture>(old));
         EXPECT_EQ(UsageTracker::groupForFixtureModel(SPOT_KEY.value()), -1) << "its empty default group went too";
@@ -76,7 +80,7 @@ TEST_F(FixturePatchCommandsTest, CreateAndPatchRefusesWhatWouldNotAllBeCreated)
     for (const Row& row : rows) {
         messages.clear();
         auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, row.count, universe, row.start, PatchIndex(),
-                                                          engine->editingContext(), {});
+                                                          editing(), {});
         EXPECT_EQ(command->prepare(), row.fits) << row.what;
         EXPECT_EQ(messages.size(), row.fits ? 0 : 1) << row.what;
         delete command;
@@ -87,12 +91,11 @@ TEST_F(FixturePatchCommandsTest, CreateAndPatchRefusesWhatWouldNotAllBeCreated)
             pool->reserve(number, false);
     });
     messages.clear();
-    CreateAndPatchFixturesCommand tooMany(BAR_KEY, 3, universe, 1, PatchIndex(), engine->editingContext(), {});
+    CreateAndPatchFixturesCommand tooMany(BAR_KEY, 3, universe, 1, PatchIndex(), editing(), {});
     EXPECT_FALSE(tooMany.prepare()) << "two numbers are free, three fixtures asked";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("fixture numbers")));
-    CreateAndPatchFixturesCommand missing(FixtureModelKey(9, 9, 9), 1, universe, 1, PatchIndex(),
-                                          engine->editingContext(), {});
+    CreateAndPatchFixturesCommand missing(FixtureModelKey(9, 9, 9), 1, universe, 1, PatchIndex(), editing(), {});
     EXPECT_FALSE(missing.prepare());
     EXPECT_EQ(messages.size(), 1) << "a type not in the project is refused silently";
 }
@@ -122,8 +125,8 @@ TEST_F(FixturePatchCommandsTest, UnpatchingTheLastRecordsOfAnUnplacedFixtureDele
     patchFixture(placed, 40);
     for (const PatchPoint& point : recordsOf(placed))
         both.insert(point);
-    EXPECT_FALSE(undo.push(new UnpatchFixturesCommand(PatchIndex(), engine->editingContext())));
-    auto* command = new UnpatchFixturesCommand(both, engine->editingContext());
+    EXPECT_FALSE(undo.push(new UnpatchFixturesCommand(PatchIndex(), editing())));
+    auto* command = new UnpatchFixturesCommand(both, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Unpatch Fixtures"));
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_FALSE(Archive::get<Fixture>(loose));
@@ -141,11 +144,11 @@ TEST_F(FixturePatchCommandsTest, PatchingReplacesRecordsAndKeepsTheFixtureNamedI
     PatchIndex moved;
     ZelvoOperations::addFixturePatch(moved, int32_t(spot), 0, universe, 100);
     int completions = 0;
-    auto* command = new PatchFixturesCommand(moved, old, engine->editingContext(), [&](const PatchIndex& records) {
+    auto* command = new PatchFixturesCommand(moved, old, editing(), [&](const PatchIndex& records) {
         ++completions;
         EXPECT_EQ(records.size(), 1u);
     });
-    EXPECT_FALSE(undo.push(new PatchFixturesCommand(PatchIndex(), old, engine->editingContext(), {})));
+    EXPECT_FALSE(undo.push(new PatchFixturesCommand(PatchIndex(), old, editing(), {})));
     pushAndCompare(command, [&](const QStringList& done) {
         EXPECT_TRUE(done.contains(QStringLiteral("patch %1 at 100 +3").arg(Archive::get<Fixture>(spot)->elementIds[0])));
     });
@@ -181,14 +184,13 @@ TEST_F(FixturePatchCommandsTest, APatchOverAnotherFixtureNamesItInItsTitle)
         PatchIndex replaced = recordsOf(mover);
         for (const PatchPoint& point : row.replaced)
             replaced.insert(point);
-        auto* command = new PatchFixturesCommand(moved, replaced, engine->editingContext(), {});
+        auto* command = new PatchFixturesCommand(moved, replaced, editing(), {});
         ASSERT_TRUE(undo.push(command)) << row.what;
         EXPECT_EQ(command->text(), row.title) << row.what;
         EXPECT_EQ(undo.baseStack()->undoText(), row.title) << row.what;
         undo.baseStack()->undo();
     }
-    auto* created = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 40, recordsOf(placed),
-                                                      engine->editingContext(), {});
+    auto* created = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 40, recordsOf(placed), editing(), {});
     ASSERT_TRUE(undo.push(created));
     EXPECT_EQ(created->text(), QStringLiteral("Patch Fixtures (%1 unpatched)").arg(placedName));
 }
@@ -204,7 +206,7 @@ TEST_F(FixturePatchCommandsTest, MovingAPatchHandsItAndTheUidsToTheTarget)
         Archive::edit<Fixture>(target)->addRdmUid(22);
         UsageTracker::updateFixture(11, int32_t(source));
     });
-    auto* command = new MovePatchToFixtureCommand(int32_t(source), int32_t(target), engine->editingContext());
+    auto* command = new MovePatchToFixtureCommand(int32_t(source), int32_t(target), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Patch Fixture"));
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_FALSE(Archive::get<Fixture>(source));
@@ -215,14 +217,13 @@ TEST_F(FixturePatchCommandsTest, MovingAPatchHandsItAndTheUidsToTheTarget)
     });
     undo.baseStack()->undo();
     EXPECT_EQ(Archive::get<Fixture>(target)->rdmUids, (std::vector<uint64_t>{22})) << "the target keeps its own UID";
-    EXPECT_FALSE(undo.push(new MovePatchToFixtureCommand(int32_t(target), int32_t(source), engine->editingContext())))
+    EXPECT_FALSE(undo.push(new MovePatchToFixtureCommand(int32_t(target), int32_t(source), editing())))
         << "a fixture without patch has nothing to move";
 }
 
 TEST_F(FixturePatchCommandsTest, CreatingFixturesInASpaceMakesAndTakesTheDefaultGroup)
 {
-    auto* command = new CreateFixtureCommand(SPOT_KEY, space, {QPoint(10, 10), QPoint(30, 10)},
-                                             engine->editingContext());
+    auto* command = new CreateFixtureCommand(SPOT_KEY, space, {QPoint(10, 10), QPoint(30, 10)}, editing());
     EXPECT_EQ(command->text(), QStringLiteral("New Fixture"));
     EXPECT_EQ(command->description().orderPosition, 1) << "the first fixture of an empty space";
     EXPECT_EQ(command->description().name, QStringLiteral("Spot"));
@@ -242,7 +243,7 @@ TEST_F(FixturePatchCommandsTest, CreatingFixturesInASpaceMakesAndTakesTheDefault
     EXPECT_EQ(UsageTracker::groupForFixtureModel(SPOT_KEY.value()), group);
 
     inContext([&] { Archive::edit<Fixture>(command->creation().fixtures[0].fixtureId)->effectOrder = 2000; });
-    CreateFixtureCommand next(SPOT_KEY, space, {QPoint(50, 10)}, engine->editingContext());
+    CreateFixtureCommand next(SPOT_KEY, space, {QPoint(50, 10)}, editing());
     EXPECT_EQ(next.description().orderPosition, 2000) << "order positions stop at 2000";
 }
 
@@ -253,7 +254,7 @@ TEST_F(FixturePatchCommandsTest, FurtherInstancesOfAFixture)
     PellixOperations::InstancePlacement placement;
     placement.spaceId = space;
     auto* command = new CreateFixtureInstanceCommand(int32_t(fixture), placement, {QPoint(40, 40), QPoint(60, 40)},
-                                                     engine->editingContext());
+                                                     editing());
     EXPECT_EQ(command->text(), QStringLiteral("New Fixture Instance"));
     pushAndCompare(command);
     EXPECT_EQ(command->createdInstances().count(), 2u);
@@ -282,7 +283,7 @@ TEST_F(FixturePatchCommandsTest, DeletingInstancesDeletesUnpatchedFixturesAndStr
     bitvector instances(4000);
     for (const auto id : {looseInstance, patchedInstance, sharedInstance})
         instances.set(id);
-    auto* command = new DeleteFixtureInstanceCommand(instances, engine->editingContext());
+    auto* command = new DeleteFixtureInstanceCommand(instances, editing());
     EXPECT_TRUE(command->fixturesToDelete().test(loose));
     EXPECT_TRUE(command->fixturesToKeep().test(patched));
     EXPECT_FALSE(command->fixturesToDelete().test(shared) || command->fixturesToKeep().test(shared));
@@ -291,7 +292,7 @@ TEST_F(FixturePatchCommandsTest, DeletingInstancesDeletesUnpatchedFixturesAndStr
         EXPECT_EQ(Archive::get<Fixture>(patched)->effectOrder, -1);
         EXPECT_TRUE(Archive::get<Fixture>(shared));
     });
-    EXPECT_FALSE(undo.push(new DeleteFixtureInstanceCommand(bitvector(4000), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteFixtureInstanceCommand(bitvector(4000), editing())));
 }
 
 TEST_F(FixturePatchCommandsTest, MovingInstancesByAnOffsetOrIntoAnotherSpace)
@@ -300,9 +301,9 @@ TEST_F(FixturePatchCommandsTest, MovingInstancesByAnOffsetOrIntoAnotherSpace)
     placeFixture(spotType, {10, 10}, &instance);
     bitvector instances(4000);
     instances.set(instance);
-    EXPECT_FALSE(undo.push(new SetFixtureInstanceLocationCommand(instances, QPointF(), engine->editingContext())))
+    EXPECT_FALSE(undo.push(new SetFixtureInstanceLocationCommand(instances, QPointF(), editing())))
         << "no offset, no move";
-    pushAndCompare(new SetFixtureInstanceLocationCommand(instances, QPointF(5, -3), engine->editingContext()),
+    pushAndCompare(new SetFixtureInstanceLocationCommand(instances, QPointF(5, -3), editing()),
                    [&](const QStringList& done) {
                        EXPECT_TRUE(done.contains(QStringLiteral("instance %1 of 0 in %2 at 15,7 shape 0")
                                                      .arg(instance)
@@ -310,8 +311,7 @@ TEST_F(FixturePatchCommandsTest, MovingInstancesByAnOffsetOrIntoAnotherSpace)
                    });
     int32_t inner = -1;
     inContext([&] { inner = PellixOperations::createSpace({50, 50}, QPolygonF(QRectF(0, 0, 40, 40)), space); });
-    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), engine->editingContext(),
-                                                       engine->geometryCache());
+    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), editing(), &geometry);
     ASSERT_EQ(into->moves().size(), 1u);
     EXPECT_TRUE(into->moves()[0].spaceChanged);
     pushAndCompare(into, [&](const QStringList&) {
@@ -332,15 +332,14 @@ TEST_F(FixturePatchCommandsTest, AMoveIntoAnotherSpaceNamesTheGroupsItTakesTheFi
     const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
     bitvector instances(4000);
     instances.set(instance);
-    auto* within = new SetFixtureInstanceLocationCommand(instances, QPointF(5, 5), engine->editingContext());
+    auto* within = new SetFixtureInstanceLocationCommand(instances, QPointF(5, 5), editing());
     ASSERT_TRUE(undo.push(within));
     EXPECT_EQ(within->text(), QStringLiteral("Move Fixture"));
     EXPECT_EQ(Archive::get<Group>(spaceGroup)->keys.size(), 1u);
 
     int32_t inner = -1;
     inContext([&] { inner = PellixOperations::createSpace({50, 50}, QPolygonF(QRectF(0, 0, 40, 40)), space); });
-    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), engine->editingContext(),
-                                                       engine->geometryCache());
+    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), editing(), &geometry);
     pushAndCompare(into, [&](const QStringList&) {
         EXPECT_TRUE(Archive::get<Group>(spaceGroup)->keys.empty()) << "a space group does not follow into a sub-space";
     });
@@ -355,9 +354,9 @@ TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
     Archive::ObjectId second = 0;
     const Archive::ObjectId a = placeFixture(spotType, {10, 10}, &first);
     const Archive::ObjectId b = placeFixture(spotType, {20, 10}, &second);
-    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(first), int32_t(a), engine->editingContext())))
+    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(first), int32_t(a), editing())))
         << "it belongs to that fixture already";
-    auto* command = new ReassignFixtureInstanceCommand(int32_t(first), int32_t(b), engine->editingContext());
+    auto* command = new ReassignFixtureInstanceCommand(int32_t(first), int32_t(b), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Reassign Fixture Instance"));
     pushAndCompare(command, [&](const QStringList&) {
         EXPECT_EQ(Archive::get<FixtureInstance>(first)->fixtureId, b);
@@ -366,7 +365,7 @@ TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
     EXPECT_EQ(command->fixtureToDelete(), int32_t(a));
     EXPECT_EQ(selected(FixtureInstance::ARRAY_ID).count(), 1u);
 
-    auto* toNew = new ReassignFixtureInstanceCommand(int32_t(second), DALI_KEY, engine->editingContext());
+    auto* toNew = new ReassignFixtureInstanceCommand(int32_t(second), DALI_KEY, editing());
     pushAndCompare(toNew, [&](const QStringList&) {
         const auto instance = Archive::get<FixtureInstance>(second);
         EXPECT_EQ(Archive::get<Fixture>(instance->fixtureId)->fixtureType, daliType);
@@ -382,7 +381,7 @@ TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
         placement.spaceId = other;
         PellixOperations::createFixtureInstance(c, QPointF(1, 1), placement);
     });
-    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(second), int32_t(c), engine->editingContext())))
+    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(second), int32_t(c), editing())))
         << "c lies in another space";
 }
 
@@ -392,11 +391,11 @@ TEST_F(FixturePatchCommandsTest, RemovingFixturesFromSpaceGroups)
     const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
     bitvector fixtures(2000);
     fixtures.set(spot);
-    auto* command = new RemoveFixturesFromGroupsCommand(fixtures, engine->editingContext());
+    auto* command = new RemoveFixturesFromGroupsCommand(fixtures, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Remove fixtures from groups"));
     ASSERT_EQ(command->removals().size(), 1u) << "only the space group, not the default group";
     pushAndCompare(command, [&](const QStringList&) { EXPECT_TRUE(Archive::get<Group>(spaceGroup)->keys.empty()); });
-    EXPECT_FALSE(undo.push(new RemoveFixturesFromGroupsCommand(fixtures, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new RemoveFixturesFromGroupsCommand(fixtures, editing())));
 }
 
 TEST_F(FixturePatchCommandsTest, DescribingAFixtureTypeAndMarkingTheFixturesOfAGroup)

@@ -35,7 +35,7 @@ private:
     UndoManager& m_undo;
 };
 
-class FixtureRdmUidsModelTest : public FixtureCommandsTest
+class FixtureRdmUidsModelTest : public FixtureCommandsContextTest
 {
 protected:
     QStringList rows() const

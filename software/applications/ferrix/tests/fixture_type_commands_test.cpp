@@ -4,6 +4,7 @@
 #include "editor/param_state.h"
 #include "fixture_commands_test_support.h"
 #include "output/free_user_numbers.h"
+#include "plan_tools/geometry_cache.h"
 #include "scenes/static_scene.h"
 
 namespace fixture_type_commands_test {
@@ -27,12 +28,12 @@ Parameter plainParameter()
 // The fixture commands' project with two more types of one element: a wash with 2
 // channels, drawn as a 30 by 30 shape 1, and a beam with 5 channels. The spot has a dimmer
 // and a pan, the wash a dimmer only.
-class FixtureTypeCommandsTest : public FixtureCommandsTest
+class FixtureTypeCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         inContext([this] {
             washType = addType(WASH_KEY, QStringLiteral("Wash"), ModelClassLed, {{{0, 2}}});
             beamType = addType(BEAM_KEY, QStringLiteral("Beam"), ModelClassLed, {{{0, 5}}});
@@ -88,6 +89,8 @@ protected:
 
     Archive::ObjectId washType = 0;
     Archive::ObjectId beamType = 0;
+    // Where the copies look up the shape of the space they are placed in.
+    GeometryCache geometry;
 };
 
 TEST_F(FixtureTypeCommandsTest, ATypeChangeNeedsAnotherTypeOfAsManyElementsAndTheSameClass)
@@ -96,7 +99,7 @@ TEST_F(FixtureTypeCommandsTest, ATypeChangeNeedsAnotherTypeOfAsManyElementsAndTh
     const std::string before = state();
     for (const FixtureModelKey key : {SPOT_KEY, BAR_KEY, DALI_KEY, FixtureModelKey(9, 9, 9)})
         EXPECT_FALSE(undo.push(new ChangeFixtureTypeCommand(int32_t(spot), key,
-                                                            engine->editingContext()))) << key.value();
+                                                            editing()))) << key.value();
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(messages.isEmpty()) << "refused without a word";
 }
@@ -107,7 +110,7 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
     patchFixture(spot, 10);
     const Archive::ObjectId scene = addScene(spot);
-    auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, engine->editingContext());
+    auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, editing());
     EXPECT_EQ(toWash->text(), QStringLiteral("Change Fixture Type"));
     pushAndCompare(toWash, [&](const QStringList& done) {
         EXPECT_EQ(Archive::get<Fixture>(spot)->fixtureType, washType);
@@ -129,7 +132,7 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
     EXPECT_EQ(toWash->oldChannelCount(), 3);
     EXPECT_EQ(toWash->newChannelCount(), 2);
 
-    pushAndCompare(new ChangeFixtureTypeCommand(int32_t(spot), BEAM_KEY, engine->editingContext()),
+    pushAndCompare(new ChangeFixtureTypeCommand(int32_t(spot), BEAM_KEY, editing()),
                    [&](const QStringList&) {
         EXPECT_EQ(Archive::get<Fixture>(spot)->fixtureType, beamType);
         EXPECT_TRUE(recordsOf(spot).empty()) << "five channels would run into what follows";
@@ -149,9 +152,9 @@ TEST_F(FixtureTypeCommandsTest, CombiningDeletesOrStripsTheFixturesThatLoseEvery
         PellixOperations::createFixtureInstance(b, QPointF(25, 10), placement);
     });
     patchFixture(c, 20);
-    engine->selectionManager()->selectFixtureInstances(instanceSet({b1, d1}), SelectionManager::Select);
+    selectionManager().selectFixtureInstances(instanceSet({b1, d1}), SelectionManager::Select);
 
-    auto* command = new CombineFixtureInstancesCommand(instanceSet({b1, c1, d1}), int32_t(a), engine->editingContext());
+    auto* command = new CombineFixtureInstancesCommand(instanceSet({b1, c1, d1}), int32_t(a), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Combine Fixture Instances"));
     pushAndCompare(command, [&](const QStringList&) {
         for (const Archive::ObjectId instance : {b1, c1, d1})
@@ -178,7 +181,7 @@ TEST_F(FixtureTypeCommandsTest, CombiningDeletesOrStripsTheFixturesThatLoseEvery
         elsewhere = PellixOperations::createFixtureInstance(b, QPointF(5, 5), placement);
     });
     EXPECT_FALSE(undo.push(new CombineFixtureInstancesCommand(instanceSet({elsewhere}), int32_t(a),
-                                                              engine->editingContext())))
+                                                              editing())))
         << "the instance lies in another space than the target fixture";
 }
 
@@ -187,8 +190,8 @@ TEST_F(FixtureTypeCommandsTest, CopiesComeWithNewFixturesEachTime)
     Archive::ObjectId a1 = 0;
     const Archive::ObjectId a = placeFixture(spotType, {10, 10}, &a1);
     patchFixture(a, 1);
-    auto* first = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), engine->editingContext(),
-                                                 engine->geometryCache());
+    auto* first = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), editing(),
+                                                 &geometry);
     EXPECT_EQ(first->text(), QStringLiteral("Copy Fixtures"));
     pushAndCompare(first, [&](const QStringList& done) {
         ASSERT_EQ(first->instances().count(), 1u);
@@ -203,8 +206,8 @@ TEST_F(FixtureTypeCommandsTest, CopiesComeWithNewFixturesEachTime)
     });
 
     const std::string afterFirst = state();
-    auto* second = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), engine->editingContext(),
-                                                  engine->geometryCache());
+    auto* second = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), editing(),
+                                                  &geometry);
     ASSERT_TRUE(undo.push(second));
     EXPECT_NE(second->instances(), first->instances()) << "new copies each time";
     undo.baseStack()->undo();
@@ -227,12 +230,12 @@ TEST_F(FixtureTypeCommandsTest, CopyingRefusesUpFrontWhenFixtureNumbersWouldRunO
     ASSERT_EQ(UsageTracker::findNumberPool(Fixture::ARRAY_ID, -1)->freeBits().count(), 1u);
     const std::string before = state();
     EXPECT_FALSE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1, b1}), space, QPointF(5, 5),
-                                                          engine->editingContext(), engine->geometryCache())));
+                                                          editing(), &geometry)));
     EXPECT_EQ(state(), before) << "no instance is copied without its fixture";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("1"))) << messages[0].toStdString();
     EXPECT_TRUE(undo.push(new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5),
-                                                         engine->editingContext(), engine->geometryCache())))
+                                                         editing(), &geometry)))
         << "one copy still fits";
 }
 

@@ -23,12 +23,12 @@ using scene_test::inContext;
 
 // The scene fixture's spaces (root; B and C inside it) with the group roots, fixtures 0
 // and 1 placed in B, 2 in C and 3 nowhere.
-class GroupCommandsTest : public scene_test::SceneTest
+class GroupCommandsTest : public scene_test::SceneContextTest
 {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
+        SceneContextTest::SetUp();
         inContext([this] {
             auto* allGroups = new Group();
             allGroups->setKind(GroupKind::BuiltIn);
@@ -124,16 +124,18 @@ protected:
 
     bitvector selectedGroups() const
     {
-        return appengine_test::selectedIds(*engine->selectionManager(), Group::ARRAY_ID, 1867);
+        return appengine_test::selectedIds(selectionManager(), Group::ARRAY_ID, 1867);
     }
 
     std::vector<int32_t> fixtures;
+    // The colour the next space group takes, as the application keeps it across commands.
+    uint32_t nextSpaceColour = 0;
 };
 
 TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnce)
 {
     scene_test::CreatedEventCounter events;
-    auto* command = new CreateGroupCommand(fixtureSet({1, 0}), engine->editingContext(), engine->nextSpaceColour());
+    auto* command = new CreateGroupCommand(fixtureSet({1, 0}), editing(), nextSpaceColour);
     EXPECT_EQ(command->text(), QStringLiteral("Create group from selection"));
     pushAndCompareGroups(command);
     const int32_t groupId = command->groupId();
@@ -154,11 +156,9 @@ TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnc
 
 TEST_F(GroupCommandsTest, FixturesOfTwoSpacesOrOfNoSpaceAreRefusedSilently)
 {
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({0, 2}), engine->editingContext(),
-                                                  engine->nextSpaceColour())));
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({3}), engine->editingContext(),
-                                                  engine->nextSpaceColour())));
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(int32_t(-1), engine->editingContext(), engine->nextSpaceColour())));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({0, 2}), editing(), nextSpaceColour)));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(fixtureSet({3}), editing(), nextSpaceColour)));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(int32_t(-1), editing(), nextSpaceColour)));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(GroupCommandsTest, SuccessiveGroupsTakeTheCycleSkippingTheSpaceColour)
     inContext([this] { Archive::edit<Space>(Archive::ObjectId(childB))->colour = 0xFFF58225; });
     std::vector<uint32_t> colours;
     for (int i = 0; i < 11; ++i) {
-        auto* command = new CreateGroupCommand(childB, engine->editingContext(), engine->nextSpaceColour());
+        auto* command = new CreateGroupCommand(childB, editing(), nextSpaceColour);
         EXPECT_EQ(command->text(), QStringLiteral("Create empty group"));
         ASSERT_TRUE(undo.push(command));
         EXPECT_EQ(selectedGroups(), bits(1867, {command->groupId()})) << "the new group alone is selected";
@@ -184,18 +184,17 @@ TEST_F(GroupCommandsTest, TheSixtyFirstGroupOfASpaceIsRefusedWithTheSpaceMessage
         for (int i = 0; i < CreateGroupCommand::MAX_GROUPS_PER_SPACE; ++i)
             Archive::create<Group>()->makeSpaceGroup(childC);
     });
-    EXPECT_FALSE(undo.push(new CreateGroupCommand(childC, engine->editingContext(), engine->nextSpaceColour())));
+    EXPECT_FALSE(undo.push(new CreateGroupCommand(childC, editing(), nextSpaceColour)));
     EXPECT_EQ(messages, QStringList{QStringLiteral("There is insufficient capacity to add any more groups to this "
                                                    "space. You can only add 60 groups to a space.")});
-    EXPECT_TRUE(undo.push(new CreateGroupCommand(childB, engine->editingContext(),
-                                                 engine->nextSpaceColour()))) << "another space has room";
+    EXPECT_TRUE(undo.push(new CreateGroupCommand(childB, editing(), nextSpaceColour))) << "another space has room";
 }
 
 TEST_F(GroupCommandsTest, DeletingSpaceGroupsTakesTheirMatricesSamplersAndStationPages)
 {
-    auto* first = new CreateGroupCommand(fixtureSet({0}), engine->editingContext(), engine->nextSpaceColour());
+    auto* first = new CreateGroupCommand(fixtureSet({0}), editing(), nextSpaceColour);
     ASSERT_TRUE(undo.push(first));
-    auto* second = new CreateGroupCommand(childC, engine->editingContext(), engine->nextSpaceColour());
+    auto* second = new CreateGroupCommand(childC, editing(), nextSpaceColour);
     ASSERT_TRUE(undo.push(second));
     Archive::ObjectId plain = 0;
     inContext([&] {
@@ -207,12 +206,10 @@ TEST_F(GroupCommandsTest, DeletingSpaceGroupsTakesTheirMatricesSamplersAndStatio
         pages.defaultPage.target = Touch::FixturePageKey{1, uint32_t(first->groupId())};
         station->pageSets = {pages};
     });
-    EXPECT_FALSE(undo.push(new DeleteGroupsCommand(bits(1867, {int64_t(plain)}),
-                                                   engine->editingContext()))) << "no space group";
+    EXPECT_FALSE(undo.push(new DeleteGroupsCommand(bits(1867, {int64_t(plain)}), editing()))) << "no space group";
 
-    engine->selectionManager()->selectGroups(bits(1867, {first->groupId(), second->groupId()}),
-                                             SelectionManager::SelectExclusive);
-    auto* command = new DeleteGroupsCommand(bits(1867, {first->groupId(), int64_t(plain)}), engine->editingContext());
+    selectionManager().selectGroups(bits(1867, {first->groupId(), second->groupId()}), SelectionManager::SelectExclusive);
+    auto* command = new DeleteGroupsCommand(bits(1867, {first->groupId(), int64_t(plain)}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete groups"));
     pushAndCompareGroups(command);
     EXPECT_FALSE(Archive::get<Group>(Archive::ObjectId(first->groupId())));

@@ -60,12 +60,12 @@ public:
 // The fixture commands' project with the media side of a new project: folders 0 and 1, the
 // preset-template state and the resource table; picture files made here, each of its own
 // colour so that each has content of its own.
-class ImportMediaClipCommandTest : public FixtureCommandsTest
+class ImportMediaClipCommandTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         ASSERT_TRUE(files.isValid());
         inContext([] {
             for (const Archive::ObjectId id : {0u, 1u})
@@ -81,7 +81,7 @@ protected:
     void TearDown() override
     {
         QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
-        FixtureCommandsTest::TearDown();
+        FixtureCommandsContextTest::TearDown();
     }
 
     QString picture(const QString& name, Qt::GlobalColor colour, const char* format = "PNG")
@@ -165,7 +165,7 @@ TEST_F(ImportMediaClipCommandTest, ThreeFilesBecomeSelectedClipsNumberedOnFromTh
     const QStringList paths{picture(QStringLiteral("red.png"), Qt::red), picture(QStringLiteral("green.png"), Qt::green),
                             picture(QStringLiteral("blue.png"), Qt::blue)};
     CreatedMediaEvents events;
-    auto* import = new ImportMediaClipCommand(engine->editingContext(), paths);
+    auto* import = new ImportMediaClipCommand(editing(), paths);
     EXPECT_EQ(import->text(), QStringLiteral("Import Media"));
     pushAndCompare(import, [&](const QStringList& rows) {
         const std::vector<Archive::ObjectId> clips = clipIds();
@@ -193,7 +193,7 @@ TEST_F(ImportMediaClipCommandTest, ThreeFilesBecomeSelectedClipsNumberedOnFromTh
 TEST_F(ImportMediaClipCommandTest, WithoutTemplatesTheFirstClipGetsNumberZero)
 {
     const QString path = picture(QStringLiteral("only.png"), Qt::yellow);
-    ASSERT_TRUE(undo.push(new ImportMediaClipCommand(engine->editingContext(), {path})));
+    ASSERT_TRUE(undo.push(new ImportMediaClipCommand(editing(), {path})));
     ASSERT_EQ(clipIds().size(), 1u);
     EXPECT_EQ(templateOf(clipIds()[0]), 0);
 }
@@ -201,7 +201,7 @@ TEST_F(ImportMediaClipCommandTest, WithoutTemplatesTheFirstClipGetsNumberZero)
 TEST_F(ImportMediaClipCommandTest, FilesThatAreMissingNotMediaOrAlreadyImportedAreLeftOut)
 {
     const QString red = picture(QStringLiteral("red.png"), Qt::red);
-    ASSERT_TRUE(undo.push(new ImportMediaClipCommand(engine->editingContext(), {red})));
+    ASSERT_TRUE(undo.push(new ImportMediaClipCommand(editing(), {red})));
     const std::string once = state();
 
     // The same content under another name is the same resource, already in use by a clip.
@@ -225,7 +225,7 @@ TEST_F(ImportMediaClipCommandTest, FilesThatAreMissingNotMediaOrAlreadyImportedA
     };
     for (const Row& row : rows) {
         messages.clear();
-        EXPECT_FALSE(undo.push(new ImportMediaClipCommand(engine->editingContext(), {row.path}))) << row.what;
+        EXPECT_FALSE(undo.push(new ImportMediaClipCommand(editing(), {row.path}))) << row.what;
         EXPECT_EQ(state(), once) << row.what;
         if (!row.told) {
             EXPECT_TRUE(messages.isEmpty()) << row.what;
@@ -243,7 +243,7 @@ TEST_F(ImportMediaClipCommandTest, FilesThatAreMissingNotMediaOrAlreadyImportedA
     messages.clear();
     const QString gone = files.filePath(QStringLiteral("gone.png"));
     const QString notes = files.filePath(QStringLiteral("notes.png"));
-    auto* mixed = new ImportMediaClipCommand(engine->editingContext(), {copy, gone, green, notes});
+    auto* mixed = new ImportMediaClipCommand(editing(), {copy, gone, green, notes});
     ASSERT_TRUE(undo.push(mixed));
     EXPECT_EQ(mixed->filePaths(), QStringList{green});
     EXPECT_EQ(clipIds().size(), 2u);
@@ -261,7 +261,7 @@ TEST_F(ImportMediaClipCommandTest, ManyRefusedFilesAreNamedUpToTenAndCountedBeyo
     QStringList paths;
     for (int i = 0; i < 13; ++i)
         paths << files.filePath(QStringLiteral("missing %1.mp4").arg(i));
-    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(engine->editingContext(), paths)));
+    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(editing(), paths)));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("13 file(s) could not be imported."))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QFileInfo(paths[9]).fileName()));
@@ -275,7 +275,7 @@ TEST_F(ImportMediaClipCommandTest, JpegPicturesAreImportedUnderEitherName)
     const QStringList paths{picture(QStringLiteral("red.jpg"), Qt::red, "JPEG"),
                             picture(QStringLiteral("green.jpeg"), Qt::green, "JPEG"),
                             picture(QStringLiteral("blue.png"), Qt::blue)};
-    auto* import = new ImportMediaClipCommand(engine->editingContext(), paths);
+    auto* import = new ImportMediaClipCommand(editing(), paths);
     ASSERT_TRUE(undo.push(import));
     EXPECT_EQ(import->filePaths(), paths);
     ASSERT_EQ(clipIds().size(), 3u);
@@ -296,7 +296,7 @@ TEST_F(ImportMediaClipCommandTest, APlaylistThatReachesBeyondLocalFilesIsNotImpo
         "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nhttp://127.0.0.1:" + QByteArray::number(listener.serverPort()) +
             "/segment.ts\n#EXT-X-ENDLIST\n");
     const std::string before = state();
-    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(engine->editingContext(), {playlist})));
+    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(editing(), {playlist})));
     EXPECT_EQ(state(), before);
     EXPECT_FALSE(listener.waitForNewConnection(50));
     EXPECT_FALSE(listener.hasPendingConnections()) << "the media reader opened a network address";
@@ -315,12 +315,12 @@ TEST_F(ImportMediaClipCommandTest, BeyondTheMediaCapacityTheUserIsTold)
     });
     const std::string before = state();
     const QStringList two{picture(QStringLiteral("a.png"), Qt::red), picture(QStringLiteral("b.png"), Qt::blue)};
-    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(engine->editingContext(), two)));
+    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(editing(), two)));
     EXPECT_EQ(state(), before);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("There is insufficient capacity to add this media. "
                                           "You can only add 1 more piece(s) of media in this project."));
-    EXPECT_TRUE(undo.push(new ImportMediaClipCommand(engine->editingContext(), {two[0]})));
+    EXPECT_TRUE(undo.push(new ImportMediaClipCommand(editing(), {two[0]})));
 }
 
 } // namespace

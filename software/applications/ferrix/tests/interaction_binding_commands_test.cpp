@@ -31,12 +31,12 @@ InteractionBinding makeBinding(uint32_t sourceObject, uint32_t targetObject,
 }
 
 // Bindings 0 and 1 stored with their feature uses; binding 1 flips through a transform.
-class InteractionBindingCommandsTest : public scene_test::SceneTest
+class InteractionBindingCommandsTest : public scene_test::SceneContextTest
 {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
+        SceneContextTest::SetUp();
         flip = std::make_shared<FlipBoolTransformDefinition>();
         inContext([this] {
             addNewObject(0, new InteractionBinding(makeBinding(1, 2, nullptr)));
@@ -81,7 +81,7 @@ protected:
 TEST_F(InteractionBindingCommandsTest, CreatingAddsTheBindingWithItsSharedTransform)
 {
     const InteractionBinding binding = makeBinding(5, 6, flip);
-    auto* command = new CreateInteractionBindingCommand(binding, engine->editingContext());
+    auto* command = new CreateInteractionBindingCommand(binding, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Create Interaction"));
     pushAndCompareBindings(command, [&] {
         const auto created = Archive::get<InteractionBinding>(2);
@@ -95,7 +95,7 @@ TEST_F(InteractionBindingCommandsTest, CreatingAddsTheBindingWithItsSharedTransf
 
 TEST_F(InteractionBindingCommandsTest, DeletingRestoresIdsKeysTransformsAndUsesOnUndo)
 {
-    auto* command = new DeleteInteractionBindingsCommand(bits(200, {0, 1}), engine->editingContext());
+    auto* command = new DeleteInteractionBindingsCommand(bits(200, {0, 1}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Interactions"));
     pushAndCompareBindings(command, [] {
         EXPECT_FALSE(Archive::get<InteractionBinding>(0));
@@ -109,7 +109,7 @@ TEST_F(InteractionBindingCommandsTest, DeletingRestoresIdsKeysTransformsAndUsesO
 
 TEST_F(InteractionBindingCommandsTest, DeletingAnEmptySetIsRefused)
 {
-    EXPECT_FALSE(undo.push(new DeleteInteractionBindingsCommand(bitvector(200), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteInteractionBindingsCommand(bitvector(200), editing())));
     EXPECT_EQ(undo.baseStack()->count(), 0);
     EXPECT_EQ(featureUses(), 2);
 }
@@ -118,7 +118,7 @@ TEST_F(InteractionBindingCommandsTest, EditingReplacesBothKeysAndTheTransformOfO
 {
     const auto other = std::make_shared<FlipBoolTransformDefinition>();
     const InteractionBinding content = makeBinding(7, 8, other);
-    auto* command = new ReplaceInteractionBindingCommand(1, content, engine->editingContext());
+    auto* command = new ReplaceInteractionBindingCommand(1, content, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Edit Interaction"));
     pushAndCompareBindings(command, [&] {
         const auto edited = Archive::get<InteractionBinding>(1);
@@ -132,16 +132,14 @@ TEST_F(InteractionBindingCommandsTest, EditingReplacesBothKeysAndTheTransformOfO
     EXPECT_EQ(Archive::get<InteractionBinding>(1)->transform().get(), flip.get());
 
     // A binding without transform loses the one it had.
-    pushAndCompareBindings(new ReplaceInteractionBindingCommand(1, makeBinding(9, 10, nullptr),
-                                                                engine->editingContext()),
+    pushAndCompareBindings(new ReplaceInteractionBindingCommand(1, makeBinding(9, 10, nullptr), editing()),
                            [] { EXPECT_FALSE(Archive::get<InteractionBinding>(1)->transform()); });
 }
 
 TEST_F(InteractionBindingCommandsTest, EditingNoBindingIsRefused)
 {
     const std::string before = bindingState();
-    EXPECT_FALSE(undo.push(new ReplaceInteractionBindingCommand(-1, makeBinding(7, 8, nullptr),
-                                                                engine->editingContext())));
+    EXPECT_FALSE(undo.push(new ReplaceInteractionBindingCommand(-1, makeBinding(7, 8, nullptr), editing())));
     EXPECT_EQ(bindingState(), before);
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }

@@ -25,12 +25,12 @@ using namespace InterfaceConstants;
 // fixture, scene, tag or event yet. Edits are committed with the usage index brought up to
 // date as the command runner does, and the patch cache follows the universes as the
 // application's change routing makes it.
-class LibrarySuggestionsTest : public FixtureCommandsTest
+class LibrarySuggestionsTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         universes = std::make_unique<Archive::ArrayTransponder>(
             Universe::ARRAY_ID, [](const Archive::ArrayChangeSignal& signal) {
                 PatchCache::instance()->processArchiveChanges(signal.changeSet());
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         universes.reset();
-        FixtureCommandsTest::TearDown();
+        FixtureCommandsContextTest::TearDown();
     }
 
     template <class F>

@@ -8,11 +8,10 @@
 
 #include "command_test_support.h"
 #include "appengine/integration_meta_data.h"
-#include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
@@ -47,12 +46,6 @@ void inContext(F&& f)
     Archive::EditContext context;
     f();
     context.commit();
-}
-
-const FlavourDefinition& unreadFlavour()
-{
-    static const OrvaneFlavourDefinition flavour;
-    return flavour;
 }
 
 using cloud_test::connection;
@@ -90,7 +83,7 @@ protected:
             firstUniverse = PellixOperations::createUniverse(0, FIRST_OUTPUT);
             secondUniverse = PellixOperations::createUniverse(0, SECOND_OUTPUT);
         });
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
     }
 
     QUndoStack& stack() { return *undo.baseStack(); }
@@ -118,7 +111,7 @@ protected:
 
     bool universeSelected(int32_t id) const
     {
-        return engine->selectionManager()->isSelected(Universe::ARRAY_ID, Archive::ObjectId(id));
+        return context->selectionManager.isSelected(Universe::ARRAY_ID, Archive::ObjectId(id));
     }
 
     static std::string integrations()
@@ -150,7 +143,7 @@ protected:
     ScratchProjectDatabase database;
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
-    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
     UndoManager undo;
     int32_t firstUniverse = -1;
     int32_t secondUniverse = -1;
@@ -160,8 +153,8 @@ protected:
 
 TEST_F(DeviceSettingCommandsTest, MirroringDeletesTheSecondOutputsUniverseAndUndoBringsItBack)
 {
-    engine->selectionManager()->selectUniverse(Archive::ObjectId(secondUniverse), SelectionManager::Select);
-    auto* command = new SetDmxMirroredCommand(true, engine->editingContext());
+    context->selectionManager.selectUniverse(Archive::ObjectId(secondUniverse), SelectionManager::Select);
+    auto* command = new SetDmxMirroredCommand(true, context->editing);
     pushAndCompare(command, &mirroring, [&] {
         EXPECT_TRUE(mirrored());
         EXPECT_FALSE(Archive::get<Universe>(Archive::ObjectId(secondUniverse)));
@@ -174,21 +167,21 @@ TEST_F(DeviceSettingCommandsTest, MirroringDeletesTheSecondOutputsUniverseAndUnd
     stack().redo();
 
     // Setting the flag it already has is refused.
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, context->editing)));
     EXPECT_EQ(stack().count(), 1);
 }
 
 TEST_F(DeviceSettingCommandsTest, EndingMirroringCreatesAUniverseForTheSecondOutput)
 {
-    ASSERT_TRUE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
-    auto* command = new SetDmxMirroredCommand(false, engine->editingContext());
+    ASSERT_TRUE(undo.push(new SetDmxMirroredCommand(true, context->editing)));
+    auto* command = new SetDmxMirroredCommand(false, context->editing);
     pushAndCompare(command, &mirroring, [&] {
         EXPECT_FALSE(mirrored());
         const int32_t created = UsageTracker::findUniverse(0, SECOND_OUTPUT);
         ASSERT_GE(created, 0);
         EXPECT_EQ(command->universeToDelete(), created) << "the undo removes the universe the command created";
     });
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(false, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(false, context->editing)));
 }
 
 // The request decides what happens to the universe, whatever was done to it by hand.
@@ -199,7 +192,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
     second.set(size_t(secondUniverse));
     inContext([&] { PellixOperations::deleteUniverses(second); });
     const std::string before = mirroring();
-    pushAndCompare(new SetDmxMirroredCommand(true, engine->editingContext()), &mirroring, [&] {
+    pushAndCompare(new SetDmxMirroredCommand(true, context->editing), &mirroring, [&] {
         EXPECT_TRUE(mirrored());
         EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), -1) << "no universe is created when switching on";
         EXPECT_EQ(mirroring(), "mirrored" + before.substr(before.find(';')));
@@ -208,7 +201,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
     // Ending mirroring while the output has a universe (added by hand) keeps that one.
     int32_t added = -1;
     inContext([&] { added = PellixOperations::createUniverse(0, SECOND_OUTPUT); });
-    pushAndCompare(new SetDmxMirroredCommand(false, engine->editingContext()), &mirroring, [&] {
+    pushAndCompare(new SetDmxMirroredCommand(false, context->editing), &mirroring, [&] {
         EXPECT_FALSE(mirrored());
         EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), added);
         EXPECT_EQ(UsageTracker::universesOf(0).size(), 2u) << "no second universe on the same output";
@@ -219,7 +212,7 @@ TEST_F(DeviceSettingCommandsTest, MirroringActsOnTheRequestedFlagWhenTheUniverse
 TEST_F(DeviceSettingCommandsTest, AControllerThatCannotMirrorRefuses)
 {
     inContext([] { Archive::edit<Controller>(0)->setKind(Controller::Kxr); });
-    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new SetDmxMirroredCommand(true, context->editing)));
     EXPECT_EQ(UsageTracker::findUniverse(0, SECOND_OUTPUT), secondUniverse) << "its universes stay";
 }
 
@@ -241,7 +234,7 @@ TEST_F(DeviceSettingCommandsTest, SimpleEthernetApiPortsBelow1024AndRepeatedValu
 {
     const auto configure = [this](std::optional<uint16_t> listen, std::optional<bool> send,
                                   std::optional<uint32_t> address, std::optional<uint16_t> port) {
-        auto* command = new ConfigureSimpleEthernetApiCommand(engine->editingContext());
+        auto* command = new ConfigureSimpleEthernetApiCommand(context->editing);
         if (listen)
             command->setListenPort(*listen);
         if (send)
@@ -269,13 +262,13 @@ TEST_F(DeviceSettingCommandsTest, SimpleEthernetApiPortsBelow1024AndRepeatedValu
 TEST_F(DeviceSettingCommandsTest, TheRemoteSiteConnectionIsStoredAndUndone)
 {
     const auto site = connection(QStringLiteral("site-1"), QStringLiteral("Head office"));
-    pushAndCompare(new SetCloudConnectionCommand(site, engine->editingContext()), &cloud,
+    pushAndCompare(new SetCloudConnectionCommand(site, context->editing), &cloud,
                    [] { EXPECT_EQ(cloud(), "portal.example.com site-1 Head office live site-1"); });
     EXPECT_FALSE(undo.push(new SetCloudConnectionCommand(connection(QStringLiteral("site-1"),
                                                                     QStringLiteral("Head office")),
-                                                         engine->editingContext())));
+                                                         context->editing)));
     pushAndCompare(new SetCloudConnectionCommand(connection(QStringLiteral("site-2"), QStringLiteral("Branch")),
-                                                 engine->editingContext()),
+                                                 context->editing),
                    &cloud, [] { EXPECT_EQ(cloud(), "portal.example.com site-2 Branch live site-2"); });
 }
 
@@ -291,10 +284,10 @@ TEST_F(DeviceSettingCommandsTest, ASuggestionIsIgnoredAndUndoneInTheProject)
                                ? "ignored"
                                : "shown");
     };
-    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(suggestion, false, engine->editingContext())));
-    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, true, engine->editingContext()), ignored,
+    EXPECT_FALSE(undo.push(new SetSuggestionIgnoredCommand(suggestion, false, context->editing)));
+    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, true, context->editing), ignored,
                    [&] { EXPECT_EQ(ignored(), "ignored"); });
-    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, false, engine->editingContext()), ignored,
+    pushAndCompare(new SetSuggestionIgnoredCommand(suggestion, false, context->editing), ignored,
                    [&] { EXPECT_EQ(ignored(), "shown"); });
 }
 

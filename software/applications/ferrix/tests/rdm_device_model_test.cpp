@@ -56,12 +56,12 @@ Rdm::DeviceInfo device(uint32_t id, uint16_t start, uint16_t footprint, uint16_t
     return info;
 }
 
-class RdmDeviceModelTest : public FixtureCommandsTest
+class RdmDeviceModelTest : public FixtureCommandsContextTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
+        FixtureCommandsContextTest::SetUp();
         m_formerChoices = Model::typeChoices();
         Model::typeChoices().clear();
         library.addManufacturer({3, EstaId, QStringLiteral("Acme Lights")});
@@ -77,7 +77,7 @@ protected:
         tester.reset();
         model.reset();
         Model::typeChoices() = m_formerChoices;
-        FixtureCommandsTest::TearDown();
+        FixtureCommandsContextTest::TearDown();
     }
 
     void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels, const RdmKey& rdmKey)

@@ -9,7 +9,7 @@ namespace {
 
 using namespace scene_test;
 
-class SceneOperationsTest : public SceneTest
+class SceneOperationsTest : public SceneContextTest
 {
 protected:
     static Archive::ConstObjectPtr<Scene> scene(int32_t id) { return Archive::get<Scene>(Archive::ObjectId(id)); }
@@ -81,7 +81,7 @@ TEST_F(SceneOperationsTest, TimelineAndDynamicScenesGetATimelineWithItsCueList)
     EXPECT_EQ(dynamic->elementReleaseTime(element), 0);
     const TimelineEl& el = dynamic->elementData(element);
     EXPECT_EQ(el.linkedRows, std::set<FixOrGroupKey>{FixOrGroupKey::space(uint16_t(childC))});
-    const auto library = engine->presetLibrary();
+    const ZelvoPresetLibrary* library = &presetLibrary();
     ASSERT_NE(library->numberOf(library->defaultPresetTemplate()), PresetTemplates::NO_TEMPLATE_ID);
     EXPECT_EQ(el.value.templateNumber, library->numberOf(library->defaultPresetTemplate()));
     EXPECT_FALSE(UsageTracker::timelineElementsByTarget(FixOrGroupKey::space(uint16_t(childC)).value(),

@@ -19,6 +19,7 @@
 #include "appengine/zelvo_preset_library.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
+#include "helper_context_test_support.h"
 #include "commands/object_created_event.h"
 #include "commands/operations/scene_operations.h"
 #include "integrations/ethernet_output_integration_settings.h"
@@ -30,6 +31,7 @@
 #include "programming/timeline.h"
 #include "project/preset_template_state.h"
 #include "ru_dev/commands/command_usage_tracking.h"
+#include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/operations/space_operations.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -100,8 +102,9 @@ private:
 
 // A project with the usage index, the preset-template numbers, the Ethernet output
 // settings and three spaces: a root (0-1000) holding two children side by side (B at
-// 0-400, C at 500-900, both 400 high). An engine with recorded scene hooks and an undo
-// manager whose commands keep the usage index in step; message boxes are recorded.
+// 0-400, C at 500-900, both 400 high). An engine with recorded scene hooks (or, for the
+// commands alone, the small editing context) and an undo manager whose commands keep the
+// usage index in step; message boxes are recorded.
 class SceneTest : public ::testing::Test
 {
 protected:
@@ -115,17 +118,38 @@ protected:
             childB = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 400, 400)), root);
             childC = PellixOperations::createSpace(QPointF(500, 0), QPolygonF(QRectF(0, 0, 400, 400)), root);
         });
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        inContext([this] { ASSERT_TRUE(engine->presetLibrary()->assignTemplateNumbers()); });
-        engine->presetLibrary()->addProjectTemplates();
-        engine->setSceneEditingHooks(&hooks);
+        buildEditingContext();
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { messages << box.text() + " " + box.informativeText(); });
     }
 
     void TearDown() override
     {
         Korvel::setMessageBoxRunner({});
-        engine->setSceneEditingHooks(nullptr);
+        if (engine)
+            engine->setSceneEditingHooks(nullptr);
+    }
+
+    // An application engine with the recorded scene hooks, for the tests of the classes still
+    // built from one; the tests of commands alone edit through the small context instead
+    // (SceneContextTest).
+    virtual void buildEditingContext()
+    {
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        prepareTemplates(*engine->presetLibrary());
+        engine->setSceneEditingHooks(&hooks);
+    }
+
+    // The project's preset-template numbers and templates, as the library sets them up.
+    static void prepareTemplates(ZelvoPresetLibrary& library)
+    {
+        inContext([&] { ASSERT_TRUE(library.assignTemplateNumbers()); });
+        library.addProjectTemplates();
+    }
+
+    ZelvoPresetLibrary& presetLibrary() const { return engine ? *engine->presetLibrary() : *ownPresets; }
+    ZelvoSelectionManager& selectionManager() const
+    {
+        return engine ? *engine->selectionManager() : context->selectionManager;
     }
 
     static const FlavourDefinition& flavour()
@@ -155,8 +179,8 @@ protected:
     }
     int32_t makeDynamic(int32_t space, int32_t fade = 200)
     {
-        auto presetTemplate = engine->presetLibrary()->createPresetTemplate(
-            engine->presetLibrary()->numberOf(engine->presetLibrary()->defaultPresetTemplate()));
+        auto presetTemplate = presetLibrary().createPresetTemplate(
+            presetLibrary().numberOf(presetLibrary().defaultPresetTemplate()));
         return make([&](auto& builds) {
             return ZelvoOperations::createDynamicKindScene(at(space, 20, 20), presetTemplate.get(), builds, fade);
         });
@@ -328,7 +352,25 @@ protected:
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
     std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
+    std::unique_ptr<MediaMetaDataProvider> ownMediaMetaData;
+    std::unique_ptr<ZelvoPresetLibrary> ownPresets;
     UndoManager undo;
+};
+
+// The commands edit through an editing context of their own, without an application engine;
+// the preset library stands alone.
+class SceneContextTest : public SceneTest
+{
+protected:
+    void buildEditingContext() override
+    {
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
+        ownMediaMetaData = std::make_unique<MediaMetaDataProvider>();
+        ownPresets = std::make_unique<ZelvoPresetLibrary>(*ownMediaMetaData);
+        prepareTemplates(*ownPresets);
+    }
+    const EditingContext& editing() const { return context->editing; }
 };
 
 } // namespace scene_test

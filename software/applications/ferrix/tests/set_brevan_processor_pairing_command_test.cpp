@@ -7,9 +7,8 @@
 #include <QtCore/QJsonObject>
 
 #include "narv_test_support.h"
-#include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "commands/set_brevan_processor_pairing_command.h"
 #include "integrations/brevan_config_data.h"
 #include "processor/narv_objects.h"
@@ -17,12 +16,6 @@
 
 namespace set_brevan_processor_pairing_command_test {
 namespace {
-
-const FlavourDefinition& pairingFlavour()
-{
-    static const OrvaneFlavourDefinition flavour;
-    return flavour;
-}
 
 using narv_test::testPairing;
 
@@ -54,7 +47,7 @@ protected:
         config->pairingData = "PX-0001";
         config->pairedIdentity = QStringLiteral("before");
         appengine_test::store(BrevanConfigData::OBJECT_ID, config);
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, pairingFlavour());
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
     }
 
     static std::string configuration()
@@ -69,7 +62,7 @@ protected:
     ScratchProjectDatabase database;
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
-    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
     UndoManager undo;
 };
 
@@ -77,7 +70,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, StoresTheIdentityTheCredentialsAsJs
 {
     const NarvPairingInfo info = testPairing("PX-0042");
     auto* command = new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main processor"),
-                                                         engine->editingContext());
+                                                         context->editing);
     EXPECT_EQ(command->text(), QStringLiteral("Set Brevan processor pairing"));
     command_test::pushAndCompareTwice(undo, command, &configuration, [&] {
         const auto config = Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID);
@@ -114,7 +107,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, IncompleteCredentialsAreNotStored)
         NarvPairingInfo info = testPairing("PX-0042");
         row.spoil(info);
         ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("t"),
-                                                                   engine->editingContext()))) << row.what;
+                                                                   context->editing))) << row.what;
         EXPECT_TRUE(Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->clientCredentials.isEmpty())
             << row.what;
         undo.baseStack()->undo();
@@ -125,9 +118,9 @@ TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToT
 {
     const std::string before = configuration();
     ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
-                                                               engine->editingContext())));
+                                                               context->editing)));
     ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0043"), QStringLiteral("b"),
-                                                               engine->editingContext())));
+                                                               context->editing)));
     const std::string last = configuration();
     EXPECT_NE(last, before);
     EXPECT_EQ(undo.baseStack()->count(), 1);
@@ -135,19 +128,19 @@ TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToT
     EXPECT_EQ(configuration(), before);
     undo.baseStack()->redo();
     EXPECT_EQ(configuration(), last);
-    EXPECT_EQ(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), engine->editingContext()).id(),
-              SetBrevanProcessorPairingCommand(testPairing("y"), QString(), engine->editingContext()).id());
-    EXPECT_NE(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), engine->editingContext()).id(), -1);
+    EXPECT_EQ(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), context->editing).id(),
+              SetBrevanProcessorPairingCommand(testPairing("y"), QString(), context->editing).id());
+    EXPECT_NE(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), context->editing).id(), -1);
 }
 
 TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingConfigurationIsRefused)
 {
     ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
-                                                               engine->editingContext())));
+                                                               context->editing)));
     EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"),
-                                                                engine->editingContext())));
+                                                                context->editing)));
     EXPECT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("b"),
-                                                               engine->editingContext())))
+                                                               context->editing)))
         << "another text is a change";
 
     {
@@ -156,7 +149,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingCo
         context.commit();
     }
     EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0044"), QStringLiteral("c"),
-                                                                engine->editingContext())));
+                                                                context->editing)));
 }
 
 // The controller needs the key, so the project keeps it; nothing else may carry it: not
@@ -171,7 +164,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, TheKeyIsNeverLoggedNorShown)
     CapturedLog log;
     CapturedLog::lines().clear();
     ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main"),
-                                                               engine->editingContext())));
+                                                               context->editing)));
     undo.baseStack()->undo();
     undo.baseStack()->redo();
     EXPECT_TRUE(Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->clientCredentials.contains(

@@ -2,11 +2,13 @@
 
 #include <QtGui/QPolygonF>
 
+#include "appengine/zelvo_preferences.h"
 #include "commands/space_commands.h"
 #include "commands/station_space_commands.h"
 #include "groups/space.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
+#include "plan_tools/geometry_cache.h"
 #include "ru_dev/operations/fixture_operations.h"
 #include "ru_dev/operations/space_operations.h"
 #include "scene_test_support.h"
@@ -36,7 +38,7 @@ bitvector spaceSet(std::initializer_list<int32_t> ids)
 
 // The fixture commands' project (top space 0, 0-200) with spaces, stations and space
 // groups added by each test, and everything these commands touch in the compared state.
-class SpaceCommandsTest : public FixtureCommandsTest
+class SpaceCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     QStringList extraStateRows() const override
@@ -212,6 +214,13 @@ protected:
     }
 
     scene_test::CreatedEventCounter created;
+    // What the commands read besides the editing context: the colour the next space takes,
+    // the default fade of its scene and the space shapes. No space is being dragged, so a
+    // deletion has no drag to end and gets no space editor.
+    uint32_t nextSpaceColour = 0;
+    ZelvoPreferences preferences;
+    GeometryCache geometry;
+    SpaceEditor* const noSpaceEditor = nullptr;
 };
 
 TEST_F(SpaceCommandsTest, ANewSpaceAdoptsWhatItEnclosesExceptSplitFixturesAndScenes)
@@ -228,8 +237,8 @@ TEST_F(SpaceCommandsTest, ANewSpaceAdoptsWhatItEnclosesExceptSplitFixturesAndSce
     inContext([&] { sceneId = ZelvoOperations::createStaticKindScene(SpaceLocation(0, QPointF(180, 180)), 20); });
     Q_UNUSED(whole);
 
-    auto* command = new CreateSpaceCommand(space, {100, 100}, QPolygonF(QRectF(0, 0, 90, 90)), engine->editingContext(),
-                                           engine->nextSpaceColour(), engine->preferences());
+    auto* command = new CreateSpaceCommand(space, {100, 100}, QPolygonF(QRectF(0, 0, 90, 90)), editing(),
+                                           nextSpaceColour, &preferences);
     EXPECT_EQ(command->text(), QStringLiteral("Create Space"));
     pushAndCheck(command, [&] {
         const int32_t created = command->spaceId();
@@ -262,22 +271,22 @@ TEST_F(SpaceCommandsTest, TheSpaceHierarchyIsNoDeeperThanTen)
     const QString refusal = QStringLiteral("A space cannot be created here. "
                                            "The maximum allowed depth of the space hierarchy is 10.");
 
-    CreateSpaceCommand inDeepest(chain.back(), {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)), engine->editingContext(),
-                                 engine->nextSpaceColour(), engine->preferences());
+    CreateSpaceCommand inDeepest(chain.back(), {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)), editing(),
+                                 nextSpaceColour, &preferences);
     EXPECT_FALSE(inDeepest.prepare());
     EXPECT_EQ(messages, QStringList{refusal});
 
     // Around the first chain space: its subtree would reach depth 11.
     messages.clear();
-    CreateSpaceCommand around(space, {0, 0}, QPolygonF(QRectF(0, 0, 200, 200)), engine->editingContext(),
-                              engine->nextSpaceColour(), engine->preferences());
+    CreateSpaceCommand around(space, {0, 0}, QPolygonF(QRectF(0, 0, 200, 200)), editing(),
+                              nextSpaceColour, &preferences);
     EXPECT_FALSE(around.prepare());
     EXPECT_EQ(around.enclosedSpaces(), spaceSet({chain.front()}));
     EXPECT_EQ(messages, QStringList{refusal});
 
     messages.clear();
     auto* inNinth = new CreateSpaceCommand(chain[8], {100, 100}, QPolygonF(QRectF(0, 0, 2, 2)),
-                                           engine->editingContext(), engine->nextSpaceColour(), engine->preferences());
+                                           editing(), nextSpaceColour, &preferences);
     pushAndCheck(inNinth);
     EXPECT_EQ(spaceDepth(inNinth->spaceId()) - 1, 10);
     EXPECT_TRUE(messages.isEmpty());
@@ -285,14 +294,14 @@ TEST_F(SpaceCommandsTest, TheSpaceHierarchyIsNoDeeperThanTen)
 
 TEST_F(SpaceCommandsTest, UndoingTheCreationOfTheActiveSpaceActivatesTheParent)
 {
-    auto* command = new CreateSpaceCommand(space, {10, 10}, QPolygonF(QRectF(0, 0, 50, 50)), engine->editingContext(),
-                                           engine->nextSpaceColour(), engine->preferences());
+    auto* command = new CreateSpaceCommand(space, {10, 10}, QPolygonF(QRectF(0, 0, 50, 50)), editing(),
+                                           nextSpaceColour, &preferences);
     ASSERT_TRUE(undo.push(command));
     const int32_t created = command->spaceId();
     const uint32_t matrix = spaceAt(created)->pixelMatrixId;
-    engine->selectionManager()->setActiveSpace(Archive::ObjectId(created));
+    selectionManager().setActiveSpace(Archive::ObjectId(created));
     undo.baseStack()->undo();
-    EXPECT_EQ(engine->selectionManager()->activeSpace(), Archive::ObjectId(space));
+    EXPECT_EQ(selectionManager().activeSpace(), Archive::ObjectId(space));
     EXPECT_FALSE(spaceAt(created));
     EXPECT_FALSE(Archive::get<PixelMatrix>(Archive::ObjectId(matrix)));
     EXPECT_TRUE(UsageTracker::scenesInSpace(created).none());
@@ -328,7 +337,7 @@ TEST_F(SpaceCommandsTest, DeletingASpaceTakesItsSubtreeAndWhatLiesOnlyInside)
         station.pageSets = {pages};
     });
 
-    auto* command = new DeleteSpacesCommand(spaceSet({0, a}), engine->editingContext(), engine->spaceEditor());
+    auto* command = new DeleteSpacesCommand(spaceSet({0, a}), editing(), noSpaceEditor);
     EXPECT_EQ(command->text(), QStringLiteral("Delete Spaces"));
     EXPECT_EQ(command->spaces(), spaceSet({a, b})) << "never the top space; always the descendants";
     EXPECT_TRUE(command->fixturesToDelete().test(onlyInside));
@@ -370,19 +379,19 @@ TEST_F(SpaceCommandsTest, DeletingTheActiveSpaceActivatesTheDeepestCommonAncesto
         int32_t expected;
     };
     for (const Row& row : {Row{spaceSet({b}), b, a}, Row{spaceSet({b, c}), c, a}, Row{spaceSet({a}), b, space}}) {
-        engine->selectionManager()->setActiveSpace(Archive::ObjectId(row.active));
-        auto* command = new DeleteSpacesCommand(row.spaces, engine->editingContext(), engine->spaceEditor());
+        selectionManager().setActiveSpace(Archive::ObjectId(row.active));
+        auto* command = new DeleteSpacesCommand(row.spaces, editing(), noSpaceEditor);
         EXPECT_EQ(command->spaceToActivate(), row.expected);
         ASSERT_TRUE(undo.push(command));
-        EXPECT_EQ(engine->selectionManager()->activeSpace(), Archive::ObjectId(row.expected));
+        EXPECT_EQ(selectionManager().activeSpace(), Archive::ObjectId(row.expected));
         undo.baseStack()->undo();
     }
 }
 
 TEST_F(SpaceCommandsTest, DeletingNothingButTheTopSpaceIsRefusedSilently)
 {
-    EXPECT_FALSE(DeleteSpacesCommand(spaceSet({0}), engine->editingContext(), engine->spaceEditor()).prepare());
-    EXPECT_FALSE(DeleteSpacesCommand(bitvector(30), engine->editingContext(), engine->spaceEditor()).prepare());
+    EXPECT_FALSE(DeleteSpacesCommand(spaceSet({0}), editing(), noSpaceEditor).prepare());
+    EXPECT_FALSE(DeleteSpacesCommand(bitvector(30), editing(), noSpaceEditor).prepare());
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -400,7 +409,7 @@ TEST_F(SpaceCommandsTest, StationsPutIntoAnotherSpaceKeepTheirPlacesAndOnlyReach
     stations.set(size_t(panel));
     stations.set(size_t(plain));
 
-    auto* command = new SetStationSpaceLocationCommand(stations, a, engine->editingContext(), engine->geometryCache());
+    auto* command = new SetStationSpaceLocationCommand(stations, a, editing(), &geometry);
     EXPECT_EQ(command->text(), QStringLiteral("Set Device Position"));
     pushAndCheck(command, [&] {
         EXPECT_EQ(locationOfStation(panel), SpaceLocation(Archive::ObjectId(a), QPointF(20, 30)));
@@ -411,11 +420,11 @@ TEST_F(SpaceCommandsTest, StationsPutIntoAnotherSpaceKeepTheirPlacesAndOnlyReach
     });
 
     PellixOperations::StationMoveList moves{{uint32_t(plain), space, {5, 5}}};
-    pushAndCheck(new SetStationSpaceLocationCommand(moves, engine->editingContext(), QStringLiteral("Move Device")),
+    pushAndCheck(new SetStationSpaceLocationCommand(moves, editing(), QStringLiteral("Move Device")),
                  [&] {
         EXPECT_EQ(locationOfStation(plain), SpaceLocation(Archive::ObjectId(space), QPointF(5, 5)));
     });
-    EXPECT_FALSE(SetStationSpaceLocationCommand({}, engine->editingContext(), QStringLiteral("Move Device")).prepare());
+    EXPECT_FALSE(SetStationSpaceLocationCommand({}, editing(), QStringLiteral("Move Device")).prepare());
 }
 
 } // namespace

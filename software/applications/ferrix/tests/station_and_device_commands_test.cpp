@@ -18,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include "appengine/developer_mode.h"
 #include "appengine/theme_library.h"
 
 namespace station_and_device_commands_test {
@@ -29,7 +30,7 @@ const QUuid REZAR5 = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-3
 
 // The fixture commands' project with stations, devices, their universes and DALI
 // interfaces in the compared state, and the device index checked against a rebuild.
-class StationAndDeviceCommandsTest : public FixtureCommandsTest
+class StationAndDeviceCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     QStringList extraStateRows() const override
@@ -85,16 +86,18 @@ protected:
             ++count;
         return count;
     }
+    // The station models and touch themes the creation commands read.
+    StationLibrary stations;
+    ThemeLibrary themes{developerMode};
 };
 
 TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnderItsIdsOnRedo)
 {
     auto* command = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(20, 30)),
-                                             engine->editingContext(), engine->stationLibrary(),
-                                             engine->touchThemeLibrary());
+                                             editing(), &stations, &themes);
     ASSERT_TRUE(command->model());
     pushAndCheck(command, [&] {
-        EXPECT_TRUE(engine->selectionManager()->isSelected(Station::ARRAY_ID, Archive::ObjectId(command->stationId())));
+        EXPECT_TRUE(selectionManager().isSelected(Station::ARRAY_ID, Archive::ObjectId(command->stationId())));
     });
     const int32_t stationId = command->stationId();
     const int32_t deviceId = command->remoteDeviceId();
@@ -108,13 +111,12 @@ TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnder
     EXPECT_EQ(device->key(), RDKey(RemoteDevice::Vgw5, 1));
     EXPECT_EQ(device->primaryValue(), uint32_t(stationId));
     EXPECT_EQ(UsageTracker::remoteDeviceOfStation(stationId), deviceId);
-    EXPECT_FALSE(engine->selectionManager()->isSelected(Station::ARRAY_ID, Archive::ObjectId(stationId)))
+    EXPECT_FALSE(selectionManager().isSelected(Station::ARRAY_ID, Archive::ObjectId(stationId)))
         << "an undo deselected it, the redo does not select it again";
 
     // The next one takes the next number; undo frees it.
     auto* second = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(5, 5)),
-                                            engine->editingContext(), engine->stationLibrary(),
-                                            engine->touchThemeLibrary());
+                                            editing(), &stations, &themes);
     ASSERT_TRUE(undo.push(second));
     EXPECT_EQ(Archive::get<Station>(Archive::ObjectId(second->stationId()))->userObjectId.number(), 2);
     undo.baseStack()->undo();
@@ -125,8 +127,7 @@ TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstall
 {
     // Without installed themes a new touch station has none.
     auto* plain = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(1, 1)),
-                                           engine->editingContext(), engine->stationLibrary(),
-                                           engine->touchThemeLibrary());
+                                           editing(), &stations, &themes);
     ASSERT_TRUE(undo.push(plain));
     EXPECT_TRUE(Archive::get<TouchStation>(Archive::ObjectId(plain->stationId()))->theme.first.isNull());
 
@@ -141,30 +142,29 @@ TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstall
     QFile resources(themeFolder + QStringLiteral("/theme.rcc"));
     ASSERT_TRUE(resources.open(QIODevice::WriteOnly));
     resources.close();
-    ASSERT_TRUE(engine->touchThemeLibrary()->addFolder(themeFolder));
+    ASSERT_TRUE(themes.addFolder(themeFolder));
 
     auto* themed = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(2, 2)),
-                                            engine->editingContext(), engine->stationLibrary(),
-                                            engine->touchThemeLibrary());
+                                            editing(), &stations, &themes);
     pushAndCheck(themed);
     const auto station = Archive::get<TouchStation>(Archive::ObjectId(themed->stationId()));
     ASSERT_TRUE(station);
     EXPECT_EQ(station->theme.first, QUuid::fromString(QStringLiteral("{0c000000-0000-4000-8000-00000000000c}")));
     EXPECT_EQ(station->theme.second, 4u);
-    engine->touchThemeLibrary()->clear();
+    themes.clear();
 }
 
 TEST_F(StationAndDeviceCommandsTest, AnUnknownModelOrAFullProjectIsRefused)
 {
-    EXPECT_FALSE(CreateStationCommand(QUuid::createUuid(), SpaceLocation(0, {}), engine->editingContext(),
-                                      engine->stationLibrary(), engine->touchThemeLibrary()).prepare());
-    EXPECT_FALSE(CopyStationCommand(55, SpaceLocation(0, {}), engine->editingContext(),
-                                    engine->stationLibrary()).prepare()) << "a missing source has no model";
+    EXPECT_FALSE(CreateStationCommand(QUuid::createUuid(), SpaceLocation(0, {}), editing(), &stations,
+                                      &themes).prepare());
+    EXPECT_FALSE(CopyStationCommand(55, SpaceLocation(0, {}), editing(),
+                                    &stations).prepare()) << "a missing source has no model";
 
     // 32 touch devices are the most a project holds.
     inContext([] { UsageTracker::editRecord<StationUsage>()->touchStationCount = 32; });
-    EXPECT_FALSE(undo.push(new CreateStationCommand(REZAR5, SpaceLocation(0, {}), engine->editingContext(),
-                                                    engine->stationLibrary(), engine->touchThemeLibrary())));
+    EXPECT_FALSE(undo.push(new CreateStationCommand(REZAR5, SpaceLocation(0, {}), editing(), &stations,
+                                                    &themes)));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Maximum number of touch devices reached. "
                                                    "You cannot create any more touch devices in this project.")});
     EXPECT_EQ(stationCount(), 0);
@@ -180,7 +180,7 @@ TEST_F(StationAndDeviceCommandsTest, ACopyKeepsOnlyThePagesItsNewSpaceReaches)
         inner = PellixOperations::createSpace({10, 10}, QPolygonF(QRectF(0, 0, 50, 50)), space);
         sibling = PellixOperations::createSpace({100, 100}, QPolygonF(QRectF(0, 0, 50, 50)), space);
         PellixOperations::StationDescription description;
-        description.model = *engine->stationLibrary()->findModel(REZAR5);
+        description.model = *stations.findModel(REZAR5);
         description.number = 1;
         description.location = SpaceLocation(Archive::ObjectId(inner), {});
         PageSet pages;
@@ -190,7 +190,7 @@ TEST_F(StationAndDeviceCommandsTest, ACopyKeepsOnlyThePagesItsNewSpaceReaches)
         source = PellixOperations::createStation(description);
     });
     auto* copy = new CopyStationCommand(source, SpaceLocation(Archive::ObjectId(sibling), {1, 1}),
-                                        engine->editingContext(), engine->stationLibrary());
+                                        editing(), &stations);
     pushAndCheck(copy);
     const auto copied = Archive::get<TouchStation>(Archive::ObjectId(copy->stationId()));
     ASSERT_TRUE(copied);
@@ -202,10 +202,10 @@ TEST_F(StationAndDeviceCommandsTest, ACopyKeepsOnlyThePagesItsNewSpaceReaches)
 
 TEST_F(StationAndDeviceCommandsTest, ADmxNodeBringsOneUniversePerPort)
 {
-    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, engine->editingContext());
+    auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, editing());
     pushAndCheck(command, [&] {
         EXPECT_TRUE(
-            engine->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, Archive::ObjectId(command->deviceId())));
+            selectionManager().isSelected(RemoteDevice::ARRAY_ID, Archive::ObjectId(command->deviceId())));
     });
     const bitvector universes = UsageTracker::universesOfRemoteDevice(command->deviceId());
     EXPECT_EQ(universes.count(), 4u);
@@ -215,7 +215,7 @@ TEST_F(StationAndDeviceCommandsTest, ADaliGatewayBringsFourInterfacesWithTheirUn
 {
     inContext([] { addNewObject(DaliViewState::OBJECT_ID, new DaliViewState()); });
     auto* command = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
-                                                  engine->editingContext());
+                                                  editing());
     pushAndCheck(command);
     const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(command->deviceId()));
     ASSERT_TRUE(device);
@@ -230,14 +230,14 @@ TEST_F(StationAndDeviceCommandsTest, ADaliGatewayBringsFourInterfacesWithTheirUn
 
 TEST_F(StationAndDeviceCommandsTest, CreatingADeviceIsRefusedWithTheReason)
 {
-    EXPECT_FALSE(CreateRemoteDeviceCommand(RemoteDevice::Kuv80, engine->editingContext()).prepare()) << "silently";
+    EXPECT_FALSE(CreateRemoteDeviceCommand(RemoteDevice::Kuv80, editing()).prepare()) << "silently";
     EXPECT_TRUE(messages.isEmpty());
 
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL,
-                                                            engine->editingContext())));
+                                                            editing())));
     EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL,
-                                                         engine->editingContext())));
+                                                         editing())));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The maximum of 4 "))) << messages[0].toStdString();
     messages.clear();
@@ -250,7 +250,7 @@ TEST_F(StationAndDeviceCommandsTest, CreatingADeviceIsRefusedWithTheReason)
     });
     ASSERT_EQ(PellixOperations::capacityLeft(Universe::ARRAY_ID), 3u);
     EXPECT_FALSE(undo.push(new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
-                                                         engine->editingContext())));
+                                                         editing())));
     EXPECT_EQ(messages, QStringList{QStringLiteral("There is insufficent capacity to add any more universes. ")});
 }
 
@@ -258,19 +258,18 @@ TEST_F(StationAndDeviceCommandsTest, DeletingDevicesTakesStationsInterfacesAndUn
 {
     inContext([] { addNewObject(DaliViewState::OBJECT_ID, new DaliViewState()); });
     auto* station = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), {}),
-                                             engine->editingContext(), engine->stationLibrary(),
-                                             engine->touchThemeLibrary());
+                                             editing(), &stations, &themes);
     ASSERT_TRUE(undo.push(station));
     auto* gateway = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL,
-                                                  engine->editingContext());
+                                                  editing());
     ASSERT_TRUE(undo.push(gateway));
-    auto* node = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, engine->editingContext());
+    auto* node = new CreateRemoteDeviceCommand(CreateRemoteDeviceCommand::DMX_NODE_MODEL, editing());
     ASSERT_TRUE(undo.push(node));
 
     bitvector devices(40);
     for (const int32_t id : {station->remoteDeviceId(), gateway->deviceId(), node->deviceId()})
         devices.set(size_t(id));
-    auto* command = new DeleteRemoteDevicesCommand(devices, engine->editingContext());
+    auto* command = new DeleteRemoteDevicesCommand(devices, editing());
     EXPECT_TRUE(command->stations().test(size_t(station->stationId()))) << "through its touch station";
     EXPECT_FALSE(command->devices().test(size_t(station->remoteDeviceId())));
     EXPECT_EQ(command->daliInterfaces().count(), 4u);
@@ -280,7 +279,7 @@ TEST_F(StationAndDeviceCommandsTest, DeletingDevicesTakesStationsInterfacesAndUn
     EXPECT_FALSE(Archive::get<RemoteDevice>(Archive::ObjectId(gateway->deviceId())));
     EXPECT_TRUE(UsageTracker::universesOf(0).count(uint32_t(universe))) << "other universes stay";
 
-    EXPECT_FALSE(DeleteRemoteDevicesCommand(bitvector(40), engine->editingContext()).prepare());
+    EXPECT_FALSE(DeleteRemoteDevicesCommand(bitvector(40), editing()).prepare());
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "commands/suggestion_commands.h"
 #include "interface/interface_constants.h"
 #include "ru_dev/commands/command_usage_tracking.h"
@@ -14,12 +13,6 @@ namespace suggestion_commands_test {
 namespace {
 
 using namespace InterfaceConstants;
-
-const FlavourDefinition& markFlavour()
-{
-    static const OrvaneFlavourDefinition flavour;
-    return flavour;
-}
 
 // A project whose onboarding state has "Add a scene" done and "Add a space" ignored.
 class SuggestionCommandsTest : public ::testing::Test
@@ -31,7 +24,7 @@ protected:
         state->doneSuggestions = {addSceneSuggestionId};
         state->ignoredSuggestions = {addSpaceSuggestionId};
         appengine_test::store(OnboardingState::OBJECT_ID, state);
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, markFlavour());
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
     }
 
     // The marks as sets: a mark taken back and set again goes to the end of its list,
@@ -51,13 +44,13 @@ protected:
     ScratchProjectDatabase database;
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
-    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
     UndoManager undo;
 };
 
 TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
 {
-    auto* done = new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, true, engine->editingContext());
+    auto* done = new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, true, context->editing);
     EXPECT_EQ(done->text(), QStringLiteral("Mark Suggestion As Done"));
     command_test::pushAndCompareTwice(undo, done, &marks, [] {
         const auto state = Archive::get<OnboardingState>(OnboardingState::OBJECT_ID);
@@ -66,7 +59,7 @@ TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
         EXPECT_TRUE(state->isSuggestionIgnored(addSpaceSuggestionId));
     });
     command_test::pushAndCompareTwice(undo, new MarkSuggestionAsDoneCommand(addSceneSuggestionId, false,
-                                                                            engine->editingContext()),
+                                                                            context->editing),
                                       &marks, [] {
                                           EXPECT_FALSE(Archive::get<OnboardingState>(OnboardingState::OBJECT_ID)
                                                            ->isSuggestionDone(addSceneSuggestionId));
@@ -76,8 +69,8 @@ TEST_F(SuggestionCommandsTest, MarkingDoneAndNotDoneSwapsTheProjectsFlag)
 TEST_F(SuggestionCommandsTest, AMarkThatIsSetAlreadyIsRefused)
 {
     const std::string before = marks();
-    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addSceneSuggestionId, true, engine->editingContext())));
-    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, false, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addSceneSuggestionId, true, context->editing)));
+    EXPECT_FALSE(undo.push(new MarkSuggestionAsDoneCommand(addFixtureSuggestionId, false, context->editing)));
     EXPECT_EQ(marks(), before);
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }

@@ -29,12 +29,12 @@ using Zelvo::SchedulingEvent;
 // carries a0 and b0; scheduled events set a0 (event 0), a1 (events 1 and 2) and a2
 // (event 3); touch station 0 shows a skin for a0 and one for b0; interaction binding 0
 // advances through a0 and a2.
-class TagDeletionCommandsTest : public scene_test::SceneTest
+class TagDeletionCommandsTest : public scene_test::SceneContextTest
 {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
+        SceneContextTest::SetUp();
         inContext([this] {
             // New custom sets have two tags each.
             setA = Archive::ObjectId(ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), flavour()));
@@ -136,11 +136,11 @@ protected:
 
 TEST_F(TagDeletionCommandsTest, ASetKeepsAtLeastTwoTags)
 {
-    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {a[1], a[2]}), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {b[0]}), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bitvector(800), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {a[1], a[2]}), editing())));
+    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {b[0]}), editing())));
+    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bitvector(800), editing())));
     EXPECT_TRUE(boxes.isEmpty());
-    auto* command = new DeleteTagsCommand(bits(800, {a[2]}), engine->editingContext());
+    auto* command = new DeleteTagsCommand(bits(800, {a[2]}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Tags"));
     pushAndCompareTags(command, [this] {
         EXPECT_EQ(tagsOf(setA), (std::vector<Archive::ObjectId>{a[0], a[1]}));
@@ -152,7 +152,7 @@ TEST_F(TagDeletionCommandsTest, ASetKeepsAtLeastTwoTags)
 
 TEST_F(TagDeletionCommandsTest, TheTagThatBecomesTheDefaultLosesItsScheduledEvents)
 {
-    pushAndCompareTags(new DeleteTagsCommand(bits(800, {a[0]}), engine->editingContext()), [this] {
+    pushAndCompareTags(new DeleteTagsCommand(bits(800, {a[0]}), editing()), [this] {
         EXPECT_EQ(Archive::get<TagSet>(setA)->defaultTag(), a[1]);
         for (const Archive::ObjectId event : {0u, 1u, 2u})
             EXPECT_FALSE(Archive::get<SchedulingEvent>(event)) << event;
@@ -165,7 +165,7 @@ TEST_F(TagDeletionCommandsTest, TheTagThatBecomesTheDefaultLosesItsScheduledEven
 
 TEST_F(TagDeletionCommandsTest, TagSetsGoWithTheirTagsAndComeBack)
 {
-    auto* command = new DeleteTagSetCommand(bits(40, {setB}), engine->editingContext());
+    auto* command = new DeleteTagSetCommand(bits(40, {setB}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Tags"));
     pushAndCompareTags(command, [this] {
         EXPECT_FALSE(Archive::get<TagSet>(setB));
@@ -179,8 +179,8 @@ TEST_F(TagDeletionCommandsTest, TagSetsGoWithTheirTagsAndComeBack)
 TEST_F(TagDeletionCommandsTest, GoneTagsAndSetsAreRefusedWithAMessage)
 {
     const std::string before = tagState();
-    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {a[1], 700}), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteTagSetCommand(bits(40, {setA, 39}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteTagsCommand(bits(800, {a[1], 700}), editing())));
+    EXPECT_FALSE(undo.push(new DeleteTagSetCommand(bits(40, {setA, 39}), editing())));
     EXPECT_EQ(boxes, QStringList({QStringLiteral("Delete Tags: The tag no longer exists."),
                                   QStringLiteral("Delete Tags: The tag set no longer exists.")}));
     EXPECT_EQ(tagState(), before);

@@ -28,7 +28,7 @@ QString eDmxRefusal(int left)
 
 // The fixture commands' project with every universe, power supply and patch record in the
 // compared state, and the usage index's view of them checked against a rebuilt one.
-class UniverseCommandsTest : public FixtureCommandsTest
+class UniverseCommandsTest : public FixtureCommandsContextTest
 {
 protected:
     QStringList extraStateRows() const override
@@ -128,7 +128,7 @@ TEST_F(UniverseCommandsTest, AddsUniversesAtFreeAddressesAndSelectsTheFirst)
                                             UniverseAddress(UniverseAddress::Sacn, 7),
                                             UniverseAddress(UniverseAddress::ArtNet, 2),
                                             UniverseAddress(UniverseAddress::Sacn, 7)},
-                                           engine->editingContext());
+                                           editing());
     EXPECT_EQ(command->text(), QStringLiteral("New Universe"));
     pushAndCheck(command, [&](const QStringList& rows) {
         EXPECT_TRUE(rows.contains(QStringLiteral("universe %1 of 0 kind 16 value 7 port 0 patch []")
@@ -146,9 +146,9 @@ TEST_F(UniverseCommandsTest, AddsUniversesAtFreeAddressesAndSelectsTheFirst)
 
 TEST_F(UniverseCommandsTest, FirstRunSelectsTheFirstNewUniverseExclusively)
 {
-    engine->selectionManager()->selectUniverse(Archive::ObjectId(universe), SelectionManager::SelectExclusive);
+    selectionManager().selectUniverse(Archive::ObjectId(universe), SelectionManager::SelectExclusive);
     auto* command = new AddUniverseCommand({UniverseAddress(UniverseAddress::Sacn, 3), UniverseAddress(UniverseAddress::Sacn, 4)},
-                                           engine->editingContext());
+                                           editing());
     ASSERT_TRUE(undo.push(command));
     const SelectionManager::Bits selection = selected(Universe::ARRAY_ID);
     EXPECT_EQ(selection, idSet(selection.size(), {command->createdUniverses().at(0)}));
@@ -161,8 +161,8 @@ TEST_F(UniverseCommandsTest, AddingOnlyUsedAddressesIsRefusedSilently)
 {
     addUniverse(UniverseAddress(UniverseAddress::ArtNet, 1));
     EXPECT_FALSE(undo.push(new AddUniverseCommand({UniverseAddress(UniverseAddress::ArtNet, 1)},
-                                                  engine->editingContext())));
-    EXPECT_FALSE(undo.push(new AddUniverseCommand({}, engine->editingContext())));
+                                                  editing())));
+    EXPECT_FALSE(undo.push(new AddUniverseCommand({}, editing())));
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -175,14 +175,14 @@ TEST_F(UniverseCommandsTest, AddingBeyondTwentyNetworkUniversesIsRefused)
     std::vector<UniverseAddress> three;
     for (uint32_t value = 0; value < 3; ++value)
         three.push_back(UniverseAddress(UniverseAddress::Sacn, value));
-    EXPECT_FALSE(undo.push(new AddUniverseCommand(three, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new AddUniverseCommand(three, editing())));
     EXPECT_EQ(messages, QStringList{eDmxRefusal(2)});
     EXPECT_EQ(stackCount(), 0u);
 
     // DMX universes do not count against the network outputs.
     messages.clear();
     three.back() = UniverseAddress(UniverseAddress::Dmx, 5);
-    pushAndCheck(new AddUniverseCommand(three, engine->editingContext()));
+    pushAndCheck(new AddUniverseCommand(three, editing()));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(UniverseCommandsTest, DeletesPatchedUniversesWithTheirPatchAndUndoRestore
     const Archive::ObjectId onKept = addSpotOn(kept, 3, 30);
     ASSERT_EQ(recordsOf(onSacn).size(), 1u);
 
-    auto* command = new DeleteUniversesCommand(idSet(80, {artNet, sacn}), engine->editingContext());
+    auto* command = new DeleteUniversesCommand(idSet(80, {artNet, sacn}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Universe"));
     pushAndCheck(command, [&](const QStringList&) {
         EXPECT_FALSE(exists(artNet));
@@ -219,13 +219,13 @@ TEST_F(UniverseCommandsTest, DeletingLeavesKinetUniversesToTheirSupply)
     const int32_t kinet = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Kinet, uint32_t(supply), 0));
     ASSERT_GE(kinet, 0);
 
-    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(idSet(80, {kinet}), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(bitvector(80), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(idSet(80, {kinet}), editing())));
+    EXPECT_FALSE(undo.push(new DeleteUniversesCommand(bitvector(80), editing())));
     EXPECT_EQ(stackCount(), 0u);
 
     const int32_t artNet = addUniverse(UniverseAddress(UniverseAddress::ArtNet, 3));
-    engine->selectionManager()->selectUniverses(idSet(80, {kinet, artNet}), SelectionManager::SelectExclusive);
-    auto* mixed = new DeleteUniversesCommand(idSet(80, {kinet, artNet}), engine->editingContext());
+    selectionManager().selectUniverses(idSet(80, {kinet, artNet}), SelectionManager::SelectExclusive);
+    auto* mixed = new DeleteUniversesCommand(idSet(80, {kinet, artNet}), editing());
     EXPECT_EQ(mixed->universes(), idSet(80, {artNet}));
     pushAndCheck(mixed, [&](const QStringList&) {
         EXPECT_TRUE(exists(kinet));
@@ -239,7 +239,7 @@ TEST_F(UniverseCommandsTest, DeletingLeavesKinetUniversesToTheirSupply)
 
 TEST_F(UniverseCommandsTest, CreatesSuppliesOfALibraryTypeWithAUniversePerPort)
 {
-    auto* command = new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 3, engine->editingContext());
+    auto* command = new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 3, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Create KiNET power supply"));
     EXPECT_EQ(command->portCount(), 12u);
     pushAndCheck(command, [&](const QStringList& rows) {
@@ -265,7 +265,7 @@ TEST_F(UniverseCommandsTest, AddsDiscoveredSuppliesWithTheirNamesAndAddresses)
     const KinetPowerSupplyType twoPorts{QStringLiteral("PDS-2"), 2, 1, true};
     auto* command = new CreateKinetPowerSuppliesCommand(
         {{twoPorts, QStringLiteral("S-100"), 0x0A000001}, {FOUR_PORTS, QStringLiteral("S-200"),
-                                                           0x0A000002}}, engine->editingContext());
+                                                           0x0A000002}}, editing());
     EXPECT_EQ(command->text(), QStringLiteral("Add KiNET power supply"));
     EXPECT_EQ(command->portCount(), 6u);
     pushAndCheck(command, [&](const QStringList& rows) {
@@ -278,13 +278,13 @@ TEST_F(UniverseCommandsTest, AddsDiscoveredSuppliesWithTheirNamesAndAddresses)
 
 TEST_F(UniverseCommandsTest, CreatingSuppliesIsRefusedWhenTheirPortsDoNotFit)
 {
-    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 0, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 0, editing())));
     EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(std::vector<PellixOperations::KinetPowerSupplyDescription>{},
-                                                               engine->editingContext())));
+                                                               editing())));
     EXPECT_TRUE(messages.isEmpty());
 
     // Six supplies would bring 24 network outputs, four more than the limit.
-    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 6, engine->editingContext())));
+    EXPECT_FALSE(undo.push(new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 6, editing())));
     EXPECT_EQ(messages, QStringList{eDmxRefusal(20)});
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0);
@@ -298,9 +298,9 @@ TEST_F(UniverseCommandsTest, DeletesSuppliesWithTheirUniversesAndPatch)
     const int32_t other = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Kinet, uint32_t(stays), 2));
     const Archive::ObjectId onGone = addSpotOn(port2, 1, 1);
     const Archive::ObjectId onOther = addSpotOn(other, 2, 1);
-    engine->selectionManager()->selectUniverse(Archive::ObjectId(port2), SelectionManager::SelectExclusive);
+    selectionManager().selectUniverse(Archive::ObjectId(port2), SelectionManager::SelectExclusive);
 
-    auto* command = new DeleteKinetPowerSuppliesCommand(idSet(80, {gone}), engine->editingContext());
+    auto* command = new DeleteKinetPowerSuppliesCommand(idSet(80, {gone}), editing());
     EXPECT_EQ(command->text(), QStringLiteral("Delete KiNET power supplies"));
     pushAndCheck(command, [&](const QStringList&) {
         EXPECT_EQ(command->universes().count(), 4u);
@@ -324,8 +324,8 @@ TEST_F(UniverseCommandsTest, DeletingNoSupplyMakesNoUndoStep)
     addSupply(FOUR_PORTS, 0x0A000001);
     const std::string before = state();
     // An empty set, and a set of supplies that do not exist.
-    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(bitvector(80), engine->editingContext())));
-    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(idSet(80, {5, 79}), engine->editingContext())));
+    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(bitvector(80), editing())));
+    EXPECT_FALSE(undo.push(new DeleteKinetPowerSuppliesCommand(idSet(80, {5, 79}), editing())));
     EXPECT_EQ(stackCount(), 0u);
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(messages.isEmpty());
