@@ -435,7 +435,19 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             .spaces = [this](const QPoint& at) { showCanvasMenu(at); },
         },
     };
-    m_scenePainter = std::make_unique<ScenePainter>(*this);
+    m_scenePainter = std::make_unique<ScenePainter>(ScenePainter::Members{
+        .editing = planEditing,
+        .geometryCache = m_geometryCache.get(),
+        .contextManager = m_contextManager.get(),
+        .canvas = [this] { return m_planScene.get(); },
+        .items = planItems,
+        .commands = {
+            .hooks = [this] { return m_sceneEditingHooks; },
+            .presetLibrary = m_presetLibrary.get(),
+            .preferences = m_preferences.get(),
+            .idleWaitOwner = this,
+        },
+    });
     m_stationPainter = std::make_unique<StationPainter>(StationPainter::Members{
         .editing = planEditing,
         .geometryCache = m_geometryCache.get(),
@@ -542,6 +554,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             .helperLaunchActions = m_helperLaunchActions.get(),
             .nodeController = m_nodeController.get(),
             .helperHost = this,
+            .sceneEditingHooks = [this] { return m_sceneEditingHooks; },
         });
     m_propertyModels->stationPropertyModel()->setInterfacePreview(
         [this](int32_t stationId) { m_stationSimulationManager->openStation(stationId); });

@@ -335,7 +335,9 @@ void ZelvoGui::connectStates()
 
 void ZelvoGui::createPainterWidget()
 {
-    m_painterWidget = new PainterWidget(*m_engine);
+    m_painterWidget = new PainterWidget(m_engine->editingContext(), m_engine->workspaceServices(),
+                                        m_engine->canvasServices(), m_engine->libraryServices().stationLibrary(),
+                                        m_engine->helpServices().helperLaunchActions());
     m_addAction = new PopoverWidgetAction(m_painterWidget.data(), this);
     // Once a painter is armed the next click belongs on the canvas: the panel makes way.
     const auto closePanel = [this] {

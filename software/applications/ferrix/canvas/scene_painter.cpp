@@ -1,8 +1,8 @@
 #include "canvas/scene_painter.h"
 
 #include <limits>
+#include <utility>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -29,16 +29,16 @@ QState* scenePainterState(ZelvoStateMachine* machine)
 }
 
 // The preview has no scene: it is never hovered and opens no menu.
-ZelvoPlanItemMembers previewMembers(const ZelvoAppEngine& engine)
+ZelvoPlanItemMembers previewMembers(const ZelvoPlanItemMembers& items)
 {
     ZelvoPlanItemMembers members;
-    members.selectionManager = engine.selectionManager();
-    members.stateMachine = engine.stateMachine();
-    members.undoManager = engine.undoManager();
-    members.geometryCache = engine.geometryCache();
-    members.itemUnderMouse = engine.itemUnderMouse();
-    members.planFeedback = engine.planFeedback();
-    members.scenePlanIcons = engine.scenePlanIcons();
+    members.selectionManager = items.selectionManager;
+    members.stateMachine = items.stateMachine;
+    members.undoManager = items.undoManager;
+    members.geometryCache = items.geometryCache;
+    members.itemUnderMouse = items.itemUnderMouse;
+    members.planFeedback = items.planFeedback;
+    members.scenePlanIcons = items.scenePlanIcons;
     return members;
 }
 
@@ -53,11 +53,11 @@ ZelvoPlanSceneItem* ScenePainter::makePreview(const ZelvoPlanItemMembers& items)
     return preview;
 }
 
-ScenePainter::ScenePainter(ZelvoAppEngine& engine)
-    : ItemPainter({engine.stateMachine(), engine.geometryCache(), [&engine] { return engine.planScene(); }},
-                  scenePainterState(engine.stateMachine()), nullptr)
-    , m_engine(engine)
-    , m_previewMembers(previewMembers(engine))
+ScenePainter::ScenePainter(Members members)
+    : ItemPainter({members.editing.stateMachine(), members.geometryCache, members.canvas},
+                  scenePainterState(members.editing.stateMachine()), nullptr)
+    , m(std::move(members))
+    , m_previewMembers(previewMembers(m.items))
     , m_preview(makePreview(m_previewMembers))
 {
     setPreviewItem(m_preview.get());
@@ -114,9 +114,9 @@ void ScenePainter::setSceneType(uint8_t type)
     if (type == NO_SCENE_TYPE) {
         postEvent<DeactivateScenePainterEvent>();
     } else {
-        if (ZelvoSelectionManager* selection = m_engine.selectionManager())
+        if (ZelvoSelectionManager* selection = m.editing.selectionManager())
             selection->clearSelection(Scene::ARRAY_ID);
-        if (ZelvoContextManager* context = m_engine.contextManager())
+        if (ZelvoContextManager* context = m.contextManager)
             context->setContext(ZelvoContext::Scenes);
         postEvent<ActivateScenePainterEvent>();
     }
@@ -170,7 +170,7 @@ void ScenePainter::createAt(const SpaceLocation& location, bool finishing)
 {
     if (m_sceneType == NO_SCENE_TYPE)
         return;
-    m_engine.undoManager()->push(new CreateSceneCommand(m_sceneType, location, finishing, m_engine));
+    m.editing.undoManager()->push(new CreateSceneCommand(m_sceneType, location, finishing, m.editing, m.commands));
 }
 
 void ScenePainter::copyTo(const SpaceLocation& location)
@@ -179,7 +179,7 @@ void ScenePainter::copyTo(const SpaceLocation& location)
         return;
     // The copy belongs to the space of the scene it is made from.
     const SpaceLocation target = geometryCache()->convert(location, int32_t(m_movingSceneSpace));
-    m_engine.undoManager()->push(new CopySceneCommand(int32_t(m_movingScene), target, m_engine));
+    m.editing.undoManager()->push(new CopySceneCommand(int32_t(m_movingScene), target, m.editing, m.commands));
 }
 
 void ScenePainter::moveTo(const SpaceLocation& location)
@@ -190,7 +190,7 @@ void ScenePainter::moveTo(const SpaceLocation& location)
     const SpaceLocation target = geometryCache()->convert(location, int32_t(m_movingSceneSpace));
     bitvector scenes(size_t(m_movingScene) + 1);
     scenes.set(m_movingScene);
-    m_engine.undoManager()->push(new SetScenePositionCommand(scenes, target.position.x(), target.position.y()));
+    m.editing.undoManager()->push(new SetScenePositionCommand(scenes, target.position.x(), target.position.y()));
 }
 
 void ScenePainter::deactivate()

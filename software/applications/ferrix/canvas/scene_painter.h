@@ -1,20 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "appengine/services/editing_context.h"
 #include "appengine/zelvo_state.h"
 #include "canvas/item_painter.h"
 #include "canvas/zelvo_plan_items.h"
+#include "commands/scene_commands.h"
 
-class ZelvoAppEngine;
+class GeometryCache;
+class ZelvoContextManager;
+class ZelvoPlanScene;
 class ZelvoPlanSceneItem;
 
 // Places scenes of the type chosen in the scene library where the user clicks or drops,
 // and moves or copies a scene item dragged on the canvas within the scene's own space.
 // A single plain click creates a scene and opens it in the scene editor.
-//
-// It keeps the application engine for the scene commands it pushes, which take the engine.
 //
 // GUI thread only.
 class ScenePainter : public ItemPainter
@@ -24,7 +27,21 @@ class ScenePainter : public ItemPainter
 public:
     static constexpr uint8_t NO_SCENE_TYPE = 255;
 
-    explicit ScenePainter(ZelvoAppEngine& engine);
+    // What the painter works through: the editing context's state machine is the painter's
+    // mode's, and the preview reads the item members but for their menus and pictures. The
+    // canvas is made after the painter and reached through the getter only while the
+    // painter runs. The scenes it creates and copies are commands over the command members.
+    struct Members
+    {
+        EditingContext editing;
+        GeometryCache* geometryCache = nullptr;
+        ZelvoContextManager* contextManager = nullptr;
+        std::function<ZelvoPlanScene*()> canvas;
+        ZelvoPlanItemMembers items;
+        SceneCommandMembers commands;
+    };
+
+    explicit ScenePainter(Members members);
     ~ScenePainter() override;
 
     // NO_SCENE_TYPE chooses nothing and leaves the painter.
@@ -57,7 +74,7 @@ private:
     void updateTitle();
     void updatePreviewType(uint8_t type);
 
-    ZelvoAppEngine& m_engine;
+    Members m;
     // Before the preview, which reads them until it goes.
     ZelvoPlanItemMembers m_previewMembers;
     ZelvoStateText m_stateText;

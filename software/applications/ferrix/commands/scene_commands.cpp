@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <QtCore/QObject>
 
 #include "appengine/scene_editing_hooks.h"
 #include "appengine/usage_bits.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -25,15 +25,20 @@
 
 namespace scene_commands_detail {
 
-void selectScenes(ZelvoAppEngine& engine, const bitvector& scenes, SelectionManager::SelectFlags flags)
+void selectScenes(const EditingContext& editing, const bitvector& scenes, SelectionManager::SelectFlags flags)
 {
-    if (ZelvoSelectionManager* selection = engine.selectionManager())
+    if (ZelvoSelectionManager* selection = editing.selectionManager())
         selection->selectScenes(scenes, flags);
 }
 
-void releaseScenes(ZelvoAppEngine& engine, const bitvector& scenes)
+SceneEditingHooks* currentHooks(const SceneEditingHooksSource& source)
 {
-    if (SceneEditingHooks* hooks = engine.sceneEditingHooks())
+    return source ? source() : nullptr;
+}
+
+void releaseScenes(const SceneEditingHooksSource& source, const bitvector& scenes)
+{
+    if (SceneEditingHooks* hooks = currentHooks(source))
         hooks->releaseScenes(scenes);
 }
 
@@ -63,8 +68,9 @@ int32_t defaultSceneFadeTime(const ZelvoPreferences* preferences)
 // --- Creation ----------------------------------------------------------------------------
 
 AbstractCreateSceneCommand::AbstractCreateSceneCommand(const QString& title, int32_t type,
-                                                       const SpaceLocation& location, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(title, engine.editingContext()), m_engine(engine), m_type(type), m_location(location)
+                                                       const SpaceLocation& location, const EditingContext& editing,
+                                                       const SceneCommandMembers& members)
+    : ZelvoUndoCommand(title, editing), m_members(members), m_type(type), m_location(location)
 {
 }
 
@@ -110,8 +116,8 @@ void AbstractCreateSceneCommand::beforeEdit()
     if (!undoFollows())
         return;
     const bitvector created = sceneBit(m_sceneId);
-    selectScenes(engine(), created, SelectionManager::Deselect);
-    releaseScenes(engine(), created);
+    selectScenes(editing(), created, SelectionManager::Deselect);
+    releaseScenes(m_members.hooks, created);
 }
 
 void AbstractCreateSceneCommand::afterEdit()
@@ -119,14 +125,14 @@ void AbstractCreateSceneCommand::afterEdit()
     queueTimelineBuilds(m_builds);
     if (!isFirstRun() || m_sceneId < 0)
         return;
-    selectScenes(engine(), sceneBit(m_sceneId), SelectionManager::SelectExclusive);
+    selectScenes(editing(), sceneBit(m_sceneId), SelectionManager::SelectExclusive);
     onSceneCreation(uint32_t(m_sceneId));
 }
 
 CreateSceneCommand::CreateSceneCommand(int32_t type, const SpaceLocation& location, bool openEditor,
-                                       ZelvoAppEngine& engine)
-    : AbstractCreateSceneCommand(QObject::tr("Create Scene"), type, location, engine),
-      m_fadeTime(defaultSceneFadeTime(engine.preferences())),
+                                       const EditingContext& editing, const SceneCommandMembers& members)
+    : AbstractCreateSceneCommand(QObject::tr("Create Scene"), type, location, editing, members),
+      m_fadeTime(defaultSceneFadeTime(members.preferences)),
       m_openEditor(openEditor)
 {
 }
@@ -137,7 +143,7 @@ int32_t CreateSceneCommand::createScene(int32_t type, const SpaceLocation& locat
     case Scene::Static: return ZelvoOperations::createStaticKindScene(location, m_fadeTime / 10);
     case Scene::Dynamic: {
         std::unique_ptr<PresetTemplates::AbstractPresetTemplate> presetTemplate;
-        if (const ZelvoPresetLibrary* library = engine().presetLibrary())
+        if (const ZelvoPresetLibrary* library = members().presetLibrary)
             presetTemplate = library->createPresetTemplate(library->numberOf(library->defaultPresetTemplate()));
         return ZelvoOperations::createDynamicKindScene(location, presetTemplate.get(), builds, m_fadeTime / 10);
     }
@@ -151,16 +157,17 @@ void CreateSceneCommand::onSceneCreation(uint32_t sceneId)
     if (!m_openEditor)
         return;
     // Posted: the editor opens once the new scene's frames are built, and nothing runs
-    // inside the undo stack's push meanwhile. The engine owns the wait.
-    ZelvoAppEngine* target = &engine();
-    runWhenEngineIdle(target, [target, sceneId] {
-        if (SceneEditingHooks* hooks = target->sceneEditingHooks())
+    // inside the undo stack's push meanwhile. The wait has an owner of its own: the command
+    // may be gone when it runs.
+    runWhenEngineIdle(members().idleWaitOwner, [source = members().hooks, sceneId] {
+        if (SceneEditingHooks* hooks = currentHooks(source))
             hooks->editScene(int32_t(sceneId));
     });
 }
 
-CopySceneCommand::CopySceneCommand(int32_t sourceSceneId, const SpaceLocation& location, ZelvoAppEngine& engine)
-    : AbstractCreateSceneCommand(QObject::tr("Copy Scene"), sourceType(sourceSceneId), location, engine),
+CopySceneCommand::CopySceneCommand(int32_t sourceSceneId, const SpaceLocation& location,
+                                   const EditingContext& editing, const SceneCommandMembers& members)
+    : AbstractCreateSceneCommand(QObject::tr("Copy Scene"), sourceType(sourceSceneId), location, editing, members),
       m_sourceSceneId(sourceSceneId)
 {
 }
@@ -186,8 +193,9 @@ void CopySceneCommand::onSceneCreation(uint32_t sceneId)
 
 // --- Deletion ----------------------------------------------------------------------------
 
-DeleteSceneCommand::DeleteSceneCommand(const bitvector& scenes, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("Delete Scene"), engine.editingContext()), m_engine(engine), m_scenes(scenes)
+DeleteSceneCommand::DeleteSceneCommand(const bitvector& scenes, const EditingContext& editing,
+                                       SceneEditingHooksSource hooks)
+    : ZelvoUndoCommand(QObject::tr("Delete Scene"), editing), m_hooks(std::move(hooks)), m_scenes(scenes)
 {
 }
 
@@ -210,8 +218,8 @@ void DeleteSceneCommand::beforeEdit()
 {
     if (!redoFollows())
         return;
-    selectScenes(engine(), m_scenes, SelectionManager::Deselect);
-    releaseScenes(engine(), m_scenes);
+    selectScenes(editing(), m_scenes, SelectionManager::Deselect);
+    releaseScenes(m_hooks, m_scenes);
 }
 
 void DeleteSceneCommand::afterEdit()

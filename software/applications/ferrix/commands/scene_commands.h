@@ -1,25 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
+#include "appengine/services/editing_context.h"
 #include "commands/zelvo_undo_command.h"
 #include "output/space_location.h"
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
-class ZelvoAppEngine;
+class QObject;
+class SceneEditingHooks;
 class ZelvoPreferences;
+class ZelvoPresetLibrary;
 
 // The user's default fade time of new scenes in ms (2000 without preferences).
 int32_t defaultSceneFadeTime(const ZelvoPreferences* preferences);
 
+// The scene-editing hooks as they are when a command runs: they are set and cleared while
+// commands exist. An empty source, or a null answer, means there are none.
+using SceneEditingHooksSource = std::function<SceneEditingHooks*()>;
+
+// What the commands that place a new scene read besides the editing context: the hooks,
+// the preset library that gives a new dynamic scene its template and the preferences that
+// give a new scene its fade time (either may be null), and the owner of the wait before
+// a new scene opens in the editor, which is dropped with it (null: the application).
+struct SceneCommandMembers
+{
+    SceneEditingHooksSource hooks;
+    const ZelvoPresetLibrary* presetLibrary = nullptr;
+    const ZelvoPreferences* preferences = nullptr;
+    QObject* idleWaitOwner = nullptr;
+};
+
 // The base of the commands that place a new scene: the capacity checks of prepare, the
 // first run that creates the scene (capture and replay afterwards), and the selection,
 // the painter's release and the announcement around the runs.
-//
-// The scene commands hold the engine besides the editing context: the scene-editing hooks
-// they call are the engine's alone, set and cleared while the commands exist.
 class AbstractCreateSceneCommand : public ZelvoUndoCommand
 {
 public:
@@ -35,9 +52,9 @@ public:
 
 protected:
     AbstractCreateSceneCommand(const QString& title, int32_t type, const SpaceLocation& location,
-                               ZelvoAppEngine& engine);
+                               const EditingContext& editing, const SceneCommandMembers& members);
 
-    ZelvoAppEngine& engine() const { return m_engine; }
+    const SceneCommandMembers& members() const { return m_members; }
 
     // A check of the subclass beyond the base's; the default accepts.
     virtual bool checkCapacity();
@@ -47,7 +64,7 @@ protected:
     virtual int32_t createScene(int32_t type, const SpaceLocation& location, TimelineBuildMap& builds) = 0;
 
 private:
-    ZelvoAppEngine& m_engine;
+    SceneCommandMembers m_members;
     int32_t m_sceneId = -1;
     int32_t m_type;
     SpaceLocation m_location;
@@ -60,7 +77,8 @@ private:
 class CreateSceneCommand : public AbstractCreateSceneCommand
 {
 public:
-    CreateSceneCommand(int32_t type, const SpaceLocation& location, bool openEditor, ZelvoAppEngine& engine);
+    CreateSceneCommand(int32_t type, const SpaceLocation& location, bool openEditor, const EditingContext& editing,
+                       const SceneCommandMembers& members);
 
     // In ms.
     int32_t fadeTime() const { return m_fadeTime; }
@@ -78,7 +96,8 @@ private:
 class CopySceneCommand : public AbstractCreateSceneCommand
 {
 public:
-    CopySceneCommand(int32_t sourceSceneId, const SpaceLocation& location, ZelvoAppEngine& engine);
+    CopySceneCommand(int32_t sourceSceneId, const SpaceLocation& location, const EditingContext& editing,
+                     const SceneCommandMembers& members);
 
 protected:
     bool checkCapacity() override;
@@ -93,7 +112,7 @@ private:
 class DeleteSceneCommand : public ZelvoUndoCommand
 {
 public:
-    DeleteSceneCommand(const bitvector& scenes, ZelvoAppEngine& engine);
+    DeleteSceneCommand(const bitvector& scenes, const EditingContext& editing, SceneEditingHooksSource hooks);
 
     bool prepare() override;
     void apply() override;
@@ -102,9 +121,7 @@ public:
     void afterEdit() override;
 
 private:
-    ZelvoAppEngine& engine() const { return m_engine; }
-
-    ZelvoAppEngine& m_engine;
+    SceneEditingHooksSource m_hooks;
     bitvector m_scenes;
     TimelineBuildMap m_builds;
     UndoSnapshot m_snapshot;

@@ -65,7 +65,7 @@ EnginePropertyModels::EnginePropertyModels(const EditingContext& editing, const 
     m_profile = keep(models, std::make_unique<ProjectProfilePropertyModel>());
     m_summary = keep(models, std::make_unique<ProjectSummaryPropertyModel>(m.cityModel));
     m_scenes = keep(models, std::make_unique<ScenePropertyModel>(editing, m.guiFeaturesManager, m.helperLaunchActions,
-                                                                 m.helperHost));
+                                                                 m.sceneEditingHooks));
     m_groups = keep(models, std::make_unique<GroupPropertyModel>(editing, *m.nextSpaceColour));
     m_deviceName = keep(models, std::make_unique<DeviceNamePropertyModel>(editing));
     const StationPropertyModel::Members stations{

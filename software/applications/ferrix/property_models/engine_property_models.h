@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
 class RemoteDevicePropertyModel;
+class SceneEditingHooks;
 class ScenePropertyModel;
 class StationPropertyModel;
 class SpaceEditor;
@@ -65,6 +67,8 @@ public:
         HelperLaunchActions* helperLaunchActions = nullptr;
         NodeController* nodeController = nullptr;
         ZelvoAppEngine* helperHost = nullptr;
+        // The scene deletion command's hooks, as they are when it runs.
+        std::function<SceneEditingHooks*()> sceneEditingHooks;
     };
 
     EnginePropertyModels(const EditingContext& editing, const Members& members);

@@ -1,6 +1,7 @@
 #include "property_models/scene_property_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -79,12 +80,13 @@ int32_t lengthMs(const QVariant& value)
 } // namespace scene_property_model_detail
 
 ScenePropertyModel::ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features,
-                                       HelperLaunchActions* launchActions, ZelvoAppEngine* commandHost)
+                                       HelperLaunchActions* launchActions,
+                                       std::function<SceneEditingHooks*()> sceneEditingHooks)
     : AbstractPropertyModel(nullptr)
     , GuiFeatureListener(features)
     , m_editing(editing)
     , m_launchActions(launchActions)
-    , m_commandHost(commandHost)
+    , m_sceneEditingHooks(std::move(sceneEditingHooks))
 {
     qRegisterMetaType<std::chrono::milliseconds>("std::chrono::milliseconds");
     m_delete = new QAction(this);
@@ -466,7 +468,7 @@ bool ScenePropertyModel::offsetValue(int propertyId, const QVariant& offset)
 void ScenePropertyModel::deleteShown()
 {
     if (m_shown.any())
-        m_editing.undoManager()->push(new DeleteSceneCommand(m_shown, *m_commandHost));
+        m_editing.undoManager()->push(new DeleteSceneCommand(m_shown, m_editing, m_sceneEditingHooks));
 }
 
 void ScenePropertyModel::editShown()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -15,7 +16,7 @@
 class IdChangeSet;
 class GuiFeaturesManager;
 class HelperLaunchActions;
-class ZelvoAppEngine;
+class SceneEditingHooks;
 
 // The scenes the user works on: the scene open in the scene editor, or else the scenes
 // selected on the plan or in the browsers. Their type, name, number, place, fade time,
@@ -49,10 +50,10 @@ public:
         CropToContent = 3,
     };
 
-    // The launch actions (may be null) hold the tagging helper's action. The command host is
-    // what the scene deletion command is handed; the model reads nothing of it.
+    // The launch actions (may be null) hold the tagging helper's action. The scene-editing
+    // hooks are handed to the scene deletion command; the model reads nothing of them.
     ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features, HelperLaunchActions* launchActions,
-                       ZelvoAppEngine* commandHost);
+                       std::function<SceneEditingHooks*()> sceneEditingHooks);
 
     QVariant value(int propertyId) const override;
     bool setValue(int propertyId, const QVariant& value) override;
@@ -83,7 +84,7 @@ private:
 
     EditingContext m_editing;
     HelperLaunchActions* m_launchActions;
-    ZelvoAppEngine* m_commandHost;
+    std::function<SceneEditingHooks*()> m_sceneEditingHooks;
     bitvector m_shown;
     bitvector m_staticScenes;
     bitvector m_dynamicTimelines;

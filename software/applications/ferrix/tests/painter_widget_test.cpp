@@ -12,6 +12,10 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
@@ -69,7 +73,7 @@ protected:
         VersionedSettings::instance().remove(QStringLiteral("File/LastMedia"), true);
         machine()->postOpenProject();
         flush();
-        panel = std::make_unique<PainterWidget>(*engine);
+        panel.reset(newPanel());
         panel->resize(320, 480);
         panel->show();
         flush();
@@ -84,6 +88,11 @@ protected:
     }
 
     ZelvoStateMachine* machine() { return engine->stateMachine(); }
+    PainterWidget* newPanel()
+    {
+        return new PainterWidget(engine->editingContext(), engine->workspaceServices(), engine->canvasServices(),
+                                 engine->libraryServices().stationLibrary(), engine->helpServices().helperLaunchActions());
+    }
     void flush()
     {
         ZelvoStateMachine::flushQueuedCalls(machine());
@@ -260,7 +269,7 @@ TEST_F(PainterPanelTest, MediaImportAsksWhereLastAskedAndImportsAllChosenFilesIn
 // so that the helper does not open under the panel.
 TEST_F(PainterPanelTest, TheHelperButtonClosesThePanelsPopoverBeforeTheHelperOpens)
 {
-    panel.reset(new PainterWidget(*engine));
+    panel.reset(newPanel());
     QWidget window;
     window.resize(600, 600);
     window.show();

@@ -16,6 +16,8 @@
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
 #include "appengine/services/help_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"
 #include "fixture_commands_test_support.h"
@@ -74,10 +76,20 @@ protected:
         engine->patchModel()->onPatchChanged({engine->patchModel()->universeId()}, {});
     }
 
+    // A view over the engine's patch, whose context menu goes the engine's way, where the
+    // test's menu runner answers it.
+    PatchView* newView()
+    {
+        ZelvoAppEngine* host = engine.get();
+        return new PatchView(host->editingContext(), host->deviceServices(), host->canvasServices(),
+                             host->libraryServices().fixtureLibrary(), host->simulationServices().simulationController(),
+                             [host](QMenu& menu, const QPoint& at) { host->runContextMenu(menu, at); });
+    }
+
     // A patch view of its own, shown, with exactly `columns` columns.
     void makeView(int columns = 10)
     {
-        ownView = std::make_unique<PatchView>(engine.get());
+        ownView.reset(newView());
         view = ownView.get();
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -87,7 +99,7 @@ protected:
     {
         widget = std::make_unique<PatchWidget>(engine->editingContext(), engine->deviceServices(),
                                                engine->canvasServices().fixturePainter(),
-                                               engine->helpServices().helperLaunchActions(), new PatchView(engine.get()));
+                                               engine->helpServices().helperLaunchActions(), newView());
         view = widget->patchView();
         widget->resize(size);
         widget->show();

@@ -7,6 +7,7 @@
 #include "commands/engine_idle_wait.h"
 #include "commands/scene_commands.h"
 #include "ru_dev/operations/capacity_checks.h"
+#include "scene_command_members.h"
 
 namespace scene_commands_test {
 namespace {
@@ -18,6 +19,10 @@ class SceneCommandsTest : public SceneTest
 protected:
     SelectionManager::Bits selectedScenes() const { return engine->selectionManager()->selection(Scene::ARRAY_ID); }
     static Archive::ConstObjectPtr<Scene> scene(int32_t id) { return Archive::get<Scene>(Archive::ObjectId(id)); }
+    // The engine's context and what its scene painter hands the commands it makes.
+    const EditingContext& editing() const { return engine->editingContext(); }
+    SceneCommandMembers members() const { return scene_command_test::sceneCommandMembersOf(*engine); }
+    SceneEditingHooksSource hookSource() const { return members().hooks; }
 
     CreatedEventCounter created;
 };
@@ -30,7 +35,7 @@ TEST_F(SceneCommandsTest, CreatingEachTypeIsOneUndoStepThatSelectsAndAnnouncesOn
         const char* what;
     };
     for (const Row row : {Row{Scene::Static, "static"}, Row{Scene::Dynamic, "dynamic"}, Row{Scene::Timeline, "timeline"}}) {
-        auto* command = new CreateSceneCommand(row.type, at(childB, 40, 50), false, *engine);
+        auto* command = new CreateSceneCommand(row.type, at(childB, 40, 50), false, editing(), members());
         EXPECT_EQ(command->text(), QStringLiteral("Create Scene")) << row.what;
         pushAndCompare(command, [&] {
             ASSERT_GE(command->sceneId(), 0) << row.what;
@@ -46,14 +51,14 @@ TEST_F(SceneCommandsTest, CreatingEachTypeIsOneUndoStepThatSelectsAndAnnouncesOn
 
 TEST_F(SceneCommandsTest, ANewStaticSceneFadesInTheDefaultPreference)
 {
-    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), false, *engine);
+    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), false, editing(), members());
     EXPECT_EQ(command->fadeTime(), 2000);
     ASSERT_TRUE(undo.push(command));
     const auto content = Archive::get<StaticScene>(Archive::ObjectId(scene(command->sceneId())->contentId));
     EXPECT_EQ(content->look.fadeTime(), 200u);
 
     engine->preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(550));
-    auto* dynamic = new CreateSceneCommand(Scene::Dynamic, at(childB, 1, 1), false, *engine);
+    auto* dynamic = new CreateSceneCommand(Scene::Dynamic, at(childB, 1, 1), false, editing(), members());
     ASSERT_TRUE(undo.push(dynamic));
     EXPECT_EQ(Archive::get<Timeline>(Archive::ObjectId(scene(dynamic->sceneId())->contentId))->lookFadeTime(), 550);
     engine->preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(2000));
@@ -61,7 +66,7 @@ TEST_F(SceneCommandsTest, ANewStaticSceneFadesInTheDefaultPreference)
 
 TEST_F(SceneCommandsTest, UndoingACreationDeselectsAndReleasesTheScene)
 {
-    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), false, *engine);
+    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), false, editing(), members());
     ASSERT_TRUE(undo.push(command));
     EXPECT_TRUE(hooks.released.empty());
     undo.baseStack()->undo();
@@ -75,7 +80,7 @@ TEST_F(SceneCommandsTest, UndoingACreationDeselectsAndReleasesTheScene)
 
 TEST_F(SceneCommandsTest, TheEditorOpensFromTheEventLoopAfterThePush)
 {
-    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), true, *engine);
+    auto* command = new CreateSceneCommand(Scene::Static, at(childB, 1, 1), true, editing(), members());
     ASSERT_TRUE(undo.push(command));
     EXPECT_TRUE(hooks.edited.empty()) << "never inside the push";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hooks.edited.empty(); }, 5000));
@@ -93,10 +98,11 @@ TEST_F(SceneCommandsTest, UnsupportedTypesAndMissingSourcesAreRefusedSilently)
 {
     const int32_t own = make([&](auto&) { return ZelvoOperations::createSpaceScene(childB, 0); });
     std::vector<std::unique_ptr<ArchiveCommand>> commands;
-    commands.push_back(std::make_unique<CreateSceneCommand>(Scene::StaticContent, at(childB, 1, 1), false, *engine));
-    commands.push_back(std::make_unique<CopySceneCommand>(own, at(childB, 1, 1), *engine));
-    commands.push_back(std::make_unique<CopySceneCommand>(99, at(childB, 1, 1), *engine));
-    commands.push_back(std::make_unique<DeleteSceneCommand>(bitvector(500), *engine));
+    commands.push_back(
+        std::make_unique<CreateSceneCommand>(Scene::StaticContent, at(childB, 1, 1), false, editing(), members()));
+    commands.push_back(std::make_unique<CopySceneCommand>(own, at(childB, 1, 1), editing(), members()));
+    commands.push_back(std::make_unique<CopySceneCommand>(99, at(childB, 1, 1), editing(), members()));
+    commands.push_back(std::make_unique<DeleteSceneCommand>(bitvector(500), editing(), hookSource()));
     for (size_t i = 0; i < commands.size(); ++i)
         EXPECT_FALSE(commands[i]->prepare()) << i;
     EXPECT_EQ(static_cast<CopySceneCommand*>(commands[2].get())->sceneType(), Scene::Unset);
@@ -108,7 +114,7 @@ TEST_F(SceneCommandsTest, CopyingIsOneUndoStepForEveryType)
     const int32_t sources[] = {makeStatic(childB), makeDynamic(childB), makeTimelineScene(childB)};
     addFrameArrayElement(sources[2]);
     for (const int32_t source : sources) {
-        auto* command = new CopySceneCommand(source, at(childC, 60, 70), *engine);
+        auto* command = new CopySceneCommand(source, at(childC, 60, 70), editing(), members());
         EXPECT_EQ(command->text(), QStringLiteral("Copy Scene"));
         EXPECT_EQ(command->sceneType(), scene(source)->type);
         pushAndCompare(command, [&] {
@@ -127,7 +133,7 @@ TEST_F(SceneCommandsTest, CopyingATimelineWithoutRoomForItsFrameArraysIsRefused)
         for (uint64_t left = PellixOperations::capacityLeft(FrameArray::ARRAY_ID); left > 0; --left)
             Archive::create<FrameArray>();
     });
-    CopySceneCommand command(source, at(childC, 1, 1), *engine);
+    CopySceneCommand command(source, at(childC, 1, 1), editing(), members());
     EXPECT_FALSE(command.prepare());
     EXPECT_EQ(messages, QStringList{QStringLiteral("There is insufficient capacity to create these frame arrays. "
                                                    "You can only create 0 more frame array(s) in this project.")});
@@ -148,7 +154,7 @@ TEST_F(SceneCommandsTest, DeletingIsOneUndoStepThatDropsEventsAndMessages)
     });
     engine->selectionManager()->selectScenes(bits(500, {first, second, third}), SelectionManager::SelectExclusive);
 
-    auto* command = new DeleteSceneCommand(bits(500, {first, third}), *engine);
+    auto* command = new DeleteSceneCommand(bits(500, {first, third}), editing(), hookSource());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Scene"));
     pushAndCompare(command, [&] {
         EXPECT_FALSE(scene(first));

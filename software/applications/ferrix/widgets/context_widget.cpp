@@ -59,7 +59,13 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     });
     m_patchWidget = new PatchWidget(engine->editingContext(), engine->deviceServices(),
                                     engine->canvasServices().fixturePainter(),
-                                    engine->helpServices().helperLaunchActions(), new PatchView(engine));
+                                    engine->helpServices().helperLaunchActions(),
+                                    new PatchView(engine->editingContext(), engine->deviceServices(),
+                                                  engine->canvasServices(), engine->libraryServices().fixtureLibrary(),
+                                                  engine->simulationServices().simulationController(),
+                                                  [engine](QMenu& menu, const QPoint& at) {
+                                                      engine->runContextMenu(menu, at);
+                                                  }));
     m_patch = m_patchWidget;
     m_control = new ControlContextWidget(engine->workspaceServices(), engine->helperLaunchActions());
     m_networkContext = new NetworkContextWidget(

@@ -20,8 +20,9 @@ enum class ZelvoContext : uint8_t;
 // simulation and upload tools. The selected tab and the application's context follow each
 // other: choosing a tab sets the context, a context set elsewhere raises its tab.
 //
-// It opens the tabs over the engine: their helpers, menus and channel grid are still made
-// over it. Once made, it follows only the context and the selection.
+// It opens the tabs over the engine: the Home tab's helpers and walkthroughs, and the
+// menus of the network list and of the channel grid, are still the engine's, and the tabs
+// between them read every bundle. Once made, it follows only the context and the selection.
 class SelectionContextWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT

@@ -6,7 +6,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -88,11 +89,16 @@ void setRowCard(CardButton* card, bool withIcon, bool drillsDown)
 
 using namespace painter_widget_detail;
 
-PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
-    : TranslatableWidget(parent), GuiFeatureListener(engine.guiFeaturesManager()), m_engine(engine)
+PainterWidget::PainterWidget(const EditingContext& editing, const WorkspaceServices& workspace,
+                             const CanvasServices& canvas, StationLibrary* stationLibrary,
+                             HelperLaunchActions* launchActions, QWidget* parent)
+    : TranslatableWidget(parent)
+    , GuiFeatureListener(workspace.guiFeaturesManager())
+    , m_editing(editing)
+    , m_contextManager(workspace.contextManager())
 {
     setObjectName(QStringLiteral("painterWidget"));
-    ZelvoStateMachine* machine = engine.stateMachine();
+    ZelvoStateMachine* machine = editing.stateMachine();
 
     // 1. The actions.
     const auto showing = [this](QWidget*& page) {
@@ -108,7 +114,7 @@ PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
                        zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>());
     // The canvas paints spaces in the spaces context, which must hold before the mode starts.
     connect(m_space, &StateAction::aboutToPostEvent, this, [this] {
-        if (ZelvoContextManager* context = m_engine.contextManager())
+        if (ZelvoContextManager* context = m_contextManager)
             context->setContext(ZelvoContext::Spaces);
     });
     m_groups = showing(m_groupsPage);
@@ -118,10 +124,10 @@ PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
 
     // 2. The pages, in their stack order.
     buildMainMenu();
-    buildFixtureLibraryPage();
-    buildDevicesPage();
-    buildSceneLibraryPage();
-    buildGroupsPage();
+    buildFixtureLibraryPage(launchActions, canvas.fixturePainter(), workspace.applicationModels());
+    buildDevicesPage(stationLibrary, canvas.stationPainter());
+    buildSceneLibraryPage(workspace.guiFeaturesManager(), canvas.scenePainter());
+    buildGroupsPage(workspace.propertyModels());
     m_pages = new ShrinkWrappedStackedWidget(this);
     m_pages->setFlexibleOrientations(Qt::Horizontal);
     for (QWidget* page : {m_mainMenu, m_fixturePage, m_devicesPage, m_scenePage, m_groupsPage})
@@ -130,7 +136,7 @@ PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
 
     // 3. Another page ends whatever painting the last one started.
     connect(m_pages, &QStackedWidget::currentChanged, this, [this] {
-        if (ZelvoStateMachine* states = m_engine.stateMachine())
+        if (ZelvoStateMachine* states = m_editing.stateMachine())
             states->postEvent(new ExitPainterEvent());
     });
 
@@ -142,7 +148,7 @@ PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
     // 5. Icons, the context and the features.
     updateIcons();
     retranslateUi();
-    if (ZelvoContextManager* context = engine.contextManager())
+    if (ZelvoContextManager* context = m_contextManager)
         connect(context, &ZelvoContextManager::contextChanged, this, &PainterWidget::onContextChanged);
     interest().set(size_t(GuiFeature::Stations));
     interest().set(size_t(GuiFeature::Media));
@@ -202,7 +208,8 @@ void PainterWidget::buildMainMenu()
     layout->addStretch();
 }
 
-void PainterWidget::buildFixtureLibraryPage()
+void PainterWidget::buildFixtureLibraryPage(HelperLaunchActions* launchActions, FixturePainter* painter,
+                                            ZelvoApplicationModels* models)
 {
     m_fixturePage = makePage();
     m_fixturePage->setObjectName(QStringLiteral("fixtureLibraryPage"));
@@ -215,46 +222,45 @@ void PainterWidget::buildFixtureLibraryPage()
     const int extent = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
     helper->setIconSize(QSize(extent, extent));
     helper->setAutoRaise(true);
-    if (HelperLaunchActions* helpers = m_engine.helperLaunchActions())
-        helper->setDefaultAction(helpers->action(HelperLaunchActions::ConfigureFixtureLibrary));
+    if (launchActions)
+        helper->setDefaultAction(launchActions->action(HelperLaunchActions::ConfigureFixtureLibrary));
     row->addWidget(helper);
     layout->addLayout(row);
-    m_fixtureLibrary = new FixtureLibraryWidget(m_engine.fixturePainter(), m_engine.applicationModels(), m_fixturePage);
+    m_fixtureLibrary = new FixtureLibraryWidget(painter, models, m_fixturePage);
     m_fixtureLibrary->setObjectName(QStringLiteral("fixtureLibraryWidget"));
     layout->addWidget(m_fixtureLibrary, 1);
 }
 
-void PainterWidget::buildDevicesPage()
+void PainterWidget::buildDevicesPage(StationLibrary* stations, StationPainter* painter)
 {
     m_devicesPage = makePage();
     m_devicesPage->setObjectName(QStringLiteral("devicesPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_devicesPage->layout());
     layout->addWidget(makeBackCard(m_devicesPage));
-    m_stationLibrary = new StationLibraryWidget(m_engine.stationLibrary(), m_engine.stationPainter(), m_devicesPage);
+    m_stationLibrary = new StationLibraryWidget(stations, painter, m_devicesPage);
     layout->addWidget(m_stationLibrary);
-    m_remoteDeviceLibrary =
-        new RemoteDeviceLibraryWidget(m_engine.editingContext(), m_engine.stationPainter(), m_devicesPage);
+    m_remoteDeviceLibrary = new RemoteDeviceLibraryWidget(m_editing, painter, m_devicesPage);
     layout->addWidget(m_remoteDeviceLibrary);
 }
 
-void PainterWidget::buildSceneLibraryPage()
+void PainterWidget::buildSceneLibraryPage(GuiFeaturesManager* features, ScenePainter* painter)
 {
     m_scenePage = makePage();
     m_scenePage->setObjectName(QStringLiteral("sceneLibraryPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_scenePage->layout());
     layout->addWidget(makeBackCard(m_scenePage));
-    m_sceneLibrary = new SceneLibraryWidget(m_engine.guiFeaturesManager(), m_engine.scenePainter(), m_scenePage);
+    m_sceneLibrary = new SceneLibraryWidget(features, painter, m_scenePage);
     m_sceneLibrary->setObjectName(QStringLiteral("sceneLibraryWidget"));
     layout->addWidget(m_sceneLibrary, 1);
 }
 
-void PainterWidget::buildGroupsPage()
+void PainterWidget::buildGroupsPage(EnginePropertyModels* models)
 {
     m_groupsPage = makePage();
     m_groupsPage->setObjectName(QStringLiteral("groupsPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_groupsPage->layout());
     layout->addWidget(makeBackCard(m_groupsPage));
-    if (EnginePropertyModels* models = m_engine.propertyModels()) {
+    if (models) {
         CardButton* empty =
             makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false, false);
         empty->setObjectName(QStringLiteral("createEmptyGroupButton"));
@@ -310,7 +316,7 @@ void PainterWidget::featuresChanged(const GuiFeaturesManager::FeatureBits& chang
 void PainterWidget::onContextChanged()
 {
     QWidget* matching = nullptr;
-    switch (m_engine.contextManager()->context()) {
+    switch (m_contextManager->context()) {
     case ZelvoContext::Fixtures:
         matching = m_fixturePage;
         break;
@@ -344,8 +350,8 @@ void PainterWidget::importMedia()
     const QStringList files = Korvel::getOpenFileNames(this, location, QString(), tr("Import Media"), filter);
     if (files.isEmpty())
         return;
-    if (UndoManager* undo = m_engine.undoManager())
-        undo->push(new ImportMediaClipCommand(m_engine.editingContext(), files));
+    if (UndoManager* undo = m_editing.undoManager())
+        undo->push(new ImportMediaClipCommand(m_editing, files));
 }
 
 void PainterWidget::scrollLibrariesToTop()

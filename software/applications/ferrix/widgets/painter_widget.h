@@ -2,18 +2,28 @@
 
 #include <QtWidgets/QWidget>
 
+#include "appengine/services/editing_context.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "models/gui_features_manager.h"
 
+class CanvasServices;
 class CardButton;
+class EnginePropertyModels;
 class FixtureLibraryWidget;
+class FixturePainter;
+class HelperLaunchActions;
 class QAction;
 class RemoteDeviceLibraryWidget;
 class SceneLibraryWidget;
+class ScenePainter;
 class ShrinkWrappedStackedWidget;
 class StateAction;
+class StationLibrary;
 class StationLibraryWidget;
-class ZelvoAppEngine;
+class StationPainter;
+class WorkspaceServices;
+class ZelvoApplicationModels;
+class ZelvoContextManager;
 
 // The panel of the main window's painter button, from which the user adds things to the
 // canvas and the project: a main menu of cards, and one page per library (fixtures,
@@ -34,7 +44,11 @@ public:
         GroupsPage = 4,
     };
 
-    explicit PainterWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    // The workspace gives the features, the context, the object lists of the fixture
+    // library and the group actions; the canvas the fixture, station and scene painters.
+    // The launch actions may be null.
+    PainterWidget(const EditingContext& editing, const WorkspaceServices& workspace, const CanvasServices& canvas,
+                  StationLibrary* stationLibrary, HelperLaunchActions* launchActions, QWidget* parent = nullptr);
     ~PainterWidget() override;
 
     // Asks for media files and imports them as clips in one command.
@@ -71,12 +85,14 @@ private:
     CardButton* makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon = true);
     CardButton* makeBackCard(QWidget* parent);
     void buildMainMenu();
-    void buildFixtureLibraryPage();
-    void buildDevicesPage();
-    void buildSceneLibraryPage();
-    void buildGroupsPage();
+    void buildFixtureLibraryPage(HelperLaunchActions* launchActions, FixturePainter* painter,
+                                 ZelvoApplicationModels* models);
+    void buildDevicesPage(StationLibrary* stations, StationPainter* painter);
+    void buildSceneLibraryPage(GuiFeaturesManager* features, ScenePainter* painter);
+    void buildGroupsPage(EnginePropertyModels* models);
 
-    ZelvoAppEngine& m_engine;
+    EditingContext m_editing;
+    ZelvoContextManager* m_contextManager;
     QAction* m_fixtures = nullptr;
     QAction* m_groups = nullptr;
     QAction* m_devices = nullptr;

@@ -21,6 +21,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/space_location.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
 
 namespace name_fields_gui_test {
 namespace {
@@ -100,7 +101,9 @@ TEST_F(NameFieldsGuiTest, ANamedSpaceGroupOrSceneShowsItsNameAsText)
          }},
         {"scene", ZelvoContext::Scenes, "sceneName",
          [&] {
-             auto* command = new CreateSceneCommand(Scene::Static, SpaceLocation(0, {100, 100}), false, engine());
+             auto* command = new CreateSceneCommand(Scene::Static, SpaceLocation(0, {100, 100}), false,
+                                                    engine().editingContext(),
+                                                    scene_command_test::sceneCommandMembersOf(engine()));
              ASSERT_TRUE(undo->push(command));
              selection->selectScene(Archive::ObjectId(command->sceneId()), SelectionManager::SelectExclusive);
          }},

@@ -64,6 +64,7 @@
 #include "widgets/schedule/event_filter_widget.h"
 #include "widgets/schedule/schedule_views.h"
 #include "tests/kit_test_support.h"
+#include "tests/scene_command_members.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace window_fit_gui_test {
@@ -612,7 +613,9 @@ void makeABusyProject()
         ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space, {QPoint(60, 60), QPoint(160, 60), QPoint(260, 60)},
                                                         engine().editingContext())));
         ASSERT_TRUE(undo->push(new CreateGroupCommand(space, engine().editingContext(), engine().nextSpaceColour())));
-        ASSERT_TRUE(undo->push(new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space), {80, 80}), false, engine())));
+        ASSERT_TRUE(undo->push(new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space), {80, 80}), false,
+                                                      engine().editingContext(),
+                                                      scene_command_test::sceneCommandMembersOf(engine()))));
     }
     deliverPosted();
     const QString longNames[] = {QStringLiteral("Ground floor north-east conference suite"),

@@ -16,9 +16,10 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
@@ -91,20 +92,26 @@ PatchView::AbstractMouseHandler::~AbstractMouseHandler() = default;
 
 // --- The view -------------------------------------------------------------------------------
 
-PatchView::PatchView(ZelvoAppEngine* engine, QWidget* parent)
+PatchView::PatchView(const EditingContext& editing, const DeviceServices& devices, const CanvasServices& canvas,
+                     FixtureLibrary* fixtureLibrary, SimulationController* simulation, MenuRunner runMenu,
+                     QWidget* parent)
     : TranslatableWidget<QAbstractScrollArea, Ui::NoForm>(parent)
-    , m_engine(engine)
+    , m_editing(editing)
+    , m_patch(devices.patchModel())
+    , m_fixturePainter(canvas.fixturePainter())
+    , m_itemUnderMouse(canvas.itemUnderMouse())
+    , m_simulation(simulation)
     , m_selectAllAction(new QAction(this))
     , m_unpatchAction(new QAction(this))
     , m_viewContext{this, &m_layout, new AutoScrollController(this, this), QPoint()}
-    , m_liveOutput(engine->liveOutputManager())
-    , m_selectionHandler(engine, m_selectAllAction, m_unpatchAction, &m_viewContext, m_liveOutput, this)
-    , m_newFixturePainter(engine->editingContext(), *engine->patchModel(), engine->fixturePainter(),
-                          engine->fixtureLibrary(), &m_layout, &m_viewContext, &m_selectionHandler)
-    , m_existingFixturePainter(engine->editingContext(), *engine->patchModel(), engine->fixturePainter(), &m_layout,
-                               &m_viewContext, &m_selectionHandler)
-    , m_dragHandler(engine->editingContext(), *engine->patchModel(), &m_layout, &m_viewContext, &m_selectionHandler)
-    , m_renderer(*engine->patchModel(), *engine->itemUnderMouse(), &m_selectionHandler, &m_layout, &m_viewContext)
+    , m_liveOutput(devices.liveOutputManager())
+    , m_selectionHandler(editing, *m_patch, *m_itemUnderMouse, std::move(runMenu), m_selectAllAction, m_unpatchAction,
+                         &m_viewContext, m_liveOutput, this)
+    , m_newFixturePainter(editing, *m_patch, m_fixturePainter, fixtureLibrary, &m_layout, &m_viewContext,
+                          &m_selectionHandler)
+    , m_existingFixturePainter(editing, *m_patch, m_fixturePainter, &m_layout, &m_viewContext, &m_selectionHandler)
+    , m_dragHandler(editing, *m_patch, &m_layout, &m_viewContext, &m_selectionHandler)
+    , m_renderer(*m_patch, *m_itemUnderMouse, &m_selectionHandler, &m_layout, &m_viewContext)
     , m_activeHandler(&m_selectionHandler)
 {
     m_selectAllAction->setEnabled(false);
@@ -128,17 +135,16 @@ PatchView::PatchView(ZelvoAppEngine* engine, QWidget* parent)
         viewport()->update();
     });
     connect(m_unpatchAction, &QAction::triggered, this, &PatchView::unpatchSelected);
-    connect(engine->fixturePainter(), &FixturePainter::policyChanged, this, &PatchView::choosePainter);
-    PatchModel* patch = engine->patchModel();
-    connect(patch, &PatchModel::universeAboutToChange, this, [this] { m_selectionHandler.clearSelection(); });
-    connect(patch, &PatchModel::patchChanged, this, &PatchView::onPatchChanged);
-    connect(patch, &PatchModel::universeChanged, this, &PatchView::onUniverseChanged);
-    connect(engine->itemUnderMouse(), &ItemUnderMouse::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(m_fixturePainter, &FixturePainter::policyChanged, this, &PatchView::choosePainter);
+    connect(m_patch, &PatchModel::universeAboutToChange, this, [this] { m_selectionHandler.clearSelection(); });
+    connect(m_patch, &PatchModel::patchChanged, this, &PatchView::onPatchChanged);
+    connect(m_patch, &PatchModel::universeChanged, this, &PatchView::onUniverseChanged);
+    connect(m_itemUnderMouse, &ItemUnderMouse::changed, viewport(), qOverload<>(&QWidget::update));
     // What the universe sends changes with the live feedback, and ends with the simulation,
     // whose Stop action is enabled exactly while it runs.
-    if (PlanFeedback* feedback = engine->planFeedback())
+    if (PlanFeedback* feedback = canvas.planFeedback())
         connect(feedback, &PlanFeedback::feedbackChanged, this, &PatchView::refreshLevels);
-    if (SimulationController* simulation = engine->simulationController()) {
+    if (simulation) {
         if (QAction* stop = simulation->actions().action(SimulatorActions::Stop))
             connect(stop, &QAction::changed, this, &PatchView::refreshLevels);
     }
@@ -148,9 +154,8 @@ PatchView::~PatchView() = default;
 
 void PatchView::refreshLevels()
 {
-    SimulationController* simulation = m_engine->simulationController();
-    const bool running = simulation && simulation->stateMachine().state() != SimulatorStateMachine::Stopped;
-    const Archive::ObjectId universe = m_engine->patchModel()->universeId();
+    const bool running = m_simulation && m_simulation->stateMachine().state() != SimulatorStateMachine::Stopped;
+    const Archive::ObjectId universe = m_patch->universeId();
     if (!running || universe == Archive::INVALID_OBJECT ||
         !PlaybackAPI::getChannelValue(int32_t(universe), m_readLevels))
         m_readLevels.clear();
@@ -194,7 +199,7 @@ void PatchView::unpatchSelected()
 {
     const PatchIndex entries = [this] {
         PatchIndex index;
-        const PatchModel* patch = m_engine->patchModel();
+        const PatchModel* patch = m_patch;
         for (const PatchModel::Record& record : patch->records()) {
             if (m_selectionHandler.isSelected(record) && record.fixture >= 0)
                 index.addPatch(record.fixture, record.patchPoint, int32_t(patch->universeId()), uint16_t(record.start));
@@ -203,7 +208,7 @@ void PatchView::unpatchSelected()
     }();
     if (entries.empty())
         return;
-    m_engine->undoManager()->push(new UnpatchFixturesCommand(entries, m_engine->editingContext()));
+    m_editing.undoManager()->push(new UnpatchFixturesCommand(entries, m_editing));
 }
 
 void PatchView::resetForClosedProject()
@@ -259,7 +264,7 @@ void PatchView::layoutView()
 
 void PatchView::choosePainter()
 {
-    FixturePainter* painter = m_engine->fixturePainter();
+    FixturePainter* painter = m_fixturePainter;
     const FixtureModelKey* key = painter->fixtureModelKey();
     const std::vector<int32_t>* fixtures = painter->fixtureIds();
     if (key) {
@@ -282,7 +287,7 @@ void PatchView::choosePainter()
 void PatchView::onPatchChanged()
 {
     endRecordDrag();
-    const PatchModel* patch = m_engine->patchModel();
+    const PatchModel* patch = m_patch;
     if (patch->channelCount() != m_layout.channelCount) {
         m_layout.channelCount = patch->channelCount();
         m_layout.updateContentSize();
@@ -302,7 +307,7 @@ void PatchView::onUniverseChanged()
 {
     // A switch to no universe, or to one without records, need not bring a patch change;
     // the grid follows the universe all the same.
-    const int channels = m_engine->patchModel()->channelCount();
+    const int channels = m_patch->channelCount();
     if (channels != m_layout.channelCount) {
         m_layout.channelCount = channels;
         m_layout.updateContentSize();
@@ -312,7 +317,7 @@ void PatchView::onUniverseChanged()
     m_existingFixturePainter.refreshReadiness();
     refreshLevels();
     constexpr Archive::ArrayId FIXTURES = 2;
-    m_selectionHandler.selectByFixtures(m_engine->selectionManager()->selection(FIXTURES), true);
+    m_selectionHandler.selectByFixtures(m_editing.selectionManager()->selection(FIXTURES), true);
     viewport()->update();
 }
 
@@ -342,7 +347,7 @@ void PatchView::runRecordsDrag(QMimeData* data)
 void PatchView::runSingleRecordDrag(int recordIndex, int grabOffset)
 {
     m_ownDrag = true;
-    m_engine->fixturePainter()->dragFromPatch(recordIndex, grabOffset, this);
+    m_fixturePainter->dragFromPatch(recordIndex, grabOffset, this);
     m_ownDrag = false;
 }
 
@@ -369,7 +374,7 @@ bool PatchView::viewportEvent(QEvent* event)
     case QEvent::Leave:
         m_newFixturePainter.dropHighlight();
         m_existingFixturePainter.dropHighlight();
-        m_engine->itemUnderMouse()->clear();
+        m_itemUnderMouse->clear();
         viewport()->update();
         break;
     default:
@@ -381,7 +386,7 @@ bool PatchView::viewportEvent(QEvent* event)
 bool PatchView::showToolTip(QHelpEvent* event)
 {
     const int channel = channelAt(event->pos());
-    const PatchModel* patch = m_engine->patchModel();
+    const PatchModel* patch = m_patch;
     const auto record = channel < 0 ? patch->end() : patch->recordAtChannel(uint32_t(channel));
     if (record == patch->end()) {
         QToolTip::hideText();

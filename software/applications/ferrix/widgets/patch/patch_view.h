@@ -23,6 +23,8 @@
 #include "stream/bitvector.h"
 
 class AutoScrollController;
+class CanvasServices;
+class DeviceServices;
 class FixtureLibrary;
 class FixturePainter;
 class IdChangeSet;
@@ -31,10 +33,11 @@ class LiveOutputManager;
 class PatchIndex;
 class QAction;
 class QHelpEvent;
+class QMenu;
 class QMimeData;
 class QMouseEvent;
 class QPainter;
-class ZelvoAppEngine;
+class SimulationController;
 
 // The geometry of the channel grid, shared by the view, its mouse handlers and its
 // renderer. Channel c sits in column c mod columns and row c div columns.
@@ -61,7 +64,7 @@ struct PatchLayout
 // selected, moved or copied by dragging, fixtures dragged in from the canvas or the
 // library are patched or created where they are dropped, and the selection is unpatched.
 // All pointer input goes to one of four mouse handlers; painting is the renderer's. What
-// it shows comes from the engine's PatchModel, and every change is an undo command.
+// it shows comes from the devices' PatchModel, and every change is an undo command.
 // GUI thread only.
 class PatchView : public TranslatableWidget<QAbstractScrollArea, Ui::NoForm>
 {
@@ -104,6 +107,9 @@ public:
     // Runs a drag of several records (the data is taken over) from the view; tests put a
     // stand-in here, as a modal drag has no place in them. Empty runs QDrag::exec.
     using DragRunner = std::function<void(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction)>;
+    // Runs the view's context menu at a screen position. The application hands in the way
+    // it runs every context menu, which tests answer without blocking; empty runs QMenu::exec.
+    using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
 
     class AbstractMouseHandler
     {
@@ -119,8 +125,10 @@ public:
     class SelectionHandler : public AbstractMouseHandler
     {
     public:
-        SelectionHandler(ZelvoAppEngine* engine, QAction* selectAllAction, QAction* unpatchAction,
-                         ViewContext* context, LiveOutputManager* liveOutput, PatchView* view);
+        // The patch and the hover are not owned.
+        SelectionHandler(const EditingContext& editing, const PatchModel& patch, ItemUnderMouse& hover,
+                         MenuRunner runMenu, QAction* selectAllAction, QAction* unpatchAction, ViewContext* context,
+                         LiveOutputManager* liveOutput, PatchView* view);
 
         void mousePress(QMouseEvent* event) override;
         void mouseMove(const QPoint& point, Qt::MouseButtons buttons) override;
@@ -162,7 +170,10 @@ public:
         void announce();
         const PatchModel& model() const;
 
-        ZelvoAppEngine* m_engine;
+        EditingContext m_editing;
+        const PatchModel& m_patch;
+        ItemUnderMouse& m_hover;
+        MenuRunner m_runMenu;
         QAction* m_selectAllAction;
         QAction* m_unpatchAction;
         ViewContext* m_context;
@@ -417,7 +428,12 @@ public:
         std::vector<CellTexts> m_texts;
     };
 
-    explicit PatchView(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The devices give the patch and the live output, the canvas the fixture painter, the
+    // item under the mouse and the live feedback; the fixture library sizes new fixtures.
+    // The simulation may be null; its run shows the channels' levels.
+    PatchView(const EditingContext& editing, const DeviceServices& devices, const CanvasServices& canvas,
+              FixtureLibrary* fixtureLibrary, SimulationController* simulation, MenuRunner runMenu,
+              QWidget* parent = nullptr);
     ~PatchView() override;
 
     QSize sizeHint() const override;
@@ -444,12 +460,11 @@ public:
     PatchRecordDragHandler& dragHandler() { return m_dragHandler; }
     Renderer& renderer() { return m_renderer; }
     AbstractMouseHandler* activeHandler() const { return m_activeHandler; }
-    ZelvoAppEngine* engine() const { return m_engine; }
 
     // What the universe sends, channel by channel, while a simulation runs; empty
     // otherwise. Each cell shows its level as a bar along its foot.
     const std::vector<uint8_t>& channelLevels() const { return m_levels; }
-    // Reads the levels from the engine again; the live feedback's changes and the
+    // Reads the levels from the playback again; the live feedback's changes and the
     // simulation's start and stop call it.
     void refreshLevels();
 
@@ -486,7 +501,11 @@ private:
     bool showToolTip(QHelpEvent* event);
     void startAutoScrollNear(const QPoint& point);
 
-    ZelvoAppEngine* m_engine;
+    EditingContext m_editing;
+    PatchModel* m_patch;
+    FixturePainter* m_fixturePainter;
+    ItemUnderMouse* m_itemUnderMouse;
+    SimulationController* m_simulation;
     QAction* m_selectAllAction;
     QAction* m_unpatchAction;
     PatchLayout m_layout;
@@ -501,6 +520,6 @@ private:
     DragRunner m_dragRunner;
     bool m_ownDrag = false;
     std::vector<uint8_t> m_levels;
-    // The engine's answer is read into this and swapped in when it differs.
+    // The playback's answer is read into this and swapped in when it differs.
     std::vector<uint8_t> m_readLevels;
 };

@@ -7,7 +7,6 @@
 #include <QtWidgets/QMenu>
 
 #include "appengine/simulation/live_output_manager.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -115,10 +114,14 @@ private:
 
 } // namespace patch_view_handlers_detail
 
-PatchView::SelectionHandler::SelectionHandler(ZelvoAppEngine* engine, QAction* selectAllAction,
+PatchView::SelectionHandler::SelectionHandler(const EditingContext& editing, const PatchModel& patch,
+                                              ItemUnderMouse& hover, MenuRunner runMenu, QAction* selectAllAction,
                                               QAction* unpatchAction, ViewContext* context,
                                               LiveOutputManager* liveOutput, PatchView* view)
-    : m_engine(engine)
+    : m_editing(editing)
+    , m_patch(patch)
+    , m_hover(hover)
+    , m_runMenu(std::move(runMenu))
     , m_selectAllAction(selectAllAction)
     , m_unpatchAction(unpatchAction)
     , m_context(context)
@@ -129,7 +132,7 @@ PatchView::SelectionHandler::SelectionHandler(ZelvoAppEngine* engine, QAction* s
 
 const PatchModel& PatchView::SelectionHandler::model() const
 {
-    return *m_engine->patchModel();
+    return m_patch;
 }
 
 bool PatchView::SelectionHandler::isSelected(const PatchModel::Record& record) const
@@ -221,7 +224,7 @@ void PatchView::SelectionHandler::announce()
             put(fixtures, size_t(record.fixture), true);
     }
     Guard guard(*this);
-    m_engine->selectionManager()->selectFixtures(fixtures, SelectionManager::SelectExclusive);
+    m_editing.selectionManager()->selectFixtures(fixtures, SelectionManager::SelectExclusive);
 }
 
 void PatchView::SelectionHandler::mousePress(QMouseEvent* event)
@@ -241,7 +244,11 @@ void PatchView::SelectionHandler::mousePress(QMouseEvent* event)
         menu.addAction(m_selectAllAction);
         menu.addSeparator();
         menu.addAction(m_unpatchAction);
-        m_engine->runContextMenu(menu, event->globalPosition().toPoint());
+        const QPoint at = event->globalPosition().toPoint();
+        if (m_runMenu)
+            m_runMenu(menu, at);
+        else
+            menu.exec(at);
     }
 }
 
@@ -250,7 +257,7 @@ void PatchView::SelectionHandler::click(int channel, Qt::KeyboardModifiers modif
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     Guard guard(*this);
-    SelectionBatch batch(m_engine->selectionManager());
+    SelectionBatch batch(m_editing.selectionManager());
     const PatchModel& patch = model();
     const auto record = patch.recordAtChannel(uint32_t(channel));
     if (record != patch.end() && shift) {
@@ -306,7 +313,7 @@ void PatchView::SelectionHandler::mouseMove(const QPoint& point, Qt::MouseButton
         const int channel = m_view->channelAt(point);
         const PatchModel& patch = model();
         const auto record = channel < 0 ? patch.end() : patch.recordAtChannel(uint32_t(channel));
-        m_engine->itemUnderMouse()->setFixture(record == patch.end() ? -1 : record->fixture);
+        m_hover.setFixture(record == patch.end() ? -1 : record->fixture);
         return;
     }
     if (m_dragArmed && (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
@@ -347,7 +354,7 @@ void PatchView::SelectionHandler::mouseRelease(QMouseEvent*)
 void PatchView::SelectionHandler::releasePendingClick()
 {
     Guard guard(*this);
-    SelectionBatch batch(m_engine->selectionManager());
+    SelectionBatch batch(m_editing.selectionManager());
     if (m_pendingKind & 4)
         setAll(false);
     const PatchModel& patch = model();
