@@ -52,7 +52,7 @@ void BM_DiscoveredControllerPageSweep(benchmark::State& state)
     static const OrvaneFlavourDefinition flavour;
     bench::BenchProject project;
     ZelvoAppEngine engine(nullptr, flavour);
-    NodeController& nodes = *engine.nodeController();
+    NodeController& nodes = *engine.deviceServices().nodeController();
     nodes.stop();
     nodes.setSettings(loopback_comms::loopbackSettings(9));
     nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);

@@ -103,9 +103,9 @@ void BM_FixturePropertyModelRefresh(benchmark::State& state)
     EngineOverProject setup;
     ZelvoAppEngine& engine = setup.engine;
     const SelectionManager::Bits& fixtures = setup.fixtures;
-    engine.selectionManager()->selectFixtures(fixtures, SelectionManager::SelectExclusive);
-    FixturePropertyModel* model = engine.propertyModels()->fixturePropertyModel();
-    const auto& selection = *engine.selectionManager();
+    engine.editingContext().selectionManager()->selectFixtures(fixtures, SelectionManager::SelectExclusive);
+    FixturePropertyModel* model = engine.workspaceServices().propertyModels()->fixturePropertyModel();
+    const auto& selection = *engine.editingContext().selectionManager();
     if (selection.selection(Fixture::ARRAY_ID).count() != size_t(FIXTURE_COUNT) ||
         selection.selection(FixtureInstance::ARRAY_ID).count() != size_t(2 * FIXTURE_COUNT) ||
         !model->value(FixturePropertyModel::Space).isValid()) {
@@ -137,19 +137,19 @@ void BM_FixturePropertiesPaneSelection(benchmark::State& state)
     EngineOverProject setup;
     ZelvoAppEngine& engine = setup.engine;
     const SelectionManager::Bits& fixtures = setup.fixtures;
-    engine.contextManager()->setContext(ZelvoContext::Fixtures);
+    engine.workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
 
     PropertiesWidget pane(engine.editingContext(), engine.workspaceServices(),
                           engine.canvasServices().fixtureOrderEditor(), *engine.libraryServices().presetLibrary(),
                           *engine.simulationServices().timelineElementPainter());
     // As the main window does, last in the selection's fan-out.
-    QObject::connect(engine.selectionManager(), &SelectionManager::selectionChanged, &pane,
+    QObject::connect(engine.editingContext().selectionManager(), &SelectionManager::selectionChanged, &pane,
                      [&pane] { pane.updatePage(); });
     pane.resize(pane.width(), 1000);
     pane.show();
     PaintWatcher watcher;
     pane.fixturePage()->installEventFilter(&watcher);
-    ZelvoSelectionManager& selection = *engine.selectionManager();
+    ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
     SelectionManager::Bits first(FixturePropertyModel::FIXTURE_BITS);
     first.set(fixtures.find_first());
     const auto clear = [&] {

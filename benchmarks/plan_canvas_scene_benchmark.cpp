@@ -163,7 +163,7 @@ struct Fixture_
         useScratchUserFolders();
         buildProject(fixtureCount);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour);
-        engine->spaceMetaData()->rebuild();
+        engine->workspaceServices().spaceMetaData()->rebuild();
     }
     ~Fixture_() { engine.reset(); }
 
@@ -171,8 +171,8 @@ struct Fixture_
     // fixtures showing what they read.
     ZelvoPlanScene& startLiveFeedback()
     {
-        ZelvoPlanScene& scene = *engine->planScene();
-        engine->planFeedback()->start();
+        ZelvoPlanScene& scene = *engine->canvasServices().planScene();
+        engine->canvasServices().planFeedback()->start();
         scene.loadProject();
         scene.fixtureStore().setFeedbackEnabled(true);
         return scene;
@@ -186,7 +186,7 @@ struct Fixture_
 void BM_PlanCanvasBuildAndClear(benchmark::State& state)
 {
     Fixture_ setup;
-    ZelvoPlanScene& scene = *setup.engine->planScene();
+    ZelvoPlanScene& scene = *setup.engine->canvasServices().planScene();
     size_t items = 0;
     for (auto _ : state) {
         scene.loadProject();
@@ -216,7 +216,7 @@ void BM_PlanCanvasLiveColourTick(benchmark::State& state)
     Fixture_ setup;
     FeedbackParameterReaderScope reader(&movingReading);
     ZelvoPlanScene& scene = setup.startLiveFeedback();
-    PlanFeedback& feedback = *setup.engine->planFeedback();
+    PlanFeedback& feedback = *setup.engine->canvasServices().planFeedback();
     const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
                             QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
                             QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
@@ -258,7 +258,7 @@ BENCHMARK(BM_PlanCanvasLiveColourTick)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)-
 void BM_PlanCanvasFullRepaint(benchmark::State& state)
 {
     Fixture_ setup(int(state.range(1)));
-    ZelvoPlanScene& scene = *setup.engine->planScene();
+    ZelvoPlanScene& scene = *setup.engine->canvasServices().planScene();
     scene.loadProject();
     const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
                             QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
@@ -318,7 +318,7 @@ void BM_PlanCanvasFeedbackGuiShare(benchmark::State& state)
     Fixture_ setup(int(state.range(0)));
     FeedbackParameterReaderScope reader(&movingReading);
     ZelvoPlanScene& scene = setup.startLiveFeedback();
-    PlanFeedback& feedback = *setup.engine->planFeedback();
+    PlanFeedback& feedback = *setup.engine->canvasServices().planFeedback();
     QGraphicsView view(&scene);
     showPlan(view, QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT));
     QCoreApplication::processEvents();
@@ -369,7 +369,7 @@ BENCHMARK(BM_PlanCanvasFeedbackGuiShare)
 void BM_PlanCanvasItemAtPointer(benchmark::State& state)
 {
     Fixture_ setup;
-    ZelvoPlanScene& scene = *setup.engine->planScene();
+    ZelvoPlanScene& scene = *setup.engine->canvasServices().planScene();
     scene.loadProject();
     const auto& fixtures = scene.fixtureStore().items();
     const QPointF overFixture = fixtures.begin()->second->scenePos();

@@ -62,20 +62,20 @@ void BM_WindowSelectAllFixturesOnThePlan(benchmark::State& state)
     }
     ZelvoAppEngine& engine = *app().engine();
     ZelvoGui& window = *app().mainWindow();
-    ZelvoStateMachine::flushQueuedCalls(engine.stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
     {
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
         placed_spots::addSpotsPlacedTwice(kFixtures, kSpotKey);
         UsageTracker::commitWithUsage(context);
     }
-    engine.contextManager()->setContext(ZelvoContext::Fixtures);
-    ZelvoStateMachine::flushQueuedCalls(engine.stateMachine());
+    engine.workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+    ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
     window.resize(1600, 1000);
     window.show();
     settle();
 
-    ZelvoSelectionManager& selection = *engine.selectionManager();
+    ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
     PropertiesWidget& pane = *window.propertiesWidget();
     placed_spots::PaintWatcher watcher;
     pane.fixturePage()->installEventFilter(&watcher);

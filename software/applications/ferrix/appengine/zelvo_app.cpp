@@ -324,7 +324,8 @@ void ZelvoApp::launch(ProgressHandler& progress)
     m_engine = std::make_unique<ZelvoAppEngine>(this, *m_flavour);
     followUndoHistory();
     // A new language preference takes effect at once.
-    connect(m_engine->preferences(), &Preferences::valueChanged, this, [this](uint id, const QVariant&) {
+    connect(m_engine->workspaceServices().preferences(), &Preferences::valueChanged, this, [this](uint id,
+        const QVariant&) {
         if (id == ZelvoPreferences::Language)
             installTranslations();
     });
@@ -414,7 +415,7 @@ void ZelvoApp::followUndoHistory()
         }
         connect(this, &KorvelApp::projectModifiedChanged, this, &ZelvoApp::onProjectModifiedAnnounced);
     }
-    UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr;
+    UndoManager* undo = m_engine ? m_engine->editingContext().undoManager() : nullptr;
     if (!undo)
         return;
     const auto follow = [this, undo] {
@@ -440,7 +441,7 @@ void ZelvoApp::onProjectModifiedAnnounced(bool modified)
 {
     if (m_followingHistory || m_markedByCommand)
         return;
-    UndoManager* undo = m_engine ? m_engine->undoManager() : nullptr;
+    UndoManager* undo = m_engine ? m_engine->editingContext().undoManager() : nullptr;
     if (modified) {
         // Changed outside the history (a new project, an upgraded file, a file written
         // beside the database): undoing every step does not make it as saved.

@@ -10,6 +10,14 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/integration_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "canvas/station_plan_pictures.h"
 #include "framebuilding/timeline_builder.h"
 #include "programming/timeline.h"
@@ -108,6 +116,8 @@ class UniverseNameCache;
 class VersionedSettings;
 class WalkthroughExecutor;
 class WalkthroughLibrary;
+class ZelvoApplicationModels;
+class NetworkModel;
 class ZelvoApp;
 class ZelvoContextManager;
 class ZelvoAppTheme;
@@ -170,71 +180,25 @@ public:
     // --- Members ----------------------------------------------------------------------------
     ZelvoApp* application() const { return m_application; }
     const FlavourDefinition& flavour() const { return m_flavour; }
-    FixtureLibrary* fixtureLibrary() const { return m_fixtureLibrary.get(); }
-    InteractionTransformLibrary* interactionTransformLibrary() const { return m_interactionTransformLibrary.get(); }
-    OnlineFixtureLibrary* onlineFixtureLibrary() const { return m_onlineFixtureLibrary.get(); }
-    // The known portals of the remote-site service.
-    OnlineCloudProviderLibrary* cloudProviderLibrary() const { return m_cloudProviderLibrary.get(); }
     // The table of controllers found on the LAN or reported by the remote site.
     NodeController* nodeController() const { return m_nodeController.get(); }
     // The per-user settings group (QSettings) whose CommsSettings the controller table is
     // given at construction, before it starts: "ControllerComms".
     static QString controllerCommsSettingsGroup();
-    DaliController* daliController() const { return m_daliController.get(); }
-    // The identify beacon of the network's nodes, and the window's "Beacon" toggle for the
-    // controller or remote device selected in the project.
-    NodeBeacon* nodeBeacon() const { return m_nodeBeacon.get(); }
-    SelectedNodeBeacon* selectedNodeBeacon() const { return m_selectedNodeBeacon.get(); }
-    // The simulation's road to the project's controller: live output and highlighting.
-    LiveOutputManager* liveOutputManager() const { return m_liveOutputManager.get(); }
-    // The remote site of the current project, as the user interface sees it.
-    ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
-    // The processor configuration of the open project, the one road to Brevan processors,
-    // and the processors it reports with the project's paired one.
-    NarvConfigurationManager* narvConfigurationManager() const { return m_narvConfigurationManager.get(); }
-    BrevanCommsManager* brevanCommsManager() const { return m_brevanCommsManager.get(); }
     BrevanProcessorIntegrationModel* brevanProcessorIntegrationModel() const
     {
         return m_brevanProcessorIntegrationModel.get();
     }
-    // The reachable controllers and devices, for the commissioning helpers.
-    DiscoveredDevicesModel* discoveredDevicesModel() const { return m_discoveredDevicesModel.get(); }
-    // The project's direct-connection addresses; empty while no project is active.
-    DirectConnectAddressesModel* directConnectAddressesModel() const { return m_directConnectAddressesModel.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
-    // The station models that touch stations are made from.
-    StationLibrary* stationLibrary() const { return m_stationLibrary.get(); }
-    // The touch-panel themes installed with the program, read again for each project, and
-    // their list with the skins for the touch-station pages.
-    ThemeLibrary* touchThemeLibrary() const { return m_touchThemeLibrary.get(); }
-    ThemeLibraryModel* themeLibraryModel() const { return m_themeLibraryModel.get(); }
-    AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
     DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
     {
         return m_discoveredKinetPowerSupplies.get();
     }
-    // The KiNET scan behind the discovered supplies, with its settings.
-    KinetDiscoverySearcher* kinetDiscoverySearcher() const { return m_kinetDiscoverySearcher.get(); }
-    IntegrationMetaData* integrationMetaData() const { return m_integrationMetaData.get(); }
     KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
-    MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
-    PatchUsage* patchUsage() const { return m_patchUsage.get(); }
-    // The preset templates that timeline elements can use; made with the media metadata
-    // provider and kept for the engine's life.
-    ZelvoPresetLibrary* presetLibrary() const { return m_presetLibrary.get(); }
-    // The time the timeline views draw as their cursor.
-    TimeCursor* timeCursor() const { return m_timeCursor.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
     ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
     ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
     ZelvoStateMachine* stateMachine() const { return m_stateMachine.get(); }
-    // The running walkthrough, every walkthrough the user can start, and their "Seen" flags
-    // (the per-user settings of the running software version).
-    WalkthroughExecutor* walkthroughExecutor() const { return m_walkthroughExecutor.get(); }
-    WalkthroughLibrary* walkthroughLibrary() const { return m_walkthroughLibrary.get(); }
-    VersionedSettings* walkthroughSettings() const { return m_walkthroughSettings.get(); }
-    // The programming suggestions of the open project.
-    SuggestionLibrary* suggestionLibrary() const { return m_suggestionLibrary.get(); }
     // What the scene editor's selection filter reads of the scene being edited: the scene
     // editor, unless a stand-in was set; null (no scene edited) without either.
     SceneEditScope* sceneEditScope() const;
@@ -244,41 +208,6 @@ public:
     // null while neither is there to provide it.
     SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
     void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
-    ZelvoAppTheme* theme() const { return m_theme.get(); }
-    // The help centre's action and help contexts.
-    HelpCenter* helpCenter() const { return m_helpCenter.get(); }
-    // The notifications of this run, and the release feed that feeds them.
-    AnnouncementDatabase* announcementDatabase() const { return m_announcementDatabase.get(); }
-    OnlineNotificationMonitor* notificationMonitor() const { return m_notificationMonitor.get(); }
-    // The release notes and the notes on what is new, installed with the program.
-    AboutDocuments* aboutDocuments() const { return m_aboutDocuments.get(); }
-    // The unit every length editor shows lengths in; shared with the editors, which may
-    // outlive a page that made them.
-    const std::shared_ptr<ZelvoLengthStrategy>& lengthStrategy() const { return m_lengthStrategy; }
-    // The cities and UTC offsets the location pages offer.
-    CityModel* cityModel() const { return m_cityModel.get(); }
-    TimeZoneModel* timeZoneModel() const { return m_timeZoneModel.get(); }
-    UndoManager* undoManager() const { return m_undoManager.get(); }
-    UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
-    // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
-    GeometryCache* geometryCache() const { return m_geometryCache.get(); }
-    // The order, depth and surrounding colours of every space, for models and the canvas.
-    SpaceMetaData* spaceMetaData() const { return m_spaceMetaData.get(); }
-    // Colour, space, depth and fixtures of every space group, for the views and commands.
-    SpaceGroupCache* spaceGroupCache() const { return m_spaceGroupCache.get(); }
-    // The object the pointer is over, on the canvas or in a list, for every view to highlight.
-    ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
-    SceneStateMonitor* sceneStateMonitor() const { return m_sceneStateMonitor.get(); }
-    // The preview windows of the simulated touch stations.
-    StationSimulationManager* stationSimulationManager() const { return m_stationSimulationManager.get(); }
-    // The live output of every fixture element as the plan draws it; running while a
-    // project is active.
-    PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
-    // The gobo pictures and rotation marks the plan feedback shows, from the fixture
-    // library's gobo folders.
-    PlanFeedbackResources* planFeedbackResources() const { return m_planFeedbackResources.get(); }
-    // The scene icons of the plan items.
-    ScenePlanIcons* scenePlanIcons() const { return m_scenePlanIcons.get(); }
     // The plan picture of station model kinds 111, 112 and 113, from the theme's station
     // images; null for other kinds and while none is set.
     QSvgRenderer* stationPlanPicture(int modelKind) const;
@@ -309,48 +238,20 @@ public:
     // function restores QMenu::exec.
     using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
     void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
-    // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
-    FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
     // The tools that put scenes and stations on the canvas, and move and copy them there.
     ScenePainter* scenePainter() const { return m_scenePainter.get(); }
-    StationPainter* stationPainter() const { return m_stationPainter.get(); }
-    SpacePainter* spacePainter() const { return m_spacePainter.get(); }
-    // Moves the selected spaces on the canvas and adds vertices to their outlines.
-    SpaceEditor* spaceEditor() const { return m_spaceEditor.get(); }
-    // The grid of the target space's fixture sampler, edited on the plan, and its
-    // properties page's model (one of the selection models).
-    FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
-    FixtureSamplerPropertyModel* fixtureSamplerPropertyModel() const { return m_fixtureSamplerPropertyModel; }
-    ControllerPropertyModel* controllerPropertyModel() const { return m_controllerPropertyModel; }
-    // Which scene is open in the scene editor, for the tools that follow it.
-    SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
     const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
     // The parameters of the fixture array being laid out with the array creation tool.
     ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const
     {
         return m_arrayCreationToolPropertyModel.get();
     }
-    // The kinds of plan item the user hid, and the modes' overrides of that choice.
-    PlanItemVisibilityMasks* planItemVisibilityMasks() const { return m_planItemVisibilityMasks.get(); }
-    // The canvas scene: one item per shown project object, for the plan view and the tools.
-    ZelvoPlanScene* planScene() const { return m_planScene.get(); }
-    TimelineElementPainter* timelineElementPainter() const { return m_timelineElementPainter.get(); }
-    EditableFixtureSelector* editableFixtureSelector() const { return m_editableFixtureSelector.get(); }
-    // The universes of the project, and the application's list over them.
-    UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
-    // The patch of the selected universe, for the patch view.
-    PatchModel* patchModel() const { return m_patchModel.get(); }
-    // The project's schedule as the schedule views show it.
-    ScheduleTagSetModel* scheduleTagSetModel() const { return m_scheduleTagSetModel.get(); }
-    // The open periods of the opening-times tag set, for its editor.
-    OpeningTimesModel* openingTimesModel() const { return m_openingTimesModel.get(); }
     // Which interface features the open project offers, and the actions that open the
     // project-configuration helpers.
     GuiFeaturesManager* guiFeaturesManager() const { return m_guiFeaturesManager.get(); }
-    HelperLaunchActions* helperLaunchActions() const { return m_helperLaunchActions.get(); }
     // The simulator: its transport actions, the simulated clock and the strategy in force.
     SimulationController* simulationController() const { return m_simulationController.get(); }
     // The application's one window; made last, deleted first.
@@ -387,9 +288,6 @@ public:
         return added;
     }
 
-    // The project-wide property models the engine made among its selection models, and
-    // the canvas model of the open project among them.
-    EnginePropertyModels* propertyModels() const { return m_propertyModels.get(); }
     ProjectCanvasPropertyModel* canvasPropertyModel() const;
 
     // Re-applies translated texts in every member, the selection models' actions too;
@@ -637,7 +535,7 @@ private:
     // --- Application item models ----------------------------------------------------------
 public:
     // The object lists, the item colours and the KiNET power supplies.
-    class ZelvoApplicationModels* applicationModels() const { return m_applicationModels.get(); }
+    ZelvoApplicationModels* applicationModels() const { return m_applicationModels.get(); }
 
 private:
     // Made before the window, which binds to them, and destroyed after it (the destructor
@@ -646,8 +544,6 @@ private:
 
     // --- Network list ---------------------------------------------------------------------
 public:
-    // The project's controller and remote devices as the network pane lists them.
-    class NetworkModel* networkModel() const { return m_networkModel.get(); }
 
 private:
     // Over the node controller, the selection, the space metadata and the hovered item.

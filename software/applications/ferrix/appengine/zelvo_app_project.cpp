@@ -125,7 +125,7 @@ std::unique_ptr<ZelvoProjectInitialiser> ZelvoApp::runNewProjectHelper()
         return defaultProjectInitialiser();
     // No parent: the helper lies over the main window, which exists before any project.
     NewProjectHelper helper(helperContextOf<LibraryServices>(*m_engine), m_engine->deviceServices(),
-                            m_engine->preferences(), nullptr);
+                            m_engine->workspaceServices().preferences(), nullptr);
     if (helper.exec() == 0)
         return nullptr;
     return std::unique_ptr<ZelvoProjectInitialiser>(helper.projectInitialiser());
@@ -217,8 +217,9 @@ void ZelvoApp::initialiseNewProject(Archive::DatabaseId databaseId, ArchiveProje
 {
     // Another initialiser class is a fault of the caller: the cast throws.
     const auto& choices = dynamic_cast<const ZelvoProjectInitialiser&>(initialiser);
-    ZelvoProjectInitialiser::populate(databaseId, choices, *m_flavour, m_engine ? m_engine->fixtureLibrary() : nullptr,
-                                      m_engine ? m_engine->preferences() : nullptr);
+    ZelvoProjectInitialiser::populate(databaseId, choices, *m_flavour,
+                                      m_engine ? m_engine->libraryServices().fixtureLibrary() : nullptr,
+                                      m_engine ? m_engine->workspaceServices().preferences() : nullptr);
 }
 
 int ZelvoApp::upgradeProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler&, MessageHandler&)
@@ -226,10 +227,10 @@ int ZelvoApp::upgradeProject(ArchiveProject& project, uint16_t archiveVersion, P
     auto& opened = dynamic_cast<ZelvoProject&>(project);
     ProjectUpgrade::Libraries libraries;
     if (m_engine) {
-        const FixtureLibrary* fixtures = m_engine->fixtureLibrary();
+        const FixtureLibrary* fixtures = m_engine->libraryServices().fixtureLibrary();
         if (fixtures)
             libraries.manufacturerName = [fixtures](uint16_t id) { return fixtures->manufacturerName(id); };
-        const KinetPowerSupplyLibrary* supplies = m_engine->kinetPowerSupplyLibrary();
+        const KinetPowerSupplyLibrary* supplies = m_engine->libraryServices().kinetPowerSupplyLibrary();
         if (supplies) {
             libraries.powerSupplyTypeText = [supplies](const QString& name) {
                 const KinetPowerSupplyType* type = supplies->typeAt(supplies->find(name).row());
@@ -307,8 +308,8 @@ void ZelvoApp::projectLocationChanged(const QString& workingFolder, const QUuid&
     }
     updateCrashInfo(projectFilePath(), projectUuid);
     // A project saved as new is no longer the one the controller runs.
-    if (m_engine && m_engine->liveOutputManager())
-        m_engine->liveOutputManager()->updateReadiness();
+    if (m_engine && m_engine->deviceServices().liveOutputManager())
+        m_engine->deviceServices().liveOutputManager()->updateReadiness();
 }
 
 // --- Activation -------------------------------------------------------------------------------

@@ -34,7 +34,8 @@ void ZelvoApp::setLanguage(const QString& tag)
 
 QString ZelvoApp::languagePreference() const
 {
-    return m_engine ? m_engine->preferences()->value(ZelvoPreferences::Language).toString() : QString();
+    return m_engine ? m_engine->workspaceServices().preferences()->value(
+        ZelvoPreferences::Language).toString() : QString();
 }
 
 // One translation at a time, from the first source that has a file: the command line's

@@ -139,14 +139,14 @@ int scaled(double length)
 // One of the engine's helper-launch actions; null without an engine.
 QAction* helperAction(const ZelvoAppEngine* engine, int index)
 {
-    HelperLaunchActions* actions = engine ? engine->helperLaunchActions() : nullptr;
+    HelperLaunchActions* actions = engine ? engine->helpServices().helperLaunchActions() : nullptr;
     return actions ? actions->action(index) : nullptr;
 }
 
 // The canvas model's "Show grid" toggle; null without an engine.
 QAction* showGridAction(const ZelvoAppEngine* engine)
 {
-    ProjectCanvasPropertyModel* canvas = engine ? engine->canvasPropertyModel() : nullptr;
+    ProjectCanvasPropertyModel* canvas = engine ? engine->workspaceServices().canvasPropertyModel() : nullptr;
     return canvas ? canvas->action(CanvasPropertyModel::ShowGridAction) : nullptr;
 }
 
@@ -201,8 +201,9 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
     installConfigureTouchStationHelper(m_engine, this);
     if (m_application)
         connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
-    if (m_engine && m_engine->preferences())
-        connect(m_engine->preferences(), &Preferences::valueChanged, this, &ZelvoGui::onPreferenceChanged);
+    if (m_engine && m_engine->workspaceServices().preferences())
+        connect(m_engine->workspaceServices().preferences(), &Preferences::valueChanged, this,
+                &ZelvoGui::onPreferenceChanged);
     updateTitle();
 }
 
@@ -259,7 +260,7 @@ void ZelvoGui::createActions()
 
     // The list of item kinds over the engine's visibility masks; the icon tells whether
     // the masks hide some kind at the moment.
-    PlanItemVisibilityMasks* masks = m_engine ? m_engine->planItemVisibilityMasks() : nullptr;
+    PlanItemVisibilityMasks* masks = m_engine ? m_engine->canvasServices().planItemVisibilityMasks() : nullptr;
     m_canvasFilterAction = new PlanItemVisibilityMaskAction(
         masks ? new PlanItemVisibilityMaskWidget(masks) : nullptr,
         [masks] { return masks && masks->anyKindHidden(); }, this);
@@ -268,9 +269,9 @@ void ZelvoGui::createActions()
                                              &PlanItemVisibilityMaskAction::onItemMaskChanged);
 
     // The help centre is offered once its documents are installed.
-    if (m_engine && m_engine->helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
-        m_engine->helpCenter()->action()->setEnabled(true);
-        m_engine->helpCenter()->action()->setVisible(true);
+    if (m_engine && m_engine->helpServices().helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
+        m_engine->helpServices().helpCenter()->action()->setEnabled(true);
+        m_engine->helpServices().helpCenter()->action()->setVisible(true);
     }
 
     if (developerMode) {
@@ -297,7 +298,7 @@ void ZelvoGui::createActions()
     // The project-features helper is offered only while the Select mode is active.
     if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
         features->setEnabled(false);
-        if (ZelvoStateMachine* machine = m_engine->stateMachine())
+        if (ZelvoStateMachine* machine = m_engine->editingContext().stateMachine())
             connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
     }
 
@@ -307,7 +308,7 @@ void ZelvoGui::createActions()
 
 void ZelvoGui::connectStates()
 {
-    ZelvoStateMachine* machine = m_engine ? m_engine->stateMachine() : nullptr;
+    ZelvoStateMachine* machine = m_engine ? m_engine->editingContext().stateMachine() : nullptr;
     if (!machine)
         return;
     const auto paintingOffWhileActive = [this](QAbstractState* state) {
@@ -320,7 +321,7 @@ void ZelvoGui::connectStates()
     paintingOffWhileActive(machine->sceneEditor());
     // The scene editor works in the properties and tools panes.
     connect(machine->sceneEditor(), &QAbstractState::entered, this, [this] {
-        if (ZelvoPreferences* preferences = m_engine->preferences()) {
+        if (ZelvoPreferences* preferences = m_engine->workspaceServices().preferences()) {
             for (uint id : {ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}) {
                 if (QAction* toggle = preferences->action(id))
                     toggle->setChecked(true);
@@ -344,19 +345,19 @@ void ZelvoGui::createPainterWidget()
         if (m_painterWidget)
             PopoverWidget::closePopovers(m_painterWidget.data());
     };
-    if (FixturePainter* fixtures = m_engine->fixturePainter()) {
+    if (FixturePainter* fixtures = m_engine->canvasServices().fixturePainter()) {
         connect(fixtures, &FixturePainter::policyChanged, this, [fixtures, closePanel] {
             if (fixtures->policy())
                 closePanel();
         });
     }
-    if (StationPainter* stations = m_engine->stationPainter()) {
+    if (StationPainter* stations = m_engine->canvasServices().stationPainter()) {
         connect(stations, &StationPainter::stationModelKeyChanged, this, [closePanel](const QUuid& key) {
             if (!key.isNull())
                 closePanel();
         });
     }
-    if (ScenePainter* scenes = m_engine->scenePainter()) {
+    if (ScenePainter* scenes = m_engine->canvasServices().scenePainter()) {
         connect(scenes, &ScenePainter::sceneTypeChanged, this, [closePanel](uint8_t type) {
             if (type != ScenePainter::NO_SCENE_TYPE)
                 closePanel();
@@ -383,8 +384,9 @@ void ZelvoGui::createMainMenu()
         if (m_application)
             m_application->onOpenRecentProject(path);
     });
-    if (m_engine && m_engine->controllerPropertyModel())
-        addIfMade(m_engine->controllerPropertyModel()->action(ControllerPropertyModel::UploadProject));
+    if (m_engine && m_engine->workspaceServices().controllerPropertyModel())
+        addIfMade(m_engine->workspaceServices().controllerPropertyModel()->action(
+            ControllerPropertyModel::UploadProject));
     m_mainMenu->addAction(m_downloadProjectAction);
     addIfMade(KorvelApp::saveAction);
     addIfMade(KorvelApp::saveAsNewAction);
@@ -407,10 +409,10 @@ void ZelvoGui::createMainMenu()
 QList<QAction*> ZelvoGui::guidanceActions() const
 {
     QList<QAction*> actions;
-    if (m_engine && m_engine->notificationMonitor())
-        actions << m_engine->notificationMonitor()->action();
-    if (m_engine && m_engine->helpCenter())
-        actions << m_engine->helpCenter()->action();
+    if (m_engine && m_engine->helpServices().notificationMonitor())
+        actions << m_engine->helpServices().notificationMonitor()->action();
+    if (m_engine && m_engine->helpServices().helpCenter())
+        actions << m_engine->helpServices().helpCenter()->action();
     if (m_styleHelperAction)
         actions << m_styleHelperAction;
     return actions;
@@ -436,7 +438,7 @@ void ZelvoGui::createToolBar()
     m_canvasToolBar->setObjectName(QStringLiteral("canvasToolBar"));
     m_canvasToolBar->addWidget(createMenuButton(m_canvasToolBar));
     m_canvasToolBar->addSeparator();
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
     if (preferences) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                         ZelvoPreferences::ToolsVisible}) {
@@ -445,9 +447,9 @@ void ZelvoGui::createToolBar()
         }
     }
     m_canvasToolBar->addSeparator();
-    if (m_engine && m_engine->undoManager()) {
-        m_canvasToolBar->addAction(m_engine->undoManager()->undoAction());
-        m_canvasToolBar->addAction(m_engine->undoManager()->redoAction());
+    if (m_engine && m_engine->editingContext().undoManager()) {
+        m_canvasToolBar->addAction(m_engine->editingContext().undoManager()->undoAction());
+        m_canvasToolBar->addAction(m_engine->editingContext().undoManager()->redoAction());
     }
     if (m_canvasView) {
         m_canvasToolBar->addSeparator();
@@ -490,8 +492,8 @@ void ZelvoGui::buildContent()
     m_landingPage = new QWidget(this);
     m_landingPage->setObjectName(QStringLiteral("landingPage"));
     m_landingWidget = new LandingWidget(m_application ? m_application->recentFiles() : nullptr,
-                                        m_engine ? m_engine->notificationMonitor() : nullptr,
-                                        m_engine ? m_engine->announcementDatabase() : nullptr, m_landingPage);
+                                        m_engine ? m_engine->helpServices().notificationMonitor() : nullptr,
+                                        m_engine ? m_engine->helpServices().announcementDatabase() : nullptr, m_landingPage);
     m_pages = new PageScrolling::CurrentPageStack(this);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);
@@ -547,8 +549,8 @@ void ZelvoGui::buildContent()
     VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
 
     // Over everything else: the running walkthrough's step.
-    if (m_engine && m_engine->walkthroughExecutor())
-        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
+    if (m_engine && m_engine->helpServices().walkthroughExecutor())
+        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->helpServices().walkthroughExecutor(), this);
 }
 
 void ZelvoGui::ensureProjectPage()
@@ -563,8 +565,9 @@ void ZelvoGui::ensureProjectPage()
     m_backdrop = new QWidget(m_projectPage);
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAutoFillBackground(true);
-    if (m_engine && m_engine->planScene()) {
-        m_canvasView = new ZelvoPlanView(m_engine->editingContext(), m_engine->planScene(), m_engine->simulationController());
+    if (m_engine && m_engine->canvasServices().planScene()) {
+        m_canvasView = new ZelvoPlanView(m_engine->editingContext(), m_engine->canvasServices().planScene(),
+                                         m_engine->simulationServices().simulationController());
         m_planView = m_canvasView;
     } else {
         auto* placeholder = new PanePlaceholder(QStringLiteral("planView"), QString());
@@ -586,12 +589,13 @@ void ZelvoGui::ensureProjectPage()
             .spaces = [engine](const QPoint& at) { engine->showCanvasMenu(at); },
         });
     m_browser->setMinimumWidth(scaled(260));
-    connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
+    connect(m_engine->editingContext().selectionManager(), &SelectionManager::selectionChanged, m_browser,
+            &Browser::selectionChanged);
     m_propertiesPane = new PropertiesWidget(m_engine->editingContext(), m_engine->workspaceServices(),
                                             m_engine->canvasServices().fixtureOrderEditor(),
                                             *m_engine->libraryServices().presetLibrary(),
                                             *m_engine->simulationServices().timelineElementPainter());
-    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
+    m_stateToolBar = new StateToolBar(m_engine->editingContext().stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high
     // scale) a hidden page's size does not make the project page scroll.
@@ -671,7 +675,7 @@ void ZelvoGui::ensureProjectPage()
 
     // 7. The panes the user chose to see, as far as the window has room for them.
     applyPaneVisibility();
-    if (ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr) {
+    if (ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
             if (QAction* toggle = preferences->action(id))
                 connect(toggle, &QAction::toggled, this, [this, id](bool checked) { onPaneToggled(id, checked); });
@@ -681,7 +685,7 @@ void ZelvoGui::ensureProjectPage()
 
     // 8. Ctrl+G makes a group wherever the user is on the project page, not only while a
     // page that shows the grouping buttons is open.
-    if (EnginePropertyModels* models = m_engine ? m_engine->propertyModels() : nullptr) {
+    if (EnginePropertyModels* models = m_engine ? m_engine->workspaceServices().propertyModels() : nullptr) {
         if (QAction* fromSelection = models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction))
             m_projectPage->addAction(fromSelection);
         if (QAction* empty = models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction))
@@ -709,7 +713,7 @@ QWidget* ZelvoGui::paneOfPreference(uint id) const
 
 void ZelvoGui::applyPaneVisibility()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
     if (!preferences || !m_built)
         return;
     for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
@@ -724,7 +728,7 @@ bool ZelvoGui::madeWay(uint id) const
 
 void ZelvoGui::fitPanesToWidth(bool giveBack)
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
     // A window not yet shown has no room of its own to judge: its layouts are not set.
     if (!preferences || !m_built || m_fittingPanes || !m_pagesScroller || !isVisible() ||
         m_pages->currentWidget() != m_projectPage)
@@ -1073,14 +1077,14 @@ void ZelvoGui::updateStyle()
 
 void ZelvoGui::updateThemeActionText()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
     const bool dark = !preferences || preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
     setActionTextAndToolTip(m_themeToggleAction, dark ? tr("Switch to Light Theme") : tr("Switch to Dark Theme"), QString());
 }
 
 void ZelvoGui::toggleTheme()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
     if (!preferences)
         return;
     const bool dark = preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
@@ -1101,8 +1105,8 @@ bool ZelvoGui::event(QEvent* event)
 void ZelvoGui::keyPressEvent(QKeyEvent* event)
 {
     // Escape leaves the innermost editor mode, one level a press, and goes no further.
-    if (event->key() == Qt::Key_Escape && m_engine && m_engine->stateMachine()) {
-        m_engine->stateMachine()->postExitCurrentMode();
+    if (event->key() == Qt::Key_Escape && m_engine && m_engine->editingContext().stateMachine()) {
+        m_engine->editingContext().stateMachine()->postExitCurrentMode();
         event->accept();
         return;
     }

@@ -63,8 +63,8 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         routing = std::make_unique<EngineChangeRouting>(*engine, m_routedArrays, m_routedObjects);
     }
 
@@ -86,7 +86,7 @@ protected:
         QApplication::processEvents();
     }
 
-    UndoManager& undo() { return *engine->undoManager(); }
+    UndoManager& undo() { return *engine->editingContext().undoManager(); }
 
     theme_test::ThemeStateGuard themeGuard;
     appengine_test::ScratchUserFolders folders;

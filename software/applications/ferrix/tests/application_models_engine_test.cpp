@@ -90,7 +90,7 @@ protected:
         }
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { boxes << box.windowTitle() + ": " + box.text(); });
         engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
-        models = engine->applicationModels();
+        models = engine->workspaceServices().applicationModels();
     }
 
     void TearDown() override
@@ -263,7 +263,7 @@ TEST_F(ApplicationModelsTest, TheEngineKeepsTheGroupSpaceAndTypeListsAndTheMembe
     SelectionManager::Bits both(2000);
     both.set(0);
     both.set(1);
-    engine->selectionManager()->selectFixtures(both, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtures(both, SelectionManager::SelectExclusive);
     EXPECT_EQ(membership->commonSpace(), 0);
     const int row = [membership] {
         for (int r = 0; r < membership->rowCount(); ++r)
@@ -283,7 +283,7 @@ TEST_F(ApplicationModelsTest, TheEngineKeepsTheGroupSpaceAndTypeListsAndTheMembe
     engine->onArchiveEdited();
     EXPECT_EQ(membership->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QSignalSpy changed(membership, &QAbstractItemModel::dataChanged);
-    engine->undoManager()->baseStack()->undo();
+    engine->editingContext().undoManager()->baseStack()->undo();
     engine->onArchiveEdited();
     EXPECT_EQ(membership->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
     EXPECT_EQ(changed.count(), 1);
@@ -339,7 +339,7 @@ TEST_F(ApplicationModelsTest, TheItemColoursCarrySwatchesThatFollowTheTheme)
     const QIcon before = colours->item(0)->icon();
     EXPECT_FALSE(before.isNull()) << "filled at the end of the engine's construction";
 
-    ZelvoPreferences* preferences = engine->preferences();
+    ZelvoPreferences* preferences = engine->workspaceServices().preferences();
     const QVariant theme = preferences->value(ZelvoPreferences::Theme);
     preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
     preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
@@ -355,7 +355,7 @@ TEST_F(ApplicationModelsTest, OnlyThePowerSupplyAddressIsEditedAndThroughItsComm
     const int row = supplies->rowOfObject(1);
     ASSERT_GE(row, 0);
     const QModelIndex address = supplies->index(row, 3);
-    QUndoStack* stack = engine->undoManager()->baseStack();
+    QUndoStack* stack = engine->editingContext().undoManager()->baseStack();
 
     for (int column = 0; column < 3; ++column)
         EXPECT_FALSE(supplies->setData(supplies->index(row, column), column == 0 ? QVariant(7u) : QVariant("x")))

@@ -69,9 +69,9 @@ protected:
         FixturePainterTest::SetUp();
         if (HasFatalFailure())
             return;
-        model = engine->arrayCreationToolPropertyModel();
+        model = engine->workspaceServices().arrayCreationToolPropertyModel();
         tool = std::make_unique<ArrayCreationTool>(engine->editingContext(), engine->workspaceServices(),
-                                                   engine->fixturePainter(), scene.get());
+                                                   engine->canvasServices().fixturePainter(), scene.get());
         router = std::make_unique<ArrayToolRouter>(*tool, *machine);
         scene->installEventFilter(router.get());
         framework = tool->undoFramework();
@@ -297,24 +297,26 @@ TEST_F(ArrayCreationToolTest, APressOutsideCommitsTheArrayAndReturnsToTheFixture
     ASSERT_EQ(tool->activeInterface()->mode(), ArrayCreationToolInterface::Moving);
     auto elsewhere = sceneEvent(QEvent::GraphicsSceneMousePress, QPointF(190, 190));
     tool->mousePressed(elsewhere.get());
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
     auto up = sceneEvent(QEvent::GraphicsSceneMouseRelease, centre());
     tool->mouseReleased(up.get());
 
     press(QPointF(190, 190));
     release(QPointF(190, 190));
     flush();
-    ASSERT_EQ(engine->undoManager()->baseStack()->count(), 1);
-    EXPECT_EQ(engine->undoManager()->baseStack()->command(0)->text(), QStringLiteral("Create Fixture Array"));
+    ASSERT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 1);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->command(0)->text(),
+              QStringLiteral("Create Fixture Array"));
     int fixtures = 0;
     for (auto it = Archive::iterate<Fixture>(); it.advance();)
         ++fixtures;
     EXPECT_EQ(fixtures, 12);
     EXPECT_TRUE(machine->singleFixturePainter()->active());
     EXPECT_FALSE(machine->fixtureArrayPainter()->active());
-    EXPECT_EQ(engine->undoManager()->activeStack(), engine->undoManager()->baseStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(),
+              engine->editingContext().undoManager()->baseStack());
     EXPECT_EQ(privateStack().count(), 0) << "the private history goes with the mode";
-    engine->undoManager()->baseStack()->undo();
+    engine->editingContext().undoManager()->baseStack()->undo();
     EXPECT_EQ(state(), before);
 }
 
@@ -358,8 +360,9 @@ TEST_F(ArrayCreationToolTest, CancellingLeavesTheProjectAndClearsTheHistory)
     flush();
     EXPECT_FALSE(machine->fixtureArrayPainter()->active());
     EXPECT_EQ(privateStack().count(), 0);
-    EXPECT_EQ(engine->undoManager()->activeStack(), engine->undoManager()->baseStack());
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(),
+              engine->editingContext().undoManager()->baseStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(size(), QSize(1, 1)) << "reset for the next use";
 }
@@ -369,10 +372,11 @@ TEST_F(ArrayCreationToolTest, UndoingTheFirstStepEndsTheTool)
     enterArrayPainter(QPointF(60, 60), space);
     release(anchor);
     ASSERT_EQ(privateStack().count(), 1);
-    engine->undoManager()->undoAction()->trigger();
+    engine->editingContext().undoManager()->undoAction()->trigger();
     flush();
     EXPECT_FALSE(machine->fixtureArrayPainter()->active());
-    EXPECT_EQ(engine->undoManager()->activeStack(), engine->undoManager()->baseStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(),
+              engine->editingContext().undoManager()->baseStack());
 }
 
 TEST_F(ArrayCreationToolTest, ARingIsDrawnFromItsCentreAndGrabbedAtItsEdge)

@@ -69,9 +69,9 @@ class ArrayCreationWidgetTest : public property_model_test::EngineModelTest
 protected:
     void SetUp() override
     {
-        model = engine.arrayCreationToolPropertyModel();
+        model = engine.workspaceServices().arrayCreationToolPropertyModel();
         // Whole millimetres in the boxes, so that a shown corner is the exact one.
-        engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+        engine.workspaceServices().lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
         widget = std::make_unique<ArrayCreationWidget>(engine.editingContext(), engine.workspaceServices());
         widget->resize(320, 720);
         widget->show();
@@ -288,7 +288,7 @@ TEST_F(ArrayCreationWidgetTest, TheSpaceListOffersTheSpacesThatHoldTheArray)
         hall = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 4000, 3000)), -1);
         stage = PellixOperations::createSpace(QPointF(100, 100), QPolygonF(QRectF(0, 0, 500, 500)), hall);
     });
-    engine.applicationModels()->populate();
+    engine.workspaceServices().applicationModels()->populate();
     model->applyValue(SpaceProperty, uint(stage));
     // One fixture inside the stage, which lies in the hall.
     model->applyValue(LocalPositionProperty, QPointF(50, 50));
@@ -310,7 +310,7 @@ TEST_F(ArrayCreationWidgetTest, TheSpaceListOffersTheSpacesThatHoldTheArray)
 
 TEST_F(ArrayCreationWidgetTest, TheShapeSwitchFollowsTheModelAndTheToolBarHoldsTheModesActions)
 {
-    FixtureArrayPainterState* painter = engine.stateMachine()->fixtureArrayPainter();
+    FixtureArrayPainterState* painter = engine.editingContext().stateMachine()->fixtureArrayPainter();
     ZelvoSegmentedControl* shapes = widget->shapeSwitch();
     ASSERT_EQ(widget->leadingActions().size(), 3);
     EXPECT_EQ(widget->leadingActions()[0], painter->commitAction());
@@ -363,7 +363,7 @@ TEST_F(ArrayCreationWidgetTest, ArrayCreationPagesPicture)
         auto space = Archive::edit<Space>(Archive::ObjectId(room));
         space->userId.setName(QStringLiteral("Main hall"));
     });
-    engine.applicationModels()->populate();
+    engine.workspaceServices().applicationModels()->populate();
     widget.reset();
     kit_test::forEachTheme([&](const QString& theme) {
         auto page = std::make_unique<ArrayCreationWidget>(engine.editingContext(), engine.workspaceServices());
@@ -396,10 +396,10 @@ protected:
         FixturePainterTest::SetUp();
         if (HasFatalFailure())
             return;
-        engine->lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
-        model = engine->arrayCreationToolPropertyModel();
+        engine->workspaceServices().lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+        model = engine->workspaceServices().arrayCreationToolPropertyModel();
         tool = std::make_unique<ArrayCreationTool>(engine->editingContext(), engine->workspaceServices(),
-                                                   engine->fixturePainter(), scene.get());
+                                                   engine->canvasServices().fixturePainter(), scene.get());
         framework = tool->undoFramework();
         widget = std::make_unique<ArrayCreationWidget>(engine->editingContext(), engine->workspaceServices());
         widget->show();

@@ -20,7 +20,7 @@ using Model = BrevanProcessorIntegrationModel;
 TEST_F(ProcessorProjectTest, ThePairedProcessorKeepsItsRowWhileItComesAndGoes)
 {
     openProject("PX-7");
-    Model* table = engine->brevanProcessorIntegrationModel();
+    Model* table = engine->integrationServices().brevanProcessorIntegrationModel();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), 1) << "shown before the proxy reports anything";
     const QModelIndex paired = table->index(0, 0);
@@ -51,14 +51,14 @@ TEST_F(ProcessorProjectTest, ThePairedProcessorKeepsItsRowWhileItComesAndGoes)
     engine->deactivateProject(nullProgressHandler());
     EXPECT_EQ(table->rowCount(), 0) << "closing the project empties the table";
     EXPECT_TRUE(table->configuredSerial().isNull());
-    EXPECT_TRUE(engine->narvConfigurationManager()->configuration().empty());
+    EXPECT_TRUE(engine->integrationServices().narvConfigurationManager()->configuration().empty());
     engine.reset();
 }
 
 TEST_F(ProcessorProjectTest, ANewPairingReachesTheTableThroughTheEngine)
 {
     openProject(QByteArray());
-    Model* table = engine->brevanProcessorIntegrationModel();
+    Model* table = engine->integrationServices().brevanProcessorIntegrationModel();
     EXPECT_EQ(table->rowCount(), 0) << "an unpaired project shows no offline row";
 
     Archive::ObjectTransponder transponder(0, BrevanConfigData::OBJECT_ID, [this](const Archive::ObjectChangeSignal& s) {

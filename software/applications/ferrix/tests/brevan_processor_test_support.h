@@ -52,7 +52,7 @@ protected:
             context.commit();
         }
         engine = std::make_unique<ZelvoAppEngine>(nullptr, processorFlavour());
-        engine->brevanCommsManager()->proxyClient().setPort(proxy.port());
+        engine->integrationServices().brevanCommsManager()->proxyClient().setPort(proxy.port());
         engine->activateProject(project, folders.path(QStringLiteral("project")), nullProgressHandler());
     }
 
@@ -65,14 +65,14 @@ protected:
 
     void connectToProxy()
     {
-        engine->brevanCommsManager()->connectToController(QHostAddress::LocalHost);
+        engine->integrationServices().brevanCommsManager()->connectToController(QHostAddress::LocalHost);
         ASSERT_TRUE(proxy.waitForOpening());
     }
 
     // The proxy reports the list; back once the manager has heard it.
     void report(const std::vector<Narv::Processor>& processors)
     {
-        QSignalSpy heard(engine->brevanCommsManager(), &BrevanCommsManager::processorsChanged);
+        QSignalSpy heard(engine->integrationServices().brevanCommsManager(), &BrevanCommsManager::processorsChanged);
         proxy.sendProcessors(narv_test::processorMap(processors));
         ASSERT_TRUE(narv_test::waitFor([&] { return heard.size() == 1; }));
     }

@@ -62,7 +62,7 @@ class ProcessorWizard : public HelperWidget
 public:
     ProcessorWizard(ZelvoAppEngine& engine, QWidget* parent)
         : HelperWidget(parent)
-        , model(engine.editingContext(), engine.integrationServices(), *engine.nodeController(), this)
+        , model(engine.editingContext(), engine.integrationServices(), *engine.deviceServices().nodeController(), this)
     {
         setTitle(QStringLiteral("Configure Integration"));
         overview = new HelperInfoPage(this);
@@ -109,7 +109,7 @@ public:
             if (id == Selection)
                 model.connectToSelectedController();
             else if (id != Password && id != Progress)
-                engine.brevanCommsManager()->stop();
+                engine.integrationServices().brevanCommsManager()->stop();
         });
         connect(&model, &BrevanProcessorIntegrationHelperModel::processorPairingCompleted, this,
                 [this](const NarvPairingResult& result) {
@@ -172,7 +172,7 @@ protected:
         nodes().setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
         nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
         // The pictures are of the light look; the guard of the fixture restores the look.
-        engine->preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+        engine->workspaceServices().preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
         window.resize(900, 640);
         wizard = std::make_unique<ProcessorWizard>(*engine, &window);
         window.show();
@@ -187,7 +187,7 @@ protected:
         ProcessorProjectTest::TearDown();
     }
 
-    NodeController& nodes() { return *engine->nodeController(); }
+    NodeController& nodes() { return *engine->deviceServices().nodeController(); }
     BrevanProcessorIntegrationHelperModel& model() { return wizard->model; }
 
     void bringControllerOnline()
@@ -216,7 +216,7 @@ protected:
     void checkRow(const QString& serial)
     {
         QListView* list = wizard->selection->listView();
-        const int row = engine->brevanProcessorIntegrationModel()->rowOfSerial(serial);
+        const int row = engine->integrationServices().brevanProcessorIntegrationModel()->rowOfSerial(serial);
         ASSERT_GE(row, 0);
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -285,7 +285,7 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
     EXPECT_TRUE(wizard->nextButton()->isEnabled());
     picture(QStringLiteral("selection_processors"));
 
-    const int stepsBefore = engine->undoManager()->baseStack()->count();
+    const int stepsBefore = engine->editingContext().undoManager()->baseStack()->count();
     click(wizard->nextButton());
     ASSERT_EQ(wizard->currentPageId(), Progress);
     BrevanPairingProgressPage* progress = wizard->progress;
@@ -326,7 +326,7 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
 
     click(wizard->finishButton());
     EXPECT_EQ(wizard->currentPageId(), Overview);
-    QUndoStack* stack = engine->undoManager()->baseStack();
+    QUndoStack* stack = engine->editingContext().undoManager()->baseStack();
     ASSERT_EQ(stack->count(), stepsBefore + 1) << "one undoable step";
     EXPECT_EQ(stack->undoText(), QStringLiteral("Set Brevan processor pairing"));
     stack->undo();
@@ -398,14 +398,14 @@ TEST_F(ProcessorWizardTest, ATolmHubAsksForSixDigitsAndAWrongPasswordEndsTheAtte
 TEST_F(ProcessorWizardTest, TimeOutRefusalAndCancelEndTheAttemptWithoutAPairing)
 {
     openSelection({processor("K-1", Narv::KessraProcessor, "10.0.0.11")});
-    const int stepsBefore = engine->undoManager()->baseStack()->count();
+    const int stepsBefore = engine->editingContext().undoManager()->baseStack()->count();
 
     // The manager's own time-out, forced rather than waited for.
     checkRow(QStringLiteral("K-1"));
     click(wizard->nextButton());
     ASSERT_EQ(wizard->currentPageId(), Progress);
     ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(
-        engine->brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
+        engine->integrationServices().brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
     ASSERT_TRUE(finishReached());
     EXPECT_EQ(subtitle(wizard->finish->header()), QStringLiteral("Unable to connect. Pairing process timed out"));
     picture(QStringLiteral("result_timeout"));
@@ -444,7 +444,7 @@ TEST_F(ProcessorWizardTest, TimeOutRefusalAndCancelEndTheAttemptWithoutAPairing)
     EXPECT_TRUE(model().processorSerial().isNull()) << "back to what the project stores";
     EXPECT_TRUE(wizard->selection->listModel()->checkedSerial().isNull());
 
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), stepsBefore);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), stepsBefore);
     EXPECT_EQ(storedPairing(), " |  | no credentials");
 }
 
@@ -477,7 +477,7 @@ TEST_F(ProcessorWizardTest, AStoredPairingIsHandedToTheProxyWithoutPairingAgain)
         context.commit();
     }
     BrevanProcessorIntegrationHelperModel model(engine->editingContext(), engine->integrationServices(),
-                                                *engine->nodeController());
+                                                *engine->deviceServices().nodeController());
     EXPECT_EQ(model.processorSerial(), QStringLiteral("K-1"));
     EXPECT_EQ(model.controllerSerial(), QStringLiteral("FAKE0001"));
     connectToProxy();
@@ -487,10 +487,10 @@ TEST_F(ProcessorWizardTest, AStoredPairingIsHandedToTheProxyWithoutPairingAgain)
     EXPECT_EQ(proxy.receivedIds().back(), int(NarvProxyMessage::SetPairingInfo));
 
     // With no processor chosen, starting clears the project's pairing.
-    const int steps = engine->undoManager()->baseStack()->count();
+    const int steps = engine->editingContext().undoManager()->baseStack()->count();
     model.setProcessorSerial(QString());
     EXPECT_EQ(model.startPairing(true, QString()), BrevanProcessorIntegrationHelperModel::PairingInPlace);
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), steps + 1);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), steps + 1);
     EXPECT_EQ(storedPairing(), " | FAKE0001 | no credentials");
 }
 

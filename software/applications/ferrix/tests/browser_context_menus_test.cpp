@@ -92,7 +92,7 @@ protected:
         FixtureCommandsTest::TearDown();
     }
 
-    ZelvoStateMachine* machine() { return engine->stateMachine(); }
+    ZelvoStateMachine* machine() { return engine->editingContext().stateMachine(); }
     void flush()
     {
         ZelvoStateMachine::flushQueuedCalls(machine());
@@ -100,7 +100,7 @@ protected:
     }
     BrowserItemView* show(int page, BrowserItemView::Kind kind)
     {
-        engine->applicationModels()->populate();
+        engine->workspaceServices().applicationModels()->populate();
         browser->showPageForContext(page);
         QApplication::processEvents();
         return browser->list(kind);
@@ -144,7 +144,7 @@ TEST_F(BrowserContextMenusTest, FixtureRowLeavesThePainterAndOffersOnlyWhatNeeds
     Archive::ObjectId instance = 0;
     const Archive::ObjectId fixture = placeFixture(barType, QPoint(50, 50), &instance);
     BrowserItemView* list = show(Browser::FixturesPage, BrowserItemView::FixtureList);
-    FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
+    FixturePropertyModel* model = engine->workspaceServices().propertyModels()->fixturePropertyModel();
     const auto text = [model](int id) { return model->action(id)->text(); };
 
     // The canvas menu names the clicked instance only while it is open.
@@ -159,7 +159,7 @@ TEST_F(BrowserContextMenusTest, FixtureRowLeavesThePainterAndOffersOnlyWhatNeeds
         EXPECT_FALSE(model->action(id)->data().isValid()) << "reset after the menu closed: " << id;
     runs = 0;
 
-    engine->stationPainter()->selectModel(
+    engine->canvasServices().stationPainter()->selectModel(
         QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194")));
     flush();
     ASSERT_TRUE(machine()->stationPainter()->active());
@@ -211,12 +211,13 @@ TEST_F(BrowserContextMenusTest, GroupAndSpaceRowsOpenTheirOwnMenus)
     BrowserItemView* list = show(Browser::SpacesPage, BrowserItemView::SpaceList);
 
     // The menus act on the selection, which the group row stands for.
-    engine->selectionManager()->selectGroup(group, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectGroup(group, SelectionManager::SelectExclusive);
     choice = [](QMenu& menu) { entry(menu, QStringLiteral("Select fixtures"))->trigger(); };
     rightClick(list, rowOf(list, group, Group::ARRAY_ID));
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(rows, (QStringList{"Select fixtures", "Select shared fixtures only", "-", "Delete"}));
-    EXPECT_TRUE(engine->selectionManager()->isSelected(Fixture::ARRAY_ID, a)) << "the group's fixtures";
+    EXPECT_TRUE(engine->editingContext().selectionManager()->isSelected(Fixture::ARRAY_ID,
+                                                                        a)) << "the group's fixtures";
 
     rightClick(list, rowOf(list, Archive::ObjectId(space), Space::ARRAY_ID));
     ASSERT_EQ(runs, 2);
@@ -261,9 +262,9 @@ TEST_F(BrowserContextMenusTest, StationRowsOpenTheDeviceMenu)
 TEST_F(BrowserContextMenusTest, ChangeSpaceIsGreyedAndEmptyWhileTheSpaceCannotBeSet)
 {
     const Archive::ObjectId fixture = addPatchedFixture(barType, 1, 1);
-    engine->applicationModels()->populate();
-    engine->selectionManager()->selectFixture(fixture, SelectionManager::SelectExclusive);
-    FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
+    engine->workspaceServices().applicationModels()->populate();
+    engine->editingContext().selectionManager()->selectFixture(fixture, SelectionManager::SelectExclusive);
+    FixturePropertyModel* model = engine->workspaceServices().propertyModels()->fixturePropertyModel();
     ASSERT_FALSE(model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
     bool enabled = true;
     int entries = -1;
@@ -325,12 +326,12 @@ TEST_F(BrowserContextMenusTest, CtrlClickOnAGroupInTheSceneEditorTogglesItsFixtu
         SelectionManager::Bits all = SelectionManager::Bits(2000).set();
     } scope;
     engine->setSceneEditScope(&scope);
-    engine->sceneEditor()->editScene(scene);
+    engine->editingContext().sceneEditor()->editScene(scene);
     flush();
     ASSERT_TRUE(machine()->sceneEditor()->active());
     browser->showPageForContext(Browser::SpacesPage);
     QApplication::processEvents();
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     selection->selectObject(Fixture::ARRAY_ID, c, SelectionManager::SelectExclusive);
     const QModelIndex row = rowOf(list, group, Group::ARRAY_ID);
     ASSERT_TRUE(row.isValid());
@@ -347,10 +348,10 @@ TEST_F(BrowserContextMenusTest, CtrlClickOnAGroupInTheSceneEditorTogglesItsFixtu
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(selected(), (std::vector<bool>{true, true, false})) << "a plain click selects them alone";
 
-    engine->sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    engine->editingContext().sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     machine()->postExitCurrentMode();
     flush();
-    engine->sceneEditor()->setAsker({});
+    engine->editingContext().sceneEditor()->setAsker({});
     engine->setSceneEditScope(nullptr);
 }
 
@@ -359,7 +360,8 @@ TEST_F(BrowserContextMenusTest, PictureOfTheOpenFixtureMenuForReview)
 {
     const Archive::ObjectId fixture = placeFixture(barType, QPoint(50, 50));
     BrowserItemView* list = show(Browser::FixturesPage, BrowserItemView::FixtureList);
-    engine->selectionManager()->selectObject(Fixture::ARRAY_ID, fixture, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectObject(Fixture::ARRAY_ID, fixture,
+                                                              SelectionManager::SelectExclusive);
     QImage shot;
     choice = [&](QMenu& menu) {
         menu.popup(QPoint(0, 0));

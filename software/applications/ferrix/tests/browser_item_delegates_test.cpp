@@ -70,7 +70,7 @@ protected:
     }
     void simulate(bool on)
     {
-        ZelvoStateMachine* machine = engine.stateMachine();
+        ZelvoStateMachine* machine = engine.editingContext().stateMachine();
         if (on)
             machine->postEvent(new ActivateProjectSimulationEvent());
         else
@@ -95,14 +95,14 @@ protected:
 
 TEST_F(BrowserDelegatesTest, ThePlayButtonFollowsTheSimulationAndTakesOnlyItsOwnPresses)
 {
-    engine.stateMachine()->postOpenProject();
-    ZelvoStateMachine::flushQueuedCalls(engine.stateMachine());
+    engine.editingContext().stateMachine()->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
     QStandardItemModel model;
     auto* item = new QStandardItem(QStringLiteral("Evening"));
     item->setData(7, SceneModel::NumberRole);
     model.appendRow(item);
     const QModelIndex index = model.index(0, 0);
-    RecordingSceneDelegate delegate(engine.stateMachine());
+    RecordingSceneDelegate delegate(engine.editingContext().stateMachine());
     const QStyleOptionViewItem option = optionAt(QRect(0, 0, 240, 40));
 
     CardStyle card = delegate.rowOptions(option, index);

@@ -32,7 +32,7 @@ protected:
     {
         GuiFeatures features;
         features.setState(int32_t(feature), state);
-        engine.guiFeaturesManager()->recompute(features);
+        engine.workspaceServices().guiFeaturesManager()->recompute(features);
     }
 
     Browser browser{engine.editingContext(), engine.workspaceServices(), engine.canvasServices(),
@@ -71,7 +71,7 @@ TEST_F(BrowserTest, PageButtonsInTheirOrderPickTheLists)
     browser.showPageForContext(Browser::SpacesPage);
     EXPECT_TRUE(browser.pageAction(Browser::SpacesPage)->isChecked()) << "the button follows";
 
-    engine.contextManager()->setContext(ZelvoContext::Groups);
+    engine.workspaceServices().contextManager()->setContext(ZelvoContext::Groups);
     EXPECT_EQ(current()->kind(), BrowserItemView::SpaceList) << "a context change to groups shows Spaces";
     EXPECT_EQ(browser.list(BrowserItemView::MediaList)->emptyText(), QStringLiteral("There is no media"));
     EXPECT_EQ(browser.list(BrowserItemView::FixtureList)->emptyText(), QStringLiteral("There are no fixtures"));
@@ -109,7 +109,7 @@ TEST_F(BrowserTest, RendersAFilledSceneListForReview)
             scene->contentId = int32_t(Archive::create<StaticScene>().objectId());
         });
     }
-    engine.applicationModels()->populate();
+    engine.workspaceServices().applicationModels()->populate();
     browser.resize(280, 360);
     browser.showPageForContext(Browser::ScenesPage);
     QApplication::processEvents();

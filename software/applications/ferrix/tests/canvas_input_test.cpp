@@ -65,9 +65,9 @@ protected:
         });
         post(OpenProjectEvent::type());
         load();
-        engine->planScene()->setSnapToGridSpacing(false);
-        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->planScene(),
-                                               engine->simulationController());
+        engine->canvasServices().planScene()->setSnapToGridSpacing(false);
+        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->canvasServices().planScene(),
+                                               engine->simulationServices().simulationController());
         view->resize(400, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -79,13 +79,13 @@ protected:
     void TearDown() override
     {
         QTest::keyRelease(view->viewport(), Qt::Key_Control);
-        engine->fixturePainter()->setDragRunner({});
-        if (engine->stateMachine()->fixtureArrayPainter()->active()) {
-            engine->planScene()->arrayCreationTool()->undoFramework()->postEnding();
-            ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->canvasServices().fixturePainter()->setDragRunner({});
+        if (engine->editingContext().stateMachine()->fixtureArrayPainter()->active()) {
+            engine->canvasServices().planScene()->arrayCreationTool()->undoFramework()->postEnding();
+            ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         }
-        engine->fixturePainter()->finish();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->canvasServices().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         view.reset();
         PlanSceneTest::TearDown();
     }
@@ -94,8 +94,8 @@ protected:
     QPoint at(const QPointF& scenePoint) { return view->mapFromScene(scenePoint); }
     // Where the pointer lands on the canvas when it is put at the point.
     QPointF hit(const QPointF& scenePoint) { return view->mapToScene(at(scenePoint)); }
-    int mode() { return engine->planScene()->interactionMode(); }
-    UndoManager& undoManager() { return *engine->undoManager(); }
+    int mode() { return engine->canvasServices().planScene()->interactionMode(); }
+    UndoManager& undoManager() { return *engine->editingContext().undoManager(); }
     QStringList steps()
     {
         QStringList texts;
@@ -126,7 +126,7 @@ protected:
     }
     QPointF fixtureAt(Archive::ObjectId instance)
     {
-        return engine->planScene()->fixtureItem(int32_t(instance))->scenePos();
+        return engine->canvasServices().planScene()->fixtureItem(int32_t(instance))->scenePos();
     }
     // The pointer, no button held, at the point; a step beside it first, as Qt drops a
     // move to where the pointer already is.
@@ -135,7 +135,7 @@ protected:
         QTest::mouseMove(port(), at(point) + QPoint(1, 1));
         QTest::mouseMove(port(), at(point));
     }
-    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->stateMachine()); }
+    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine()); }
     bool sendDragEnter(const char* format)
     {
         QMimeData data;
@@ -153,23 +153,23 @@ protected:
 
 TEST_F(CanvasInputTest, ClicksOfAnArmedScenePainterPlaceScenesAndCtrlKeepsItArmed)
 {
-    engine->scenePainter()->setSceneType(Scene::Dynamic);
+    engine->canvasServices().scenePainter()->setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
     ASSERT_EQ(mode(), ZelvoPlanScene::ScenePainting);
     QTest::keyPress(view->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
     QTest::mouseClick(port(), Qt::LeftButton, Qt::ControlModifier, at(QPointF(1000, 1000)));
     QTest::mouseClick(port(), Qt::LeftButton, Qt::ControlModifier, at(QPointF(2000, 1500)));
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     EXPECT_EQ(Archive::objectCount(48), 3u);
     EXPECT_EQ(mode(), ZelvoPlanScene::ScenePainting);
     QTest::keyRelease(view->windowHandle(), Qt::Key_Control, Qt::NoModifier);
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
 }
 
 TEST_F(CanvasInputTest, DraggingASceneMovesItAndCtrlDuringTheDragCopiesIt)
 {
-    ZelvoPlanSceneItem* item = engine->planScene()->sceneItem(int32_t(scene));
+    ZelvoPlanSceneItem* item = engine->canvasServices().planScene()->sceneItem(int32_t(scene));
     ASSERT_NE(item, nullptr);
     const QPointF start = item->scenePos();
     dragFrom(start, start + QPointF(400, 200));
@@ -183,7 +183,7 @@ TEST_F(CanvasInputTest, DraggingASceneMovesItAndCtrlDuringTheDragCopiesIt)
     EXPECT_TRUE(item->isDimmed());
     EXPECT_EQ(port()->cursor().shape(), Qt::DragMoveCursor);
     QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(start + QPointF(400, 200)));
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
     const QPointF moved = hit(start + QPointF(400, 200)) - QPointF(500, 500);
     EXPECT_EQ(Archive::get<Scene>(scene)->location.position, moved);
@@ -191,7 +191,7 @@ TEST_F(CanvasInputTest, DraggingASceneMovesItAndCtrlDuringTheDragCopiesIt)
     const QPointF from = item->scenePos();
     dragFrom(from, from + QPointF(-400, -200));
     QTest::mouseRelease(port(), Qt::LeftButton, Qt::ControlModifier, at(from + QPointF(-400, -200)));
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     EXPECT_EQ(Archive::objectCount(48), 2u);
     EXPECT_EQ(Archive::get<Scene>(scene)->location.position, moved);
 }
@@ -203,13 +203,13 @@ TEST_F(CanvasInputTest, EscapeDuringASpaceDragPutsItBackAndAReleaseCommitsAnothe
     const QPointF press(1000, 1000);
     dragFrom(press, QPointF(1300, 800));
     EXPECT_EQ(mode(), ZelvoPlanScene::SpaceMoving);
-    EXPECT_EQ(engine->planScene()->spaceStore().item(room)->pos(),
+    EXPECT_EQ(engine->canvasServices().planScene()->spaceStore().item(room)->pos(),
               QPointF(500, 500) + hit(QPointF(1300, 800)) - hit(press));
     QTest::keyClick(port(), Qt::Key_Escape);
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
-    EXPECT_EQ(engine->planScene()->spaceStore().item(room)->pos(), QPointF(500, 500));
+    EXPECT_EQ(engine->canvasServices().planScene()->spaceStore().item(room)->pos(), QPointF(500, 500));
     QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(QPointF(1300, 800)));
-    EXPECT_TRUE(engine->spaceEditor()->isEditing());
+    EXPECT_TRUE(engine->canvasServices().spaceEditor()->isEditing());
     EXPECT_TRUE(selection().isSelected(45, room));
 
     // Pressed elsewhere, or the press would count as a double click.
@@ -246,24 +246,25 @@ TEST_F(CanvasInputTest, APressOnASelectedEdgeAddsAVertexAndTheSamePressDragsIt)
 
 TEST_F(CanvasInputTest, ThePreviewHidesWhenThePointerLeavesTheViewAndComesBackWithIt)
 {
-    ScenePainter& painter = *engine->scenePainter();
+    ScenePainter& painter = *engine->canvasServices().scenePainter();
     painter.setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
     hover(QPointF(1500, 1500));
     ASSERT_TRUE(painter.preview()->isVisible());
     GraphicsSceneLeaveEvent leave(view.get());
-    QCoreApplication::sendEvent(engine->planScene(), &leave);
+    QCoreApplication::sendEvent(engine->canvasServices().planScene(), &leave);
     EXPECT_FALSE(painter.preview()->isVisible());
     GraphicsSceneEnterEvent enter(view.get(), QPointF(2000, 1000));
-    QCoreApplication::sendEvent(engine->planScene(), &enter);
+    QCoreApplication::sendEvent(engine->canvasServices().planScene(), &enter);
     EXPECT_TRUE(painter.preview()->isVisible());
-    EXPECT_EQ(painter.preview()->pos(), snapScenePoint(engine->planScene(), QPointF(2000, 1000), Qt::NoModifier));
+    EXPECT_EQ(painter.preview()->pos(), snapScenePoint(engine->canvasServices().planScene(), QPointF(2000, 1000),
+                                                       Qt::NoModifier));
 }
 
 TEST_F(CanvasInputTest, TheFixturePainterPlacesAtAClickAndADragFromItStartsAnArrayInTheSpaceThere)
 {
     const uint32_t before = Archive::objectCount(4);
-    engine->fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
     flush();
     ASSERT_EQ(mode(), ZelvoPlanScene::FixturePainting);
     hover(QPointF(1500, 1500));
@@ -271,7 +272,7 @@ TEST_F(CanvasInputTest, TheFixturePainterPlacesAtAClickAndADragFromItStartsAnArr
     flush();
     EXPECT_EQ(Archive::objectCount(4), before + 1);
 
-    engine->fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
     flush();
     ASSERT_EQ(mode(), ZelvoPlanScene::FixturePainting);
     hover(QPointF(2000, 1000));
@@ -279,9 +280,10 @@ TEST_F(CanvasInputTest, TheFixturePainterPlacesAtAClickAndADragFromItStartsAnArr
     dragFrom(QPointF(2000, 1000), QPointF(2600, 1600));
     flush();
     EXPECT_EQ(mode(), ZelvoPlanScene::ArrayPainting);
-    ASSERT_NE(engine->planScene()->arrayCreationTool(), nullptr);
+    ASSERT_NE(engine->canvasServices().planScene()->arrayCreationTool(), nullptr);
     EXPECT_EQ(selection().activeSpace(), room);
-    EXPECT_EQ(engine->arrayCreationToolPropertyModel()->value(FixtureArray::SpaceProperty).toUInt(), uint(room));
+    EXPECT_EQ(engine->workspaceServices().arrayCreationToolPropertyModel()->value(FixtureArray::SpaceProperty).toUInt(),
+              uint(room));
     QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(QPointF(2600, 1600)));
     EXPECT_EQ(Archive::objectCount(4), before + 1) << "the array is laid out, not yet committed";
 }
@@ -290,11 +292,12 @@ TEST_F(CanvasInputTest, APressOnASelectedFixtureClicksUnlessItDragsAndADragCarri
 {
     const Archive::ObjectId a = addFixture(QPoint(500, 500));
     const Archive::ObjectId b = addFixture(QPoint(1500, 500));
-    ASSERT_NE(engine->planScene()->fixtureItem(int32_t(a)), nullptr);
+    ASSERT_NE(engine->canvasServices().planScene()->fixtureItem(int32_t(a)), nullptr);
     int runs = 0;
     int modeDuringDrag = -1;
     bool takenDuringDrag = false;
-    engine->fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
+    engine->canvasServices().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction,
+                                                                 QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         ++runs;
         // The drag's own event loop delivers what its start posted.
@@ -364,7 +367,7 @@ TEST_F(CanvasInputTest, TabStepsTheSelectionOnAnIdleCanvasAndNeverMovesTheFocus)
     QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(selection().isSelected(2, first));
 
-    engine->scenePainter()->setSceneType(Scene::Dynamic);
+    engine->canvasServices().scenePainter()->setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
     ASSERT_EQ(mode(), ZelvoPlanScene::ScenePainting);
     QTest::keyClick(view.get(), Qt::Key_Tab);
@@ -381,11 +384,11 @@ TEST_F(CanvasInputTest, SelectAllTakesEveryFixtureOnThePlan)
                                            addFixture(QPoint(2900, 2900))};
     const Archive::ObjectId outside = addFixture(QPoint(100, 100));
     inContext([&] { Archive::edit<FixtureInstance>(outside)->location.position = QPointF(7500, 5500); });
-    engine->planScene()->afterEdit();
+    engine->canvasServices().planScene()->afterEdit();
     view->activateWindow();
     view->setFocus();
     selection().selectFixtureInstance(instances[0], SelectionManager::SelectExclusive);
-    ASSERT_TRUE(engine->stateMachine()->select()->active());
+    ASSERT_TRUE(engine->editingContext().stateMachine()->select()->active());
     QTest::keyClick(port(), Qt::Key_A, Qt::ControlModifier);
     for (const Archive::ObjectId instance : {instances[0], instances[1], instances[2], outside}) {
         EXPECT_TRUE(selection().isSelected(4, instance)) << instance;
@@ -398,7 +401,7 @@ TEST_F(CanvasInputTest, DeleteTakesTheSelectedFixturesOffTheCanvas)
 {
     const Archive::ObjectId instance = addFixture(QPoint(500, 500));
     selection().selectFixtureInstance(instance, SelectionManager::SelectExclusive);
-    ASSERT_TRUE(engine->stateMachine()->select()->active());
+    ASSERT_TRUE(engine->editingContext().stateMachine()->select()->active());
     QTest::keyClick(port(), Qt::Key_Delete);
     EXPECT_FALSE(Archive::get<FixtureInstance>(instance));
     EXPECT_EQ(steps().size(), 1);
@@ -411,7 +414,7 @@ TEST_F(CanvasInputTest, DeleteTakesTheSelectedFixturesOffTheCanvas)
 
 TEST_F(CanvasInputTest, ArrowKeysNudgeByTheGridOrOneLengthUnitAndSpacesNeverMove)
 {
-    ZelvoPlanScene& canvas = *engine->planScene();
+    ZelvoPlanScene& canvas = *engine->canvasServices().planScene();
     canvas.setGridSpacing(100);
     struct Case
     {
@@ -430,13 +433,13 @@ TEST_F(CanvasInputTest, ArrowKeysNudgeByTheGridOrOneLengthUnitAndSpacesNeverMove
     };
     for (const Case& row : cases) {
         canvas.setGridStyle(row.grid);
-        engine->lengthStrategy()->setUnit(row.unit);
+        engine->workspaceServices().lengthStrategy()->setUnit(row.unit);
         EXPECT_DOUBLE_EQ(canvas.nudgeStep(row.modifiers), row.step) << int(row.unit);
     }
 
     // Instances lie on whole millimetres.
     canvas.setGridStyle(PlanScene::GridLines);
-    engine->lengthStrategy()->setUnit(Korvel::LengthUnit::Centimeters);
+    engine->workspaceServices().lengthStrategy()->setUnit(Korvel::LengthUnit::Centimeters);
     const Archive::ObjectId instance = addFixture(QPoint(500, 500));
     selection().selectFixtureInstance(instance, SelectionManager::SelectExclusive);
     const QPointF fixtureFrom = Archive::get<FixtureInstance>(instance)->location.position;
@@ -458,12 +461,12 @@ TEST_F(CanvasInputTest, ArrowKeysNudgeByTheGridOrOneLengthUnitAndSpacesNeverMove
 
 TEST_F(CanvasInputTest, ARightClickLeavesAnyPainter)
 {
-    engine->scenePainter()->setSceneType(Scene::Dynamic);
+    engine->canvasServices().scenePainter()->setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
     ASSERT_EQ(mode(), ZelvoPlanScene::ScenePainting);
     QTest::mouseClick(port(), Qt::RightButton, Qt::NoModifier, at(QPointF(1500, 1500)));
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
-    engine->fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
     flush();
     ASSERT_EQ(mode(), ZelvoPlanScene::FixturePainting);
     QTest::mouseClick(port(), Qt::RightButton, Qt::NoModifier, at(QPointF(1500, 1500)));
@@ -472,12 +475,12 @@ TEST_F(CanvasInputTest, ARightClickLeavesAnyPainter)
 
 TEST_F(CanvasInputTest, EachPainterTakesOnlyItsOwnDraggedPayload)
 {
-    engine->scenePainter()->setSceneType(Scene::Dynamic);
+    engine->canvasServices().scenePainter()->setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
     EXPECT_FALSE(sendDragEnter(ZelvoMimeTypes::FixtureType));
     EXPECT_TRUE(sendDragEnter(ZelvoMimeTypes::SceneType));
     post(ExitPainterEvent::type());
-    engine->fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, true);
+    engine->canvasServices().fixturePainter()->startFromLibrary(fixture_commands_test::SPOT_KEY, true);
     flush();
     ASSERT_EQ(mode(), ZelvoPlanScene::FixturePainting);
     EXPECT_TRUE(sendDragEnter(ZelvoMimeTypes::FixtureType));
@@ -487,7 +490,7 @@ TEST_F(CanvasInputTest, EachPainterTakesOnlyItsOwnDraggedPayload)
 
 TEST_F(CanvasInputTest, TheCanvasIsOutlinedInTheOutlineColourAboveTheGrid)
 {
-    ZelvoPlanScene& canvas = *engine->planScene();
+    ZelvoPlanScene& canvas = *engine->canvasServices().planScene();
     canvas.setOutlineColour(QColor(255, 0, 0));
     // The top-left corner of the canvas at 1:1, a pixel of margin around it.
     QImage image(20, 20, QImage::Format_ARGB32);
@@ -510,8 +513,9 @@ TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAnd
     const Archive::ObjectId timeline = addScene(Scene::Timeline, QPointF(3800, 3500));
     // Every scene type has its drawing, plain and selected.
     for (const int type : {0, 1, 2}) {
-        EXPECT_NE(engine->scenePlanIcons()->renderer(type, false), nullptr) << type;
-        EXPECT_NE(engine->scenePlanIcons()->renderer(type, true), engine->scenePlanIcons()->renderer(type, false))
+        EXPECT_NE(engine->canvasServices().scenePlanIcons()->renderer(type, false), nullptr) << type;
+        EXPECT_NE(engine->canvasServices().scenePlanIcons()->renderer(type, true),
+                  engine->canvasServices().scenePlanIcons()->renderer(type, false))
             << type;
     }
     // The disc of the static scene carries dark strokes in its middle.
@@ -519,8 +523,8 @@ TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAnd
     disc.fill(Qt::white);
     {
         QPainter painter(&disc);
-        const QPointF centre = engine->planScene()->sceneItem(int32_t(scene))->scenePos();
-        engine->planScene()->render(&painter, QRectF(0, 0, 60, 60),
+        const QPointF centre = engine->canvasServices().planScene()->sceneItem(int32_t(scene))->scenePos();
+        engine->canvasServices().planScene()->render(&painter, QRectF(0, 0, 60, 60),
                                     QRectF(centre - QPointF(150, 150), QSizeF(300, 300)));
     }
     int dark = 0;
@@ -531,7 +535,7 @@ TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAnd
 
     // The discs up close, the timeline scene selected.
     selection().selectScene(timeline, SelectionManager::SelectExclusive);
-    ASSERT_TRUE(engine->planScene()->sceneItem(int32_t(timeline))->isSelected());
+    ASSERT_TRUE(engine->canvasServices().planScene()->sceneItem(int32_t(timeline))->isSelected());
     view->resize(520, 420);
     view->controller()->setZoom(25);
     view->controller()->setCenter(QPointF(3500, 3000));
@@ -548,14 +552,14 @@ TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAnd
         flush();
     }
     hover(QPointF(1500, 3200));
-    EXPECT_EQ(engine->spacePainter()->vertices().size(), 3);
+    EXPECT_EQ(engine->canvasServices().spacePainter()->vertices().size(), 3);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_fixtures_scenes_and_drawing"));
 }
 
 TEST_F(CanvasInputTest, ThePixelGridOfASpaceIsDraggedOnTheCanvasWhileItIsEdited)
 {
-    FixtureSamplerEditor& editor = *engine->fixtureSamplerEditor();
+    FixtureSamplerEditor& editor = *engine->canvasServices().fixtureSamplerEditor();
     selection().selectSpace(room, SelectionManager::SelectExclusive);
     ASSERT_TRUE(editor.editAction()->isEnabled());
     // A grid of its own over most of the room, not one computed from what the room holds.
@@ -595,7 +599,7 @@ TEST_F(CanvasInputTest, ThePixelGridOfASpaceIsDraggedOnTheCanvasWhileItIsEdited)
     korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_pixel_grid_edit"));
     // Leaving the view drops the hover, and the cursor is the plain arrow again.
     GraphicsSceneLeaveEvent leave(view.get());
-    QCoreApplication::sendEvent(engine->planScene(), &leave);
+    QCoreApplication::sendEvent(engine->canvasServices().planScene(), &leave);
     EXPECT_EQ(renderer.mode(), FixtureSamplerRenderer::Idle);
     editor.cancelAction()->trigger();
     flush();
@@ -613,15 +617,15 @@ TEST_F(CanvasInputTest, DoubleClickingAStationOpensItsSimulation)
         auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station.release());
         Archive::add(TouchStation::ARRAY_ID, stationId, handle);
     });
-    ZelvoPlanStationItem* item = engine->planScene()->stationItem(int32_t(stationId));
+    ZelvoPlanStationItem* item = engine->canvasServices().planScene()->stationItem(int32_t(stationId));
     ASSERT_NE(item, nullptr);
     const QPointF onStation = item->sceneBoundingRect().center();
-    StationSimulationManager* stations = engine->stationSimulationManager();
+    StationSimulationManager* stations = engine->simulationServices().stationSimulationManager();
     // The scene counts clicks by a clock that moves only when the test lets the
     // double-click interval pass.
     static uint64_t clickMilliseconds = 0;
     clickMilliseconds = 0;
-    engine->planScene()->setClickClock([] { return clickMilliseconds; });
+    engine->canvasServices().planScene()->setClickClock([] { return clickMilliseconds; });
     const auto passDoubleClickInterval = [] {
         clickMilliseconds += uint64_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
     };

@@ -102,12 +102,12 @@ protected:
 
 TEST_F(ProjectCanvasPropertyModelTest, LoadingAProjectShowsItsCanvasAndChecksShowGridWithoutAPush)
 {
-    EXPECT_EQ(engine.canvasPropertyModel(), &model());
-    engine.propertyModels()->activateProject();
+    EXPECT_EQ(engine.workspaceServices().canvasPropertyModel(), &model());
+    engine.workspaceServices().propertyModels()->activateProject();
     EXPECT_TRUE(showGrid()->isChecked());
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(model().value(Model::Units).value<Korvel::LengthUnit>(), Korvel::LengthUnit::Centimeters);
-    EXPECT_EQ(engine.lengthStrategy()->unit(), Korvel::LengthUnit::Centimeters);
+    EXPECT_EQ(engine.workspaceServices().lengthStrategy()->unit(), Korvel::LengthUnit::Centimeters);
     EXPECT_EQ(model().value(Model::GridSpacing).toUInt(), 240u);
     EXPECT_EQ(model().value(Model::BackgroundColour).toUInt(), LayoutProperties::DEFAULT_BACKGROUND_COLOUR);
     EXPECT_FALSE(model().action(Model::FitToBackground)->isVisible()) << "no background element";
@@ -116,7 +116,7 @@ TEST_F(ProjectCanvasPropertyModelTest, LoadingAProjectShowsItsCanvasAndChecksSho
 
 TEST_F(ProjectCanvasPropertyModelTest, TogglingShowGridPushesOneCommandAndTheCacheFollowsTheCommit)
 {
-    engine.propertyModels()->activateProject();
+    engine.workspaceServices().propertyModels()->activateProject();
     showGrid()->toggle();
     EXPECT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().undoText(), QStringLiteral("Set Layout Grid Visibility"));
@@ -130,7 +130,7 @@ TEST_F(ProjectCanvasPropertyModelTest, TogglingShowGridPushesOneCommandAndTheCac
 
 TEST_F(ProjectCanvasPropertyModelTest, EachEditIsItsLayoutCommand)
 {
-    engine.propertyModels()->activateProject();
+    engine.workspaceServices().propertyModels()->activateProject();
     const struct
     {
         int id;
@@ -151,7 +151,7 @@ TEST_F(ProjectCanvasPropertyModelTest, EachEditIsItsLayoutCommand)
         EXPECT_FALSE(model().setValue(row.id, row.value)) << row.title << ": nothing to change";
     }
     EXPECT_EQ(Archive::get<ProjectProperties>(0)->lengthUnit, Korvel::LengthUnit::Feet);
-    EXPECT_EQ(engine.lengthStrategy()->unit(), Korvel::LengthUnit::Feet);
+    EXPECT_EQ(engine.workspaceServices().lengthStrategy()->unit(), Korvel::LengthUnit::Feet);
     EXPECT_EQ(Archive::get<Layout>(0)->properties().gridSpacing.x(), 300);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ProjectCanvasPropertyModelTest, ACanvasIsNeverMadeSmallerThanItsContent)
         // What the station operations record of a placed station.
         UsageTracker::updateStation(*station);
     });
-    engine.propertyModels()->activateProject();
+    engine.workspaceServices().propertyModels()->activateProject();
     ASSERT_TRUE(model().setCanvasWidth(1000));
     EXPECT_EQ(Archive::get<Layout>(0)->properties().size.width(), 5001);
     EXPECT_EQ(model().value(Model::CanvasWidth).toUInt(), 5001u);
@@ -174,7 +174,7 @@ TEST_F(ProjectCanvasPropertyModelTest, ACanvasIsNeverMadeSmallerThanItsContent)
 
 TEST_F(ProjectCanvasPropertyModelTest, FitToBackgroundIsShownOnceTheLayoutHasABackgroundElement)
 {
-    engine.propertyModels()->activateProject();
+    engine.workspaceServices().propertyModels()->activateProject();
     QAction* fit = model().action(Model::FitToBackground);
     EXPECT_FALSE(fit->isVisible());
     inContext([] { Archive::edit<Layout>(0)->properties().backgroundElements.push_back(0); });
@@ -183,8 +183,8 @@ TEST_F(ProjectCanvasPropertyModelTest, FitToBackgroundIsShownOnceTheLayoutHasABa
 
 TEST_F(ProjectCanvasPropertyModelTest, AfterClosingTheModelKeepsItsValuesAndPushesNothing)
 {
-    engine.propertyModels()->activateProject();
-    engine.propertyModels()->deactivateProject();
+    engine.workspaceServices().propertyModels()->activateProject();
+    engine.workspaceServices().propertyModels()->deactivateProject();
     EXPECT_EQ(model().value(Model::GridSpacing).toUInt(), 240u);
     EXPECT_FALSE(model().setValue(Model::CanvasWidth, 100u));
     EXPECT_FALSE(model().setShowGrid(false));

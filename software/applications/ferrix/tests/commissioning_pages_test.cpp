@@ -251,7 +251,8 @@ TEST_F(CommissioningPagesTest, AddressEditsBecomeOneStepForwardAndAreRolledBackB
     inContext([] { ProjectDefaults::ensureObject<DirectConnectAddresses>(0, DirectConnectAddresses::OBJECT_ID, 0); });
     HelperWidget helper(&window);
     auto* start = new HelperInfoPage(&helper);
-    auto* page = new FindDevicePage(&helper, *engine.undoManager(), *engine.directConnectAddressesModel());
+    auto* page = new FindDevicePage(&helper, *engine.editingContext().undoManager(),
+                                    *engine.deviceServices().directConnectAddressesModel());
     auto* end = new HelperInfoPage(&helper);
     helper.addPage(0, start);
     helper.addPage(1, page);
@@ -497,8 +498,9 @@ TEST_F(CommissioningPagesTest, ReloadFirmwareOfTheRemoteDevicePageOpensTheHelper
         auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(device);
         Archive::add(RemoteDevice::ARRAY_ID, id, handle);
     });
-    engine.selectionManager()->clearAll();
-    engine.selectionManager()->selectObject(RemoteDevice::ARRAY_ID, id, SelectionManager::SelectExclusive);
+    engine.editingContext().selectionManager()->clearAll();
+    engine.editingContext().selectionManager()->selectObject(RemoteDevice::ARRAY_ID, id,
+                                                             SelectionManager::SelectExclusive);
     QAction* reload = models().remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::ReloadFirmwareAction);
     ASSERT_NE(reload, nullptr);
     std::optional<HelperPageId> page;

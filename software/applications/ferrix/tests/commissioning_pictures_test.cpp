@@ -94,9 +94,10 @@ TEST_F(CommissioningPicturesTest, EveryControllerPageAtTwoScales)
     undo().push(new AddDirectConnectAddressCommand(QStringLiteral("10.20.30.40:38008")));
     undo().push(new AddDirectConnectAddressCommand(QStringLiteral("controller.example.com")));
     // What the engine's change handler does for an open project.
-    engine.directConnectAddressesModel()->setAddresses({QStringLiteral("10.20.30.40:38008"),
+    engine.deviceServices().directConnectAddressesModel()->setAddresses({QStringLiteral("10.20.30.40:38008"),
                                                         QStringLiteral("controller.example.com")});
-    auto* find = new FindDevicePage(&helper, *engine.undoManager(), *engine.directConnectAddressesModel());
+    auto* find = new FindDevicePage(&helper, *engine.editingContext().undoManager(),
+                                    *engine.deviceServices().directConnectAddressesModel());
     find->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     helper.addPage(1, find);
     helper.showPage(1);

@@ -74,7 +74,8 @@ protected:
     }
     void setUnit(Korvel::LengthUnit unit)
     {
-        engine->canvasPropertyModel()->setValue(CanvasPropertyModel::Units, QVariant::fromValue(unit));
+        engine->workspaceServices().canvasPropertyModel()->setValue(CanvasPropertyModel::Units,
+                                                                    QVariant::fromValue(unit));
         QApplication::processEvents();
     }
     HelperPageId current() const { return helper->currentPageId().value_or(-1); }
@@ -301,7 +302,7 @@ TEST_F(ConfigureCanvasHelperTest, TheFormShowsTheCanvasAndEachEditIsACommand)
     EXPECT_EQ(widget.unitsBox()->count(), 6);
 
     // The grid's spacing is asked only while the grid is shown; showing it focuses it.
-    engine->canvasPropertyModel()->setValue(CanvasPropertyModel::ShowGrid, false);
+    engine->workspaceServices().canvasPropertyModel()->setValue(CanvasPropertyModel::ShowGrid, false);
     QApplication::processEvents();
     EXPECT_FALSE(widget.gridSwitch()->isChecked());
     EXPECT_FALSE(widget.spacingBox()->isVisible());
@@ -334,7 +335,8 @@ TEST_F(ConfigureCanvasHelperTest, TheFormShowsTheCanvasAndEachEditIsACommand)
         units->setFocus();
         QTest::keyClick(units, Qt::Key_Down);
         QApplication::processEvents();
-        EXPECT_EQ(engine->canvasPropertyModel()->value(CanvasPropertyModel::Units).value<Korvel::LengthUnit>(),
+        EXPECT_EQ(engine->workspaceServices().canvasPropertyModel()->value(
+            CanvasPropertyModel::Units).value<Korvel::LengthUnit>(),
                   Korvel::LengthUnit::Centimeters);
         EXPECT_EQ(widget.widthBox()->spinBox()->value(), 450.0);
     }
@@ -466,7 +468,7 @@ TEST_F(ConfigureCanvasHelperTest, ReviewPicturesOfTheFormTheBackgroundsAndTheBro
         setUnit(unit);
         picture(QStringLiteral("properties_images_") + QString::fromLatin1(name));
     }
-    engine->canvasPropertyModel()->setValue(CanvasPropertyModel::ShowGrid, false);
+    engine->workspaceServices().canvasPropertyModel()->setValue(CanvasPropertyModel::ShowGrid, false);
     picture(QStringLiteral("properties_grid_hidden"));
 }
 

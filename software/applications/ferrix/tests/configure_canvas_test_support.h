@@ -35,7 +35,7 @@ protected:
     void onMessage(QMessageBox& box) override { messages << box.text(); }
 
     static std::vector<uint32_t> canvasList() { return Archive::get<Layout>(0)->properties().backgroundElements; }
-    QUndoStack& stack() { return *engine->undoManager()->activeStack(); }
+    QUndoStack& stack() { return *engine->editingContext().undoManager()->activeStack(); }
 
     background_image_test::ImageFiles files;
     QStringList messages;

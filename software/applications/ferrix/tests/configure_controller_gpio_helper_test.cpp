@@ -73,14 +73,15 @@ protected:
             controller->setGpioInputLowThreshold(1, 0);
             controller->setGpioInputHighThreshold(1, 50);
         });
-        engine.controllerPropertyModel()->refreshFromProject();
+        engine.workspaceServices().controllerPropertyModel()->refreshFromProject();
     }
 
     // Runs "Configure inputs..." from the controller page; the body drives the helper.
     void runConfigureInputs(const std::function<void(ConfigureControllerGpioHelper&)>& body)
     {
         controller_helper_test::runHelperFromAction<ConfigureControllerGpioHelper>(
-            engine.controllerPropertyModel()->action(ControllerPropertyModel::ConfigureInputs), body);
+            engine.workspaceServices().controllerPropertyModel()->action(
+                ControllerPropertyModel::ConfigureInputs), body);
     }
 };
 

@@ -159,7 +159,7 @@ protected:
         nodes().start();
     }
 
-    NodeController& nodes() { return *engine.nodeController(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
     FakeController& fake() { return listener.fake; }
 
     void addController(const QString& serial = QStringLiteral("FAKE0001"))
@@ -169,23 +169,25 @@ protected:
             controller->setKind(7);
             controller->setSerialNumber(serial, 0);
         });
-        engine.controllerPropertyModel()->refreshFromProject();
+        engine.workspaceServices().controllerPropertyModel()->refreshFromProject();
     }
 
     // Clicks "Configure controller..." on the controller page and runs the body on the helper
     // once it shows a page; the helper is closed afterwards if the body left it open.
     void runHelper(const std::function<void(Helper&)>& body)
     {
-        engine.selectionManager()->clearAll();
-        engine.selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-        auto page = std::make_unique<ControllerPropertyWidget>(engine.controllerPropertyModel());
+        engine.editingContext().selectionManager()->clearAll();
+        engine.editingContext().selectionManager()->selectObject(Controller::ARRAY_ID, 0,
+                                                                 SelectionManager::SelectExclusive);
+        auto page = std::make_unique<ControllerPropertyWidget>(engine.workspaceServices().controllerPropertyModel());
         page->show();
         // The helper lies over the main window, at a size that leaves its buttons room.
         engine.mainWindow()->resize(1000, 760);
         engine.mainWindow()->show();
         // "Configure controller..." is one of the page's leading actions, which the panel's
         // tool bar shows.
-        QAction* configure = engine.controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController);
+        QAction* configure = engine.workspaceServices().controllerPropertyModel()->action(
+            ControllerPropertyModel::ConfigureController);
         ASSERT_TRUE(page->leadingActions().contains(configure));
         ASSERT_TRUE(configure->isEnabled());
         bool ran = false;

@@ -54,10 +54,10 @@ protected:
         ASSERT_TRUE(fake.listenForDiscovery());
         nodes().setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
         nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-        engine->preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+        engine->workspaceServices().preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
         window.resize(900, 700);
         helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), engine->workspaceServices(),
-                                          *engine->nodeController(), engine->universeProxyModel(), &window);
+                                          *engine->deviceServices().nodeController(), engine->deviceServices().universeProxyModel(), &window);
         window.show();
     }
 
@@ -81,7 +81,7 @@ protected:
         developerMode = m_developerMode;
     }
 
-    NodeController& nodes() { return *engine->nodeController(); }
+    NodeController& nodes() { return *engine->deviceServices().nodeController(); }
 
     void click(QAbstractButton* button)
     {
@@ -95,7 +95,7 @@ protected:
     {
         IntegrationProtocolButton* card = helper->protocolsPage()->card(Integrations::Narv);
         ASSERT_NE(card, nullptr) << "developer mode offers the processor";
-        if (engine->integrationMetaData()->protocol() != Integrations::Narv)
+        if (engine->integrationServices().integrationMetaData()->protocol() != Integrations::Narv)
             click(card);
         const CardStyle style = card->filledCardStyle();
         ASSERT_EQ(style.actions.size(), 1);
@@ -127,7 +127,7 @@ protected:
     {
         auto* selection = static_cast<BrevanProcessorSelectionPage*>(helper->currentPage());
         QListView* list = selection->listView();
-        const int row = engine->brevanProcessorIntegrationModel()->rowOfSerial(serial);
+        const int row = engine->integrationServices().brevanProcessorIntegrationModel()->rowOfSerial(serial);
         ASSERT_GE(row, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     }
@@ -172,7 +172,7 @@ protected:
 // Finish keeps the pairing and the protocol as one step.
 TEST_F(ProcessorIntegrationPageTest, PairingSucceedsAndFinishKeepsItAsOneStep)
 {
-    const int steps = engine->undoManager()->baseStack()->count();
+    const int steps = engine->editingContext().undoManager()->baseStack()->count();
     run([&] {
         EXPECT_EQ(helper->protocolsPage()->cards().size(), 6u);
         openProcessorPage();
@@ -209,8 +209,8 @@ TEST_F(ProcessorIntegrationPageTest, PairingSucceedsAndFinishKeepsItAsOneStep)
     });
     EXPECT_FALSE(helper->isVisible());
     EXPECT_EQ(storedPairing(), "K-1");
-    EXPECT_EQ(engine->integrationMetaData()->protocol(), Integrations::Narv);
-    QUndoStack* stack = engine->undoManager()->baseStack();
+    EXPECT_EQ(engine->integrationServices().integrationMetaData()->protocol(), Integrations::Narv);
+    QUndoStack* stack = engine->editingContext().undoManager()->baseStack();
     ASSERT_EQ(stack->count(), steps + 1);
     stack->undo();
     EXPECT_EQ(storedPairing(), "");
@@ -221,7 +221,7 @@ TEST_F(ProcessorIntegrationPageTest, PairingSucceedsAndFinishKeepsItAsOneStep)
 // attempt without a pairing, and cancelling the helper leaves the project as it was.
 TEST_F(ProcessorIntegrationPageTest, WrongPasswordTimeOutAndCancelLeaveNoPairing)
 {
-    const int steps = engine->undoManager()->baseStack()->count();
+    const int steps = engine->editingContext().undoManager()->baseStack()->count();
     run([&] {
         openProcessorPage();
         openSelection({processor("T-2", Narv::TolmHub, "10.0.0.12"), processor("K-1", Narv::KessraProcessor, "10.0.0.11")});
@@ -248,7 +248,7 @@ TEST_F(ProcessorIntegrationPageTest, WrongPasswordTimeOutAndCancelLeaveNoPairing
         click(helper->nextButton());
         ASSERT_EQ(helper->currentPageId(), Helper::PairingProgress);
         ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(
-            engine->brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
+            engine->integrationServices().brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
         ASSERT_TRUE(finishReached());
         EXPECT_EQ(finishMessage(), QStringLiteral("Unable to connect. Pairing process timed out"));
         click(helper->finishButton());
@@ -268,7 +268,7 @@ TEST_F(ProcessorIntegrationPageTest, WrongPasswordTimeOutAndCancelLeaveNoPairing
 
         click(helper->finishButton());
         ASSERT_EQ(helper->currentPageId(), Helper::Protocols);
-        EXPECT_EQ(engine->integrationMetaData()->protocol(), Integrations::Narv);
+        EXPECT_EQ(engine->integrationServices().integrationMetaData()->protocol(), Integrations::Narv);
         // Cancel on the protocol list, discarding what the helper kept.
         QTimer::singleShot(0, helper.get(), [this] {
             for (auto* dialog : window.findChildren<ZelvoMessageOverlayDialog*>()) {
@@ -283,7 +283,7 @@ TEST_F(ProcessorIntegrationPageTest, WrongPasswordTimeOutAndCancelLeaveNoPairing
     });
     EXPECT_EQ(UsageTracker::integrationValue(), Integrations::None);
     EXPECT_EQ(storedPairing(), "");
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), steps);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), steps);
 }
 
 } // namespace

@@ -62,7 +62,8 @@ protected:
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), *engine->applicationModels(),
+        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine),
+                                          *engine->workspaceServices().applicationModels(),
                                           &window);
         helper->undoManager()->activate();
         helper->show();
@@ -509,7 +510,7 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TheTransformCardLeadsToTheChoiceA
 
 TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBeingBuilt)
 {
-    InteractionBindingEditor editor(helperContextOf(*engine), engine->interactionTransformLibrary());
+    InteractionBindingEditor editor(helperContextOf(*engine), engine->libraryServices().interactionTransformLibrary());
     InteractionBindingWaypointWidget strip(editor, &window);
     strip.resize(760, strip.sizeHint().height());
     strip.show();

@@ -80,7 +80,7 @@ protected:
     static Key daliLevel(uint32_t group) { return Key(Lomba::daliDirectLevelPropertyId, DALI, INTERFACE, group); }
     static Key daliScene(uint32_t group) { return Key(Lomba::daliScenePropertyId, DALI, INTERFACE, group); }
 
-    QUndoStack& history() { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() { return *engine->editingContext().undoManager()->baseStack(); }
 };
 
 } // namespace configure_interactions_test

@@ -47,7 +47,8 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
+            *engine->editingContext().undoManager()), &window);
         const HelperContext<WorkspaceServices> context = helperContextOf<WorkspaceServices>(*engine);
         page = new ConfigureTagSetPage(helper.get(), context);
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);

@@ -52,7 +52,7 @@ protected:
     template <class W>
     std::unique_ptr<W> make(Archive::ObjectId tagId)
     {
-        auto widget = std::make_unique<W>(engine->undoManager());
+        auto widget = std::make_unique<W>(engine->editingContext().undoManager());
         widget->retranslate();
         widget->setTag(tagId);
         widget->resize(480, 360);

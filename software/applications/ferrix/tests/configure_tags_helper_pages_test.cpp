@@ -40,7 +40,8 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
+            *engine->editingContext().undoManager()), &window);
         tagSets = new TagSetsPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
         tagSets->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         tagPage = new ConfigureTagPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));

@@ -396,7 +396,7 @@ protected:
         const auto items = week->view->firstItemsOf(periods());
         return size_t(std::count_if(items.begin(), items.end(), [](const auto* item) { return item != nullptr; }));
     }
-    const std::vector<Scheduling::Instance>& periods() const { return engine->openingTimesModel()->items(); }
+    const std::vector<Scheduling::Instance>& periods() const { return engine->workspaceServices().openingTimesModel()->items(); }
     int scopeSteps() const { return helper->tagSetPage()->undoManager()->stack()->count(); }
 
     QLocale locale;
@@ -509,7 +509,7 @@ TEST_F(ConfigureOpeningTimesTest, EditingAPeriodCommitsOneStepAndCancelLeavesThe
     QTest::keyClick(form().startDay, Qt::Key_Down);
     typeHours(form().startTime, QStringLiteral("07"));
     QApplication::processEvents();
-    const auto edited = engine->openingTimesModel()->findItem(chosen.eventId);
+    const auto edited = engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId);
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->start.date(), chosen.start.date().addDays(1)) << "a day later";
     EXPECT_EQ(edited->start.time(), QTime(7, 0));
@@ -517,20 +517,21 @@ TEST_F(ConfigureOpeningTimesTest, EditingAPeriodCommitsOneStepAndCancelLeavesThe
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
     EXPECT_EQ(scopeSteps(), steps + 1);
     EXPECT_EQ(helper->tagSetPage()->undoManager()->stack()->text(steps), QStringLiteral("Edit open period"));
-    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
 
     // Cancel on the period page drops its edits; Cancel on the set page drops the commit.
-    week->view->selectInstances({*engine->openingTimesModel()->findItem(chosen.eventId)});
+    week->view->selectInstances({*engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)});
     QApplication::processEvents();
     press(week, week->editAction);
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
     typeHours(form().endTime, QStringLiteral("20"));
-    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->end().time(), QTime(20, 0));
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->end().time(), QTime(20, 0));
     answerWith(QStringLiteral("Discard"));
     click(helper->cancelButton());
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
-    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->end().time(), chosen.end().time());
-    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->end().time(),
+              chosen.end().time());
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
 
     click(helper->cancelButton());
     ASSERT_EQ(current(), ConfigureTagsHelper::TagSets);

@@ -39,7 +39,7 @@ protected:
         inContext([&] { Archive::edit<Tag>(tagId)->userObjectId.setName(name); });
     }
 
-    QUndoStack& stack() { return *engine->undoManager()->activeStack(); }
+    QUndoStack& stack() { return *engine->editingContext().undoManager()->activeStack(); }
 };
 
 } // namespace configure_tags_test

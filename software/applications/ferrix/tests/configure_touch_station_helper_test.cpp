@@ -126,7 +126,7 @@ protected:
     static size_t count(Archive::ArrayId array) { return size_t(Archive::objectCount(array)); }
     bool selected(Archive::ObjectId station) const
     {
-        return engine.selectionManager()->isSelected(Station::ARRAY_ID, station);
+        return engine.editingContext().selectionManager()->isSelected(Station::ARRAY_ID, station);
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
 {
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
                                         helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.spaceGroupCache(), &host);
+                                        engine.canvasServices().spaceGroupCache(), &host);
     EXPECT_EQ(count(50), 0u) << "nothing before the helper runs";
     CreatedEvents events;
     Archive::ObjectId created = Archive::INVALID_OBJECT;
@@ -240,7 +240,7 @@ TEST_F(ConfigureTouchStationHelperTest, CancelTakesTheNewDeviceAwayAgain)
 {
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
                                         helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.spaceGroupCache(), &host);
+                                        engine.canvasServices().spaceGroupCache(), &host);
     Archive::ObjectId created = Archive::INVALID_OBJECT;
     const int result = run(*helper, [&] {
         created = Archive::ObjectId(helper->stations().find_first());
@@ -282,7 +282,7 @@ TEST_F(ConfigureTouchStationHelperTest, WhenTheStationCannotBeMadeTheHelperNever
         UsageTracker::registerFootprint(50, footprint);
         auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF()),
                                             helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                            engine.spaceGroupCache(), &host);
+                                            engine.canvasServices().spaceGroupCache(), &host);
         bool shown = false;
         QTimer::singleShot(0, &host, [&] {
             shown = helper->isVisible();
@@ -313,7 +313,7 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     editStation(b, [](TouchStation& s) { s.theme = {GALLERY_THEME, 7}; });
     auto helper = Helper::forStations(ids({a, b}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
         // Delete and Backspace belong to the focused widget, never to a shortcut.
@@ -343,15 +343,16 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
 TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedToANewStation)
 {
     const QUuid shipped(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
-    engine.touchThemeLibrary()->clear();
-    engine.touchThemeLibrary()->addFolders({ApplicationFolders::themesFolder(QCoreApplication::applicationDirPath())});
-    engine.themeLibraryModel()->clear();
-    loadThemeLibrary(*engine.themeLibraryModel(), *engine.touchThemeLibrary());
-    ASSERT_EQ(engine.touchThemeLibrary()->count(), 1);
+    engine.libraryServices().touchThemeLibrary()->clear();
+    engine.libraryServices().touchThemeLibrary()->addFolders({ApplicationFolders::themesFolder(
+        QCoreApplication::applicationDirPath())});
+    engine.libraryServices().themeLibraryModel()->clear();
+    loadThemeLibrary(*engine.libraryServices().themeLibraryModel(), *engine.libraryServices().touchThemeLibrary());
+    ASSERT_EQ(engine.libraryServices().touchThemeLibrary()->count(), 1);
 
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
                                         helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.spaceGroupCache(), &host);
+                                        engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::ThemePage);
         const Archive::ObjectId created = Archive::ObjectId(helper->stations().find_first());
@@ -367,8 +368,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedTo
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::SkinPage);
         PreviewStationWidget* skins = helper->skinPage()->defaultSkins()->carousel();
-        const QModelIndex root = engine.themeLibraryModel()->indexOfTheme(shipped);
-        ASSERT_EQ(engine.themeLibraryModel()->rowCount(root), 2);
+        const QModelIndex root = engine.libraryServices().themeLibraryModel()->indexOfTheme(shipped);
+        ASSERT_EQ(engine.libraryServices().themeLibraryModel()->rowCount(root), 2);
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Light"));
         skins->nextAction()->trigger();
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Dark"));
@@ -398,7 +399,7 @@ TEST_F(ConfigureTouchStationHelperTest, TheThemePageSaysWhyItShowsNoTheme)
     };
     for (const auto& entry : cases) {
         auto helper = Helper::forStations(entry.stations, helperContextOf<LibraryServices>(engine),
-                                          engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                          engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
         run(*helper, [&] {
             helper->goToCheckpoint(Helper::ThemePage);
             ASSERT_EQ(current(*helper), Helper::ThemePage);
@@ -422,7 +423,7 @@ TEST_F(ConfigureTouchStationHelperTest, TheSkinSidePagesReturnToTheSkinPageAndFi
         s.defaultSkin = 1;
     });
     auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         ASSERT_EQ(current(*helper), Helper::SkinPage);
@@ -481,7 +482,7 @@ TEST_F(ConfigureTouchStationHelperTest, TheProjectSidePagesReturnToTheProjectPag
     const Archive::ObjectId a = addStation();
     editStation(a, [](TouchStation& s) { s.pageSets.front().projectPages = {{Touch::Tags, 0}, {Touch::Welcome, 0}}; });
     auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::ProjectPagesPage);
@@ -571,9 +572,10 @@ protected:
     {
         explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
             : helper(stations, helperContextOf<LibraryServices>(*engine), engine->workspaceServices(),
-                     engine->spaceGroupCache(), parent),
-              properties(stations, *engine->undoManager()),
-              coordinator(stations, engine->applicationModels(), engine->spaceGroupCache()),
+                     engine->canvasServices().spaceGroupCache(), parent),
+              properties(stations, *engine->editingContext().undoManager()),
+              coordinator(stations, engine->workspaceServices().applicationModels(),
+                          engine->canvasServices().spaceGroupCache()),
               page(&helper, &properties, &coordinator)
         {
             helper.addPage(0, &page);
@@ -724,7 +726,8 @@ TEST_F(StationSettingsTest, TheDefaultPageOffersOnlyWhatTheStationHas)
 TEST_F(StationSettingsTest, TheZoneEditorShowsTheEditorOfItsModeAndReportsOnlyUserChanges)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), engine.applicationModels(), engine.spaceGroupCache());
+    PageModelCoordinator coordinator(ids({a}), engine.workspaceServices().applicationModels(),
+                                     engine.canvasServices().spaceGroupCache());
     WelcomeZoneEditWidget zone(&coordinator);
     zone.ensurePolished();
     QSignalSpy changed(&zone, &WelcomeZoneEditWidget::zoneSettingsChanged);
@@ -784,9 +787,10 @@ TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntere
 {
     const Archive::ObjectId phone = addStation(DEZOD_URO);
     Helper helper(ids({phone}), helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                  engine.spaceGroupCache(), &host);
-    TouchStationPropertyModel properties(ids({phone}), *engine.undoManager());
-    PageModelCoordinator coordinator(ids({phone}), engine.applicationModels(), engine.spaceGroupCache());
+                  engine.canvasServices().spaceGroupCache(), &host);
+    TouchStationPropertyModel properties(ids({phone}), *engine.editingContext().undoManager());
+    PageModelCoordinator coordinator(ids({phone}), engine.workspaceServices().applicationModels(),
+                                     engine.canvasServices().spaceGroupCache());
     WelcomeOptionsPage page(&helper, &coordinator, &properties);
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::TextAndTime);
     page.pageEntered();
@@ -811,7 +815,7 @@ TEST_F(StationSettingsTest, TheCarouselWrapsAndAnEmptyModelShowsThePlaceholder)
     EXPECT_EQ(carousel.caption()->text(), QString());
     EXPECT_EQ(changed.count(), 0);
 
-    ThemeLibraryModel* library = engine.themeLibraryModel();
+    ThemeLibraryModel* library = engine.libraryServices().themeLibraryModel();
     carousel.setModel(library);
     EXPECT_EQ(carousel.currentRow(), 0);
     carousel.setTextRole(ThemeLibraryModel::NameRole);
@@ -862,7 +866,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
             click(helper->finishButton());
         });
     };
-    StationPainter* painter = engine.stationPainter();
+    StationPainter* painter = engine.canvasServices().stationPainter();
     painter->selectModel(REZAR5);
     finishFromSettings(true);
     painter->createAt(SpaceLocation(cafe, QPointF(3, 4)), true);
@@ -874,8 +878,8 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     EXPECT_EQ(stack().count(), 1);
     painter->deactivate();
 
-    engine.selectionManager()->selectStation(made, SelectionManager::SelectExclusive);
-    StationPropertyModel* stations = engine.propertyModels()->stationPropertyModel();
+    engine.editingContext().selectionManager()->selectStation(made, SelectionManager::SelectExclusive);
+    StationPropertyModel* stations = engine.workspaceServices().propertyModels()->stationPropertyModel();
     QAction* edit = stations->action(StationPropertyModel::EditInterfaceAction);
     ASSERT_NE(edit, nullptr);
     finishFromSettings(false);
@@ -894,7 +898,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
 // uninstalling for every window ends them.
 TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowStillOpen)
 {
-    StationPainter* painter = engine.stationPainter();
+    StationPainter* painter = engine.canvasServices().stationPainter();
     // The window the painter's helper covers, or null when the painter made the station itself.
     const auto coveredByPlacing = [&](const QPointF& at) {
         QWidget* covered = nullptr;
@@ -933,7 +937,8 @@ TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowSt
 TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), engine.applicationModels(), engine.spaceGroupCache());
+    PageModelCoordinator coordinator(ids({a}), engine.workspaceServices().applicationModels(),
+                                     engine.canvasServices().spaceGroupCache());
     ProjectPageTemplatesModel* pages = coordinator.projectPagesModel();
     ProjectPageCardDelegate cards;
     const auto actionsOf = [&](Touch::PageTemplateType type) {
@@ -953,19 +958,20 @@ TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
         EXPECT_EQ(actionsOf(row.type), row.actions) << int(row.type) << " checked " << row.checked;
     }
 
-    SpaceItemDelegate spaces(engine.spaceMetaData(), engine.spaceGroupCache());
+    SpaceItemDelegate spaces(engine.workspaceServices().spaceMetaData(), engine.canvasServices().spaceGroupCache());
     FixturePageModel* tree = coordinator.fixturePageModel();
     const QModelIndex lobbyRow = tree->index(0, 0);
     const QModelIndex desksRow = tree->index(0, 0, lobbyRow);
     CardStyle lobbyCard = spaces.card;
     spaces.updateStyleOption(lobbyCard, lobbyRow);
-    EXPECT_EQ(lobbyCard.leftBrush.color(), engine.spaceMetaData()->colour(lobby));
+    EXPECT_EQ(lobbyCard.leftBrush.color(), engine.workspaceServices().spaceMetaData()->colour(lobby));
     EXPECT_FALSE(lobbyCard.has(CardStyle::DetailedText)) << "no pages: one line";
     coordinator.activeTemplates()->setPageTemplateActive(Key{1, desks}, Touch::ColourOverride, true);
     CardStyle desksCard = spaces.card;
     spaces.updateStyleOption(desksCard, desksRow);
     EXPECT_TRUE(desksCard.has(CardStyle::DetailedText));
-    const QBrush striped = engine.spaceGroupCache()->spaceBrush(desks, desksCard.devicePixelRatio, desksCard.palette);
+    const QBrush striped = engine.canvasServices().spaceGroupCache()->spaceBrush(desks, desksCard.devicePixelRatio,
+        desksCard.palette);
     EXPECT_EQ(desksCard.leftBrush.style(), striped.style()) << "the group's brush, not a plain colour";
     EXPECT_EQ(desksCard.leftBrush.texture().toImage(), striped.texture().toImage());
 
@@ -995,11 +1001,11 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
 {
     const Archive::ObjectId a = addStation();
     auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ConfigureFixturePagesPage* pages = helper->fixturePagesPage();
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
-        EXPECT_EQ(engine.undoManager()->activeStack(), pages->undoStack());
+        EXPECT_EQ(engine.editingContext().undoManager()->activeStack(), pages->undoStack());
         QTreeView* tree = pages->tree()->view();
         const QModelIndex lobbyRow = tree->model()->index(0, 0);
         clickRow(tree, lobbyRow);
@@ -1007,9 +1013,9 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         const Key lobbyKey{0, lobby};
         EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).contains(Touch::IntensityMaster));
         // The application's Undo acts on the page's edit.
-        engine.undoManager()->undoAction()->trigger();
+        engine.editingContext().undoManager()->undoAction()->trigger();
         EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).empty());
-        engine.undoManager()->activeStack()->redo();
+        engine.editingContext().undoManager()->activeStack()->redo();
 
         // Collapsing the lobby deselects what lies below it, not the lobby.
         const QModelIndex cafeRow = tree->model()->index(1, 0, lobbyRow);
@@ -1019,7 +1025,8 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         EXPECT_EQ(pages->propertyModel()->selection(), (Touch::FixturePageKeys{lobbyKey}));
 
         click(helper->backButton());
-        EXPECT_EQ(engine.undoManager()->activeStack(), helper->undoManager()->stack()) << "off the manager when left";
+        EXPECT_EQ(engine.editingContext().undoManager()->activeStack(),
+                  helper->undoManager()->stack()) << "off the manager when left";
         EXPECT_EQ(pages->undoStack()->count(), 0);
         EXPECT_EQ(helper->pageCoordinator()->storedPageSets().front().fixturePages.at(lobbyKey),
                   (PageSet::PageList{{Touch::IntensityMaster, 0}}))
@@ -1045,7 +1052,7 @@ TEST_F(ConfigureTouchStationHelperTest, ADisabledTagSetLinksNoSkins)
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     inContext([this] { Archive::edit<TagSet>(tagSet)->enabled = false; });
     auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.spaceGroupCache(), &host);
+                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         click(helper->skinPage()->linkButton());

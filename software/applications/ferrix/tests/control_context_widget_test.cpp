@@ -87,16 +87,17 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         // The helpers' actions, and with them the cards, are offered with their features.
         inContext([] {
             auto features = Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID);
             for (GuiFeature feature : {GuiFeature::Tags, GuiFeature::Scheduling, GuiFeature::Interactions})
                 features->setState(int(feature), GuiFeatures::Enabled);
         });
-        engine->guiFeaturesManager()->updateFromProject();
-        widget = std::make_unique<ControlContextWidget>(engine->workspaceServices(), engine->helperLaunchActions());
+        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
+        widget = std::make_unique<ControlContextWidget>(engine->workspaceServices(),
+                                                        engine->helpServices().helperLaunchActions());
         widget->tagSimulation()->delegate()->setActivation(
             [this](int32_t tagId, int64_t time) { activations.emplace_back(tagId, time); });
         widget->resize(1000, 220);
@@ -147,7 +148,7 @@ protected:
         inContext([&] {
             Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int(GuiFeature::Tags), state);
         });
-        engine->guiFeaturesManager()->updateFromProject();
+        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
     }
 
     CardButton* card(int id) const { return widget->card(id); }
@@ -192,7 +193,7 @@ protected:
 TEST_F(ControlContextWidgetTest, TheCardsOpenTheHelpersFromTheirGridCells)
 {
     EXPECT_EQ(widget->objectName(), QStringLiteral("controlContextWidget"));
-    HelperLaunchActions* actions = engine->helperLaunchActions();
+    HelperLaunchActions* actions = engine->helpServices().helperLaunchActions();
     const struct
     {
         int card;
@@ -223,7 +224,7 @@ TEST_F(ControlContextWidgetTest, TheCardsOpenTheHelpersFromTheirGridCells)
 
 TEST_F(ControlContextWidgetTest, TheSummariesFillTheSubtitlesAndFollowTheModel)
 {
-    ProjectSummaryPropertyModel* summary = engine->propertyModels()->projectSummaryPropertyModel();
+    ProjectSummaryPropertyModel* summary = engine->workspaceServices().propertyModels()->projectSummaryPropertyModel();
     for (int id : {0, 1, 2, 4}) {
         const QString text = summary->value(id).toString();
         EXPECT_EQ(card(id)->cardStyle().subtitle, text) << "filled at polish: " << id;
@@ -261,7 +262,7 @@ TEST_F(ControlContextWidgetTest, TheInteractionsMarkFollowsTheBindingErrors)
 {
     CardButton* interactions = card(ControlContextWidget::InteractionsCard);
     EXPECT_FALSE(interactions->cardStyle().has(CardStyle::Hotspot));
-    ZelvoItemModels::InteractionBindings* bindings = engine->applicationModels()->interactionBindings();
+    ZelvoItemModels::InteractionBindings* bindings = engine->workspaceServices().applicationModels()->interactionBindings();
     const auto master = [](Archive::ObjectId space) {
         return InteractionPropertyKey(intensityMasterPropertyId, 45, space);
     };
@@ -322,7 +323,7 @@ TEST_F(ControlContextWidgetTest, TheLeftColumnsShareTheWidestLeftCard)
     EXPECT_EQ(widget->grid()->columnMinimumWidth(2), 0) << "the interactions column sizes itself";
     EXPECT_EQ(card(ControlContextWidget::TagsCard)->width(), card(ControlContextWidget::ScheduleCard)->width());
     // A longer title of the schedule card (column 1) widens the tags column (0) as well.
-    QAction* schedule = engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureSchedule);
+    QAction* schedule = engine->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureSchedule);
     schedule->setText(QStringLiteral("Configure the Schedule of the Whole Project..."));
     schedule->setIconText(schedule->text());
     settle();
@@ -338,7 +339,7 @@ TEST_F(ControlContextWidgetTest, TheLeftColumnsShareTheWidestLeftCard)
 TEST_F(ControlContextWidgetTest, TheTagListIsSetUpOnTheSimulationModel)
 {
     TagsView* view = tagsView();
-    EXPECT_EQ(view->model(), engine->applicationModels()->tagSimulation());
+    EXPECT_EQ(view->model(), engine->workspaceServices().applicationModels()->tagSimulation());
     EXPECT_EQ(view->taggingItemDelegate(), widget->tagSimulation()->delegate());
     EXPECT_EQ(widget->tagSimulation()->delegate()->parent(), view);
     EXPECT_EQ(view->frameShape(), QFrame::NoFrame);

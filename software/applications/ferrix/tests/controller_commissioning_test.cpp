@@ -107,7 +107,7 @@ protected:
         nodes().start();
     }
 
-    NodeController& nodes() { return *engine.nodeController(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
     FakeController& fake() { return listener.fake; }
 
     void addController()
@@ -117,7 +117,7 @@ protected:
             controller->setKind(7);
             controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
         });
-        engine.controllerPropertyModel()->refreshFromProject();
+        engine.workspaceServices().controllerPropertyModel()->refreshFromProject();
     }
 
     ScratchProjectDatabase database;
@@ -135,7 +135,7 @@ TEST_F(ControllerCommissioningTest, TheEngineStartsItsTableWithTheSettingsOfItsG
     ASSERT_TRUE(waitFor([&] { return nodes().isNodeKnown(fake().key()); })) << "found without a start by the test";
 
     addController();
-    NetworkModel& network = *engine.networkModel();
+    NetworkModel& network = *engine.deviceServices().networkModel();
     network.rebuild();
     ASSERT_GE(network.rowCount(), 1);
     const QModelIndex row = network.index(0, 0);
@@ -153,10 +153,11 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
     ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
     ASSERT_FALSE(nodes().isNodeAuthenticated(fake().key())) << "the fake asks for a login";
 
-    engine.selectionManager()->clearAll();
-    engine.selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
+    engine.editingContext().selectionManager()->clearAll();
+    engine.editingContext().selectionManager()->selectObject(Controller::ARRAY_ID, 0,
+                                                             SelectionManager::SelectExclusive);
     // The page the properties pane shows for the selected controller, over the engine's model.
-    auto page = std::make_unique<ControllerPropertyWidget>(engine.controllerPropertyModel());
+    auto page = std::make_unique<ControllerPropertyWidget>(engine.workspaceServices().controllerPropertyModel());
     page->show();
     // The helper lies over the main window.
     engine.mainWindow()->show();
@@ -256,7 +257,7 @@ TEST_F(ControllerCommissioningTest, SwitchingOnLiveOutputLogsInThroughTheLoginPa
     status.projectId = Archive::databaseUuid();
     fake().setStatus(status);
     addController();
-    LiveOutputManager& manager = *engine.liveOutputManager();
+    LiveOutputManager& manager = *engine.deviceServices().liveOutputManager();
     manager.activate();
     ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
     ASSERT_TRUE(waitFor([&] { return manager.readiness() == LiveOutputManager::ReadyNotLoggedIn; }));

@@ -254,10 +254,10 @@ protected:
             controller->setKind(7);
             controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
         });
-        engine.controllerPropertyModel()->refreshFromProject();
+        engine.workspaceServices().controllerPropertyModel()->refreshFromProject();
     }
 
-    NodeController& nodes() { return *engine.nodeController(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
     FakeController& fake() { return listener.fake; }
 
     // The LOG frames the fake received with the action, in order.
@@ -274,13 +274,15 @@ protected:
     // Runs "View log..." from the controller page; the body drives the shown helper.
     void runViewLog(const std::function<void(ControllerLogViewerHelper&)>& body)
     {
-        engine.selectionManager()->clearAll();
-        engine.selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-        auto page = std::make_unique<ControllerPropertyWidget>(engine.controllerPropertyModel());
+        engine.editingContext().selectionManager()->clearAll();
+        engine.editingContext().selectionManager()->selectObject(Controller::ARRAY_ID, 0,
+                                                                 SelectionManager::SelectExclusive);
+        auto page = std::make_unique<ControllerPropertyWidget>(engine.workspaceServices().controllerPropertyModel());
         page->show();
         // "View log..." is one of the page's leading actions, which the properties pane
         // shows as buttons above the page; triggering it is what its button does.
-        QAction* viewLog = engine.controllerPropertyModel()->action(ControllerPropertyModel::ViewLog);
+        QAction* viewLog = engine.workspaceServices().controllerPropertyModel()->action(
+            ControllerPropertyModel::ViewLog);
         ASSERT_TRUE(page->leadingActions().contains(viewLog));
         controller_helper_test::runHelperFromAction<ControllerLogViewerHelper>(viewLog, body);
     }

@@ -53,7 +53,8 @@ class ScriptedControllerModel : public ControllerPropertyModel
 {
 public:
     explicit ScriptedControllerModel(ZelvoAppEngine* engine)
-        : ControllerPropertyModel(Members{engine->nodeController(), engine->cloudFacade(), &engine->flavour()},
+        : ControllerPropertyModel(Members{engine->deviceServices().nodeController(),
+                                          engine->deviceServices().cloudFacade(), &engine->flavour()},
                                   std::make_unique<IdleNodeState>())
     {
     }

@@ -76,7 +76,7 @@ TEST_F(DaliBallastAddressPageTest, TheMessageAndCommitFollowTheChosenAddress)
 
 TEST_F(DaliBallastAddressPageTest, CommitSwapsWithTheBallastThereAndCancelChangesNothing)
 {
-    DaliController& dali = *engine->daliController();
+    DaliController& dali = *engine->deviceServices().daliController();
     type(4);
     ASSERT_TRUE(page->leave(HelperLeaveReason::Cancel));
     EXPECT_TRUE(comms_test::waitFor([&] { return dali.pendingCount() == 0; }));
@@ -95,7 +95,7 @@ TEST_F(DaliBallastAddressPageTest, ABusThatIsNotReadyRefusesCommit)
     type(20);
     ASSERT_TRUE(page->isValid());
     // The DALI controller leaves the interface: its online state is no longer ready.
-    engine->daliController()->setInterface(Archive::INVALID_OBJECT);
+    engine->deviceServices().daliController()->setInterface(Archive::INVALID_OBJECT);
     ASSERT_FALSE(deviceInterface->isDeviceReady());
     EXPECT_EQ(page->messageLabel()->text(),
               QStringLiteral("There is a communication problem with the %1.").arg(deviceInterface->deviceName()));

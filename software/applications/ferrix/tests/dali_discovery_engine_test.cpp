@@ -62,7 +62,7 @@ TEST_F(DaliDiscoveryEngineTest, ASearchFindsPresentAndClashingBallastsAndCountsT
     EXPECT_EQ(ballasts().clashSet(), bit(7));
     EXPECT_EQ(ballasts().rowCount(), 3);
     EXPECT_TRUE(helper->addressAction()->isVisible()) << "free slots are left";
-    EXPECT_EQ(engine->daliController()->operation(), DaliController::Idle);
+    EXPECT_EQ(engine->deviceServices().daliController()->operation(), DaliController::Idle);
 }
 
 TEST_F(DaliDiscoveryEngineTest, ASearchEndsWhenTheControllerFallsSilentOrIsCancelled)
@@ -86,7 +86,8 @@ TEST_F(DaliDiscoveryEngineTest, ASearchEndsWhenTheControllerFallsSilentOrIsCance
             progress->cancel();
         const int64_t before = now;
         deviceInterface->searchBallasts(*progress);
-        EXPECT_EQ(engine->daliController()->operation(), DaliController::Idle) << "the operation was stopped";
+        EXPECT_EQ(engine->deviceServices().daliController()->operation(),
+                  DaliController::Idle) << "the operation was stopped";
         EXPECT_EQ(deviceInterface->lastOperationTimedOut(), !c.cancel);
         if (c.cancel) {
             EXPECT_LT(now - before, 1000 * 10) << "no wait for the silence limit";
@@ -103,7 +104,7 @@ TEST_F(DaliDiscoveryEngineTest, ReaddressingMovesSwapsAndRefusesAClash)
 {
     startWith({{0x000100, 1}, {0x000200, 2}, {0x000300, 4}, {0x000400, 4}});
     ASSERT_EQ(ballasts().presentSet(), bit(1) | bit(2));
-    DaliController& dali = *engine->daliController();
+    DaliController& dali = *engine->deviceServices().daliController();
     const auto settled = [&] { return comms_test::waitFor([&] { return dali.pendingCount() == 0; }); };
 
     deviceInterface->readdressBallast(1, 4);
@@ -147,7 +148,8 @@ TEST_F(DaliDiscoveryEngineTest, AddressingAndClashResolutionRunToTheirEndMark)
 
 TEST_F(DaliDiscoveryEngineTest, AnInterfaceWithoutControllerIsNamedByQuestionMarks)
 {
-    auto* device = new DaliDiscoveryDeviceInterface(engine->nodeController(), engine->daliController());
+    auto* device = new DaliDiscoveryDeviceInterface(engine->deviceServices().nodeController(),
+                                                    engine->deviceServices().daliController());
     device->bindToInterface(99);
     EXPECT_EQ(device->deviceName(), QStringLiteral("???"));
     EXPECT_FALSE(device->isDeviceReady());
@@ -298,15 +300,16 @@ TEST_F(DaliDiscoveryEngineTest, TheCommitReplacesTheChosenPatchInOneUndoableStep
         select(bit(2));
         helper->assignTypeToSelection(BALLAST_KEY);
         helper->setDiscardExistingPatch(c.discard);
-        const int steps = engine->undoManager()->baseStack()->index();
+        const int steps = engine->editingContext().undoManager()->baseStack()->index();
         ASSERT_TRUE(helper->commit());
-        EXPECT_EQ(engine->undoManager()->baseStack()->index(), steps + 1) << "one step";
-        EXPECT_EQ(engine->undoManager()->baseStack()->text(steps), QStringLiteral("Commit Discovered Fixtures"));
+        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->index(), steps + 1) << "one step";
+        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->text(steps),
+                  QStringLiteral("Commit Discovered Fixtures"));
         EXPECT_EQ(patchedAddresses(), c.patched);
         EXPECT_NE(fixtureAt(2), oldAtTwo) << "a new fixture of the assigned type";
         const auto fixture = Archive::get<Fixture>(Archive::ObjectId(fixtureAt(2)));
         ASSERT_TRUE(fixture);
-        engine->undoManager()->baseStack()->undo();
+        engine->editingContext().undoManager()->baseStack()->undo();
         EXPECT_EQ(patchedAddresses(), (std::vector<int>{1, 2, 4, 9}));
         EXPECT_EQ(fixtureAt(2), oldAtTwo);
     }
@@ -318,9 +321,9 @@ TEST_F(DaliDiscoveryEngineTest, ARefusedCommitChangesNothing)
     startWith({{0x000100, 1}});
     select(bit(1));
     helper->assignTypeToSelection(FixtureModelKey(3, 99, 0)); // in neither the library nor the project
-    const int steps = engine->undoManager()->baseStack()->count();
+    const int steps = engine->editingContext().undoManager()->baseStack()->count();
     EXPECT_FALSE(helper->commit());
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), steps);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), steps);
     EXPECT_EQ(patchedAddresses(), (std::vector<int>{3}));
 }
 

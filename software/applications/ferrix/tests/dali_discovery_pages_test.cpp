@@ -30,7 +30,7 @@ public:
         inContext([&] { Archive::edit<Controller>(0)->setSerialNumber(serial, 0); });
     }
     // A discovery request now rather than at the table's next sweep.
-    void discoverNow() { engine->nodeController()->discoveryController().sendDiscoveryRequest(); }
+    void discoverNow() { engine->deviceServices().nodeController()->discoveryController().sendDiscoveryRequest(); }
 
     QString title(DaliDiscoveryStartPage& page) { return page.header()->titleLabel()->text(); }
     QString subtitle(DaliDiscoveryStartPage& page) { return page.header()->subtitleLabel()->text(); }
@@ -70,7 +70,8 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
 // no controller key, so there is no type name to put in the sentence either.
 TEST_F(DaliDiscoveryPagesTest, AnInterfaceNothingCarriesNamesTheControllerItLacks)
 {
-    DaliDiscoveryDeviceInterface device(engine->nodeController(), engine->daliController());
+    DaliDiscoveryDeviceInterface device(engine->deviceServices().nodeController(),
+                                        engine->deviceServices().daliController());
     device.bindToInterface(INTERFACE_ID + 1);
     ASSERT_TRUE(device.nodeWatcher()->nodeKey().isNull());
     DaliDiscoveryStartPage page(&host, device, engine->flavour().rotaryDialProperties());

@@ -37,7 +37,7 @@ public:
         ASSERT_TRUE(fake.listenForSessions());
         ASSERT_TRUE(fake.listenForDatagrams());
         ASSERT_TRUE(fake.listenForDiscovery());
-        NodeController& nodes = *engine->nodeController();
+        NodeController& nodes = *engine->deviceServices().nodeController();
         nodes.setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
         nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
         inContext([this] {
@@ -61,7 +61,7 @@ public:
     void TearDown() override
     {
         helper.reset();
-        engine->nodeController()->stop();
+        engine->deviceServices().nodeController()->stop();
         FixtureCommandsTest::TearDown();
     }
 
@@ -75,7 +75,7 @@ public:
         model.spec.shape = 2;
         model.elements.resize(1);
         model.elements[0].patchPoints = {{0, uint16_t(channels)}};
-        engine->fixtureLibrary()->addFixtureModel(model, LibrarySource::Downloaded, QString());
+        engine->libraryServices().fixtureLibrary()->addFixtureModel(model, LibrarySource::Downloaded, QString());
     }
 
     // The device interface on the DALI universe and the engine over it. The clock stands
@@ -84,15 +84,17 @@ public:
     // pauses look like a silent controller.
     void createHelperEngine()
     {
-        auto* device = new DaliDiscoveryDeviceInterface(engine->nodeController(), engine->daliController());
+        auto* device = new DaliDiscoveryDeviceInterface(engine->deviceServices().nodeController(),
+                                                        engine->deviceServices().daliController());
         device->setClock([this] {
-            if (engine->daliController()->operation() == DaliController::Idle)
+            if (engine->deviceServices().daliController()->operation() == DaliController::Idle)
                 now += 50;
             return now;
         });
         device->bindToInterface(INTERFACE_ID);
         deviceInterface = device;
-        helper = std::make_unique<DaliDiscoveryHelperEngine>(engine->editingContext(), engine->fixtureLibrary(),
+        helper = std::make_unique<DaliDiscoveryHelperEngine>(engine->editingContext(),
+                                                             engine->libraryServices().fixtureLibrary(),
                                                              Archive::ObjectId(daliUniverse), device);
     }
 

@@ -28,7 +28,7 @@ protected:
             arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
                 array, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
         }
-        page = std::make_unique<DevicePropertyWidget>(*engine.propertyModels());
+        page = std::make_unique<DevicePropertyWidget>(*engine.workspaceServices().propertyModels());
         page->resize(320, 160);
         page->show();
     }
@@ -47,7 +47,7 @@ protected:
 
     void select(Archive::ArrayId array, std::initializer_list<Archive::ObjectId> ids)
     {
-        ZelvoSelectionManager& selection = *engine.selectionManager();
+        ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
         SelectionManager::Bits bits(selection.selectionOfKind(array));
         for (const Archive::ObjectId id : ids)
             bits.set(id);

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        widget = std::make_unique<EditRecurrencesWidget>(engine->undoManager());
+        widget = std::make_unique<EditRecurrencesWidget>(engine->editingContext().undoManager());
         widget->resize(500, 700);
         widget->show();
         QApplication::processEvents();
@@ -93,7 +93,7 @@ protected:
         widget->refresh(id);
         QApplication::processEvents();
     }
-    QUndoStack& history() const { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
     QString lastStep() const { return history().count() ? history().text(history().count() - 1) : QString(); }
     Zelvo::SchedulingEvent stored(Archive::ObjectId id) const { return *Archive::get<Zelvo::SchedulingEvent>(id); }
 
@@ -103,7 +103,7 @@ protected:
 TEST_F(EditRecurrencesWidgetTest, TheEditorBaseReloadsOnlyForANewEventDateOrKind)
 {
     const Archive::ObjectId id = addEvent(weekly(Scheduling::Monday));
-    CountingEditor editor(engine->undoManager());
+    CountingEditor editor(engine->editingContext().undoManager());
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});
     EXPECT_EQ(editor.refreshes, 1) << "a new event";
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        machine = engine->stateMachine();
+        machine = engine->editingContext().stateMachine();
     }
     void TearDown() override { engine.reset(); }
 

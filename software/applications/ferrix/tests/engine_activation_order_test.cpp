@@ -311,7 +311,7 @@ TEST_F(EngineActivationOrderTest, MembersActivateInTheirOrderAndKeepTheirWiring)
     ProgressHandler progress(nullptr, nullptr, nullptr);
     log.setPhase("activate");
     engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     const Wiring active = wiringOf(*engine);
     log.setPhase("deactivate");
     engine->deactivateProject(progress);

@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override { nodes().stop(); }
 
-    NodeController& nodes() { return *engine.nodeController(); }
-    QAction* beacon() { return engine.selectedNodeBeacon()->action(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
+    QAction* beacon() { return engine.deviceServices().selectedNodeBeacon()->action(); }
 
     // The project's controller, assigned to the unit with the fake's key.
     void addController()
@@ -58,8 +58,8 @@ protected:
 
     void selectOnly(Archive::ArrayId array, Archive::ObjectId id)
     {
-        engine.selectionManager()->clearAll();
-        engine.selectionManager()->selectObject(array, id, SelectionManager::SelectExclusive);
+        engine.editingContext().selectionManager()->clearAll();
+        engine.editingContext().selectionManager()->selectObject(array, id, SelectionManager::SelectExclusive);
     }
 
     QList<QByteArray> beaconFrames() const
@@ -78,7 +78,7 @@ protected:
 TEST_F(EngineBeaconTest, BothPagesHandOutTheEnginesOneToggle)
 {
     ASSERT_NE(beacon(), nullptr);
-    EXPECT_EQ(engine.controllerPropertyModel()->action(ControllerPropertyModel::Beacon), beacon());
+    EXPECT_EQ(engine.workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::Beacon), beacon());
     EXPECT_EQ(models().remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::BeaconAction), beacon());
     EXPECT_TRUE(beacon()->isCheckable());
     EXPECT_EQ(beacon()->text(), QStringLiteral("Beacon"));
@@ -93,14 +93,14 @@ TEST_F(EngineBeaconTest, TheSelectedControllerFlashesOverItsConnection)
     EXPECT_FALSE(beacon()->isEnabled()) << "the controller is not selected yet";
 
     selectOnly(Controller::ARRAY_ID, 0);
-    EXPECT_EQ(engine.selectedNodeBeacon()->watchedKey(), fake.key());
+    EXPECT_EQ(engine.deviceServices().selectedNodeBeacon()->watchedKey(), fake.key());
     ASSERT_TRUE(beacon()->isEnabled()) << "found on the local network";
 
     beacon()->setChecked(true);
     ASSERT_TRUE(waitFor([&] { return beaconFrames().size() == 1; }));
     EXPECT_EQ(beaconFrames()[0].at(12), 1);
     EXPECT_EQ(nodes().beaconNode(), fake.key());
-    EXPECT_TRUE(engine.nodeBeacon()->isBeaconOn(fake.key()));
+    EXPECT_TRUE(engine.deviceServices().nodeBeacon()->isBeaconOn(fake.key()));
 
     beacon()->setChecked(false);
     ASSERT_TRUE(waitFor([&] { return beaconFrames().size() == 2; }));
@@ -110,10 +110,10 @@ TEST_F(EngineBeaconTest, TheSelectedControllerFlashesOverItsConnection)
     // Turned on again, then the selection moves away: the toggle leaves that unit.
     beacon()->setChecked(true);
     ASSERT_TRUE(waitFor([&] { return beaconFrames().size() == 3; }));
-    engine.selectionManager()->clearAll();
+    engine.editingContext().selectionManager()->clearAll();
     EXPECT_FALSE(beacon()->isChecked());
     EXPECT_FALSE(beacon()->isEnabled());
-    EXPECT_TRUE(engine.selectedNodeBeacon()->watchedKey().isNull());
+    EXPECT_TRUE(engine.deviceServices().selectedNodeBeacon()->watchedKey().isNull());
 }
 
 TEST_F(EngineBeaconTest, ARemoteDeviceIsFollowedByItsSerialNumberAndOnlyWhenItHasABeacon)
@@ -133,7 +133,7 @@ TEST_F(EngineBeaconTest, ARemoteDeviceIsFollowedByItsSerialNumberAndOnlyWhenItHa
     nodes().onRemoteSiteNodeAdded(key, 0, SoftwareVersion(3, 2, 1), 0, RemoteSiteNodeRecord{});
 
     selectOnly(RemoteDevice::ARRAY_ID, dmx);
-    EXPECT_EQ(engine.selectedNodeBeacon()->watchedKey(), key);
+    EXPECT_EQ(engine.deviceServices().selectedNodeBeacon()->watchedKey(), key);
     EXPECT_FALSE(beacon()->isEnabled()) << "reached through the remote site only";
 
     NodeInfo info = nodes().nodeInfo(key);
@@ -143,7 +143,7 @@ TEST_F(EngineBeaconTest, ARemoteDeviceIsFollowedByItsSerialNumberAndOnlyWhenItHa
     EXPECT_TRUE(beacon()->isEnabled()) << "heard on the local network";
 
     selectOnly(RemoteDevice::ARRAY_ID, app);
-    EXPECT_TRUE(engine.selectedNodeBeacon()->watchedKey().isNull()) << "a device type without a beacon";
+    EXPECT_TRUE(engine.deviceServices().selectedNodeBeacon()->watchedKey().isNull()) << "a device type without a beacon";
     EXPECT_FALSE(beacon()->isEnabled());
 }
 

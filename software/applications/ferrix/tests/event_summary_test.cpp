@@ -150,7 +150,7 @@ TEST_F(EventSummaryTest, ThePageReloadsOnEntryAndNamesItsRows)
     window.resize(600, 500);
     window.show();
     auto helper = std::make_unique<SummaryHelper>(&window);
-    auto* page = new EventSummaryPage(helper.get(), *engine->undoManager());
+    auto* page = new EventSummaryPage(helper.get(), *engine->editingContext().undoManager());
     page->setEvent(int32_t(daily), QDate());
     helper->addPage(0, page);
     helper->resize(520, 420);

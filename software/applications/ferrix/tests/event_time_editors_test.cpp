@@ -69,8 +69,8 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        start = std::make_unique<EditStartTimeWidget>(engine->undoManager());
-        end = std::make_unique<EditEndTimeWidget>(engine->undoManager());
+        start = std::make_unique<EditStartTimeWidget>(engine->editingContext().undoManager());
+        end = std::make_unique<EditEndTimeWidget>(engine->editingContext().undoManager());
         for (QWidget* widget : std::initializer_list<QWidget*>{start.get(), end.get()}) {
             widget->resize(520, widget->sizeHint().height());
             widget->show();
@@ -95,7 +95,7 @@ protected:
         start->refresh(start->eventId);
         end->refresh(end->eventId);
     }
-    QUndoStack& history() const { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
     QString lastStep() const { return history().count() ? history().text(history().count() - 1) : QString(); }
     Zelvo::SchedulingEvent stored(Archive::ObjectId id) const { return *Archive::get<Zelvo::SchedulingEvent>(id); }
 

@@ -130,7 +130,7 @@ protected:
     void SetUp() override
     {
         FixtureCommandsTest::SetUp();
-        model = engine->arrayCreationToolPropertyModel();
+        model = engine->workspaceServices().arrayCreationToolPropertyModel();
         model->applyValue(FixtureArray::ElementSizeProperty, QSize(20, 10));
     }
 
@@ -222,12 +222,13 @@ TEST_F(FixtureArrayToolCommandsTest, TwoEditsOfTheSamePropertiesMergeIntoOneStep
 
 TEST_F(FixtureArrayToolCommandsTest, TheInitialisingStepEndsTheToolWhenUndone)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    ArrayCreationToolUndoFramework framework(engine->editingContext(), engine->arrayCreationToolPropertyModel());
+    ArrayCreationToolUndoFramework framework(engine->editingContext(),
+                                             engine->workspaceServices().arrayCreationToolPropertyModel());
     model->setUndoFramework(&framework);
-    engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(SPOT_KEY, false);
     ZelvoStateMachine::flushQueuedCalls(machine);
     machine->postEvent(new ActivateFixtureArrayPainterEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -250,21 +251,23 @@ TEST_F(FixtureArrayToolCommandsTest, TheInitialisingStepEndsTheToolWhenUndone)
     ZelvoStateMachine::flushQueuedCalls(machine);
     EXPECT_FALSE(machine->fixtureArrayPainter()->active()) << "undoing the first step ends the tool";
     EXPECT_EQ(framework.stack()->count(), 0);
-    EXPECT_EQ(engine->undoManager()->activeStack(), engine->undoManager()->baseStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(),
+              engine->editingContext().undoManager()->baseStack());
     EXPECT_EQ(state(), project);
-    engine->fixturePainter()->finish();
+    engine->canvasServices().fixturePainter()->finish();
     ZelvoStateMachine::flushQueuedCalls(machine);
     model->setUndoFramework(nullptr);
 }
 
 TEST_F(FixtureArrayToolCommandsTest, ACommitTheProjectCannotHoldKeepsTheToolOpen)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    ArrayCreationToolUndoFramework framework(engine->editingContext(), engine->arrayCreationToolPropertyModel());
+    ArrayCreationToolUndoFramework framework(engine->editingContext(),
+                                             engine->workspaceServices().arrayCreationToolPropertyModel());
     model->setUndoFramework(&framework);
-    engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(SPOT_KEY, false);
     ZelvoStateMachine::flushQueuedCalls(machine);
     machine->postEvent(new ActivateFixtureArrayPainterEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -288,7 +291,7 @@ TEST_F(FixtureArrayToolCommandsTest, ACommitTheProjectCannotHoldKeepsTheToolOpen
     EXPECT_EQ(state(), project);
     framework.postEnding();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    engine->fixturePainter()->finish();
+    engine->canvasServices().fixturePainter()->finish();
     ZelvoStateMachine::flushQueuedCalls(machine);
     model->setUndoFramework(nullptr);
 }

@@ -153,7 +153,7 @@ protected:
     void SetUp() override
     {
         FixtureCommandsTest::SetUp();
-        model = engine->arrayCreationToolPropertyModel();
+        model = engine->workspaceServices().arrayCreationToolPropertyModel();
         ASSERT_TRUE(model);
         model->applyValue(SpaceProperty, uint(space));
         model->applyValue(ElementSizeProperty, QSize(20, 10));
@@ -226,7 +226,7 @@ TEST_F(ArrayCreationToolPropertyModelTest, AnotherSpaceKeepsTheArrayWhereItIsOnT
     int32_t inner = -1;
     fixture_commands_test::inContext(
         [&] { inner = PellixOperations::createSpace(QPointF(50, 40), QPolygonF(QRectF(0, 0, 100, 100)), space); });
-    engine->geometryCache()->clear();
+    engine->canvasServices().geometryCache()->clear();
     model->applyValue(LocalPositionProperty, QPointF(70, 60));
     EXPECT_TRUE(model->setValue(SpaceProperty, uint(inner)));
     EXPECT_EQ(model->value(LocalPositionProperty).toPointF(), QPointF(20, 20));
@@ -309,10 +309,10 @@ TEST_F(ArrayCreationToolPropertyModelTest, ATypeWithoutElementsOrUnknownLeavesRo
 
 TEST_F(ArrayCreationToolPropertyModelTest, TheShapeFollowsTheArrayPainterSubStates)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
+    engine->canvasServices().fixturePainter()->startFromLibrary(SPOT_KEY, false);
     ZelvoStateMachine::flushQueuedCalls(machine);
     machine->postEvent(new ActivateFixtureArrayPainterEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -336,7 +336,7 @@ TEST_F(ArrayCreationToolPropertyModelTest, TheShapeFollowsTheArrayPainterSubStat
     EXPECT_FALSE(model->setValue(ShapeProperty, 2));
 
     model->applyValue(SizeProperty, QSize(3, 3));
-    engine->fixturePainter()->finish();
+    engine->canvasServices().fixturePainter()->finish();
     ZelvoStateMachine::flushQueuedCalls(machine);
     EXPECT_FALSE(machine->fixtureArrayPainter()->active());
     EXPECT_EQ(model->value(SizeProperty).toSize(), QSize(1, 1)) << "leaving resets the array";

@@ -275,7 +275,7 @@ protected:
 
     ZelvoSelectionManager& selectionManager() const
     {
-        return engine ? *engine->selectionManager() : context->selectionManager;
+        return engine ? *engine->editingContext().selectionManager() : context->selectionManager;
     }
     SelectionManager::Bits selected(Archive::ArrayId array) const { return selectionManager().selection(array); }
 

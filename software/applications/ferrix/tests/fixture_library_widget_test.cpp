@@ -18,7 +18,7 @@ using fixture_painter_test::FixturePainterTest;
 class FixtureLibraryWidgetTest : public FixturePainterTest
 {
 protected:
-    FixtureModelModel& types() { return *engine->applicationModels()->fixtureModels(); }
+    FixtureModelModel& types() { return *engine->workspaceServices().applicationModels()->fixtureModels(); }
     QModelIndex rowOf(FixtureLibraryWidget& widget, const QString& name)
     {
         const QAbstractItemModel* model = widget.view()->model();
@@ -53,7 +53,8 @@ protected:
 
 TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
 {
-    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
+    FixtureLibraryWidget widget(engine->canvasServices().fixturePainter(),
+                                engine->workspaceServices().applicationModels());
     EXPECT_EQ(widget.pages()->currentIndex(), 0) << "no choice at construction";
     EXPECT_EQ(widget.emptyLabel()->text(), QStringLiteral("The fixture library is empty."));
     EXPECT_FALSE(widget.emptyLabel()->isEnabled());
@@ -72,7 +73,8 @@ TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
     EXPECT_EQ(names, sorted);
 
     QObject::disconnect(&types(), nullptr, &widget, nullptr);
-    FixtureLibraryWidget other(engine->fixturePainter(), engine->applicationModels());
+    FixtureLibraryWidget other(engine->canvasServices().fixturePainter(),
+                               engine->workspaceServices().applicationModels());
     QSignalSpy reset(&types(), &QAbstractItemModel::modelReset);
     fixture_commands_test::inContext([] {
         std::vector<Archive::ConstObjectPtr<FixtureModel>> all;
@@ -89,7 +91,8 @@ TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
 TEST_F(FixtureLibraryWidgetTest, ClicksStartSwitchAndStopPainting)
 {
     types().populate();
-    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
+    FixtureLibraryWidget widget(engine->canvasServices().fixturePainter(),
+                                engine->workspaceServices().applicationModels());
     widget.resize(240, 300);
     widget.pages()->setCurrentIndex(1);
     widget.show();
@@ -116,7 +119,8 @@ TEST_F(FixtureLibraryWidgetTest, ClicksStartSwitchAndStopPainting)
 TEST_F(FixtureLibraryWidgetTest, ADragHandsTheTypeToThePainterAndNamesAreShortenedInTheMiddle)
 {
     types().populate();
-    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
+    FixtureLibraryWidget widget(engine->canvasServices().fixturePainter(),
+                                engine->workspaceServices().applicationModels());
     widget.pages()->setCurrentIndex(1);
     const QModelIndex bar = rowOf(widget, QStringLiteral("Bar"));
     std::optional<FixtureModelKey> dragged;
@@ -152,7 +156,8 @@ TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
         addType(FixtureModelKey(3, 9, 0), QStringLiteral("Linear wall grazer RGBW 1200 mm narrow optic"), ModelClassLed,
                 {{{0, 4}}});
     });
-    FixtureLibraryWidget widget(engine->fixturePainter(), engine->applicationModels());
+    FixtureLibraryWidget widget(engine->canvasServices().fixturePainter(),
+                                engine->workspaceServices().applicationModels());
     types().populate();
     widget.resize(220, 260);
     painter->startFromLibrary(fixture_commands_test::BAR_KEY, false);

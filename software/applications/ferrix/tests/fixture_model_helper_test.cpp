@@ -246,9 +246,9 @@ protected:
         });
         address = std::make_unique<OnlineLibraryAddress>(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
         FixtureCommandsTest::SetUp();
-        ASSERT_TRUE(waitFor([this] { return engine->onlineFixtureLibrary()->isIndexOpen(); }));
+        ASSERT_TRUE(waitFor([this] { return engine->libraryServices().onlineFixtureLibrary()->isIndexOpen(); }));
 
-        FixtureLibrary& library = *engine->fixtureLibrary();
+        FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
         ASSERT_NE(library.findFixtureModel(DIMMER_KEY), nullptr) << "the system library's generic dimmer";
         library.addManufacturer({ACME, FixtureLibraryTypes::Manufacturer::NO_ESTA_ID, QStringLiteral("Acme Lights")});
         library.addFixtureModel(libraryType(WASH_LIGHT_KEY, QStringLiteral("Wash Light"), ModelClassLed),
@@ -380,7 +380,7 @@ TEST_F(FixtureModelHelperTest, TypesFromTheSearchAndTheGenericListAndARemovalAre
     EXPECT_TRUE(search->view()->isExpanded(wash.parent()));
     QTest::keyClick(search->searchField(), Qt::Key_Return);
     EXPECT_TRUE(helper->isVisible());
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
     clickRow(search->view(), wash);
     EXPECT_TRUE(helper->module()->model().isSelected(WASH_LIGHT_KEY));
 
@@ -415,7 +415,7 @@ TEST_F(FixtureModelHelperTest, TypesFromTheSearchAndTheGenericListAndARemovalAre
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
     EXPECT_FALSE(helper->isVisible());
     EXPECT_EQ(helper->result(), QDialog::Accepted);
-    QUndoStack& stack = *engine->undoManager()->baseStack();
+    QUndoStack& stack = *engine->editingContext().undoManager()->baseStack();
     ASSERT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.text(0), QStringLiteral("Configure Fixture Library"));
     EXPECT_GE(projectTypeOf(RGB_KEY), 0);
@@ -447,14 +447,14 @@ TEST_F(FixtureModelHelperTest, NothingChangedOrOnlyUuidTypesCloseWithoutACommand
         ASSERT_EQ(helper->module()->keysToAdd().size(), 1u);
         QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
         EXPECT_EQ(helper->result(), QDialog::Accepted);
-        EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
     }
     {
         auto helper = openHelper();
         helper->module()->model().setSelected(RGB_KEY, true);
         QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(helper->result(), QDialog::Rejected);
-        EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
         EXPECT_EQ(projectTypeOf(RGB_KEY), -1);
     }
 }
@@ -479,7 +479,7 @@ TEST_F(FixtureModelHelperTest, ACommandThatRefusesKeepsTheHelperOpen)
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
     EXPECT_TRUE(helper->isVisible()) << "still open";
     EXPECT_EQ(helper->currentPage(), &selectPage(*helper));
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
     EXPECT_EQ(projectTypeOf(RGB_KEY), -1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There is insufficient capacity"))) << messages[0].toStdString();
@@ -517,7 +517,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
 
     QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return helper->currentPage() == &selectPage(*helper); }));
-    FixtureLibrary& library = *engine->fixtureLibrary();
+    FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
     ASSERT_NE(library.findFixtureModel(FLOOD_KEY), nullptr);
     ASSERT_NE(library.findFixtureModel(TWIN_KEY), nullptr) << "imported too";
     EXPECT_EQ(library.findFixtureModel(TWIN_KEY)->patchGroupTotals().size(), 2u);
@@ -529,7 +529,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
     EXPECT_EQ(onlineAcme.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked)) << "the ticks are cleared";
 
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
-    ASSERT_EQ(engine->undoManager()->baseStack()->count(), 1);
+    ASSERT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 1);
     EXPECT_GE(projectTypeOf(FLOOD_KEY), 0);
     EXPECT_EQ(projectTypeOf(TWIN_KEY), -1);
 }
@@ -741,7 +741,8 @@ TEST_F(FixtureModelHelperTest, AChainedPageGivesTheSelectPageBackAndNext)
 
 TEST_F(FixtureModelHelperTest, TheLaunchActionOpensTheHelperAfterTheTriggeringEvent)
 {
-    QAction* launch = engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary);
+    QAction* launch = engine->helpServices().helperLaunchActions()->action(
+        HelperLaunchActions::ConfigureFixtureLibrary);
     ASSERT_NE(launch, nullptr);
     EXPECT_EQ(launch->text(), QStringLiteral("Configure fixture library..."));
     EXPECT_TRUE(launch->toolTip().contains(QStringLiteral("Add or remove fixture types used in the project")));
@@ -762,7 +763,7 @@ TEST_F(FixtureModelHelperTest, TheLaunchActionOpensTheHelperAfterTheTriggeringEv
     EXPECT_TRUE(title.isEmpty()) << "queued";
     EXPECT_TRUE(waitFor([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("Configure the fixture library"));
-    EXPECT_EQ(engine->undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
 }
 
 TEST_F(FixtureModelHelperTest, ReviewPicturesOfEveryPage)
@@ -839,7 +840,7 @@ protected:
 
 TEST_F(FixtureModelHelperModelTest, FlagsFollowSelectingAndDeselectingAndRowsSkipRemovedEntries)
 {
-    FixtureModelHelperModel model(engine->fixtureLibrary());
+    FixtureModelHelperModel model(engine->libraryServices().fixtureLibrary());
     model.loadFromProject();
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     ASSERT_EQ(model.rowCount(), 4);
@@ -898,7 +899,7 @@ TEST_F(FixtureModelHelperModelTest, FlagsFollowSelectingAndDeselectingAndRowsSki
 
 TEST_F(FixtureModelHelperModelTest, SettingsRoundTripWithNoneDefaultsAndUnknownValues)
 {
-    FixtureLibrary& library = *engine->fixtureLibrary();
+    FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
     FixtureModelHelperModel model(&library);
     VersionedSettings& settings = VersionedSettings::instance();
 

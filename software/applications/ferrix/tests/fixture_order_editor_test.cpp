@@ -20,7 +20,7 @@ using Orders = std::vector<int32_t>;
 class FixtureOrderEditorTest : public FixtureOrderTest
 {
 protected:
-    UndoManager& undo() { return *engine->undoManager(); }
+    UndoManager& undo() { return *engine->editingContext().undoManager(); }
     void commitMode()
     {
         editor->commitAction()->trigger();
@@ -209,7 +209,7 @@ TEST_F(FixtureOrderEditorTest, NextAndPreviousWalkTheOrdersRoundTheEnds)
     const uint32_t three = placeFixture(3, {{30, 10}});
     const uint32_t alsoTwo = placeFixture(2, {{40, 10}});
     enterMode();
-    const auto selected = [this] { return engine->selectionManager()->selection(Fixture::ARRAY_ID); };
+    const auto selected = [this] { return engine->editingContext().selectionManager()->selection(Fixture::ARRAY_ID); };
 
     struct Row
     {
@@ -233,7 +233,7 @@ TEST_F(FixtureOrderEditorTest, NextAndPreviousWalkTheOrdersRoundTheEnds)
         bitvector from(FixtureOrderEditor::FIXTURE_BITS);
         for (const uint32_t id : row.from)
             from.set(id);
-        engine->selectionManager()->selectFixtures(from, SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->selectFixtures(from, SelectionManager::SelectExclusive);
         if (row.next)
             editor->selectNextOrder();
         else

@@ -151,7 +151,7 @@ protected:
         for (const uint32_t id : instanceIds) {
             const auto instance = Archive::get<FixtureInstance>(id);
             auto* item = scene.addRect(QRectF(-10, -10, 20, 20), QPen(Qt::gray), QBrush(QColor(90, 90, 90)));
-            item->setPos(engine->geometryCache()->toPlan(instance->location));
+            item->setPos(engine->canvasServices().geometryCache()->toPlan(instance->location));
             instanceItems[id] = item;
         }
         overlay = std::make_unique<FixtureOrderItems>(

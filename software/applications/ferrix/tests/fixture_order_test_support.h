@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         EditorStateTest::SetUp();
-        editor = engine->fixtureOrderEditor();
+        editor = engine->canvasServices().fixtureOrderEditor();
         Archive::EditContext context;
         addNewObject(0, square(-1, QPointF(0, 0), 10000));
         addNewObject(SPACE, square(0, SPACE_ORIGIN, 5000));
@@ -76,7 +76,7 @@ protected:
             openProject();
             projectOpen = true;
         }
-        engine->selectionManager()->selectSpace(SPACE, SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->selectSpace(SPACE, SelectionManager::SelectExclusive);
         post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
         ASSERT_TRUE(editor->isActive());
     }
@@ -86,7 +86,7 @@ protected:
         bitvector bits(FixtureOrderEditor::FIXTURE_BITS);
         for (const uint32_t id : fixtures)
             bits.set(id);
-        engine->selectionManager()->selectFixtures(bits, SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->selectFixtures(bits, SelectionManager::SelectExclusive);
     }
 
     std::vector<int32_t> ordersOf(const std::vector<uint32_t>& fixtures) const

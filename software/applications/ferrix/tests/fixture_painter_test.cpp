@@ -197,7 +197,7 @@ TEST_F(FixturePainterTest, LibraryModesOverInstances)
     // Over an instance the preview sits exactly on it.
     hover(QPointF(43, 147));
     EXPECT_EQ(painter->trackedPosition(), std::optional<QPointF>(QPointF(40, 150)));
-    EXPECT_EQ(engine->itemUnderMouse()->id(), single);
+    EXPECT_EQ(engine->canvasServices().itemUnderMouse()->id(), single);
     click(QPointF(43, 147));
     EXPECT_EQ(Archive::get<Fixture>(single)->fixtureType, washType);
 
@@ -207,7 +207,7 @@ TEST_F(FixturePainterTest, LibraryModesOverInstances)
     EXPECT_NE(replaced->fixtureId, several);
     EXPECT_EQ(Archive::get<Fixture>(replaced->fixtureId)->fixtureType, washType);
     EXPECT_EQ(instancesOf(several).size(), 1u);
-    EXPECT_EQ(engine->itemUnderMouse()->id(), replaced->fixtureId);
+    EXPECT_EQ(engine->canvasServices().itemUnderMouse()->id(), replaced->fixtureId);
     EXPECT_TRUE(painting());
 }
 
@@ -297,8 +297,8 @@ TEST_F(FixturePainterTest, RemovedSourcesEndTheGesture)
     EXPECT_FALSE(painting());
 
     // A fixture dragged from the browser.
-    engine->selectionManager()->selectFixture(fixture, SelectionManager::SelectExclusive);
-    engine->selectionManager()->selectFixture(other, SelectionManager::Select);
+    engine->editingContext().selectionManager()->selectFixture(fixture, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixture(other, SelectionManager::Select);
     script = [&](QMimeData*) {
         ASSERT_NE(dynamic_cast<FromBrowserFixturePainterPolicy*>(painter->policy()), nullptr);
         Archive::ArrayChange<Fixture> fixtures;
@@ -359,8 +359,8 @@ TEST_F(FixturePainterTest, BrowserAndFixtureListDragsInstallTheirPolicies)
     EXPECT_EQ(painter->policy(), nullptr) << "the drag's end cancels the policy";
 
     // Several rows: the browser policy with the fixtures in the order they were selected.
-    engine->selectionManager()->selectFixture(b, SelectionManager::SelectExclusive);
-    engine->selectionManager()->selectFixture(a, SelectionManager::Select);
+    engine->editingContext().selectionManager()->selectFixture(b, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixture(a, SelectionManager::Select);
     script = [&](QMimeData* data) {
         ++drags;
         EXPECT_TRUE(data->hasFormat(QLatin1String(ZelvoMimeTypes::FixtureSelection)));
@@ -511,7 +511,7 @@ TEST_F(FixturePainterTest, MovingOntoAnotherInstanceReplacesUnlessControlIsHeld)
     Archive::ObjectId other = 0;
     placeIn(spotType, space, QPoint(150, 40), &other);
     projectChanged();
-    engine->selectionManager()->selectFixtureInstance(dragged, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtureInstance(dragged, SelectionManager::SelectExclusive);
 
     struct Step
     {
@@ -565,7 +565,7 @@ TEST_F(FixturePainterTest, WholeFixturesMayChangeSpacePartsStayInTheirs)
     bitvector both(4000);
     both.set(first);
     both.set(second);
-    engine->selectionManager()->selectFixtureInstances(both, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtureInstances(both, SelectionManager::SelectExclusive);
     std::vector<std::pair<int, QString>> seen;
     script = [&](QMimeData* data) {
         sendEnter(data, QPointF(40, 150));
@@ -600,7 +600,7 @@ TEST_F(FixturePainterTest, WholeFixturesMayChangeSpacePartsStayInTheirs)
     EXPECT_EQ(whereIs(second), QStringLiteral("%1 60,40").arg(spaceB).toStdString());
 
     // One instance of the two: it stays in its space, so outside B nothing can be dropped.
-    engine->selectionManager()->selectFixtureInstance(first, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtureInstance(first, SelectionManager::SelectExclusive);
     seen.clear();
     script = [&](QMimeData* data) {
         sendEnter(data, QPointF(140, 140));

@@ -153,23 +153,25 @@ protected:
             washType = addType(WASH_KEY, QStringLiteral("Wash"), ModelClassLed, {{{0, 3}}});
             kvessaType = addType(KVESSA_KEY, QStringLiteral("Node"), ModelClassKvessa, {{{0, 1}}});
         });
-        followUndo = QObject::connect(engine->undoManager()->baseStack(), &QUndoStack::indexChanged, [this] {
+        followUndo = QObject::connect(engine->editingContext().undoManager()->baseStack(), &QUndoStack::indexChanged,
+                                      [this] {
             fixture_commands_test::refreshPatchCache();
-            engine->geometryCache()->clear();
+            engine->canvasServices().geometryCache()->clear();
             if (canvasItems)
                 canvasItems->rebuild();
         });
-        machine = engine->stateMachine();
+        machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         flush();
-        painter = engine->fixturePainter();
+        painter = engine->canvasServices().fixturePainter();
 
         scene = std::make_unique<PlanScene>();
         scene->setSceneRect(QRectF(-20, -20, 240, 240));
         scene->setBackgroundColour(QApplication::palette().color(QPalette::Base));
-        canvasItems = std::make_unique<TestCanvasItems>(*scene, *engine->geometryCache(), *painter);
+        canvasItems = std::make_unique<TestCanvasItems>(*scene, *engine->canvasServices().geometryCache(), *painter);
         painter->setCanvas(scene.get(), canvasItems.get());
-        filter = std::make_unique<FixturePainterSceneFilter>(painter, *engine->stateMachine(), scene.get());
+        filter = std::make_unique<FixturePainterSceneFilter>(painter, *engine->editingContext().stateMachine(),
+                                                             scene.get());
         view = std::make_unique<QGraphicsView>(scene.get());
         view->setFrameShape(QFrame::NoFrame);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -94,13 +94,15 @@ TEST_F(FixturePropertyModelTest, OneFixtureWithItsInstanceShowsItsValuesAndEnabl
     enterSelectState();
     EXPECT_TRUE(enabled(Model::RemoveFromCanvasAction));
     // Another canvas tool leaves the Select state.
-    engine->stateMachine()->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>()));
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
-    ASSERT_FALSE(engine->stateMachine()->select()->active());
+    engine->editingContext().stateMachine()->postEvent(new QEvent(
+        zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>()));
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+    ASSERT_FALSE(engine->editingContext().stateMachine()->select()->active());
     EXPECT_FALSE(enabled(Model::RemoveFromCanvasAction));
-    engine->stateMachine()->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>()));
-    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
-    ASSERT_TRUE(engine->stateMachine()->select()->active());
+    engine->editingContext().stateMachine()->postEvent(new QEvent(
+        zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>()));
+    ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+    ASSERT_TRUE(engine->editingContext().stateMachine()->select()->active());
     model().action(Model::RemoveFromCanvasAction)->trigger();
     EXPECT_FALSE(Archive::get<FixtureInstance>(instanceId));
     EXPECT_EQ(stack().count(), 1);
@@ -153,12 +155,12 @@ TEST_F(FixturePropertyModelTest, TheSpaceIsEditableOnlyWhileEveryInstanceOfTheFi
 TEST_F(FixturePropertyModelTest, TheSpaceChoiceOffersTheSubSpacesTheFixtureLiesIn)
 {
     Archive::ArrayTransponder spaces(Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-        engine->applicationModels()->onArrayChanged(signal);
+        engine->workspaceServices().applicationModels()->onArrayChanged(signal);
         models().onArrayChanged(signal);
     });
     Archive::ObjectId instanceId = 0;
     const Archive::ObjectId spot = place({50, 50}, &instanceId);
-    engine->applicationModels()->spaces()->populate();
+    engine->workspaceServices().applicationModels()->spaces()->populate();
     selectFixtures({spot});
     int32_t inner = -1;
     {
@@ -434,7 +436,7 @@ TEST_F(FixturePropertyModelTest, TheActionsCarryTheirTextsShortcutsAndTheOrderMo
     EXPECT_TRUE(order->isCheckable());
     EXPECT_FALSE(order->isChecked());
     EXPECT_TRUE(order->isEnabled()) << "enabled until the first refresh";
-    EXPECT_EQ(qobject_cast<StateAction*>(order)->state(), engine->stateMachine()->editFixtureOrder());
+    EXPECT_EQ(qobject_cast<StateAction*>(order)->state(), engine->editingContext().stateMachine()->editFixtureOrder());
     model().refresh();
     EXPECT_FALSE(order->isEnabled());
     model().updateIcons();
@@ -516,7 +518,7 @@ TEST_F(FixturePropertyModelTest, ANewCanvasSizeIsAnnouncedOnce)
 class FixtureOrderEditingTest : public fixture_order_test::FixtureOrderTest
 {
 protected:
-    Model& model() { return *engine->propertyModels()->fixturePropertyModel(); }
+    Model& model() { return *engine->workspaceServices().propertyModels()->fixturePropertyModel(); }
 };
 
 TEST_F(FixtureOrderEditingTest, TheOrderShownIsTheEditorsPendingOneWhileTheModeLasts)

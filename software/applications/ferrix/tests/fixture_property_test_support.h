@@ -32,7 +32,7 @@ protected:
             transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
                 array, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
         }
-        QObject::connect(engine->undoManager()->baseStack(), &QUndoStack::indexChanged,
+        QObject::connect(engine->editingContext().undoManager()->baseStack(), &QUndoStack::indexChanged,
                          [] { fixture_commands_test::refreshPatchCache(); });
     }
     void TearDown() override
@@ -41,10 +41,10 @@ protected:
         FixtureCommandsTest::TearDown();
     }
 
-    EnginePropertyModels& models() { return *engine->propertyModels(); }
+    EnginePropertyModels& models() { return *engine->workspaceServices().propertyModels(); }
     FixturePropertyModel& model() { return *models().fixturePropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine->selectionManager(); }
-    QUndoStack& stack() { return *engine->undoManager()->baseStack(); }
+    ZelvoSelectionManager& selection() { return *engine->editingContext().selectionManager(); }
+    QUndoStack& stack() { return *engine->editingContext().undoManager()->baseStack(); }
 
     // A spot placed at the point in the test space; its instance through the out value.
     Archive::ObjectId place(const QPoint& at, Archive::ObjectId* instance = nullptr)
@@ -98,8 +98,8 @@ protected:
 
     void enterSelectState()
     {
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     }
 
     std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;

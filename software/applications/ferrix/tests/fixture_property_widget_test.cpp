@@ -136,7 +136,7 @@ TEST_F(FixturePropertyWidgetTest, TheGroupListFollowsTheMembershipAndAClickTakes
     selectFixtures({spot});
     ASSERT_TRUE(model().action(Model::CreateGroupAction)->isEnabled());
     model().action(Model::CreateGroupAction)->trigger();
-    engine->applicationModels()->onArchiveEdited();
+    engine->workspaceServices().applicationModels()->onArchiveEdited();
     selectFixtures({spot});
     ASSERT_EQ(page->groupList()->model()->rowCount(), 1) << "the new space group holds the fixture";
     EXPECT_TRUE(page->groupList()->isVisible());
@@ -239,7 +239,7 @@ TEST_F(FixturePropertyWidgetTest, RendersAFilledPageForReview)
     const Archive::ObjectId second = place({80, 60});
     inContext([&] { PellixOperations::editExisting<Fixture>(first)->userId.setName(QStringLiteral("Wall wash")); });
     setRdmUids(first, {0x0000000100024a4cull});
-    engine->applicationModels()->populate();
+    engine->workspaceServices().applicationModels()->populate();
     selectFixtures({first});
     QApplication::processEvents();
     const QImage single = page->grab().toImage();

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         FixtureSamplerTest::SetUp();
-        editor = engine->fixtureSamplerEditor();
+        editor = engine->canvasServices().fixtureSamplerEditor();
         ASSERT_NE(editor, nullptr);
     }
 
@@ -49,7 +49,7 @@ protected:
 
     bool spaceSelectedAlone() const
     {
-        const auto& spaces = engine->selectionManager()->selection(FixtureSamplerEditor::SPACE_ARRAY);
+        const auto& spaces = engine->editingContext().selectionManager()->selection(FixtureSamplerEditor::SPACE_ARRAY);
         return spaces.count() == 1 && spaces.test(size_t(SPACE));
     }
 
@@ -71,23 +71,23 @@ TEST_F(FixtureSamplerEditorTest, TheSingleSelectedSpaceIsTheTarget)
     EXPECT_EQ(editor->renderer()->grid(), (std::pair<uint16_t, uint16_t>(1, 4))) << "the renderer is loaded";
     EXPECT_EQ(editor->renderer()->cells().size(), 4);
 
-    engine->selectionManager()->selectSpace(Archive::ObjectId(OTHER_SPACE), SelectionManager::Select);
+    engine->editingContext().selectionManager()->selectSpace(Archive::ObjectId(OTHER_SPACE), SelectionManager::Select);
     EXPECT_EQ(editor->spaceId(), -1) << "two spaces: no target";
     EXPECT_FALSE(editor->editAction()->isEnabled());
 
     selectSpace(OTHER_SPACE);
     EXPECT_EQ(editor->samplerId(), OTHER_SAMPLER);
-    engine->selectionManager()->clearAll();
+    engine->editingContext().selectionManager()->clearAll();
     EXPECT_EQ(editor->spaceId(), -1);
 }
 
 TEST_F(FixtureSamplerEditorTest, MovesDuringAGridEditCommitAsOneProjectEntry)
 {
     beginEdit();
-    EXPECT_FALSE(engine->selectionManager()->isSelected(FixtureSamplerEditor::SPACE_ARRAY, SPACE))
+    EXPECT_FALSE(engine->editingContext().selectionManager()->isSelected(FixtureSamplerEditor::SPACE_ARRAY, SPACE))
         << "the space is deselected while its grid is edited";
     EXPECT_EQ(undo().activeStack(), editor->undoStack());
-    EXPECT_TRUE(engine->fixtureSamplerPropertyModel()->samplers().test(SAMPLER));
+    EXPECT_TRUE(engine->workspaceServices().fixtureSamplerPropertyModel()->samplers().test(SAMPLER));
 
     for (int step = 1; step <= 3; ++step)
         editor->moveSampler(QPointF(150 + 10 * step, 50));
@@ -101,7 +101,7 @@ TEST_F(FixtureSamplerEditorTest, MovesDuringAGridEditCommitAsOneProjectEntry)
     EXPECT_EQ(editor->undoStack()->count(), 0);
     ASSERT_EQ(projectStack().count(), 1);
     EXPECT_TRUE(spaceSelectedAlone()) << "the space is selected again";
-    EXPECT_TRUE(engine->fixtureSamplerPropertyModel()->samplers().none());
+    EXPECT_TRUE(engine->workspaceServices().fixtureSamplerPropertyModel()->samplers().none());
 
     projectStack().undo();
     EXPECT_FALSE(storedGeometry()) << "the grid as it was before the grid edit";
@@ -194,7 +194,7 @@ TEST_F(FixtureSamplerEditorTest, InTheSceneEditorTheCurrentScenesSpaceIsTheTarge
         }
         context.commit();
     }
-    SceneEditor* scenes = engine->sceneEditor();
+    SceneEditor* scenes = engine->editingContext().sceneEditor();
     ASSERT_NE(scenes, nullptr);
     QSignalSpy changed(scenes, &SceneEditor::currentSceneChanged);
 

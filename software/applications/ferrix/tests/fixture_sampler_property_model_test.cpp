@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         FixtureSamplerTest::SetUp();
-        model = engine->fixtureSamplerPropertyModel();
+        model = engine->workspaceServices().fixtureSamplerPropertyModel();
         ASSERT_NE(model, nullptr);
     }
 
@@ -37,8 +37,10 @@ TEST_F(FixtureSamplerPropertyModelTest, TheEditedSamplersGridAndAngle)
     ASSERT_NE(bestFit, nullptr);
     EXPECT_FALSE(bestFit->isEnabled());
     EXPECT_EQ(bestFit->text(), QStringLiteral("Best fit"));
-    EXPECT_EQ(model->action(FixtureSamplerPropertyModel::CommitAction), engine->fixtureSamplerEditor()->commitAction());
-    EXPECT_EQ(model->action(FixtureSamplerPropertyModel::CancelAction), engine->fixtureSamplerEditor()->cancelAction());
+    EXPECT_EQ(model->action(FixtureSamplerPropertyModel::CommitAction),
+              engine->canvasServices().fixtureSamplerEditor()->commitAction());
+    EXPECT_EQ(model->action(FixtureSamplerPropertyModel::CancelAction),
+              engine->canvasServices().fixtureSamplerEditor()->cancelAction());
     EXPECT_EQ(model->action(3), nullptr);
 
     QSignalSpy values(model, &AbstractPropertyModel::valueChanged);

@@ -43,7 +43,8 @@ protected:
     void SetUp() override
     {
         FixtureSamplerTest::SetUp();
-        model = std::make_unique<RecordingModel>(engine->undoManager(), engine->fixtureSamplerEditor());
+        model = std::make_unique<RecordingModel>(engine->editingContext().undoManager(),
+                                                 engine->canvasServices().fixtureSamplerEditor());
         page = std::make_unique<FixtureSamplerPropertyWidget>(model.get());
         page->resize(page->sizeHint().expandedTo(QSize(320, 0)));
         page->show();
@@ -92,7 +93,7 @@ TEST_F(FixtureSamplerPropertyWidgetTest, ThreeRowsAndTheModesActions)
     QTest::keyClick(page->columnsEditor(), Qt::Key_Tab);
     EXPECT_TRUE(page->angleEditor()->hasFocus()) << "then Angle";
 
-    FixtureSamplerEditor* editor = engine->fixtureSamplerEditor();
+    FixtureSamplerEditor* editor = engine->canvasServices().fixtureSamplerEditor();
     EXPECT_EQ(page->leadingActions(), (QList<QAction*>{editor->commitAction(), editor->cancelAction()}));
     ASSERT_EQ(page->trailingActions().size(), 1);
     EXPECT_EQ(page->trailingActions().front()->text(), QStringLiteral("Best fit"));

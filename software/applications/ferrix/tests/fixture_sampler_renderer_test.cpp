@@ -165,7 +165,7 @@ using fixture_sampler_test::FixtureSamplerTest;
 
 TEST_F(FixtureSamplerTest, TheGridOnThePlanForReview)
 {
-    FixtureSamplerEditor* editor = engine->fixtureSamplerEditor();
+    FixtureSamplerEditor* editor = engine->canvasServices().fixtureSamplerEditor();
     {
         Archive::EditContext context;
         auto sampler = Archive::edit<FixtureSampler>(SAMPLER);

@@ -112,12 +112,13 @@ protected:
         return space;
     }
 
-    UndoManager& undo() { return *engine->undoManager(); }
-    QUndoStack& projectStack() { return *engine->undoManager()->baseStack(); }
+    UndoManager& undo() { return *engine->editingContext().undoManager(); }
+    QUndoStack& projectStack() { return *engine->editingContext().undoManager()->baseStack(); }
 
     void selectSpace(int32_t spaceId)
     {
-        engine->selectionManager()->selectSpace(Archive::ObjectId(spaceId), SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->selectSpace(Archive::ObjectId(spaceId),
+                                                                 SelectionManager::SelectExclusive);
     }
 
     static std::optional<FixtureSamplerGeometry> storedGeometry(int32_t sampler = SAMPLER)

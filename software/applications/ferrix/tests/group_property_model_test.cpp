@@ -35,7 +35,7 @@ protected:
     }
 
     Model& model() { return *models().groupPropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine.selectionManager(); }
+    ZelvoSelectionManager& selection() { return *engine.editingContext().selectionManager(); }
 
     Archive::ObjectId addGroup(int32_t number, const QString& name, std::initializer_list<int> members,
                                uint32_t colour = 0xFF112233)

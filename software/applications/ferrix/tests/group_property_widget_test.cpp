@@ -39,7 +39,7 @@ protected:
             for (int i = 0; i < 6; ++i)
                 fixtures.push_back(Archive::create<Fixture>()->objectId());
         });
-        engine.applicationModels()->populate();
+        engine.workspaceServices().applicationModels()->populate();
         page = std::make_unique<GroupPropertyWidget>(engine.workspaceServices());
         page->resize(320, 420);
         page->show();
@@ -56,7 +56,8 @@ protected:
             group->userId.setName(name);
             UsageTracker::claimNumber(Group::ARRAY_ID, uint32_t(number), false, -1);
             // A colour of the page's palette, so that the colour box shows it.
-            group->colour = engine.applicationModels()->itemColours()->item(2)->data(Qt::UserRole + 1).value<QColor>().rgba();
+            group->colour = engine.workspaceServices().applicationModels()->itemColours()->item(2)->data(
+                Qt::UserRole + 1).value<QColor>().rgba();
             if (inSpace)
                 group->makeSpaceGroup(space);
             for (const int member : members)
@@ -68,7 +69,7 @@ protected:
 
     void select(std::initializer_list<Archive::ObjectId> groups)
     {
-        ZelvoSelectionManager& selection = *engine.selectionManager();
+        ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
         SelectionManager::Bits bits(selection.selectionOfKind(Group::ARRAY_ID));
         for (const Archive::ObjectId id : groups)
             bits.set(id);
@@ -112,7 +113,7 @@ TEST_F(GroupPropertyWidgetTest, TheSummaryCountsTheFixtures)
             });
             ids.push_back(id);
         }
-        ZelvoSelectionManager& selection = *engine.selectionManager();
+        ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
         SelectionManager::Bits bits(selection.selectionOfKind(Group::ARRAY_ID));
         for (const Archive::ObjectId id : ids)
             bits.set(id);

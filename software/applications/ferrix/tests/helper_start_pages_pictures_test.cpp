@@ -69,7 +69,7 @@ protected:
              }}},
             {"upload_project", {UploadProjectHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<UploadProjectHelper>(helperContextOf<DeviceServices>(engine),
-                                                              engine.controllerPropertyModel(), serial, parent);
+                                                              engine.workspaceServices().controllerPropertyModel(), serial, parent);
              }}},
             {"controller_log", {ControllerLogViewerHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ControllerLogViewerHelper>(helperContextOf<DeviceServices>(engine), serial,
@@ -96,11 +96,11 @@ protected:
              }}},
             {"dali_discovery", {DaliDiscoveryHelper::StartPage, [&](QWidget* parent) {
                  return std::make_unique<DaliDiscoveryHelper>(int(dali), helperContextOf<DeviceServices>(engine),
-                                                              engine.fixtureLibrary(), parent);
+                                                              engine.libraryServices().fixtureLibrary(), parent);
              }}},
             {"rdm_discovery", {RdmDiscoveryHelper::StartPage, [&](QWidget* parent) {
                  return std::make_unique<RdmDiscoveryHelper>(helperContextOf<DeviceServices>(engine),
-                                                             engine.fixtureLibrary(),
+                                                             engine.libraryServices().fixtureLibrary(),
                                                              RdmDiscoveryHelper::addressOfUniverse(int32_t(dmx)),
                                                              parent);
              }}},

@@ -38,7 +38,8 @@ protected:
     {
         ConfigureInteractionsTest::SetUp();
         editor =
-            std::make_unique<InteractionBindingEditor>(helperContextOf(*engine), engine->interactionTransformLibrary());
+            std::make_unique<InteractionBindingEditor>(helperContextOf(*engine),
+                                                       engine->libraryServices().interactionTransformLibrary());
         const std::pair<void (InteractionBindingEditor::*)(), const char*> editorSignals[] = {
             {&InteractionBindingEditor::editStarted, "editStarted"},
             {&InteractionBindingEditor::sourceChanged, "source"},

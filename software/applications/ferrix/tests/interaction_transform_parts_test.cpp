@@ -54,7 +54,7 @@ protected:
             addNewObject<Tag>(WINTER, tag);
         });
         // The engine's lists were filled when the project opened.
-        engine->applicationModels()->scenes()->populate();
+        engine->workspaceServices().applicationModels()->scenes()->populate();
     }
 
     QWidget host;
@@ -155,7 +155,7 @@ TEST_F(InteractionTransformPartsTest, DropsOnALookupListAreCopiesOfItsOwnFormatO
 TEST_F(InteractionTransformPartsTest, ValueProxiesStoreInRangeValuesAndAnnounceOnlyChanges)
 {
     SceneFilterModel scenes;
-    scenes.setSourceModel(engine->applicationModels()->scenes());
+    scenes.setSourceModel(engine->workspaceServices().applicationModels()->scenes());
     SceneNumberProxyModel numbers;
     numbers.setSourceModel(&scenes);
     auto definition = std::make_shared<SceneNumberTransformDefinition>();
@@ -191,7 +191,7 @@ TEST_F(InteractionTransformPartsTest, ValueProxiesStoreInRangeValuesAndAnnounceO
     sceneDelegate.updateStyleOption(card, night);
     EXPECT_EQ(card.subtitle, QStringLiteral("Unassigned"));
     TagSortFilterModel tagSort;
-    tagSort.setSourceModel(engine->applicationModels()->tags());
+    tagSort.setSourceModel(engine->workspaceServices().applicationModels()->tags());
     TagFractionProxyModel levels;
     levels.setSourceModel(&tagSort);
     auto fractions = std::make_shared<TagFractionTransformDefinition>();

@@ -40,7 +40,7 @@ protected:
         left = addColouredSpace(QRectF(10, 10, 80, 80), int32_t(space), 0xff0000ffu);
         right = addColouredSpace(QRectF(110, 10, 80, 80), int32_t(space), 0xff00ff00u);
         niche = addColouredSpace(QRectF(20, 20, 40, 40), int32_t(left), 0xffff0000u);
-        engine->stateMachine()->postOpenProject();
+        engine->editingContext().stateMachine()->postOpenProject();
         flush();
         load();
         window.resize(100, 100);
@@ -80,18 +80,18 @@ protected:
         return id;
     }
 
-    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->stateMachine()); }
+    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine()); }
     QWindow* keys() { return window.windowHandle(); }
     void pressCtrl() { QTest::keyPress(keys(), Qt::Key_Control, Qt::ControlModifier); }
     void releaseCtrl() { QTest::keyRelease(keys(), Qt::Key_Control, Qt::NoModifier); }
     // Arms the scene painter as a click in the library does.
     ScenePainter& armScenes(uint8_t type = Scene::Dynamic)
     {
-        engine->scenePainter()->setSceneType(type);
+        engine->canvasServices().scenePainter()->setSceneType(type);
         flush();
-        return *engine->scenePainter();
+        return *engine->canvasServices().scenePainter();
     }
-    bool scenePainterActive() const { return engine->stateMachine()->scenePainter()->active(); }
+    bool scenePainterActive() const { return engine->editingContext().stateMachine()->scenePainter()->active(); }
     static size_t count(Archive::ArrayId array) { return size_t(Archive::objectCount(array)); }
     QStringList scenes() const
     {
@@ -173,8 +173,8 @@ TEST_F(ItemPaintersTest, ThePreviewFollowsTheSnappedPointerTakesTheSpaceColourAn
 {
     ScenePainter& painter = armScenes();
     ZelvoPlanSceneItem* preview = painter.preview();
-    ASSERT_EQ(preview->scene(), engine->planScene());
-    const QPointF snapped = snapScenePoint(engine->planScene(), QPointF(30.4, 30.6), Qt::NoModifier);
+    ASSERT_EQ(preview->scene(), engine->canvasServices().planScene());
+    const QPointF snapped = snapScenePoint(engine->canvasServices().planScene(), QPointF(30.4, 30.6), Qt::NoModifier);
     painter.hover(QPointF(30.4, 30.6), Qt::NoModifier);
     EXPECT_EQ(preview->pos(), snapped);
     EXPECT_NE(snapped, QPointF(30.4, 30.6));
@@ -204,8 +204,8 @@ TEST_F(ItemPaintersTest, ShiftPlacesAtTheExactPointer)
 TEST_F(ItemPaintersTest, ChoosingATypeClearsTheSceneSelectionSwitchesContextAndTitles)
 {
     const Archive::ObjectId scene = addSceneIn(left, QPointF(5, 5));
-    engine->selectionManager()->selectScene(scene, SelectionManager::Select);
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    engine->editingContext().selectionManager()->selectScene(scene, SelectionManager::Select);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     const struct
     {
         uint8_t type;
@@ -216,20 +216,20 @@ TEST_F(ItemPaintersTest, ChoosingATypeClearsTheSceneSelectionSwitchesContextAndT
     for (const auto& row : rows) {
         ScenePainter& painter = armScenes(row.type);
         EXPECT_EQ(painter.stateText().titleText(), QString::fromLatin1(row.title));
-        EXPECT_FALSE(engine->selectionManager()->isSelected(48, scene));
-        EXPECT_EQ(engine->contextManager()->context(), ZelvoContext::Scenes);
+        EXPECT_FALSE(engine->editingContext().selectionManager()->isSelected(48, scene));
+        EXPECT_EQ(engine->workspaceServices().contextManager()->context(), ZelvoContext::Scenes);
     }
     // The chosen type again deselects, as a second click in the library does.
-    engine->scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+    engine->canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
     flush();
     EXPECT_FALSE(scenePainterActive());
-    EXPECT_EQ(engine->scenePainter()->preview()->scene(), nullptr);
+    EXPECT_EQ(engine->canvasServices().scenePainter()->preview()->scene(), nullptr);
 }
 
 TEST_F(ItemPaintersTest, AMovedSceneStaysInItsSpaceAndMovesOnlyWithinIt)
 {
     const Archive::ObjectId scene = addSceneIn(left, QPointF(5, 5));
-    ScenePainter& painter = *engine->scenePainter();
+    ScenePainter& painter = *engine->canvasServices().scenePainter();
     const struct
     {
         const char* what;
@@ -259,7 +259,7 @@ TEST_F(ItemPaintersTest, AMovedSceneStaysInItsSpaceAndMovesOnlyWithinIt)
 
 TEST_F(ItemPaintersTest, AMoveOfASceneThatIsGoneEndsAtOnce)
 {
-    ScenePainter& painter = *engine->scenePainter();
+    ScenePainter& painter = *engine->canvasServices().scenePainter();
     painter.startMoving(77, QPointF(15, 15), Qt::NoModifier);
     EXPECT_EQ(painter.movingScene(), Archive::INVALID_OBJECT);
     EXPECT_EQ(painter.preview()->scene(), nullptr);
@@ -269,26 +269,26 @@ TEST_F(ItemPaintersTest, AMoveOfASceneThatIsGoneEndsAtOnce)
 
 TEST_F(ItemPaintersTest, ChoosingAStationModelTitlesTheModeAndSwitchesToTheNetworkContext)
 {
-    StationPainter& painter = *engine->stationPainter();
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    StationPainter& painter = *engine->canvasServices().stationPainter();
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     painter.selectModel(REZAR5);
     flush();
-    EXPECT_TRUE(engine->stateMachine()->stationPainter()->active());
+    EXPECT_TRUE(engine->editingContext().stateMachine()->stationPainter()->active());
     EXPECT_EQ(painter.stateText().titleText(), QStringLiteral("Adding Rezar 5"));
     EXPECT_EQ(painter.stateText().tipText(), QStringLiteral("Click on the canvas to create a device. Ctrl+click to "
                                                             "create multiple devices. Press Escape to cancel."));
-    EXPECT_EQ(engine->contextManager()->context(), ZelvoContext::Network);
-    EXPECT_EQ(painter.preview()->scene(), engine->planScene());
+    EXPECT_EQ(engine->workspaceServices().contextManager()->context(), ZelvoContext::Network);
+    EXPECT_EQ(painter.preview()->scene(), engine->canvasServices().planScene());
     painter.deactivate();
     flush();
-    EXPECT_FALSE(engine->stateMachine()->stationPainter()->active());
+    EXPECT_FALSE(engine->editingContext().stateMachine()->stationPainter()->active());
     EXPECT_EQ(painter.stateText().titleText(), QStringLiteral("Adding devices"));
     EXPECT_EQ(painter.preview()->scene(), nullptr);
 }
 
 TEST_F(ItemPaintersTest, APlainPlacementRunsTheConfigurationHelperAndCtrlClicksCreateDirectly)
 {
-    StationPainter& painter = *engine->stationPainter();
+    StationPainter& painter = *engine->canvasServices().stationPainter();
     std::vector<SpaceLocation> helped;
     painter.setConfigureHelperRunner(
         [&](const StationModel& model, const SpaceLocation& location) {
@@ -316,7 +316,7 @@ TEST_F(ItemPaintersTest, APlainPlacementRunsTheConfigurationHelperAndCtrlClicksC
 
 TEST_F(ItemPaintersTest, AStationMovesIntoTheSpaceItIsDroppedOnAndCtrlCopiesIt)
 {
-    StationPainter& painter = *engine->stationPainter();
+    StationPainter& painter = *engine->canvasServices().stationPainter();
     pressCtrl();
     painter.selectModel(REZAR5);
     flush();

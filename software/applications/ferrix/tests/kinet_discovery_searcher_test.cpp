@@ -209,12 +209,12 @@ protected:
         KinetSearchSettings settings;
         settings.scanAddress = QHostAddress(QStringLiteral("127.0.0.1"));
         settings.port = supply.port();
-        engine->kinetDiscoverySearcher()->setSettings(settings, &adapters);
+        engine->deviceServices().kinetDiscoverySearcher()->setSettings(settings, &adapters);
     }
 
     void finishScan()
     {
-        DiscoveredKinetPowerSupplies* table = engine->discoveredKinetPowerSupplies();
+        DiscoveredKinetPowerSupplies* table = engine->deviceServices().discoveredKinetPowerSupplies();
         table->cancelScan();
         EXPECT_TRUE(processUntil([table] { return !table->isScanning(); }));
         QCoreApplication::processEvents();
@@ -274,7 +274,7 @@ TEST_F(KinetDiscoverySearcherTest, AScanFromTheEngineBlanksTheSuppliesFoundOnlyA
         FakeSupply supply(row.version);
         MessageBoxAnswers answers(row.answer);
         makeEngine(supply);
-        DiscoveredKinetPowerSupplies* table = engine->discoveredKinetPowerSupplies();
+        DiscoveredKinetPowerSupplies* table = engine->deviceServices().discoveredKinetPowerSupplies();
         table->startScan({INTERFACE_INDEX});
         // The port information is asked for after the question, so its answer shows that
         // the scan went on past it.
@@ -310,11 +310,11 @@ TEST_F(KinetDiscoverySearcherTest, TheEnginesEndWithdrawsTheSearchAndRefusesAQue
     FakeSupply supply(2);
     MessageBoxAnswers answers(QMessageBox::AcceptRole);
     makeEngine(supply);
-    engine->discoveredKinetPowerSupplies()->startScan({INTERFACE_INDEX});
+    engine->deviceServices().discoveredKinetPowerSupplies()->startScan({INTERFACE_INDEX});
     // The discover is answered; the question is then posted but never delivered, because
     // the engine goes before the event loop runs again.
     ASSERT_TRUE(supply.answerWithoutEventLoop(KinetApi::Discover, 10000));
-    KinetDiscoverySearcher* searcher = engine->kinetDiscoverySearcher();
+    KinetDiscoverySearcher* searcher = engine->deviceServices().kinetDiscoverySearcher();
     ASSERT_NE(searcher, nullptr);
     QElapsedTimer posting;
     posting.start();

@@ -236,7 +236,7 @@ TEST_F(LiveOutputManagerTest, PatchRecordsAreHighlightedInTheCurrentUniverse)
     EXPECT_FALSE(manager().daliHighlightBuffer()->isChannelSet(5));
     manager().setHighlighted(record, true);
     QSignalSpy cleared(manager().daliHighlightBuffer(), &ChannelHighlightBuffer::bufferCleared);
-    emit engine.patchModel()->universeAboutToChange();
+    emit engine.deviceServices().patchModel()->universeAboutToChange();
     EXPECT_EQ(cleared.size(), 1);
     EXPECT_TRUE(manager().daliHighlightBuffer()->isEmpty());
 }
@@ -289,7 +289,7 @@ TEST_F(LiveOutputManagerTest, DeactivatingEndsLiveOutputAndForgetsTheController)
 
 TEST_F(LiveOutputManagerTest, LeavingArrangeEndsHighlightButNotLiveOutput)
 {
-    ZelvoStateMachine* machine = engine.stateMachine();
+    ZelvoStateMachine* machine = engine.editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     ASSERT_TRUE(machine->arrange()->active());
@@ -351,8 +351,8 @@ protected:
         nodes().stop();
     }
 
-    NodeController& nodes() { return *engine.nodeController(); }
-    LiveOutputManager& manager() { return *engine.liveOutputManager(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
+    LiveOutputManager& manager() { return *engine.deviceServices().liveOutputManager(); }
     QList<QByteArray> liveFrames() const
     {
         QList<QByteArray> frames;

@@ -44,8 +44,8 @@ protected:
     }
     ~LiveOutputTest() override { OutputLive::setReceiver(nullptr); }
 
-    NodeController& nodes() { return *engine.nodeController(); }
-    LiveOutputManager& manager() { return *engine.liveOutputManager(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
+    LiveOutputManager& manager() { return *engine.deviceServices().liveOutputManager(); }
     NodeKey key() const { return NodeKey::ownModel(7, SERIAL); }
 
     void assignController(const QString& serial = SERIAL)
@@ -98,8 +98,8 @@ protected:
     }
     void showUniverse(Archive::ObjectId id)
     {
-        emit engine.patchModel()->universeAboutToChange();
-        emit engine.patchModel()->universeChanged(id);
+        emit engine.deviceServices().patchModel()->universeAboutToChange();
+        emit engine.deviceServices().patchModel()->universeChanged(id);
     }
 
     std::map<NodeKey, NodeInfo> pending;

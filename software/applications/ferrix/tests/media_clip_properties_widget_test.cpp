@@ -82,15 +82,15 @@ protected:
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("resources"))));
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("media_images"))));
-        engine.mediaMetaDataProvider()->setProjectFolder(work.path());
-        page = std::make_unique<MediaClipPropertiesWidget>(*engine.propertyModels());
+        engine.libraryServices().mediaMetaDataProvider()->setProjectFolder(work.path());
+        page = std::make_unique<MediaClipPropertiesWidget>(*engine.workspaceServices().propertyModels());
         page->resize(320, 400);
         page->show();
     }
     void TearDown() override
     {
         page.reset();
-        engine.mediaMetaDataProvider()->reset();
+        engine.libraryServices().mediaMetaDataProvider()->reset();
     }
 
     Model& model() { return *models().mediaClipPropertyModel(); }
@@ -136,9 +136,9 @@ protected:
     }
     void select(std::initializer_list<Archive::ObjectId> ids)
     {
-        engine.selectionManager()->clearArray(MediaClip::ARRAY_ID);
+        engine.editingContext().selectionManager()->clearArray(MediaClip::ARRAY_ID);
         for (const Archive::ObjectId id : ids)
-            engine.selectionManager()->selectObject(MediaClip::ARRAY_ID, id, SelectionManager::Select);
+            engine.editingContext().selectionManager()->selectObject(MediaClip::ARRAY_ID, id, SelectionManager::Select);
     }
     static MediaMetaData fullHd()
     {
@@ -297,7 +297,7 @@ TEST_F(MediaClipPropertiesWidgetTest, MediaClipPagePicture)
     storeResources();
     page.reset();
     kit_test::forEachTheme([&](const QString& theme) {
-        auto* shown = new MediaClipPropertiesWidget(*engine.propertyModels());
+        auto* shown = new MediaClipPropertiesWidget(*engine.workspaceServices().propertyModels());
         PropertiesContainerWidget container(shown, true);
         container.resize(PropertiesWidget::panelWidth(container.style()), 360);
         container.show();

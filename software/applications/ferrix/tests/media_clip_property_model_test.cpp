@@ -29,9 +29,9 @@ protected:
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("resources"))));
         ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("media_images"))));
-        engine.mediaMetaDataProvider()->setProjectFolder(work.path());
+        engine.libraryServices().mediaMetaDataProvider()->setProjectFolder(work.path());
     }
-    void TearDown() override { engine.mediaMetaDataProvider()->reset(); }
+    void TearDown() override { engine.libraryServices().mediaMetaDataProvider()->reset(); }
 
     Model& model() { return *models().mediaClipPropertyModel(); }
 
@@ -78,9 +78,9 @@ protected:
 
     void select(std::initializer_list<Archive::ObjectId> ids)
     {
-        engine.selectionManager()->clearArray(MediaClip::ARRAY_ID);
+        engine.editingContext().selectionManager()->clearArray(MediaClip::ARRAY_ID);
         for (const Archive::ObjectId id : ids)
-            engine.selectionManager()->selectObject(MediaClip::ARRAY_ID, id, SelectionManager::Select);
+            engine.editingContext().selectionManager()->selectObject(MediaClip::ARRAY_ID, id, SelectionManager::Select);
     }
 
     static MediaMetaData metadata(int width, int height)
@@ -180,7 +180,7 @@ TEST_F(MediaClipPropertyModelTest, AClipStillBeingReadShowsNoFactsAndTheModelDoe
     timer.start();
     select({clip});
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(engine.mediaMetaDataProvider()->lastWaitPolls(), 0);
+    EXPECT_EQ(engine.libraryServices().mediaMetaDataProvider()->lastWaitPolls(), 0);
     for (const int id : {1, 2, 3, 4, 5})
         EXPECT_FALSE(model().value(id).isValid()) << id;
 
@@ -189,9 +189,9 @@ TEST_F(MediaClipPropertyModelTest, AClipStillBeingReadShowsNoFactsAndTheModelDoe
     arrays.front().reset();
     inContext([&] { Archive::edit<MediaClip>(clip)->id.setName(QStringLiteral("Renamed")); });
     QSignalSpy values(&model(), &AbstractPropertyModel::valueChanged);
-    emit engine.mediaMetaDataProvider()->metaDataChanged(other);
+    emit engine.libraryServices().mediaMetaDataProvider()->metaDataChanged(other);
     EXPECT_TRUE(values.isEmpty()) << "the clip announced is not selected";
-    emit engine.mediaMetaDataProvider()->metaDataChanged(clip);
+    emit engine.libraryServices().mediaMetaDataProvider()->metaDataChanged(clip);
     EXPECT_EQ(model().value(Model::Name).toString(), QStringLiteral("Renamed"));
 }
 

@@ -69,13 +69,13 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
-        engine->selectionManager()->clearAll();
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+        engine->editingContext().selectionManager()->clearAll();
         widget = std::make_unique<NetworkContextWidget>(engine->editingContext(), engine->deviceServices(),
                                                         engine->canvasServices().itemUnderMouse(),
                                                         SelectionContextWidget::networkMenus(engine.get()));
-        QObject::connect(engine->selectionManager(), &SelectionManager::selectionChanged, widget.get(),
+        QObject::connect(engine->editingContext().selectionManager(), &SelectionManager::selectionChanged, widget.get(),
                          [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
                              widget->selectFromManager(deselected, selected);
                              widget->scrollToSelection(selected);
@@ -106,7 +106,7 @@ protected:
         SelectionManager::Bits bits(40);
         for (const Archive::ObjectId id : ids)
             bits.set(id);
-        engine->selectionManager()->select(array, bits, SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->select(array, bits, SelectionManager::SelectExclusive);
     }
     bool inView(const QModelIndex& index) const
     {
@@ -136,7 +136,7 @@ protected:
 TEST_F(NetworkContextWidgetTest, TheStripIsSortedAndBridgedToTheSelection)
 {
     const SpaceChildSortModel* sort = widget->sortModel();
-    EXPECT_EQ(sort->sourceModel(), engine->networkModel());
+    EXPECT_EQ(sort->sourceModel(), engine->deviceServices().networkModel());
     EXPECT_EQ(sort->firstRole(), 265);
     EXPECT_EQ(sort->secondRole(), 266);
     EXPECT_EQ(sort->thirdRole(), 267);
@@ -157,7 +157,7 @@ TEST_F(NetworkContextWidgetTest, TheStripIsSortedAndBridgedToTheSelection)
 
 TEST_F(NetworkContextWidgetTest, HoveringADeviceMarksItAndAnyOtherRowClearsTheMark)
 {
-    const ItemUnderMouse& hover = *engine->itemUnderMouse();
+    const ItemUnderMouse& hover = *engine->canvasServices().itemUnderMouse();
     widget->view()->onEntered(rowOf(20, 4));
     EXPECT_EQ(hover.kind(), 20);
     EXPECT_EQ(hover.hoveredRemoteDevice(), 4);
@@ -211,7 +211,7 @@ TEST_F(NetworkContextWidgetTest, ReviewPicture)
 {
     widget->resize(900, 120);
     select(20, {5});
-    engine->itemUnderMouse()->setRemoteDevice(6);
+    engine->canvasServices().itemUnderMouse()->setRemoteDevice(6);
     QApplication::processEvents();
     const QImage picture = widget->grab().toImage();
     EXPECT_FALSE(picture.isNull());

@@ -105,7 +105,7 @@ protected:
         }
         Korvel::setMessageBoxRunner([](QMessageBox&) {});
         engine = std::make_unique<ZelvoAppEngine>(nullptr, networkTestFlavour());
-        network = engine->networkModel();
+        network = engine->deviceServices().networkModel();
         ASSERT_NE(network, nullptr);
     }
 
@@ -149,7 +149,8 @@ protected:
                                         {QStringLiteral("version"), QStringLiteral("0.0.1")},
                                         {QStringLiteral("subnet"), QStringLiteral("24")},
                                         {QStringLiteral("wheel"), QString::number(number)}};
-        engine->nodeController()->onDiscoveryReply(reply, QHostAddress(QStringLiteral("10.1.2.3")), 38007, 99);
+        engine->deviceServices().nodeController()->onDiscoveryReply(reply, QHostAddress(QStringLiteral("10.1.2.3")),
+                                                                    38007, 99);
     }
 
     QVariant at(int row, int role) const { return network->index(row, 0).data(role); }
@@ -165,7 +166,8 @@ protected:
 TEST_F(NetworkModelTest, TheControllerComesFirstAndEveryDeviceFollows)
 {
     QAbstractItemModelTester tester(network, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
+    OpenNetworkBridge bridge(*engine->deviceServices().networkModel(), *engine->editingContext().selectionManager(),
+                             network);
     EXPECT_EQ(network->rowCount(), 0) << "no rows without a project";
     EXPECT_EQ(network->controllerId(), -1);
     EXPECT_FALSE(bridge.indexForObject(19, 0).isValid());
@@ -281,16 +283,16 @@ TEST_F(NetworkModelTest, AModifiedDeviceKeepsItsRowAndFollowsItsNewStation)
     EXPECT_EQ(at(2, Role::StationRole).toUInt(), 1u);
     EXPECT_EQ(at(2, Qt::DisplayRole).toString(), QStringLiteral("Foyer"));
     EXPECT_EQ(at(2, Role::DeviceNumberRole), QVariant(uint(6)));
-    EXPECT_EQ(at(2, Role::SpaceColourRole).value<QColor>(), engine->spaceMetaData()->colour(0));
+    EXPECT_EQ(at(2, Role::SpaceColourRole).value<QColor>(), engine->workspaceServices().spaceMetaData()->colour(0));
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 2) << "the row itself, every role";
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
     EXPECT_TRUE(changed[0][2].value<QList<int>>().isEmpty());
     EXPECT_EQ(changed[1][2].value<QList<int>>(), QList<int>{Qt::DisplayRole});
 
-    engine->itemUnderMouse()->setStation(1);
+    engine->canvasServices().itemUnderMouse()->setStation(1);
     EXPECT_TRUE(at(2, Role::HoveredRole).toBool()) << "hovered as the station it now runs";
-    engine->itemUnderMouse()->setStation(0);
+    engine->canvasServices().itemUnderMouse()->setStation(0);
     EXPECT_FALSE(at(2, Role::HoveredRole).toBool());
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(inserted.count(), 0);
@@ -301,7 +303,7 @@ TEST_F(NetworkModelTest, TheHoveredStationAndItsSpaceShowOnTheTouchDevice)
 {
     activate();
     QSignalSpy changed(network, &QAbstractItemModel::dataChanged);
-    engine->itemUnderMouse()->setStation(0);
+    engine->canvasServices().itemUnderMouse()->setStation(0);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Role::HoveredRole});
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 3) << "over the whole column";
@@ -309,7 +311,7 @@ TEST_F(NetworkModelTest, TheHoveredStationAndItsSpaceShowOnTheTouchDevice)
     for (int row : {0, 1, 3})
         EXPECT_FALSE(at(row, Role::HoveredRole).toBool()) << row;
 
-    const SpaceMetaData& spaces = *engine->spaceMetaData();
+    const SpaceMetaData& spaces = *engine->workspaceServices().spaceMetaData();
     ASSERT_TRUE(spaces.colour(1).isValid());
     EXPECT_EQ(at(2, Role::SpaceColourRole).value<QColor>(), spaces.colour(1));
     EXPECT_EQ(at(2, Role::SpaceOrderRole), QVariant(uint(spaces.order(1))));
@@ -317,12 +319,12 @@ TEST_F(NetworkModelTest, TheHoveredStationAndItsSpaceShowOnTheTouchDevice)
     EXPECT_FALSE(at(1, Role::SpaceOrderRole).isValid());
 
     changed.clear();
-    emit engine->spaceMetaData()->coloursChanged();
-    emit engine->spaceMetaData()->orderChanged();
+    emit engine->workspaceServices().spaceMetaData()->coloursChanged();
+    emit engine->workspaceServices().spaceMetaData()->orderChanged();
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Role::SpaceColourRole});
     EXPECT_EQ(changed[1][2].value<QList<int>>(), QList<int>{Role::SpaceOrderRole});
-    engine->itemUnderMouse()->clear();
+    engine->canvasServices().itemUnderMouse()->clear();
     deactivate();
 }
 
@@ -359,10 +361,11 @@ TEST_F(NetworkModelTest, DiscoveryTellsSerialNumbersAndReachability)
         int reachable;
     } reports[] = {{0, 2, 0}, {1, 2, 1}};
     for (const auto& report : reports) {
-        engine->nodeController()->onRemoteSiteNodeLost(QStringLiteral("site"));
+        engine->deviceServices().nodeController()->onRemoteSiteNodeLost(QStringLiteral("site"));
         RemoteSiteNodeRecord record{QStringLiteral("site"), QStringLiteral("device"), QStringLiteral("Main"),
                                     report.state, report.connection};
-        engine->nodeController()->onRemoteSiteNodeAdded(NodeKey::ownModel(7, QStringLiteral("CTRL1")), 2,
+        engine->deviceServices().nodeController()->onRemoteSiteNodeAdded(NodeKey::ownModel(7, QStringLiteral("CTRL1")),
+                                                                         2,
                                                         SoftwareVersion(), 0, record);
         EXPECT_EQ(at(0, Role::ReachabilityRole), QVariant(report.reachable)) << int(report.state);
         EXPECT_EQ(at(0, Role::HardwareVariantRole).toUInt(), 2u) << "known to the remote site";
@@ -378,7 +381,7 @@ protected:
     {
         NetworkModelTest::SetUp();
         activate();
-        selection = engine->selectionManager();
+        selection = engine->editingContext().selectionManager();
         selection->clearAll();
     }
     void TearDown() override
@@ -408,7 +411,8 @@ protected:
 
 TEST_F(NetworkSelectionTest, ARowSelectsItsControllerOrDeviceAndTheOtherKindGoes)
 {
-    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
+    OpenNetworkBridge bridge(*engine->deviceServices().networkModel(), *engine->editingContext().selectionManager(),
+                             network);
     bridge.select(network->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(selection->isSelected(20, GATEWAY));
     EXPECT_FALSE(selection->isSelected(19, Archive::INVALID_OBJECT));
@@ -452,7 +456,8 @@ TEST_F(NetworkSelectionTest, ARowSelectsItsControllerOrDeviceAndTheOtherKindGoes
 
 TEST_F(NetworkSelectionTest, ATouchDeviceAfterPlainDevicesClearsTheView)
 {
-    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), network);
+    OpenNetworkBridge bridge(*engine->deviceServices().networkModel(), *engine->editingContext().selectionManager(),
+                             network);
     bridge.select(rows({1}, network), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_FALSE(selection->isSelected(50, Archive::INVALID_OBJECT));
     // The touch device brings its station in, and the plain device goes.
@@ -474,7 +479,8 @@ TEST_F(NetworkSelectionTest, ClicksInTheListSelectOneKindAtATime)
     view.setModel(network);
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* bridge =
-        new NetworkSelectionModelBridge(*engine->networkModel(), *engine->selectionManager(), network, &view);
+        new NetworkSelectionModelBridge(*engine->deviceServices().networkModel(),
+                                        *engine->editingContext().selectionManager(), network, &view);
     view.setSelectionModel(bridge);
     view.resize(240, 200);
     view.show();
@@ -501,7 +507,8 @@ TEST_F(NetworkSelectionTest, ThroughAProxyTheRowsAreMappedOnce)
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(network);
     proxy.sort(0, Qt::DescendingOrder);
-    OpenNetworkBridge bridge(*engine->networkModel(), *engine->selectionManager(), &proxy);
+    OpenNetworkBridge bridge(*engine->deviceServices().networkModel(), *engine->editingContext().selectionManager(),
+                             &proxy);
     const QModelIndex gateway = bridge.indexForObject(20, GATEWAY);
     ASSERT_TRUE(gateway.isValid());
     EXPECT_EQ(gateway.model(), &proxy);
@@ -517,7 +524,8 @@ TEST_F(NetworkSelectionTest, ThroughAProxyTheRowsAreMappedOnce)
 
     // A proxy over another model has none of the network's rows.
     QSortFilterProxyModel other;
-    OpenNetworkBridge stranger(*engine->networkModel(), *engine->selectionManager(), &other);
+    OpenNetworkBridge stranger(*engine->deviceServices().networkModel(), *engine->editingContext().selectionManager(),
+                               &other);
     EXPECT_FALSE(stranger.indexForObject(20, GATEWAY).isValid());
 }
 

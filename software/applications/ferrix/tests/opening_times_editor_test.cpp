@@ -133,7 +133,7 @@ protected:
             for (const int32_t id : events)
                 ZelvoOperations::deleteOpenPeriod(id, int32_t(setId));
         });
-        ASSERT_TRUE(engine->openingTimesModel()->items().empty());
+        ASSERT_TRUE(engine->workspaceServices().openingTimesModel()->items().empty());
     }
 
     void TearDown() override
@@ -146,7 +146,8 @@ protected:
     // Adds a period with its event as the open-period page does; the event's id.
     Archive::ObjectId addPeriod(const TimeRangeInWeek& r)
     {
-        ConfigureOpenPeriodPage page(nullptr, *engine->undoManager(), *engine->openingTimesModel());
+        ConfigureOpenPeriodPage page(nullptr, *engine->editingContext().undoManager(),
+                                     *engine->workspaceServices().openingTimesModel());
         page.tagSetId = setId;
         const Archive::ObjectId id = page.createOpenPeriod(r);
         QApplication::processEvents();
@@ -172,7 +173,7 @@ protected:
 
     std::optional<Scheduling::Instance> period(Archive::ObjectId id) const
     {
-        return engine->openingTimesModel()->findItem(int32_t(id));
+        return engine->workspaceServices().openingTimesModel()->findItem(int32_t(id));
     }
     static QDateTime at(int weekday, int hour, int minute = 0)
     {
@@ -370,7 +371,7 @@ TEST_F(OpeningTimesEditorTest, TwoSelectedPeriodsAreDeletedInOneStepAndOnlyOneCa
     EXPECT_FALSE(period(first));
     EXPECT_FALSE(period(second));
     EXPECT_TRUE(period(kept));
-    EXPECT_EQ(engine->openingTimesModel()->items().size(), 1u);
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), 1u);
     stack().undo();
     QApplication::processEvents();
     EXPECT_TRUE(period(first));
@@ -386,11 +387,11 @@ TEST_F(OpeningTimesEditorTest, TheWeekIsDrawnForReview)
     showWidget();
     view()->zoomController()->setZoom(0);
     QApplication::processEvents();
-    view()->selectInstances({engine->openingTimesModel()->items().front()});
+    view()->selectInstances({engine->workspaceServices().openingTimesModel()->items().front()});
     QApplication::processEvents();
     korvel::test::saveReviewPicture(
         widget.get(), QStringLiteral("opening_times_week_x%1").arg(widget->devicePixelRatioF()));
-    ASSERT_EQ(engine->openingTimesModel()->items().size(), 4u);
+    ASSERT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), 4u);
 }
 
 // --- The open-period page ------------------------------------------------------------------------
@@ -401,7 +402,8 @@ protected:
     void SetUp() override
     {
         OpeningTimesEditorTest::SetUp();
-        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, *engine->undoManager(), *engine->openingTimesModel());
+        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, *engine->editingContext().undoManager(),
+                                                         *engine->workspaceServices().openingTimesModel());
         page->tagSetId = setId;
     }
     void TearDown() override
@@ -587,14 +589,14 @@ TEST_F(OpenPeriodPageTest, CreatingGivesTheNewEventAndReportsAFailure)
     const auto previousUnknown = Korvel::unknownErrorHook;
     Korvel::archiveErrorHook = [&](const QString& text, const Archive::archive_exception&) { reports << text; };
     Korvel::unknownErrorHook = [&](const QString& text) { reports << text; };
-    const size_t before = engine->openingTimesModel()->items().size();
+    const size_t before = engine->workspaceServices().openingTimesModel()->items().size();
     page->tagSetId = Archive::INVALID_OBJECT;
     EXPECT_EQ(page->createOpenPeriod(range(SAT, QTime(12, 0), SAT, QTime(13, 0))), Archive::INVALID_OBJECT);
     QApplication::processEvents();
     Korvel::archiveErrorHook = previousArchive;
     Korvel::unknownErrorHook = previousUnknown;
     EXPECT_EQ(reports, QStringList({QStringLiteral("Create open period helper page")}));
-    EXPECT_EQ(engine->openingTimesModel()->items().size(), before) << "nothing was written";
+    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), before) << "nothing was written";
 }
 
 } // namespace opening_times_editor_test

@@ -87,7 +87,7 @@ protected:
         FixtureCommandsTest::TearDown();
     }
 
-    ZelvoStateMachine* machine() { return engine->stateMachine(); }
+    ZelvoStateMachine* machine() { return engine->editingContext().stateMachine(); }
     PainterWidget* newPanel()
     {
         return new PainterWidget(engine->editingContext(), engine->workspaceServices(), engine->canvasServices(),
@@ -121,7 +121,7 @@ protected:
     {
         GuiFeatures features;
         features.setState(int32_t(feature), state);
-        engine->guiFeaturesManager()->recompute(features);
+        engine->workspaceServices().guiFeaturesManager()->recompute(features);
     }
 
     QTemporaryDir files;
@@ -164,9 +164,9 @@ TEST_F(PainterPanelTest, TheMainMenuListsItsCardsInOrderAndEachLibraryHasABackCa
         groupActions << button->defaultAction();
     EXPECT_EQ(groupActions,
               (QList<QAction*>{panel->backAction(),
-                               engine->propertyModels()->groupPropertyModel()->action(
+                               engine->workspaceServices().propertyModels()->groupPropertyModel()->action(
                                    GroupPropertyModel::CreateEmptyGroupAction),
-                               engine->propertyModels()->fixturePropertyModel()->action(
+                               engine->workspaceServices().propertyModels()->fixturePropertyModel()->action(
                                    FixturePropertyModel::CreateGroupAction)}));
 }
 
@@ -185,15 +185,15 @@ TEST_F(PainterPanelTest, PageAndContextChangesEndPaintingAndLeaveLibrariesThatDo
     EXPECT_TRUE(active(machine()->select())) << "the page change left the painter";
 
     click(card("scenePainterButton"));
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     EXPECT_EQ(current(), page(PainterWidget::MainMenuPage)) << "a fixture selected on the canvas";
 
     click(card("fixturePainterButton"));
-    engine->contextManager()->setContext(ZelvoContext::Groups);
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Groups);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     EXPECT_EQ(current(), page(PainterWidget::MainMenuPage));
     click(card("fixturePainterButton"));
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     EXPECT_EQ(current(), page(PainterWidget::FixtureLibraryPage)) << "the matching context keeps the library";
 }
 
@@ -213,10 +213,10 @@ TEST_F(PainterPanelTest, DisabledFeaturesHideTheirCardsAndReturnToTheMainMenu)
 
 TEST_F(PainterPanelTest, SpaceCardEntersSpacePaintingInTheSpacesContextAndLeavesIt)
 {
-    engine->contextManager()->setContext(ZelvoContext::Fixtures);
+    engine->workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     ZelvoContext contextWhenPosted = ZelvoContext::Home;
     QObject::connect(panel->spaceAction(), &StateAction::aboutToPostEvent, panel.get(),
-                     [&] { contextWhenPosted = engine->contextManager()->context(); });
+                     [&] { contextWhenPosted = engine->workspaceServices().contextManager()->context(); });
     click(card("spacePainterButton"));
     EXPECT_EQ(contextWhenPosted, ZelvoContext::Spaces) << "the context is set before the event goes";
     EXPECT_TRUE(active(machine()->spacePainter()));
@@ -238,7 +238,7 @@ TEST_F(PainterPanelTest, MediaImportAsksWhereLastAskedAndImportsAllChosenFilesIn
         captions << request.caption;
         return answer;
     });
-    QUndoStack& stack = *engine->undoManager()->baseStack();
+    QUndoStack& stack = *engine->editingContext().undoManager()->baseStack();
     const int before = stack.count();
     click(card("mediaPainterButton"));
     ASSERT_EQ(starts.size(), 1);
@@ -279,7 +279,8 @@ TEST_F(PainterPanelTest, TheHelperButtonClosesThePanelsPopoverBeforeTheHelperOpe
     click(card("fixturePainterButton"));
     auto* helper = panel->findChild<QToolButton*>(QStringLiteral("configureFixtureLibraryButton"));
     ASSERT_TRUE(helper);
-    EXPECT_EQ(helper->defaultAction(), engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary));
+    EXPECT_EQ(helper->defaultAction(),
+              engine->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary));
     QAction probe(QStringLiteral("Configure fixture library..."));
     helper->setDefaultAction(&probe);
     int openWhenRun = -1;
@@ -297,7 +298,7 @@ TEST_F(PainterPanelTest, StationLibraryClicksArmAndDisarmThePainterAndMarkItsRow
 {
     click(card("devicePainterButton"));
     StationLibraryView* view = panel->stationLibrary()->view();
-    StationPainter* painter = engine->stationPainter();
+    StationPainter* painter = engine->canvasServices().stationPainter();
     QAbstractItemModel* rows = view->model();
     ASSERT_GE(rows->rowCount(), 2);
     QStringList names;
@@ -356,7 +357,7 @@ TEST_F(PainterPanelTest, PicturesOfEveryPageForReview)
         {PainterWidget::DevicesPage, "painter_devices"},     {PainterWidget::SceneLibraryPage, "painter_scenes"},
         {PainterWidget::GroupsPage, "painter_groups"},
     };
-    engine->applicationModels()->populate();
+    engine->workspaceServices().applicationModels()->populate();
     for (const auto& [which, name] : pages) {
         panel->pages()->setCurrentWidget(page(which));
         panel->adjustSize();

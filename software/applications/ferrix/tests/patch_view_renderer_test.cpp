@@ -199,10 +199,10 @@ TEST_F(PatchViewPaintingTest, SelectionHoverAndConflictShowInTheirColours)
 
     // The outline runs along the cells' top edge.
     const QPoint edge = in(31, 10, 0);
-    engine->itemUnderMouse()->setFixture(int32_t(spot));
+    engine->canvasServices().itemUnderMouse()->setFixture(int32_t(spot));
     EXPECT_TRUE(near(shot().pixelColor(edge), ZelvoStyle::colour(ZelvoStyle::Positive), 40))
         << text(shot().pixelColor(edge));
-    engine->itemUnderMouse()->clear();
+    engine->canvasServices().itemUnderMouse()->clear();
 
     // A painter about to place a fixture over the spot.
     Archive::ObjectId quad = 0;
@@ -242,18 +242,18 @@ TEST_F(PatchViewPaintingTest, ThePatchTabInBothThemes)
 {
     ownView.reset();
     // The universe list as an open project fills it.
-    engine->universeNameCache()->rebuild();
-    engine->universeModel()->rebuild();
+    engine->deviceServices().universeNameCache()->rebuild();
+    engine->deviceServices().universeModel()->rebuild();
     makeWidget(QSize(900, 300));
     view->setFocus();
     for (const char* name : {"dark", "light"}) {
         preferences.setValue(0, QString::fromLatin1(name));
         QCoreApplication::processEvents();
         QTest::mouseClick(port(), Qt::LeftButton, {}, cell(31));
-        engine->itemUnderMouse()->setFixture(int32_t(eight));
+        engine->canvasServices().itemUnderMouse()->setFixture(int32_t(eight));
         QCoreApplication::processEvents();
         kit_test::saveWidgetPicture(widget.get(), QStringLiteral("patch_tab"), QString::fromLatin1(name));
-        engine->itemUnderMouse()->clear();
+        engine->canvasServices().itemUnderMouse()->clear();
         EXPECT_EQ(view->objectName(), QStringLiteral("patchView"));
     }
 }

@@ -85,7 +85,7 @@ TEST_F(PatchViewTest, TheChannelCountFollowsTheUniverseKindAndNoUniverseHitsNoth
                   view->layout().cellHeight * ((row.channels + 7) / 8))
             << row.kind;
     }
-    engine->selectionManager()->clearSelection(Universe::ARRAY_ID);
+    engine->editingContext().selectionManager()->clearSelection(Universe::ARRAY_ID);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->layout().channelCount, 0);
     for (const QPoint& at : {QPoint(0, 0), QPoint(10, 10), cell(0)})
@@ -123,7 +123,8 @@ TEST_F(PatchViewSelectionTest, ClicksSelectRecordsAndTheApplicationSelectsTheirF
 {
     EXPECT_TRUE(view->selectAllAction()->isEnabled()) << "records to select";
     EXPECT_FALSE(view->unpatchAction()->isEnabled());
-    QSignalSpy lit(engine->liveOutputManager()->dmxHighlightBuffer(), &DmxChannelHighlightBuffer::bufferChanged);
+    QSignalSpy lit(engine->deviceServices().liveOutputManager()->dmxHighlightBuffer(),
+                   &DmxChannelHighlightBuffer::bufferChanged);
     click(11);
     EXPECT_EQ(lit.count(), 1) << "the selected record's channels are lit for highlighting";
     EXPECT_EQ(selectedRecords(), QStringList{"10"});
@@ -195,10 +196,10 @@ TEST_F(PatchViewSelectionTest, ARightClickSelectsTheRecordAloneAndOpensTheMenu)
 
 TEST_F(PatchViewSelectionTest, TheApplicationsSelectionSelectsRecordsAndTheViewsOwnAnnouncementIsIgnored)
 {
-    engine->selectionManager()->selectFixtures(fixtureSet({1, 3}), SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtures(fixtureSet({1, 3}), SelectionManager::SelectExclusive);
     EXPECT_EQ(selectedRecords(), (QStringList{"10", "30"}));
     EXPECT_TRUE(view->unpatchAction()->isEnabled());
-    engine->selectionManager()->selectFixtures(fixtureSet({3}), SelectionManager::Deselect);
+    engine->editingContext().selectionManager()->selectFixtures(fixtureSet({3}), SelectionManager::Deselect);
     EXPECT_EQ(selectedRecords(), QStringList{"10"});
 
     // A change that names no fixture changes nothing.
@@ -215,7 +216,7 @@ TEST_F(PatchViewSelectionTest, TheApplicationsSelectionSelectsRecordsAndTheViews
     // Another universe: its records, from the fixtures selected in the application.
     const Archive::ObjectId other = addUniverse(UniverseAddress::Sacn, 0);
     patchFixture(spots[2], 40, int32_t(other));
-    engine->selectionManager()->selectFixtures(fixtureSet({2}), SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectFixtures(fixtureSet({2}), SelectionManager::SelectExclusive);
     selectUniverse(other);
     EXPECT_EQ(selectedRecords(), QStringList{"40"});
 }
@@ -264,13 +265,13 @@ TEST_F(PatchViewSelectionTest, KeysTheViewTakesAndEscapeItLeavesAlone)
 TEST_F(PatchViewSelectionTest, HoveringARecordHoversItsFixtureAndLeavingClearsIt)
 {
     hover(cell(21));
-    EXPECT_TRUE(engine->itemUnderMouse()->isFixtureHovered(spots[2]));
+    EXPECT_TRUE(engine->canvasServices().itemUnderMouse()->isFixtureHovered(spots[2]));
     hover(cell(25));
-    EXPECT_FALSE(engine->itemUnderMouse()->isFixtureHovered(spots[2]));
+    EXPECT_FALSE(engine->canvasServices().itemUnderMouse()->isFixtureHovered(spots[2]));
     hover(cell(1));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(port(), &leave);
-    EXPECT_EQ(engine->itemUnderMouse()->kind(), -1);
+    EXPECT_EQ(engine->canvasServices().itemUnderMouse()->kind(), -1);
 }
 
 TEST_F(PatchViewSelectionTest, AToolTipNamesTheRecordOnceItsSegmentWasPainted)
@@ -562,7 +563,7 @@ TEST_F(PatchViewRecordDragTest, DraggedRecordsMoveAsAGroupThatStaysInsideTheUniv
             grabOffset = view->dragHandler().grabOffset();
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
             moved = sendMove(data, cell(505));
-            for (const PatchModel::Record& record : engine->patchModel()->records())
+            for (const PatchModel::Record& record : engine->deviceServices().patchModel()->records())
                 ghosts += view->dragHandler().isDragged(record) ? 1 : 0;
             sendDrop(data, cell(505));
         },

@@ -41,11 +41,11 @@ protected:
         FixtureCommandsTest::SetUp();
         m_universes = std::make_unique<Archive::ArrayTransponder>(
             Universe::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) { patchFollows(); });
-        machine = engine->stateMachine();
+        machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         flush();
-        painter = engine->fixturePainter();
-        m_selection = QObject::connect(engine->selectionManager(), &SelectionManager::selectionChanged,
+        painter = engine->canvasServices().fixturePainter();
+        m_selection = QObject::connect(engine->editingContext().selectionManager(), &SelectionManager::selectionChanged,
                                        [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
                                            if (widget)
                                                widget->onSelectionChanged(deselected, selected);
@@ -73,7 +73,8 @@ protected:
     void patchFollows()
     {
         fixture_commands_test::refreshPatchCache();
-        engine->patchModel()->onPatchChanged({engine->patchModel()->universeId()}, {});
+        engine->deviceServices().patchModel()->onPatchChanged({engine->deviceServices().patchModel()->universeId()},
+                                                              {});
     }
 
     // A view over the engine's patch, whose context menu goes the engine's way, where the
@@ -117,7 +118,7 @@ protected:
 
     void selectUniverse(Archive::ObjectId id)
     {
-        engine->selectionManager()->selectUniverse(id, SelectionManager::SelectExclusive);
+        engine->editingContext().selectionManager()->selectUniverse(id, SelectionManager::SelectExclusive);
         QCoreApplication::processEvents();
     }
     Archive::ObjectId addUniverse(uint16_t kind, uint32_t value)
@@ -135,7 +136,8 @@ protected:
     void addToLibrary(Archive::ObjectId type)
     {
         const FixtureModel copy = *Archive::get<FixtureModel>(type);
-        engine->fixtureLibrary()->addOrReplaceFixtureModel(copy, LibrarySource::CustomFixture, QString());
+        engine->libraryServices().fixtureLibrary()->addOrReplaceFixtureModel(copy, LibrarySource::CustomFixture,
+                                                                             QString());
     }
 
     // The centre of a channel's cell in viewport coordinates.
@@ -176,20 +178,20 @@ protected:
     QStringList records() const
     {
         QStringList rows;
-        for (const PatchModel::Record& record : engine->patchModel()->records())
+        for (const PatchModel::Record& record : engine->deviceServices().patchModel()->records())
             rows << QStringLiteral("%1:%2+%3").arg(record.fixture).arg(record.start).arg(record.count);
         return rows;
     }
     QStringList selectedRecords() const
     {
         QStringList rows;
-        for (const PatchModel::Record& record : engine->patchModel()->records())
+        for (const PatchModel::Record& record : engine->deviceServices().patchModel()->records())
             if (view->selectionHandler().isSelected(record))
                 rows << QString::number(record.start);
         return rows;
     }
-    bitvector selectedFixtures() const { return engine->selectionManager()->selection(2); }
-    QUndoStack* stack() const { return engine->undoManager()->baseStack(); }
+    bitvector selectedFixtures() const { return engine->editingContext().selectionManager()->selection(2); }
+    QUndoStack* stack() const { return engine->editingContext().undoManager()->baseStack(); }
 
     ZelvoStateMachine* machine = nullptr;
     FixturePainter* painter = nullptr;

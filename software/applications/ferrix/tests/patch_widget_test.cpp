@@ -37,8 +37,8 @@ protected:
     {
         PatchViewTest::SetUp();
         sacn = addUniverse(UniverseAddress::Sacn, 0);
-        engine->universeNameCache()->rebuild();
-        engine->universeModel()->rebuild();
+        engine->deviceServices().universeNameCache()->rebuild();
+        engine->deviceServices().universeModel()->rebuild();
         makeWidget();
         list = widget->universeList();
     }
@@ -64,14 +64,14 @@ TEST_F(PatchWidgetTest, ThePaneHoldsTheListAndTheNamedPatchViewUnderTheirToolBar
     const auto bars = [](QWidget* column) { return column->findChild<QToolBar*>(); };
     const QList<QAction*> left = bars(splitter->widget(0))->actions();
     ASSERT_EQ(left.size(), 2);
-    EXPECT_EQ(left[1], engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureOutputs));
+    EXPECT_EQ(left[1], engine->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureOutputs));
     const QList<QAction*> right = bars(splitter->widget(1))->actions();
     ASSERT_EQ(right.size(), 8);
     QToolBar* rightBar = bars(splitter->widget(1));
     EXPECT_EQ(rightBar->widgetForAction(right[0]), widget->nameLabel());
     EXPECT_EQ(rightBar->widgetForAction(right[2]), widget->usageLabel());
     EXPECT_TRUE(right[3]->isSeparator());
-    EXPECT_EQ(right[4], engine->liveOutputManager()->highlightAction);
+    EXPECT_EQ(right[4], engine->deviceServices().liveOutputManager()->highlightAction);
     EXPECT_TRUE(right[5]->isSeparator());
     EXPECT_EQ(right[6], widget->discoverAction());
     EXPECT_EQ(right[7], view->unpatchAction());
@@ -83,8 +83,8 @@ TEST_F(PatchWidgetTest, UniverseNamesShowWholeBesideTheScrollBarOrInATooltip)
 {
     for (uint32_t number = 1; number < 24; ++number)
         addUniverse(UniverseAddress::Sacn, number);
-    engine->universeNameCache()->rebuild();
-    engine->universeModel()->rebuild();
+    engine->deviceServices().universeNameCache()->rebuild();
+    engine->deviceServices().universeModel()->rebuild();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the list is long enough to scroll";
@@ -137,7 +137,7 @@ TEST_F(PatchWidgetTest, TheUsageLabelCountsTheControllersChannels)
     };
     for (const Row& row : rows)
         EXPECT_EQ(PatchUsageWidget::usageText(row.used, row.total), QLatin1String(row.text)) << row.text;
-    emit engine->patchUsage()->usageChanged(300, 512);
+    emit engine->deviceServices().patchUsage()->usageChanged(300, 512);
     EXPECT_EQ(widget->usageLabel()->text(), QStringLiteral("Used 300 of 512 channel(s) (58%)"));
 }
 
@@ -164,11 +164,12 @@ TEST_F(PatchWidgetTest, TheDiscoverActionAndTheNameFollowTheUniverseKind)
             EXPECT_EQ(widget->discoverAction()->text(), QStringLiteral("Discover...")) << row.kind;
             EXPECT_TRUE(widget->discoverAction()->toolTip().contains(QLatin1String(row.toolTip))) << row.kind;
         }
-        EXPECT_EQ(widget->nameLabel()->text(), engine->universeNameCache()->universeName(id)) << row.kind;
+        EXPECT_EQ(widget->nameLabel()->text(),
+                  engine->deviceServices().universeNameCache()->universeName(id)) << row.kind;
     }
     selectUniverse(Archive::ObjectId(universe));
     EXPECT_FALSE(widget->nameLabel()->text().isEmpty()) << "named in the cache";
-    engine->selectionManager()->clearSelection(Universe::ARRAY_ID);
+    engine->editingContext().selectionManager()->clearSelection(Universe::ARRAY_ID);
     EXPECT_FALSE(widget->discoverAction()->isVisible()) << "no universe";
     EXPECT_TRUE(widget->nameLabel()->text().isEmpty());
 }
@@ -199,7 +200,7 @@ TEST_F(PatchWidgetTest, DiscoveryRunsOnlyWithAnAssignedController)
     selectUniverse(addUniverse(UniverseAddress::Dali, 0));
     widget->discoverAction()->trigger();
     EXPECT_EQ(runs, std::vector<PatchWidget::HelperKind>{PatchWidget::DaliDiscoveryHelper});
-    EXPECT_FALSE(engine->liveOutputManager()->highlightAction->isChecked());
+    EXPECT_FALSE(engine->deviceServices().liveOutputManager()->highlightAction->isChecked());
 
     runs.clear();
     selectUniverse(sacn);
@@ -213,7 +214,7 @@ TEST_F(PatchWidgetTest, TheUniverseListAndTheCurrentUniverseFollowEachOther)
 {
     ASSERT_EQ(list->model()->rowCount(), 2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rowOf(sacn)).center());
-    EXPECT_EQ(engine->patchModel()->universeId(), sacn);
+    EXPECT_EQ(engine->deviceServices().patchModel()->universeId(), sacn);
     EXPECT_EQ(view->layout().channelCount, 512);
     selectUniverse(Archive::ObjectId(universe));
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
@@ -245,7 +246,7 @@ TEST_F(PatchWidgetTest, RestingAFixtureDragOnAnotherUniverseMakesItCurrent)
     EXPECT_EQ(list->hoverTimer().interval(), 250);
     EXPECT_EQ(list->hoveredDropIndex(), QPersistentModelIndex(rowOf(sacn)));
     list->forceHoverSwitch();
-    EXPECT_EQ(engine->patchModel()->universeId(), sacn);
+    EXPECT_EQ(engine->deviceServices().patchModel()->universeId(), sacn);
     EXPECT_FALSE(list->hoveredDropIndex().isValid());
 
     // Leaving stops a pending switch.
@@ -255,7 +256,7 @@ TEST_F(PatchWidgetTest, RestingAFixtureDragOnAnotherUniverseMakesItCurrent)
     QApplication::sendEvent(list->viewport(), &leave);
     EXPECT_FALSE(list->hoverTimer().isActive());
     list->forceHoverSwitch();
-    EXPECT_EQ(engine->patchModel()->universeId(), sacn);
+    EXPECT_EQ(engine->deviceServices().patchModel()->universeId(), sacn);
 }
 
 TEST_F(PatchWidgetTest, TheApplicationsSelectionChangesReachThePatchView)

@@ -106,7 +106,7 @@ TEST_F(PlanItemIndexTest, TheGridAnswersAsQtsWalkWhateverChanges)
     expectSameEverywhere(canvas, "after the commit");
 
     // Hidden by the mask, dimmed, and a scene restacked by its playback state.
-    PlanItemVisibilityMasks& masks = *engine->planItemVisibilityMasks();
+    PlanItemVisibilityMasks& masks = *engine->canvasServices().planItemVisibilityMasks();
     masks.pushMask(4, masks.noneVisibleMask());
     expectSameEverywhere(canvas, "fixtures hidden");
     masks.popMask(4);
@@ -127,8 +127,8 @@ TEST_F(PlanItemIndexTest, TheGridAnswersAsQtsWalkWhateverChanges)
     canvas.setSnapToGridSpacing(false);
     EdgeHandle* top = roomItem->edgeHandle(0);
     ASSERT_NE(top, nullptr);
-    top->beginDrag(QPointF(80, 20), *engine->geometryCache(), false);
-    top->dragTo(QPointF(80, 47), Qt::NoModifier, *engine->geometryCache(), 1.0);
+    top->beginDrag(QPointF(80, 20), *engine->canvasServices().geometryCache(), false);
+    top->dragTo(QPointF(80, 47), Qt::NoModifier, *engine->canvasServices().geometryCache(), 1.0);
     expectSameEverywhere(canvas, "while the edge is dragged");
     top->cancelDrag();
     expectSameEverywhere(canvas, "drag cancelled");

@@ -38,10 +38,10 @@ protected:
     // The canvas of the project as an activation builds it.
     ZelvoPlanScene& load()
     {
-        engine->spaceMetaData()->rebuild();
-        engine->planItemVisibilityMasks()->loadState();
-        engine->planScene()->loadProject();
-        return *engine->planScene();
+        engine->workspaceServices().spaceMetaData()->rebuild();
+        engine->canvasServices().planItemVisibilityMasks()->loadState();
+        engine->canvasServices().planScene()->loadProject();
+        return *engine->canvasServices().planScene();
     }
 
     Archive::ObjectId addSpace(const QRectF& rect, int32_t parent)
@@ -51,7 +51,7 @@ protected:
             id = Archive::ObjectId(
                 PellixOperations::createSpace(rect.topLeft(), QPolygonF(QRectF(QPointF(), rect.size())), parent));
         });
-        engine->spaceMetaData()->rebuild();
+        engine->workspaceServices().spaceMetaData()->rebuild();
         return id;
     }
 
@@ -79,13 +79,13 @@ protected:
         return event;
     }
 
-    ZelvoSelectionManager& selection() { return *engine->selectionManager(); }
+    ZelvoSelectionManager& selection() { return *engine->editingContext().selectionManager(); }
     bool instanceSelected(Archive::ObjectId id) { return selection().isSelected(4, id); }
 
     void post(QEvent::Type type)
     {
-        engine->stateMachine()->postEvent(new QEvent(type));
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postEvent(new QEvent(type));
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
     }
 
     std::unique_ptr<EngineChangeRouting> routing;

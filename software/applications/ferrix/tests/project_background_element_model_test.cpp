@@ -21,8 +21,10 @@ protected:
     void SetUp() override
     {
         ConfigureCanvasTest::SetUp();
-        properties = std::make_unique<BackgroundElementPropertyModel>(engine->canvasPropertyModel());
-        model = std::make_unique<ProjectBackgroundElementModel>(*engine->undoManager(), properties.get());
+        properties = std::make_unique<BackgroundElementPropertyModel>(
+            engine->workspaceServices().canvasPropertyModel());
+        model = std::make_unique<ProjectBackgroundElementModel>(*engine->editingContext().undoManager(),
+                                                                properties.get());
     }
     void TearDown() override
     {
@@ -194,7 +196,7 @@ TEST_F(ProjectBackgroundElementModelTest, EditsMadeElsewhereReachTheModel)
     inContext([] { Archive::edit<Layout>(0)->properties().backgroundElements.push_back(250); });
     EXPECT_EQ(model->elementCount(), 1u);
     EXPECT_EQ(model->element(250), nullptr);
-    ProjectBackgroundElementModel another(*engine->undoManager(), properties.get());
+    ProjectBackgroundElementModel another(*engine->editingContext().undoManager(), properties.get());
     EXPECT_EQ(another.elementCount(), 1u);
     EXPECT_NE(another.layer(another.elementIdAt(0)), nullptr);
     another.raiseAction()->trigger();

@@ -67,7 +67,7 @@ class ProjectModelsTest : public property_model_test::EngineModelTest
 
 TEST_F(ProjectModelsTest, TheSummaryStaysUnsetUntilBothCoordinatesAre)
 {
-    LocationPropertyModel model(engine.cityModel());
+    LocationPropertyModel model(engine.libraryServices().cityModel());
     EXPECT_EQ(model.value(LocationPropertyModel::Summary).toString(), QStringLiteral("The location is not set"));
     QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
     ASSERT_TRUE(model.setValue(LocationPropertyModel::Latitude, QVariant::fromValue(CORUNA_LATITUDE)));
@@ -83,7 +83,7 @@ TEST_F(ProjectModelsTest, TheSummaryStaysUnsetUntilBothCoordinatesAre)
 
 TEST_F(ProjectModelsTest, TheTimeZoneBringsItsDaylightSavingRules)
 {
-    LocationPropertyModel model(engine.cityModel());
+    LocationPropertyModel model(engine.libraryServices().cityModel());
     EXPECT_EQ(int(model.flags(LocationPropertyModel::DstStart)), int(AbstractPropertyModel::Enabled));
     QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
     QSignalSpy flags(&model, &AbstractPropertyModel::flagsChanged);

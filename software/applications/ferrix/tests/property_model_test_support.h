@@ -53,9 +53,9 @@ protected:
         UsageTracker::commitWithUsage(context);
     }
 
-    EnginePropertyModels& models() { return *engine.propertyModels(); }
-    UndoManager& undo() { return *engine.undoManager(); }
-    QUndoStack& stack() { return *engine.undoManager()->baseStack(); }
+    EnginePropertyModels& models() { return *engine.workspaceServices().propertyModels(); }
+    UndoManager& undo() { return *engine.editingContext().undoManager(); }
+    QUndoStack& stack() { return *engine.editingContext().undoManager()->baseStack(); }
 
     // First, so that it outlives everything the test builds.
     ScratchProjectDatabase database;

@@ -28,7 +28,8 @@ TEST_F(RdmDiscoveryPatchTest, TheUniversesPatchComesFromThePatchCacheInChannelOr
     EXPECT_EQ(points[1].sourceId, int32_t(later));
     EXPECT_LT(points[0].firstChannel, points[1].firstChannel);
 
-    RdmDiscoveryHelperInterface both(engine->fixtureLibrary(), engine->nodeController(), output);
+    RdmDiscoveryHelperInterface both(engine->libraryServices().fixtureLibrary(),
+                                     engine->deviceServices().nodeController(), output);
     EXPECT_TRUE(both.patchInterface().hasExistingPatch());
     EXPECT_EQ(both.deviceInterface().deviceModel()->rowCount(), 0);
 }

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(RemoteDeviceLibraryWidgetTest, ListsTheGatewayThenTheNodeAsPlainClickableRows)
 {
-    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->canvasServices().stationPainter());
     const QStandardItemModel* model = library.model();
     ASSERT_EQ(model->rowCount(), 2);
     const struct
@@ -53,10 +53,10 @@ TEST_F(RemoteDeviceLibraryWidgetTest, ListsTheGatewayThenTheNodeAsPlainClickable
 
 TEST_F(RemoteDeviceLibraryWidgetTest, AClickDisarmsTheStationPainterAndAddsAnUndoableDevice)
 {
-    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->canvasServices().stationPainter());
     library.resize(240, library.sizeHint().height());
     library.show();
-    StationPainter& painter = *engine->stationPainter();
+    StationPainter& painter = *engine->canvasServices().stationPainter();
     painter.selectModel(REZAR5);
     ASSERT_FALSE(painter.stationModelKey().isNull());
 
@@ -69,7 +69,7 @@ TEST_F(RemoteDeviceLibraryWidgetTest, AClickDisarmsTheStationPainterAndAddsAnUnd
     ASSERT_TRUE(it.advance());
     EXPECT_EQ(it->typeCode(), 114u);
 
-    QUndoStack* stack = engine->undoManager()->baseStack();
+    QUndoStack* stack = engine->editingContext().undoManager()->baseStack();
     ASSERT_TRUE(stack->canUndo());
     stack->undo();
     EXPECT_EQ(deviceCount(), 0u);
@@ -84,7 +84,7 @@ TEST_F(RemoteDeviceLibraryWidgetTest, AClickDisarmsTheStationPainterAndAddsAnUnd
 
 TEST_F(RemoteDeviceLibraryWidgetTest, ReviewPicture)
 {
-    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->stationPainter());
+    RemoteDeviceLibraryWidget library(engine->editingContext(), engine->canvasServices().stationPainter());
     library.resize(260, library.sizeHint().height());
     library.show();
     const QImage picture = library.grab().toImage();

@@ -30,8 +30,8 @@ protected:
     }
 
     Model& model() { return *models().remoteDevicePropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine.selectionManager(); }
-    NodeController& nodes() { return *engine.nodeController(); }
+    ZelvoSelectionManager& selection() { return *engine.editingContext().selectionManager(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
 
     Archive::ObjectId addDevice(uint8_t type, uint8_t number, const QString& serial = {})
     {

@@ -45,7 +45,7 @@ protected:
     {
         arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
             RemoteDevice::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
-        page = std::make_unique<RemoteDevicePropertyWidget>(*engine.propertyModels());
+        page = std::make_unique<RemoteDevicePropertyWidget>(*engine.workspaceServices().propertyModels());
         page->resize(320, 300);
         page->show();
     }
@@ -72,7 +72,7 @@ protected:
     // A node as the network reports it, at a loopback address.
     void report(uint8_t type, const QString& serial, const SoftwareVersion& version, uint32_t flags = 0)
     {
-        NodeController& nodes = *engine.nodeController();
+        NodeController& nodes = *engine.deviceServices().nodeController();
         const NodeKey key = NodeKey::ownModel(type, serial);
         if (!nodes.isNodeKnown(key))
             nodes.onRemoteSiteNodeAdded(key, 0, version, 0, RemoteSiteNodeRecord{});
@@ -87,7 +87,7 @@ protected:
 
     void select(std::initializer_list<Archive::ObjectId> devices)
     {
-        ZelvoSelectionManager& selection = *engine.selectionManager();
+        ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
         SelectionManager::Bits bits(selection.selectionOfKind(RemoteDevice::ARRAY_ID));
         for (const Archive::ObjectId id : devices)
             bits.set(id);
@@ -313,8 +313,8 @@ TEST_F(RemoteDevicePropertyWidgetTest, ReviewPicture)
     report(DMX_NODE, QStringLiteral("R30"), mismatchingVersion().value_or(SoftwareVersion(1, 2, 3)),
            NodeInfo::WrongNetwork);
     page.reset();
-    DevicePropertyWidget devicePage(*engine.propertyModels());
-    auto* content = new RemoteDevicePropertyWidget(*engine.propertyModels());
+    DevicePropertyWidget devicePage(*engine.workspaceServices().propertyModels());
+    auto* content = new RemoteDevicePropertyWidget(*engine.workspaceServices().propertyModels());
     devicePage.setRemoteDevicePageContent(content);
     devicePage.resize(300, 520);
     devicePage.show();

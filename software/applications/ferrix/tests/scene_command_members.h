@@ -13,8 +13,8 @@ inline SceneCommandMembers sceneCommandMembersOf(ZelvoAppEngine& engine)
     ZelvoAppEngine* host = &engine;
     return SceneCommandMembers{
         .hooks = [host] { return host->sceneEditingHooks(); },
-        .presetLibrary = engine.presetLibrary(),
-        .preferences = engine.preferences(),
+        .presetLibrary = engine.libraryServices().presetLibrary(),
+        .preferences = engine.workspaceServices().preferences(),
         .idleWaitOwner = host,
     };
 }

@@ -17,7 +17,8 @@ using namespace scene_test;
 class SceneCommandsTest : public SceneTest
 {
 protected:
-    SelectionManager::Bits selectedScenes() const { return engine->selectionManager()->selection(Scene::ARRAY_ID); }
+    SelectionManager::Bits selectedScenes() const { return engine->editingContext().selectionManager()->selection(
+        Scene::ARRAY_ID); }
     static Archive::ConstObjectPtr<Scene> scene(int32_t id) { return Archive::get<Scene>(Archive::ObjectId(id)); }
     // The engine's context and what its scene painter hands the commands it makes.
     const EditingContext& editing() const { return engine->editingContext(); }
@@ -57,11 +58,11 @@ TEST_F(SceneCommandsTest, ANewStaticSceneFadesInTheDefaultPreference)
     const auto content = Archive::get<StaticScene>(Archive::ObjectId(scene(command->sceneId())->contentId));
     EXPECT_EQ(content->look.fadeTime(), 200u);
 
-    engine->preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(550));
+    engine->workspaceServices().preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(550));
     auto* dynamic = new CreateSceneCommand(Scene::Dynamic, at(childB, 1, 1), false, editing(), members());
     ASSERT_TRUE(undo.push(dynamic));
     EXPECT_EQ(Archive::get<Timeline>(Archive::ObjectId(scene(dynamic->sceneId())->contentId))->lookFadeTime(), 550);
-    engine->preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(2000));
+    engine->workspaceServices().preferences()->setValue(ZelvoPreferences::DefaultFadeTime, qint64(2000));
 }
 
 TEST_F(SceneCommandsTest, UndoingACreationDeselectsAndReleasesTheScene)
@@ -152,7 +153,8 @@ TEST_F(SceneCommandsTest, DeletingIsOneUndoStepThatDropsEventsAndMessages)
         settings->setMessage(uint32_t(first), "first");
         settings->setMessage(uint32_t(second), "second");
     });
-    engine->selectionManager()->selectScenes(bits(500, {first, second, third}), SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectScenes(bits(500, {first, second, third}),
+                                                              SelectionManager::SelectExclusive);
 
     auto* command = new DeleteSceneCommand(bits(500, {first, third}), editing(), hookSource());
     EXPECT_EQ(command->text(), QStringLiteral("Delete Scene"));

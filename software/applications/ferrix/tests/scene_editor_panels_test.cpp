@@ -53,24 +53,25 @@ protected:
     // The card row's own selector, over the engine's selection and scene editor.
     std::unique_ptr<EditableFixtureSelector> newSelector() const
     {
-        return std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor());
+        return std::make_unique<EditableFixtureSelector>(*engine->editingContext().selectionManager(),
+                                                         *engine->editingContext().sceneEditor());
     }
 
     void SetUp() override
     {
         SceneTest::SetUp();
-        engine->spaceMetaData()->rebuild();
+        engine->workspaceServices().spaceMetaData()->rebuild();
         ZelvoStateMachine::flushQueuedCalls(machine());
         machine()->postOpenProject();
         flush();
-        scenes = engine->sceneEditor();
+        scenes = engine->editingContext().sceneEditor();
         scenes->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
         // The property models hear the commits of scenes and their contents, as the
         // application's change fan-out routes them.
         for (const Archive::ArrayId array : {6, 14, 48})
             transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
                 array, [this](const Archive::ArrayChangeSignal& signal) {
-                    engine->propertyModels()->onArrayChanged(signal);
+                    engine->workspaceServices().propertyModels()->onArrayChanged(signal);
                 }));
     }
 
@@ -80,10 +81,10 @@ protected:
         SceneTest::TearDown();
     }
 
-    ZelvoStateMachine* machine() const { return engine->stateMachine(); }
+    ZelvoStateMachine* machine() const { return engine->editingContext().stateMachine(); }
     void flush() const { ZelvoStateMachine::flushQueuedCalls(machine()); }
     ZelvoTimelineElEditor* elements() const { return scenes->elementEditor(); }
-    ScenePropertyModel* model() const { return engine->propertyModels()->scenePropertyModel(); }
+    ScenePropertyModel* model() const { return engine->workspaceServices().propertyModels()->scenePropertyModel(); }
 
     void open(int32_t sceneId)
     {
@@ -147,8 +148,9 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
     for (const char* text : {"Play", "Pause", "Backward", "Forward", "Stop"})
         transport << new QAction(QString::fromLatin1(text), machine());
     auto* live = new QAction(QStringLiteral("Live Output"), machine());
-    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                                  engine->spaceGroupCache(), newSelector());
+    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(),
+                                  engine->workspaceServices().spaceMetaData(),
+                                  engine->canvasServices().spaceGroupCache(), newSelector());
     pane.setPlaybackActions(transport, live);
     pane.resize(900, 300);
     pane.show();
@@ -165,7 +167,7 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
     const int32_t off = makeOffScene(root);
     const QStringList timelineTools{"Play", "Pause", "Backward", "Forward", "Stop", "|", "Live Output", "|",
                                     elements()->snapAction()->text(), "~",
-                                    engine->timelineElementPainter()->addAction()->text(),
+                                    engine->simulationServices().timelineElementPainter()->addAction()->text(),
                                     elements()->deleteAction()->text()};
     int toolBarChildren = -1;
     struct Step
@@ -224,7 +226,8 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
 
 TEST_F(SceneEditorPanelsTest, ThePropertiesPanelOffersTheEditorsActionsAndLinesUpItsCaptions)
 {
-    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(),
+                                      *engine->libraryServices().presetLibrary());
     SceneEditorState* state = machine()->sceneEditor();
     PresetTemplates::AbstractEditor* presets = elements()->presetEditor();
     EXPECT_EQ(panel.leadingActions(), (QList<QAction*>{state->commitAction(), state->cancelAction()}));
@@ -252,7 +255,8 @@ TEST_F(SceneEditorPanelsTest, ThePropertiesPanelOffersTheEditorsActionsAndLinesU
 
 TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsSelection)
 {
-    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(),
+                                      *engine->libraryServices().presetLibrary());
     panel.resize(320, 600);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -307,7 +311,8 @@ TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsS
 
 TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsValue)
 {
-    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(), *engine->presetLibrary());
+    SceneEditorPropertiesWidget panel(engine->editingContext(), engine->workspaceServices(),
+                                      *engine->libraryServices().presetLibrary());
     panel.resize(320, 400);
     panel.show();
     panel.activateWindow();
@@ -360,8 +365,9 @@ TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsVa
 TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
 {
     auto* live = new QAction(QStringLiteral("Live Output"), machine());
-    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                                  engine->spaceGroupCache(), newSelector());
+    SceneEditorContextWidget pane(engine->editingContext(), engine->simulationServices(),
+                                  engine->workspaceServices().spaceMetaData(),
+                                  engine->canvasServices().spaceGroupCache(), newSelector());
     pane.setLiveOutputAction(live);
     open(makeStatic(root));
     EXPECT_EQ(toolsOf(*pane.toolBar()), QStringList{"Live Output"});
@@ -388,12 +394,13 @@ TEST_F(SceneEditorPanelsTest, RendersBothPanelsForReviewPicture)
     QList<QAction*> transport;
     for (const char* text : {"Play", "Pause", "Backward", "Forward", "Stop"})
         transport << new QAction(QString::fromLatin1(text), machine());
-    SceneEditorContextWidget context(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                                     engine->spaceGroupCache(), newSelector());
+    SceneEditorContextWidget context(engine->editingContext(), engine->simulationServices(),
+                                     engine->workspaceServices().spaceMetaData(),
+                                     engine->canvasServices().spaceGroupCache(), newSelector());
     context.setPlaybackActions(transport, new QAction(QStringLiteral("Live Output"), machine()));
     context.resize(1100, 280);
     SceneEditorPropertiesWidget properties(engine->editingContext(), engine->workspaceServices(),
-                                           *engine->presetLibrary());
+                                           *engine->libraryServices().presetLibrary());
     properties.resize(320, 560);
     context.show();
     properties.show();

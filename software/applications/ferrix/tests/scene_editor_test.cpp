@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        editor = engine->sceneEditor();
-        machine = engine->stateMachine();
+        editor = engine->editingContext().sceneEditor();
+        machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(machine);
         editor->setAsker([this](bool withCommit) {
@@ -66,7 +66,7 @@ protected:
     {
         return Archive::get<Timeline>(Archive::ObjectId(timelineOf(sceneId)))->elementCount();
     }
-    QUndoStack& projectStack() { return *engine->undoManager()->baseStack(); }
+    QUndoStack& projectStack() { return *engine->editingContext().undoManager()->baseStack(); }
 
     SceneEditor* editor = nullptr;
     ZelvoStateMachine* machine = nullptr;
@@ -89,7 +89,7 @@ TEST_F(SceneEditorTest, OpeningIgnoresNoSceneTheOpenSceneAndContentScenes)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<Archive::ObjectId>(), Archive::ObjectId(scene));
     EXPECT_TRUE(isActive("EditScene"));
-    EXPECT_EQ(engine->undoManager()->activeStack(), editor->undoStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(), editor->undoStack());
     EXPECT_EQ(editor->rowModel()->timelineId(), timelineOf(scene));
     EXPECT_EQ(editor->currentSceneId(), Archive::ObjectId(scene));
 
@@ -117,7 +117,7 @@ TEST_F(SceneEditorTest, CommitFoldsTheEditIntoOneProjectStepAndAnUnchangedEditIn
     EXPECT_EQ(projectStack().count(), before) << "nothing was recorded";
     EXPECT_TRUE(isActive("Arrange"));
     EXPECT_EQ(editor->currentSceneId(), Archive::INVALID_OBJECT);
-    EXPECT_TRUE(engine->selectionManager()->isSelected(48, Archive::ObjectId(scene)));
+    EXPECT_TRUE(engine->editingContext().selectionManager()->isSelected(48, Archive::ObjectId(scene)));
 
     editor->editScene(scene);
     addFrameArrayElement(scene);
@@ -125,7 +125,7 @@ TEST_F(SceneEditorTest, CommitFoldsTheEditIntoOneProjectStepAndAnUnchangedEditIn
     editor->commitAction()->trigger();
     ASSERT_EQ(projectStack().count(), before + 1);
     EXPECT_EQ(projectStack().text(projectStack().count() - 1), QStringLiteral("Edit Scene"));
-    EXPECT_EQ(engine->undoManager()->activeStack(), &projectStack());
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(), &projectStack());
     EXPECT_EQ(editor->rowModel()->timelineId(), -1) << "the rows are cleared";
 
     projectStack().undo();
@@ -331,7 +331,8 @@ TEST_F(SceneEditorTest, AFailedStoreOfTheLookIsReportedAndTheEditStaysOpen)
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(isActive("EditScene"));
     EXPECT_EQ(editor->currentSceneId(), Archive::ObjectId(still));
-    EXPECT_EQ(engine->undoManager()->activeStack(), editor->undoStack()) << "the edit's own stack again";
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack(),
+              editor->undoStack()) << "the edit's own stack again";
     EXPECT_EQ(projectStack().count(), before);
 
     editor->commitAction()->trigger();
@@ -407,7 +408,7 @@ TEST_F(SceneEditorTest, LookChangesOfOneSequenceMergeIntoOneStep)
 
 TEST_F(SceneEditorTest, TheEngineShowsTheSceneEditorsRebuildIndicator)
 {
-    EXPECT_EQ(engine->rebuildProgressAction(), editor->rebuildProgressAction());
+    EXPECT_EQ(engine->simulationServices().rebuildProgressAction(), editor->rebuildProgressAction());
 }
 
 } // namespace scene_editor_test

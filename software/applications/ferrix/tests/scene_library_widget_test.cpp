@@ -25,10 +25,11 @@ protected:
     void SetUp() override
     {
         PlanSceneTest::SetUp();
-        engine->stateMachine()->postOpenProject();
+        engine->editingContext().stateMachine()->postOpenProject();
         flush();
         load();
-        library = std::make_unique<SceneLibraryWidget>(engine->guiFeaturesManager(), engine->scenePainter());
+        library = std::make_unique<SceneLibraryWidget>(engine->workspaceServices().guiFeaturesManager(),
+                                                       engine->canvasServices().scenePainter());
         library->resize(220, 200);
         library->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
@@ -40,9 +41,9 @@ protected:
         PlanSceneTest::TearDown();
     }
 
-    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->stateMachine()); }
-    ScenePainter& painter() { return *engine->scenePainter(); }
-    bool painting() const { return engine->stateMachine()->scenePainter()->active(); }
+    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine()); }
+    ScenePainter& painter() { return *engine->canvasServices().scenePainter(); }
+    bool painting() const { return engine->editingContext().stateMachine()->scenePainter()->active(); }
     QAbstractItemModel& rows() { return *library->view()->model(); }
 
     void setFeatures(GuiFeatures::State dynamic, GuiFeatures::State timeline)
@@ -50,7 +51,7 @@ protected:
         GuiFeatures features;
         features.setState(int32_t(GuiFeature::DynamicScene), dynamic);
         features.setState(int32_t(GuiFeature::TimelineScene), timeline);
-        engine->guiFeaturesManager()->recompute(features);
+        engine->workspaceServices().guiFeaturesManager()->recompute(features);
     }
     QStringList texts()
     {
@@ -82,7 +83,7 @@ protected:
             using SceneLibraryDelegate::SceneLibraryDelegate;
             using SceneLibraryDelegate::initStyleOption;
         };
-        const Probe probe(engine->scenePainter());
+        const Probe probe(engine->canvasServices().scenePainter());
         QStyleOptionViewItem option;
         option.state |= QStyle::State_HasFocus;
         probe.initStyleOption(&option, rowOf(text));

@@ -72,9 +72,9 @@ protected:
     }
     void select(std::initializer_list<Archive::ObjectId> ids)
     {
-        engine.selectionManager()->clearArray(Scene::ARRAY_ID);
+        engine.editingContext().selectionManager()->clearArray(Scene::ARRAY_ID);
         for (const Archive::ObjectId id : ids)
-            engine.selectionManager()->selectObject(Scene::ARRAY_ID, id, SelectionManager::Select);
+            engine.editingContext().selectionManager()->selectObject(Scene::ARRAY_ID, id, SelectionManager::Select);
     }
     static QPointF positionOf(Archive::ObjectId scene) { return Archive::get<Scene>(scene)->location.position; }
     static QString storedName(Archive::ObjectId scene) { return Archive::get<Scene>(scene)->userId.name(); }
@@ -191,7 +191,7 @@ TEST_F(ScenePropertyModelTest, EditsGoToTheShownSceneNotTheSelection)
     const auto selected = addScene(Scene::Static, 1, QStringLiteral("Selected"), 10, 20);
     const auto open = addScene(Scene::Static, 2, QStringLiteral("Open"), 10, 20);
     select({selected});
-    SceneEditor* editor = engine.sceneEditor();
+    SceneEditor* editor = engine.editingContext().sceneEditor();
     editor->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     editor->editScene(int32_t(open));
     if (editor->currentSceneId() != open)

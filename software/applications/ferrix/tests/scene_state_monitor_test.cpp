@@ -28,7 +28,7 @@ protected:
         sceneC = makeStatic(childC);
         PlaybackAPI::unloadProject();
         PlaybackAPI::loadProject(projectFolder.path(), false);
-        engine->sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        engine->editingContext().sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
         spy = std::make_unique<QSignalSpy>(monitor(), &SceneStateMonitor::sceneStateChanged);
     }
     void TearDown() override
@@ -37,7 +37,7 @@ protected:
         StationSimulationTest::TearDown();
     }
 
-    SceneStateMonitor* monitor() const { return engine->sceneStateMonitor(); }
+    SceneStateMonitor* monitor() const { return engine->simulationServices().sceneStateMonitor(); }
     void start(int32_t scene) { PlaybackAPI::startSpaceScene(scene, 0, PlaybackAPI::engineTime()); }
     // "scene:state" per announcement since the last call.
     std::vector<std::string> heard()
@@ -86,7 +86,7 @@ TEST_F(SceneStateMonitorTest, SpaceStateEventsCountOnlyInTheSimulation)
     };
     engine->onSpaceStatesChanged(event(uint8_t(sceneB), 1));
     EXPECT_TRUE(heard().empty()) << "no mode";
-    engine->sceneEditor()->editScene(sceneC);
+    engine->editingContext().sceneEditor()->editScene(sceneC);
     flush();
     ASSERT_EQ(monitor()->mode(), SceneStateMonitor::SceneEditorMode);
     heard();
@@ -111,10 +111,10 @@ TEST_F(SceneStateMonitorTest, SpaceStateEventsCountOnlyInTheSimulation)
 
 TEST_F(SceneStateMonitorTest, TheSceneEditorsSceneIsTheOneOnAndGoesOffBeforeTheSimulationReports)
 {
-    engine->sceneEditor()->editScene(sceneC);
+    engine->editingContext().sceneEditor()->editScene(sceneC);
     flush();
     EXPECT_EQ(heard(), (std::vector<std::string>{row(sceneC, 1)}));
-    engine->sceneEditor()->editScene(sceneB);
+    engine->editingContext().sceneEditor()->editScene(sceneB);
     flush();
     EXPECT_EQ(heard(), (std::vector<std::string>{row(sceneB, 1), row(sceneC, 0)})) << "in id order";
 

@@ -53,7 +53,7 @@ protected:
 
     void select(Archive::ArrayId array, std::initializer_list<Archive::ObjectId> ids)
     {
-        ZelvoSelectionManager* selection = engine->selectionManager();
+        ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
         selection->clearArray(-1);
         for (const Archive::ObjectId id : ids)
             selection->selectObject(array, id, SelectionManager::Select);
@@ -105,7 +105,7 @@ protected:
         QApplication::processEvents();
     }
     int tagState(Archive::ObjectId tag) const { return tagChip(tag).data(Tagging::TagStateRole).toInt(); }
-    QUndoStack& history() const { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
     // Which of Bright, Dim and Warm carry the tag, as "110".
     static std::string carriers(Archive::ObjectId tag)
     {

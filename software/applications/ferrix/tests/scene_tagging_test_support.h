@@ -101,12 +101,12 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         inContext([] {
             Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int(GuiFeature::Tags), GuiFeatures::Enabled);
         });
-        engine->guiFeaturesManager()->updateFromProject();
+        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
         // The engine hears of scene and tag commits as the application's change fan-out
         // tells it.
         routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{48, 47, 46});

@@ -27,7 +27,8 @@ protected:
     {
         SceneTaggingProject::SetUp();
         cache = std::make_unique<Tagging::DisplayDataCache>(Scene::ARRAY_ID);
-        tagSets = std::make_unique<Tagging::TagSetModel>(cache.get(), engine->applicationModels()->tags());
+        tagSets = std::make_unique<Tagging::TagSetModel>(cache.get(),
+                                                         engine->workspaceServices().applicationModels()->tags());
     }
     void TearDown() override
     {
@@ -141,7 +142,7 @@ TEST_F(SceneTaggingViewModelsTest, TheTagSideListsTheEnabledTagSetsWithTheirTags
 TEST_F(SceneTaggingViewModelsTest, SceneRowsCarryTheirSelectionTagNamesAndTheHoveredTag)
 {
     TaggingProxyModel scenes(cache.get(), SceneModel::ArrayRole, Qt::UserRole + 1);
-    scenes.setSourceModel(engine->applicationModels()->scenes());
+    scenes.setSourceModel(engine->workspaceServices().applicationModels()->scenes());
     QAbstractItemModelTester tester(&scenes, QAbstractItemModelTester::FailureReportingMode::Warning);
     const auto row = [&](Archive::ObjectId scene) { return SceneModel::indexForScene(&scenes, scene); };
     ASSERT_TRUE(row(Warm).isValid());

@@ -135,7 +135,7 @@ protected:
     virtual void buildEditingContext()
     {
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        prepareTemplates(*engine->presetLibrary());
+        prepareTemplates(*engine->libraryServices().presetLibrary());
         engine->setSceneEditingHooks(&hooks);
     }
 
@@ -146,10 +146,10 @@ protected:
         library.addProjectTemplates();
     }
 
-    ZelvoPresetLibrary& presetLibrary() const { return engine ? *engine->presetLibrary() : *ownPresets; }
+    ZelvoPresetLibrary& presetLibrary() const { return engine ? *engine->libraryServices().presetLibrary() : *ownPresets; }
     ZelvoSelectionManager& selectionManager() const
     {
-        return engine ? *engine->selectionManager() : context->selectionManager;
+        return engine ? *engine->editingContext().selectionManager() : context->selectionManager;
     }
 
     static const FlavourDefinition& flavour()

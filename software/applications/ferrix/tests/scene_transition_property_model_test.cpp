@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        editor = engine->sceneEditor();
-        machine = engine->stateMachine();
+        editor = engine->editingContext().sceneEditor();
+        machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(machine);
         editor->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });

@@ -87,7 +87,7 @@ protected:
         return Archive::get<ScheduleViewState>(ScheduleViewState::OBJECT_ID);
     }
     HelperPageId current() const { return helper->currentPageId().value_or(-1); }
-    QUndoStack& history() const { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
     int helperSteps() const { return helper->undoManager()->stack()->count(); }
     static Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event(Archive::ObjectId id)
     {

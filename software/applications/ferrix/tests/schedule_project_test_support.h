@@ -88,8 +88,8 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         routeChanges();
     }
 
@@ -156,8 +156,8 @@ protected:
         context.commit();
     }
 
-    ScheduleTagSetModel& model() const { return *engine->scheduleTagSetModel(); }
-    QUndoStack* undoStack() const { return engine->undoManager()->activeStack(); }
+    ScheduleTagSetModel& model() const { return *engine->workspaceServices().scheduleTagSetModel(); }
+    QUndoStack* undoStack() const { return engine->editingContext().undoManager()->activeStack(); }
 
     const QStringList iconPaths = QDir::searchPaths(QStringLiteral("ovnr"));
     theme_test::ThemeStateGuard themeGuard;

@@ -56,7 +56,7 @@ protected:
         view->useDayAndDateHeader();
         view->setRowHeight(0.4);
         view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(colours));
-        auto handling = std::make_unique<ZelvoScheduleMouseHandling>(*engine->undoManager());
+        auto handling = std::make_unique<ZelvoScheduleMouseHandling>(*engine->editingContext().undoManager());
         mouse = handling.get();
         mouse->setClickClock(&pointer_input::ManualClickClock::read);
         view->setMouseHandler(std::move(handling));
@@ -441,7 +441,7 @@ TEST_F(ScheduleViewsTest, ReviewPictures)
     auto* renderer = new ZelvoScheduleRenderer(colours);
     renderer->compact = true;
     month->setRenderer(std::unique_ptr<ZelvoScheduleRenderer>(renderer));
-    month->setMouseHandler(std::make_unique<ZelvoScheduleMouseHandling>(*engine->undoManager()));
+    month->setMouseHandler(std::make_unique<ZelvoScheduleMouseHandling>(*engine->editingContext().undoManager()));
     helper.addView(month.get());
     month->resize(800, 520);
     month->show();

@@ -28,7 +28,8 @@ protected:
         ConfigureTagsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(*engine->undoManager()), &window);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
+            *engine->editingContext().undoManager()), &window);
         helper->addPage(0, new HelperPage(helper.get()));
         page = new SelectBehaviourPage(helper.get());
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Back));

@@ -94,7 +94,7 @@ protected:
         return rows;
     }
     static LocationData projectLocation() { return Archive::get<ProjectProperties>(0)->location; }
-    QUndoStack& history() const { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
     void answerDiscard(bool discard)
     {
         QTimer::singleShot(0, &window, [this, discard] {
@@ -258,8 +258,8 @@ TEST_F(SetLocationHelperTest, ACustomLocationStartsBlankTakesTypedCoordinatesAnd
 
     // A zone with rules shows them; one without hides them again.
     QComboBox* zones = form()->timeZoneCombo();
-    const QModelIndex london = engine->timeZoneModel()->indexOfZone(0, QStringLiteral("EU"));
-    const QModelIndex plain = engine->timeZoneModel()->indexOfZone(480, QString());
+    const QModelIndex london = engine->libraryServices().timeZoneModel()->indexOfZone(0, QStringLiteral("EU"));
+    const QModelIndex plain = engine->libraryServices().timeZoneModel()->indexOfZone(480, QString());
     ASSERT_TRUE(london.isValid());
     ASSERT_TRUE(plain.isValid());
     zones->setFocus();
@@ -306,7 +306,7 @@ TEST_F(SetLocationHelperTest, ChangingOnlyTheZoneIsOneStepWhoseUndoRestoresZoneA
     click(card(SetLocationHelperMenuPage::CustomLocation));
     ASSERT_EQ(helper->currentPageId(), SetLocationHelper::PROPERTIES_PAGE_ID);
     QComboBox* zones = form()->timeZoneCombo();
-    const int plain = engine->timeZoneModel()->indexOfZone(480, QString()).row();
+    const int plain = engine->libraryServices().timeZoneModel()->indexOfZone(480, QString()).row();
     zones->setFocus();
     while (zones->currentIndex() != plain)
         key(zones, zones->currentIndex() < plain ? Qt::Key_Down : Qt::Key_Up);

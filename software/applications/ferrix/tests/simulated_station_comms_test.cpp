@@ -82,7 +82,7 @@ protected:
         sceneC = makeStatic(childC);
         PlaybackAPI::unloadProject();
         PlaybackAPI::loadProject(projectFolder.path(), false);
-        comms = std::make_unique<Comms>(engine->stateMachine());
+        comms = std::make_unique<Comms>(engine->editingContext().stateMachine());
     }
     void TearDown() override
     {

@@ -45,9 +45,9 @@ protected:
         flush();
         machine()->postOpenProject();
         flush();
-        scenes = engine->sceneEditor();
+        scenes = engine->editingContext().sceneEditor();
         scenes->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
-        simulation = engine->simulationController();
+        simulation = engine->simulationServices().simulationController();
         ASSERT_NE(simulation, nullptr);
     }
 
@@ -59,7 +59,7 @@ protected:
         SceneTest::TearDown();
     }
 
-    ZelvoStateMachine* machine() const { return engine->stateMachine(); }
+    ZelvoStateMachine* machine() const { return engine->editingContext().stateMachine(); }
     void flush() const { ZelvoStateMachine::flushQueuedCalls(machine()); }
     // Everything posted, as the event loop delivers it between two user actions.
     void deliverAll() const
@@ -154,7 +154,7 @@ TEST_F(SimulationControllerTest, HelperLaunchesStopTheSimulation)
                             HelperLaunchActions::TagScenes}) {
         trigger(SimulatorActions::Play);
         ASSERT_EQ(state(), SimulatorStateMachine::Playing) << index;
-        QAction* action = engine->helperLaunchActions()->action(index);
+        QAction* action = engine->helpServices().helperLaunchActions()->action(index);
         ASSERT_NE(action, nullptr) << index;
         const bool wasEnabled = action->isEnabled();
         const bool wasVisible = action->isVisible();
@@ -228,10 +228,10 @@ TEST_F(SimulationControllerTest, TheTimelineCursorFollowsThePlayback)
     ASSERT_EQ(state(), SimulatorStateMachine::Playing);
     EXPECT_TRUE(simulation->timer().isActive());
     simulation->timer().force();
-    EXPECT_EQ(engine->timeCursor()->timeType(), TimeCursor::PlaybackTime);
+    EXPECT_EQ(engine->simulationServices().timeCursor()->timeType(), TimeCursor::PlaybackTime);
     trigger(SimulatorActions::Stop);
     EXPECT_FALSE(simulation->timer().isActive());
-    EXPECT_FALSE(engine->timeCursor()->timeType().has_value()) << "the playback time is cleared";
+    EXPECT_FALSE(engine->simulationServices().timeCursor()->timeType().has_value()) << "the playback time is cleared";
 }
 
 TEST_F(SimulationControllerTest, PausedProjectSimulationComesBackAfterTheSceneEditor)
@@ -302,7 +302,8 @@ TEST_F(SimulationControllerTest, DeactivationForgetsTheSavedState)
 TEST_F(SimulationControllerTest, ShiftSpaceOnTheCanvasPlaysAndPauses)
 {
     simulation->activate();
-    ZelvoPlanView view(engine->editingContext(), engine->planScene(), engine->simulationController());
+    ZelvoPlanView view(engine->editingContext(), engine->canvasServices().planScene(),
+                       engine->simulationServices().simulationController());
     view.resize(300, 200);
     view.show();
     view.activateWindow();

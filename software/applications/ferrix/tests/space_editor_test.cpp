@@ -36,11 +36,11 @@ protected:
         post(OpenProjectEvent::type());
     }
 
-    SpaceEditor& editor() { return *engine->spaceEditor(); }
-    UndoManager& undoManager() { return *engine->undoManager(); }
+    SpaceEditor& editor() { return *engine->canvasServices().spaceEditor(); }
+    UndoManager& undoManager() { return *engine->editingContext().undoManager(); }
     int steps() { return undoManager().baseStack()->count(); }
     static QPointF stored(Archive::ObjectId id) { return Archive::get<Space>(id)->location.position; }
-    QPointF itemPos(Archive::ObjectId id) { return engine->planScene()->spaceStore().item(id)->pos(); }
+    QPointF itemPos(Archive::ObjectId id) { return engine->canvasServices().planScene()->spaceStore().item(id)->pos(); }
     SpaceSet both() const
     {
         SpaceSet set = singleSpaceSet(int32_t(left));
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(SpaceEditorTest, TwoSiblingsMoveTogetherWithTheirContentsAndCommitAsOneStep)
 {
-    ZelvoPlanSceneItem* sceneItem = engine->planScene()->sceneItem(int32_t(scene));
+    ZelvoPlanSceneItem* sceneItem = engine->canvasServices().planScene()->sceneItem(int32_t(scene));
     ASSERT_NE(sceneItem, nullptr);
     const QPointF sceneStart = sceneItem->pos();
     const int before = steps();
@@ -79,7 +79,7 @@ TEST_F(SpaceEditorTest, TwoSiblingsMoveTogetherWithTheirContentsAndCommitAsOneSt
 
 TEST_F(SpaceEditorTest, WithoutShiftTheSpacesMoveInWholeGridSteps)
 {
-    ZelvoPlanScene& canvas = *engine->planScene();
+    ZelvoPlanScene& canvas = *engine->canvasServices().planScene();
     canvas.setSnapToGridSpacing(true);
     const QPointF start = itemPos(left);
     editor().startMove(singleSpaceSet(int32_t(left)), QPointF(20, 20));
@@ -123,7 +123,7 @@ TEST_F(SpaceEditorTest, DeletingAMovedSpaceEndsTheMoveFirst)
     editor().startMove(both(), QPointF(20, 20));
     editor().updateMove(QPointF(40, 40), Qt::ShiftModifier);
     ASSERT_TRUE(undoManager().push(new DeleteSpacesCommand(singleSpaceSet(int32_t(right)), engine->editingContext(),
-                                                           engine->spaceEditor())));
+                                                           engine->canvasServices().spaceEditor())));
     EXPECT_FALSE(editor().isMoving());
     EXPECT_EQ(itemPos(left), QPointF(10, 10));
     EXPECT_FALSE(Archive::get<Space>(right));
@@ -138,7 +138,8 @@ protected:
         selection().selectSpace(left, SelectionManager::SelectExclusive);
         post(ActivateSpaceEditorEvent::type());
         ASSERT_TRUE(editor().isEditing());
-        items = {engine->planScene()->spaceStore().item(0), engine->planScene()->spaceStore().item(left)};
+        items = {engine->canvasServices().planScene()->spaceStore().item(0),
+                 engine->canvasServices().planScene()->spaceStore().item(left)};
     }
 
     std::vector<ZelvoPlanSpaceItem*> items;
@@ -146,7 +147,7 @@ protected:
 
 TEST_F(SpaceVertexTest, TheMarkerShowsOnlyOnAnEdgeAwayFromTheVertices)
 {
-    ZelvoPlanScene& canvas = *engine->planScene();
+    ZelvoPlanScene& canvas = *engine->canvasServices().planScene();
     const struct
     {
         const char* what;
@@ -187,7 +188,7 @@ TEST_F(SpaceVertexTest, AddingAVertexIsOneStepAndTheSamePressDragsTheRebuiltHand
     // The handle is handed over once control is back in the event loop.
     EXPECT_EQ(added, nullptr);
     QCoreApplication::sendPostedEvents();
-    ZelvoPlanSpaceItem* item = engine->planScene()->spaceStore().item(left);
+    ZelvoPlanSpaceItem* item = engine->canvasServices().planScene()->spaceStore().item(left);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added, item->vertexHandle(index));
     EXPECT_TRUE(added->isDragging());
@@ -204,7 +205,7 @@ TEST_F(SpaceVertexTest, ARefusedVertexHandsNoHandleOver)
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(called);
     EXPECT_EQ(Archive::get<Space>(left)->outline.size(), 5u);
-    for (const auto& handle : engine->planScene()->spaceStore().item(left)->handles())
+    for (const auto& handle : engine->canvasServices().planScene()->spaceStore().item(left)->handles())
         EXPECT_FALSE(handle->isDragging());
 }
 

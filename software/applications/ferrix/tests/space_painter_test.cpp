@@ -29,9 +29,9 @@ protected:
         room = addSpace(QRectF(500, 500, 3000, 3000), int32_t(space));
         post(OpenProjectEvent::type());
         load();
-        engine->planScene()->setSnapToGridSpacing(false);
-        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->planScene(),
-                                               engine->simulationController());
+        engine->canvasServices().planScene()->setSnapToGridSpacing(false);
+        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->canvasServices().planScene(),
+                                               engine->simulationServices().simulationController());
         view->resize(400, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -49,13 +49,13 @@ protected:
         PlanSceneTest::TearDown();
     }
 
-    SpacePainter& painter() { return *engine->spacePainter(); }
+    SpacePainter& painter() { return *engine->canvasServices().spacePainter(); }
     QWidget* port() { return view->viewport(); }
     QPoint at(const QPointF& scenePoint) { return view->mapFromScene(scenePoint); }
     // Where the pointer lands on the canvas when it is put at the point.
     QPointF hit(const QPointF& scenePoint) { return view->mapToScene(at(scenePoint)); }
-    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->stateMachine()); }
-    UndoManager& undoManager() { return *engine->undoManager(); }
+    void flush() { ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine()); }
+    UndoManager& undoManager() { return *engine->editingContext().undoManager(); }
     QStringList steps()
     {
         QStringList texts;
@@ -75,7 +75,7 @@ protected:
         QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(point));
         flush();
     }
-    bool spaceEditing() { return engine->stateMachine()->spaceEditActive()->active(); }
+    bool spaceEditing() { return engine->editingContext().stateMachine()->spaceEditActive()->active(); }
     // The newest space: the one the painter created.
     Archive::ObjectId created()
     {
@@ -183,7 +183,7 @@ TEST_F(SpacePainterTest, BackspaceAndUndoTakeBackVerticesAndTheStartLeavesTheDra
 {
     undoManager().push(new CreateSpaceCommand(int32_t(space), QPointF(5000, 5000),
                                               QPolygonF(QRectF(0, 0, 100, 100)), engine->editingContext(),
-                                              engine->nextSpaceColour(), engine->preferences()));
+                                              engine->nextSpaceColour(), engine->workspaceServices().preferences()));
     ASSERT_EQ(steps().size(), 1);
     // A new space becomes the selection, which ends painting; the user starts it again.
     selection().setActiveSpace(room);
@@ -278,11 +278,11 @@ TEST_F(SpacePainterTest, EscapeOnTheViewEndsAFreeformDrawingAndLeavesTheProjectA
     click(QPointF(1000, 1000));
     click(QPointF(2500, 1000));
     ASSERT_EQ(painter().state(), SpacePainter::State::Freeform);
-    ASSERT_EQ(engine->planScene()->interactionMode(), ZelvoPlanScene::SpacePainting);
+    ASSERT_EQ(engine->canvasServices().planScene()->interactionMode(), ZelvoPlanScene::SpacePainting);
     QTest::keyClick(port(), Qt::Key_Escape);
     flush();
     EXPECT_EQ(painter().state(), SpacePainter::State::Idle);
-    EXPECT_EQ(engine->planScene()->interactionMode(), ZelvoPlanScene::SpacePainterIdle);
+    EXPECT_EQ(engine->canvasServices().planScene()->interactionMode(), ZelvoPlanScene::SpacePainterIdle);
     EXPECT_TRUE(painter().vertices().isEmpty());
     EXPECT_FALSE(painter().lineItem()->scene());
     EXPECT_TRUE(steps().isEmpty());

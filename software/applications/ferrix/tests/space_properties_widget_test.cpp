@@ -43,8 +43,8 @@ protected:
         arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
             Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
         addSpace(0, QStringLiteral("Site"), 0xFF000000u, Archive::INVALID_OBJECT, {0, 0}, 5000);
-        engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
-        engine.applicationModels()->populate();
+        engine.workspaceServices().lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+        engine.workspaceServices().applicationModels()->populate();
         page = std::make_unique<SpacePropertiesWidget>(engine.workspaceServices());
         page->resize(320, 480);
         page->show();
@@ -77,18 +77,20 @@ protected:
     }
     void select(std::initializer_list<Archive::ObjectId> ids)
     {
-        engine.selectionManager()->clearArray(Space::ARRAY_ID);
+        engine.editingContext().selectionManager()->clearArray(Space::ARRAY_ID);
         for (const Archive::ObjectId id : ids)
-            engine.selectionManager()->selectObject(Space::ARRAY_ID, id, SelectionManager::Select);
+            engine.editingContext().selectionManager()->selectObject(Space::ARRAY_ID, id, SelectionManager::Select);
     }
     // As the canvas model announces a new canvas.
     void setCanvas(const QSize& size)
     {
-        emit engine.canvasPropertyModel()->valueChanged(ProjectCanvasPropertyModel::CanvasSize, size);
+        emit engine.workspaceServices().canvasPropertyModel()->valueChanged(ProjectCanvasPropertyModel::CanvasSize,
+                                                                            size);
     }
     QColor paletteColour(int row) const
     {
-        return engine.applicationModels()->itemColours()->item(row)->data(Qt::UserRole + 1).value<QColor>();
+        return engine.workspaceServices().applicationModels()->itemColours()->item(row)->data(
+            Qt::UserRole + 1).value<QColor>();
     }
 
     std::unique_ptr<SpacePropertiesWidget> page;

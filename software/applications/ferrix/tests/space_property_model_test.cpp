@@ -82,9 +82,9 @@ protected:
     }
     void select(std::initializer_list<Archive::ObjectId> ids)
     {
-        engine.selectionManager()->clearArray(Space::ARRAY_ID);
+        engine.editingContext().selectionManager()->clearArray(Space::ARRAY_ID);
         for (const Archive::ObjectId id : ids)
-            engine.selectionManager()->selectObject(Space::ARRAY_ID, id, SelectionManager::Select);
+            engine.editingContext().selectionManager()->selectObject(Space::ARRAY_ID, id, SelectionManager::Select);
     }
     static Archive::ConstObjectPtr<Space> spaceAt(Archive::ObjectId id) { return Archive::get<Space>(id); }
 };
@@ -257,7 +257,7 @@ TEST_F(SpacePropertyModelTest, ActionTextsAndStates)
     EXPECT_EQ(model().action(Model::EffectOrder)->text(), QStringLiteral("Edit effect order..."));
     EXPECT_TRUE(model().action(Model::SpaceEdits)->isCheckable());
     EXPECT_TRUE(model().action(Model::EffectOrder)->isCheckable());
-    EXPECT_EQ(model().action(Model::EditPixelGrid), engine.fixtureSamplerEditor()->editAction());
+    EXPECT_EQ(model().action(Model::EditPixelGrid), engine.canvasServices().fixtureSamplerEditor()->editAction());
 }
 
 } // namespace

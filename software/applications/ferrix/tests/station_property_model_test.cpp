@@ -42,8 +42,8 @@ protected:
     }
 
     Model& model() { return *models().stationPropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine.selectionManager(); }
-    NodeController& nodes() { return *engine.nodeController(); }
+    ZelvoSelectionManager& selection() { return *engine.editingContext().selectionManager(); }
+    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
 
     // A touch panel (or the mobile app), with a station link device of its own whose
     // serial names it on the network.
@@ -230,7 +230,7 @@ TEST_F(StationPropertyModelTest, ThePanelHandsRoundedPositionsToTheModelAndShows
     const Archive::ObjectId a = addStation(spaceA, {100, 200});
     select({a});
     // Whole millimetres on screen, so what the box shows is what the model keeps.
-    engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+    engine.workspaceServices().lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
     StationPropertyWidget panel(engine.workspaceServices());
     panel.ensurePolished();
     LengthSpinBox* x = panel.xBox();

@@ -301,13 +301,14 @@ TEST_F(StationSimulationManagerTest, TheStationModelsPreviewActionOpensTheSimula
     const Archive::ObjectId station = addStation(root);
     linkDevice(station);
     // The station with its device, as a click on the plan selects them.
-    ZelvoSelectionManager& selection = *engine->selectionManager();
+    ZelvoSelectionManager& selection = *engine->editingContext().selectionManager();
     selection.lock();
     selection.selectObject(Station::ARRAY_ID, station, SelectionManager::Select);
     selection.selectObject(RemoteDevice::ARRAY_ID, Archive::ObjectId(UsageTracker::remoteDeviceOfStation(int32_t(station))),
                            SelectionManager::Select);
     selection.unlock();
-    QAction* preview = engine->propertyModels()->stationPropertyModel()->action(StationPropertyModel::PreviewInterfaceAction);
+    QAction* preview = engine->workspaceServices().propertyModels()->stationPropertyModel()->action(
+        StationPropertyModel::PreviewInterfaceAction);
     ASSERT_TRUE(preview->isEnabled());
     preview->trigger();
     flush();

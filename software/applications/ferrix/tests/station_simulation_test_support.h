@@ -81,9 +81,9 @@ protected:
             QJsonDocument(QJsonObject{{"uuid", STATION_THEME.toString()}, {"name", "Test"}, {"revision", 1}}).toJson());
         manifest.close();
         ASSERT_TRUE(QFile::copy(QStringLiteral(FERRIX_TEST_STATION_THEME_RCC), folder + QStringLiteral("/theme.rcc")));
-        engine->touchThemeLibrary()->clear();
-        engine->touchThemeLibrary()->addFolders({themes.path() + QStringLiteral("/themes")});
-        ASSERT_TRUE(engine->touchThemeLibrary()->contains(STATION_THEME));
+        engine->libraryServices().touchThemeLibrary()->clear();
+        engine->libraryServices().touchThemeLibrary()->addFolders({themes.path() + QStringLiteral("/themes")});
+        ASSERT_TRUE(engine->libraryServices().touchThemeLibrary()->contains(STATION_THEME));
     }
 
     // A touch station of the built-in model (the 5-inch panel by default) in the space
@@ -121,7 +121,7 @@ protected:
     // showing the orientation.
     void report(Archive::ObjectId station, bool online, Touch::Orientation orientation)
     {
-        NodeController& nodes = *engine->nodeController();
+        NodeController& nodes = *engine->deviceServices().nodeController();
         const NodeKey key = NodeKey::ownModel('o', serialOf(station));
         if (!nodes.isNodeKnown(key))
             nodes.onRemoteSiteNodeAdded(key, 0, SoftwareVersion(), 0, RemoteSiteNodeRecord{});
@@ -144,11 +144,11 @@ protected:
         flush();
     }
 
-    ZelvoStateMachine* machine() const { return engine->stateMachine(); }
+    ZelvoStateMachine* machine() const { return engine->editingContext().stateMachine(); }
     void flush() const { ZelvoStateMachine::flushQueuedCalls(machine()); }
     bool simulating() const { return machine()->projectSimulationActive()->active(); }
-    SimulationController* simulation() const { return engine->simulationController(); }
-    StationSimulationManager* manager() const { return engine->stationSimulationManager(); }
+    SimulationController* simulation() const { return engine->simulationServices().simulationController(); }
+    StationSimulationManager* manager() const { return engine->simulationServices().stationSimulationManager(); }
 
     QTemporaryDir projectFolder;
     QTemporaryDir themes;

@@ -289,10 +289,10 @@ protected:
     void SetUp() override
     {
         StationSimulationWindowTest::SetUp();
-        engine->touchThemeLibrary()->clear();
-        engine->touchThemeLibrary()->addFolders(
+        engine->libraryServices().touchThemeLibrary()->clear();
+        engine->libraryServices().touchThemeLibrary()->addFolders(
             {ApplicationFolders::themesFolder(QCoreApplication::applicationDirPath())});
-        ASSERT_TRUE(engine->touchThemeLibrary()->contains(SHIPPED_STATION_THEME));
+        ASSERT_TRUE(engine->libraryServices().touchThemeLibrary()->contains(SHIPPED_STATION_THEME));
     }
 
     // A station of the shipped theme with the pages of a new station (the welcome page)
@@ -372,9 +372,9 @@ TEST_F(ShippedThemeWindowTest, AThemeThatFailsToLoadIsNamedOnThePreview)
     ASSERT_TRUE(rcc.open(QIODevice::WriteOnly));
     rcc.write("not a resource file");
     rcc.close();
-    engine->touchThemeLibrary()->clear();
-    engine->touchThemeLibrary()->addFolders({themes.path() + QStringLiteral("/themes")});
-    ASSERT_TRUE(engine->touchThemeLibrary()->contains(broken));
+    engine->libraryServices().touchThemeLibrary()->clear();
+    engine->libraryServices().touchThemeLibrary()->addFolders({themes.path() + QStringLiteral("/themes")});
+    ASSERT_TRUE(engine->libraryServices().touchThemeLibrary()->contains(broken));
 
     const Archive::ObjectId station = addStation(childB);
     commit([&] { Archive::edit<TouchStation>(station)->theme = {broken, 1}; });
@@ -390,7 +390,7 @@ TEST_F(ShippedThemeWindowTest, AThemeThatFailsToLoadIsNamedOnThePreview)
     korvel::test::saveReviewPicture(window, QStringLiteral("clarity_simulation_theme_failed"));
 
     // Without any theme the preview says so too.
-    engine->touchThemeLibrary()->clear();
+    engine->libraryServices().touchThemeLibrary()->clear();
     window->reloadProject();
     EXPECT_TRUE(status->property("text").toString().startsWith(QStringLiteral("No touch theme is installed")));
 }

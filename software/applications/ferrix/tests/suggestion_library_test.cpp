@@ -85,7 +85,7 @@ protected:
         features->setState(int32_t(GuiFeature::Scheduling), GuiFeatures::Enabled);
         appengine_test::store(GuiFeatures::OBJECT_ID, features);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        library = engine->suggestionLibrary();
+        library = engine->libraryServices().suggestionLibrary();
         library->setFactory([this](const QUuid& id) -> std::unique_ptr<Suggestion> {
             const auto found = table().find(id);
             if (found == table().end())
@@ -233,7 +233,7 @@ TEST_F(SuggestionLibraryTest, ProjectMarksGoThroughUndoableCommands)
 {
     library->activate();
     EXPECT_EQ(stateOf(addSceneSuggestionId), SuggestionState::Open) << "no onboarding state: nothing marked";
-    QUndoStack* stack = engine->undoManager()->activeStack();
+    QUndoStack* stack = engine->editingContext().undoManager()->activeStack();
     ASSERT_NE(stack, nullptr);
 
     library->setSuggestionIgnored(addSceneSuggestionId, true);
@@ -282,7 +282,7 @@ TEST_F(SuggestionLibraryTest, TheWalkthroughRoleNamesOnlyWalkthroughsThatCanRunN
 {
     library->activate();
     const QModelIndex row = library->index(rowOf(addFixtureSuggestionId));
-    WalkthroughLibrary& walkthroughs = *engine->walkthroughLibrary();
+    WalkthroughLibrary& walkthroughs = *engine->helpServices().walkthroughLibrary();
     ASSERT_TRUE(walkthroughs.rowCount() > 0);
     ASSERT_EQ(walkthroughs.index(0).data(WalkthroughLibrary::IdRole).value<QUuid>(), addFixtureWalkthroughId);
     EXPECT_FALSE(walkthroughs.isAvailable(addFixtureWalkthroughId)) << "no project in its selection mode";

@@ -56,7 +56,7 @@ protected:
         cache = std::make_unique<Tagging::DisplayDataCache>(Scene::ARRAY_ID);
         cache->setObjectSelected(0, true);
         cache->setObjectSelected(1, true);
-        view = std::make_unique<TaggingEditView>(*engine->undoManager(), &model, cache.get());
+        view = std::make_unique<TaggingEditView>(*engine->editingContext().undoManager(), &model, cache.get());
         view->resize(400, 200);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -91,7 +91,7 @@ protected:
             row += carries(scene, tag) ? '1' : '0';
         return row;
     }
-    QUndoStack& history() { return *engine->undoManager()->baseStack(); }
+    QUndoStack& history() { return *engine->editingContext().undoManager()->baseStack(); }
 
     int setId = -1;
     std::vector<int> t;

@@ -58,6 +58,7 @@ inline int runOnTestApplication(char** argv, const std::function<int()>& run)
     // The tour would start with the first new project of whichever test runs first; the
     // tests that want it reset the flag themselves.
     if (app.engine())
-        markWalkthroughSeen(*app.engine()->walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+        markWalkthroughSeen(*app.engine()->helpServices().walkthroughSettings(),
+                            InterfaceConstants::guiTourWalkthroughId);
     return run();
 }

@@ -38,17 +38,17 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        engine->spaceMetaData()->rebuild();
-        ZelvoStateMachine* machine = engine->stateMachine();
+        engine->workspaceServices().spaceMetaData()->rebuild();
+        ZelvoStateMachine* machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(machine);
-        scenes = engine->sceneEditor();
+        scenes = engine->editingContext().sceneEditor();
         // Enough rows to overflow a pane of ordinary height.
         inContext([&] {
             for (int i = 0; i < 20; ++i)
                 PellixOperations::createSpace(QPointF(10 * i, 500), QPolygonF(QRectF(0, 0, 8, 8)), root);
         });
-        engine->spaceMetaData()->rebuild();
+        engine->workspaceServices().spaceMetaData()->rebuild();
         scene = makeTimelineScene(root);
         const int32_t timelineId = Archive::get<Scene>(Archive::ObjectId(scene))->contentId;
         inContext([&] {
@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        engine->timeCursor()->clear();
+        engine->simulationServices().timeCursor()->clear();
         SceneTest::TearDown();
     }
 
@@ -74,8 +74,9 @@ protected:
 
 TEST_F(TimelineContextWidgetTest, TheScrollRangeFollowsSizeAndRows)
 {
-    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                               engine->spaceGroupCache());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(),
+                               engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache());
     ASSERT_GT(scenes->rowModel()->rowCount(), 1);
     pane.resize(900, 1400);
     pane.show();
@@ -107,8 +108,9 @@ TEST_F(TimelineContextWidgetTest, TheScrollRangeFollowsSizeAndRows)
 
 TEST_F(TimelineContextWidgetTest, HorizontalWheelScrollsTheTimeWindowByItsWidth)
 {
-    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                               engine->spaceGroupCache());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(),
+                               engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache());
     pane.resize(900, 400);
     pane.show();
     scenes->timescale()->setRange(10000, 20000);
@@ -122,9 +124,9 @@ TEST_F(TimelineContextWidgetTest, HorizontalWheelScrollsTheTimeWindowByItsWidth)
 TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
 {
     scenes->setCurrentScene(Archive::INVALID_OBJECT);
-    TimelineElementPainterWidget page(engine->editingContext(), *engine->timelineElementPainter(),
-                                      *engine->presetLibrary(), *engine->spaceMetaData());
-    PresetTemplates::AbstractEditor* controller = engine->timelineElementPainter()->parameters();
+    TimelineElementPainterWidget page(engine->editingContext(), *engine->simulationServices().timelineElementPainter(),
+                                      *engine->libraryServices().presetLibrary(), *engine->workspaceServices().spaceMetaData());
+    PresetTemplates::AbstractEditor* controller = engine->simulationServices().timelineElementPainter()->parameters();
     EXPECT_EQ(page.leadingActions(), (QList<QAction*>{controller->resetAction(), controller->randomiseAction()}));
     EXPECT_TRUE(page.actions().contains(controller->randomiseAction()));
     PresetTemplateLibraryWidget* picker = page.editorWidget()->libraryWidget();
@@ -142,8 +144,8 @@ TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
 TEST_F(TimelineContextWidgetTest, TheStaticScenePaneShowsOnlyCardsTheSelectionCanUse)
 {
     scenes->editScene(makeStatic(root));
-    StaticSceneContextWidget pane(*engine->sceneEditor(), std::make_unique<EditableFixtureSelector>(
-                                                           *engine->selectionManager(), *engine->sceneEditor()));
+    StaticSceneContextWidget pane(*engine->editingContext().sceneEditor(), std::make_unique<EditableFixtureSelector>(
+                                                           *engine->editingContext().selectionManager(), *engine->editingContext().sceneEditor()));
     pane.resize(1200, 300);
     pane.show();
     auto* tools = pane.findChild<QToolBar*>();
@@ -168,16 +170,17 @@ TEST_F(TimelineContextWidgetTest, RendersThePane)
     const QString folder = qEnvironmentVariable("KORVEL_RENDER_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_RENDER_DIR names no folder for the pictures";
-    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(), engine->spaceMetaData(),
-                               engine->spaceGroupCache());
+    TimelineContextWidget pane(engine->editingContext(), engine->simulationServices(),
+                               engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache());
     pane.resize(1000, 260);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
     pane.grab().save(folder + QStringLiteral("/timeline_context.png"));
 
     scenes->editScene(makeStatic(root));
-    StaticSceneContextWidget statics(*engine->sceneEditor(), std::make_unique<EditableFixtureSelector>(
-                                                              *engine->selectionManager(), *engine->sceneEditor()));
+    StaticSceneContextWidget statics(*engine->editingContext().sceneEditor(), std::make_unique<EditableFixtureSelector>(
+                                                              *engine->editingContext().selectionManager(), *engine->editingContext().sceneEditor()));
     statics.resize(1200, 300);
     statics.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&statics));

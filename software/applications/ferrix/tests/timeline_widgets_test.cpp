@@ -49,11 +49,11 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        engine->spaceMetaData()->rebuild();
-        machine = engine->stateMachine();
+        engine->workspaceServices().spaceMetaData()->rebuild();
+        machine = engine->editingContext().stateMachine();
         machine->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(machine);
-        scenes = engine->sceneEditor();
+        scenes = engine->editingContext().sceneEditor();
         scene = makeTimelineScene(root);
         timelineId = Archive::get<Scene>(Archive::ObjectId(scene))->contentId;
         inContext([&] { PellixOperations::setTimelineLength(*Archive::edit<Timeline>(Archive::ObjectId(timelineId)), LENGTH); });
@@ -64,15 +64,16 @@ protected:
     }
     void TearDown() override
     {
-        engine->timeCursor()->clear();
+        engine->simulationServices().timeCursor()->clear();
         SceneTest::TearDown();
     }
 
     uint32_t add(const FixOrGroupKey& key, int32_t start, int32_t end)
     {
         uint32_t id = 0;
-        auto preset = engine->presetLibrary()->createPresetTemplate(
-            engine->presetLibrary()->numberOf(engine->presetLibrary()->defaultPresetTemplate()));
+        auto preset = engine->libraryServices().presetLibrary()->createPresetTemplate(
+            engine->libraryServices().presetLibrary()->numberOf(
+                engine->libraryServices().presetLibrary()->defaultPresetTemplate()));
         inContext([&] {
             TimelineEl el;
             el.linkedRows = {key};
@@ -90,8 +91,8 @@ protected:
     std::unique_ptr<TimelineWidget> makeArea(int width = 600)
     {
         auto area = std::make_unique<TimelineWidget>(scenes->rowModel(), scenes->elementEditor(),
-                                                     engine->timelineElementPainter(), scenes->timescale(),
-                                                     engine->timeCursor(), ROW_HEIGHT);
+                                                     engine->simulationServices().timelineElementPainter(), scenes->timescale(),
+                                                     engine->simulationServices().timeCursor(), ROW_HEIGHT);
         area->resize(width, ROW_HEIGHT * 4);
         area->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
@@ -133,7 +134,7 @@ TEST(TimescaleWidgetSteps, TheFirstStepAtLeastOneLabelWideIsChosen)
 TEST_F(TimelineWidgetsTest, TheTimeScaleHandlesScrollAndZoomTheWindow)
 {
     TimescaleModel* model = scenes->timescale();
-    TimescaleWidget ruler(model, scenes->elementEditor(), engine->timeCursor());
+    TimescaleWidget ruler(model, scenes->elementEditor(), engine->simulationServices().timeCursor());
     ruler.resize(600, ruler.minimumSizeHint().height());
     ruler.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ruler));
@@ -171,16 +172,16 @@ TEST_F(TimelineWidgetsTest, TheTimeScaleHandlesScrollAndZoomTheWindow)
     // Clicking the ruler moves the cursor; the release leaves the stored position only. The
     // edited timeline's simulation is stopped first: on a loaded machine its tick would
     // otherwise show the playback position, which wins over the selected time.
-    engine->simulationController()->stateMachine().stop(true);
-    engine->timeCursor()->clearTime(TimeCursor::PlaybackTime);
+    engine->simulationServices().simulationController()->stateMachine().stop(true);
+    engine->simulationServices().timeCursor()->clearTime(TimeCursor::PlaybackTime);
     model->setRange(0, LENGTH);
     scenes->elementEditor()->snapAction()->setChecked(false);
     QTest::mouseClick(&ruler, Qt::LeftButton, {}, QPoint(300, ruler.height() - 2));
-    ASSERT_TRUE(engine->timeCursor()->time());
-    EXPECT_NEAR(double(engine->timeCursor()->time()->count()), 30000.0, 200.0);
-    EXPECT_EQ(engine->timeCursor()->timeType(), TimeCursor::SelectedTime);
+    ASSERT_TRUE(engine->simulationServices().timeCursor()->time());
+    EXPECT_NEAR(double(engine->simulationServices().timeCursor()->time()->count()), 30000.0, 200.0);
+    EXPECT_EQ(engine->simulationServices().timeCursor()->timeType(), TimeCursor::SelectedTime);
 
-    engine->timeCursor()->setTime(milliseconds(12345), TimeCursor::SelectedTime);
+    engine->simulationServices().timeCursor()->setTime(milliseconds(12345), TimeCursor::SelectedTime);
     korvel::test::saveReviewPicture(&ruler, QStringLiteral("timescale_widget"));
 }
 
@@ -210,7 +211,8 @@ TEST_F(TimelineWidgetsTest, RowHeadersRenderOnlyTheRowsInViewAndReuseThePixmapWh
     ManyRowsModel model(3000);
     model.setTimeline(timelineId);
     ASSERT_EQ(model.rowCount(), 3000);
-    TimelineRowsWidget headers(&model, engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
+    TimelineRowsWidget headers(&model, engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache(), ROW_HEIGHT);
     headers.resize(160, ROW_HEIGHT * 10);
     headers.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&headers));
@@ -241,7 +243,8 @@ class KeysModel : public ZelvoTimelineRowModel
 {
 public:
     KeysModel(ZelvoAppEngine* engine, std::vector<FixOrGroupKey> keys)
-        : ZelvoTimelineRowModel(engine->spaceMetaData(), *engine->presetLibrary()), m_keys(std::move(keys))
+        : ZelvoTimelineRowModel(engine->workspaceServices().spaceMetaData(),
+                                *engine->libraryServices().presetLibrary()), m_keys(std::move(keys))
     {
     }
 
@@ -259,11 +262,12 @@ TEST_F(TimelineWidgetsTest, RowHeadersTakeGroupsFromTheGroupCache)
     model.setTimeline(timelineId);
     ASSERT_EQ(model.rowCount(), 2);
     const auto barPixel = [&] {
-        TimelineRowsWidget headers(&model, engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
+        TimelineRowsWidget headers(&model, engine->workspaceServices().spaceMetaData(),
+                                   engine->canvasServices().spaceGroupCache(), ROW_HEIGHT);
         headers.resize(160, ROW_HEIGHT * 2);
         QImage image(headers.size(), QImage::Format_ARGB32);
         headers.QWidget::render(&image);
-        const int k = int(engine->spaceMetaData()->parentColours(Archive::ObjectId(childC)).size());
+        const int k = int(engine->workspaceServices().spaceMetaData()->parentColours(Archive::ObjectId(childC)).size());
         return std::make_pair(headers.levelOf(1), image.pixel(6 * k + 1, 3));
     };
     const auto [levelBefore, pixelBefore] = barPixel();
@@ -275,18 +279,19 @@ TEST_F(TimelineWidgetsTest, RowHeadersTakeGroupsFromTheGroupCache)
         group->colour = 0xFF00FF00u;
         addNewObject(GROUP, group);
     });
-    engine->spaceGroupCache()->rebuild();
+    engine->canvasServices().spaceGroupCache()->rebuild();
     const auto [levelAfter, pixelAfter] = barPixel();
-    EXPECT_EQ(levelAfter, engine->spaceGroupCache()->depth(GROUP));
+    EXPECT_EQ(levelAfter, engine->canvasServices().spaceGroupCache()->depth(GROUP));
     EXPECT_GT(levelAfter, 0);
-    EXPECT_EQ(QColor(pixelAfter), engine->spaceMetaData()->colour(Archive::ObjectId(childC)))
+    EXPECT_EQ(QColor(pixelAfter), engine->workspaceServices().spaceMetaData()->colour(Archive::ObjectId(childC)))
         << "the space's own bar starts";
     EXPECT_NE(pixelAfter, pixelBefore);
 }
 
 TEST_F(TimelineWidgetsTest, RowHeadersIndentNestedSpaces)
 {
-    TimelineRowsWidget headers(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
+    TimelineRowsWidget headers(scenes->rowModel(), engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache(), ROW_HEIGHT);
     EXPECT_EQ(headers.levelOf(rowOf(root)), 0);
     EXPECT_EQ(headers.levelOf(rowOf(childB)), 1);
 }
@@ -318,7 +323,7 @@ TEST_F(TimelineWidgetsTest, CtrlClicksAddAndRemoveAndAPressOnASelectionKeepsItUn
 
     QTest::mouseClick(area.get(), Qt::LeftButton, Qt::ControlModifier, bBody);
     EXPECT_FALSE(editor->hasSelection()) << "Ctrl on a selected element removes it";
-    EXPECT_FALSE(engine->timeCursor()->time()) << "no selection, no stored cursor";
+    EXPECT_FALSE(engine->simulationServices().timeCursor()->time()) << "no selection, no stored cursor";
 }
 
 // A press beside an element's edge, where no element lies, clears the selection on release;
@@ -339,8 +344,8 @@ TEST_F(TimelineWidgetsTest, ADeferredClearInAnEdgeZoneKeepsTheClickedTime)
     EXPECT_TRUE(editor->isSelected(onB)) << "the clear waits for the release";
     QTest::mouseRelease(area.get(), Qt::LeftButton, {}, beside);
     EXPECT_FALSE(editor->hasSelection());
-    ASSERT_TRUE(engine->timeCursor()->time());
-    EXPECT_EQ(engine->timeCursor()->time()->count(), clicked);
+    ASSERT_TRUE(engine->simulationServices().timeCursor()->time());
+    EXPECT_EQ(engine->simulationServices().timeCursor()->time()->count(), clicked);
     EXPECT_GT(clicked, 0);
 }
 
@@ -381,7 +386,8 @@ TEST_F(TimelineWidgetsTest, EscapeDuringADragRestoresTheElements)
     EXPECT_FALSE(editor->hasDragOperation());
     QTest::mouseRelease(area.get(), Qt::LeftButton, {}, body + QPoint(80, 0));
     EXPECT_EQ(scenes->rowModel()->elementStart(onRoot).count(), 10000);
-    EXPECT_EQ(engine->timeCursor()->time()->count(), 10000) << "back on the earliest selected start";
+    EXPECT_EQ(engine->simulationServices().timeCursor()->time()->count(),
+              10000) << "back on the earliest selected start";
 }
 
 TEST_F(TimelineWidgetsTest, WithoutATimelineNothingButTheBackgroundIsPainted)
@@ -411,7 +417,7 @@ TEST_F(TimelineWidgetsTest, APaintedElementShorterThanTheMinimumIsNotPlaced)
         QTest::mouseClick(&elsewhere, Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
     }
-    TimelineElementPainter* painter = engine->timelineElementPainter();
+    TimelineElementPainter* painter = engine->simulationServices().timelineElementPainter();
     scenes->elementEditor()->snapAction()->setChecked(false);
     painter->addAction()->setChecked(true);
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -457,7 +463,7 @@ TEST(EditableFixtureSelectorRandom, ExactlyHalfIsRemovedRoundedDown)
 
 TEST_F(TimelineWidgetsTest, TheSelectorActionsCarryTheirTexts)
 {
-    EditableFixtureSelector* selector = engine->editableFixtureSelector();
+    EditableFixtureSelector* selector = engine->simulationServices().editableFixtureSelector();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->action(EditableFixtureSelector::SelectColourTemperature)->text(), QStringLiteral("CCT"));
     EXPECT_TRUE(selector->action(EditableFixtureSelector::InvertSelection)
@@ -552,11 +558,14 @@ TEST_F(TimelineWidgetsTest, ReviewPicturesOfTheTimelineEditor)
     auto* layout = new QGridLayout(&frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* ruler = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(), engine->timeCursor());
+    auto* ruler = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(),
+                                      engine->simulationServices().timeCursor());
     auto* headers =
-        new TimelineRowsWidget(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
-    auto* area = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), engine->timelineElementPainter(),
-                                    scenes->timescale(), engine->timeCursor(), ROW_HEIGHT);
+        new TimelineRowsWidget(scenes->rowModel(), engine->workspaceServices().spaceMetaData(),
+                               engine->canvasServices().spaceGroupCache(), ROW_HEIGHT);
+    auto* area = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(),
+                                    engine->simulationServices().timelineElementPainter(),
+                                    scenes->timescale(), engine->simulationServices().timeCursor(), ROW_HEIGHT);
     layout->addWidget(ruler, 0, 1);
     layout->addWidget(headers, 1, 0);
     layout->addWidget(area, 1, 1);

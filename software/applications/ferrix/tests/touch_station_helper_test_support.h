@@ -67,9 +67,9 @@ protected:
         writeTheme(QStringLiteral("gallery"), GALLERY_THEME, QStringLiteral("Gallery"), 7,
                    {{4, QStringLiteral("Mono"), Qt::gray}}, Qt::darkMagenta);
         loadThemes();
-        engine.applicationModels()->populate();
-        engine.spaceGroupCache()->rebuild();
-        engine.spaceMetaData()->rebuild();
+        engine.workspaceServices().applicationModels()->populate();
+        engine.canvasServices().spaceGroupCache()->rebuild();
+        engine.workspaceServices().spaceMetaData()->rebuild();
         host.resize(1280, 800);
         host.show();
     }
@@ -77,8 +77,8 @@ protected:
     void TearDown() override
     {
         host.hide();
-        engine.touchThemeLibrary()->clear();
-        engine.themeLibraryModel()->clear();
+        engine.libraryServices().touchThemeLibrary()->clear();
+        engine.libraryServices().themeLibraryModel()->clear();
     }
 
     static void addGroup(Archive::ObjectId id, Group* group)
@@ -135,14 +135,15 @@ protected:
 
     void loadThemes()
     {
-        engine.touchThemeLibrary()->clear();
+        engine.libraryServices().touchThemeLibrary()->clear();
         for (const QString& folder : themeFolders)
-            EXPECT_TRUE(engine.touchThemeLibrary()->addFolder(folder));
-        engine.themeLibraryModel()->clear();
-        loadThemeLibrary(*engine.themeLibraryModel(), *engine.touchThemeLibrary());
+            EXPECT_TRUE(engine.libraryServices().touchThemeLibrary()->addFolder(folder));
+        engine.libraryServices().themeLibraryModel()->clear();
+        loadThemeLibrary(*engine.libraryServices().themeLibraryModel(), *engine.libraryServices().touchThemeLibrary());
     }
 
-    const StationModel& stationModel(const QUuid& key) { return *engine.stationLibrary()->findModel(key); }
+    const StationModel& stationModel(const QUuid& key) { return *engine.libraryServices().stationLibrary()->findModel(
+        key); }
 
     // A touch station of the model in the space, with its remote device.
     Archive::ObjectId addStation(const QUuid& model = REZAR5, Archive::ObjectId spaceId = Archive::INVALID_OBJECT)

@@ -20,7 +20,7 @@ TEST_F(ActiveProjectTest, TheSpaceGroupCacheFollowsTheProjectsGroups)
     }
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
-    SpaceGroupCache* cache = engine->spaceGroupCache();
+    SpaceGroupCache* cache = engine->canvasServices().spaceGroupCache();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->spaceOf(40), 3);
 

@@ -7,9 +7,9 @@ TEST_F(ActiveProjectTest, TheDaliControllerIsUnboundWhenTheProjectCloses)
 {
     ProgressRecord record;
     ProgressHandler progress(&ProgressRecord::onProgress, nullptr, &record);
-    DaliController* dali = engine->daliController();
+    DaliController* dali = engine->deviceServices().daliController();
     ASSERT_NE(dali, nullptr);
-    EXPECT_TRUE(engine->nodeController()->hasDaliReplyHandler());
+    EXPECT_TRUE(engine->deviceServices().nodeController()->hasDaliReplyHandler());
     engine->activateProject(project, projectFolder(), progress);
     dali->setInterface(3);
     EXPECT_NE(dali->ballastModel(3), nullptr);
@@ -33,33 +33,33 @@ TEST_F(ActiveProjectTest, UniverseAndPatchModelsAndTheGeometryCacheFollowTheProj
     }
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
-    EXPECT_EQ(engine->universeModel()->rowCount(), 1);
-    EXPECT_EQ(engine->universeProxyModel()->sourceModel(), engine->universeModel());
-    engine->selectionManager()->selectUniverse(1, SelectionManager::SelectExclusive);
-    EXPECT_EQ(engine->patchModel()->universeId(), 1u);
+    EXPECT_EQ(engine->deviceServices().universeModel()->rowCount(), 1);
+    EXPECT_EQ(engine->deviceServices().universeProxyModel()->sourceModel(), engine->deviceServices().universeModel());
+    engine->editingContext().selectionManager()->selectUniverse(1, SelectionManager::SelectExclusive);
+    EXPECT_EQ(engine->deviceServices().patchModel()->universeId(), 1u);
 
     commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
              [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
-    EXPECT_EQ(engine->universeModel()->rowCount(), 2);
+    EXPECT_EQ(engine->deviceServices().universeModel()->rowCount(), 2);
 
-    EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(11, 1));
+    EXPECT_EQ(engine->canvasServices().geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(11, 1));
     bool cacheWasFresh = false;
-    QObject::connect(engine->patchModel(), &PatchModel::patchChanged, engine.get(),
-                     [&] { cacheWasFresh = !engine->geometryCache()->hasEntry(3); });
+    QObject::connect(engine->deviceServices().patchModel(), &PatchModel::patchChanged, engine.get(),
+                     [&] { cacheWasFresh = !engine->canvasServices().geometryCache()->hasEntry(3); });
     commitTo(Space::ARRAY_ID, &ZelvoAppEngine::onSpaceArrayChanged, [] {
         auto space = Archive::edit<Space>(3);
         space->location.position = QPointF(20, 0);
         space->colour = 0xFF00FF00u;
     });
     EXPECT_TRUE(cacheWasFresh) << "the patch model heard of the change after the cache dropped the entry";
-    EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(21, 1));
+    EXPECT_EQ(engine->canvasServices().geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(21, 1));
 
-    QSignalSpy universeChanged(engine->patchModel(), &PatchModel::universeChanged);
+    QSignalSpy universeChanged(engine->deviceServices().patchModel(), &PatchModel::universeChanged);
     engine->deactivateProject(progress);
     ASSERT_EQ(universeChanged.count(), 1);
     EXPECT_EQ(universeChanged[0][0].toUInt(), Archive::INVALID_OBJECT);
-    EXPECT_EQ(engine->universeModel()->rowCount(), 0);
-    EXPECT_FALSE(engine->geometryCache()->hasEntry(3));
+    EXPECT_EQ(engine->deviceServices().universeModel()->rowCount(), 0);
+    EXPECT_FALSE(engine->canvasServices().geometryCache()->hasEntry(3));
 }
 
 class CloudFacadeTest : public ActiveProjectTest
@@ -112,7 +112,7 @@ protected:
 TEST_F(CloudFacadeTest, WithTheFeatureOffTheActionIsHiddenAndNoConnectionIsLoaded)
 {
     setFeature(GuiFeatures::Disabled);
-    ZelvoCloudFacade* facade = engine->cloudFacade();
+    ZelvoCloudFacade* facade = engine->deviceServices().cloudFacade();
     QSignalSpy connected(facade, &ZelvoCloudFacade::connectedToSiteChanged);
     engine->activateProject(project, projectFolder(), progress);
     EXPECT_FALSE(facade->action()->isVisible());
@@ -129,7 +129,7 @@ TEST_F(CloudFacadeTest, WithTheFeatureOffTheActionIsHiddenAndNoConnectionIsLoade
 TEST_F(CloudFacadeTest, ASiteWithoutLoginIsNotAuthenticatedAndChangesReplaceTheConnection)
 {
     setFeature(GuiFeatures::Enabled);
-    ZelvoCloudFacade* facade = engine->cloudFacade();
+    ZelvoCloudFacade* facade = engine->deviceServices().cloudFacade();
     EXPECT_EQ(facade->action()->text(), QStringLiteral("Configure remote site..."));
     QSignalSpy connected(facade, &ZelvoCloudFacade::connectedToSiteChanged);
     engine->activateProject(project, projectFolder(), progress);
@@ -175,8 +175,9 @@ TEST_F(CloudFacadeTest, ASiteWithoutLoginIsNotAuthenticatedAndChangesReplaceTheC
 // enabled exactly while the remote-site feature is on.
 TEST_F(CloudFacadeTest, TheControllerModelsRemoteSiteActionIsTheFacadesAction)
 {
-    ZelvoCloudFacade* facade = engine->cloudFacade();
-    QAction* action = engine->controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
+    ZelvoCloudFacade* facade = engine->deviceServices().cloudFacade();
+    QAction* action = engine->workspaceServices().controllerPropertyModel()->action(
+        ControllerPropertyModel::RemoteSite);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action, facade->action());
     for (const GuiFeatures::State state : {GuiFeatures::Enabled, GuiFeatures::Disabled}) {
@@ -190,7 +191,7 @@ TEST_F(CloudFacadeTest, TheControllerModelsRemoteSiteActionIsTheFacadesAction)
 
 TEST_F(CloudFacadeTest, TheTransferPreferenceDefaultsToTrue)
 {
-    ZelvoCloudFacade* facade = engine->cloudFacade();
+    ZelvoCloudFacade* facade = engine->deviceServices().cloudFacade();
     EXPECT_TRUE(facade->transferProjectAfterUpload());
     facade->setTransferProjectAfterUpload(false);
     EXPECT_FALSE(facade->transferProjectAfterUpload());
@@ -210,7 +211,7 @@ TEST_F(CloudFacadeTest, TheCommissioningModelsFollowTheControllerTableTheSiteAnd
         context.commit();
     }
     engine->activateProject(project, projectFolder(), progress);
-    DirectConnectAddressesModel* addresses = engine->directConnectAddressesModel();
+    DirectConnectAddressesModel* addresses = engine->deviceServices().directConnectAddressesModel();
     ASSERT_EQ(addresses->rowCount(), 2);
     EXPECT_EQ(addresses->index(0, 0).data(DirectConnectAddressesModel::AddressRole).toString(),
               QStringLiteral("10.0.0.100"));
@@ -231,9 +232,10 @@ TEST_F(CloudFacadeTest, TheCommissioningModelsFollowTheControllerTableTheSiteAnd
     auto named = std::make_unique<CloudConnection>();
     named->setSite(QStringLiteral("s2"), QStringLiteral("Lobby"));
     replaceConnection(std::move(named));
-    DiscoveredDevicesModel* devices = engine->discoveredDevicesModel();
+    DiscoveredDevicesModel* devices = engine->deviceServices().discoveredDevicesModel();
     for (const QString& site : {QStringLiteral("s2"), QStringLiteral("s9")})
-        engine->nodeController()->onRemoteSiteNodeAdded(NodeKey::ownModel(7, site), 0, SoftwareVersion(), 0,
+        engine->deviceServices().nodeController()->onRemoteSiteNodeAdded(NodeKey::ownModel(7, site), 0,
+                                                                         SoftwareVersion(), 0,
                                                         RemoteSiteNodeRecord{site, QStringLiteral("Roof"), {}, 1, 0});
     ASSERT_EQ(devices->rowCount(), 2);
     EXPECT_EQ(devices->index(0, 7).data().toString(), QStringLiteral("Lobby"));

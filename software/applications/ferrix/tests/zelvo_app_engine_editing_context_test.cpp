@@ -7,8 +7,8 @@ namespace zelvo_app_engine_test {
 // the selection, returns to the home context and closes the modes at once.
 TEST_F(ActiveProjectTest, TheEditorStatesAndTheSelectionFollowTheProject)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     ASSERT_TRUE(machine->projectClosed()->active());
     QSignalSpy activeSpace(selection, &ZelvoSelectionManager::activeSpaceChanged);
 
@@ -27,7 +27,7 @@ TEST_F(ActiveProjectTest, TheEditorStatesAndTheSelectionFollowTheProject)
     machine->postEvent(new ActivateFixturePainterEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
     selection->selectFixture(0, SelectionManager::Select);
-    EXPECT_EQ(engine->contextManager()->context(), ZelvoContext::Fixtures);
+    EXPECT_EQ(engine->workspaceServices().contextManager()->context(), ZelvoContext::Fixtures);
     ZelvoStateMachine::flushQueuedCalls(machine);
     EXPECT_TRUE(machine->select()->active()) << "the new context ended the painter";
 
@@ -36,7 +36,7 @@ TEST_F(ActiveProjectTest, TheEditorStatesAndTheSelectionFollowTheProject)
     EXPECT_FALSE(selection->isSelected(Controller::ARRAY_ID, Archive::INVALID_OBJECT));
     EXPECT_FALSE(selection->isSelected(Universe::ARRAY_ID, Archive::INVALID_OBJECT));
     EXPECT_EQ(selection->activeSpace(), Archive::INVALID_OBJECT);
-    EXPECT_EQ(engine->contextManager()->context(), ZelvoContext::Home);
+    EXPECT_EQ(engine->workspaceServices().contextManager()->context(), ZelvoContext::Home);
     EXPECT_TRUE(machine->stateStack()->states().empty());
 
     // The next project opens without the simulation that was running.
@@ -51,9 +51,9 @@ TEST_F(ActiveProjectTest, ASelectionOfFixtureElementsReachesTheLookEditor)
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
     QSignalSpy rebuilds(ZelvoAppEngine::lookEditor(), &Editor::rebuildEditorRequest);
-    engine->selectionManager()->selectController(0, SelectionManager::Select);
+    engine->editingContext().selectionManager()->selectController(0, SelectionManager::Select);
     EXPECT_EQ(rebuilds.count(), 0) << "no fixture element changed";
-    engine->selectionManager()->selectFixtureElement(3, SelectionManager::Select);
+    engine->editingContext().selectionManager()->selectFixtureElement(3, SelectionManager::Select);
     EXPECT_EQ(rebuilds.count(), 1);
     EXPECT_EQ(ZelvoAppEngine::lookEditor()->selectionSource()->selection(3).count(), 1u);
     engine->deactivateProject(progress);

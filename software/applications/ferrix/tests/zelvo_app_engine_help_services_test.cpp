@@ -7,8 +7,8 @@ namespace zelvo_app_engine_test {
 // feature switches the engine recomputes from the project.
 TEST_F(ActiveProjectTest, HelperActionsFollowTheOpenProjectAndItsFeatures)
 {
-    HelperLaunchActions* actions = engine->helperLaunchActions();
-    GuiFeaturesManager* features = engine->guiFeaturesManager();
+    HelperLaunchActions* actions = engine->helpServices().helperLaunchActions();
+    GuiFeaturesManager* features = engine->workspaceServices().guiFeaturesManager();
     ASSERT_NE(actions, nullptr);
     ASSERT_NE(features, nullptr);
     using A = HelperLaunchActions;
@@ -105,21 +105,21 @@ TEST_F(ZelvoAppEngineTest, AtStartTheEngineReadsTheFeedAtTheDeploymentsAddressIn
     const DeploymentFeedAddress address(QStringLiteral("http://127.0.0.1:%1/vantix_notifications.json").arg(server.port()));
     {
         ZelvoAppEngine engine(nullptr, unreadFlavour());
-        ASSERT_NE(engine.helpCenter(), nullptr);
-        OnlineNotificationMonitor* monitor = engine.notificationMonitor();
+        ASSERT_NE(engine.helpServices().helpCenter(), nullptr);
+        OnlineNotificationMonitor* monitor = engine.helpServices().notificationMonitor();
         ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->action()->isVisible(); }, 5000));
         EXPECT_EQ(server.count(), 1) << "one download per run";
         EXPECT_EQ(monitor->availableReleases(), std::vector<SoftwareVersion>{SoftwareVersion(250, 1)});
-        AnnouncementDatabase* announcements = engine.announcementDatabase();
+        AnnouncementDatabase* announcements = engine.helpServices().announcementDatabase();
         // The installed release notes come first, from the start-up; then the feed's two.
-        ASSERT_TRUE(engine.aboutDocuments()->releaseNotes().isAvailable());
+        ASSERT_TRUE(engine.helpServices().aboutDocuments()->releaseNotes().isAvailable());
         ASSERT_EQ(announcements->count(), 3);
         EXPECT_EQ(announcements->at(0)->kind(), ReleaseNotesAnnouncement::KIND);
         EXPECT_TRUE(announcements->action()->isVisible());
         EXPECT_EQ(announcements->at(2)->title(), QStringLiteral("Hello"));
         engine.retranslate();
         EXPECT_EQ(monitor->action()->text(), QStringLiteral("New Release Available..."));
-        EXPECT_EQ(engine.helpCenter()->action()->text(), QStringLiteral("Help Center"));
+        EXPECT_EQ(engine.helpServices().helpCenter()->action()->text(), QStringLiteral("Help Center"));
     }
     QSettings().remove(QStringLiteral("Announcements"));
 }
@@ -130,9 +130,10 @@ TEST_F(ZelvoAppEngineTest, ChoosingAWalkthroughClosesTheHelpCentreAndAsksTheEngi
     auto* unavailable = new walkthrough_test::SwitchableAvailability;
     unavailable->available = false;
     const QUuid chosen = QUuid::createUuid();
-    engine.walkthroughLibrary()->add(
+    engine.helpServices().walkthroughLibrary()->add(
         new walkthrough_test::FakeWalkthrough(QUuid::createUuid(), QStringLiteral("A closed door"), 1, 0, unavailable));
-    engine.walkthroughLibrary()->add(new walkthrough_test::FakeWalkthrough(chosen, QStringLiteral("Open door"), 1, 0));
+    engine.helpServices().walkthroughLibrary()->add(new walkthrough_test::FakeWalkthrough(chosen,
+        QStringLiteral("Open door"), 1, 0));
     QWidget host;
     host.resize(700, 500);
     host.show();
@@ -140,7 +141,7 @@ TEST_F(ZelvoAppEngineTest, ChoosingAWalkthroughClosesTheHelpCentreAndAsksTheEngi
     helper.show();
     helper.showPage(HelpCenterHelper::WALKTHROUGHS_PAGE);
     QListView* view = helper.walkthroughsPage()->view();
-    ASSERT_EQ(view->model()->rowCount(), engine.walkthroughLibrary()->rowCount());
+    ASSERT_EQ(view->model()->rowCount(), engine.helpServices().walkthroughLibrary()->rowCount());
     QSignalSpy activated(helper.walkthroughsPage(), &WalkthroughsPage::walkthroughActivated);
     for (int row = 0; row < view->model()->rowCount(); ++row) {
         const QModelIndex index = view->model()->index(row, 0);

@@ -20,7 +20,7 @@ TEST_F(ActiveProjectTest, IntegrationChangesReachTheirSummaries)
         context.commit();
     }
     ProgressHandler progress(nullptr, nullptr, nullptr);
-    IntegrationMetaData* metaData = engine->integrationMetaData();
+    IntegrationMetaData* metaData = engine->integrationServices().integrationMetaData();
     ASSERT_NE(metaData, nullptr);
     EXPECT_EQ(metaData->protocol(), Integrations::None);
     engine->activateProject(project, projectFolder(), progress);

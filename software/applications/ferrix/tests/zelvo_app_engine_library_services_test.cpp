@@ -30,11 +30,12 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
     EXPECT_EQ(list.index(0, 0).data().toString(), messages[0].second.value<FixtureLibrary::LoadErrorLocation>().location);
     EXPECT_FALSE(list.index(0, 0).data(FixtureLibraryErrorsModel::InternalRole).toBool());
     // The library works all the same.
-    ASSERT_NE(engine.fixtureLibrary(), nullptr);
-    const auto* tree = dynamic_cast<const FixtureLibraryTreeModel*>(engine.fixtureLibrary()->libraryModel());
+    ASSERT_NE(engine.libraryServices().fixtureLibrary(), nullptr);
+    const auto* tree = dynamic_cast<const FixtureLibraryTreeModel*>(
+        engine.libraryServices().fixtureLibrary()->libraryModel());
     ASSERT_NE(tree, nullptr) << "the views' tree is the library's model";
     EXPECT_GT(tree->rowCount(), 0) << "rebuilt when the library loaded";
-    EXPECT_NE(engine.kinetPowerSupplyLibrary(), nullptr);
+    EXPECT_NE(engine.libraryServices().kinetPowerSupplyLibrary(), nullptr);
 }
 
 TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
@@ -46,20 +47,21 @@ TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
     EXPECT_TRUE(QFileInfo(userLibraryFolder() + "/Fixtures").isDir());
     EXPECT_NE(ZelvoAppEngine::lookEditor(), nullptr);
     EXPECT_NE(ZelvoAppEngine::patchCache(), nullptr);
-    ASSERT_NE(engine.preferences(), nullptr);
-    EXPECT_NE(engine.preferences()->action(ZelvoPreferences::SnapToGrid), nullptr);
-    EXPECT_EQ(engine.undoManager()->activeStack(), engine.undoManager()->baseStack());
-    ASSERT_NE(engine.cloudProviderLibrary(), nullptr);
-    EXPECT_EQ(engine.cloudProviderLibrary()->cacheFilePath(), ZelvoAppEngine::downloadsFolder() + "/cloud_providers.json");
+    ASSERT_NE(engine.workspaceServices().preferences(), nullptr);
+    EXPECT_NE(engine.workspaceServices().preferences()->action(ZelvoPreferences::SnapToGrid), nullptr);
+    EXPECT_EQ(engine.editingContext().undoManager()->activeStack(), engine.editingContext().undoManager()->baseStack());
+    ASSERT_NE(engine.libraryServices().cloudProviderLibrary(), nullptr);
+    EXPECT_EQ(engine.libraryServices().cloudProviderLibrary()->cacheFilePath(),
+              ZelvoAppEngine::downloadsFolder() + "/cloud_providers.json");
 }
 
 TEST_F(ZelvoAppEngineTest, TheLocationPagesNameTheCitiesOfTheGeographicTables)
 {
     ZelvoAppEngine engine(nullptr, unreadFlavour());
-    const CityModel* cities = engine.cityModel();
+    const CityModel* cities = engine.libraryServices().cityModel();
     ASSERT_NE(cities, nullptr);
     ASSERT_GT(cities->rowCount(), 0);
-    EXPECT_EQ(engine.timeZoneModel()->rowCount(), 67);
+    EXPECT_EQ(engine.libraryServices().timeZoneModel()->rowCount(), 67);
     // The summary reads the city list by the roles the list gives its coordinates.
     EXPECT_EQ(LocationSummaryGenerator::summary(GeoCoord{0, 43, 22, 16}, GeoCoord{1, 8, 23, 45}, *cities),
               QStringLiteral("A Coruña, Spain"));

@@ -13,25 +13,25 @@ TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
     EXPECT_TRUE(IoModulesApi::hasRuntime());
     EXPECT_TRUE(TimelineBuilder::exists());
     EXPECT_EQ(TimelineBuilder::folder(), projectFolder() + "/framearrays/");
-    EXPECT_TRUE(engine->universeNameCache()->hasEntry(1));
-    EXPECT_EQ(engine->patchUsage()->total(), 2048u);
+    EXPECT_TRUE(engine->deviceServices().universeNameCache()->hasEntry(1));
+    EXPECT_EQ(engine->deviceServices().patchUsage()->total(), 2048u);
     EXPECT_GT(record.lastTotal, 0u);
     EXPECT_EQ(record.lastDone, record.lastTotal);
 
     engine->nextSpaceColour() = 7;
-    engine->undoManager()->baseStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+    engine->editingContext().undoManager()->baseStack()->push(new QUndoCommand(QStringLiteral("Edit")));
     engine->deactivateProject(progress);
 
     EXPECT_FALSE(IoModulesApi::hasRuntime());
-    EXPECT_FALSE(engine->universeNameCache()->hasEntry(1));
-    EXPECT_EQ(engine->patchUsage()->total(), 0u);
+    EXPECT_FALSE(engine->deviceServices().universeNameCache()->hasEntry(1));
+    EXPECT_EQ(engine->deviceServices().patchUsage()->total(), 0u);
     EXPECT_EQ(engine->nextSpaceColour(), 0u);
-    EXPECT_EQ(engine->undoManager()->activeStack()->count(), 0);
+    EXPECT_EQ(engine->editingContext().undoManager()->activeStack()->count(), 0);
 
     // The next project is attached to the same members.
     engine->activateProject(project, projectFolder(), progress);
     EXPECT_TRUE(IoModulesApi::hasRuntime());
-    EXPECT_TRUE(engine->universeNameCache()->hasEntry(1));
+    EXPECT_TRUE(engine->deviceServices().universeNameCache()->hasEntry(1));
     engine->deactivateProject(progress);
     EXPECT_FALSE(IoModulesApi::hasRuntime());
 }
@@ -121,10 +121,10 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     engine->activateProject(project, projectFolder(), progress);
     commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
              [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
-    EXPECT_TRUE(engine->universeNameCache()->hasEntry(2));
-    EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN universe 4"));
+    EXPECT_TRUE(engine->deviceServices().universeNameCache()->hasEntry(2));
+    EXPECT_EQ(engine->deviceServices().universeNameCache()->universeName(2), QStringLiteral("sACN universe 4"));
 
-    QSignalSpy usage(engine->patchUsage(), &PatchUsage::usageChanged);
+    QSignalSpy usage(engine->deviceServices().patchUsage(), &PatchUsage::usageChanged);
     {
         Archive::ObjectTransponder controller(Controller::ARRAY_ID, 0);
         QObject::connect(&controller, &Archive::ObjectTransponder::objectChanged, engine.get(),
@@ -136,7 +136,7 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     ASSERT_EQ(usage.count(), 1);
     EXPECT_EQ(usage[0][1].toUInt(), 512u);
 
-    QSignalSpy names(engine->universeNameCache(), &UniverseNameCache::universeNameChanged);
+    QSignalSpy names(engine->deviceServices().universeNameCache(), &UniverseNameCache::universeNameChanged);
     engine->retranslate();
     EXPECT_EQ(names.count(), 2);
     engine->deactivateProject(progress);
@@ -145,7 +145,7 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
 TEST_F(ZelvoAppEngineTest, TheBuilderBusyStateReachesTheRebuildIndicator)
 {
     ZelvoAppEngine engine(nullptr, unreadFlavour());
-    RebuildProgressAction* action = engine.rebuildProgressAction();
+    RebuildProgressAction* action = engine.simulationServices().rebuildProgressAction();
     ASSERT_NE(action, nullptr);
     auto* showTimer = action->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(showTimer, nullptr);

@@ -16,7 +16,7 @@ TEST_F(ActiveProjectTest, DeactivationClosesEveryStationSimulation)
         Archive::add(TouchStation::ARRAY_ID, stationId, handle);
         context.commit();
     }
-    StationSimulationManager* stations = engine->stationSimulationManager();
+    StationSimulationManager* stations = engine->simulationServices().stationSimulationManager();
     stations->openStation(int(stationId));
     QPointer<QWidget> window = stations->window(int(stationId));
     ASSERT_TRUE(window);

@@ -7,10 +7,10 @@ TEST_F(ZelvoAppEngineTest, ThemeChangesRefreshTheEngineIcons)
 {
     using theme_test::inkOf;
     ZelvoAppEngine engine(nullptr, unreadFlavour());
-    ZelvoPreferences* preferences = engine.preferences();
+    ZelvoPreferences* preferences = engine.workspaceServices().preferences();
     const QVariant before = preferences->value(ZelvoPreferences::Theme);
     preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
-    const QAction* undo = engine.undoManager()->undoAction();
+    const QAction* undo = engine.editingContext().undoManager()->undoAction();
     const QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid);
     EXPECT_EQ(inkOf(undo->icon(), QIcon::Normal).rgb(), theme_test::darkInk.rgb());
     EXPECT_EQ(inkOf(undo->icon(), QIcon::Disabled).rgb(), theme_test::disabledInk.rgb());
@@ -18,7 +18,8 @@ TEST_F(ZelvoAppEngineTest, ThemeChangesRefreshTheEngineIcons)
 
     preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
     EXPECT_EQ(inkOf(undo->icon(), QIcon::Normal).rgb(), theme_test::lightInk.rgb());
-    EXPECT_EQ(inkOf(engine.undoManager()->redoAction()->icon(), QIcon::Normal).rgb(), theme_test::lightInk.rgb());
+    EXPECT_EQ(inkOf(engine.editingContext().undoManager()->redoAction()->icon(), QIcon::Normal).rgb(),
+              theme_test::lightInk.rgb());
     EXPECT_EQ(inkOf(snap->icon(), QIcon::Normal, QIcon::Off).rgb(), theme_test::lightInk.rgb());
     for (const uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                           ZelvoPreferences::ToolsVisible})
@@ -29,7 +30,7 @@ TEST_F(ZelvoAppEngineTest, ThemeChangesRefreshTheEngineIcons)
 TEST_F(ZelvoAppEngineTest, TheLengthStrategyStartsWithoutAUnit)
 {
     ZelvoAppEngine engine(nullptr, unreadFlavour());
-    const std::shared_ptr<ZelvoLengthStrategy> strategy = engine.lengthStrategy();
+    const std::shared_ptr<ZelvoLengthStrategy> strategy = engine.workspaceServices().lengthStrategy();
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(strategy->unit(), Korvel::LengthUnit::Centimeters);
     EXPECT_TRUE(strategy->unitSuffix().isEmpty());

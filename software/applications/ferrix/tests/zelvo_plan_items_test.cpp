@@ -85,7 +85,7 @@ protected:
     }
 
     // The members the canvas's own items read.
-    const ZelvoPlanItemMembers& items() const { return engine->planScene()->itemMembers(); }
+    const ZelvoPlanItemMembers& items() const { return engine->canvasServices().planScene()->itemMembers(); }
 
     QGraphicsScene canvas;
     Archive::ObjectId redSpace = 0;
@@ -115,7 +115,7 @@ TEST_F(ZelvoPlanItems, DimmedSceneShowsNeitherHoverNorPlaybackRing)
     item.setPlaybackState(1);
     EXPECT_TRUE(item.ring()->isVisible());
     EXPECT_EQ(item.zValue(), 4);
-    engine->itemUnderMouse()->setScene(id);
+    engine->canvasServices().itemUnderMouse()->setScene(id);
     EXPECT_TRUE(item.isHovered());
     item.setDimmed(true);
     EXPECT_EQ(item.opacity(), 0.25);
@@ -125,7 +125,7 @@ TEST_F(ZelvoPlanItems, DimmedSceneShowsNeitherHoverNorPlaybackRing)
     item.setPlaybackState(0);
     EXPECT_FALSE(item.ring()->isVisible());
     EXPECT_EQ(item.zValue(), 3);
-    engine->itemUnderMouse()->clear();
+    engine->canvasServices().itemUnderMouse()->clear();
 }
 
 TEST_F(ZelvoPlanItems, StoreHearsOfEachItemThatGoes)
@@ -179,10 +179,10 @@ TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesE
     item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
     EXPECT_EQ(item->type(), 65539);
     EXPECT_EQ(item->zValue(), 1);
-    EXPECT_EQ(item->feedback(), engine->planFeedback());
+    EXPECT_EQ(item->feedback(), engine->canvasServices().planFeedback());
     EXPECT_EQ(item->spaceId(), int32_t(space));
 
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     selection->selectObject(FixtureInstance::ARRAY_ID, other, SelectionManager::SelectExclusive);
     item->showContextMenu(QPointF(), QPoint());
     EXPECT_TRUE(selection->isSelected(FixtureInstance::ARRAY_ID, instance));
@@ -200,7 +200,7 @@ TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesE
 // left to the canvas.
 TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Timeline);
@@ -211,7 +211,7 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     item->setFromScene(*Archive::get<Scene>(scene));
     QStringList shown;
     QAction* edit = nullptr;
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     bool onlySceneSelected = false;
     engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
         onlySceneSelected = selection->isSelected(Scene::ARRAY_ID, scene) && !selection->isSelected(Scene::ARRAY_ID, other);
@@ -243,13 +243,13 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     EXPECT_TRUE(rightClick());
     EXPECT_TRUE(onlySceneSelected) << "the menu acts on the clicked scene alone";
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Edit..."), QStringLiteral("Delete")})) << "no simulation: no Activate";
-    EXPECT_EQ(engine->sceneEditor()->currentSceneId(), scene) << "Edit... opens the scene";
+    EXPECT_EQ(engine->editingContext().sceneEditor()->currentSceneId(), scene) << "Edit... opens the scene";
 
     engine->setMenuRunner({});
-    engine->sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    engine->editingContext().sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     machine->postExitCurrentMode();
     ZelvoStateMachine::flushQueuedCalls(machine);
-    engine->sceneEditor()->setAsker({});
+    engine->editingContext().sceneEditor()->setAsker({});
 }
 
 // A menu's entries as rows: an action's text, "-" for a separator, "Title[entries]" for a
@@ -272,7 +272,7 @@ static QStringList menuRows(const QMenu& menu)
 // "Delete" in the scene menu is the scene model's own action, over the clicked scene alone.
 TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
 {
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Static);
@@ -281,7 +281,8 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
     auto* item = new ZelvoPlanSceneItem(items(), nullptr);
     plan.addItem(item);
     item->setFromScene(*Archive::get<Scene>(scene));
-    QAction* modelDelete = engine->propertyModels()->scenePropertyModel()->action(ScenePropertyModel::Delete);
+    QAction* modelDelete = engine->workspaceServices().propertyModels()->scenePropertyModel()->action(
+        ScenePropertyModel::Delete);
     QStringList rows;
     engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
         rows = menuRows(menu);
@@ -289,7 +290,8 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
         EXPECT_TRUE(modelDelete->isEnabled());
         modelDelete->trigger();
     });
-    engine->selectionManager()->selectObject(Scene::ARRAY_ID, other, SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectObject(Scene::ARRAY_ID, other,
+                                                              SelectionManager::SelectExclusive);
     QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
     event.setScreenPos(QPoint(10, 10));
     plan.sendEvent(item, &event);
@@ -313,7 +315,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), items(), nullptr);
     plan.addItem(item);
     item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
-    FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
+    FixturePropertyModel* model = engine->workspaceServices().propertyModels()->fixturePropertyModel();
     const auto text = [model](int id) { return model->action(id)->text(); };
     int runs = 0;
     QStringList rows;
@@ -321,8 +323,8 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     bool onlyClickedSelected = false;
     bool spacesEnabled = false;
     bool redOffered = false;
-    engine->applicationModels()->populate();
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    engine->workspaceServices().applicationModels()->populate();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
         ++runs;
         rows = menuRows(menu);
@@ -344,7 +346,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     item->showContextMenu(QPointF(), QPoint(5, 5));
     EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     item->showContextMenu(QPointF(), QPoint(5, 5));
@@ -409,9 +411,9 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
     };
     rightClick();
     EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
-    EXPECT_TRUE(engine->selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+    EXPECT_TRUE(engine->editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     rightClick();
@@ -421,8 +423,8 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
                                  QStringLiteral("Preview interface"), QStringLiteral("-"),
                                  QStringLiteral("Change device..."), QStringLiteral("Reload firmware..."),
                                  QStringLiteral("Configure device..."), QStringLiteral("-"), QStringLiteral("Delete")}));
-    StationPropertyModel* stations = engine->propertyModels()->stationPropertyModel();
-    RemoteDevicePropertyModel* devices = engine->propertyModels()->remoteDevicePropertyModel();
+    StationPropertyModel* stations = engine->workspaceServices().propertyModels()->stationPropertyModel();
+    RemoteDevicePropertyModel* devices = engine->workspaceServices().propertyModels()->remoteDevicePropertyModel();
     ASSERT_EQ(actions.size(), 9);
     EXPECT_EQ(actions[0], stations->action(StationPropertyModel::EditInterfaceAction));
     EXPECT_EQ(actions[2], stations->action(StationPropertyModel::PreviewInterfaceAction));
@@ -455,20 +457,21 @@ TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
         event.setScreenPos(QPoint(10, 10));
         plan.sendEvent(item, &event);
     };
-    engine->selectionManager()->selectSpace(Archive::ObjectId(space), SelectionManager::SelectExclusive);
+    engine->editingContext().selectionManager()->selectSpace(Archive::ObjectId(space),
+                                                             SelectionManager::SelectExclusive);
     rightClick();
     EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     rightClick();
     engine->setMenuRunner({});
     ASSERT_EQ(runs, 1);
-    EXPECT_TRUE(engine->selectionManager()->isSelected(Space::ARRAY_ID, redSpace));
-    EXPECT_FALSE(engine->selectionManager()->isSelected(Space::ARRAY_ID, Archive::ObjectId(space)));
+    EXPECT_TRUE(engine->editingContext().selectionManager()->isSelected(Space::ARRAY_ID, redSpace));
+    EXPECT_FALSE(engine->editingContext().selectionManager()->isSelected(Space::ARRAY_ID, Archive::ObjectId(space)));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Enable space edits"), QStringLiteral("-"), QStringLiteral("Delete")}));
-    SpacePropertyModel* spaces = engine->propertyModels()->spacePropertyModel();
+    SpacePropertyModel* spaces = engine->workspaceServices().propertyModels()->spacePropertyModel();
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0], spaces->action(SpacePropertyModel::SpaceEdits));
     EXPECT_EQ(actions[2], spaces->action(SpacePropertyModel::Delete));
@@ -476,10 +479,10 @@ TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
 
 TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)
 {
-    ASSERT_NE(engine->planFeedback(), nullptr);
-    EXPECT_FALSE(engine->planFeedback()->isRunning());
-    ASSERT_NE(engine->scenePlanIcons(), nullptr);
-    EXPECT_EQ(engine->scenePlanIcons()->renderer(7, false), nullptr);
+    ASSERT_NE(engine->canvasServices().planFeedback(), nullptr);
+    EXPECT_FALSE(engine->canvasServices().planFeedback()->isRunning());
+    ASSERT_NE(engine->canvasServices().scenePlanIcons(), nullptr);
+    EXPECT_EQ(engine->canvasServices().scenePlanIcons()->renderer(7, false), nullptr);
 }
 
 // A scene in the root space, one in a red space (selected), one hovered and playing, a
@@ -498,7 +501,7 @@ TEST_F(ZelvoPlanItems, ReviewPicture)
     playing->setFromScene(*Archive::get<Scene>(playingId));
     playing->setPos(1000, 200);
     playing->setPlaybackState(1);
-    engine->itemUnderMouse()->setScene(playingId);
+    engine->canvasServices().itemUnderMouse()->setScene(playingId);
     auto* station = new ZelvoPlanStationItem(items(), nullptr);
     station->setSpaceColour(qRgba(30, 120, 220, 255));
     station->setPos(1400, 200);
@@ -512,7 +515,7 @@ TEST_F(ZelvoPlanItems, ReviewPicture)
         painter.end();
         korvel::test::saveReviewPicture(image, QStringLiteral("plan_items_x%1").arg(scale));
     }
-    engine->itemUnderMouse()->clear();
+    engine->canvasServices().itemUnderMouse()->clear();
 }
 
 } // namespace zelvo_plan_items_test

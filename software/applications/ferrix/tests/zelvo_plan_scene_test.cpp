@@ -46,7 +46,7 @@ using plan_scene_test::PlanSceneTest;
 
 TEST_F(PlanSceneTest, KindsWithoutObjectsAreUncheckedAndDisabledWhateverTheStoredChoice)
 {
-    PlanItemVisibilityMasks& masks = *engine->planItemVisibilityMasks();
+    PlanItemVisibilityMasks& masks = *engine->canvasServices().planItemVisibilityMasks();
     const auto row = [&](Archive::ArrayId array) {
         for (int i = 0; i < masks.rowCount(); ++i) {
             if (masks.arrayOfRow(i) == array)
@@ -77,7 +77,7 @@ TEST_F(PlanSceneTest, UntickingAKindIsStoredHidesItsItemsAndAModeShowsThemAgain)
 {
     const Archive::ObjectId inner = addSpace(QRectF(10, 10, 50, 50), int32_t(space));
     ZelvoPlanScene& canvas = load();
-    PlanItemVisibilityMasks& masks = *engine->planItemVisibilityMasks();
+    PlanItemVisibilityMasks& masks = *engine->canvasServices().planItemVisibilityMasks();
     const QModelIndex spaces = masks.index(3);
     ASSERT_EQ(masks.arrayOfRow(3), 45);
     ZelvoPlanSpaceItem* item = canvas.spaceStore().item(inner);
@@ -93,14 +93,14 @@ TEST_F(PlanSceneTest, UntickingAKindIsStoredHidesItsItemsAndAModeShowsThemAgain)
     // The fixture painter shows spaces whatever the user chose, and the row is locked.
     post(OpenProjectEvent::type());
     post(ActivateFixturePainterEvent::type());
-    EXPECT_TRUE(engine->stateMachine()->fixturePainter()->active());
+    EXPECT_TRUE(engine->editingContext().stateMachine()->fixturePainter()->active());
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(masks.data(spaces, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_FALSE(masks.flags(spaces) & Qt::ItemIsEnabled);
     EXPECT_EQ(masks.data(spaces, Qt::ToolTipRole).toString(),
               QStringLiteral("The current mode decides whether these are shown"));
     post(ExitPainterEvent::type());
-    EXPECT_FALSE(engine->stateMachine()->fixturePainter()->active());
+    EXPECT_FALSE(engine->editingContext().stateMachine()->fixturePainter()->active());
     EXPECT_FALSE(item->isVisible());
     EXPECT_TRUE(masks.flags(spaces) & Qt::ItemIsEnabled);
     EXPECT_EQ(masks.data(spaces, Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -124,9 +124,9 @@ TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
     ZelvoPlanSpaceItem* item = canvas.spaceStore().item(inner);
     ASSERT_NE(item, nullptr);
 
-    PlanItemVisibilityMaskWidget widget(engine->planItemVisibilityMasks());
+    PlanItemVisibilityMaskWidget widget(engine->canvasServices().planItemVisibilityMasks());
     ShrinkWrappedListView* list = widget.listView();
-    EXPECT_EQ(list->model(), engine->planItemVisibilityMasks());
+    EXPECT_EQ(list->model(), engine->canvasServices().planItemVisibilityMasks());
     EXPECT_EQ(list->itemDelegate(), widget.delegate());
     EXPECT_EQ(widget.delegate()->card.kind, CardStyle::Row);
     EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
@@ -142,7 +142,7 @@ TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
     EXPECT_EQ(list->sizeHint().height(), rowsHeight + 2 * list->frameWidth());
     EXPECT_EQ(list->height(), list->sizeHint().height()) << "neither cut nor padded";
     const QModelIndex spaces = list->model()->index(3, 0);
-    ASSERT_EQ(engine->planItemVisibilityMasks()->arrayOfRow(3), 45);
+    ASSERT_EQ(engine->canvasServices().planItemVisibilityMasks()->arrayOfRow(3), 45);
     const QPoint centre = list->visualRect(spaces).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(spaces.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -176,7 +176,7 @@ TEST_F(PlanSceneTest, SceneEditorMaskShowsOnlyTheFixturesOfTheScenesSpace)
     const Archive::ObjectId empty = addSpace(QRectF(150, 150, 40, 40), int32_t(space));
     Archive::ObjectId instance = 0;
     placeFixture(barType, QPoint(50, 50), &instance);
-    SceneEditorFixtureItemMask& mask = *engine->planItemVisibilityMasks()->sceneEditorMask();
+    SceneEditorFixtureItemMask& mask = *engine->canvasServices().planItemVisibilityMasks()->sceneEditorMask();
     mask.setFixturesOfSpace(int32_t(space), 2);
     EXPECT_TRUE(mask.isItemVisible(instance));
     EXPECT_FALSE(mask.isItemVisible(instance + 100));
@@ -351,7 +351,7 @@ TEST_F(PlanSceneTest, HandlesShowOnlyOnASelectedSpaceWhileSpaceEditingIsOn)
     EXPECT_EQ(shown(), 0);
     post(OpenProjectEvent::type());
     post(ActivateSpaceEditorEvent::type());
-    ASSERT_TRUE(engine->stateMachine()->spaceEditActive()->active());
+    ASSERT_TRUE(engine->editingContext().stateMachine()->spaceEditActive()->active());
     EXPECT_EQ(shown(), 8);
     EXPECT_EQ(item->handles()[0]->graphicsItem()->type(), 65542);
 
@@ -382,7 +382,7 @@ TEST_F(PlanSceneTest, DraggingAVertexOntoItsNeighbourRemovesItAndATriangleRefuse
     });
     ZelvoPlanScene& canvas = load();
     canvas.setSnapToGridSpacing(false);
-    GeometryCache& geometry = *engine->geometryCache();
+    GeometryCache& geometry = *engine->canvasServices().geometryCache();
     ZelvoPlanSpaceItem* item = canvas.spaceStore().item(pentagon);
     ASSERT_EQ(item->handles().size(), 10u);
     VertexHandle* vertex = item->vertexHandle(1);
@@ -391,7 +391,8 @@ TEST_F(PlanSceneTest, DraggingAVertexOntoItsNeighbourRemovesItAndATriangleRefuse
     vertex->dragTo(QPointF(21, 21), Qt::NoModifier, geometry, 1.0);
     EXPECT_TRUE(vertex->isMerging());
     EXPECT_EQ(vertex->title(), QStringLiteral("Remove Space Vertex"));
-    EXPECT_TRUE(vertex->finishDrag(QPointF(21, 21), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
+    EXPECT_TRUE(vertex->finishDrag(QPointF(21, 21), Qt::NoModifier, *engine->editingContext().undoManager(), geometry,
+                                   1.0));
     EXPECT_EQ(Archive::get<Space>(pentagon)->outline.size(), 5u);
 
     ZelvoPlanSpaceItem* three = canvas.spaceStore().item(triangle);
@@ -400,7 +401,8 @@ TEST_F(PlanSceneTest, DraggingAVertexOntoItsNeighbourRemovesItAndATriangleRefuse
     corner->beginDrag(QPointF(180, 120), geometry, false);
     corner->dragTo(QPointF(121, 121), Qt::NoModifier, geometry, 1.0);
     EXPECT_FALSE(corner->isShapeValid());
-    EXPECT_FALSE(corner->finishDrag(QPointF(121, 121), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
+    EXPECT_FALSE(corner->finishDrag(QPointF(121, 121), Qt::NoModifier, *engine->editingContext().undoManager(),
+                                    geometry, 1.0));
     EXPECT_EQ(Archive::get<Space>(triangle)->outline, before);
     QPolygonF stored;
     for (const QPointF& point : before)
@@ -413,7 +415,7 @@ TEST_F(PlanSceneTest, DraggingTheTopEdgeMovesItVerticallyBySnappedSteps)
     const Archive::ObjectId room = addSpace(QRectF(20, 20, 100, 100), int32_t(space));
     ZelvoPlanScene& canvas = load();
     canvas.setSnapToGridSpacing(false);
-    GeometryCache& geometry = *engine->geometryCache();
+    GeometryCache& geometry = *engine->canvasServices().geometryCache();
     EdgeHandle* top = canvas.spaceStore().item(room)->edgeHandle(0);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->title(), QStringLiteral("Move Space Edge"));
@@ -425,7 +427,8 @@ TEST_F(PlanSceneTest, DraggingTheTopEdgeMovesItVerticallyBySnappedSteps)
     EXPECT_EQ(moved[4], QPointF(0, 11));
     top->dragTo(QPointF(75.3, 30.6), Qt::ShiftModifier, geometry, 1.0);
     EXPECT_NEAR(top->spaceItem()->polygon()[0].y(), 10.6, 1e-9);
-    EXPECT_TRUE(top->finishDrag(QPointF(75, 30), Qt::NoModifier, *engine->undoManager(), geometry, 1.0));
+    EXPECT_TRUE(top->finishDrag(QPointF(75, 30), Qt::NoModifier, *engine->editingContext().undoManager(), geometry,
+                                1.0));
     // The command moves the outline to its origin and the space by the same amount.
     EXPECT_EQ(Archive::get<Space>(room)->location.position, QPointF(20, 30));
 }
@@ -650,7 +653,7 @@ TEST_F(PlanSceneTest, BackgroundLayersFollowTheListOrderAndTheBackgroundMask)
     EXPECT_EQ(canvas.compositor()->layers()[1], lowest);
     EXPECT_EQ(canvas.backgroundLayers().at(first), lowest);
 
-    PlanItemVisibilityMasks& masks = *engine->planItemVisibilityMasks();
+    PlanItemVisibilityMasks& masks = *engine->canvasServices().planItemVisibilityMasks();
     ASSERT_TRUE(masks.setData(masks.index(4), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(canvas.compositor()->layers().empty());
     ASSERT_TRUE(masks.setData(masks.index(4), Qt::Checked, Qt::CheckStateRole));

@@ -37,8 +37,8 @@ protected:
         addScene(Scene::Static, QPointF(2000, 4000));
         post(OpenProjectEvent::type());
         load();
-        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->planScene(),
-                                               engine->simulationController());
+        view = std::make_unique<ZelvoPlanView>(engine->editingContext(), engine->canvasServices().planScene(),
+                                               engine->simulationServices().simulationController());
         view->resize(640, 480);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -87,7 +87,7 @@ TEST_F(PlanViewTest, ActionsAreNamedAndTheScrollRangeReachesOneCanvasBeyondEvery
         EXPECT_EQ(bar.actions()[i]->text(), texts[i]);
         EXPECT_TRUE(bar.actions()[i]->toolTip().contains(tips[i])) << bar.actions()[i]->toolTip().toStdString();
     }
-    const QRectF canvas = engine->planScene()->sceneRect();
+    const QRectF canvas = engine->canvasServices().planScene()->sceneRect();
     EXPECT_EQ(view->sceneRect(), QRectF(canvas.x() - canvas.width(), canvas.y() - canvas.height(),
                                         3 * canvas.width(), 3 * canvas.height()));
     EXPECT_TRUE(view->acceptDrops());
@@ -98,7 +98,7 @@ TEST_F(PlanViewTest, TheViewportIsRepaintedWholeWhileAPainterRuns)
 {
     EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);
     post(ActivateScenePainterEvent::type());
-    ASSERT_TRUE(engine->stateMachine()->painter()->active());
+    ASSERT_TRUE(engine->editingContext().stateMachine()->painter()->active());
     EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
     post(DeactivateScenePainterEvent::type());
     EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);

@@ -48,7 +48,7 @@ TEST_F(ZelvoStateMachineTest, AfterTheEngineIsBuiltOnlyProjectClosedIsActive)
     EXPECT_TRUE(machine->isRunning());
     EXPECT_EQ(activeStates(), QStringList{"ProjectClosed"});
     EXPECT_TRUE(stack().isEmpty());
-    EXPECT_EQ(engine->selectionManager()->selectionFilter(), nullptr);
+    EXPECT_EQ(engine->editingContext().selectionManager()->selectionFilter(), nullptr);
 
     // Nothing handles Escape while no project is open.
     escape();
@@ -270,7 +270,7 @@ TEST_F(ZelvoStateMachineTest, EventsMoveBetweenModesOneLevelAtATime)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, editor_state_test::flavour());
-        machine = engine->stateMachine();
+        machine = engine->editingContext().stateMachine();
         openProject();
         run(row.events);
         for (const QString& name : row.active)
@@ -288,13 +288,13 @@ TEST_F(ZelvoStateMachineTest, AProjectClosedWhileSimulatingOpensTheNextWithoutSi
     post<ActivateFixturePainterEvent>();
     post<ActivateFixtureArrayPainterEvent>();
     ASSERT_EQ(stack(), (QStringList{"ProjectSimulationActive", "FixturePainter", "FixtureArrayPainter"}));
-    ASSERT_NE(engine->selectionManager()->selectionFilter(), nullptr);
+    ASSERT_NE(engine->editingContext().selectionManager()->selectionFilter(), nullptr);
 
     // Handled at once.
     machine->postCloseProject();
     EXPECT_EQ(activeStates(), QStringList{"ProjectClosed"});
     EXPECT_TRUE(stack().isEmpty());
-    EXPECT_EQ(engine->selectionManager()->selectionFilter(), nullptr);
+    EXPECT_EQ(engine->editingContext().selectionManager()->selectionFilter(), nullptr);
     EXPECT_FALSE(machine->fixturePainter()->finishAction()->isEnabled());
     EXPECT_FALSE(machine->fixtureArrayPainter()->commitAction()->isEnabled());
 
@@ -411,7 +411,7 @@ TEST_F(ZelvoStateMachineTest, FinishAndCancelActionsEndTheirModes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, editor_state_test::flavour());
-        machine = engine->stateMachine();
+        machine = engine->editingContext().stateMachine();
         QAction* action = row.action(machine);
         openProject();
         run(row.enter);
@@ -447,7 +447,7 @@ TEST_F(ZelvoStateMachineTest, CommitAndCancelOnlyAnnounce)
 // The filter in force is that of the mode entered last; leaving a filtering mode removes it.
 TEST_F(ZelvoStateMachineTest, EachPainterInstallsItsSelectionFilterWhileActive)
 {
-    ZelvoSelectionManager* selection = engine->selectionManager();
+    ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     openProject();
     struct Row
     {

@@ -29,10 +29,12 @@ protected:
     {
         SceneTest::SetUp();
         // The rows follow the order of the spaces, which the engine keeps while a project is open.
-        engine->spaceMetaData()->rebuild();
-        model = std::make_unique<ZelvoTimelineRowModel>(engine->spaceMetaData(), *engine->presetLibrary());
-        editor = std::make_unique<ZelvoTimelineElEditor>(*engine->presetLibrary(), *engine->undoManager(),
-                                                         engine->stateMachine(), model.get());
+        engine->workspaceServices().spaceMetaData()->rebuild();
+        model = std::make_unique<ZelvoTimelineRowModel>(engine->workspaceServices().spaceMetaData(),
+                                                        *engine->libraryServices().presetLibrary());
+        editor = std::make_unique<ZelvoTimelineElEditor>(*engine->libraryServices().presetLibrary(),
+                                                         *engine->editingContext().undoManager(),
+                                                         engine->editingContext().stateMachine(), model.get());
         scene = makeTimelineScene(root);
         timelineId = Archive::get<Scene>(Archive::ObjectId(scene))->contentId;
         onRoot = add(FixOrGroupKey::space(uint16_t(root)), 1000, 1500);
@@ -44,8 +46,9 @@ protected:
     uint32_t add(const FixOrGroupKey& key, int32_t start, int32_t end, int32_t fade = 0)
     {
         uint32_t id = 0;
-        auto preset = engine->presetLibrary()->createPresetTemplate(
-            engine->presetLibrary()->numberOf(engine->presetLibrary()->defaultPresetTemplate()));
+        auto preset = engine->libraryServices().presetLibrary()->createPresetTemplate(
+            engine->libraryServices().presetLibrary()->numberOf(
+                engine->libraryServices().presetLibrary()->defaultPresetTemplate()));
         inContext([&] {
             TimelineEl el;
             el.linkedRows = {key};
@@ -60,7 +63,7 @@ protected:
     {
         return Archive::get<Timeline>(Archive::ObjectId(timelineId))->elementTimes(id);
     }
-    QUndoStack& stack() { return *engine->undoManager()->baseStack(); }
+    QUndoStack& stack() { return *engine->editingContext().undoManager()->baseStack(); }
     // Lets the merge pause pass at once.
     void endMergePause()
     {
@@ -103,8 +106,8 @@ TEST_F(ZelvoTimelineElEditorTest, RowsRunFromTheDeepestSpaceAndLeaveOutIndepende
     std::vector<FixOrGroupKey> rows;
     for (int row = 0; row < model->rowCount(); ++row)
         rows.push_back(*model->rowKey(row));
-    EXPECT_EQ(engine->spaceMetaData()->order(Archive::ObjectId(root)), 0);
-    EXPECT_EQ(engine->spaceMetaData()->order(9999), SpaceMetaData::UNKNOWN_ORDER);
+    EXPECT_EQ(engine->workspaceServices().spaceMetaData()->order(Archive::ObjectId(root)), 0);
+    EXPECT_EQ(engine->workspaceServices().spaceMetaData()->order(9999), SpaceMetaData::UNKNOWN_ORDER);
     // C itself gets no row; its group still lies within the scene's space.
     EXPECT_EQ(rows, (std::vector<FixOrGroupKey>{
                         FixOrGroupKey::group(uint16_t(groupOfC)), FixOrGroupKey::group(uint16_t(groupOfB)),
@@ -234,9 +237,9 @@ TEST_F(ZelvoTimelineElEditorTest, DeleteActsOnTheSelection)
 TEST_F(ZelvoTimelineElEditorTest, StaticScenePresetsGoOnlyWithinTheirScenesSpace)
 {
     const int32_t staticScene = makeStatic(childB);
-    engine->presetLibrary()->removeProjectTemplates();
-    engine->presetLibrary()->addProjectTemplates();
-    ZelvoPresetLibrary& library = *engine->presetLibrary();
+    engine->libraryServices().presetLibrary()->removeProjectTemplates();
+    engine->libraryServices().presetLibrary()->addProjectTemplates();
+    ZelvoPresetLibrary& library = *engine->libraryServices().presetLibrary();
     PresetTemplates::PresetTemplateId sceneTemplate = PresetTemplates::NO_TEMPLATE_ID;
     for (size_t index = 0; index < library.size(); ++index)
         if (library.sceneOf(library.number(index)) == staticScene)
@@ -291,7 +294,7 @@ TEST_F(ZelvoTimelineElEditorTest, ANewElementIsSelectedInTheEditor)
     TimelineEl el = Archive::get<Timeline>(Archive::ObjectId(timelineId))->elementData(onRoot);
     auto* command = new CreateTimelineElementsCommand(timelineId, makeNewTimelineElement(el, 7000, 8000, 0, 0));
     command->setCallback(model.get());
-    ASSERT_TRUE(engine->undoManager()->push(command));
+    ASSERT_TRUE(engine->editingContext().undoManager()->push(command));
     const uint32_t created = uint32_t(command->entries()[0].elementId);
     EXPECT_TRUE(editor->isSelected(created));
     EXPECT_FALSE(editor->isSelected(onRoot));
@@ -320,7 +323,7 @@ void enterAndLeaveSceneEditing(ZelvoStateMachine& machine)
 TEST_F(ZelvoTimelineElEditorTest, LeavingTheSceneEditForgetsTheRememberedPresetValues)
 {
     ZelvoPresetTemplateElementEditor& presets = *editor->presetEditor();
-    ZelvoPresetLibrary& library = *engine->presetLibrary();
+    ZelvoPresetLibrary& library = *engine->libraryServices().presetLibrary();
     const auto timeline = [this] { return Archive::get<Timeline>(Archive::ObjectId(timelineId)); };
     const PresetTemplates::PresetTemplateId first = timeline()->elementData(onB).value.templateNumber;
     PresetTemplates::PresetTemplateId other = PresetTemplates::NO_TEMPLATE_ID;
@@ -339,7 +342,7 @@ TEST_F(ZelvoTimelineElEditorTest, LeavingTheSceneEditForgetsTheRememberedPresetV
     EXPECT_TRUE(timeline()->elementData(onB).value.equals(randomised)) << "remembered within the edit";
 
     presets.setPresetTemplateId(other);
-    enterAndLeaveSceneEditing(*engine->stateMachine());
+    enterAndLeaveSceneEditing(*engine->editingContext().stateMachine());
     presets.setPresetTemplateId(first);
     EXPECT_TRUE(timeline()->elementData(onB).value.equals(defaults)) << "forgotten once the edit is left";
 }

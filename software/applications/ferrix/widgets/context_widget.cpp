@@ -67,7 +67,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
                                                       engine->runContextMenu(menu, at);
                                                   }));
     m_patch = m_patchWidget;
-    m_control = new ControlContextWidget(engine->workspaceServices(), engine->helperLaunchActions());
+    m_control = new ControlContextWidget(engine->workspaceServices(), engine->helpServices().helperLaunchActions());
     m_networkContext = new NetworkContextWidget(
         engine->editingContext(), engine->deviceServices(), engine->canvasServices().itemUnderMouse(),
         networkMenus(engine));
@@ -78,22 +78,24 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     // The simulation transport sets itself apart from the tabs; the backward jump belongs
     // to the scene editor's timelines only. The live output toggle follows on its own.
     m_tabs->addToolBarSeparator();
-    if (SimulationController* simulation = engine->simulationController()) {
+    if (SimulationController* simulation = engine->simulationServices().simulationController()) {
         for (const int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward,
                                SimulatorActions::Stop})
             simulation->actions().addToWidget(kind, m_tabs);
     }
     m_tabs->addToolBarSeparator();
-    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+    if (LiveOutputManager* liveOutput = engine->deviceServices().liveOutputManager())
         m_tabs->addAction(liveOutput->liveOutputAction);
     m_clockSeparator = m_tabs->addToolBarSeparator();
-    QWidget* clock = engine->simulationController()
-                         ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(engine->simulationController()->simulatedTime()))
+    QWidget* clock = engine->simulationServices().simulationController()
+                         ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(
+                             engine->simulationServices().simulationController()->simulatedTime()))
                          : new QWidget();
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
     m_clockAction = m_tabs->addToolBarWidget(clock);
     m_tabs->addToolBarSpacer();
-    if (QAction* upload = engine->controllerPropertyModel()->action(ControllerPropertyModel::UploadProject))
+    if (QAction* upload = engine->workspaceServices().controllerPropertyModel()->action(
+        ControllerPropertyModel::UploadProject))
         m_tabs->addAction(upload);
 
     auto* layout = new QVBoxLayout(this);
@@ -101,7 +103,8 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     layout->setSpacing(0);
     layout->addWidget(m_tabs);
 
-    QAbstractState* simulation = static_cast<QAbstractState*>(engine->stateMachine()->projectSimulationActive());
+    QAbstractState* simulation = static_cast<QAbstractState*>(
+        engine->editingContext().stateMachine()->projectSimulationActive());
     if (simulation) {
         connect(simulation, &QAbstractState::activeChanged, this, [this](bool active) {
             m_clockSeparator->setVisible(active);
@@ -112,7 +115,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     m_clockAction->setVisible(false);
 
     connect(m_tabs, &ZelvoTabWidget::currentChanged, this, &SelectionContextWidget::onTabChanged);
-    connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this,
+    connect(engine->workspaceServices().contextManager(), &ZelvoContextManager::contextChanged, this,
             &SelectionContextWidget::onContextChanged);
     retranslateUi();
 }
@@ -210,20 +213,21 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
-    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->fixtureOrderEditor());
+    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->canvasServices().fixtureOrderEditor());
     // The card row's selector is its own, apart from the engine's.
     auto* sceneEditorContext = new SceneEditorContextWidget(
         engine->editingContext(), engine->simulationServices(), engine->workspaceServices().spaceMetaData(),
         engine->canvasServices().spaceGroupCache(),
-        std::make_unique<EditableFixtureSelector>(*engine->selectionManager(), *engine->sceneEditor()));
+        std::make_unique<EditableFixtureSelector>(*engine->editingContext().selectionManager(),
+                                                  *engine->editingContext().sceneEditor()));
     m_sceneEditorContext = sceneEditorContext;
-    if (SimulationController* simulation = engine->simulationController()) {
+    if (SimulationController* simulation = engine->simulationServices().simulationController()) {
         QList<QAction*> transport;
         for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
             transport.append(simulation->actions().action(kind));
         sceneEditorContext->setPlaybackActions(transport, nullptr);
     }
-    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+    if (LiveOutputManager* liveOutput = engine->deviceServices().liveOutputManager())
         sceneEditorContext->setLiveOutputAction(liveOutput->liveOutputAction);
 
     m_stack = new QStackedWidget();
@@ -238,7 +242,7 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(
     layout->setSpacing(0);
     layout->addWidget(m_stack);
 
-    ZelvoStateMachine* machine = engine->stateMachine();
+    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
     const auto show = [this](QAbstractState* state, auto signal, QWidget* page) {
         if (state)
             connect(state, signal, this, [this, page] { m_stack->setCurrentWidget(page); });

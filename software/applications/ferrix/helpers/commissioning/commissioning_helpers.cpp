@@ -53,7 +53,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
 {
     using namespace commissioning_helpers_detail;
     ZelvoAppEngine* owner = &engine;
-    engine.controllerPropertyModel()->setHelperRunner(
+    engine.workspaceServices().controllerPropertyModel()->setHelperRunner(
         [owner](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
             runControllerHelper(*owner, id, serialNumber, key);
         });
@@ -69,11 +69,11 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             });
         });
     }
-    engine.cloudFacade()->setConfigureHelperRunner([engine = owner] {
+    engine.deviceServices().cloudFacade()->setConfigureHelperRunner([engine = owner] {
         ConfigureCloudHelper helper(helperContextOf<ConfigureCloudHelper::Services>(*engine), nullptr);
         helper.exec();
     });
-    RemoteDevicePropertyModel* devices = engine.propertyModels()->remoteDevicePropertyModel();
+    RemoteDevicePropertyModel* devices = engine.workspaceServices().propertyModels()->remoteDevicePropertyModel();
     devices->setReloadFirmwareHelper(&runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>);
     devices->setConfigureDeviceHelper(&runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>);
     devices->setChangeDeviceHelper([](ZelvoAppEngine& engine, int32_t deviceId) {
@@ -87,7 +87,8 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
 {
     switch (id) {
     case ControllerPropertyModel::ChangeController: {
-        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine),
+                                      engine.libraryServices().cloudProviderLibrary(), nullptr);
         helper.exec();
         break;
     }
@@ -107,7 +108,8 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     case ControllerPropertyModel::UploadProject: {
-        UploadProjectHelper helper(helperContextOf<DeviceServices>(engine), engine.controllerPropertyModel(), serialNumber,
+        UploadProjectHelper helper(helperContextOf<DeviceServices>(engine),
+                                   engine.workspaceServices().controllerPropertyModel(), serialNumber,
                                    nullptr);
         helper.exec();
         break;
@@ -144,7 +146,8 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
 {
     switch (kind) {
     case PatchWidget::AssignControllerHelper: {
-        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine), engine.cloudProviderLibrary(), nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine),
+                                      engine.libraryServices().cloudProviderLibrary(), nullptr);
         helper.setWelcomeText(PatchWidget::assignControllerTitle(), PatchWidget::assignControllerSubtitle());
         helper.exec();
         break;
@@ -153,12 +156,14 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
         if (address == UniverseAddress())
             break;
-        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(), address, nullptr);
+        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(engine), engine.libraryServices().fixtureLibrary(),
+                                  address, nullptr);
         helper.exec();
         break;
     }
     case PatchWidget::DaliDiscoveryHelper: {
-        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(engine), engine.fixtureLibrary(),
+        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(engine),
+                                     engine.libraryServices().fixtureLibrary(),
                                      nullptr);
         helper.exec();
         break;

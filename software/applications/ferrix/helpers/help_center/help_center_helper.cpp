@@ -205,8 +205,8 @@ WalkthroughsPage::WalkthroughsPage(HelperWidget* helper, ZelvoAppEngine* engine)
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_model = new WalkthroughSortFilterModel(this);
-    if (m_engine && m_engine->walkthroughLibrary())
-        m_model->setSourceModel(m_engine->walkthroughLibrary());
+    if (m_engine && m_engine->helpServices().walkthroughLibrary())
+        m_model->setSourceModel(m_engine->helpServices().walkthroughLibrary());
     m_model->sort(0);
     m_view->setModel(m_model);
     m_delegate = new ZelvoItemDelegate(this);
@@ -246,8 +246,8 @@ void WalkthroughsPage::resetWalkthroughs()
                                        tr("This will cause all automatically triggered walkthroughs to appear at "
                                           "appropriate times again."),
                                        {{tr("Cancel"), 3, false}, {tr("Reset"), 4, true}});
-    if (answer.isValid() && answer.toBool() && m_engine && m_engine->walkthroughSettings())
-        resetWalkthroughsSeen(*m_engine->walkthroughSettings());
+    if (answer.isValid() && answer.toBool() && m_engine && m_engine->helpServices().walkthroughSettings())
+        resetWalkthroughsSeen(*m_engine->helpServices().walkthroughSettings());
 }
 
 // --- Helpers ------------------------------------------------------------------------------------

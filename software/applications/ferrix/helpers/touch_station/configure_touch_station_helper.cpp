@@ -365,21 +365,21 @@ std::vector<QPointer<QWidget>>& touchStationHelperHosts(ZelvoAppEngine* engine)
 void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
 {
     QPointer<QWidget> host(parent);
-    if (StationPainter* painter = engine->stationPainter()) {
+    if (StationPainter* painter = engine->canvasServices().stationPainter()) {
         painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
             auto helper = ConfigureTouchStationHelper::forNewStation(model, location,
                                                                      helperContextOf<LibraryServices>(*engine),
                                                                      engine->workspaceServices(),
-                                                                     engine->spaceGroupCache(), host.data());
+                                                                     engine->canvasServices().spaceGroupCache(), host.data());
             helper->exec();
         });
     }
-    if (EnginePropertyModels* models = engine->propertyModels()) {
+    if (EnginePropertyModels* models = engine->workspaceServices().propertyModels()) {
         if (StationPropertyModel* stations = models->stationPropertyModel()) {
             stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
                 auto helper = ConfigureTouchStationHelper::forStations(
                     selected, helperContextOf<LibraryServices>(owner), owner.workspaceServices(),
-                    owner.spaceGroupCache(), host.data());
+                    owner.canvasServices().spaceGroupCache(), host.data());
                 helper->exec();
             });
         }
@@ -388,9 +388,9 @@ void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
 
 void clearTouchStationHelperRunners(ZelvoAppEngine* engine)
 {
-    if (StationPainter* painter = engine->stationPainter())
+    if (StationPainter* painter = engine->canvasServices().stationPainter())
         painter->setConfigureHelperRunner({});
-    if (EnginePropertyModels* models = engine->propertyModels())
+    if (EnginePropertyModels* models = engine->workspaceServices().propertyModels())
         if (StationPropertyModel* stations = models->stationPropertyModel())
             stations->setInterfaceEditor({});
 }

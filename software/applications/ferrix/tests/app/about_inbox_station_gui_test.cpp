@@ -75,7 +75,7 @@ using walkthrough_gui_driver::window;
 void deliverPosted()
 {
     walkthrough_gui_driver::deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 }
 
 // Clicks the text given where a document view shows it (the first place it appears).
@@ -195,8 +195,8 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
     feed.replace("New courses.", QByteArray("New courses ") + QByteArray::number(++run) + '.');
     feed.replace("The portal is down.", QByteArray("The portal is down (") + QByteArray::number(run) + ").");
     net_test::LoopbackHttpServer server([&feed](net_test::ReceivedRequest& request) { request.respond(200, feed); });
-    AnnouncementDatabase* announcements = engine().announcementDatabase();
-    OnlineNotificationMonitor* monitor = engine().notificationMonitor();
+    AnnouncementDatabase* announcements = engine().helpServices().announcementDatabase();
+    OnlineNotificationMonitor* monitor = engine().helpServices().notificationMonitor();
     const int before = announcements->count();
     fetchNotificationFeed(monitor, QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(server.port())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return announcements->count() == before + 3; }, 10000));
@@ -204,7 +204,7 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
     {
         ~ClearFeed()
         {
-            engine().notificationMonitor()->setFeed(NotificationFeed{});
+            engine().helpServices().notificationMonitor()->setFeed(NotificationFeed{});
             QSettings().remove(QStringLiteral("Announcements"));
         }
     } clearFeed;
@@ -333,16 +333,16 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
 {
     ASSERT_TRUE(app().onNewProject());
     deliverPosted();
-    ASSERT_TRUE(engine().stateMachine()->select()->active());
+    ASSERT_TRUE(engine().editingContext().stateMachine()->select()->active());
     const PlacedStations placed = placeStations();
     // Stations are devices of the network: their pages show in its context.
-    engine().contextManager()->setContext(ZelvoContext::Network);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
     const auto clickStation = [canvas](Archive::ObjectId id, Qt::KeyboardModifiers modifiers = {}) {
-        ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(id));
+        ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(id));
         ASSERT_NE(item, nullptr);
         const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
         QTest::mouseMove(canvas->viewport(), at);
@@ -351,7 +351,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     };
 
     clickStation(placed.panel);
-    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, placed.panel));
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, placed.panel));
     auto* widget = window().findChild<StationPropertyWidget*>();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible()) << "the panel is selected and its page shows";
@@ -362,10 +362,10 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     review(&window(), QStringLiteral("station_properties_touch_panel"));
     review(widget, QStringLiteral("station_properties_touch_panel_widget"));
 
-    QUndoStack* undo = engine().undoManager()->activeStack();
+    QUndoStack* undo = engine().editingContext().undoManager()->activeStack();
     const int start = undo->index();
     // Typed in centimetres, the project's unit here.
-    ASSERT_EQ(engine().lengthStrategy()->unit(), Korvel::LengthUnit::Centimeters);
+    ASSERT_EQ(engine().workspaceServices().lengthStrategy()->unit(), Korvel::LengthUnit::Centimeters);
     // Typing a new X and Enter moves the station: one step.
     QLineEdit* xText = widget->xBox()->spinBox()->findChild<QLineEdit*>();
     ASSERT_NE(xText, nullptr);
@@ -449,7 +449,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
         UsageTracker::updateRemoteDevice(*device);
         UsageTracker::commitWithUsage(context);
     }
-    engine().contextManager()->setContext(ZelvoContext::Network);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     bool ok = false;
     double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
@@ -467,14 +467,15 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
         deliverPosted();
         auto* canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
-        canvas->fitInView(engine().planScene()->itemsBoundingRect().adjusted(-500, -500, 500, 500), Qt::KeepAspectRatio);
-        ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(panel));
+        canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect().adjusted(-500, -500, 500, 500),
+                          Qt::KeepAspectRatio);
+        ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(panel));
         ASSERT_NE(item, nullptr);
         const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
         QTest::mouseMove(canvas->viewport(), at);
         QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
         deliverPosted();
-        ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, panel));
+        ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panel));
         auto* widget = window().findChild<StationPropertyWidget*>();
         ASSERT_NE(widget, nullptr);
         ASSERT_TRUE(widget->isVisible()) << "the panel's page shows";
@@ -498,8 +499,8 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
             EXPECT_TRUE(up->rect().contains(where))
                 << "cut by " << up->metaObject()->className() << " " << up->objectName().toStdString();
         }
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
         deliverPosted();
     }
 }

@@ -121,7 +121,7 @@ protected:
     std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels)
     {
         const FixtureModel* shipped = nullptr;
-        FixtureLibrary& library = *engine().fixtureLibrary();
+        FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
         for (const FixtureLibraryEntry* entry : library.entries()) {
             if (library.sourceOf(entry->key) == int(LibrarySource::SystemFolder)) {
                 shipped = &entry->current().model;
@@ -202,7 +202,7 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     ASSERT_EQ(load, small + large + other);
     // Room for all but the large universe.
     setCapacity(load - large);
-    const int undoBefore = engine().undoManager()->activeStack()->count();
+    const int undoBefore = engine().editingContext().undoManager()->activeStack()->count();
 
     QString status;
     bool nextOnSelect = false;
@@ -251,9 +251,9 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     EXPECT_EQ(patchCount(universes[0]), QString::number(small));
     EXPECT_EQ(patchCount(universes[1]), QStringLiteral("0"));
     EXPECT_EQ(patchCount(universes[2]), QString::number(other));
-    EXPECT_EQ(engine().undoManager()->activeStack()->count(), undoBefore + 1) << "one undo step";
+    EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1) << "one undo step";
 
-    engine().undoManager()->activeStack()->undo();
+    engine().editingContext().undoManager()->activeStack()->undo();
     EXPECT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
     EXPECT_EQ(patchCount(universes[1]), QString::number(large)) << "the undo step gives the patch back";
 }
@@ -269,10 +269,10 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
         UsageTracker::universePatched(*object);
         UsageTracker::commitWithUsage(context);
     }
-    engine().contextManager()->setContext(ZelvoContext::Fixtures);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     app().mainWindow()->show();
     helper_gui_driver::showWindowForPictures();
-    engine().selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
     PatchWidget* patch = app().mainWindow()->contextWidget()->selectionContext()->patchWidget();
     ASSERT_TRUE(waitFor([&] { return patch->discoverAction()->isVisible(); }));
     QToolButton* discover = nullptr;
@@ -348,7 +348,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
         Archive::edit<Controller>(0)->setSerialNumber(m_fake.key().identifier(), 0);
         UsageTracker::commitWithUsage(context);
     }
-    engine().controllerPropertyModel()->refreshFromProject();
+    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
     // Message dialogs are answered as they come, from their own event loops.
     QStringList messages;
     QTimer catcher;
@@ -459,10 +459,11 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     nodes().discoveryController().sendDiscoveryRequest();
     ASSERT_TRUE(waitFor([&] { return nodes().isNodeKnown(node); }, 20000));
 
-    engine().contextManager()->setContext(ZelvoContext::Network);
-    engine().selectionManager()->clearAll();
-    engine().selectionManager()->selectObject(RemoteDevice::ARRAY_ID, device, SelectionManager::SelectExclusive);
-    engine().selectionManager()->publishChanges();
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
+    engine().editingContext().selectionManager()->clearAll();
+    engine().editingContext().selectionManager()->selectObject(RemoteDevice::ARRAY_ID, device,
+                                                               SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->publishChanges();
     app().mainWindow()->show();
     helper_gui_driver::showWindowForPictures();
     QToolButton* change = nullptr;
@@ -474,7 +475,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
         }
         return change != nullptr;
     }));
-    const int undoBefore = engine().undoManager()->activeStack()->count();
+    const int undoBefore = engine().editingContext().undoManager()->activeStack()->count();
 
     QString title;
     QString pageTitle;
@@ -499,7 +500,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     EXPECT_EQ(title, QStringLiteral("Select a KUV G4"));
     EXPECT_TRUE(disabledBeforeChoice) << "nothing chosen yet: nothing to commit";
     EXPECT_EQ(Archive::get<RemoteDevice>(device)->serialNumber(0), QStringLiteral("R31"));
-    EXPECT_EQ(engine().undoManager()->activeStack()->count(), undoBefore + 1);
+    EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1);
 }
 
 } // namespace assign_controller_gui_test

@@ -50,7 +50,7 @@ TEST(ZelvoAppCommands, EveryCommandKeepsTheUsageIndexInStep)
     }
     ASSERT_EQ(UsageTracker::usersOf(14, 3, 18), UsageIdSet({actionId}));
 
-    UndoManager& undo = *app().engine()->undoManager();
+    UndoManager& undo = *app().engine()->editingContext().undoManager();
     ASSERT_TRUE(undo.push(new SetActionTargetCommand(actionId, 5, &targetOf, &setTargetOf, QStringLiteral("Set Target"))));
     EXPECT_TRUE(UsageTracker::usersOf(14, 3, 18).empty());
     EXPECT_EQ(UsageTracker::usersOf(14, 5, 18), UsageIdSet({actionId}));

@@ -47,7 +47,7 @@ using Helper = ConfigureCanvasHelper;
 
 QUndoStack& projectHistory()
 {
-    return *app().engine()->undoManager()->baseStack();
+    return *app().engine()->editingContext().undoManager()->baseStack();
 }
 
 std::vector<uint32_t> canvasList()
@@ -58,7 +58,8 @@ std::vector<uint32_t> canvasList()
 // The tool button of the canvas tool bar that the launch action sits on.
 QToolButton* configureButton()
 {
-    QAction* configure = app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
+    QAction* configure = app().engine()->helpServices().helperLaunchActions()->action(
+        HelperLaunchActions::ConfigureCanvas);
     for (auto* button : window().findChildren<QToolButton*>())
         if (button->defaultAction() == configure && qobject_cast<QToolBar*>(button->parentWidget()))
             return button;

@@ -48,17 +48,17 @@ using Helper = ConfigureIntegrationsHelper;
 
 QAction* integrationEntry()
 {
-    return app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureIntegration);
+    return app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureIntegration);
 }
 
 QUndoStack& projectHistory()
 {
-    return *app().engine()->undoManager()->baseStack();
+    return *app().engine()->editingContext().undoManager()->baseStack();
 }
 
 Integrations::Protocol enabledProtocol()
 {
-    return app().engine()->integrationMetaData()->protocol();
+    return app().engine()->integrationServices().integrationMetaData()->protocol();
 }
 
 // The enabled flags of the five settings objects, in protocol order.

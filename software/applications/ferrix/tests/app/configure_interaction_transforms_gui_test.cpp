@@ -272,7 +272,7 @@ protected:
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
         QCoreApplication::processEvents();
-        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
         deliverPosted();
         Archive::EditContext context;
         auto* space = new Space();

@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
         QCoreApplication::processEvents();
-        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
         deliverPosted();
         // A space whose intensity master the binding drives; the library is read when the
         // helper opens.
@@ -147,7 +147,8 @@ protected:
         ASSERT_TRUE(control->isVisible()) << "the Control tab is shown";
         CardButton* card = control->card(ControlContextWidget::InteractionsCard);
         EXPECT_EQ(card->defaultAction(),
-                  app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureInteractions));
+                  app().engine()->helpServices().helperLaunchActions()->action(
+                      HelperLaunchActions::ConfigureInteractions));
 
         bool driven = false;
         QTimer poll;
@@ -193,7 +194,7 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreat
         context.commit();
         deliverPosted();
     }
-    QUndoStack& history = *app().engine()->undoManager()->baseStack();
+    QUndoStack& history = *app().engine()->editingContext().undoManager()->baseStack();
     const int steps = history.count();
     ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
     runInHelper([&](Helper& helper) {

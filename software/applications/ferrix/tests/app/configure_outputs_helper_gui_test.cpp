@@ -197,7 +197,7 @@ std::vector<uint32_t> universeNumbers(UniverseAddress::Kind kind)
 class ConfigureOutputsHelperGuiTest : public WalkthroughWindowTest
 {
 protected:
-    QUndoStack& history() { return *engine().undoManager()->baseStack(); }
+    QUndoStack& history() { return *engine().editingContext().undoManager()->baseStack(); }
 
     QToolButton* launchButton()
     {
@@ -206,7 +206,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->tabRect(selection->tabWidget()->indexOf(selection->patchPage())).center());
         deliverPosted();
-        QAction* action = engine().helperLaunchActions()->action(HelperLaunchActions::ConfigureOutputs);
+        QAction* action = engine().helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureOutputs);
         for (auto* button : selection->patchWidget()->findChildren<QToolButton*>())
             if (button->defaultAction() == action && button->isVisible())
                 return button;
@@ -245,7 +245,7 @@ protected:
 
     ConfigureOutputsPropertyModel& properties()
     {
-        return *engine().propertyModels()->configureOutputsPropertyModel();
+        return *engine().workspaceServices().propertyModels()->configureOutputsPropertyModel();
     }
 };
 
@@ -392,7 +392,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
     });
     ASSERT_EQ(history().count(), steps + 1) << "one step for all of it";
     EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure outputs"));
-    const auto& selected = engine().selectionManager()->selection(30);
+    const auto& selected = engine().editingContext().selectionManager()->selection(30);
     for (int32_t id : added)
         EXPECT_FALSE(size_t(id) < selected.size() && selected.test(size_t(id))) << "universe " << id << " selected";
     history().undo();
@@ -481,7 +481,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, TheArtNetBoxesAndTheTypedUniversesFollowEa
 TEST_F(ConfigureOutputsHelperGuiTest, CancelAsksFirstThenRollsBackAndRestoresTheUniverseSelection)
 {
     const int steps = history().count();
-    const bitvector before = engine().selectionManager()->selection(30);
+    const bitvector before = engine().editingContext().selectionManager()->selection(30);
     for (const char* answer : {"Cancel", "Discard"}) {
         SCOPED_TRACE(answer);
         bool stayed = false;
@@ -505,7 +505,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, CancelAsksFirstThenRollsBackAndRestoresThe
         EXPECT_EQ(stayed, QString::fromLatin1(answer) == QLatin1String("Cancel")) << "keeping the changes stays";
         EXPECT_TRUE(universeNumbers(UniverseAddress::ArtNet).empty());
         EXPECT_EQ(history().count(), steps);
-        EXPECT_EQ(engine().selectionManager()->selection(30), before);
+        EXPECT_EQ(engine().editingContext().selectionManager()->selection(30), before);
     }
 }
 
@@ -675,7 +675,7 @@ protected:
     void SetUp() override
     {
         ConfigureOutputsHelperGuiTest::SetUp();
-        KinetDiscoverySearcher* searcher = engine().kinetDiscoverySearcher();
+        KinetDiscoverySearcher* searcher = engine().deviceServices().kinetDiscoverySearcher();
         m_adaptersBefore = searcher->adapters();
         m_settingsBefore = searcher->settings();
         searcher->setSettings(searcher->settings(), &m_adapters);
@@ -685,13 +685,13 @@ protected:
     }
     void TearDown() override
     {
-        DiscoveredKinetPowerSupplies* discovered = engine().discoveredKinetPowerSupplies();
+        DiscoveredKinetPowerSupplies* discovered = engine().deviceServices().discoveredKinetPowerSupplies();
         discovered->cancelScan();
         EXPECT_TRUE(processUntil([discovered] { return !discovered->isScanning(); }));
         Korvel::setMessageBoxRunner({});
         QSettings settings;
         settings.remove(QStringLiteral("KiNET"));
-        engine().kinetDiscoverySearcher()->setSettings(m_settingsBefore, m_adaptersBefore);
+        engine().deviceServices().kinetDiscoverySearcher()->setSettings(m_settingsBefore, m_adaptersBefore);
         ConfigureOutputsHelperGuiTest::TearDown();
     }
 
@@ -722,7 +722,7 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
             if (box.buttonRole(button) == QMessageBox::AcceptRole)
                 button->click();
     });
-    DiscoveredKinetPowerSupplies* discovered = engine().discoveredKinetPowerSupplies();
+    DiscoveredKinetPowerSupplies* discovered = engine().deviceServices().discoveredKinetPowerSupplies();
     run([&](Helper& helper) {
         choose(helper, OutputDriverType::Kinet);
         ASSERT_EQ(page(helper), Helper::KinetOutputs);
@@ -816,8 +816,9 @@ public:
 TEST_F(KinetScanGuiTest, WithoutAnInterfaceTheScanEndsAtOnceAndFindsNothing)
 {
     NetworkAdapters none(std::make_unique<NoAdapters>());
-    engine().kinetDiscoverySearcher()->setSettings(engine().kinetDiscoverySearcher()->settings(), &none);
-    DiscoveredKinetPowerSupplies* discovered = engine().discoveredKinetPowerSupplies();
+    engine().deviceServices().kinetDiscoverySearcher()->setSettings(
+        engine().deviceServices().kinetDiscoverySearcher()->settings(), &none);
+    DiscoveredKinetPowerSupplies* discovered = engine().deviceServices().discoveredKinetPowerSupplies();
     run([&](Helper& helper) {
         choose(helper, OutputDriverType::Kinet);
         clickAction(helper.kinetOutputsPage()->listView(), ObjectViewWidget::AddAction);
@@ -837,7 +838,8 @@ TEST_F(KinetScanGuiTest, WithoutAnInterfaceTheScanEndsAtOnceAndFindsNothing)
         cancel(helper);
         finish(helper);
     });
-    engine().kinetDiscoverySearcher()->setSettings(engine().kinetDiscoverySearcher()->settings(), &m_adapters);
+    engine().deviceServices().kinetDiscoverySearcher()->setSettings(
+        engine().deviceServices().kinetDiscoverySearcher()->settings(), &m_adapters);
 }
 
 TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDeleted)
@@ -949,9 +951,9 @@ TEST_F(ConfigureOutputsHelperGuiTest, UniversesUpToTheHighestIdAreSelectedDelete
     const int32_t kept = highest - 1;
     bitvector selection(size_t(kept) + 1);
     selection.set(size_t(kept));
-    engine().selectionManager()->selectUniverses(selection,
+    engine().editingContext().selectionManager()->selectUniverses(selection,
                                                  ZelvoSelectionManager::ClearFirst | ZelvoSelectionManager::Select);
-    const bitvector before = engine().selectionManager()->selection(30);
+    const bitvector before = engine().editingContext().selectionManager()->selection(30);
     ASSERT_TRUE(size_t(kept) < before.size() && before.test(size_t(kept)));
     run([&](Helper& helper) {
         EXPECT_TRUE(helper.savedUniverseSelection().test(size_t(kept)));
@@ -961,11 +963,11 @@ TEST_F(ConfigureOutputsHelperGuiTest, UniversesUpToTheHighestIdAreSelectedDelete
         answerNextMessage(QStringLiteral("Delete"));
         QTest::keyClick(view, Qt::Key_Delete);
         deliverPosted();
-        engine().selectionManager()->clearArray(30);
+        engine().editingContext().selectionManager()->clearArray(30);
         answerNextMessage(QStringLiteral("Discard"));
         cancel(helper);
     });
-    const bitvector after = engine().selectionManager()->selection(30);
+    const bitvector after = engine().editingContext().selectionManager()->selection(30);
     EXPECT_TRUE(size_t(kept) < after.size() && after.test(size_t(kept)));
     EXPECT_EQ(history().count(), steps + 1);
     history().undo();

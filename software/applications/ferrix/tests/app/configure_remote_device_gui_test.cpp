@@ -143,7 +143,8 @@ protected:
         ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(RemoteDevice::ARRAY_ID, m_deviceId))
             << "the device's card selects it";
         QAction* action =
-            engine().propertyModels()->remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::ConfigureDeviceAction);
+            engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
+                RemoteDevicePropertyModel::ConfigureDeviceAction);
         QToolButton* button = network_tab_driver::pageButton(window().propertiesWidget()->devicePage(), action);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->toolTip().contains(QStringLiteral("View and manage device settings")))

@@ -42,9 +42,9 @@ protected:
         flush();
         ASSERT_TRUE(machine()->select()->active());
         // A new project selects its default controller and universe; start from nothing.
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        engine().contextManager()->setContext(ZelvoContext::Home);
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Home);
         flush();
     }
     void TearDown() override
@@ -53,7 +53,7 @@ protected:
         flush();
     }
 
-    static ZelvoStateMachine* machine() { return engine().stateMachine(); }
+    static ZelvoStateMachine* machine() { return engine().editingContext().stateMachine(); }
     static void flush() { ZelvoStateMachine::flushQueuedCalls(machine()); }
     static void post(QEvent::Type type)
     {
@@ -62,7 +62,7 @@ protected:
     }
     static void setContext(ZelvoContext context)
     {
-        engine().contextManager()->setContext(context);
+        engine().workspaceServices().contextManager()->setContext(context);
         flush();
     }
     static PropertiesWidget& properties() { return *window().propertiesWidget(); }
@@ -76,14 +76,14 @@ protected:
     // Selected as a view would, bypassing the kind rules, so that kinds may be mixed.
     static void selectRaw(Archive::ArrayId array, Archive::ObjectId id)
     {
-        engine().selectionManager()->selectObject(array, id, SelectionManager::Select);
-        engine().selectionManager()->publishChanges();
+        engine().editingContext().selectionManager()->selectObject(array, id, SelectionManager::Select);
+        engine().editingContext().selectionManager()->publishChanges();
     }
 };
 
 TEST_F(ContextPanelsGuiTest, ThePropertiesPageFollowsTheContextAndItsSelection)
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
     EXPECT_TRUE(showsNothing()) << "nothing selected after opening";
     EXPECT_EQ(properties().stack()->noSelectionLabel()->text(), QStringLiteral("Nothing is selected"));
     EXPECT_FALSE(properties().stack()->noSelectionLabel()->isEnabled()) << "drawn greyed";
@@ -127,7 +127,7 @@ TEST_F(ContextPanelsGuiTest, ThePropertiesPageFollowsTheContextAndItsSelection)
 // The home context chooses no page, yet a page whose selection is gone shows nothing real.
 TEST_F(ContextPanelsGuiTest, TheHomeContextKeepsAPageOnlyWhileItsSelectionLasts)
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
     const struct
     {
         ZelvoContext context;
@@ -259,7 +259,7 @@ TEST_F(ContextPanelsGuiTest, TabsAndContextFollowEachOther)
     EXPECT_EQ(window().findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget")), tabWidget);
     EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("controlContextWidget")), tabs().controlPage());
 
-    ZelvoContextManager* contexts = engine().contextManager();
+    ZelvoContextManager* contexts = engine().workspaceServices().contextManager();
     setContext(ZelvoContext::Groups);
     EXPECT_EQ(currentTab(), tabs().patchPage());
     tabWidget->setCurrentWidget(tabs().homePage());
@@ -344,8 +344,8 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     selectRaw(2, 0);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_panels"));
-    engine().selectionManager()->clearArray(-1);
-    engine().selectionManager()->publishChanges();
+    engine().editingContext().selectionManager()->clearArray(-1);
+    engine().editingContext().selectionManager()->publishChanges();
     setContext(ZelvoContext::Scenes);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_nothing_selected"));
@@ -366,7 +366,7 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
 // While simulating, the selection tool bar carries the transport and the simulated clock.
 TEST_F(ContextPanelsGuiTest, TheSelectionToolBarCarriesTheTransportAndTheClockPicture)
 {
-    SimulatorActions& transport = engine().simulationController()->actions();
+    SimulatorActions& transport = engine().simulationServices().simulationController()->actions();
     QToolBar* bar = tabs().tabWidget()->toolBar();
     std::vector<QAction*> onBar;
     for (QAction* action : bar->actions())

@@ -13,7 +13,7 @@ namespace controller_comms_gui_support {
 
 inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    controller_comms_test::restartTable(*ZelvoApp::applicationInstance->engine()->nodeController(),
+    controller_comms_test::restartTable(*ZelvoApp::applicationInstance->engine()->deviceServices().nodeController(),
                                                   discoveryPort, onLoopback);
 }
 

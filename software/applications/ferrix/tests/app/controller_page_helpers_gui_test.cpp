@@ -83,7 +83,7 @@ protected:
             }
             ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
         }
-        engine().controllerPropertyModel()->refreshFromProject();
+        engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
     }
 
     // The button of the controller page's action, reached through the controller's card.
@@ -95,7 +95,8 @@ protected:
         }
         QWidget* page = window().propertiesWidget()->controllerPage();
         if (id == ControllerPropertyModel::ViewLog || id == ControllerPropertyModel::ConfigureController)
-            return network_tab_driver::pageButton(page, engine().controllerPropertyModel()->action(id));
+            return network_tab_driver::pageButton(page,
+                                                  engine().workspaceServices().controllerPropertyModel()->action(id));
         // The inputs have their own section on the page.
         auto* controllerPage = qobject_cast<ControllerPropertyWidget*>(page);
         if (!controllerPage)
@@ -139,7 +140,7 @@ TEST_F(ControllerPageHelpersGuiTest, ConfigureInputsOnTheControllerPageCommitsOn
     startProject(false);
     QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureInputs);
     ASSERT_NE(button, nullptr);
-    QUndoStack& stack = *engine().undoManager()->baseStack();
+    QUndoStack& stack = *engine().editingContext().undoManager()->baseStack();
     const int steps = stack.count();
     bool committed = false;
     EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerGpioHelper>(

@@ -39,7 +39,7 @@ inline ZelvoAppEngine& engine()
 
 inline NodeController& nodes()
 {
-    return *engine().nodeController();
+    return *engine().deviceServices().nodeController();
 }
 
 // A review picture of the helper, named "<name>_<group>" (and the scale).
@@ -58,10 +58,11 @@ inline bool isAt(HelperWidget& helper, int id)
 // 1600 x 1000 screen.
 inline ControllerPropertyWidget* controllerPage()
 {
-    engine().contextManager()->setContext(ZelvoContext::Network);
-    engine().selectionManager()->clearAll();
-    engine().selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-    engine().selectionManager()->publishChanges();
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
+    engine().editingContext().selectionManager()->clearAll();
+    engine().editingContext().selectionManager()->selectObject(Controller::ARRAY_ID, 0,
+                                                               SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->publishChanges();
     app().mainWindow()->show();
     helper_gui_driver::showWindowForPictures();
     ControllerPropertyWidget* found = nullptr;
@@ -82,7 +83,7 @@ inline QToolButton* actionButton(ControllerPropertyWidget* page, ControllerPrope
     QToolButton* button = page->button(action);
     if (!button) {
         for (QToolButton* candidate : app().mainWindow()->findChildren<QToolButton*>()) {
-            if (candidate->defaultAction() == engine().controllerPropertyModel()->action(action))
+            if (candidate->defaultAction() == engine().workspaceServices().controllerPropertyModel()->action(action))
                 button = candidate;
         }
     }

@@ -91,7 +91,8 @@ protected:
         auto fake = std::make_unique<FakeNodeState>();
         node = fake.get();
         model = std::make_unique<ControllerPropertyModel>(
-            ControllerPropertyModel::Members{engine().nodeController(), engine().cloudFacade(), &engine().flavour()},
+            ControllerPropertyModel::Members{engine().deviceServices().nodeController(),
+                                             engine().deviceServices().cloudFacade(), &engine().flavour()},
             std::move(fake));
         model->updateIcons();
     }

@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
         m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
         controller_helper_test::applyCommsSettings(nodes(), m_fake.discoveryPort(), true);
-        engine().controllerPropertyModel()->refreshFromProject();
+        engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
         ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
         ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
     }
@@ -133,7 +133,7 @@ protected:
         connection->setSite(QStringLiteral("s1"), QStringLiteral("Gallery"));
         ASSERT_TRUE(Archive::editInContext([&] { ZelvoOperations::setProjectCloudConnection(connection); }));
         ASSERT_TRUE(waitFor([] {
-            const auto& facade = engine().cloudFacade()->connection();
+            const auto& facade = engine().deviceServices().cloudFacade()->connection();
             return facade && facade->isConnectedToSite();
         }));
     }
@@ -356,17 +356,18 @@ TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteCommitsOnlyAChange)
         Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(ZelvoCloudFacade::REMOTE_SITE_FEATURE,
                                                                       GuiFeatures::Enabled);
     }));
-    engine().cloudFacade()->updateAvailability();
-    ASSERT_TRUE(engine().cloudFacade()->action()->isVisible());
-    ASSERT_TRUE(engine().cloudFacade()->action()->isEnabled());
+    engine().deviceServices().cloudFacade()->updateAvailability();
+    ASSERT_TRUE(engine().deviceServices().cloudFacade()->action()->isVisible());
+    ASSERT_TRUE(engine().deviceServices().cloudFacade()->action()->isEnabled());
     connectProjectToSite();
-    QUndoStack* stack = engine().undoManager()->activeStack();
+    QUndoStack* stack = engine().editingContext().undoManager()->activeStack();
     const int before = stack->count();
     ASSERT_NE(controller_page_test::controllerPage(), nullptr);
     // The properties pane's tool bar may hold the action in its overflow menu; the action
     // is what its entry there triggers.
-    QAction* configure = engine().controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
-    ASSERT_EQ(configure, engine().cloudFacade()->action());
+    QAction* configure = engine().workspaceServices().controllerPropertyModel()->action(
+        ControllerPropertyModel::RemoteSite);
+    ASSERT_EQ(configure, engine().deviceServices().cloudFacade()->action());
     EXPECT_TRUE(helper_gui_driver::driveWhenShown<ConfigureCloudHelper>([&] { configure->trigger(); },
                                                                         [&](ConfigureCloudHelper& helper) {
         picture(&helper, QStringLiteral("configure_site"));
@@ -387,7 +388,7 @@ TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteStoresALogoutOrADisconne
         Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(ZelvoCloudFacade::REMOTE_SITE_FEATURE,
                                                                       GuiFeatures::Enabled);
     }));
-    engine().cloudFacade()->updateAvailability();
+    engine().deviceServices().cloudFacade()->updateAvailability();
     struct Case
     {
         const char* name;
@@ -396,9 +397,10 @@ TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteStoresALogoutOrADisconne
     for (const Case& row : {Case{"log out", false}, Case{"disconnect", true}}) {
         SCOPED_TRACE(row.name);
         connectProjectToSite();
-        QUndoStack* stack = engine().undoManager()->activeStack();
+        QUndoStack* stack = engine().editingContext().undoManager()->activeStack();
         const int before = stack->count();
-        QAction* configure = engine().controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
+        QAction* configure = engine().workspaceServices().controllerPropertyModel()->action(
+            ControllerPropertyModel::RemoteSite);
         EXPECT_TRUE(helper_gui_driver::driveWhenShown<ConfigureCloudHelper>([&] { configure->trigger(); },
                                                                             [&](ConfigureCloudHelper& helper) {
             ConfigureCloudConnectionPage* page = helper.module()->configurePage();

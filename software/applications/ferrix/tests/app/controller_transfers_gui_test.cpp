@@ -108,7 +108,7 @@ ZelvoAppEngine& engine()
 
 NodeController& nodes()
 {
-    return *engine().nodeController();
+    return *engine().deviceServices().nodeController();
 }
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
@@ -282,7 +282,7 @@ protected:
         m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
         setClockOffset(0);
         applyCommsSettings(m_fake.discoveryPort(), true);
-        engine().controllerPropertyModel()->refreshFromProject();
+        engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
         helper_gui_driver::showWindowForPictures();
         // The table lives as long as the application: the session must be this test's fake's.
         ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
@@ -331,7 +331,7 @@ protected:
         m_runningProject = Archive::databaseUuid();
         m_runningConfiguration = StatusRecord::CONFIG_PROJECT_LOADED;
         setClockOffset(0);
-        ControllerPropertyModel& model = *engine().controllerPropertyModel();
+        ControllerPropertyModel& model = *engine().workspaceServices().controllerPropertyModel();
         EXPECT_TRUE(waitFor([&] { return model.value(ControllerPropertyModel::HasOverrides).toBool(); }, 10000));
     }
 
@@ -344,10 +344,11 @@ protected:
     QToolButton* actionButton(ControllerPropertyModel::ActionId id, bool fromToolBar = false)
     {
         // The Network tab, where the controller's page shows.
-        engine().contextManager()->setContext(ZelvoContext::Network);
-        engine().selectionManager()->clearAll();
-        engine().selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
-        engine().selectionManager()->publishChanges();
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
+        engine().editingContext().selectionManager()->clearAll();
+        engine().editingContext().selectionManager()->selectObject(Controller::ARRAY_ID, 0,
+                                                                   SelectionManager::SelectExclusive);
+        engine().editingContext().selectionManager()->publishChanges();
         app().mainWindow()->show();
         QToolButton* found = nullptr;
         waitFor([&] {
@@ -356,7 +357,7 @@ protected:
                 if (!fromToolBar && button && button->isVisible() && button->isEnabled())
                     found = button;
             }
-            QAction* action = engine().controllerPropertyModel()->action(id);
+            QAction* action = engine().workspaceServices().controllerPropertyModel()->action(id);
             for (QToolButton* button : app().mainWindow()->findChildren<QToolButton*>()) {
                 if (fromToolBar && button->defaultAction() == action && button->isVisible() && button->isEnabled())
                     found = button;
@@ -780,7 +781,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
     const QByteArray archive = overrideArchive(overrides);
     ASSERT_FALSE(archive.isEmpty());
     runTheOpenProject();
-    QUndoStack* stack = engine().undoManager()->baseStack();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = stack->count();
     // Half of it in the first attempt, then nothing more.
     m_fake.setDownloadContent(archive.left(archive.size() / 2), 1000);
@@ -861,7 +862,8 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Apply RDM UID Overrides"));
     EXPECT_TRUE(nodes().overridesApplied(m_fake.key()));
     EXPECT_TRUE(waitFor([&] {
-        return !engine().controllerPropertyModel()->value(ControllerPropertyModel::HasOverrides).toBool();
+        return !engine().workspaceServices().controllerPropertyModel()->value(
+            ControllerPropertyModel::HasOverrides).toBool();
     })) << "the controller page stops offering them";
     stack->undo();
     EXPECT_TRUE(uidsOf(fixture).empty()) << "undo takes the UIDs back";
@@ -887,7 +889,7 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAnd
         {"not an archive", QByteArray("this is no archive at all")},
     };
     runTheOpenProject();
-    QUndoStack* stack = engine().undoManager()->baseStack();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = stack->count();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -921,7 +923,8 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAnd
         EXPECT_TRUE(uidsOf(fixture).empty());
         EXPECT_EQ(stack->count(), stepsBefore);
         EXPECT_FALSE(nodes().overridesApplied(m_fake.key()));
-        EXPECT_TRUE(engine().controllerPropertyModel()->value(ControllerPropertyModel::HasOverrides).toBool());
+        EXPECT_TRUE(engine().workspaceServices().controllerPropertyModel()->value(
+            ControllerPropertyModel::HasOverrides).toBool());
     }
 }
 
@@ -957,7 +960,7 @@ TEST_F(ControllerTransfersGuiTest, AnOverrideDatabaseWithoutOverridesMarksTheCon
     ASSERT_FALSE(archive.isEmpty());
     m_fake.setDownloadContent(archive, 1000);
     runTheOpenProject();
-    QUndoStack* stack = engine().undoManager()->baseStack();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = stack->count();
     bool closed = false;
     runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
@@ -1169,7 +1172,7 @@ TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectT
 {
     ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
     cloud_test::CloudEnvironment env;
-    const std::shared_ptr<CloudConnection> connection = engine().cloudFacade()->connection();
+    const std::shared_ptr<CloudConnection> connection = engine().deviceServices().cloudFacade()->connection();
     ASSERT_TRUE(connection) << "the project has a remote-site connection";
     connection->setOriginDomain(cloud_test::portalHost);
     connection->setApiDomain(QLatin1String(cloud_test::serviceHost));
@@ -1219,7 +1222,7 @@ TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectT
         Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
         UsageTracker::commitWithUsage(context);
     }
-    engine().controllerPropertyModel()->refreshFromProject();
+    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
 
     QList<HelperPageId> pages;
     QString startSubtitle;

@@ -81,7 +81,7 @@ constexpr FixtureModelKey OTHER_BALLAST_KEY(3, 921, 0);
 
 NodeController& nodes()
 {
-    return *engine().nodeController();
+    return *engine().deviceServices().nodeController();
 }
 
 using controller_comms_gui_support::applyCommsSettings;
@@ -299,9 +299,10 @@ protected:
         model.spec.shape = 2;
         model.elements.resize(1);
         model.elements[0].patchPoints = {{0, 1}};
-        engine().fixtureLibrary()->addOrReplaceFixtureModel(model, LibrarySource::Downloaded, QString());
+        engine().libraryServices().fixtureLibrary()->addOrReplaceFixtureModel(model, LibrarySource::Downloaded,
+                                                                              QString());
         // As a download does: the library's tree shows the type.
-        engine().fixtureLibrary()->libraryModel()->rebuild();
+        engine().libraryServices().fixtureLibrary()->libraryModel()->rebuild();
         if (modelClass == ModelClassDali && std::find(m_addedTypes.begin(), m_addedTypes.end(), key) == m_addedTypes.end())
             m_addedTypes.push_back(key);
     }
@@ -314,7 +315,7 @@ protected:
     }
 
     FakeDaliBus& bus() { return m_fake.daliBus(); }
-    QUndoStack& history() { return *engine().undoManager()->baseStack(); }
+    QUndoStack& history() { return *engine().editingContext().undoManager()->baseStack(); }
 
     // The start channels of the DALI universe's patch, ascending.
     std::vector<int> patchedAddresses() const
@@ -349,7 +350,7 @@ protected:
         list->scrollTo(found);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found).center());
         deliverPosted();
-        EXPECT_EQ(engine().patchModel()->universeId(), m_universe) << "the DALI universe chosen";
+        EXPECT_EQ(engine().deviceServices().patchModel()->universeId(), m_universe) << "the DALI universe chosen";
         EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
         for (auto* button : patch->findChildren<QToolButton*>())
             if (button->defaultAction() == patch->discoverAction() && button->isVisible())
@@ -363,7 +364,7 @@ protected:
     DaliDiscoveryDeviceInterface::Clock idleClock()
     {
         return [this] {
-            if (engine().daliController()->operation() == DaliController::Idle)
+            if (engine().deviceServices().daliController()->operation() == DaliController::Idle)
                 m_now += 50;
             return m_now;
         };
@@ -685,7 +686,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBus
         backWhileSearching.setInterval(10);
         QObject::connect(&backWhileSearching, &QTimer::timeout, &helper, [&] {
             if (pageOf(helper) != Helper::SearchPage || !helper.backButton()->isVisible()
-                || engine().daliController()->operation() == DaliController::Idle)
+                || engine().deviceServices().daliController()->operation() == DaliController::Idle)
                 return;
             backWhileSearching.stop();
             pressedBack = true;
@@ -694,7 +695,8 @@ TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBus
         backWhileSearching.start();
         clickCentre(helper.ballastsPage()->discoverCard());
         ASSERT_TRUE(waitFor([&] { return pressedBack && pageOf(helper) == Helper::BallastsPage; }));
-        EXPECT_TRUE(waitFor([&] { return engine().daliController()->operation() == DaliController::Idle; }))
+        EXPECT_TRUE(waitFor(
+            [&] { return engine().deviceServices().daliController()->operation() == DaliController::Idle; }))
             << "the search stopped";
         // A controller that falls silent while it addresses: the wait gives up (the clock
         // runs on regardless) and the helper says so rather than showing a finished list.
@@ -709,7 +711,8 @@ TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBus
         EXPECT_EQ(told.title, QStringLiteral("The controller stopped answering."));
         EXPECT_TRUE(helper.deviceInterface()->lastOperationTimedOut());
         EXPECT_EQ(pageOf(helper), Helper::BallastsPage);
-        ASSERT_TRUE(waitFor([&] { return engine().daliController()->operation() == DaliController::Idle; }));
+        ASSERT_TRUE(waitFor(
+            [&] { return engine().deviceServices().daliController()->operation() == DaliController::Idle; }));
         helper.deviceInterface()->setClock(idleClock());
 
         // Nothing was found before Back: only Close.

@@ -51,7 +51,7 @@ void clickCentre(QWidget* widget)
     ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
     deliverPosted();
 }
 
@@ -96,7 +96,7 @@ protected:
         // A resize still on its way from the window system would close the painter panel
         // as soon as it opens.
         QCoreApplication::processEvents();
-        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
         deliverPosted();
     }
     void TearDown() override
@@ -116,7 +116,8 @@ TEST_F(FixtureLibraryHelperGuiTest, AFixtureTypeAddedInTheHelperIsOfferedByThePa
     auto* configure = qobject_cast<QToolButton*>(painterPart("configureFixtureLibraryButton"));
     ASSERT_NE(configure, nullptr);
     EXPECT_EQ(configure->defaultAction(),
-              app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary));
+              app().engine()->helpServices().helperLaunchActions()->action(
+                  HelperLaunchActions::ConfigureFixtureLibrary));
     const QStringList before = libraryRows();
     EXPECT_FALSE(before.contains(QStringLiteral("RGB")));
 

@@ -27,7 +27,7 @@ ZelvoAppEngine& engine()
 
 TEST(FixtureOrderWidgetsTest, TheScanOrderPicturesFollowTheStartCorner)
 {
-    FixtureOrderShortcutWidget widget(engine().fixtureOrderEditor());
+    FixtureOrderShortcutWidget widget(engine().canvasServices().fixtureOrderEditor());
     EXPECT_EQ(widget.cornerControl()->currentData().toInt(), 3) << "top-left first";
     EXPECT_EQ(widget.scanOrderControl()->currentData().toInt(), 2) << "rows in one direction first";
     const QStringList topLeft{QStringLiteral("scan_order_right"), QStringLiteral("scan_order_down"),
@@ -53,7 +53,7 @@ TEST(FixtureOrderWidgetsTest, TheScanOrderPicturesFollowTheStartCorner)
 
 TEST(FixtureOrderWidgetsTest, ReopeningKeepsTheChoicesButStartsTheNumberingAtOne)
 {
-    FixtureOrderShortcutWidget widget(engine().fixtureOrderEditor());
+    FixtureOrderShortcutWidget widget(engine().canvasServices().fixtureOrderEditor());
     // Laid out as shown, but no window of its own on the screen: one that came and went
     // would stay the application's active window for the tests after this one.
     widget.setAttribute(Qt::WA_DontShowOnScreen);
@@ -77,7 +77,7 @@ TEST(FixtureOrderWidgetsTest, TheToolsAndThePageCarryTheModesActionsInOrder)
     ZelvoGui& window = *ZelvoApp::applicationInstance->mainWindow();
     auto* context = qobject_cast<FixtureOrderEditorContextWidget*>(window.contextWidget()->fixtureOrderContext());
     ASSERT_NE(context, nullptr);
-    FixtureOrderEditor* editor = engine().fixtureOrderEditor();
+    FixtureOrderEditor* editor = engine().canvasServices().fixtureOrderEditor();
     const QList<QAction*> tools = context->toolBar()->actions();
     ASSERT_EQ(tools.size(), 4);
     EXPECT_EQ(tools[0], context->shortcutAction());
@@ -96,8 +96,8 @@ TEST(FixtureOrderWidgetsTest, TheToolsAndThePageCarryTheModesActionsInOrder)
 
 TEST(FixtureOrderWidgetsTest, ThePageFollowsTheFixtureModelAndLeavesAMixedOrderBlank)
 {
-    FixturePropertyModel* model = engine().propertyModels()->fixturePropertyModel();
-    FixtureOrderWidget page(engine().fixtureOrderEditor(), model);
+    FixturePropertyModel* model = engine().workspaceServices().propertyModels()->fixturePropertyModel();
+    FixtureOrderWidget page(engine().canvasServices().fixtureOrderEditor(), model);
     using Model = FixturePropertyModel;
     emit model->valueChanged(Model::Name, QStringLiteral("Wash 1"));
     emit model->valueChanged(Model::Number, 7u);

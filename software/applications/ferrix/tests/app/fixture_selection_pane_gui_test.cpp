@@ -46,10 +46,10 @@ protected:
         app().setQuitOnLastWindowClosed(false);
         ASSERT_TRUE(app().onNewProject());
         flush();
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
         buildFixtures();
-        engine().contextManager()->setContext(ZelvoContext::Fixtures);
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
         flush();
         settle();
     }
@@ -59,7 +59,7 @@ protected:
         flush();
     }
 
-    static void flush() { ZelvoStateMachine::flushQueuedCalls(engine().stateMachine()); }
+    static void flush() { ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine()); }
     static void settle()
     {
         for (int round = 0; round < 50; ++round)
@@ -85,7 +85,7 @@ TEST_F(FixtureSelectionPaneGuiTest, SelectingThousandsOfFixturesOnThePatchTabSho
     ASSERT_TRUE(window().isVisible());
     const SelectionManager::Bits fixtures = allFixtures();
     ASSERT_EQ(fixtures.count(), size_t(FIXTURE_COUNT));
-    ZelvoSelectionManager& selection = *engine().selectionManager();
+    ZelvoSelectionManager& selection = *engine().editingContext().selectionManager();
     PaintWatcher watcher;
     properties().fixturePage()->installEventFilter(&watcher);
 

@@ -115,12 +115,12 @@ using namespace helper_gui_driver;
 
 QUndoStack& projectHistory()
 {
-    return *app().engine()->undoManager()->baseStack();
+    return *app().engine()->editingContext().undoManager()->baseStack();
 }
 
 QAction* launchAction(HelperLaunchActions::Index action)
 {
-    return app().engine()->helperLaunchActions()->action(action);
+    return app().engine()->helpServices().helperLaunchActions()->action(action);
 }
 
 void replaceText(QLineEdit* edit, const QString& text)
@@ -260,18 +260,18 @@ TEST_F(HelperFeedbackGuiTest, HomeCardsTickOnlyWhatTheProjectHolds)
     }
 
     // The first fixture: "Add a fixture" is done and ticked; Undo takes both away.
-    UndoManager* undo = app().engine()->undoManager();
+    UndoManager* undo = app().engine()->editingContext().undoManager();
     const FixtureLibraryEntry* rgb = nullptr;
-    for (const FixtureLibraryEntry* entry : app().engine()->fixtureLibrary()->entries()) {
+    for (const FixtureLibraryEntry* entry : app().engine()->libraryServices().fixtureLibrary()->entries()) {
         if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
             rgb = entry;
     }
     ASSERT_NE(rgb, nullptr);
     ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, app().engine()->editingContext(),
-                                                                app().engine()->fixtureLibrary())));
+                                                                app().engine()->libraryServices().fixtureLibrary())));
     auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
                                          app().engine()->editingContext(), app().engine()->nextSpaceColour(),
-                                         app().engine()->preferences());
+                                         app().engine()->workspaceServices().preferences());
     ASSERT_TRUE(undo->push(space));
     ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60)},
                                                     app().engine()->editingContext())));
@@ -476,19 +476,21 @@ Archive::ObjectId typedPanel()
 bool editTouchInterface(Archive::ObjectId stationId, const std::function<void(HelperWidget&)>& drive)
 {
     installConfigureTouchStationHelper(app().engine(), &window());
-    app().engine()->contextManager()->setContext(ZelvoContext::Network);
+    app().engine()->workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
-    ZelvoPlanStationItem* item = canvas ? app().engine()->planScene()->stationItem(int32_t(stationId)) : nullptr;
+    ZelvoPlanStationItem* item = canvas ? app().engine()->canvasServices().planScene()->stationItem(int32_t(
+        stationId)) : nullptr;
     if (!item)
         return false;
-    canvas->fitInView(app().engine()->planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    canvas->fitInView(app().engine()->canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
     const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
     QTest::mouseMove(canvas->viewport(), at);
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
     deliverPosted();
     QAction* edit =
-        app().engine()->propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+        app().engine()->workspaceServices().propertyModels()->stationPropertyModel()->action(
+            StationPropertyModel::EditInterfaceAction);
     QToolButton* button = nullptr;
     for (auto* candidate : window().findChildren<QToolButton*>())
         if (candidate->defaultAction() == edit && candidate->isVisible())
@@ -876,7 +878,7 @@ TEST_F(HelperFeedbackGuiTest, UndoOfProjectPropertiesTakesTheCertificateAndTheMa
     ASSERT_TRUE(ran);
     deliverPosted();
     EXPECT_TRUE(window().isWindowModified());
-    QAction* undo = app().engine()->undoManager()->undoAction();
+    QAction* undo = app().engine()->editingContext().undoManager()->undoAction();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Edit Project Properties"));
 
     undo->trigger();
@@ -885,7 +887,7 @@ TEST_F(HelperFeedbackGuiTest, UndoOfProjectPropertiesTakesTheCertificateAndTheMa
     EXPECT_FALSE(QFile::exists(certificate)) << "the certificate goes with the step";
     EXPECT_FALSE(window().isWindowModified()) << "back at the saved step";
 
-    app().engine()->undoManager()->redoAction()->trigger();
+    app().engine()->editingContext().undoManager()->redoAction()->trigger();
     deliverPosted();
     EXPECT_TRUE(QFile::exists(certificate));
     EXPECT_TRUE(window().isWindowModified());
@@ -912,9 +914,9 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
     QFile stone(blocked);
     ASSERT_TRUE(stone.open(QIODevice::WriteOnly));
     stone.close();
-    ASSERT_TRUE(app().engine()->undoManager()->push(
+    ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(
         new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
-                               app().engine()->nextSpaceColour(), app().engine()->preferences())));
+                               app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
 
     QString text;
     QString informative;

@@ -57,7 +57,7 @@ inline void openNewProjectInShownWindow()
     ASSERT_TRUE(app().onNewProject());
     deliverPosted();
     QCoreApplication::processEvents();
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
     deliverPosted();
 }
 

@@ -190,7 +190,7 @@ protected:
 
 TEST_F(HelperPageFitGuiTest, EveryPageOfTheProjectHelpersShowsItsFirstInputAndButtons)
 {
-    HelperLaunchActions* launches = app().engine()->helperLaunchActions();
+    HelperLaunchActions* launches = app().engine()->helpServices().helperLaunchActions();
     ASSERT_NE(launches, nullptr);
     int opened = 0;
     for (int index = 0; index < HelperLaunchActions::ACTION_COUNT; ++index) {

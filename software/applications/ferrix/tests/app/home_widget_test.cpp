@@ -20,7 +20,7 @@ ZelvoApp& app()
 
 SuggestionLibrary& library()
 {
-    return *app().engine()->suggestionLibrary();
+    return *app().engine()->libraryServices().suggestionLibrary();
 }
 
 class HomeWidgetTest : public ::testing::Test

@@ -79,7 +79,7 @@ using namespace walkthrough_gui_driver;
 
 WalkthroughLibrary& library()
 {
-    return *engine().walkthroughLibrary();
+    return *engine().helpServices().walkthroughLibrary();
 }
 
 template <class T>
@@ -211,7 +211,7 @@ TEST_F(LibraryWalkthroughsGuiTest, ClosingThePainterPanelEndsAPaintingWalkthroug
 
 TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpaceAndVisitsSixPlaces)
 {
-    ZelvoPreferences& preferences = *engine().preferences();
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
     // The panels as the other tests find them, back after this one.
     struct Restore
     {
@@ -231,7 +231,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
     preferences.action(ZelvoPreferences::ToolsVisible)->setChecked(false);
     deliverPosted();
     ASSERT_FALSE(window().browser()->isVisible());
-    engine().selectionManager()->clearSelection(45);
+    engine().editingContext().selectionManager()->clearSelection(45);
 
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     start(guiTourWalkthroughId);
@@ -240,7 +240,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
     EXPECT_TRUE(preferences.action(ZelvoPreferences::BrowserVisible)->isChecked());
     EXPECT_TRUE(preferences.action(ZelvoPreferences::ToolsVisible)->isChecked());
     EXPECT_TRUE(window().browser()->isVisible());
-    EXPECT_TRUE(engine().selectionManager()->isSelected(45, 0)) << "the first space";
+    EXPECT_TRUE(engine().editingContext().selectionManager()->isSelected(45, 0)) << "the first space";
 
     auto* context = window().findChild<ContextWidget*>();
     struct Place
@@ -301,12 +301,12 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesStartsWithNoSceneOrSpaceSelected)
 {
     createCommitted<Tag>();
     const Archive::ObjectId scene = createScene(Scene::Static);
-    engine().selectionManager()->selectSpace(0, SelectionManager::SelectExclusive);
-    ASSERT_TRUE(engine().selectionManager()->isSelected(45, 0));
+    engine().editingContext().selectionManager()->selectSpace(0, SelectionManager::SelectExclusive);
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(45, 0));
     start(tagSceneWalkthroughId);
     ASSERT_TRUE(executor().isRunning());
-    EXPECT_FALSE(engine().selectionManager()->isSelected(45, 0));
-    EXPECT_FALSE(engine().selectionManager()->isSelected(48, scene));
+    EXPECT_FALSE(engine().editingContext().selectionManager()->isSelected(45, 0));
+    EXPECT_FALSE(engine().editingContext().selectionManager()->isSelected(48, scene));
 }
 
 TEST_F(LibraryWalkthroughsGuiTest, SetSceneTagsCompletesOnATagChangeOfAnExistingSceneOnly)
@@ -350,7 +350,7 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchingEndsWhenAPressOnTheCanvasStartsNoDrag
 
 void postToMachine(QEvent::Type type)
 {
-    ZelvoStateMachine* machine = engine().stateMachine();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     machine->postEvent(new QEvent(type));
     ZelvoStateMachine::flushQueuedCalls(machine);
     deliverPosted();
@@ -358,7 +358,7 @@ void postToMachine(QEvent::Type type)
 
 TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
 {
-    FixturePainter& painter = *engine().fixturePainter();
+    FixturePainter& painter = *engine().canvasServices().fixturePainter();
     ASSERT_EQ(painter.policy(), nullptr);
     const FixtureModelKey key;
     {
@@ -367,7 +367,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
         EXPECT_EQ(choose.text(), QStringLiteral("Select a fixture type."));
         QSignalSpy chosen(&choose, &WalkthroughStep::completed);
         painter.startFromLibrary(key, false);
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         EXPECT_EQ(chosen.count(), 1);
     }
     {
@@ -387,7 +387,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
         QSignalSpy finished(&finish, &WalkthroughStep::completed);
         QSignalSpy left(&add, &WalkthroughStep::cancelled);
         painter.finish();
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         EXPECT_EQ(finished.count(), 1);
         EXPECT_EQ(left.count(), 1) << "leaving the painter gives up adding";
     }
@@ -398,7 +398,7 @@ TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEn
     const Archive::ObjectId fixture = createCommitted<Fixture>();
     DragFixture drag(&engine());
     QSignalSpy dragged(&drag, &WalkthroughStep::completed);
-    engine().fixturePainter()->startFromPatch(fixture);
+    engine().canvasServices().fixturePainter()->startFromPatch(fixture);
     EXPECT_EQ(dragged.count(), 1) << "the painter carries the fixture";
 
     DropFixturesOnPatch drop(&engine());
@@ -407,13 +407,13 @@ TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEn
     QDropEvent elsewhere(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(drop.filterEvent(window().findChild<PlanView*>(), &elsewhere)) << "taken from the canvas";
     EXPECT_EQ(left.count(), 1);
-    engine().fixturePainter()->finish();
+    engine().canvasServices().fixturePainter()->finish();
     EXPECT_GE(left.count(), 2) << "any change of the gesture";
 }
 
 TEST_F(LibraryWalkthroughsGuiTest, TheSceneStepsFollowTheScenePainter)
 {
-    ScenePainter& painter = *engine().scenePainter();
+    ScenePainter& painter = *engine().canvasServices().scenePainter();
     ActivateScenePainter choose(&engine());
     QSignalSpy chosen(&choose, &WalkthroughStep::completed);
     postToMachine(ActivateScenePainterEvent::type());
@@ -426,7 +426,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSceneStepsFollowTheScenePainter)
     createScene(Scene::Static);
     EXPECT_EQ(added.count(), 1);
     painter.setSceneType(ScenePainter::NO_SCENE_TYPE);
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     EXPECT_EQ(left.count(), 1);
 }
 
@@ -438,7 +438,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
     QSignalSpy changes(&library(), &QAbstractItemModel::dataChanged);
 
     postToMachine(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
-    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+    ASSERT_TRUE(engine().editingContext().stateMachine()->spacePainter()->active());
     for (int row = 0; row < 8; ++row)
         EXPECT_FALSE(library().index(row).flags().testFlag(Qt::ItemIsEnabled)) << row;
     EXPECT_EQ(changes.count(), 8) << "one change per walkthrough";
@@ -529,7 +529,7 @@ TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanel
     clickFinish();
     EXPECT_FALSE(executor().isRunning());
     EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(engine().fixturePainter()->policy(), nullptr);
+    EXPECT_EQ(engine().canvasServices().fixturePainter()->policy(), nullptr);
 }
 
 TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTheLibraryAndTheCanvas)
@@ -572,7 +572,7 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     ASSERT_TRUE(atStep(QStringLiteral("Click Space.")));
     saveForReview(QStringLiteral("walkthrough_space_card"));
     clickCentre(expectTarget("spacePainterButton"));
-    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+    ASSERT_TRUE(engine().editingContext().stateMachine()->spacePainter()->active());
 
     ASSERT_TRUE(atStep(QStringLiteral("Click and drag to add a rectangular space.")));
     auto* canvas = window().findChild<PlanView*>();
@@ -586,7 +586,7 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     ASSERT_TRUE(atStep(QStringLiteral("Click to finish.")));
     StepEnd end;
     clickFinish();
-    EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
+    EXPECT_FALSE(engine().editingContext().stateMachine()->spacePainter()->active());
     EXPECT_FALSE(executor().isRunning());
     EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
 }
@@ -613,7 +613,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
         const bitvector& tags = Archive::get<Scene>(scene)->tags;
         return size_t(tag) < tags.size() && tags.test(size_t(tag));
     };
-    QUndoStack& history = *engine().undoManager()->baseStack();
+    QUndoStack& history = *engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = history.count();
     showSelectionHome();
 
@@ -666,7 +666,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
 TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAndTheTagHelper)
 {
     const int setsBefore = Archive::objectCount(TagSet::ARRAY_ID);
-    QUndoStack& history = *engine().undoManager()->baseStack();
+    QUndoStack& history = *engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = history.count();
     showSelectionHome();
 
@@ -724,12 +724,12 @@ Archive::ObjectId placeFixtureOnCanvas()
     QWidget* port = canvas->viewport();
     canvas->zoomToFit();
     const QPoint placeAt = port->rect().center() - QPoint(50, 40);
-    engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false);
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false);
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     hover(port, placeAt);
     clickCentre(port, placeAt);
-    engine().fixturePainter()->finish();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     Archive::ObjectId instance = Archive::INVALID_OBJECT;
     for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
         instance = it->objectId();
@@ -773,7 +773,8 @@ TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixt
     {
         ~RestoreMenus() { engine().setMenuRunner({}); }
     } restoreMenus;
-    const QPoint at = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    const QPoint at = canvas->mapFromScene(engine().canvasServices().planScene()->fixtureItem(int32_t(
+        instance))->scenePos());
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(canvas->viewport(), &click);
     const QStringList expected{QStringLiteral("Clone"),         QStringLiteral("Combine"),
@@ -802,9 +803,9 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropOnTh
             dmx = it.current().objectId();
     }
     ASSERT_NE(dmx, Archive::INVALID_OBJECT);
-    engine().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
     deliverPosted();
-    ASSERT_EQ(engine().patchModel()->universeId(), dmx);
+    ASSERT_EQ(engine().deviceServices().patchModel()->universeId(), dmx);
     auto* canvas = window().findChild<PlanView*>();
     QWidget* port = canvas->viewport();
     auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
@@ -822,7 +823,8 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropOnTh
     bool acceptedOverGrid = false;
     bool dropped = false;
     int drags = 0;
-    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
+    engine().canvasServices().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions,
+                                                                  Qt::DropAction, QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         ++drags;
         deliverPosted();
@@ -846,11 +848,12 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropOnTh
     });
     struct RestoreDrags
     {
-        ~RestoreDrags() { engine().fixturePainter()->setDragRunner({}); }
+        ~RestoreDrags() { engine().canvasServices().fixturePainter()->setDragRunner({}); }
     } restoreDrags;
 
     // The canvas fitted itself when the run began: the fixture is found where it is now.
-    const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    const QPoint from = canvas->mapFromScene(engine().canvasServices().planScene()->fixtureItem(int32_t(
+        instance))->scenePos());
     const QPoint to = from + QPoint(80, 60);
     drag(port, from, to);
     EXPECT_EQ(drags, 1);
@@ -880,12 +883,14 @@ TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysW
         bool closes;
     };
     const Case cases[] = {
-        {"fixture type", [] { engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false); }, true},
-        {"no fixture type", [] { engine().fixturePainter()->finish(); }, false},
-        {"scene type", [] { engine().scenePainter()->setSceneType(Scene::Static); }, true},
-        {"no scene type", [] { engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE); }, false},
-        {"device model", [] { engine().stationPainter()->selectModel(QUuid::createUuid()); }, true},
-        {"no device model", [] { engine().stationPainter()->selectModel(QUuid()); }, false},
+        {"fixture type", [] { engine().canvasServices().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0),
+            false); }, true},
+        {"no fixture type", [] { engine().canvasServices().fixturePainter()->finish(); }, false},
+        {"scene type", [] { engine().canvasServices().scenePainter()->setSceneType(Scene::Static); }, true},
+        {"no scene type", [] { engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE); },
+         false},
+        {"device model", [] { engine().canvasServices().stationPainter()->selectModel(QUuid::createUuid()); }, true},
+        {"no device model", [] { engine().canvasServices().stationPainter()->selectModel(QUuid()); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -894,13 +899,13 @@ TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysW
         ASSERT_TRUE(window().painterWidget()->isVisible());
         c.act();
         deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         EXPECT_EQ(window().painterWidget()->isVisible(), !c.closes);
     }
-    engine().stationPainter()->deactivate();
-    engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
-    engine().fixturePainter()->finish();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().stationPainter()->deactivate();
+    engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+    engine().canvasServices().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)

@@ -51,11 +51,11 @@ class MainWindowEntriesGuiTest : public WalkthroughWindowTest
 protected:
     static QAction* uploadAction()
     {
-        return engine().controllerPropertyModel()->action(ControllerPropertyModel::UploadProject);
+        return engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::UploadProject);
     }
     static QAction* showGridAction()
     {
-        return engine().canvasPropertyModel()->action(CanvasPropertyModel::ShowGridAction);
+        return engine().workspaceServices().canvasPropertyModel()->action(CanvasPropertyModel::ShowGridAction);
     }
     static bool layoutShowsGrid() { return Archive::get<Layout>(0)->properties().gridVisible; }
 
@@ -169,32 +169,32 @@ TEST_F(MainWindowEntriesGuiTest, TheShowGridToggleShowsAndHidesTheGrid)
     ASSERT_GE(at, 2);
     EXPECT_TRUE(actions.at(at - 1)->isSeparator());
     EXPECT_EQ(actions.at(at - 2), canvas->zoomToFitAction());
-    EXPECT_EQ(actions.value(at + 1), engine().preferences()->action(ZelvoPreferences::SnapToGrid));
+    EXPECT_EQ(actions.value(at + 1), engine().workspaceServices().preferences()->action(ZelvoPreferences::SnapToGrid));
     EXPECT_TRUE(actions.value(at + 2)->isSeparator());
     EXPECT_EQ(actions.value(at + 3), static_cast<QAction*>(window().canvasFilterAction()));
 
     QWidget* button = bar->widgetForAction(grid);
     ASSERT_NE(button, nullptr);
-    ZelvoPlanScene* scene = engine().planScene();
+    ZelvoPlanScene* scene = engine().canvasServices().planScene();
     ASSERT_TRUE(layoutShowsGrid()) << "a new project shows its grid";
     EXPECT_TRUE(grid->isChecked());
     EXPECT_EQ(scene->gridStyle(), int(PlanScene::GridLines));
     // On, it draws like the snap toggle beside it.
-    QAction* snap = engine().preferences()->action(ZelvoPreferences::SnapToGrid);
+    QAction* snap = engine().workspaceServices().preferences()->action(ZelvoPreferences::SnapToGrid);
     EXPECT_EQ(theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::On).rgb(),
               theme_test::inkOf(snap->icon(), QIcon::Normal, QIcon::On).rgb());
     EXPECT_NE(theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::On).rgb(),
               theme_test::inkOf(grid->icon(), QIcon::Normal, QIcon::Off).rgb());
-    const int steps = engine().undoManager()->activeStack()->count();
+    const int steps = engine().editingContext().undoManager()->activeStack()->count();
 
     clickCentre(button);
     EXPECT_FALSE(layoutShowsGrid());
     EXPECT_FALSE(grid->isChecked());
     EXPECT_EQ(scene->gridStyle(), int(PlanScene::NoGrid));
-    EXPECT_EQ(engine().undoManager()->activeStack()->count(), steps + 1);
+    EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), steps + 1);
     saveForReview(QStringLiteral("canvas_without_grid"));
 
-    engine().undoManager()->undoAction()->trigger();
+    engine().editingContext().undoManager()->undoAction()->trigger();
     deliverPosted();
     EXPECT_TRUE(layoutShowsGrid());
     EXPECT_TRUE(grid->isChecked()) << "the toggle follows the project";
@@ -207,7 +207,7 @@ TEST_F(MainWindowEntriesGuiTest, TheShowGridToggleShowsAndHidesTheGrid)
     saveForReview(QStringLiteral("canvas_with_grid"));
 
     // Off while the scene editor works, on again after it.
-    ZelvoStateMachine* machine = engine().stateMachine();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     machine->postEvent(new QEvent(ActivateSceneEditorEvent::type()));
     ZelvoStateMachine::flushQueuedCalls(machine);
     EXPECT_FALSE(grid->isEnabled());
@@ -221,7 +221,7 @@ TEST_F(MainWindowEntriesGuiTest, TheShowGridToggleShowsAndHidesTheGrid)
 // space selected an empty group in it, also while no page with the grouping buttons shows.
 TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
 {
-    ZelvoPreferences* preferences = engine().preferences();
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     const QVariant propertiesWereVisible = preferences->value(ZelvoPreferences::PropertiesVisible);
     preferences->setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
     struct Restore
@@ -232,7 +232,7 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
     } restore{preferences, propertiesWereVisible};
     ASSERT_FALSE(window().propertiesPane()->isVisibleTo(&window()));
 
-    FixtureLibrary& library = *engine().fixtureLibrary();
+    FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
     std::vector<FixtureModelKey> keys;
     for (const FixtureLibraryEntry* entry : library.entries()) {
         if (library.sourceOf(entry->key) == int(LibrarySource::SystemFolder) &&
@@ -240,8 +240,9 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
             keys.push_back(entry->key);
     }
     ASSERT_EQ(keys.size(), 1u);
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
-                                                                                  engine().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
+        engine().editingContext(),
+                                                                                  engine().libraryServices().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
@@ -249,18 +250,18 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
     QCoreApplication::processEvents();
 
     // One fixture placed with the painter, selected as placing leaves it.
-    engine().fixturePainter()->startFromLibrary(keys.front(), false);
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->startFromLibrary(keys.front(), false);
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     QWidget* port = canvas->viewport();
     const QPoint at = canvas->mapFromScene(QPointF(2000, 3000));
     hover(port, at);
     clickCentre(port, at);
-    engine().fixturePainter()->finish();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     const Archive::ObjectId instance = newestFixtureInstance();
     ASSERT_NE(instance, Archive::INVALID_OBJECT);
     clickCentre(port, at);
-    ASSERT_TRUE(engine().selectionManager()->selection(FixtureInstance::ARRAY_ID).test(instance));
+    ASSERT_TRUE(engine().editingContext().selectionManager()->selection(FixtureInstance::ARRAY_ID).test(instance));
 
     const auto groups = [] {
         std::vector<size_t> sizes;
@@ -276,11 +277,13 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
     const auto pressCtrlG = [&] {
         QTest::keyClick(port, Qt::Key_G, Qt::ControlModifier);
         deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         deliverPosted();
     };
-    QAction* fromSelection = engine().propertyModels()->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction);
-    QAction* empty = engine().propertyModels()->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction);
+    QAction* fromSelection = engine().workspaceServices().propertyModels()->fixturePropertyModel()->action(
+        FixturePropertyModel::CreateGroupAction);
+    QAction* empty = engine().workspaceServices().propertyModels()->groupPropertyModel()->action(
+        GroupPropertyModel::CreateEmptyGroupAction);
     ASSERT_TRUE(fromSelection->isEnabled());
     ASSERT_TRUE(empty->shortcut().isEmpty()) << "Ctrl+G is the selection's";
     ASSERT_EQ(QApplication::activeWindow(), &window());
@@ -294,9 +297,10 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
     // A click on the bare canvas selects its space alone: an empty group in it.
     const Archive::ObjectId space = Archive::get<FixtureInstance>(instance)->location.spaceId;
     clickCentre(port, canvas->mapFromScene(QPointF(6000, 1500)));
-    ASSERT_TRUE(engine().selectionManager()->selection(Space::ARRAY_ID).test(space));
-    ASSERT_FALSE(engine().selectionManager()->selection(FixtureInstance::ARRAY_ID).any());
-    ASSERT_TRUE(engine().propertyModels()->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction)->isEnabled());
+    ASSERT_TRUE(engine().editingContext().selectionManager()->selection(Space::ARRAY_ID).test(space));
+    ASSERT_FALSE(engine().editingContext().selectionManager()->selection(FixtureInstance::ARRAY_ID).any());
+    ASSERT_TRUE(engine().workspaceServices().propertyModels()->groupPropertyModel()->action(
+        GroupPropertyModel::CreateEmptyGroupAction)->isEnabled());
     pressCtrlG();
     after = groups();
     ASSERT_EQ(after.size(), before.size() + 2) << "an empty group";

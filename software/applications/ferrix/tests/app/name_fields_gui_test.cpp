@@ -82,14 +82,14 @@ class NameFieldsGuiTest : public WalkthroughWindowTest
 
 TEST_F(NameFieldsGuiTest, ANamedSpaceGroupOrSceneShowsItsNameAsText)
 {
-    ZelvoSelectionManager* selection = engine().selectionManager();
-    UndoManager* undo = engine().undoManager();
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    UndoManager* undo = engine().editingContext().undoManager();
     const Kind kinds[] = {
         {"space", ZelvoContext::Spaces, "spaceName",
          [&] {
              auto* command = new CreateSpaceCommand(0, {200, 200}, QPolygonF(QRectF(0, 0, 300, 200)),
                                                     engine().editingContext(), engine().nextSpaceColour(),
-                                                    engine().preferences());
+                                                    engine().workspaceServices().preferences());
              ASSERT_TRUE(undo->push(command));
              selection->selectSpace(Archive::ObjectId(command->spaceId()), SelectionManager::SelectExclusive);
          }},
@@ -110,7 +110,7 @@ TEST_F(NameFieldsGuiTest, ANamedSpaceGroupOrSceneShowsItsNameAsText)
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.what);
-        engine().contextManager()->setContext(kind.context);
+        engine().workspaceServices().contextManager()->setContext(kind.context);
         kind.makeAndSelect();
         selection->publishChanges();
         deliverPosted();

@@ -36,7 +36,7 @@ inline ZelvoAppEngine& engine()
 
 inline NodeController& nodes()
 {
-    return *engine().nodeController();
+    return *engine().deviceServices().nodeController();
 }
 
 // Discovery to the stand-in's port on loop-back, or (onLoopback false) off every network.
@@ -47,14 +47,14 @@ inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 
 inline bool isSelected(Archive::ArrayId array, Archive::ObjectId id)
 {
-    const auto& selection = engine().selectionManager()->selection(array);
+    const auto& selection = engine().editingContext().selectionManager()->selection(array);
     return selection.size() > size_t(id) && selection.test(size_t(id)) && selection.count() == 1;
 }
 
 // Clicks the cards of the Network tab until the object is selected; false when none does.
 inline bool selectOnNetworkTab(Archive::ArrayId array, Archive::ObjectId id)
 {
-    engine().contextManager()->setContext(ZelvoContext::Network);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     // Active too, not only shown: a test that showed a window of its own and closed it leaves
     // no window active, and the keys typed into a helper's fields would then reach nothing.
     if (!kit_test::showActive(&helper_gui_driver::window()))

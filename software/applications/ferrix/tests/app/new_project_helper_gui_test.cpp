@@ -82,7 +82,7 @@ using Helper = NewProjectHelper;
 
 NodeController& nodes()
 {
-    return *app().engine()->nodeController();
+    return *app().engine()->deviceServices().nodeController();
 }
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
@@ -378,7 +378,7 @@ TEST_F(NewProjectHelperGuiTest, WalkThroughEveryPageMakesTheProjectThatSavesAndO
 // type and brings no function, and the generic types bring none the project lacks.
 TEST(NewProjectCapacity, PersonalitiesAndFunctionsAreCountedAgainstTheirLimits)
 {
-    const FixtureLibrary* library = app().engine()->fixtureLibrary();
+    const FixtureLibrary* library = app().engine()->libraryServices().fixtureLibrary();
     ASSERT_NE(library, nullptr);
     const auto unknownKeys = [](int count) {
         std::vector<GlobalFixtureModelKey> keys;
@@ -526,7 +526,7 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
             writeCache(kept);
             library.load();
         }
-    } portals{*app().engine()->cloudProviderLibrary()};
+    } portals{*app().engine()->libraryServices().cloudProviderLibrary()};
     cloud_test::CloudEnvironment env;
     QDir().mkpath(QFileInfo(portals.library.cacheFilePath()).absolutePath());
     portals.writeCache(R"([{"origin": "odd.portal.test", "apiDomain": "stranger.test", "name": "Odd Portal"}])");

@@ -45,7 +45,8 @@ inline Archive::ObjectId addFixtureType(const FixtureModel& libraryType)
     std::map<uint32_t, uint32_t> functions;
     const auto map = [&functions](uint32_t libraryId) {
         if (!functions.contains(libraryId))
-            functions[libraryId] = projectFunction(application().engine()->fixtureLibrary()->functions().at(libraryId));
+            functions[libraryId] = projectFunction(
+                application().engine()->libraryServices().fixtureLibrary()->functions().at(libraryId));
     };
     for (const FixtureModelElement& element : libraryType.elements) {
         for (const auto& [functionId, parameter] : element.parameters)

@@ -46,9 +46,9 @@ using namespace walkthrough_gui_driver;
 // Three fixtures in each of two spaces, the last one far outside the view.
 std::vector<Archive::ObjectId> placeFixtures()
 {
-    UndoManager* undo = engine().undoManager();
+    UndoManager* undo = engine().editingContext().undoManager();
     const FixtureLibraryEntry* rgb = nullptr;
-    for (const FixtureLibraryEntry* entry : engine().fixtureLibrary()->entries()) {
+    for (const FixtureLibraryEntry* entry : engine().libraryServices().fixtureLibrary()->entries()) {
         if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
             rgb = entry;
     }
@@ -56,10 +56,10 @@ std::vector<Archive::ObjectId> placeFixtures()
     if (!rgb)
         return {};
     EXPECT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
-                                                                engine().fixtureLibrary())));
+                                                                engine().libraryServices().fixtureLibrary())));
     for (const QPointF& where : {QPointF(100, 100), QPointF(6000, 4000)}) {
         auto* space = new CreateSpaceCommand(0, where, QPolygonF(QRectF(0, 0, 600, 500)), engine().editingContext(),
-                                             engine().nextSpaceColour(), engine().preferences());
+                                             engine().nextSpaceColour(), engine().workspaceServices().preferences());
         EXPECT_TRUE(undo->push(space));
         EXPECT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(),
                                                         {QPoint(60, 60), QPoint(160, 60),
@@ -114,14 +114,16 @@ TEST_F(PlanAndPaneInputGuiTest, CtrlAOnThePlanSelectsEveryFixture)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->isVisible());
     QApplication::setActiveWindow(&window());
-    engine().selectionManager()->selectFixtureInstance(instances.front(), SelectionManager::SelectExclusive);
-    engine().selectionManager()->publishChanges();
+    engine().editingContext().selectionManager()->selectFixtureInstance(instances.front(),
+                                                                        SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->publishChanges();
     deliverPosted();
     view->setFocus();
     QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
     deliverPosted();
     for (const Archive::ObjectId instance : instances)
-        EXPECT_TRUE(engine().selectionManager()->isSelected(FixtureInstance::ARRAY_ID, instance)) << instance;
+        EXPECT_TRUE(engine().editingContext().selectionManager()->isSelected(FixtureInstance::ARRAY_ID,
+                                                                             instance)) << instance;
 }
 
 // Over the properties pane of a selection, the wheel scrolls the pane and leaves the value
@@ -131,8 +133,9 @@ TEST_F(PlanAndPaneInputGuiTest, TheWheelOverThePropertiesPaneScrollsThePane)
     const std::vector<Archive::ObjectId> instances = placeFixtures();
     ASSERT_FALSE(instances.empty());
     showSelectionHome();
-    engine().selectionManager()->selectFixtureInstance(instances.front(), SelectionManager::SelectExclusive);
-    engine().selectionManager()->publishChanges();
+    engine().editingContext().selectionManager()->selectFixtureInstance(instances.front(),
+                                                                        SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->publishChanges();
     // A short window leaves the pane less height than the fixture's properties need.
     window().resize(1024, 520);
     deliverPosted();

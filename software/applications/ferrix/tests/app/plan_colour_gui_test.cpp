@@ -63,7 +63,7 @@ constexpr int32_t kFull = 0x10000;
 
 FixtureLibrary& library()
 {
-    return *engine().fixtureLibrary();
+    return *engine().libraryServices().fixtureLibrary();
 }
 
 // Every shipped type of the name: the plain definition and the library's variants of it.
@@ -151,7 +151,7 @@ QColor lightOf(const TypeRow& type, const uint8_t* levels)
 // The plan's colour of a fixture item: what its renderer paints for the fixture's cell.
 QColor planColourOf(Archive::ObjectId instanceId)
 {
-    PlanFixture* item = engine().planScene()->fixtureItem(int32_t(instanceId));
+    PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instanceId));
     if (!item || !item->renderer())
         return {};
     auto* simple = dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer());
@@ -223,7 +223,7 @@ public:
 // A click on the visible tool button of a simulator action.
 void clickToolButtonOf(int kind)
 {
-    QAction* action = engine().simulationController()->actions().action(kind);
+    QAction* action = engine().simulationServices().simulationController()->actions().action(kind);
     QToolButton* found = nullptr;
     for (QToolButton* button : window().findChildren<QToolButton*>()) {
         if (button->defaultAction() == action && button->isVisible())
@@ -241,12 +241,12 @@ protected:
     {
         auto* canvas = window().findChild<PlanView*>();
         QWidget* port = canvas->viewport();
-        engine().fixturePainter()->startFromLibrary(entry.key, false);
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        engine().canvasServices().fixturePainter()->startFromLibrary(entry.key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         hover(port, at);
         clickCentre(port, at);
-        engine().fixturePainter()->finish();
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        engine().canvasServices().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         return newestFixtureInstance();
     }
 
@@ -256,7 +256,8 @@ protected:
         auto* canvas = window().findChild<PlanView*>();
         auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
         ASSERT_NE(patchView, nullptr);
-        engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction,
+        engine().canvasServices().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions,
+                                                                      Qt::DropAction,
                                                      QObject*) {
             std::unique_ptr<QMimeData> owned(data);
             deliverPosted();
@@ -265,9 +266,10 @@ protected:
             deliverPosted();
             return false;
         });
-        const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+        const QPoint from = canvas->mapFromScene(engine().canvasServices().planScene()->fixtureItem(int32_t(
+            instance))->scenePos());
         drag(canvas->viewport(), from, from + QPoint(40, 30));
-        engine().fixturePainter()->setDragRunner({});
+        engine().canvasServices().fixturePainter()->setDragRunner({});
     }
 };
 
@@ -291,8 +293,9 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             types.emplace_back(&type, entry);
         }
     }
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
-                                                                                  engine().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
+        engine().editingContext(),
+                                                                                  engine().libraryServices().fixtureLibrary())));
     deliverPosted();
 
     auto* canvas = window().findChild<PlanView*>();
@@ -315,7 +318,7 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
         ASSERT_NE(instance, Archive::INVALID_OBJECT) << type.name;
         const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
         placed.push_back({&type, instance, fixture, channel});
-        engine().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
+        engine().editingContext().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
         deliverPosted();
         patch(instance, channel);
         const PatchIndex patched = PatchCache::instance()->index().selectFixture(fixture);
@@ -325,9 +328,10 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     }
 
     // Play, on the tool bar's button.
-    ASSERT_TRUE(engine().simulationController()->actions().action(SimulatorActions::Play)->isEnabled());
+    ASSERT_TRUE(engine().simulationServices().simulationController()->actions().action(
+        SimulatorActions::Play)->isEnabled());
     clickToolButtonOf(SimulatorActions::Play);
-    ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
+    ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
 
     LiveRecordCatcher live;
     for (const ColourRow& colour : kColours) {
@@ -392,7 +396,7 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
 {
     const std::vector<const FixtureLibraryEntry*> heads = shippedEntries(QStringLiteral("Moving Head"));
     ASSERT_FALSE(heads.empty());
-    PlanFeedbackResources* resources = engine().planFeedbackResources();
+    PlanFeedbackResources* resources = engine().canvasServices().planFeedbackResources();
     ASSERT_NE(resources, nullptr);
     ASSERT_FALSE(resources->userGoboFolder.isEmpty());
     const QString picture = resources->userGoboFolder + QStringLiteral("/Gobo 3.png");
@@ -405,8 +409,9 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     }
     const auto removePicture = qScopeGuard([&] { QFile::remove(picture); });
 
-    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key}, {}, engine().editingContext(),
-                                                                                  engine().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key},
+        {}, engine().editingContext(),
+                                                                                  engine().libraryServices().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     canvas->zoomToFit();
@@ -415,13 +420,13 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     const auto fixture = Archive::get<Fixture>(Archive::get<FixtureInstance>(instance)->fixtureId);
     ASSERT_TRUE(fixture && !fixture->elementIds.empty());
     const auto elementId = int32_t(fixture->elementIds.front());
-    FeedbackElement* element = engine().planFeedback()->element(elementId);
+    FeedbackElement* element = engine().canvasServices().planFeedback()->element(elementId);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(resources->pixmaps.count(QStringLiteral("Gobo 3")), 1u) << "read when the fixture's element was built";
 
     // Play, on the tool bar's button, and a scene that puts the gobo wheel on its fourth slot.
     clickToolButtonOf(SimulatorActions::Play);
-    ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
+    ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
     Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
     {
         Archive::EditContext context;

@@ -48,7 +48,7 @@ protected:
         // Room enough that Fit need not go below the plan's smallest zoom.
         window().resize(1400, 1000);
         QCoreApplication::processEvents();
-        FixtureLibrary& library = *engine().fixtureLibrary();
+        FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
         std::vector<FixtureModelKey> keys;
         for (const FixtureLibraryEntry* entry : library.entries()) {
             if (library.sourceOf(entry->key) == int(LibrarySource::SystemFolder) &&
@@ -57,8 +57,9 @@ protected:
         }
         ASSERT_EQ(keys.size(), 1u);
         key = keys.front();
-        ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
-                                                                                      engine().fixtureLibrary())));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
+            engine().editingContext(),
+                                                                                      engine().libraryServices().fixtureLibrary())));
         deliverPosted();
         canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
@@ -67,8 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        engine().fixturePainter()->finish();
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        engine().canvasServices().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         WalkthroughWindowTest::TearDown();
     }
 
@@ -80,10 +81,10 @@ protected:
     }
     void arm()
     {
-        engine().fixturePainter()->startFromLibrary(key, false);
-        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        engine().canvasServices().fixturePainter()->startFromLibrary(key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     }
-    QString tip() const { return engine().fixturePainter()->stateText().tipText(); }
+    QString tip() const { return engine().canvasServices().fixturePainter()->stateText().tipText(); }
     static uint32_t instanceCount() { return Archive::objectCount(FixtureInstance::ARRAY_ID); }
 
     FixtureModelKey key;
@@ -126,16 +127,16 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     hover(port, edge);
     const QString tipThere = tip();
     clickCentre(port, edge);
-    engine().fixturePainter()->finish();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     const Archive::ObjectId placed = newestFixtureInstance();
     ASSERT_NE(placed, Archive::INVALID_OBJECT) << "placed near the edge; " << tipThere.toStdString();
     // The placed fixture is selected; its page's Width and Height make it a metre across.
-    FixturePropertyModel* page = engine().propertyModels()->fixturePropertyModel();
+    FixturePropertyModel* page = engine().workspaceServices().propertyModels()->fixturePropertyModel();
     ASSERT_TRUE(page->setValue(FixturePropertyModel::Width, uint(10000)));
     ASSERT_TRUE(page->setValue(FixturePropertyModel::Height, uint(10000)));
     deliverPosted();
-    PlanFixture* item = engine().planScene()->fixtureItem(int32_t(placed));
+    PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(placed));
     ASSERT_NE(item, nullptr);
 
     // The painter's bar below the plan has gone by the time the user asks for Fit.
@@ -169,14 +170,14 @@ TEST_F(PlanPlacementGuiTest, DraggingAGroupsFixtureIntoASubSpaceSaysWhichGroupIt
     const QPoint at = canvas->mapFromScene(QPointF(2000, 3000));
     hover(port, at);
     clickCentre(port, at);
-    engine().fixturePainter()->finish();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     const Archive::ObjectId instance = newestFixtureInstance();
     ASSERT_NE(instance, Archive::INVALID_OBJECT);
 
     // Selected by a click, grouped by the fixture page's "Create group from selection".
     clickCentre(port, at);
-    FixturePropertyModel* page = engine().propertyModels()->fixturePropertyModel();
+    FixturePropertyModel* page = engine().workspaceServices().propertyModels()->fixturePropertyModel();
     QAction* group = page->action(FixturePropertyModel::CreateGroupAction);
     ASSERT_TRUE(group->isEnabled());
     group->trigger();
@@ -191,7 +192,8 @@ TEST_F(PlanPlacementGuiTest, DraggingAGroupsFixtureIntoASubSpaceSaysWhichGroupIt
 
     // The drag the canvas starts, carried to the point in the sub-space and dropped there.
     const QPoint into = canvas->mapFromScene(QPointF(6000, 2000));
-    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
+    engine().canvasServices().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions,
+                                                                  Qt::DropAction, QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         deliverPosted();
         dropAt(port, into, data, actions);
@@ -199,11 +201,11 @@ TEST_F(PlanPlacementGuiTest, DraggingAGroupsFixtureIntoASubSpaceSaysWhichGroupIt
         return false;
     });
     drag(port, at, into);
-    engine().fixturePainter()->setDragRunner({});
+    engine().canvasServices().fixturePainter()->setDragRunner({});
     deliverPosted();
     EXPECT_EQ(int32_t(Archive::get<FixtureInstance>(instance)->location.spaceId), inner) << "moved into the sub-space";
     EXPECT_TRUE(Archive::get<Group>(groupId)->keys.empty()) << "the fixture left the group of the old space";
-    const QString said = engine().undoManager()->undoAction()->text();
+    const QString said = engine().editingContext().undoManager()->undoAction()->text();
     EXPECT_TRUE(said.contains(ObjectNames::groupName(groupId, true))) << said.toStdString();
     saveForReview(QStringLiteral("plan_fixture_dragged_into_a_sub_space"));
 }

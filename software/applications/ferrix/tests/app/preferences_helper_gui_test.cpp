@@ -21,7 +21,7 @@ using namespace helper_gui_driver;
 
 ZelvoPreferences& preferences()
 {
-    return *app().engine()->preferences();
+    return *app().engine()->workspaceServices().preferences();
 }
 
 // What the test's own settings hold under a key, as the next start reads it.

@@ -42,12 +42,12 @@ using Helper = ProjectPropertiesHelper;
 
 QAction* propertiesEntry()
 {
-    return app().engine()->helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
+    return app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
 }
 
 QUndoStack& projectHistory()
 {
-    return *app().engine()->undoManager()->baseStack();
+    return *app().engine()->editingContext().undoManager()->baseStack();
 }
 
 // What the helper edits of the project's properties.
@@ -219,7 +219,8 @@ TEST_F(ProjectPropertiesHelperGuiTest, ALocaleOutsideTheListIsKeptByAnUntouchedC
 {
     LocaleData iso;
     iso.dateFormat = QStringLiteral("yyyy-MM-dd");
-    ASSERT_TRUE(app().engine()->undoManager()->push(ProjectLocaleEditPage::createSetLocaleCommand(iso)));
+    ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(ProjectLocaleEditPage::createSetLocaleCommand(
+        iso)));
     const int steps = projectHistory().count();
     const bool ran = runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
         chooseMenu(helper, ProjectPropertiesMenuPage::Locale);

@@ -90,7 +90,7 @@ const Rdm::UniverseKey Output0 = Rdm::UniverseKey::dmxOutput(0);
 
 NodeController& nodes()
 {
-    return *engine().nodeController();
+    return *engine().deviceServices().nodeController();
 }
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
@@ -101,7 +101,7 @@ void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels, std::optional<RdmKey> rdmKey)
 {
     // The library lives as long as the application: each type goes in once.
-    if (engine().fixtureLibrary()->findFixtureModel(key))
+    if (engine().libraryServices().fixtureLibrary()->findFixtureModel(key))
         return;
     FixtureModel type;
     type.spec.key = key;
@@ -111,7 +111,8 @@ void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels,
         type.spec.rdmKeys = {*rdmKey};
     type.elements.resize(1);
     type.elements[0].patchPoints = {{0, channels}};
-    engine().fixtureLibrary()->addOrReplaceFixtureModel(type, LibrarySource::SystemLibrary, QString());
+    engine().libraryServices().fixtureLibrary()->addOrReplaceFixtureModel(type, LibrarySource::SystemLibrary,
+                                                                          QString());
 }
 
 Rdm::DeviceInfo device(uint32_t id, const RdmKey& key, uint16_t footprint, uint16_t start)
@@ -194,7 +195,7 @@ protected:
         window().resize(int(1600 / (scaled && scale > 0 ? scale : 1)), int(1000 / (scaled && scale > 0 ? scale : 1)));
         m_formerChoices = RdmDeviceModel::typeChoices();
         RdmDeviceModel::typeChoices().clear();
-        FixtureLibrary& library = *engine().fixtureLibrary();
+        FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
         library.addManufacturer({LibraryMaker, Maker, QStringLiteral("Zephyr Lamps")});
         addLibraryType(KnownType, QStringLiteral("Zephyr Spot"), 4, KnownKey);
         addLibraryType(UnmappedType, QStringLiteral("Zephyr Wash"), 6, std::nullopt);
@@ -268,13 +269,14 @@ protected:
             m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, *answered));
     }
 
-    QUndoStack& history() { return *engine().undoManager()->baseStack(); }
+    QUndoStack& history() { return *engine().editingContext().undoManager()->baseStack(); }
 
     QToolButton* discoverButton()
     {
         SelectionContextWidget* selection = showSelectionHome();
-        engine().selectionManager()->selectUniverse(Archive::ObjectId(m_universe), SelectionManager::SelectExclusive);
-        engine().selectionManager()->publishChanges();
+        engine().editingContext().selectionManager()->selectUniverse(Archive::ObjectId(m_universe),
+                                                                     SelectionManager::SelectExclusive);
+        engine().editingContext().selectionManager()->publishChanges();
         deliverPosted();
         QTabBar* bar = selection->tabWidget()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {},

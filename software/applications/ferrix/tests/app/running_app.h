@@ -29,8 +29,8 @@ inline ZelvoGui& window()
 // posted.
 inline void deselectAndCloseProject()
 {
-    engine().selectionManager()->clearArray(-1);
-    engine().selectionManager()->publishChanges();
+    engine().editingContext().selectionManager()->clearArray(-1);
+    engine().editingContext().selectionManager()->publishChanges();
     if (app().project()) {
         app().setProjectModified(false);
         app().canCloseProject();

@@ -47,7 +47,7 @@ using ScheduleWalkthroughGuiTest = WalkthroughWindowTest;
 TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlTabAndTheScheduleHelper)
 {
     const uint32_t eventsBefore = Archive::objectCount(52);
-    QUndoStack& history = *engine().undoManager()->baseStack();
+    QUndoStack& history = *engine().editingContext().undoManager()->baseStack();
     const int stepsBefore = history.count();
     showSelectionHome();
 

@@ -61,7 +61,7 @@ protected:
         library().setFactory({});
     }
 
-    static SuggestionLibrary& library() { return *app().engine()->suggestionLibrary(); }
+    static SuggestionLibrary& library() { return *app().engine()->libraryServices().suggestionLibrary(); }
     static void setFeature(GuiFeature feature, GuiFeatures::State state)
     {
         Archive::EditContext context;
@@ -95,7 +95,7 @@ TEST_F(SuggestionGuiTest, SwitchingSchedulingOffRemovesItsSuggestionAtOnce)
 
 TEST_F(SuggestionGuiTest, IgnoringInThisProjectIsUndoneByUndo)
 {
-    QUndoStack* stack = app().engine()->undoManager()->activeStack();
+    QUndoStack* stack = app().engine()->editingContext().undoManager()->activeStack();
     ASSERT_NE(stack, nullptr);
     library().setSuggestionIgnored(addSpaceSuggestionId, true);
     EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Ignored);

@@ -89,15 +89,16 @@ using TouchStationHelperGuiTest = WalkthroughWindowTest;
 // that ships with the program and whose Skin page offers its two skins.
 TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkins)
 {
-    ASSERT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME)) << "installed beside the program";
+    ASSERT_TRUE(engine().libraryServices().touchThemeLibrary()->contains(
+        SHIPPED_THEME)) << "installed beside the program";
     // The main window installs the hook when it is made; a window another test made and
     // closed over the same engine took it away with it.
     installConfigureTouchStationHelper(&engine(), &window());
     // No Ctrl held from before: a plain click places one device and opens the helper.
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-    engine().stationPainter()->selectModel(REZAR5);
+    engine().canvasServices().stationPainter()->selectModel(REZAR5);
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 
     QWidget* plan = window().planView();
     ASSERT_NE(plan, nullptr);
@@ -122,8 +123,8 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
         QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
         ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::SkinPage);
         PreviewStationWidget* skins = helper->skinPage()->defaultSkins()->carousel();
-        const QModelIndex theme = engine().themeLibraryModel()->indexOfTheme(SHIPPED_THEME);
-        EXPECT_EQ(engine().themeLibraryModel()->rowCount(theme), 2);
+        const QModelIndex theme = engine().libraryServices().themeLibraryModel()->indexOfTheme(SHIPPED_THEME);
+        EXPECT_EQ(engine().libraryServices().themeLibraryModel()->rowCount(theme), 2);
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Light"));
         skins->nextAction()->trigger();
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Dark"));
@@ -133,15 +134,15 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     deliverPosted();
     EXPECT_TRUE(checked) << "the helper opened";
-    engine().stationPainter()->deactivate();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().stationPainter()->deactivate();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 }
 
 // The project's own copy of the shipped theme, under another UUID and name, in the
 // "themes" folder of its working folder, where the project file carries it.
 void writeProjectTheme(const QUuid& uuid, const QString& name, int revision)
 {
-    const ThemeInfo* shipped = engine().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
+    const ThemeInfo* shipped = engine().libraryServices().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
     ASSERT_NE(shipped, nullptr);
     const QString folder = app().workingFolderPath() + QStringLiteral("/themes/") + name.toLower();
     ASSERT_TRUE(FileSystem::copyRecursively(shipped->path, folder, true));
@@ -194,20 +195,21 @@ std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, 
 void selectPanelAndFindEditButton(Archive::ObjectId stationId, QToolButton*& button)
 {
     button = nullptr;
-    engine().contextManager()->setContext(ZelvoContext::Network);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    ZelvoPlanStationItem* item = engine().planScene()->stationItem(int32_t(stationId));
+    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
     ASSERT_NE(item, nullptr);
     const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
     QTest::mouseMove(canvas->viewport(), at);
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
     deliverPosted();
-    ASSERT_TRUE(engine().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
     QAction* edit =
-        engine().propertyModels()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction);
+        engine().workspaceServices().propertyModels()->stationPropertyModel()->action(
+            StationPropertyModel::EditInterfaceAction);
     for (auto* candidate : window().findChildren<QToolButton*>())
         if (candidate->defaultAction() == edit && candidate->isVisible())
             button = candidate;
@@ -226,7 +228,7 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     if (HasFatalFailure())
         return;
     const auto [own, lost] = placePanels(harbour, gone);
-    EXPECT_FALSE(engine().touchThemeLibrary()->contains(harbour)) << "read when the project opens";
+    EXPECT_FALSE(engine().libraryServices().touchThemeLibrary()->contains(harbour)) << "read when the project opens";
 
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -252,19 +254,19 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     // File, Open..., the file.
     KorvelApp::openAction->trigger();
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(app().project(), nullptr);
     ASSERT_EQ(app().projectFilePath(), file);
 
-    const ThemeInfo* theme = engine().touchThemeLibrary()->findByUuid(harbour);
+    const ThemeInfo* theme = engine().libraryServices().touchThemeLibrary()->findByUuid(harbour);
     ASSERT_NE(theme, nullptr) << "the project's own theme is listed";
     EXPECT_EQ(theme->name, QStringLiteral("Harbour"));
-    EXPECT_TRUE(engine().themeLibraryModel()->indexOfTheme(harbour).isValid());
+    EXPECT_TRUE(engine().libraryServices().themeLibraryModel()->indexOfTheme(harbour).isValid());
     EXPECT_EQ(Archive::get<TouchStation>(own)->theme, std::make_pair(harbour, uint32_t(9)));
-    const ThemeInfo* fallback = engine().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
+    const ThemeInfo* fallback = engine().libraryServices().touchThemeLibrary()->findByUuid(SHIPPED_THEME);
     ASSERT_NE(fallback, nullptr);
-    EXPECT_EQ(engine().touchThemeLibrary()->defaultThemeId(), SHIPPED_THEME);
+    EXPECT_EQ(engine().libraryServices().touchThemeLibrary()->defaultThemeId(), SHIPPED_THEME);
     EXPECT_EQ(Archive::get<TouchStation>(lost)->theme, std::make_pair(SHIPPED_THEME, uint32_t(fallback->revision)))
         << "the panel whose theme is gone shows the default one";
 
@@ -299,7 +301,7 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     answers = {file};
     KorvelApp::openAction->trigger();
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     ASSERT_NE(app().project(), nullptr);
     EXPECT_FALSE(app().project()->isModified()) << "opening changed nothing";
     EXPECT_EQ(Archive::get<TouchStation>(own)->theme.first, harbour);
@@ -309,8 +311,8 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     // Closed, the project's theme leaves the library with it.
     running_app::deselectAndCloseProject();
     deliverPosted();
-    EXPECT_FALSE(engine().touchThemeLibrary()->contains(harbour));
-    EXPECT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME));
+    EXPECT_FALSE(engine().libraryServices().touchThemeLibrary()->contains(harbour));
+    EXPECT_TRUE(engine().libraryServices().touchThemeLibrary()->contains(SHIPPED_THEME));
     ASSERT_TRUE(app().onNewProject());
     deliverPosted();
 }
@@ -321,9 +323,9 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
 {
     installConfigureTouchStationHelper(&engine(), &window());
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-    engine().stationPainter()->selectModel(REZAR5);
+    engine().canvasServices().stationPainter()->selectModel(REZAR5);
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     auto* view = qobject_cast<QGraphicsView*>(window().planView());
     ASSERT_NE(view, nullptr);
     QWidget* target = view->viewport();
@@ -356,11 +358,11 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
     });
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     deliverPosted();
-    engine().stationPainter()->deactivate();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    engine().canvasServices().stationPainter()->deactivate();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     ASSERT_TRUE(finished) << "the helper finished";
     EXPECT_EQ(Archive::objectCount(50), stations + 1);
-    QAction* undo = engine().undoManager()->undoAction();
+    QAction* undo = engine().editingContext().undoManager()->undoAction();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Configure Device Interface"));
     undo->trigger();
     deliverPosted();
@@ -437,7 +439,7 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsPicturedWithTheStationsOwnPages)
     const auto [welcoming, plain] =
         placePanels(SHIPPED_THEME, SHIPPED_THEME, {projectPages({Touch::Welcome, Touch::Spaces}, reception)},
                     {projectPages({Touch::Spaces, Touch::Schedule})});
-    const QModelIndex shipped = engine().themeLibraryModel()->indexOfTheme(SHIPPED_THEME);
+    const QModelIndex shipped = engine().libraryServices().themeLibraryModel()->indexOfTheme(SHIPPED_THEME);
     const QImage sample = shipped.data(ThemeLibraryModel::PictureRole).value<QPixmap>().toImage();
     ASSERT_FALSE(sample.isNull()) << "the theme's own picture, which the page must not show";
     const QString sampleText = QStringLiteral("Welcome to the Lobby");

@@ -57,7 +57,7 @@ inline ZelvoAppEngine& engine()
 
 inline WalkthroughExecutor& executor()
 {
-    return *engine().walkthroughExecutor();
+    return *engine().helpServices().walkthroughExecutor();
 }
 
 inline void deliverPosted()
@@ -127,7 +127,7 @@ inline void clickCentre(QWidget* widget, const QPoint& at = QPoint())
     ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     deliverPosted();
 }
 
@@ -156,7 +156,7 @@ inline void drag(QWidget* port, const QPoint& from, const QPoint& to)
         QTest::mouseMove(port, from + (to - from) * i / 4);
     QTest::mouseRelease(port, Qt::LeftButton, {}, to);
     deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 }
 
 // What a running drag delivers to the widget when the pointer comes in at the point, moves
@@ -266,13 +266,13 @@ protected:
         QApplication::setDoubleClickInterval(m_doubleClickInterval);
         executor().stop();
         PopoverWidget::closePopovers();
-        resetWalkthroughsSeen(*engine().walkthroughSettings());
-        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+        resetWalkthroughsSeen(*engine().helpServices().walkthroughSettings());
+        markWalkthroughSeen(*engine().helpServices().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
         // The tour and some tests select; the panels follow only a published change, and
         // the Home context (where the tour ends) keeps whatever page shows.
-        engine().contextManager()->setContext(ZelvoContext::Spaces);
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
         if (app().project()) {
             app().setProjectModified(false);
             app().canCloseProject();

@@ -138,8 +138,8 @@ protected:
             static_cast<SwitchableAvailability*>(added->availability())->set(false);
         // Nothing else of the run marks walkthroughs as seen, and the tour stays out of the
         // other tests' new projects.
-        resetWalkthroughsSeen(*engine().walkthroughSettings());
-        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+        resetWalkthroughsSeen(*engine().helpServices().walkthroughSettings());
+        markWalkthroughSeen(*engine().helpServices().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
         if (app().project()) {
             app().setProjectModified(false);
             app().canCloseProject();
@@ -155,7 +155,7 @@ protected:
         FakeWalkthrough*& walkthrough = rows[id];
         if (!walkthrough) {
             walkthrough = new FakeWalkthrough(id, title, 1, 0, new SwitchableAvailability());
-            engine().walkthroughLibrary()->add(walkthrough);
+            engine().helpServices().walkthroughLibrary()->add(walkthrough);
         }
         walkthrough->makeSequence = std::move(make);
         static_cast<SwitchableAvailability*>(walkthrough->availability())->set(true);
@@ -184,10 +184,11 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
                                  0);
     });
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
-    resetWalkthroughsSeen(*engine->walkthroughSettings());
+    resetWalkthroughsSeen(*engine->helpServices().walkthroughSettings());
     start(id);
     ASSERT_TRUE(executor().isRunning());
-    EXPECT_TRUE(isWalkthroughSeen(*engine->walkthroughSettings(), id)) << "a started walkthrough counts as seen";
+    EXPECT_TRUE(isWalkthroughSeen(*engine->helpServices().walkthroughSettings(),
+                                  id)) << "a started walkthrough counts as seen";
 
     // 1. Below the painter button, centred on it.
     auto* painterButton = window().findChild<QToolButton*>(QStringLiteral("painterToolButton"));
@@ -569,7 +570,7 @@ TEST_F(WalkthroughGuiTest, ATargetInAnotherWindowLeavesTheTipUndimmedAndItsClick
 
 TEST_F(WalkthroughGuiTest, UnknownAndUnavailableWalkthroughsStartNothingAndStayUnseen)
 {
-    VersionedSettings& settings = *engine().walkthroughSettings();
+    VersionedSettings& settings = *engine().helpServices().walkthroughSettings();
     const QUuid unknown = QUuid::createUuid();
     start(unknown);
     EXPECT_FALSE(executor().isRunning());
@@ -596,7 +597,7 @@ TEST_F(WalkthroughGuiTest, ANeverSavedProjectStartsTheTourOnceForEveryLaterVersi
                                   [] { return new FakeStep(window().planView(), QStringLiteral("Canvas")); }},
                                  1);
     });
-    VersionedSettings& settings = *engine().walkthroughSettings();
+    VersionedSettings& settings = *engine().helpServices().walkthroughSettings();
     resetWalkthroughsSeen(settings);
 
     ASSERT_TRUE(app().onNewProject());

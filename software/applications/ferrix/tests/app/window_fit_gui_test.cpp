@@ -179,7 +179,7 @@ TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
 // user shows then stays and the other one goes; with room again both come back.
 TEST_F(WindowFitGuiTest, ThePanesMakeWayBeforeTheProjectPageScrolls)
 {
-    ZelvoPreferences* preferences = engine().preferences();
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     const uint panes[] = {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                           ZelvoPreferences::ToolsVisible};
     std::vector<QVariant> kept;
@@ -552,12 +552,12 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
         context.commit();
         deliverPosted();
     }
-    ZelvoPreferences* preferences = engine().preferences();
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
     const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     fillTheScreen();
-    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
     deliverPosted();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window().browser()->isVisible());
@@ -587,26 +587,26 @@ Browser* browserPane()
 // the browser as a user renames a row, with names longer than the pane is wide.
 void makeABusyProject()
 {
-    UndoManager* undo = engine().undoManager();
+    UndoManager* undo = engine().editingContext().undoManager();
     const FixtureLibraryEntry* rgb = nullptr;
-    for (const FixtureLibraryEntry* entry : engine().fixtureLibrary()->entries()) {
+    for (const FixtureLibraryEntry* entry : engine().libraryServices().fixtureLibrary()->entries()) {
         if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
             rgb = entry;
     }
     ASSERT_NE(rgb, nullptr);
     ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
-                                                                engine().fixtureLibrary())));
+                                                                engine().libraryServices().fixtureLibrary())));
     std::vector<int32_t> spaces;
     for (int i = 0; i < 5; ++i) {
         auto* command = new CreateSpaceCommand(0, QPointF(100 + 700 * i, 100), QPolygonF(QRectF(0, 0, 600, 500)),
                                                engine().editingContext(), engine().nextSpaceColour(),
-                                               engine().preferences());
+                                               engine().workspaceServices().preferences());
         ASSERT_TRUE(undo->push(command));
         spaces.push_back(command->spaceId());
     }
     auto* nested = new CreateSpaceCommand(spaces[0], QPointF(50, 50), QPolygonF(QRectF(0, 0, 300, 200)),
                                           engine().editingContext(), engine().nextSpaceColour(),
-                                          engine().preferences());
+                                          engine().workspaceServices().preferences());
     ASSERT_TRUE(undo->push(nested));
     spaces.push_back(nested->spaceId());
     for (const int32_t space : spaces) {
@@ -642,11 +642,11 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
     makeABusyProject();
     // As the window first shows it, with the browser hidden: no scrolling.
     fillTheScreen();
-    engine().contextManager()->setContext(ZelvoContext::Spaces);
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
     settle();
     saveForReview(QStringLiteral("fit_busy_project_page"));
     EXPECT_FALSE(pagesScroll());
-    ZelvoPreferences* preferences = engine().preferences();
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
     const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
@@ -671,7 +671,7 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
                           {ZelvoContext::Spaces, BrowserItemView::SpaceList, "fit_busy_browser_spaces"}};
     for (const Page& page : pages) {
         SCOPED_TRACE(page.picture);
-        engine().contextManager()->setContext(page.context);
+        engine().workspaceServices().contextManager()->setContext(page.context);
         settle();
         BrowserItemView* list = browserPane()->list(page.list);
         ASSERT_TRUE(list->isVisible());

@@ -98,7 +98,7 @@ TEST_F(WordsGuiTest, EveryDeviceOfTheAddPanelSaysWhatItIs)
 
 TEST_F(WordsGuiTest, TheCropPagesToolBarShowsIconsAsTheOthersDo)
 {
-    QAction* configure = engine().helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
+    QAction* configure = engine().helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
     bool checked = false;
     // The launch is queued: the helper runs its own loop once this one gets to it.
     const auto opener = [&] {
@@ -140,7 +140,7 @@ TEST_F(WordsGuiTest, TheReleaseNotesPlaceTheNotificationsWhereTheWindowHasThem)
     for (QAction* action : window().mainMenu()->actions())
         menuTexts << action->text().remove(QLatin1Char('&'));
     // The release entry shows only while a newer release is out; its text is the menu's.
-    menuTexts << app().engine()->notificationMonitor()->action()->text();
+    menuTexts << app().engine()->helpServices().notificationMonitor()->action()->text();
     const QRegularExpression placed(QStringLiteral("<i>([^<]+)</i>([^<]*?)in the main menu"));
     int claims = 0;
     for (const QRegularExpressionMatch& match : placed.globalMatch(notes)) {

@@ -205,7 +205,7 @@ TEST_F(ZelvoAppProjectTest, ANewProjectGetsTheApplicationsObjects)
 TEST_F(ZelvoAppProjectTest, ANewProjectNumbersTheBuiltInPresetTemplatesAndClosingForgetsThem)
 {
     ASSERT_TRUE(app().onNewProject());
-    const ZelvoPresetLibrary& library = *app().engine()->presetLibrary();
+    const ZelvoPresetLibrary& library = *app().engine()->libraryServices().presetLibrary();
     ASSERT_EQ(library.size(), library.builtInCount());
     ASSERT_EQ(library.size(), 51u);
     const auto state = Archive::get<PresetTemplateState>(PresetTemplateState::OBJECT_ID);

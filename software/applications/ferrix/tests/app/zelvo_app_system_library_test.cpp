@@ -36,7 +36,7 @@ ZelvoApp& application()
 
 FixtureLibrary& library()
 {
-    return *application().engine()->fixtureLibrary();
+    return *application().engine()->libraryServices().fixtureLibrary();
 }
 
 // The function names of a type's parameters, element by element, and of its hue tables,

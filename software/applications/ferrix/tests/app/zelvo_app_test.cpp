@@ -95,7 +95,7 @@ TEST(ZelvoApp, LaunchFillsTheCrashInformation)
 // follows on the GUI thread.
 TEST(ZelvoApp, QueueEventsOfTheBuilderReachTheRebuildIndicator)
 {
-    RebuildProgressAction* action = app().engine()->rebuildProgressAction();
+    RebuildProgressAction* action = app().engine()->simulationServices().rebuildProgressAction();
     ASSERT_NE(action, nullptr);
     auto* showTimer = action->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(showTimer, nullptr);

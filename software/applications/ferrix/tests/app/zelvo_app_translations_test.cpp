@@ -18,7 +18,7 @@ ZelvoApp& app()
 
 ZelvoPreferences& preferences()
 {
-    return *app().engine()->preferences();
+    return *app().engine()->workspaceServices().preferences();
 }
 
 const QString kLanguageKey = QStringLiteral("Preference/System/Language");

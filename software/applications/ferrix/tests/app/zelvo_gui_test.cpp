@@ -176,9 +176,10 @@ TEST_F(ZelvoGuiTest, TheLandingPaneOffersNewOpenAndTheEnginesCards)
     EXPECT_EQ(pane->openCard()->defaultAction(), KorvelApp::openAction);
     EXPECT_FALSE(pane->newCard()->text().isEmpty());
     ASSERT_NE(pane->releaseCard(), nullptr);
-    EXPECT_EQ(pane->releaseCard()->defaultAction(), app().engine()->notificationMonitor()->action());
+    EXPECT_EQ(pane->releaseCard()->defaultAction(), app().engine()->helpServices().notificationMonitor()->action());
     ASSERT_NE(pane->announcementsCard(), nullptr);
-    EXPECT_EQ(pane->announcementsCard()->defaultAction(), app().engine()->announcementDatabase()->action());
+    EXPECT_EQ(pane->announcementsCard()->defaultAction(),
+              app().engine()->helpServices().announcementDatabase()->action());
     EXPECT_FALSE(pane->logo()->pixmap().isNull());
     EXPECT_GE(pane->content()->width(), pane->width() / 2);
     korvel::test::saveReviewPicture(&window(), QStringLiteral("landing_window"));
@@ -203,8 +204,8 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
     EXPECT_EQ(window().styleHelperAction(), nullptr) << "the widget gallery is for developer mode only";
 
     // The release notice waits for the feed; the help centre is there with its documents.
-    QAction* release = app().engine()->notificationMonitor()->action();
-    QAction* help = app().engine()->helpCenter()->action();
+    QAction* release = app().engine()->helpServices().notificationMonitor()->action();
+    QAction* help = app().engine()->helpServices().helpCenter()->action();
     EXPECT_FALSE(release->isVisible());
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->isEnabled());
@@ -216,7 +217,7 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
     EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("planItemVisibilityMaskToolButton")),
               nullptr);
     EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("painterToolButton")), nullptr);
-    HelperLaunchActions* helpers = app().engine()->helperLaunchActions();
+    HelperLaunchActions* helpers = app().engine()->helpServices().helperLaunchActions();
     EXPECT_EQ(window().canvasToolBar()->actions().last(), helpers->action(HelperLaunchActions::ConfigureCanvas))
         << "the canvas helper ends the tool bar";
     auto* menuButton = window().landingToolBar()->findChild<QToolButton*>(QStringLiteral("mainMenuButton"));
@@ -230,14 +231,14 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
 // shortcuts take no input until it closes; the project actions come and go with the project.
 TEST_F(ZelvoGuiTest, AHelperLiesOverTheMainWindowWhichTakesNoInputWhileItRuns)
 {
-    HelperLaunchActions* helpers = app().engine()->helperLaunchActions();
+    HelperLaunchActions* helpers = app().engine()->helpServices().helperLaunchActions();
     QAction* properties = helpers->action(HelperLaunchActions::ProjectProperties);
     EXPECT_FALSE(properties->isVisible());
     ASSERT_TRUE(app().onNewProject());
     EXPECT_TRUE(properties->isVisible());
     EXPECT_TRUE(helpers->action(HelperLaunchActions::ConfigureIntegration)->isVisible());
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
-    ASSERT_TRUE(app().engine()->stateMachine()->select()->active());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
+    ASSERT_TRUE(app().engine()->editingContext().stateMachine()->select()->active());
     EXPECT_TRUE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled()) << "offered in the Select mode";
     QCoreApplication::processEvents();
     {
@@ -255,13 +256,13 @@ TEST_F(ZelvoGuiTest, AHelperLiesOverTheMainWindowWhichTakesNoInputWhileItRuns)
     app().setProjectModified(false);
     ASSERT_TRUE(app().canCloseProject());
     EXPECT_FALSE(properties->isVisible());
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
     EXPECT_FALSE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled());
 }
 
 TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
 {
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const QVariant before = preferences->value(ZelvoPreferences::Theme);
     preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
     EXPECT_EQ(window().themeToggleAction()->text(), QStringLiteral("Switch to Light Theme"));
@@ -277,7 +278,7 @@ TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
 TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
 {
     using theme_test::inkOf;
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const QVariant before = preferences->value(ZelvoPreferences::Theme);
     auto* backdrop = window().findChild<QWidget*>(QStringLiteral("backdrop"));
     ASSERT_NE(backdrop, nullptr);
@@ -310,7 +311,7 @@ TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
 TEST_F(ZelvoGuiTest, PreferencesShowAndHideTheirPanes)
 {
     ASSERT_TRUE(app().onNewProject());
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     struct Row
     {
         uint id;
@@ -416,7 +417,7 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
     // under the same keys, so a test window of its own would race the program's for them.)
     clearStoredGeometry();
     ASSERT_TRUE(app().onNewProject());
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const QVariant browserWasVisible = preferences->value(ZelvoPreferences::BrowserVisible);
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
 
@@ -519,7 +520,7 @@ protected:
 // key goes no further: one Escape leaves one level of the modes.
 TEST_F(ZelvoGuiTest, EscapeLeavesOneModeLevelAndIsAccepted)
 {
-    ZelvoStateMachine* machine = app().engine()->stateMachine();
+    ZelvoStateMachine* machine = app().engine()->editingContext().stateMachine();
     const auto pressEscape = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&window(), &press);
@@ -559,8 +560,8 @@ TEST_F(ZelvoGuiTest, EscapeLeavesOneModeLevelAndIsAccepted)
 // properties and tools panes.
 TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
 {
-    ZelvoStateMachine* machine = app().engine()->stateMachine();
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoStateMachine* machine = app().engine()->editingContext().stateMachine();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const auto post = [machine](QEvent::Type type) {
         machine->postEvent(new QEvent(type));
         ZelvoStateMachine::flushQueuedCalls(machine);
@@ -570,7 +571,8 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
     QAction* add = window().addAction();
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(add->isEnabled());
-    QAction* configure = app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
+    QAction* configure = app().engine()->helpServices().helperLaunchActions()->action(
+        HelperLaunchActions::ConfigureCanvas);
 
     const std::pair<const char*, std::vector<QEvent::Type>> modes[] = {
         {"fixture array painter", {ActivateFixturePainterEvent::type(), ActivateFixtureArrayPainterEvent::type()}},
@@ -664,7 +666,7 @@ TEST_F(ZelvoGuiTest, PopoverEntriesInTheToolBarsExtensionMenuChangeSafelyAndOpen
 TEST_F(ZelvoGuiTest, AWindowThatGoesWhileTheMasksChangeLeavesItsFilterActionAlone)
 {
     ASSERT_TRUE(app().onNewProject());
-    PlanItemVisibilityMasks* masks = app().engine()->planItemVisibilityMasks();
+    PlanItemVisibilityMasks* masks = app().engine()->canvasServices().planItemVisibilityMasks();
     ASSERT_NE(masks, nullptr);
     auto other = anotherWindow();
     other->buildContent();
@@ -704,7 +706,7 @@ TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
     EXPECT_EQ(window().canvasToolBar()->widgetForAction(filter)->objectName(),
               QStringLiteral("planItemVisibilityMaskToolButton"));
 
-    ZelvoPreferences* preferences = app().engine()->preferences();
+    ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const QVariant before = preferences->value(ZelvoPreferences::Theme);
     for (const char* theme : {"light", "dark"}) {
         preferences->setValue(ZelvoPreferences::Theme, QLatin1String(theme));
@@ -730,6 +732,6 @@ TEST_F(ZelvoGuiTest, InDeveloperModeTheMenuAndTheLandingToolBarOfferTheWidgetGal
     EXPECT_TRUE(other->mainMenu()->actions().contains(gallery));
     EXPECT_TRUE(other->landingToolBar()->actions().contains(gallery));
     const QList<QAction*> menu = other->mainMenu()->actions();
-    EXPECT_EQ(menu.indexOf(gallery), menu.indexOf(app().engine()->helpCenter()->action()) + 1);
+    EXPECT_EQ(menu.indexOf(gallery), menu.indexOf(app().engine()->helpServices().helpCenter()->action()) + 1);
     forget(std::move(other));
 }

@@ -44,7 +44,7 @@ protected:
         manager().updateFromProject();
     }
 
-    GuiFeaturesManager& manager() { return *engine.guiFeaturesManager(); }
+    GuiFeaturesManager& manager() { return *engine.workspaceServices().guiFeaturesManager(); }
     static GuiFeatures::State stateOf(GuiFeature feature)
     {
         return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID)->state(int32_t(feature));
@@ -223,7 +223,7 @@ namespace gui_feature_helper_test {
 
 TEST_F(GuiFeatureHelperTest, TheLaunchActionRunsTheHelperAfterTheActionsOwnHandling)
 {
-    QAction* launch = engine.helperLaunchActions()->action(HelperLaunchActions::ProjectFeatures);
+    QAction* launch = engine.helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectFeatures);
     ASSERT_NE(launch, nullptr);
     // Offered in the Select mode only, which this engine never enters.
     launch->setEnabled(true);
