@@ -493,7 +493,8 @@ void ZelvoGui::buildContent()
     m_landingPage->setObjectName(QStringLiteral("landingPage"));
     m_landingWidget = new LandingWidget(m_application ? m_application->recentFiles() : nullptr,
                                         m_engine ? m_engine->helpServices().notificationMonitor() : nullptr,
-                                        m_engine ? m_engine->helpServices().announcementDatabase() : nullptr, m_landingPage);
+                                        m_engine ? m_engine->helpServices().announcementDatabase() : nullptr,
+                                        m_landingPage);
     m_pages = new PageScrolling::CurrentPageStack(this);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);

@@ -405,7 +405,8 @@ TEST_F(ProcessorWizardTest, TimeOutRefusalAndCancelEndTheAttemptWithoutAPairing)
     click(wizard->nextButton());
     ASSERT_EQ(wizard->currentPageId(), Progress);
     ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(
-        engine->integrationServices().brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
+        engine->integrationServices().brevanCommsManager(),
+        BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
     ASSERT_TRUE(finishReached());
     EXPECT_EQ(subtitle(wizard->finish->header()), QStringLiteral("Unable to connect. Pairing process timed out"));
     picture(QStringLiteral("result_timeout"));

@@ -57,7 +57,8 @@ protected:
         engine->workspaceServices().preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
         window.resize(900, 700);
         helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine), engine->workspaceServices(),
-                                          *engine->deviceServices().nodeController(), engine->deviceServices().universeProxyModel(), &window);
+                                          *engine->deviceServices().nodeController(),
+                                          engine->deviceServices().universeProxyModel(), &window);
         window.show();
     }
 
@@ -248,7 +249,8 @@ TEST_F(ProcessorIntegrationPageTest, WrongPasswordTimeOutAndCancelLeaveNoPairing
         click(helper->nextButton());
         ASSERT_EQ(helper->currentPageId(), Helper::PairingProgress);
         ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(
-            engine->integrationServices().brevanCommsManager(), BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
+            engine->integrationServices().brevanCommsManager(),
+            BrevanProcessorIntegrationHelperModel::PAIRING_TIMEOUT_MS)));
         ASSERT_TRUE(finishReached());
         EXPECT_EQ(finishMessage(), QStringLiteral("Unable to connect. Pairing process timed out"));
         click(helper->finishButton());

@@ -396,7 +396,10 @@ protected:
         const auto items = week->view->firstItemsOf(periods());
         return size_t(std::count_if(items.begin(), items.end(), [](const auto* item) { return item != nullptr; }));
     }
-    const std::vector<Scheduling::Instance>& periods() const { return engine->workspaceServices().openingTimesModel()->items(); }
+    const std::vector<Scheduling::Instance>& periods() const
+    {
+        return engine->workspaceServices().openingTimesModel()->items();
+    }
     int scopeSteps() const { return helper->tagSetPage()->undoManager()->stack()->count(); }
 
     QLocale locale;

@@ -262,7 +262,8 @@ TEST_F(ControlContextWidgetTest, TheInteractionsMarkFollowsTheBindingErrors)
 {
     CardButton* interactions = card(ControlContextWidget::InteractionsCard);
     EXPECT_FALSE(interactions->cardStyle().has(CardStyle::Hotspot));
-    ZelvoItemModels::InteractionBindings* bindings = engine->workspaceServices().applicationModels()->interactionBindings();
+    ZelvoItemModels::InteractionBindings* bindings =
+        engine->workspaceServices().applicationModels()->interactionBindings();
     const auto master = [](Archive::ObjectId space) {
         return InteractionPropertyKey(intensityMasterPropertyId, 45, space);
     };

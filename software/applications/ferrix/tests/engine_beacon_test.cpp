@@ -143,7 +143,8 @@ TEST_F(EngineBeaconTest, ARemoteDeviceIsFollowedByItsSerialNumberAndOnlyWhenItHa
     EXPECT_TRUE(beacon()->isEnabled()) << "heard on the local network";
 
     selectOnly(RemoteDevice::ARRAY_ID, app);
-    EXPECT_TRUE(engine.deviceServices().selectedNodeBeacon()->watchedKey().isNull()) << "a device type without a beacon";
+    EXPECT_TRUE(engine.deviceServices().selectedNodeBeacon()->watchedKey().isNull())
+        << "a device type without a beacon";
     EXPECT_FALSE(beacon()->isEnabled());
 }
 

@@ -36,7 +36,8 @@ protected:
     std::unique_ptr<EventFilterWidget> makeFilter()
     {
         auto filter = std::make_unique<EventFilterWidget>(engine->workspaceServices().applicationModels()->tags(),
-                                                          engine->workspaceServices().applicationModels()->spaces(), colours);
+                                                          engine->workspaceServices().applicationModels()->spaces(),
+                                                          colours);
         // What the calendar page does with the ticks.
         QObject::connect(filter.get(), &EventFilterWidget::tagSetVisibilityChanged, [](Archive::ObjectId id, bool on) {
             editScheduleViewState([&](ScheduleViewState& state) { state.setTagSetChecked(id, on); });

@@ -69,7 +69,8 @@ protected:
              }}},
             {"upload_project", {UploadProjectHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<UploadProjectHelper>(helperContextOf<DeviceServices>(engine),
-                                                              engine.workspaceServices().controllerPropertyModel(), serial, parent);
+                                                              engine.workspaceServices().controllerPropertyModel(),
+                                                              serial, parent);
              }}},
             {"controller_log", {ControllerLogViewerHelper::START_PAGE, [&](QWidget* parent) {
                  return std::make_unique<ControllerLogViewerHelper>(helperContextOf<DeviceServices>(engine), serial,

@@ -146,7 +146,10 @@ protected:
         library.addProjectTemplates();
     }
 
-    ZelvoPresetLibrary& presetLibrary() const { return engine ? *engine->libraryServices().presetLibrary() : *ownPresets; }
+    ZelvoPresetLibrary& presetLibrary() const
+    {
+        return engine ? *engine->libraryServices().presetLibrary() : *ownPresets;
+    }
     ZelvoSelectionManager& selectionManager() const
     {
         return engine ? *engine->editingContext().selectionManager() : context->selectionManager;

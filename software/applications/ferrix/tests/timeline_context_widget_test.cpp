@@ -125,7 +125,8 @@ TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
 {
     scenes->setCurrentScene(Archive::INVALID_OBJECT);
     TimelineElementPainterWidget page(engine->editingContext(), *engine->simulationServices().timelineElementPainter(),
-                                      *engine->libraryServices().presetLibrary(), *engine->workspaceServices().spaceMetaData());
+                                      *engine->libraryServices().presetLibrary(),
+                                      *engine->workspaceServices().spaceMetaData());
     PresetTemplates::AbstractEditor* controller = engine->simulationServices().timelineElementPainter()->parameters();
     EXPECT_EQ(page.leadingActions(), (QList<QAction*>{controller->resetAction(), controller->randomiseAction()}));
     EXPECT_TRUE(page.actions().contains(controller->randomiseAction()));
@@ -145,7 +146,8 @@ TEST_F(TimelineContextWidgetTest, TheStaticScenePaneShowsOnlyCardsTheSelectionCa
 {
     scenes->editScene(makeStatic(root));
     StaticSceneContextWidget pane(*engine->editingContext().sceneEditor(), std::make_unique<EditableFixtureSelector>(
-                                                           *engine->editingContext().selectionManager(), *engine->editingContext().sceneEditor()));
+                                                           *engine->editingContext().selectionManager(),
+                                                           *engine->editingContext().sceneEditor()));
     pane.resize(1200, 300);
     pane.show();
     auto* tools = pane.findChild<QToolBar*>();
@@ -180,7 +182,8 @@ TEST_F(TimelineContextWidgetTest, RendersThePane)
 
     scenes->editScene(makeStatic(root));
     StaticSceneContextWidget statics(*engine->editingContext().sceneEditor(), std::make_unique<EditableFixtureSelector>(
-                                                              *engine->editingContext().selectionManager(), *engine->editingContext().sceneEditor()));
+                                                              *engine->editingContext().selectionManager(),
+                                                              *engine->editingContext().sceneEditor()));
     statics.resize(1200, 300);
     statics.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&statics));

@@ -91,7 +91,8 @@ protected:
     std::unique_ptr<TimelineWidget> makeArea(int width = 600)
     {
         auto area = std::make_unique<TimelineWidget>(scenes->rowModel(), scenes->elementEditor(),
-                                                     engine->simulationServices().timelineElementPainter(), scenes->timescale(),
+                                                     engine->simulationServices().timelineElementPainter(),
+                                                     scenes->timescale(),
                                                      engine->simulationServices().timeCursor(), ROW_HEIGHT);
         area->resize(width, ROW_HEIGHT * 4);
         area->show();

@@ -370,7 +370,8 @@ void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
             auto helper = ConfigureTouchStationHelper::forNewStation(model, location,
                                                                      helperContextOf<LibraryServices>(*engine),
                                                                      engine->workspaceServices(),
-                                                                     engine->canvasServices().spaceGroupCache(), host.data());
+                                                                     engine->canvasServices().spaceGroupCache(),
+                                                                     host.data());
             helper->exec();
         });
     }

@@ -240,9 +240,8 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
             keys.push_back(entry->key);
     }
     ASSERT_EQ(keys.size(), 1u);
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
-        engine().editingContext(),
-                                                                                  engine().libraryServices().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        keys, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);

@@ -293,9 +293,8 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             types.emplace_back(&type, entry);
         }
     }
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
-        engine().editingContext(),
-                                                                                  engine().libraryServices().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        keys, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
     deliverPosted();
 
     auto* canvas = window().findChild<PlanView*>();
@@ -409,9 +408,8 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     }
     const auto removePicture = qScopeGuard([&] { QFile::remove(picture); });
 
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand({heads.front()->key},
-        {}, engine().editingContext(),
-                                                                                  engine().libraryServices().fixtureLibrary())));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        {heads.front()->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();
     canvas->zoomToFit();

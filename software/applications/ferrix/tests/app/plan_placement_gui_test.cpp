@@ -57,9 +57,8 @@ protected:
         }
         ASSERT_EQ(keys.size(), 1u);
         key = keys.front();
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {},
-            engine().editingContext(),
-                                                                                      engine().libraryServices().fixtureLibrary())));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+            keys, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
         deliverPosted();
         canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
