@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "appengine/services/help_services.h"
 #include "helpers/help_center/help_center_helper.h"
 #include "project/application_folders.h"
 #include "widgets/action_texts.h"
@@ -51,7 +52,7 @@ void HelpCenter::openHelp()
     if (m_open)
         m_open(QUrl());
     else
-        openHelpCentre(nullptr, QUrl());
+        openHelpCentre(HelpServices(HelpServices::Members{}), nullptr, QUrl());
 }
 
 QString HelpCenter::helpFolder()
@@ -81,9 +82,9 @@ QUrl HelpCenter::homeUrl(const QString& helpFolder)
     return QUrl::fromLocalFile(QDir(helpFolder).absoluteFilePath(QStringLiteral("Default.htm")));
 }
 
-void openHelpCentre(ZelvoAppEngine* engine, const QUrl& address)
+void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address)
 {
-    HelpCenterHelper helper(engine, nullptr);
+    HelpCenterHelper helper(help, walkthroughReceiver, nullptr);
     if (!address.isEmpty()) {
         helper.articlePage()->setSource(address);
         helper.showPageSequence({HelpCenterHelper::HOME_PAGE, HelpCenterHelper::ARTICLE_PAGE});

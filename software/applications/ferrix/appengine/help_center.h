@@ -7,8 +7,9 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+class HelpServices;
 class QAction;
-class ZelvoAppEngine;
+class QObject;
 
 // The engine's service behind the help centre: the "Help Center" action (the standard help
 // shortcut) and the stack of help contexts that editor states push while they are active.
@@ -47,6 +48,7 @@ private:
     QStringList m_contexts;
 };
 
-// Builds the help centre for the engine, shows the address in its article page (home
+// Builds the help centre on the help services, with the walkthrough receiver (the application
+// engine) starting a walkthrough chosen in it, shows the address in its article page (home
 // first, so Back leads there) when one is given, and runs it modally.
-void openHelpCentre(ZelvoAppEngine* engine, const QUrl& address);
+void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address);

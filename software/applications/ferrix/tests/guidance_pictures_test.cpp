@@ -86,7 +86,7 @@ TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBoth
             kit_test::saveWidgetPicture(&host, QStringLiteral("update_notice_details"), theme);
         }
         {
-            HelpCenterHelper help(nullptr, &host, HelpCenter::helpFolder());
+            HelpCenterHelper help(HelpServices(HelpServices::Members{}), nullptr, &host, HelpCenter::helpFolder());
             help.show();
             settle(&help);
             kit_test::saveWidgetPicture(&host, QStringLiteral("help_centre_home"), theme);

@@ -81,7 +81,7 @@ TEST(SupportWidget, CardsFillTwoColumnsAndSkipWhatTheEditionLacks)
         const CardFlavour flavour(QString::fromLatin1(row.help), QString::fromLatin1(SUPPORT),
                                   QString::fromLatin1(row.feedback));
         Fixture fixture(flavour);
-        SupportWidget widget(flavour, &fixture.engine);
+        SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
         widget.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(cardsByCell(widget), row.cards) << row.name;
@@ -97,7 +97,7 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
     const QString address = QStringLiteral("feedback@example.org?cc=other@example.net&body=x%20y");
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT), address);
     Fixture fixture(flavour);
-    SupportWidget widget(flavour, &fixture.engine);
+    SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
     widget.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(widget.urlButtons().size(), 3);
@@ -145,7 +145,7 @@ TEST(SupportWidget, TextsFollowTheLanguageAndCardsTheTheme)
 {
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT));
     Fixture fixture(flavour);
-    SupportWidget widget(flavour, &fixture.engine);
+    SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
     QString title = QStringLiteral("Lighting forum");
     SupportWidget::UrlButton* forum = widget.addUrlButton(
         QUrl(QStringLiteral("https://forum.example.org/")), [&title] { return title; },
@@ -187,7 +187,7 @@ TEST(SupportWidget, PicturesInBothThemesAtTwoScales)
         QWidget pane;
         pane.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&pane);
-        auto* widget = new SupportWidget(flavour, &fixture.engine);
+        auto* widget = new SupportWidget(flavour, fixture.engine.helpServices(), &fixture.engine);
         layout->addWidget(widget);
         pane.resize(520, pane.sizeHint().height());
         pane.show();

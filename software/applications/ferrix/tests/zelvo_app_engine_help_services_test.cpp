@@ -137,7 +137,7 @@ TEST_F(ZelvoAppEngineTest, ChoosingAWalkthroughClosesTheHelpCentreAndAsksTheEngi
     QWidget host;
     host.resize(700, 500);
     host.show();
-    HelpCenterHelper helper(&engine, &host, QString());
+    HelpCenterHelper helper(engine.helpServices(), &engine, &host, QString());
     helper.show();
     helper.showPage(HelpCenterHelper::WALKTHROUGHS_PAGE);
     QListView* view = helper.walkthroughsPage()->view();

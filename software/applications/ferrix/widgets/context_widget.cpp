@@ -55,7 +55,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
         .flavour = &engine->flavour(),
         .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
         .walkthroughStarter = engine,
-        .helperHost = engine,
+        .helpServices = &engine->helpServices(),
     });
     m_patchWidget = new PatchWidget(engine->editingContext(), engine->deviceServices(),
                                     engine->canvasServices().fixturePainter(),

@@ -6,6 +6,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
+#include "appengine/services/help_services.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -89,7 +90,9 @@ HomeWidget::HomeWidget(const Members& members, QWidget* parent)
     : QWidget(parent)
     , m_productLogo(new SvgView())
     , m_makerLogo(new SvgView())
-    , m_support(new SupportWidget(*members.flavour, members.helperHost))
+    , m_support(new SupportWidget(*members.flavour,
+                                  members.helpServices ? *members.helpServices : HelpServices(HelpServices::Members{}),
+                                  members.walkthroughStarter))
     , m_suggestions(new SuggestionsWidget(members.suggestionLibrary, members.walkthroughStarter))
 {
     setObjectName(QStringLiteral("homeWidget"));

@@ -5,6 +5,7 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class FlavourDefinition;
+class HelpServices;
 class QListView;
 class QMenu;
 class SuggestionItemDelegate;
@@ -12,7 +13,6 @@ class SuggestionLibrary;
 class SuggestionSortModel;
 class SupportWidget;
 class SvgView;
-class ZelvoAppEngine;
 
 // The programming suggestions of the Home tab, side by side: a click starts a
 // suggestion's walkthrough, the context menu ignores a suggestion or marks it done.
@@ -51,15 +51,15 @@ class HomeWidget : public QWidget
     Q_OBJECT
 
 public:
-    // What the cards and suggestions show and start. The helper host is what the support
-    // cards open the walkthroughs helper over; the walkthrough starter is where a
-    // suggestion's walkthrough is asked for (both the application engine).
+    // What the cards and suggestions show and start. The help services are what the support
+    // cards' walkthroughs helper lists; the walkthrough starter (the application engine) is
+    // where a walkthrough chosen there or a suggestion's walkthrough is asked for.
     struct Members
     {
         const FlavourDefinition* flavour = nullptr;
         SuggestionLibrary* suggestionLibrary = nullptr;
         QObject* walkthroughStarter = nullptr;
-        ZelvoAppEngine* helperHost = nullptr;
+        const HelpServices* helpServices = nullptr;
     };
 
     explicit HomeWidget(const Members& members, QWidget* parent = nullptr);

@@ -13,7 +13,6 @@
 #include "appengine/help_center.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_library.h"
-#include "appengine/zelvo_app_engine.h"
 #include "project/edition_constants.h"
 #include "widgets/style/zelvo_item_delegate.h"
 #include "widgets/util/helper/card_widgets.h"
@@ -195,7 +194,7 @@ void HelpArticlePage::clearHistory()
 
 // --- WalkthroughsPage ---------------------------------------------------------------------------
 
-WalkthroughsPage::WalkthroughsPage(HelperWidget* helper, ZelvoAppEngine* engine) : HelperPage(helper), m_engine(engine)
+WalkthroughsPage::WalkthroughsPage(HelperWidget* helper, const HelpServices& help) : HelperPage(helper), m_help(help)
 {
     setObjectName(QStringLiteral("walkthroughsPage"));
     m_header = new ZelvoHeaderLabel(this);
@@ -205,8 +204,8 @@ WalkthroughsPage::WalkthroughsPage(HelperWidget* helper, ZelvoAppEngine* engine)
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_model = new WalkthroughSortFilterModel(this);
-    if (m_engine && m_engine->helpServices().walkthroughLibrary())
-        m_model->setSourceModel(m_engine->helpServices().walkthroughLibrary());
+    if (m_help.walkthroughLibrary())
+        m_model->setSourceModel(m_help.walkthroughLibrary());
     m_model->sort(0);
     m_view->setModel(m_model);
     m_delegate = new ZelvoItemDelegate(this);
@@ -246,21 +245,22 @@ void WalkthroughsPage::resetWalkthroughs()
                                        tr("This will cause all automatically triggered walkthroughs to appear at "
                                           "appropriate times again."),
                                        {{tr("Cancel"), 3, false}, {tr("Reset"), 4, true}});
-    if (answer.isValid() && answer.toBool() && m_engine && m_engine->helpServices().walkthroughSettings())
-        resetWalkthroughsSeen(*m_engine->helpServices().walkthroughSettings());
+    if (answer.isValid() && answer.toBool() && m_help.walkthroughSettings())
+        resetWalkthroughsSeen(*m_help.walkthroughSettings());
 }
 
 // --- Helpers ------------------------------------------------------------------------------------
 
-void startWalkthroughFromHelper(ZelvoAppEngine* engine, HelperWidget* helper, const QUuid& id)
+void startWalkthroughFromHelper(QObject* walkthroughReceiver, HelperWidget* helper, const QUuid& id)
 {
-    if (engine)
-        QCoreApplication::postEvent(engine, new StartWalkthroughEvent(id), Qt::NormalEventPriority);
+    if (walkthroughReceiver)
+        QCoreApplication::postEvent(walkthroughReceiver, new StartWalkthroughEvent(id), Qt::NormalEventPriority);
     helper->accept();
 }
 
-HelpCenterHelper::HelpCenterHelper(ZelvoAppEngine* engine, QWidget* parent, const QString& helpFolder)
-    : HelperWidget(parent), m_engine(engine), m_helpFolder(helpFolder)
+HelpCenterHelper::HelpCenterHelper(const HelpServices& help, QObject* walkthroughReceiver, QWidget* parent,
+                                   const QString& helpFolder)
+    : HelperWidget(parent), m_walkthroughReceiver(walkthroughReceiver), m_helpFolder(helpFolder)
 {
     setObjectName(QStringLiteral("helpCenterHelper"));
     m_home = new HelpCenterHomePage(this, m_actions);
@@ -270,11 +270,11 @@ HelpCenterHelper::HelpCenterHelper(ZelvoAppEngine* engine, QWidget* parent, cons
     m_article->browser()->setHelpFolder(m_helpFolder);
     m_article->setButtonMask(HelperNavigationMask::fromInt(21));
     addPage(ARTICLE_PAGE, m_article);
-    m_walkthroughsPage = new WalkthroughsPage(this, engine);
+    m_walkthroughsPage = new WalkthroughsPage(this, help);
     m_walkthroughsPage->setButtonMask(HelperNavigationMask::fromInt(5));
     addPage(WALKTHROUGHS_PAGE, m_walkthroughsPage);
     connect(m_walkthroughsPage, &WalkthroughsPage::walkthroughActivated, this,
-            [this](const QUuid& id) { startWalkthroughFromHelper(m_engine, this, id); });
+            [this](const QUuid& id) { startWalkthroughFromHelper(m_walkthroughReceiver, this, id); });
     connect(m_actions.browse, &QAction::triggered, this, &HelpCenterHelper::showHomeDocument);
     connect(m_actions.walkthroughs, &QAction::triggered, this, [this] { showPage(WALKTHROUGHS_PAGE); });
     retranslateUi();
@@ -313,14 +313,15 @@ QString HelpCenterHelper::finishButtonText() const
     return tr("Close");
 }
 
-WalkthroughsHelper::WalkthroughsHelper(ZelvoAppEngine* engine, QWidget* parent) : HelperWidget(parent)
+WalkthroughsHelper::WalkthroughsHelper(const HelpServices& help, QObject* walkthroughReceiver, QWidget* parent)
+    : HelperWidget(parent)
 {
     setObjectName(QStringLiteral("walkthroughsHelper"));
-    m_page = new WalkthroughsPage(this, engine);
+    m_page = new WalkthroughsPage(this, help);
     m_page->setButtonMask(HelperNavigationMask::fromInt(4));
     addPage(0, m_page);
     connect(m_page, &WalkthroughsPage::walkthroughActivated, this,
-            [this, engine](const QUuid& id) { startWalkthroughFromHelper(engine, this, id); });
+            [this, walkthroughReceiver](const QUuid& id) { startWalkthroughFromHelper(walkthroughReceiver, this, id); });
     retranslateUi();
 }
 

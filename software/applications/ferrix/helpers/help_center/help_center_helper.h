@@ -4,6 +4,7 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QTextBrowser>
 
+#include "appengine/services/help_services.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -12,7 +13,6 @@ class QAction;
 class QLabel;
 class QListView;
 class WalkthroughSortFilterModel;
-class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoItemDelegate;
 
@@ -89,7 +89,9 @@ class WalkthroughsPage : public HelperPage
     Q_OBJECT
 
 public:
-    WalkthroughsPage(HelperWidget* helper, ZelvoAppEngine* engine);
+    // The walkthroughs listed and the "seen" marks reset come from the help services; a
+    // bundle without them leaves the list empty and the reset without effect.
+    WalkthroughsPage(HelperWidget* helper, const HelpServices& help);
     void retranslateUi() override;
     QListView* view() const { return m_view; }
     CardButton* resetButton() const { return m_reset; }
@@ -100,7 +102,7 @@ signals:
     void walkthroughActivated(QUuid uuid);
 
 private:
-    ZelvoAppEngine* m_engine;
+    HelpServices m_help;
     ZelvoHeaderLabel* m_header;
     QListView* m_view;
     WalkthroughSortFilterModel* m_model;
@@ -119,7 +121,10 @@ public:
     static constexpr HelperPageId ARTICLE_PAGE = 1;
     static constexpr HelperPageId WALKTHROUGHS_PAGE = 2;
 
-    HelpCenterHelper(ZelvoAppEngine* engine, QWidget* parent, const QString& helpFolder = defaultHelpFolder());
+    // A walkthrough chosen in it is started by posting a StartWalkthroughEvent to the
+    // walkthrough receiver (the application engine); without one it only closes.
+    HelpCenterHelper(const HelpServices& help, QObject* walkthroughReceiver, QWidget* parent,
+                     const QString& helpFolder = defaultHelpFolder());
     bool initialise() override;
     void retranslateUi() override;
     QString finishButtonText() const override;
@@ -133,7 +138,7 @@ public:
     static QString defaultHelpFolder();
 
 private:
-    ZelvoAppEngine* m_engine;
+    QObject* m_walkthroughReceiver;
     QString m_helpFolder;
     HelpCenterActions m_actions;
     HelpCenterHomePage* m_home;
@@ -147,7 +152,8 @@ class WalkthroughsHelper : public HelperWidget
     Q_OBJECT
 
 public:
-    WalkthroughsHelper(ZelvoAppEngine* engine, QWidget* parent);
+    // As the help centre: the help services list the walkthroughs, the receiver starts one.
+    WalkthroughsHelper(const HelpServices& help, QObject* walkthroughReceiver, QWidget* parent);
     void retranslateUi() override;
     QString finishButtonText() const override;
     WalkthroughsPage* page() const { return m_page; }
@@ -156,6 +162,6 @@ private:
     WalkthroughsPage* m_page;
 };
 
-// Posts the start of the walkthrough to the engine, which runs it once the dialog has
-// closed, and closes the helper.
-void startWalkthroughFromHelper(ZelvoAppEngine* engine, HelperWidget* helper, const QUuid& id);
+// Posts the start of the walkthrough to the receiver (the application engine), which runs it
+// once the dialog has closed, and closes the helper.
+void startWalkthroughFromHelper(QObject* walkthroughReceiver, HelperWidget* helper, const QUuid& id);

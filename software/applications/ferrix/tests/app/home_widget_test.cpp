@@ -47,7 +47,7 @@ TEST_F(HomeWidgetTest, TheContextMenuMarksASuggestionAndNothingBetweenRows)
         .flavour = &engine->flavour(),
         .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
         .walkthroughStarter = engine,
-        .helperHost = engine,
+        .helpServices = &engine->helpServices(),
     });
     home.resize(1100, 240);
     home.show();

@@ -48,8 +48,13 @@ void SupportWidget::UrlButton::retranslateUi()
     setToolTip(formatToolTipTable(title, QKeySequence(), m_description ? m_description() : QString()));
 }
 
-SupportWidget::SupportWidget(const FlavourDefinition& flavour, ZelvoAppEngine* helperHost, QWidget* parent)
-    : TranslatableWidget<QWidget>(parent), m_flavour(flavour), m_helperHost(helperHost), m_layout(new QGridLayout(this))
+SupportWidget::SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QObject* walkthroughReceiver,
+                             QWidget* parent)
+    : TranslatableWidget<QWidget>(parent)
+    , m_flavour(flavour)
+    , m_help(help)
+    , m_walkthroughReceiver(walkthroughReceiver)
+    , m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     createWidgets();
@@ -113,7 +118,7 @@ void SupportWidget::showWalkthroughs()
 {
     // Made for each showing and gone once it closes; a walkthrough chosen in it starts
     // after it has closed.
-    auto* helper = new WalkthroughsHelper(m_helperHost, window());
+    auto* helper = new WalkthroughsHelper(m_help, m_walkthroughReceiver, window());
     helper->exec();
     delete helper;
 }

@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "appengine/services/help_services.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class FlavourDefinition;
 class QGridLayout;
-class ZelvoAppEngine;
+class QObject;
 
 // The home pane's block of help cards, two to a row: Walkthroughs, then the edition's
 // online manual, feedback mail (only when the edition names an address) and online
@@ -38,9 +39,10 @@ public:
         TextFunction m_description;
     };
 
-    // The edition names the addresses. The helper host is what the walkthroughs helper is
-    // opened over; the widget reads nothing of it.
-    SupportWidget(const FlavourDefinition& flavour, ZelvoAppEngine* helperHost, QWidget* parent = nullptr);
+    // The edition names the addresses. The walkthroughs helper lists the help services'
+    // walkthroughs and posts the one chosen to the walkthrough receiver (the application engine).
+    SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QObject* walkthroughReceiver,
+                  QWidget* parent = nullptr);
 
     // Adds a card in the next cell. Creates nothing (and uses no cell) for an empty
     // address or for one that is not https or mailto: only those leave the program.
@@ -67,7 +69,8 @@ private:
     void showWalkthroughs();
 
     const FlavourDefinition& m_flavour;
-    ZelvoAppEngine* m_helperHost;
+    HelpServices m_help;
+    QObject* m_walkthroughReceiver;
     QGridLayout* m_layout;
     QPushButton* m_walkthroughsButton = nullptr;
     QList<UrlButton*> m_urlButtons;

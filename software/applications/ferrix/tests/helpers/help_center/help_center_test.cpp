@@ -78,7 +78,7 @@ TEST_F(HelpCenterTest, TheHelpFolderIsFoundBesideTheProgramOrOneLevelUpButNeverI
     ASSERT_TRUE(QDir::setCurrent(app));
     EXPECT_TRUE(HelpCenter::helpFolder(bare).isEmpty());
     EXPECT_TRUE(HelpCenter::homeUrl(HelpCenter::helpFolder(bare)).isEmpty());
-    HelpCenterHelper helper(nullptr, &host, HelpCenter::helpFolder(bare));
+    HelpCenterHelper helper(HelpServices(HelpServices::Members{}), nullptr, &host, HelpCenter::helpFolder(bare));
     EXPECT_TRUE(helper.initialise());
     helper.articlePage()->setSource(QUrl(QStringLiteral("help/Default.htm")));
     EXPECT_TRUE(helper.articlePage()->browser()->toPlainText().isEmpty()) << "nothing from the current folder";
@@ -87,7 +87,7 @@ TEST_F(HelpCenterTest, TheHelpFolderIsFoundBesideTheProgramOrOneLevelUpButNeverI
 
 TEST_F(HelpCenterTest, BrowsingShowsTheHomeDocumentWithBackCloseAndHomeAndBackWalksTheArticleHistoryFirst)
 {
-    HelpCenterHelper helper(nullptr, &host, helpFolder());
+    HelpCenterHelper helper(HelpServices(HelpServices::Members{}), nullptr, &host, helpFolder());
     helper.show();
     EXPECT_EQ(helper.currentPageId(), HelpCenterHelper::HOME_PAGE);
     EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Help Center"));
@@ -118,7 +118,7 @@ TEST_F(HelpCenterTest, BrowsingShowsTheHomeDocumentWithBackCloseAndHomeAndBackWa
 TEST_F(HelpCenterTest, OnlyHelpFolderPagesAndPicturesAreShownAndWebLinksGoToTheBrowser)
 {
     UrlOpenRecorder recorder({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
-    HelpCenterHelper helper(nullptr, &host, helpFolder());
+    HelpCenterHelper helper(HelpServices(HelpServices::Members{}), nullptr, &host, helpFolder());
     helper.showHomeDocument();
     HelpTextBrowser* browser = helper.articlePage()->browser();
     const QUrl home = browser->source();
@@ -136,7 +136,7 @@ TEST_F(HelpCenterTest, OnlyHelpFolderPagesAndPicturesAreShownAndWebLinksGoToTheB
 
 TEST_F(HelpCenterTest, InitialisingLoadsTheHomeDocumentWithoutHistory)
 {
-    HelpCenterHelper helper(nullptr, &host, helpFolder());
+    HelpCenterHelper helper(HelpServices(HelpServices::Members{}), nullptr, &host, helpFolder());
     EXPECT_TRUE(helper.articlePage()->source().isEmpty());
     EXPECT_TRUE(helper.initialise());
     EXPECT_EQ(heading(helper), QStringLiteral("Home"));
@@ -145,7 +145,7 @@ TEST_F(HelpCenterTest, InitialisingLoadsTheHomeDocumentWithoutHistory)
 
 TEST_F(HelpCenterTest, TheWalkthroughsPageAsksBeforeResettingAndTheActionIsOffUntilTheWindowOffersIt)
 {
-    HelpCenterHelper helper(nullptr, &host, helpFolder());
+    HelpCenterHelper helper(HelpServices(HelpServices::Members{}), nullptr, &host, helpFolder());
     helper.show();
     helper.homePage()->walkthroughsButton()->click();
     EXPECT_EQ(helper.currentPageId(), HelpCenterHelper::WALKTHROUGHS_PAGE);
@@ -153,7 +153,7 @@ TEST_F(HelpCenterTest, TheWalkthroughsPageAsksBeforeResettingAndTheActionIsOffUn
     WalkthroughsPage* page = helper.walkthroughsPage();
     EXPECT_EQ(page->resetButton()->text(), QStringLiteral("Reset all walkthroughs"));
     // Answered with Cancel, then closed without a choice: both end the question, and
-    // without an engine there is nothing that could be reset.
+    // without walkthrough settings there is nothing that could be reset.
     QStringList asked;
     for (bool cancel : {true, false}) {
         QTimer::singleShot(0, &host, [this, cancel, &asked] {
