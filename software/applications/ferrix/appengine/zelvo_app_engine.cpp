@@ -268,7 +268,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // before the connection exists, and the constructor's end refreshes the icons instead.
     m_theme = std::make_unique<ZelvoAppTheme>(m_preferences.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, this, &ZelvoAppEngine::updateIcons);
-    m_helpCenter = std::make_unique<HelpCenter>([this](const QUrl& address) { openHelpCentre(helpServices(), this, address); });
+    m_helpCenter = std::make_unique<HelpCenter>(
+        [this](const QUrl& address) { openHelpCentre(helpServices(), this, address); });
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
     m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] { return m_aboutDocuments.get(); });

@@ -321,7 +321,9 @@ WalkthroughsHelper::WalkthroughsHelper(const HelpServices& help, QObject* walkth
     m_page->setButtonMask(HelperNavigationMask::fromInt(4));
     addPage(0, m_page);
     connect(m_page, &WalkthroughsPage::walkthroughActivated, this,
-            [this, walkthroughReceiver](const QUuid& id) { startWalkthroughFromHelper(walkthroughReceiver, this, id); });
+            [this, walkthroughReceiver](const QUuid& id) {
+                startWalkthroughFromHelper(walkthroughReceiver, this, id);
+            });
     retranslateUi();
 }
 
