@@ -28,17 +28,13 @@ QState* scenePainterState(ZelvoStateMachine* machine)
     return machine ? machine->scenePainter() : nullptr;
 }
 
-// The preview has no scene: it is never hovered and opens no menu.
+// The preview has no scene: it is never hovered and opens no menu; it draws no station
+// pictures either.
 ZelvoPlanItemMembers previewMembers(const ZelvoPlanItemMembers& items)
 {
-    ZelvoPlanItemMembers members;
-    members.selectionManager = items.selectionManager;
-    members.stateMachine = items.stateMachine;
-    members.undoManager = items.undoManager;
-    members.geometryCache = items.geometryCache;
-    members.itemUnderMouse = items.itemUnderMouse;
-    members.planFeedback = items.planFeedback;
-    members.scenePlanIcons = items.scenePlanIcons;
+    ZelvoPlanItemMembers members = items;
+    members.stationPlanPictures = nullptr;
+    members.menus = {};
     return members;
 }
 
