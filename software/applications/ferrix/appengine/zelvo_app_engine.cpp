@@ -693,6 +693,17 @@ void ZelvoAppEngine::createServiceBundles()
         .brevanProcessorIntegrationModel = m_brevanProcessorIntegrationModel.get(),
         .integrationMetaData = m_integrationMetaData.get(),
     });
+    m_serviceBundles = std::make_unique<ServiceBundles>(ServiceBundles::Members{
+        .editing = m_editingContext.get(),
+        .flavour = &m_flavour,
+        .devices = m_deviceServices.get(),
+        .libraries = m_libraryServices.get(),
+        .canvas = m_canvasServices.get(),
+        .help = m_helpServices.get(),
+        .simulation = m_simulationServices.get(),
+        .workspace = m_workspaceServices.get(),
+        .integration = m_integrationServices.get(),
+    });
 }
 
 void ZelvoAppEngine::createFixtureLibraries()

@@ -16,6 +16,7 @@
 #include "appengine/services/help_services.h"
 #include "appengine/services/integration_services.h"
 #include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
 #include "appengine/services/simulation_services.h"
 #include "appengine/services/workspace_services.h"
 #include "canvas/station_plan_pictures.h"
@@ -176,6 +177,9 @@ public:
     const SimulationServices& simulationServices() const { return *m_simulationServices; }
     const WorkspaceServices& workspaceServices() const { return *m_workspaceServices; }
     const IntegrationServices& integrationServices() const { return *m_integrationServices; }
+    // All of them at once, for the hubs (the window, the launch actions, the commissioning
+    // entries, the context panes).
+    const ServiceBundles& serviceBundles() const { return *m_serviceBundles; }
 
     // --- Members ----------------------------------------------------------------------------
     ZelvoApp* application() const { return m_application; }
@@ -560,4 +564,5 @@ private:
     std::unique_ptr<SimulationServices> m_simulationServices;
     std::unique_ptr<WorkspaceServices> m_workspaceServices;
     std::unique_ptr<IntegrationServices> m_integrationServices;
+    std::unique_ptr<ServiceBundles> m_serviceBundles;
 };
