@@ -26,6 +26,7 @@
 #include <QtGui/QUndoStack>
 
 #include "appengine/integration_meta_data.h"
+#include "appengine/item_context_menus.h"
 #include "appengine/patch_usage.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/simulation/live_output_manager.h"
@@ -427,13 +428,14 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .scenePlanIcons = m_scenePlanIcons.get(),
         .stationPlanPictures = &m_stationPlanPictures,
         .menus = {
-            .scene = [this](const QPoint& at, int32_t sceneId) { showSceneContextMenu(at, sceneId); },
+            // The menus are made after the canvas; the items ask for them only when clicked.
+            .scene = [this](const QPoint& at, int32_t sceneId) { m_itemContextMenus->showSceneContextMenu(at, sceneId); },
             .fixtures =
                 [this](const QPoint& at, int mode, int32_t fixtureId, int32_t instanceId) {
-                    showFixtureContextMenu(at, mode, fixtureId, instanceId);
+                    m_itemContextMenus->showFixtureContextMenu(at, mode, fixtureId, instanceId);
                 },
-            .stations = [this](const QPoint& at) { execContextMenu(at); },
-            .spaces = [this](const QPoint& at) { showCanvasMenu(at); },
+            .stations = [this](const QPoint& at) { m_itemContextMenus->execContextMenu(at); },
+            .spaces = [this](const QPoint& at) { m_itemContextMenus->showCanvasMenu(at); },
         },
     };
     m_scenePainter = std::make_unique<ScenePainter>(ScenePainter::Members{
@@ -564,6 +566,12 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_propertyModels->fixturePropertyModel()->setRdmDeviceIdEditor([this](int32_t fixtureId) {
         EditRdmUidsHelper helper(HelperContext<>(*m_editingContext, m_flavour), int(fixtureId), nullptr);
         helper.exec();
+    });
+    m_itemContextMenus = std::make_unique<ItemContextMenus>(ItemContextMenus::Members{
+        .stateMachine = m_stateMachine.get(),
+        .sceneEditor = m_sceneEditor.get(),
+        .propertyModels = m_propertyModels.get(),
+        .controllerPropertyModel = m_controllerPropertyModel,
     });
     updateIcons();
     m_planScene->updateTheme();
@@ -703,6 +711,7 @@ void ZelvoAppEngine::createServiceBundles()
         .simulation = m_simulationServices.get(),
         .workspace = m_workspaceServices.get(),
         .integration = m_integrationServices.get(),
+        .itemContextMenus = m_itemContextMenus.get(),
     });
 }
 
@@ -1282,201 +1291,11 @@ void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRe
     m_stationPlanPictures.setPicture(modelKind, std::move(picture));
 }
 
-bool ZelvoAppEngine::isStateActive(const char* name) const
-{
-    const auto* state = m_stateMachine ? m_stateMachine->findChild<QAbstractState*>(QString::fromLatin1(name)) : nullptr;
-    return state && state->active();
-}
-
-void ZelvoAppEngine::runContextMenu(QMenu& menu, const QPoint& screenPosition)
-{
-    // Only separators: nothing applies.
-    bool empty = true;
-    for (const QAction* action : menu.actions())
-        empty = empty && action->isSeparator();
-    if (empty)
-        return;
-    if (m_menuRunner)
-        m_menuRunner(menu, screenPosition);
-    else
-        menu.exec(screenPosition);
-}
-
-void ZelvoAppEngine::showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId)
-{
-    QMenu menu;
-    if (isStateActive("ProjectSimulationActive")) {
-        QAction* activate = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("media_play")),
-                                           QCoreApplication::translate("SceneContextMenu", "Activate"));
-        connect(activate, &QAction::triggered, this, [sceneId] {
-            PlaybackAPI::startSpaceScene(sceneId, std::numeric_limits<int32_t>::max(), PlaybackAPI::engineTime());
-        });
-        menu.addSeparator();
-    }
-    const bool selecting = isStateActive("Select");
-    if (selecting || isStateActive("EditScene")) {
-        QAction* edit = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("edit")),
-                                       QCoreApplication::translate("SceneContextMenu", "Edit..."));
-        connect(edit, &QAction::triggered, this, [this, sceneId] {
-            if (m_sceneEditor)
-                m_sceneEditor->editScene(sceneId);
-        });
-        menu.addSeparator();
-        if (selecting && m_propertyModels)
-            menu.addAction(m_propertyModels->scenePropertyModel()->action(ScenePropertyModel::Delete));
-    }
-    runContextMenu(menu, screenPosition);
-}
-
-void ZelvoAppEngine::showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId,
-                                            int32_t instanceId)
-{
-    if (!isStateActive("Select") || !m_propertyModels)
-        return;
-    FixturePropertyModel* model = m_propertyModels->fixturePropertyModel();
-    const auto action = [model](int id) { return model->action(id); };
-    const bool fromCanvas = mode == 0;
-    QAction* combine = action(FixturePropertyModel::CombineAction);
-    QAction* alignHorizontally = action(FixturePropertyModel::AlignWithThisHorizontallyAction);
-    QAction* alignVertically = action(FixturePropertyModel::AlignWithThisVerticallyAction);
-    // The entries that act relative to the clicked fixture or instance learn it from the
-    // canvas; the browser names no instance.
-    if (fromCanvas) {
-        combine->setData(fixtureId >= 0 ? QVariant(uint(fixtureId)) : QVariant());
-        alignHorizontally->setData(instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant());
-        alignVertically->setData(instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant());
-    }
-
-    QMenu menu;
-    menu.addAction(action(FixturePropertyModel::CloneAction));
-    if (fromCanvas) {
-        menu.addAction(combine);
-        QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));
-        const QAbstractItemModel* choices = model->spaceFilterModel();
-        const bool movable = model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled);
-        for (int row = 0; movable && choices && row < choices->rowCount(); ++row) {
-            const QModelIndex index = choices->index(row, 0);
-            QAction* entry = spaces->addAction(index.data(Qt::DecorationRole).value<QIcon>(),
-                                               index.data(Qt::DisplayRole).toString());
-            const QVariant spaceId = QVariant(index.data(ObjectIdRole).toUInt());
-            entry->setData(spaceId);
-            connect(entry, &QAction::triggered, model,
-                    [model, spaceId] { model->setValue(FixturePropertyModel::Space, spaceId); });
-        }
-        spaces->menuAction()->setEnabled(!spaces->actions().isEmpty());
-    }
-    menu.addSeparator();
-
-    QMenu* grouping = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Grouping"));
-    grouping->addAction(action(FixturePropertyModel::CreateGroupAction));
-    grouping->addAction(action(FixturePropertyModel::RemoveFromGroupsAction));
-    menu.addSeparator();
-
-    if (fromCanvas) {
-        QMenu* align = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Align"));
-        for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
-            align->addAction(action(id));
-        align->addSeparator();
-        align->addAction(alignHorizontally);
-        align->addAction(alignVertically);
-        align->addSeparator();
-        for (int id = FixturePropertyModel::DistributeHorizontallyAction;
-             id <= FixturePropertyModel::ReflectVerticallyAction; ++id)
-            align->addAction(action(id));
-        menu.addSeparator();
-        menu.addAction(action(FixturePropertyModel::RemoveFromCanvasAction));
-    }
-    menu.addAction(action(FixturePropertyModel::UnpatchAction));
-    menu.addSeparator();
-    menu.addAction(action(FixturePropertyModel::DeleteAction));
-    runContextMenu(menu, screenPosition);
-    // The clicked object was only the target of this menu; the properties pages' use of
-    // the same actions must not find it again.
-    for (QAction* targeted : {combine, alignHorizontally, alignVertically})
-        targeted->setData(QVariant());
-}
-
-void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
-{
-    if (!isStateActive("Select") || !m_propertyModels)
-        return;
-    StationPropertyModel* stations = m_propertyModels->stationPropertyModel();
-    RemoteDevicePropertyModel* devices = m_propertyModels->remoteDevicePropertyModel();
-    QMenu menu;
-    menu.addAction(stations->action(StationPropertyModel::EditInterfaceAction));
-    menu.addSeparator();
-    menu.addAction(stations->action(StationPropertyModel::PreviewInterfaceAction));
-    menu.addSeparator();
-    menu.addAction(devices->action(RemoteDevicePropertyModel::ChangeDeviceAction));
-    menu.addAction(devices->action(RemoteDevicePropertyModel::ReloadFirmwareAction));
-    menu.addAction(devices->action(RemoteDevicePropertyModel::ConfigureDeviceAction));
-    menu.addSeparator();
-    menu.addAction(devices->action(RemoteDevicePropertyModel::DeleteAction));
-    runContextMenu(menu, screenPosition);
-}
-
 SceneEditScope* ZelvoAppEngine::sceneEditScope() const
 {
     if (m_sceneEditScope)
         return m_sceneEditScope;
     return m_sceneEditor.get();
-}
-
-void ZelvoAppEngine::showControllerContextMenu(const QPoint& screenPosition)
-{
-    if (!isStateActive("Select") || !m_controllerPropertyModel)
-        return;
-    ControllerPropertyModel* model = m_controllerPropertyModel;
-    using Id = ControllerPropertyModel::ActionId;
-    const std::initializer_list<int> sections[] = {
-        {Id::ChangeController},
-        {Id::UploadProject, Id::ReloadFirmware, Id::ConfigureController},
-        {Id::ViewLog, Id::ViewWebInterface},
-        {Id::LogIn, Id::LogOut},
-    };
-    QMenu menu;
-    for (const auto& section : sections) {
-        if (!menu.isEmpty())
-            menu.addSeparator();
-        for (int id : section) {
-            if (QAction* action = model->action(id))
-                menu.addAction(action);
-        }
-    }
-    runContextMenu(menu, screenPosition);
-}
-
-void ZelvoAppEngine::showGroupContextMenu(const QPoint& screenPosition)
-{
-    if (!isStateActive("Select") || !m_propertyModels)
-        return;
-    GroupPropertyModel* groups = m_propertyModels->groupPropertyModel();
-    QMenu menu;
-    menu.addAction(groups->action(GroupPropertyModel::SelectFixturesAction));
-    menu.addAction(groups->action(GroupPropertyModel::SelectSharedFixturesAction));
-    menu.addSeparator();
-    menu.addAction(groups->action(GroupPropertyModel::DeleteAction));
-    runContextMenu(menu, screenPosition);
-}
-
-void ZelvoAppEngine::showMediaClipContextMenu(const QPoint& screenPosition)
-{
-    QMenu menu;
-    if (isStateActive("Select") && m_propertyModels)
-        menu.addAction(m_propertyModels->mediaClipPropertyModel()->action(MediaClipPropertyModel::Delete));
-    runContextMenu(menu, screenPosition);
-}
-
-void ZelvoAppEngine::showCanvasMenu(const QPoint& screenPosition)
-{
-    if (!isStateActive("Select") || !m_propertyModels)
-        return;
-    SpacePropertyModel* spaces = m_propertyModels->spacePropertyModel();
-    QMenu menu;
-    menu.addAction(spaces->action(SpacePropertyModel::SpaceEdits));
-    menu.addSeparator();
-    menu.addAction(spaces->action(SpacePropertyModel::Delete));
-    runContextMenu(menu, screenPosition);
 }
 
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -69,6 +69,7 @@ class GuiFeaturesManager;
 class HelperLaunchActions;
 class TimeCursor;
 class ItemUnderMouse;
+class ItemContextMenus;
 class SceneStateMonitor;
 class PlanFeedback;
 class PlanItemVisibilityMasks;
@@ -216,32 +217,8 @@ public:
     // images; null for other kinds and while none is set.
     QSvgRenderer* stationPlanPicture(int modelKind) const;
     void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
-    // The context menu of a scene, at a screen point: "Activate" while the project is
-    // simulated, "Edit..." while selecting or editing a scene and, while selecting, the scene
-    // model's "Delete"; nothing when no entry applies.
-    void showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId);
-    // The menu of the selected fixtures, while selecting, from the fixture model's actions.
-    // Mode 0 comes from the canvas with the fixture and instance under the pointer and adds
-    // Combine, a "Change space" submenu of the spaces they may move to, "Align" and
-    // "Remove from canvas"; mode 1 comes from the browser (instance -1) and offers only what
-    // needs no place on the canvas.
-    void showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId);
-    // The menu of the selected stations and devices, while selecting: the station model's
-    // interface actions and the remote device model's device actions.
-    void execContextMenu(const QPoint& screenPosition);
-    // The menu of the selected controller, while selecting: the controller model's actions.
-    void showControllerContextMenu(const QPoint& screenPosition);
-    // The menu of the selected groups, while selecting: select their fixtures, or delete them.
-    void showGroupContextMenu(const QPoint& screenPosition);
-    // The media clips' "Delete", while selecting; no menu otherwise.
-    void showMediaClipContextMenu(const QPoint& screenPosition);
-    // The menu of the selected spaces, on the canvas and in the browser, while selecting:
-    // "Enable space edits" and "Delete".
-    void showCanvasMenu(const QPoint& screenPosition);
-    // How the engine's context menus run; tests answer them without blocking. An empty
-    // function restores QMenu::exec.
-    using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
-    void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
+    // The context menus of the plan's, the browser's and the network list's items.
+    ItemContextMenus& itemContextMenus() const { return *m_itemContextMenus; }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
     // The tools that put scenes and stations on the canvas, and move and copy them there.
@@ -401,13 +378,8 @@ protected:
     // Starts the walkthrough a StartWalkthroughEvent names.
     bool event(QEvent* event) override;
 
-public:
-    // Runs a menu through the menu runner, unless it has no entry but separators.
-    void runContextMenu(QMenu& menu, const QPoint& screenPosition);
-
 private:
     void createFixtureLibraries();
-    bool isStateActive(const char* name) const;
 
     ZelvoApp* m_application;
     const FlavourDefinition& m_flavour;
@@ -483,7 +455,6 @@ private:
     std::unique_ptr<PlanFeedback> m_planFeedback;
     std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
     StationPlanPictures m_stationPlanPictures;
-    MenuRunner m_menuRunner;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
@@ -533,6 +504,9 @@ private:
     std::unique_ptr<StationSimulationManager> m_stationSimulationManager;
     // Over some of the selection models, so it goes before them.
     std::unique_ptr<EnginePropertyModels> m_propertyModels;
+    // Over the state machine, the scene editor and the selection models, whose actions
+    // they offer.
+    std::unique_ptr<ItemContextMenus> m_itemContextMenus;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 

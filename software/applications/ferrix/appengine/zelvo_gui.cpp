@@ -575,20 +575,9 @@ void ZelvoGui::ensureProjectPage()
         placeholder->setPreferredSize(QSize(scaled(480), scaled(360)));
         m_planView = placeholder;
     }
-    // The rows' menus are the engine's, as the canvas opens them.
-    ZelvoAppEngine* engine = m_engine;
     m_browser = new Browser(
         m_engine->editingContext(), m_engine->workspaceServices(), m_engine->canvasServices(),
-        BrowserItemView::ContextMenus{
-            .fixtures = [engine](const QPoint& at, int32_t fixture) {
-                engine->showFixtureContextMenu(at, 1, fixture, -1);
-            },
-            .scene = [engine](const QPoint& at, int32_t sceneId) { engine->showSceneContextMenu(at, sceneId); },
-            .stations = [engine](const QPoint& at) { engine->execContextMenu(at); },
-            .mediaClips = [engine](const QPoint& at) { engine->showMediaClipContextMenu(at); },
-            .groups = [engine](const QPoint& at) { engine->showGroupContextMenu(at); },
-            .spaces = [engine](const QPoint& at) { engine->showCanvasMenu(at); },
-        });
+        BrowserItemView::ContextMenus::of(m_engine->itemContextMenus()));
     m_browser->setMinimumWidth(scaled(260));
     connect(m_engine->editingContext().selectionManager(), &SelectionManager::selectionChanged, m_browser,
             &Browser::selectionChanged);

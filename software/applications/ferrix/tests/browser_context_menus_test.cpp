@@ -7,6 +7,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/editing_context.h"
@@ -76,7 +77,7 @@ protected:
                                             engine->canvasServices(), browser_test_support::engineMenus(*engine));
         browser->resize(280, 400);
         browser->show();
-        engine->setMenuRunner([this](QMenu& menu, const QPoint&) {
+        engine->itemContextMenus().setMenuRunner([this](QMenu& menu, const QPoint&) {
             ++runs;
             rows = menuRows(menu);
             if (choice) {
@@ -87,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        engine->setMenuRunner({});
+        engine->itemContextMenus().setMenuRunner({});
         browser.reset();
         FixtureCommandsTest::TearDown();
     }
@@ -152,7 +153,7 @@ TEST_F(BrowserContextMenusTest, FixtureRowLeavesThePainterAndOffersOnlyWhatNeeds
     choice = [&](QMenu&) {
         alignDuringCanvasMenu = model->action(FixturePropertyModel::AlignWithThisHorizontallyAction)->data();
     };
-    engine->showFixtureContextMenu(QPoint(1, 1), 0, int32_t(fixture), int32_t(instance));
+    engine->itemContextMenus().showFixtureContextMenu(QPoint(1, 1), 0, int32_t(fixture), int32_t(instance));
     EXPECT_EQ(alignDuringCanvasMenu.toUInt(), uint(instance));
     for (int id : {FixturePropertyModel::CombineAction, FixturePropertyModel::AlignWithThisHorizontallyAction,
                    FixturePropertyModel::AlignWithThisVerticallyAction})
@@ -274,7 +275,7 @@ TEST_F(BrowserContextMenusTest, ChangeSpaceIsGreyedAndEmptyWhileTheSpaceCannotBe
         enabled = spaces->isEnabled();
         entries = int(spaces->menu()->actions().size());
     };
-    engine->showFixtureContextMenu(QPoint(1, 1), 0, int32_t(fixture), -1);
+    engine->itemContextMenus().showFixtureContextMenu(QPoint(1, 1), 0, int32_t(fixture), -1);
     ASSERT_EQ(runs, 1);
     EXPECT_FALSE(enabled);
     EXPECT_EQ(entries, 0);
@@ -282,7 +283,7 @@ TEST_F(BrowserContextMenusTest, ChangeSpaceIsGreyedAndEmptyWhileTheSpaceCannotBe
 
 TEST_F(BrowserContextMenusTest, ControllerMenuHoldsTheControllerModelsActionsInSections)
 {
-    engine->showControllerContextMenu(QPoint(1, 1));
+    engine->itemContextMenus().showControllerContextMenu(QPoint(1, 1));
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(rows, (QStringList{"Change controller...", "-", "Upload project...", "Reload firmware...",
                                  "Configure controller...", "-", "View log...", "View web interface", "-",

@@ -11,6 +11,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
@@ -87,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        engine->setMenuRunner({});
+        engine->itemContextMenus().setMenuRunner({});
         widget.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
@@ -116,12 +117,12 @@ protected:
     QStringList menuAt(const QPoint& position)
     {
         QStringList texts;
-        engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
             for (const QAction* action : menu.actions())
                 texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
         });
         widget->view()->onContextMenuRequested(position);
-        engine->setMenuRunner({});
+        engine->itemContextMenus().setMenuRunner({});
         return texts;
     }
 

@@ -4,6 +4,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "canvas/item_under_mouse.h"
 #include "comms/channel_highlighter.h"
@@ -183,7 +184,7 @@ TEST_F(PatchViewSelectionTest, ARightClickSelectsTheRecordAloneAndOpensTheMenu)
     click(0);
     QStringList rows;
     QStringList selectedWhenOpen;
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         selectedWhenOpen = selectedRecords();
         for (QAction* action : menu.actions())
             rows << (action->isSeparator() ? QStringLiteral("-") : action->text());

@@ -12,6 +12,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
@@ -60,7 +61,7 @@ protected:
         painter->setDragRunner({});
         painter->finish();
         flush();
-        engine->setMenuRunner({});
+        engine->itemContextMenus().setMenuRunner({});
         widget.reset();
         ownView.reset();
         view = nullptr;
@@ -84,7 +85,7 @@ protected:
         ZelvoAppEngine* host = engine.get();
         return new PatchView(host->editingContext(), host->deviceServices(), host->canvasServices(),
                              host->libraryServices().fixtureLibrary(), host->simulationServices().simulationController(),
-                             [host](QMenu& menu, const QPoint& at) { host->runContextMenu(menu, at); });
+                             [host](QMenu& menu, const QPoint& at) { host->itemContextMenus().runContextMenu(menu, at); });
     }
 
     // A patch view of its own, shown, with exactly `columns` columns.

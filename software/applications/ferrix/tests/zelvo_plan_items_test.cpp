@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "models/zelvo_application_models.h"
 #include "property_models/engine_property_models.h"
@@ -213,7 +214,7 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     QAction* edit = nullptr;
     ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
     bool onlySceneSelected = false;
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         onlySceneSelected = selection->isSelected(Scene::ARRAY_ID, scene) && !selection->isSelected(Scene::ARRAY_ID, other);
         for (QAction* action : menu.actions()) {
             if (!action->isSeparator())
@@ -245,7 +246,7 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Edit..."), QStringLiteral("Delete")})) << "no simulation: no Activate";
     EXPECT_EQ(engine->editingContext().sceneEditor()->currentSceneId(), scene) << "Edit... opens the scene";
 
-    engine->setMenuRunner({});
+    engine->itemContextMenus().setMenuRunner({});
     engine->editingContext().sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     machine->postExitCurrentMode();
     ZelvoStateMachine::flushQueuedCalls(machine);
@@ -284,7 +285,7 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
     QAction* modelDelete = engine->workspaceServices().propertyModels()->scenePropertyModel()->action(
         ScenePropertyModel::Delete);
     QStringList rows;
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         rows = menuRows(menu);
         EXPECT_TRUE(menu.actions().contains(modelDelete));
         EXPECT_TRUE(modelDelete->isEnabled());
@@ -295,7 +296,7 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
     QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
     event.setScreenPos(QPoint(10, 10));
     plan.sendEvent(item, &event);
-    engine->setMenuRunner({});
+    engine->itemContextMenus().setMenuRunner({});
 
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Edit..."), QStringLiteral("-"), QStringLiteral("Delete")}));
     EXPECT_FALSE(Archive::get<Scene>(scene));
@@ -325,7 +326,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     bool redOffered = false;
     engine->workspaceServices().applicationModels()->populate();
     ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         ++runs;
         rows = menuRows(menu);
         onlyClickedSelected = selection->isSelected(FixtureInstance::ARRAY_ID, instance) &&
@@ -350,7 +351,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     item->showContextMenu(QPointF(), QPoint(5, 5));
-    engine->setMenuRunner({});
+    engine->itemContextMenus().setMenuRunner({});
     ASSERT_EQ(runs, 1);
     EXPECT_TRUE(onlyClickedSelected);
     EXPECT_EQ(combineData.toUInt(), uint(bar));
@@ -399,7 +400,7 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
     int runs = 0;
     QStringList rows;
     QList<QAction*> actions;
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         ++runs;
         rows = menuRows(menu);
         actions = menu.actions();
@@ -417,7 +418,7 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     rightClick();
-    engine->setMenuRunner({});
+    engine->itemContextMenus().setMenuRunner({});
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Edit interface..."), QStringLiteral("-"),
                                  QStringLiteral("Preview interface"), QStringLiteral("-"),
@@ -447,7 +448,7 @@ TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
     int runs = 0;
     QStringList rows;
     QList<QAction*> actions;
-    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine->itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         ++runs;
         rows = menuRows(menu);
         actions = menu.actions();
@@ -466,7 +467,7 @@ TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
     machine->postOpenProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     rightClick();
-    engine->setMenuRunner({});
+    engine->itemContextMenus().setMenuRunner({});
     ASSERT_EQ(runs, 1);
     EXPECT_TRUE(engine->editingContext().selectionManager()->isSelected(Space::ARRAY_ID, redSpace));
     EXPECT_FALSE(engine->editingContext().selectionManager()->isSelected(Space::ARRAY_ID, Archive::ObjectId(space)));

@@ -15,6 +15,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/workspace_services.h"
@@ -694,4 +695,17 @@ void Browser::onEditedSceneChanged()
 void Browser::setFixtureFilter(const bitvector& fixtures)
 {
     m_fixtureFilter->setFixtureFilter(fixtures);
+}
+
+BrowserItemView::ContextMenus BrowserItemView::ContextMenus::of(ItemContextMenus& menus)
+{
+    ItemContextMenus* owner = &menus;
+    return ContextMenus{
+        .fixtures = [owner](const QPoint& at, int32_t fixture) { owner->showFixtureContextMenu(at, 1, fixture, -1); },
+        .scene = [owner](const QPoint& at, int32_t sceneId) { owner->showSceneContextMenu(at, sceneId); },
+        .stations = [owner](const QPoint& at) { owner->execContextMenu(at); },
+        .mediaClips = [owner](const QPoint& at) { owner->showMediaClipContextMenu(at); },
+        .groups = [owner](const QPoint& at) { owner->showGroupContextMenu(at); },
+        .spaces = [owner](const QPoint& at) { owner->showCanvasMenu(at); },
+    };
 }

@@ -16,6 +16,7 @@ class CanvasServices;
 class FixtureFilterModel;
 class FixturePainter;
 class IdChangeSet;
+class ItemContextMenus;
 class ItemUnderMouse;
 class QAction;
 class QActionGroup;
@@ -54,6 +55,10 @@ public:
         std::function<void(const QPoint& screenPosition)> mediaClips;
         std::function<void(const QPoint& screenPosition)> groups;
         std::function<void(const QPoint& screenPosition)> spaces;
+
+        // The rows open the items' own menus, as the canvas does (the browser names no
+        // instance of a fixture).
+        static ContextMenus of(ItemContextMenus& menus);
     };
 
     // Rows are hovered in the canvas's item under the mouse, fixtures dragged to its

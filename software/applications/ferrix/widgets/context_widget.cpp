@@ -14,6 +14,7 @@
 #include "appengine/services/simulation_services.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
+#include "appengine/item_context_menus.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
@@ -64,7 +65,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
                                                   engine->canvasServices(), engine->libraryServices().fixtureLibrary(),
                                                   engine->simulationServices().simulationController(),
                                                   [engine](QMenu& menu, const QPoint& at) {
-                                                      engine->runContextMenu(menu, at);
+                                                      engine->itemContextMenus().runContextMenu(menu, at);
                                                   }));
     m_patch = m_patchWidget;
     m_control = new ControlContextWidget(engine->workspaceServices(), engine->helpServices().helperLaunchActions());
@@ -122,10 +123,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
 
 NetworkItemView::ContextMenus SelectionContextWidget::networkMenus(ZelvoAppEngine* engine)
 {
-    return NetworkItemView::ContextMenus{
-        .devices = [engine](const QPoint& position) { engine->execContextMenu(position); },
-        .controller = [engine](const QPoint& position) { engine->showControllerContextMenu(position); },
-    };
+    return NetworkItemView::ContextMenus::of(engine->itemContextMenus());
 }
 
 SelectionContextWidget::~SelectionContextWidget() = default;

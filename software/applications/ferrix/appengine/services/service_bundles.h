@@ -10,6 +10,7 @@ class DeviceServices;
 class FlavourDefinition;
 class HelpServices;
 class IntegrationServices;
+class ItemContextMenus;
 class LibraryServices;
 class SimulationServices;
 class WorkspaceServices;
@@ -32,6 +33,7 @@ public:
         const SimulationServices* simulation = nullptr;
         const WorkspaceServices* workspace = nullptr;
         const IntegrationServices* integration = nullptr;
+        ItemContextMenus* itemContextMenus = nullptr;
     };
 
     explicit ServiceBundles(const Members& members)
@@ -48,6 +50,8 @@ public:
     const SimulationServices& simulationServices() const { return *m.simulation; }
     const WorkspaceServices& workspaceServices() const { return *m.workspace; }
     const IntegrationServices& integrationServices() const { return *m.integration; }
+    // The context menus of the plan's, the browser's and the network list's items.
+    ItemContextMenus& itemContextMenus() const { return *m.itemContextMenus; }
 
     // The context a helper names: the editing context, the flavour and its one bundle.
     template <class Services = void>

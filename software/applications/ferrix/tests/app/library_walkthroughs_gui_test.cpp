@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/walkthrough/library_steps.h"
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
@@ -762,7 +763,7 @@ TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixt
     auto* canvas = window().findChild<PlanView*>();
     QStringList rows;
     QImage shot;
-    engine().setMenuRunner([&](QMenu& menu, const QPoint&) {
+    engine().itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
         rows = menuRows(menu);
         menu.popup(QPoint(0, 0));
         QApplication::processEvents();
@@ -771,7 +772,7 @@ TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixt
     });
     struct RestoreMenus
     {
-        ~RestoreMenus() { engine().setMenuRunner({}); }
+        ~RestoreMenus() { engine().itemContextMenus().setMenuRunner({}); }
     } restoreMenus;
     const QPoint at = canvas->mapFromScene(engine().canvasServices().planScene()->fixtureItem(int32_t(
         instance))->scenePos());

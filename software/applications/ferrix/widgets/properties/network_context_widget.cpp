@@ -5,6 +5,7 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 
+#include "appengine/item_context_menus.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
 #include "canvas/item_under_mouse.h"
@@ -118,4 +119,13 @@ void NetworkContextWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::StyleChange)
         m_delegate->loadDeviceImages();
     QWidget::changeEvent(event);
+}
+
+NetworkItemView::ContextMenus NetworkItemView::ContextMenus::of(ItemContextMenus& menus)
+{
+    ItemContextMenus* owner = &menus;
+    return ContextMenus{
+        .devices = [owner](const QPoint& position) { owner->execContextMenu(position); },
+        .controller = [owner](const QPoint& position) { owner->showControllerContextMenu(position); },
+    };
 }

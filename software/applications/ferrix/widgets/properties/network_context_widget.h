@@ -9,6 +9,7 @@ class DeviceItemDelegate;
 class DeviceServices;
 class EditingContext;
 class IdChangeSet;
+class ItemContextMenus;
 class ItemUnderMouse;
 class NetworkSelectionModelBridge;
 class SpaceChildSortModel;
@@ -25,6 +26,9 @@ public:
     {
         std::function<void(const QPoint& screenPosition)> devices;
         std::function<void(const QPoint& screenPosition)> controller;
+
+        // The cards open the items' own menus, as the canvas does.
+        static ContextMenus of(ItemContextMenus& menus);
     };
 
     // The hovered device is marked in the item under the mouse (may be null).
