@@ -14,46 +14,63 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/library_services.h"
+#include "appengine_test_support.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "helper_context_test_support.h"
 #include "helpers/location/location_helper_pages.h"
 #include "helpers/location/location_property_widget.h"
 #include "helpers/location/set_location_helper.h"
 #include "kit_test_support.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/input/search_field.h"
+#include "project/project_defaults.h"
 #include "project/project_properties.h"
 #include "property_models/project_property_models.h"
 #include "ru_dev/models/geo_models.h"
-#include "scene_tagging_test_support.h"
+#include "theme_test_support.h"
 #include "widgets/geo_coord_edit_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace set_location_helper_test {
 namespace {
 
-using Project = scene_tagging_test::SceneTaggingProject;
-using scene_tagging_test::inContext;
+template <class F>
+void inContext(F&& f)
+{
+    Archive::EditContext context;
+    f();
+    context.commit();
+}
 
-class SetLocationHelperTest : public Project
+// A project with its defaults, whose location is unset, and the city and time-zone tables
+// the helper lists, in the program's own look. Message boxes are answered at once.
+class SetLocationHelperTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Project::SetUp();
+        inContext([] { ProjectDefaults::ensureDefaults(Archive::CURRENT_DATABASE); });
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
         window.resize(900, 700);
         window.show();
     }
     void TearDown() override
     {
         helper.reset();
-        Project::TearDown();
+        context.reset();
+        Korvel::setMessageBoxRunner({});
     }
 
     void open()
     {
-        helper = std::make_unique<SetLocationHelper>(helperContextOf<LibraryServices>(*engine), &window);
+        helper = std::make_unique<SetLocationHelper>(context->helperContext(libraries), &window);
         helper->show();
         QApplication::processEvents();
     }
@@ -94,7 +111,7 @@ protected:
         return rows;
     }
     static LocationData projectLocation() { return Archive::get<ProjectProperties>(0)->location; }
-    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
+    QUndoStack& history() const { return *context->undoManager.baseStack(); }
     void answerDiscard(bool discard)
     {
         QTimer::singleShot(0, &window, [this, discard] {
@@ -118,6 +135,14 @@ protected:
         EXPECT_TRUE(helper->isVisible());
     }
 
+    theme_test::ThemeStateGuard themeGuard;
+    theme_test::MemoryPreferences preferences{QStringLiteral("dark")};
+    ZelvoAppTheme theme{&preferences};
+    ScratchProjectDatabase database;
+    CityModel cityModel{QStringLiteral(":/geo")};
+    TimeZoneModel timeZoneModel{QStringLiteral(":/geo")};
+    const LibraryServices libraries{LibraryServices::Members{.cityModel = &cityModel, .timeZoneModel = &timeZoneModel}};
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
     QWidget window;
     std::unique_ptr<SetLocationHelper> helper;
     bool asked = false;
@@ -258,8 +283,8 @@ TEST_F(SetLocationHelperTest, ACustomLocationStartsBlankTakesTypedCoordinatesAnd
 
     // A zone with rules shows them; one without hides them again.
     QComboBox* zones = form()->timeZoneCombo();
-    const QModelIndex london = engine->libraryServices().timeZoneModel()->indexOfZone(0, QStringLiteral("EU"));
-    const QModelIndex plain = engine->libraryServices().timeZoneModel()->indexOfZone(480, QString());
+    const QModelIndex london = timeZoneModel.indexOfZone(0, QStringLiteral("EU"));
+    const QModelIndex plain = timeZoneModel.indexOfZone(480, QString());
     ASSERT_TRUE(london.isValid());
     ASSERT_TRUE(plain.isValid());
     zones->setFocus();
@@ -306,7 +331,7 @@ TEST_F(SetLocationHelperTest, ChangingOnlyTheZoneIsOneStepWhoseUndoRestoresZoneA
     click(card(SetLocationHelperMenuPage::CustomLocation));
     ASSERT_EQ(helper->currentPageId(), SetLocationHelper::PROPERTIES_PAGE_ID);
     QComboBox* zones = form()->timeZoneCombo();
-    const int plain = engine->libraryServices().timeZoneModel()->indexOfZone(480, QString()).row();
+    const int plain = timeZoneModel.indexOfZone(480, QString()).row();
     zones->setFocus();
     while (zones->currentIndex() != plain)
         key(zones, zones->currentIndex() < plain ? Qt::Key_Down : Qt::Key_Up);

@@ -7,29 +7,25 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/orvane_flavour_definition.h"
 #include "appengine/suggestion_library.h"
+#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_library.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
+#include "helper_context_test_support.h"
 #include "interface/interface_constants.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/gui_features.h"
 #include "ru_dev/commands/command_usage_tracking.h"
 #include "tests/walkthrough_test_support.h"
+#include "theme_test_support.h"
 #include "view_states/onboarding_state.h"
+#include "widgets/zelvo_app_theme.h"
 
 namespace suggestion_library_test {
 namespace {
 
 using namespace InterfaceConstants;
-
-const FlavourDefinition& flavour()
-{
-    static const OrvaneFlavourDefinition definition;
-    return definition;
-}
 
 // A suggestion whose done test the test sets.
 class FakeSuggestion : public Suggestion
@@ -84,8 +80,14 @@ protected:
         features->setState(int32_t(GuiFeature::Tags), GuiFeatures::Enabled);
         features->setState(int32_t(GuiFeature::Scheduling), GuiFeatures::Enabled);
         appengine_test::store(GuiFeatures::OBJECT_ID, features);
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        library = engine->libraryServices().suggestionLibrary();
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
+        // The program's own walkthroughs, which the suggestions name; none can run without a project.
+        walkthroughs = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(nullptr));
+        suggestions = std::make_unique<SuggestionLibrary>(walkthroughs.get(),
+                                                          [this] { return &context->editing; });
+        library = suggestions.get();
+        // The icons are drawn in the look, once it is set, as the program draws them.
+        library->updateIcons();
         library->setFactory([this](const QUuid& id) -> std::unique_ptr<Suggestion> {
             const auto found = table().find(id);
             if (found == table().end())
@@ -126,10 +128,15 @@ protected:
     }
     SuggestionState stateOf(const QUuid& id) const { return library->state(library->index(rowOf(id))); }
 
+    theme_test::ThemeStateGuard themeGuard;
+    theme_test::MemoryPreferences preferences{QStringLiteral("dark")};
+    ZelvoAppTheme theme{&preferences};
     ScratchProjectDatabase database;
     appengine_test::ScratchUserFolders folders;
     ScopedCommandUsageTracking tracking;
-    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
+    std::unique_ptr<WalkthroughLibrary> walkthroughs;
+    std::unique_ptr<SuggestionLibrary> suggestions;
     SuggestionLibrary* library = nullptr;
     std::map<QUuid, FakeSuggestion*> made;
 };
@@ -233,7 +240,7 @@ TEST_F(SuggestionLibraryTest, ProjectMarksGoThroughUndoableCommands)
 {
     library->activate();
     EXPECT_EQ(stateOf(addSceneSuggestionId), SuggestionState::Open) << "no onboarding state: nothing marked";
-    QUndoStack* stack = engine->editingContext().undoManager()->activeStack();
+    QUndoStack* stack = context->undoManager.activeStack();
     ASSERT_NE(stack, nullptr);
 
     library->setSuggestionIgnored(addSceneSuggestionId, true);
@@ -282,15 +289,14 @@ TEST_F(SuggestionLibraryTest, TheWalkthroughRoleNamesOnlyWalkthroughsThatCanRunN
 {
     library->activate();
     const QModelIndex row = library->index(rowOf(addFixtureSuggestionId));
-    WalkthroughLibrary& walkthroughs = *engine->helpServices().walkthroughLibrary();
-    ASSERT_TRUE(walkthroughs.rowCount() > 0);
-    ASSERT_EQ(walkthroughs.index(0).data(WalkthroughLibrary::IdRole).value<QUuid>(), addFixtureWalkthroughId);
-    EXPECT_FALSE(walkthroughs.isAvailable(addFixtureWalkthroughId)) << "no project in its selection mode";
+    ASSERT_TRUE(walkthroughs->rowCount() > 0);
+    ASSERT_EQ(walkthroughs->index(0).data(WalkthroughLibrary::IdRole).value<QUuid>(), addFixtureWalkthroughId);
+    EXPECT_FALSE(walkthroughs->isAvailable(addFixtureWalkthroughId)) << "no project in its selection mode";
     EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull()) << "cannot run now";
 
     // A change of the walkthrough's availability reaches the suggestion's row.
     QSignalSpy changed(library, &QAbstractItemModel::dataChanged);
-    emit walkthroughs.dataChanged(walkthroughs.index(0), walkthroughs.index(0), {});
+    emit walkthroughs->dataChanged(walkthroughs->index(0), walkthroughs->index(0), {});
     ASSERT_EQ(changed.count(), 1);
     EXPECT_LE(changed[0][0].toModelIndex().row(), row.row());
     EXPECT_GE(changed[0][1].toModelIndex().row(), row.row());
@@ -299,7 +305,7 @@ TEST_F(SuggestionLibraryTest, TheWalkthroughRoleNamesOnlyWalkthroughsThatCanRunN
     // A walkthrough the library does not know is never named.
     auto* availability = new walkthrough_test::SwitchableAvailability();
     const QUuid unknown = QUuid::createUuid();
-    walkthroughs.add(new walkthrough_test::FakeWalkthrough(unknown, QStringLiteral("Elsewhere"), 1, 0, availability));
+    walkthroughs->add(new walkthrough_test::FakeWalkthrough(unknown, QStringLiteral("Elsewhere"), 1, 0, availability));
     EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull());
 }
 

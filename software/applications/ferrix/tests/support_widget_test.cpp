@@ -10,8 +10,9 @@
 #include <QtWidgets/QGridLayout>
 
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine_test_support.h"
+#include "appengine/services/help_services.h"
+#include "appengine/walkthrough/library_walkthroughs.h"
+#include "appengine/walkthrough/walkthrough_library.h"
 #include "helpers/help_center/help_center_helper.h"
 #include "kit_test_support.h"
 #include "url_open_recorder.h"
@@ -48,11 +49,13 @@ QStringList cardsByCell(SupportWidget& widget)
     return cards;
 }
 
+// What the widget and its walkthroughs helper read: the program's walkthroughs, and the
+// object a chosen walkthrough is posted to (none is chosen here).
 struct Fixture
 {
-    explicit Fixture(const CardFlavour& flavour) : engine(nullptr, flavour) {}
-    appengine_test::ScratchUserFolders folders;
-    ZelvoAppEngine engine;
+    WalkthroughLibrary walkthroughs{libraryWalkthroughs(nullptr)};
+    HelpServices help{HelpServices::Members{.walkthroughLibrary = &walkthroughs}};
+    QObject walkthroughReceiver;
 };
 
 constexpr const char* HELP = "https://help.example.org/manual/Home.htm";
@@ -80,8 +83,8 @@ TEST(SupportWidget, CardsFillTwoColumnsAndSkipWhatTheEditionLacks)
     for (const Row& row : rows) {
         const CardFlavour flavour(QString::fromLatin1(row.help), QString::fromLatin1(SUPPORT),
                                   QString::fromLatin1(row.feedback));
-        Fixture fixture(flavour);
-        SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
+        Fixture fixture;
+        SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
         widget.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(cardsByCell(widget), row.cards) << row.name;
@@ -96,8 +99,8 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
     // Characters that would add a recipient or a body to the mail stay part of the mailbox.
     const QString address = QStringLiteral("feedback@example.org?cc=other@example.net&body=x%20y");
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT), address);
-    Fixture fixture(flavour);
-    SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
+    Fixture fixture;
+    SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
     widget.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(widget.urlButtons().size(), 3);
@@ -144,8 +147,8 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
 TEST(SupportWidget, TextsFollowTheLanguageAndCardsTheTheme)
 {
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT));
-    Fixture fixture(flavour);
-    SupportWidget widget(flavour, fixture.engine.helpServices(), &fixture.engine);
+    Fixture fixture;
+    SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
     QString title = QStringLiteral("Lighting forum");
     SupportWidget::UrlButton* forum = widget.addUrlButton(
         QUrl(QStringLiteral("https://forum.example.org/")), [&title] { return title; },
@@ -181,13 +184,12 @@ TEST(SupportWidget, PicturesInBothThemesAtTwoScales)
 {
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT),
                               QStringLiteral("feedback@example.org"));
-    // The engine is made before the themes: making one puts the process's look back.
-    Fixture fixture(flavour);
+    Fixture fixture;
     kit_test::forEachTheme([&](const QString& theme) {
         QWidget pane;
         pane.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&pane);
-        auto* widget = new SupportWidget(flavour, fixture.engine.helpServices(), &fixture.engine);
+        auto* widget = new SupportWidget(flavour, fixture.help, &fixture.walkthroughReceiver);
         layout->addWidget(widget);
         pane.resize(520, pane.sizeHint().height());
         pane.show();
