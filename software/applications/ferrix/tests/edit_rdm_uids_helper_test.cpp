@@ -8,12 +8,15 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "appengine/services/helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
+#include "appengine_test_support.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "helper_context_test_support.h"
+#include "helper_look_test_support.h"
 #include "output/fixture.h"
-#include "property_model_test_support.h"
 #include "review_pictures.h"
+#include "ru_dev/commands/command_usage_tracking.h"
 #include "widgets/edit_rdm_uids_page.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
@@ -23,12 +26,14 @@
 
 namespace edit_rdm_uids_helper_test {
 
-// Fixture "Wash 1" without UIDs and "Wash 2" holding 4f52:00000007, under an engine.
-class EditRdmUidsHelperTest : public property_model_test::EngineModelTest
+// Fixture "Wash 1" without UIDs and "Wash 2" holding 4f52:00000007. The helper edits through
+// the editing context alone, so no engine is built.
+class EditRdmUidsHelperTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        inContext([] { UsageTracker::getOrCreateAll(); });
         window.resize(900, 700);
         first = addFixture(1, {});
         second = addFixture(2, {Rdm::DeviceId{0x4f52, 0, 7}.toUint64()});
@@ -51,7 +56,16 @@ protected:
         return id;
     }
 
+    template <class Function>
+    static void inContext(Function&& function)
+    {
+        Archive::EditContext context;
+        function();
+        UsageTracker::commitWithUsage(context);
+    }
+
     std::vector<uint64_t> uidsOf(uint32_t fixture) const { return Archive::get<Fixture>(fixture)->rdmUids; }
+    QUndoStack& stack() { return *editing.undoManager.baseStack(); }
 
     // Answers the next confirmation with the button of the text.
     void answerNextDialog(const QString& button)
@@ -71,6 +85,12 @@ protected:
         });
     }
 
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    helper_context_test::ApplicationLook look;
+    helper_context_test::EditingContextFixture editing;
     QWidget window;
     uint32_t first = 0;
     uint32_t second = 0;
@@ -78,7 +98,7 @@ protected:
 
 TEST_F(EditRdmUidsHelperTest, CommitKeepsEveryEditAsOneEditRdmUidsStep)
 {
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -109,7 +129,7 @@ TEST_F(EditRdmUidsHelperTest, CommitKeepsEveryEditAsOneEditRdmUidsStep)
 
 TEST_F(EditRdmUidsHelperTest, CancelAsksBeforeThrowingChangesAwayAndRollsThemBack)
 {
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -130,7 +150,7 @@ TEST_F(EditRdmUidsHelperTest, CancelAsksBeforeThrowingChangesAwayAndRollsThemBac
 
 TEST_F(EditRdmUidsHelperTest, CancelWithoutChangesClosesAtOnce)
 {
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(second), &window);
     window.show();
     helper.show();
     helper.reject();
@@ -140,7 +160,7 @@ TEST_F(EditRdmUidsHelperTest, CancelWithoutChangesClosesAtOnce)
 
 TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
 {
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(second), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -164,7 +184,7 @@ TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
 
 TEST_F(EditRdmUidsHelperTest, TheDialogKeepsAnInvalidUidAndHandsOnAValidOne)
 {
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(first), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(first), &window);
     window.show();
     helper.show();
     EditRdmUidsPage* page = helper.uidsPage();
@@ -189,7 +209,7 @@ TEST_F(EditRdmUidsHelperTest, ReviewPictureOfTheEditRdmUidsHelper)
     inContext([&] {
         Archive::edit<Fixture>(second)->rdmUids.push_back(Rdm::DeviceId{0x4f52, 3, 0xabc}.toUint64());
     });
-    EditRdmUidsHelper helper(helperContextOf<>(engine), int(second), &window);
+    EditRdmUidsHelper helper(editing.helperContext(), int(second), &window);
     window.show();
     helper.show();
     korvel::test::saveReviewPicture(&window, QStringLiteral("edit_rdm_uids_helper"));

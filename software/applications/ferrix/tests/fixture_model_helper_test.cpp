@@ -9,9 +9,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
@@ -24,11 +26,15 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/library_services.h"
+#include "appengine/zelvo_app_engine.h"
 #include "fixture_commands_test_support.h"
+#include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/fixture_library_model.h"
 #include "fixture_library/online_fixture_library.h"
+#include "helper_context_test_support.h"
+#include "helper_look_test_support.h"
 #include "helpers/fixture_library/fixture_library_errors_page.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/fixture_library/fixture_model_helper_model.h"
@@ -41,8 +47,10 @@
 #include "loopback_http_server.h"
 #include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_items.h"
+#include "models/fixture_library_tree_model.h"
 #include "models/online_fixture_library_model.h"
 #include "output/function.h"
+#include "project/application_folders.h"
 #include "project/edition_constants.h"
 #include "project/gui_features.h"
 #include "review_pictures.h"
@@ -214,14 +222,50 @@ bool waitFor(const std::function<bool()>& condition, int ms = 10000)
     return condition();
 }
 
+// The fixture libraries of the application, made from its folders as an application engine
+// makes them: the local library with the tree its views show, the online one and the errors
+// of loading.
+struct FixtureLibraries
+{
+    FixtureLibraries()
+        : library(systemFolder(), userFolder(), ZelvoAppEngine::downloadsFolder())
+        , online(EditionConstants::makerWebServiceUrl(), systemFolder(), userFolder(),
+                 ZelvoAppEngine::downloadsFolder())
+    {
+        library.setLibraryModel(std::make_unique<FixtureLibraryTreeModel>(&library));
+        MultipleAnnotatedMessageHandler handler;
+        library.loadLibrary(&handler);
+        errors.setErrors(handler.messages());
+    }
+
+    static QString systemFolder()
+    {
+        return ApplicationFolders::applicationDataFolder(QStringLiteral("system_library"));
+    }
+    static QString userFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+               QString(EditionConstants::organisationName) + "/" + QString(EditionConstants::productName);
+    }
+
+    FixtureLibrary library;
+    OnlineFixtureLibrary online;
+    FixtureLibraryErrorsModel errors;
+    const LibraryServices services{LibraryServices::Members{
+        .fixtureLibrary = &library, .onlineFixtureLibrary = &online, .fixtureLibraryErrors = &errors}};
+};
+
 // The fixture commands' project (bar, spot and DALI dimmer types) with a generic 8-bit
-// dimmer type that a fixture uses, an engine whose library also holds a wash light of a
-// maker "Acme Lights" and a generic DALI type, and an online library on a loopback server
-// that offers a flood (one patch group), a twin bar (two), a slow type whose file never
-// comes, and a DALI type.
+// dimmer type that a fixture uses, a library that also holds a wash light of a maker "Acme
+// Lights" and a generic DALI type, and an online library on a loopback server that offers a
+// flood (one patch group), a twin bar (two), a slow type whose file never comes, and a DALI
+// type. The helper reads the libraries alone and edits through an editing context: no engine
+// is built.
 class FixtureModelHelperTest : public FixtureCommandsTest
 {
 protected:
+    void buildEditingContext() override { context = std::make_unique<helper_context_test::EditingContextFixture>(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(served.isValid());
@@ -246,9 +290,10 @@ protected:
         });
         address = std::make_unique<OnlineLibraryAddress>(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
         FixtureCommandsTest::SetUp();
-        ASSERT_TRUE(waitFor([this] { return engine->libraryServices().onlineFixtureLibrary()->isIndexOpen(); }));
+        libraries = std::make_unique<FixtureLibraries>();
+        ASSERT_TRUE(waitFor([this] { return libraries->online.isIndexOpen(); }));
 
-        FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
+        FixtureLibrary& library = libraries->library;
         ASSERT_NE(library.findFixtureModel(DIMMER_KEY), nullptr) << "the system library's generic dimmer";
         library.addManufacturer({ACME, FixtureLibraryTypes::Manufacturer::NO_ESTA_ID, QStringLiteral("Acme Lights")});
         library.addFixtureModel(libraryType(WASH_LIGHT_KEY, QStringLiteral("Wash Light"), ModelClassLed),
@@ -269,7 +314,7 @@ protected:
     void TearDown() override
     {
         FixtureCommandsTest::TearDown();
-        engine.reset();
+        libraries.reset();
         address.reset();
     }
 
@@ -296,7 +341,7 @@ protected:
 
     std::unique_ptr<FixtureModelHelper> openHelper()
     {
-        auto helper = std::make_unique<FixtureModelHelper>(helperContextOf<LibraryServices>(*engine), &host);
+        auto helper = std::make_unique<FixtureModelHelper>(context->helperContext(libraries->services), &host);
         helper->show();
         QCoreApplication::processEvents();
         return helper;
@@ -331,11 +376,14 @@ protected:
     }
 
     int32_t projectTypeOf(FixtureModelKey key) const { return UsageTracker::fixtureModelIdOfKey(key.value()); }
+    QUndoStack& undoStack() const { return *context->undoManager.baseStack(); }
 
     QTemporaryDir served;
     QByteArray index;
     net_test::LoopbackHttpServer server;
     std::unique_ptr<OnlineLibraryAddress> address;
+    helper_context_test::ApplicationLook look;
+    std::unique_ptr<FixtureLibraries> libraries;
     Archive::ObjectId dimmerType = 0;
     QWidget host;
 };
@@ -380,7 +428,7 @@ TEST_F(FixtureModelHelperTest, TypesFromTheSearchAndTheGenericListAndARemovalAre
     EXPECT_TRUE(search->view()->isExpanded(wash.parent()));
     QTest::keyClick(search->searchField(), Qt::Key_Return);
     EXPECT_TRUE(helper->isVisible());
-    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(undoStack().count(), 0);
     clickRow(search->view(), wash);
     EXPECT_TRUE(helper->module()->model().isSelected(WASH_LIGHT_KEY));
 
@@ -415,7 +463,7 @@ TEST_F(FixtureModelHelperTest, TypesFromTheSearchAndTheGenericListAndARemovalAre
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
     EXPECT_FALSE(helper->isVisible());
     EXPECT_EQ(helper->result(), QDialog::Accepted);
-    QUndoStack& stack = *engine->editingContext().undoManager()->baseStack();
+    QUndoStack& stack = undoStack();
     ASSERT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.text(0), QStringLiteral("Configure Fixture Library"));
     EXPECT_GE(projectTypeOf(RGB_KEY), 0);
@@ -447,14 +495,14 @@ TEST_F(FixtureModelHelperTest, NothingChangedOrOnlyUuidTypesCloseWithoutACommand
         ASSERT_EQ(helper->module()->keysToAdd().size(), 1u);
         QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
         EXPECT_EQ(helper->result(), QDialog::Accepted);
-        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
+        EXPECT_EQ(undoStack().count(), 0);
     }
     {
         auto helper = openHelper();
         helper->module()->model().setSelected(RGB_KEY, true);
         QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(helper->result(), QDialog::Rejected);
-        EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
+        EXPECT_EQ(undoStack().count(), 0);
         EXPECT_EQ(projectTypeOf(RGB_KEY), -1);
     }
 }
@@ -479,7 +527,7 @@ TEST_F(FixtureModelHelperTest, ACommandThatRefusesKeepsTheHelperOpen)
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
     EXPECT_TRUE(helper->isVisible()) << "still open";
     EXPECT_EQ(helper->currentPage(), &selectPage(*helper));
-    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(undoStack().count(), 0);
     EXPECT_EQ(projectTypeOf(RGB_KEY), -1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There is insufficient capacity"))) << messages[0].toStdString();
@@ -517,7 +565,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
 
     QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return helper->currentPage() == &selectPage(*helper); }));
-    FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
+    FixtureLibrary& library = libraries->library;
     ASSERT_NE(library.findFixtureModel(FLOOD_KEY), nullptr);
     ASSERT_NE(library.findFixtureModel(TWIN_KEY), nullptr) << "imported too";
     EXPECT_EQ(library.findFixtureModel(TWIN_KEY)->patchGroupTotals().size(), 2u);
@@ -529,7 +577,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
     EXPECT_EQ(onlineAcme.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked)) << "the ticks are cleared";
 
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
-    ASSERT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 1);
+    ASSERT_EQ(undoStack().count(), 1);
     EXPECT_GE(projectTypeOf(FLOOD_KEY), 0);
     EXPECT_EQ(projectTypeOf(TWIN_KEY), -1);
 }
@@ -653,7 +701,7 @@ TEST_F(FixtureModelHelperTest, TheErrorsPageListsEveryErrorAndOpensFilesThatStil
         file.write("fixture = \n");
     }
     const QString gone = folder.filePath(QStringLiteral("gone.txt"));
-    engine->fixtureLibraryErrors().setErrors({
+    libraries->errors.setErrors({
         {QStringLiteral("Unknown keyword"), QVariant::fromValue(FixtureLibrary::LoadErrorLocation{false, broken})},
         {QStringLiteral("No paramranges specified"),
          QVariant::fromValue(FixtureLibrary::LoadErrorLocation{true, QStringLiteral("Generic - Spot")})},
@@ -700,7 +748,7 @@ TEST_F(FixtureModelHelperTest, TheErrorsCardStaysHiddenWhenTheLibraryHadNoErrors
 {
     auto helper = openHelper();
     EXPECT_FALSE(selectPage(*helper).errorsButton()->isVisible());
-    engine->fixtureLibraryErrors().setErrors(
+    libraries->errors.setErrors(
         {{QStringLiteral("Late"), QVariant::fromValue(FixtureLibrary::LoadErrorLocation{true, QStringLiteral("x")})}});
     QCoreApplication::processEvents();
     EXPECT_FALSE(selectPage(*helper).errorsButton()->isVisible());
@@ -741,7 +789,9 @@ TEST_F(FixtureModelHelperTest, AChainedPageGivesTheSelectPageBackAndNext)
 
 TEST_F(FixtureModelHelperTest, TheLaunchActionOpensTheHelperAfterTheTriggeringEvent)
 {
-    QAction* launch = engine->helpServices().helperLaunchActions()->action(
+    // The launch actions are the engine's, and open the helper over its own libraries.
+    ZelvoAppEngine engine{nullptr, unreadFlavour()};
+    QAction* launch = engine.helpServices().helperLaunchActions()->action(
         HelperLaunchActions::ConfigureFixtureLibrary);
     ASSERT_NE(launch, nullptr);
     EXPECT_EQ(launch->text(), QStringLiteral("Configure fixture library..."));
@@ -763,12 +813,12 @@ TEST_F(FixtureModelHelperTest, TheLaunchActionOpensTheHelperAfterTheTriggeringEv
     EXPECT_TRUE(title.isEmpty()) << "queued";
     EXPECT_TRUE(waitFor([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("Configure the fixture library"));
-    EXPECT_EQ(engine->editingContext().undoManager()->baseStack()->count(), 0);
+    EXPECT_EQ(engine.editingContext().undoManager()->baseStack()->count(), 0);
 }
 
 TEST_F(FixtureModelHelperTest, ReviewPicturesOfEveryPage)
 {
-    engine->fixtureLibraryErrors().setErrors({
+    libraries->errors.setErrors({
         {QStringLiteral("Unknown keyword \"colour wheel\" at line 12"),
          QVariant::fromValue(FixtureLibrary::LoadErrorLocation{false, QStringLiteral("/home/user/Fixtures/acme/spot.txt")})},
         {QStringLiteral("No paramranges specified"),
@@ -840,7 +890,7 @@ protected:
 
 TEST_F(FixtureModelHelperModelTest, FlagsFollowSelectingAndDeselectingAndRowsSkipRemovedEntries)
 {
-    FixtureModelHelperModel model(engine->libraryServices().fixtureLibrary());
+    FixtureModelHelperModel model(&libraries->library);
     model.loadFromProject();
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     ASSERT_EQ(model.rowCount(), 4);
@@ -899,7 +949,7 @@ TEST_F(FixtureModelHelperModelTest, FlagsFollowSelectingAndDeselectingAndRowsSki
 
 TEST_F(FixtureModelHelperModelTest, SettingsRoundTripWithNoneDefaultsAndUnknownValues)
 {
-    FixtureLibrary& library = *engine->libraryServices().fixtureLibrary();
+    FixtureLibrary& library = libraries->library;
     FixtureModelHelperModel model(&library);
     VersionedSettings& settings = VersionedSettings::instance();
 

@@ -1,4 +1,4 @@
-// The binding editor's rules in memory, over an activated project: which changes of input,
+// The binding editor's rules in memory, over a project with its property library: which changes of input,
 // output and transform it keeps, drops or refuses, which signals it gives, the transforms it
 // offers, the capacity check, the one undo step of a commit and the working copy of a
 // transform; and the property choice lists that the helper's property pages show.
@@ -11,7 +11,6 @@
 #include <QtCore/QStringList>
 #include <QtTest/QAbstractItemModelTester>
 
-#include "appengine/services/helper_context_from_engine.h"
 #include "configure_interactions_test_support.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_binding_editor_models.h"
@@ -31,15 +30,15 @@ std::unique_ptr<InteractionTransformDefinition> make()
     return std::make_unique<Definition>();
 }
 
-class InteractionBindingEditorTest : public ConfigureInteractionsTest
+// The editor reads the project's property library and the transforms alone, and edits through
+// the editing context: no engine is built.
+class InteractionBindingEditorTest : public InteractionsContextTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureInteractionsTest::SetUp();
-        editor =
-            std::make_unique<InteractionBindingEditor>(helperContextOf(*engine),
-                                                       engine->libraryServices().interactionTransformLibrary());
+        InteractionsContextTest::SetUp();
+        editor = std::make_unique<InteractionBindingEditor>(context->helperContext(), &transforms);
         const std::pair<void (InteractionBindingEditor::*)(), const char*> editorSignals[] = {
             {&InteractionBindingEditor::editStarted, "editStarted"},
             {&InteractionBindingEditor::sourceChanged, "source"},
@@ -55,7 +54,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        ConfigureInteractionsTest::TearDown();
+        InteractionsContextTest::TearDown();
     }
 
     QStringList take() { return std::exchange(heard, {}); }

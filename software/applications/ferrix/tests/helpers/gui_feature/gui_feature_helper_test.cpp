@@ -11,30 +11,41 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine_test_support.h"
+#include "archive/edit_context.h"
+#include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
+#include "helper_context_test_support.h"
+#include "helper_look_test_support.h"
 #include "helpers/gui_feature/gui_feature_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/gui_features_manager.h"
 #include "property_model_test_support.h"
 #include "review_pictures.h"
+#include "ru_dev/commands/command_usage_tracking.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/util/helper/helper_widget.h"
 
 namespace gui_feature_helper_test {
 
-// A project with its feature states, an engine whose feature manager hears their commits.
-class GuiFeatureHelperTest : public property_model_test::EngineModelTest
+// A project with its feature states and a feature manager that hears their commits; the
+// helper reads nothing else, so no engine is built.
+class GuiFeatureHelperTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // The engine's fan-out hands every commit of the features object to its manager.
-        objects.push_back(std::make_unique<Archive::ObjectTransponder>(
+        inContext([] { UsageTracker::getOrCreateAll(); });
+        // As the application's fan-out does, every commit of the features object goes to the
+        // manager.
+        transponder = std::make_unique<Archive::ObjectTransponder>(
             0, GuiFeatures::OBJECT_ID,
-            [this](const Archive::ObjectChangeSignal& signal) { manager().onGuiFeaturesChanged(signal); }));
+            [this](const Archive::ObjectChangeSignal& signal) { manager().onGuiFeaturesChanged(signal); });
         inContext([] { addNewObject(GuiFeatures::OBJECT_ID, new GuiFeatures()); });
         inContext([] {
             auto features = Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID);
@@ -44,16 +55,36 @@ protected:
         manager().updateFromProject();
     }
 
-    GuiFeaturesManager& manager() { return *engine.workspaceServices().guiFeaturesManager(); }
+    template <class Function>
+    static void inContext(Function&& function)
+    {
+        Archive::EditContext context;
+        function();
+        UsageTracker::commitWithUsage(context);
+    }
+
+    GuiFeaturesManager& manager() { return features; }
+    QUndoStack& stack() { return *editing.undoManager.baseStack(); }
     static GuiFeatures::State stateOf(GuiFeature feature)
     {
         return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID)->state(int32_t(feature));
     }
+
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    helper_context_test::ApplicationLook look;
+    helper_context_test::EditingContextFixture editing;
+    GuiFeaturesManager features;
+    const WorkspaceServices workspace{
+        WorkspaceServices::Members{.guiFeaturesManager = &features, .lengthStrategy = {}}};
+    std::unique_ptr<Archive::ObjectTransponder> transponder;
 };
 
 TEST_F(GuiFeatureHelperTest, EveryChoiceIsItsOwnUndoableEditFeaturesCommand)
 {
-    GuiFeatureHelper helper(helperContextOf<WorkspaceServices>(engine));
+    GuiFeatureHelper helper(editing.helperContext(workspace));
     EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Project Features"));
     ASSERT_EQ(helper.currentPageId(), std::optional<HelperPageId>(GuiFeatureHelper::PAGE_ID));
     EXPECT_EQ(helper.currentPage(), helper.featuresPage());
@@ -207,7 +238,7 @@ TEST_F(GuiFeatureHelperTest, ReviewPictureOfTheProjectFeaturesHelper)
         Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int32_t(GuiFeature::Tags), GuiFeatures::Enabled);
     });
     manager().updateFromProject();
-    GuiFeatureHelper helper(helperContextOf<WorkspaceServices>(engine));
+    GuiFeatureHelper helper(editing.helperContext(workspace));
     helper.resize(900, 700);
     helper.contentWidget()->resize(700, 560);
     korvel::test::saveReviewPicture(helper.featuresPage(), QStringLiteral("gui_features_helper_page"));
@@ -223,6 +254,8 @@ namespace gui_feature_helper_test {
 
 TEST_F(GuiFeatureHelperTest, TheLaunchActionRunsTheHelperAfterTheActionsOwnHandling)
 {
+    // The launch actions are the engine's, and open the helper over its own services.
+    ZelvoAppEngine engine{nullptr, property_model_test::unreadFlavour()};
     QAction* launch = engine.helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectFeatures);
     ASSERT_NE(launch, nullptr);
     // Offered in the Select mode only, which this engine never enters.
