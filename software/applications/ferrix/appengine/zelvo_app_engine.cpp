@@ -712,7 +712,7 @@ WalkthroughHost ZelvoAppEngine::walkthroughHost() const
     // Made before the bundles and the window: a walkthrough's runs and steps, made once it
     // starts, ask for them then.
     return WalkthroughHost({.stateMachine = m_stateMachine.get(),
-                            .bundles = [this]() -> const ServiceBundles& { return *m_serviceBundles; },
+                            .bundles = [this]() -> const ServiceBundles* { return m_serviceBundles.get(); },
                             .mainWindow = [this] { return m_mainWindow.get(); }});
 }
 
