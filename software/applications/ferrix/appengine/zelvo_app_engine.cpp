@@ -36,6 +36,7 @@
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "appengine/zelvo_context_manager.h"
@@ -299,7 +300,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         [this] { return m_selectionManager.get(); }, [this] { return sceneEditScope(); }});
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
-    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(this));
+    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(walkthroughHost()));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
     m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
                                                               [this] { return m_editingContext.get(); });
@@ -713,6 +714,15 @@ void ZelvoAppEngine::createServiceBundles()
         .integration = m_integrationServices.get(),
         .itemContextMenus = m_itemContextMenus.get(),
     });
+}
+
+WalkthroughHost ZelvoAppEngine::walkthroughHost() const
+{
+    // Made before the bundles and the window: a walkthrough's runs and steps, made once it
+    // starts, ask for them then.
+    return WalkthroughHost({.stateMachine = m_stateMachine.get(),
+                            .bundles = [this]() -> const ServiceBundles* { return m_serviceBundles.get(); },
+                            .mainWindow = [this] { return m_mainWindow.get(); }});
 }
 
 void ZelvoAppEngine::createFixtureLibraries()

@@ -117,6 +117,7 @@ class UniverseModel;
 class UniverseNameCache;
 class VersionedSettings;
 class WalkthroughExecutor;
+class WalkthroughHost;
 class WalkthroughLibrary;
 class ZelvoApplicationModels;
 class NetworkModel;
@@ -181,6 +182,10 @@ public:
     // All of them at once, for the hubs (the window, the launch actions, the commissioning
     // entries, the context panes).
     const ServiceBundles& serviceBundles() const { return *m_serviceBundles; }
+    // What the guidance walkthroughs and their steps reach: the state machine, and the
+    // bundles and the main window as they are once they exist. The walkthrough library is
+    // made with it; tests make steps with it.
+    WalkthroughHost walkthroughHost() const;
 
     // --- Members ----------------------------------------------------------------------------
     ZelvoApp* application() const { return m_application; }

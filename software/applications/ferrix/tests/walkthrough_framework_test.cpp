@@ -9,6 +9,7 @@
 
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "interface/interface_constants.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -216,7 +217,7 @@ const QUuid FOURTH = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-
 
 TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvailable)
 {
-    WalkthroughLibrary library(libraryWalkthroughs(nullptr));
+    WalkthroughLibrary library(libraryWalkthroughs(WalkthroughHost()));
     // The guidance walkthroughs come first, unable to run without an engine.
     const int guidance = library.rowCount();
     EXPECT_EQ(guidance, 8);
@@ -254,7 +255,7 @@ TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvaila
 
 TEST(WalkthroughLibrary, TheSortedViewPutsAvailableFirstThenNaturalOrder)
 {
-    WalkthroughLibrary library(libraryWalkthroughs(nullptr));
+    WalkthroughLibrary library(libraryWalkthroughs(WalkthroughHost()));
     auto* offline = new SwitchableAvailability();
     library.add(new FakeWalkthrough(FIRST, QStringLiteral("Add a scene"), 2, 0, offline));
     library.add(new FakeWalkthrough(SECOND, QStringLiteral("Step 10"), 2, 0));

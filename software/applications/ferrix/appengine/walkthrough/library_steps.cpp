@@ -11,8 +11,12 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/editing_context.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_mode_states.h"
@@ -44,15 +48,15 @@ constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
 constexpr Archive::ArrayId SPACE_ARRAY = 45;
 constexpr Archive::ArrayId SCENE_ARRAY = 48;
 
-QWidget* windowOf(ZelvoAppEngine* engine)
+QWidget* windowOf(const WalkthroughHost& host)
 {
-    return engine ? engine->mainWindow() : nullptr;
+    return host.mainWindow();
 }
 
 template <class T>
-T* first(ZelvoAppEngine* engine)
+T* first(const WalkthroughHost& host)
 {
-    QWidget* window = windowOf(engine);
+    QWidget* window = windowOf(host);
     return window ? window->findChild<T*>() : nullptr;
 }
 
@@ -75,9 +79,9 @@ QWidget* firstOfClass(QWidget* root, const char* className, bool exact)
     return nullptr;
 }
 
-QWidget* configureTagsHelper(ZelvoAppEngine* engine)
+QWidget* configureTagsHelper(const WalkthroughHost& host)
 {
-    return firstOfClass(windowOf(engine), "ConfigureTagsHelper", false);
+    return firstOfClass(windowOf(host), "ConfigureTagsHelper", false);
 }
 
 // The first tool button under the window that shows the action.
@@ -102,20 +106,38 @@ bool hasPolicy(const FixturePainter* painter)
     return painter && painter->policy();
 }
 
-uint8_t sceneTypeOf(ZelvoAppEngine* engine)
+FixturePainter* fixturePainterOf(const WalkthroughHost& host)
 {
-    ScenePainter* painter = engine ? engine->scenePainter() : nullptr;
+    const ServiceBundles* bundles = host.bundles();
+    return bundles ? bundles->canvasServices().fixturePainter() : nullptr;
+}
+
+ScenePainter* scenePainterOf(const WalkthroughHost& host)
+{
+    const ServiceBundles* bundles = host.bundles();
+    return bundles ? bundles->canvasServices().scenePainter() : nullptr;
+}
+
+ZelvoStateMachine* stateMachineOf(const WalkthroughHost& host)
+{
+    const ServiceBundles* bundles = host.bundles();
+    return bundles ? bundles->editingContext().stateMachine() : nullptr;
+}
+
+uint8_t sceneTypeOf(const WalkthroughHost& host)
+{
+    ScenePainter* painter = scenePainterOf(host);
     return painter ? painter->sceneType() : ScenePainter::NO_SCENE_TYPE;
 }
 
-QWidget* finishButton(ZelvoAppEngine* engine)
+QWidget* finishButton(const WalkthroughHost& host)
 {
-    return named(first<StateToolBar>(engine), "finishAction");
+    return named(first<StateToolBar>(host), "finishAction");
 }
 
-QAbstractState* spacePainterState(ZelvoAppEngine* engine)
+QAbstractState* spacePainterState(const WalkthroughHost& host)
 {
-    ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr;
+    ZelvoStateMachine* machine = stateMachineOf(host);
     return machine ? static_cast<QAbstractState*>(machine->spacePainter()) : nullptr;
 }
 
@@ -140,8 +162,8 @@ bool TargetStep::filterEvent(QObject*, QEvent*)
 
 // --- Painting -----------------------------------------------------------------------------------
 
-ShowFixtureLibrary::ShowFixtureLibrary(ZelvoAppEngine* engine)
-    : ShowPainterLibrary(engine, "fixturePainterButton", "fixtureLibraryWidget")
+ShowFixtureLibrary::ShowFixtureLibrary(const WalkthroughHost& host)
+    : ShowPainterLibrary(host, "fixturePainterButton", "fixtureLibraryWidget")
 {
 }
 
@@ -154,12 +176,12 @@ void ShowFixtureLibrary::onWatchedWidgetHidden()
 {
     // The panel closed without a fixture gesture: the user left the walkthrough's path, and
     // without this the tip would wait for a library that is no longer on screen.
-    if (!ls::hasPolicy(engine() ? engine()->fixturePainter() : nullptr))
+    if (!ls::hasPolicy(ls::fixturePainterOf(host())))
         emit cancelled();
 }
 
-ShowSceneLibrary::ShowSceneLibrary(ZelvoAppEngine* engine)
-    : ShowPainterLibrary(engine, "scenePainterButton", "sceneLibraryWidget")
+ShowSceneLibrary::ShowSceneLibrary(const WalkthroughHost& host)
+    : ShowPainterLibrary(host, "scenePainterButton", "sceneLibraryWidget")
 {
 }
 
@@ -170,15 +192,15 @@ QString ShowSceneLibrary::text() const
 
 void ShowSceneLibrary::onWatchedWidgetHidden()
 {
-    if (ls::sceneTypeOf(engine()) == ScenePainter::NO_SCENE_TYPE)
+    if (ls::sceneTypeOf(host()) == ScenePainter::NO_SCENE_TYPE)
         emit cancelled();
 }
 
-SelectFixtureType::SelectFixtureType(ZelvoAppEngine* engine)
-    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+SelectFixtureType::SelectFixtureType(const WalkthroughHost& host)
+    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_host(host), m_painterWidget(findPainterWidget(host))
 {
     setTarget(ls::named(m_painterWidget.data(), "fixtureLibraryWidget"));
-    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+    if (FixturePainter* painter = ls::fixturePainterOf(host)) {
         connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
             if (ls::hasLibraryType(painter))
                 emit completed();
@@ -194,17 +216,17 @@ QString SelectFixtureType::text() const
 bool SelectFixtureType::filterEvent(QObject* receiver, QEvent* event)
 {
     if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide &&
-        !ls::hasLibraryType(m_engine ? m_engine->fixturePainter() : nullptr))
+        !ls::hasLibraryType(ls::fixturePainterOf(m_host)))
         emit cancelled();
     return false;
 }
 
-AddFixture::AddFixture(ZelvoAppEngine* engine)
-    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+AddFixture::AddFixture(const WalkthroughHost& host)
+    : TargetStep(ls::first<PlanView>(host), INSIDE_TIP, INSIDE_TARGET),
       m_added(std::make_unique<ObjectAddedTransponder>(ls::FIXTURE_ARRAY))
 {
     connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
-    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+    if (FixturePainter* painter = ls::fixturePainterOf(host)) {
         connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
             if (!painter->policy())
                 emit cancelled();
@@ -219,10 +241,10 @@ QString AddFixture::text() const
     return ls::translated("AddFixture", "Click on the canvas to add a fixture.");
 }
 
-FinishFixturePainter::FinishFixturePainter(ZelvoAppEngine* engine)
-    : TargetStep(ls::finishButton(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+FinishFixturePainter::FinishFixturePainter(const WalkthroughHost& host)
+    : TargetStep(ls::finishButton(host), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
 {
-    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+    if (FixturePainter* painter = ls::fixturePainterOf(host)) {
         connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
             if (!painter->policy())
                 emit completed();
@@ -235,11 +257,11 @@ QString FinishFixturePainter::text() const
     return ls::translated("FinishFixturePainter", "Click to finish.");
 }
 
-ActivateScenePainter::ActivateScenePainter(ZelvoAppEngine* engine)
-    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+ActivateScenePainter::ActivateScenePainter(const WalkthroughHost& host)
+    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_host(host), m_painterWidget(findPainterWidget(host))
 {
     setTarget(ls::named(m_painterWidget.data(), "sceneLibraryWidget"));
-    if (ScenePainter* painter = engine ? engine->scenePainter() : nullptr) {
+    if (ScenePainter* painter = ls::scenePainterOf(host)) {
         connect(painter, &ScenePainter::sceneTypeChanged, this, [this](uint8_t type) {
             if (type != ScenePainter::NO_SCENE_TYPE)
                 emit completed();
@@ -255,17 +277,17 @@ QString ActivateScenePainter::text() const
 bool ActivateScenePainter::filterEvent(QObject* receiver, QEvent* event)
 {
     if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide &&
-        ls::sceneTypeOf(m_engine) == ScenePainter::NO_SCENE_TYPE)
+        ls::sceneTypeOf(m_host) == ScenePainter::NO_SCENE_TYPE)
         emit cancelled();
     return false;
 }
 
-AddScene::AddScene(ZelvoAppEngine* engine)
-    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+AddScene::AddScene(const WalkthroughHost& host)
+    : TargetStep(ls::first<PlanView>(host), INSIDE_TIP, INSIDE_TARGET),
       m_added(std::make_unique<ObjectAddedTransponder>(ls::SCENE_ARRAY))
 {
     connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
-    if (ScenePainter* painter = engine ? engine->scenePainter() : nullptr) {
+    if (ScenePainter* painter = ls::scenePainterOf(host)) {
         connect(painter, &ScenePainter::sceneTypeChanged, this, [this](uint8_t type) {
             if (type == ScenePainter::NO_SCENE_TYPE)
                 emit cancelled();
@@ -280,8 +302,8 @@ QString AddScene::text() const
     return ls::translated("AddScene", "Click on the canvas to add a scene.");
 }
 
-ActivateSpacePainter::ActivateSpacePainter(ZelvoAppEngine* engine)
-    : TargetStep(nullptr, LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+ActivateSpacePainter::ActivateSpacePainter(const WalkthroughHost& host)
+    : TargetStep(nullptr, LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET), m_host(host), m_painterWidget(findPainterWidget(host))
 {
     auto* painter = static_cast<PainterWidget*>(m_painterWidget.data());
     if (!painter)
@@ -301,21 +323,21 @@ QString ActivateSpacePainter::text() const
 bool ActivateSpacePainter::filterEvent(QObject* receiver, QEvent* event)
 {
     if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide) {
-        QAbstractState* state = ls::spacePainterState(m_engine);
+        QAbstractState* state = ls::spacePainterState(m_host);
         if (!state || !state->active())
             emit cancelled();
     }
     return false;
 }
 
-AddRectangularSpace::AddRectangularSpace(ZelvoAppEngine* engine)
-    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+AddRectangularSpace::AddRectangularSpace(const WalkthroughHost& host)
+    : TargetStep(ls::first<PlanView>(host), INSIDE_TIP, INSIDE_TARGET),
       m_added(std::make_unique<ObjectAddedTransponder>(ls::SPACE_ARRAY))
 {
     connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
-    if (QAbstractState* state = ls::spacePainterState(engine))
+    if (QAbstractState* state = ls::spacePainterState(host))
         connect(state, &QAbstractState::exited, this, &WalkthroughStep::cancelled);
-    ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr;
+    ZelvoStateMachine* machine = ls::stateMachineOf(host);
     if (auto* freeform = machine ? static_cast<QAbstractState*>(machine->freeformSpacePainter()) : nullptr)
         connect(freeform, &QAbstractState::entered, this, &WalkthroughStep::cancelled);
 }
@@ -327,10 +349,10 @@ QString AddRectangularSpace::text() const
     return ls::translated("AddSpace", "Click and drag to add a rectangular space.");
 }
 
-FinishSpacePainter::FinishSpacePainter(ZelvoAppEngine* engine)
-    : TargetStep(ls::finishButton(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+FinishSpacePainter::FinishSpacePainter(const WalkthroughHost& host)
+    : TargetStep(ls::finishButton(host), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
 {
-    if (QAbstractState* state = ls::spacePainterState(engine))
+    if (QAbstractState* state = ls::spacePainterState(host))
         connect(state, &QAbstractState::exited, this, &WalkthroughStep::completed);
 }
 
@@ -339,9 +361,9 @@ QString FinishSpacePainter::text() const
     return ls::translated("FinishSpacePainter", "Click to finish.");
 }
 
-DragFixture::DragFixture(ZelvoAppEngine* engine) : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET)
+DragFixture::DragFixture(const WalkthroughHost& host) : TargetStep(ls::first<PlanView>(host), INSIDE_TIP, INSIDE_TARGET)
 {
-    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+    if (FixturePainter* painter = ls::fixturePainterOf(host)) {
         connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
             const std::vector<int32_t>* dragged = painter->policy() ? painter->fixtureIds() : nullptr;
             if (dragged && !dragged->empty())
@@ -363,11 +385,12 @@ bool DragFixture::filterEvent(QObject* receiver, QEvent* event)
     return false;
 }
 
-DropFixturesOnPatch::DropFixturesOnPatch(ZelvoAppEngine* engine) : TargetStep(nullptr, ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+DropFixturesOnPatch::DropFixturesOnPatch(const WalkthroughHost& host)
+    : TargetStep(nullptr, ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
 {
-    if (auto* patch = ls::named<QAbstractScrollArea>(ls::windowOf(engine), "patchView"))
+    if (auto* patch = ls::named<QAbstractScrollArea>(ls::windowOf(host), "patchView"))
         setTarget(patch->viewport());
-    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr)
+    if (FixturePainter* painter = ls::fixturePainterOf(host))
         connect(painter, &FixturePainter::policyChanged, this, &WalkthroughStep::cancelled);
 }
 
@@ -403,8 +426,8 @@ bool OpenHelperStep::filterEvent(QObject* receiver, QEvent* event)
     return false;
 }
 
-OpenConfigureTagsHelper::OpenConfigureTagsHelper(ZelvoAppEngine* engine)
-    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(engine), "configureTagsButton"), "ConfigureTagsHelper")
+OpenConfigureTagsHelper::OpenConfigureTagsHelper(const WalkthroughHost& host)
+    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(host), "configureTagsButton"), "ConfigureTagsHelper")
 {
 }
 
@@ -413,9 +436,9 @@ QString OpenConfigureTagsHelper::text() const
     return ls::translated("OpenConfigureTagsHelper", "Click Configure Tags.");
 }
 
-AddTagSet::AddTagSet(ZelvoAppEngine* engine) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
+AddTagSet::AddTagSet(const WalkthroughHost& host) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
 {
-    auto* list = ls::named<ObjectViewWidget>(ls::windowOf(engine), "tagSetList");
+    auto* list = ls::named<ObjectViewWidget>(ls::windowOf(host), "tagSetList");
     QAction* add = list ? list->action(ObjectViewWidget::AddAction) : nullptr;
     if (!add)
         return;
@@ -428,9 +451,9 @@ QString AddTagSet::text() const
     return ls::translated("AddTagSet", "Click Add.");
 }
 
-SelectBehaviour::SelectBehaviour(ZelvoAppEngine* engine) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
+SelectBehaviour::SelectBehaviour(const WalkthroughHost& host) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
 {
-    m_helper = ls::configureTagsHelper(engine);
+    m_helper = ls::configureTagsHelper(host);
     auto* helper = qobject_cast<HelperWidget*>(m_helper.data());
     if (!helper)
         return;
@@ -454,9 +477,9 @@ QString SelectBehaviour::description() const
     return ls::translated("SelectBehaviour", "There are some predefined behaviours that determine which tag is active.");
 }
 
-ConfigureTagSet::ConfigureTagSet(ZelvoAppEngine* engine) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
+ConfigureTagSet::ConfigureTagSet(const WalkthroughHost& host) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
 {
-    auto* helper = qobject_cast<HelperWidget*>(ls::configureTagsHelper(engine));
+    auto* helper = qobject_cast<HelperWidget*>(ls::configureTagsHelper(host));
     if (!helper)
         return;
     setTarget(ls::named(helper, "helperWidgetContent"));
@@ -476,8 +499,8 @@ QString ConfigureTagSet::description() const
         .arg(page ? page->finishButtonText() : QString(), 0, QLatin1Char(' '));
 }
 
-OpenScheduleHelper::OpenScheduleHelper(ZelvoAppEngine* engine)
-    : OpenHelperStep(ls::named(ls::windowOf(engine), "scheduleButton"), "ScheduleHelper")
+OpenScheduleHelper::OpenScheduleHelper(const WalkthroughHost& host)
+    : OpenHelperStep(ls::named(ls::windowOf(host), "scheduleButton"), "ScheduleHelper")
 {
 }
 
@@ -486,9 +509,9 @@ QString OpenScheduleHelper::text() const
     return ls::translated("OpenScheduleHelper", "Click Configure Schedule.");
 }
 
-AddEvent::AddEvent(ZelvoAppEngine* engine) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
+AddEvent::AddEvent(const WalkthroughHost& host) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
 {
-    QWidget* window = ls::windowOf(engine);
+    QWidget* window = ls::windowOf(host);
     QAction* add = window ? window->findChild<QAction*>(QStringLiteral("newEventAction")) : nullptr;
     if (!add)
         return;
@@ -501,8 +524,8 @@ QString AddEvent::text() const
     return ls::translated("AddEvent", "Click Add.");
 }
 
-OpenSceneTaggingHelper::OpenSceneTaggingHelper(ZelvoAppEngine* engine)
-    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(engine), "tagScenesButton"), "SceneTaggingHelper")
+OpenSceneTaggingHelper::OpenSceneTaggingHelper(const WalkthroughHost& host)
+    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(host), "tagScenesButton"), "SceneTaggingHelper")
 {
 }
 
@@ -511,9 +534,9 @@ QString OpenSceneTaggingHelper::text() const
     return ls::translated("OpenSceneTaggingHelper", "Click Tag Scenes.");
 }
 
-SelectScene::SelectScene(ZelvoAppEngine* engine) : TargetStep(nullptr, ABOVE_TIP, ABOVE_TARGET)
+SelectScene::SelectScene(const WalkthroughHost& host) : TargetStep(nullptr, ABOVE_TIP, ABOVE_TARGET)
 {
-    auto* list = ls::named<QListView>(ls::windowOf(engine), "sceneView");
+    auto* list = ls::named<QListView>(ls::windowOf(host), "sceneView");
     setTarget(list);
     if (QItemSelectionModel* selection = list ? list->selectionModel() : nullptr)
         connect(selection, &QItemSelectionModel::selectionChanged, this, &WalkthroughStep::completed);
@@ -524,8 +547,8 @@ QString SelectScene::text() const
     return ls::translated("SelectScene", "Select a scene.");
 }
 
-SetSceneTags::SetSceneTags(ZelvoAppEngine* engine)
-    : TargetStep(ls::named<TagsView>(ls::windowOf(engine), "tagsView"), ABOVE_TIP, ABOVE_TARGET),
+SetSceneTags::SetSceneTags(const WalkthroughHost& host)
+    : TargetStep(ls::named<TagsView>(ls::windowOf(host), "tagsView"), ABOVE_TIP, ABOVE_TARGET),
       m_transponder(std::make_unique<Archive::ArrayTransponder>(
           ls::SCENE_ARRAY, [this](const Archive::ArrayChangeSignal& signal) { onScenesChanged(signal); },
           Archive::CURRENT_DATABASE))
@@ -571,48 +594,49 @@ QString HighlightStep::description() const
     return ls::translated(m_context, m_description);
 }
 
-HighlightCanvas::HighlightCanvas(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET, "HighlightCanvas",
+HighlightCanvas::HighlightCanvas(const WalkthroughHost& host)
+    : HighlightStep(ls::first<PlanView>(host), INSIDE_TIP, INSIDE_TARGET, "HighlightCanvas",
                     QT_TRANSLATE_NOOP("HighlightCanvas", "Canvas"),
                     QT_TRANSLATE_NOOP("HighlightCanvas",
                                       "Most items in a project are present on the canvas, the overview of a project."))
 {
 }
 
-HighlightBrowser::HighlightBrowser(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<Browser>(engine), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightBrowser",
+HighlightBrowser::HighlightBrowser(const WalkthroughHost& host)
+    : HighlightStep(ls::first<Browser>(host), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightBrowser",
                     QT_TRANSLATE_NOOP("HighlightBrowser", "Browser"),
                     QT_TRANSLATE_NOOP("HighlightBrowser", "A list view of the items in a project."))
 {
 }
 
-HighlightProperties::HighlightProperties(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<PropertiesWidget>(engine), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightProperties",
+HighlightProperties::HighlightProperties(const WalkthroughHost& host)
+    : HighlightStep(ls::first<PropertiesWidget>(host), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightProperties",
                     QT_TRANSLATE_NOOP("HighlightProperties", "Properties"),
                     QT_TRANSLATE_NOOP("HighlightProperties",
                                       "Adjust settings and perform actions for the selected item."))
 {
 }
 
-HighlightTools::HighlightTools(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_TIP, ABOVE_TARGET, "HighlightTools",
+HighlightTools::HighlightTools(const WalkthroughHost& host)
+    : HighlightStep(ls::first<ContextWidget>(host), ABOVE_TIP, ABOVE_TARGET, "HighlightTools",
                     QT_TRANSLATE_NOOP("HighlightTools", "Tools"),
                     QT_TRANSLATE_NOOP("HighlightTools",
                                       "Patch fixtures, adjust control parameters and associate networked devices."))
 {
 }
 
-HighlightSimulation::HighlightSimulation(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_TIP, ABOVE_TARGET, "HighlightSimulation",
+HighlightSimulation::HighlightSimulation(const WalkthroughHost& host)
+    : HighlightStep(ls::first<ContextWidget>(host), ABOVE_TIP, ABOVE_TARGET, "HighlightSimulation",
                     QT_TRANSLATE_NOOP("HighlightSimulation", "Simulation"),
                     QT_TRANSLATE_NOOP("HighlightSimulation", "Simulate your project."))
 {
     // The transport, Play to Stop, on the selection context's tool bar; without it there the
     // whole tools panel is shown.
-    SimulationController* simulation = engine ? engine->simulationController() : nullptr;
+    const ServiceBundles* bundles = host.bundles();
+    SimulationController* simulation = bundles ? bundles->simulationServices().simulationController() : nullptr;
     QAction* play = simulation ? simulation->actions().action(SimulatorActions::Play) : nullptr;
     QAction* stop = simulation ? simulation->actions().action(SimulatorActions::Stop) : nullptr;
-    const auto [toolBar, rect] = spanOf(ls::named<ZelvoTabWidget>(ls::windowOf(engine), "selectionContextTabWidget"), play, stop);
+    const auto [toolBar, rect] = spanOf(ls::named<ZelvoTabWidget>(ls::windowOf(host), "selectionContextTabWidget"), play, stop);
     if (toolBar) {
         setTarget(toolBar);
         m_rect = rect;
@@ -633,15 +657,16 @@ std::pair<QWidget*, QRect> HighlightSimulation::spanOf(QWidget* toolBarArea, QAc
     return {toolBar, QRect(topLeft, bottomRight)};
 }
 
-HighlightHome::HighlightHome(ZelvoAppEngine* engine)
-    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET, "HighlightTools",
+HighlightHome::HighlightHome(const WalkthroughHost& host)
+    : HighlightStep(ls::first<ContextWidget>(host), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET, "HighlightTools",
                     QT_TRANSLATE_NOOP("HighlightTools", "Walkthroughs and help"),
                     QT_TRANSLATE_NOOP("HighlightTools", "Access help, suggestions and walkthroughs. Try clicking a "
                                                         "suggestion to get started."))
 {
     if (QWidget* context = targetWidget())
         m_home = context->findChild<HomeWidget*>();
-    if (ZelvoContextManager* contexts = engine ? engine->contextManager() : nullptr)
+    const ServiceBundles* bundles = host.bundles();
+    if (ZelvoContextManager* contexts = bundles ? bundles->workspaceServices().contextManager() : nullptr)
         contexts->setContext(ZelvoContext::Home);
 }
 

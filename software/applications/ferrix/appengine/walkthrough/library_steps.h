@@ -9,10 +9,10 @@
 
 #include "appengine/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 
 class QAbstractButton;
 class QAction;
-class ZelvoAppEngine;
 class ObjectAddedTransponder;
 
 namespace Archive {
@@ -69,7 +69,7 @@ class ShowFixtureLibrary : public ShowPainterLibrary
     Q_OBJECT
 
 public:
-    explicit ShowFixtureLibrary(ZelvoAppEngine* engine);
+    explicit ShowFixtureLibrary(const WalkthroughHost& host);
     QString text() const override;
     void onWatchedWidgetHidden() override;
 };
@@ -80,7 +80,7 @@ class ShowSceneLibrary : public ShowPainterLibrary
     Q_OBJECT
 
 public:
-    explicit ShowSceneLibrary(ZelvoAppEngine* engine);
+    explicit ShowSceneLibrary(const WalkthroughHost& host);
     QString text() const override;
     void onWatchedWidgetHidden() override;
 };
@@ -90,12 +90,12 @@ class SelectFixtureType : public TargetStep
     Q_OBJECT
 
 public:
-    explicit SelectFixtureType(ZelvoAppEngine* engine);
+    explicit SelectFixtureType(const WalkthroughHost& host);
     QString text() const override;
     bool filterEvent(QObject* receiver, QEvent* event) override;
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
     QPointer<QWidget> m_painterWidget;
 };
 
@@ -104,7 +104,7 @@ class AddFixture : public TargetStep
     Q_OBJECT
 
 public:
-    explicit AddFixture(ZelvoAppEngine* engine);
+    explicit AddFixture(const WalkthroughHost& host);
     ~AddFixture() override;
     QString text() const override;
 
@@ -117,7 +117,7 @@ class FinishFixturePainter : public TargetStep
     Q_OBJECT
 
 public:
-    explicit FinishFixturePainter(ZelvoAppEngine* engine);
+    explicit FinishFixturePainter(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -126,12 +126,12 @@ class ActivateScenePainter : public TargetStep
     Q_OBJECT
 
 public:
-    explicit ActivateScenePainter(ZelvoAppEngine* engine);
+    explicit ActivateScenePainter(const WalkthroughHost& host);
     QString text() const override;
     bool filterEvent(QObject* receiver, QEvent* event) override;
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
     QPointer<QWidget> m_painterWidget;
 };
 
@@ -140,7 +140,7 @@ class AddScene : public TargetStep
     Q_OBJECT
 
 public:
-    explicit AddScene(ZelvoAppEngine* engine);
+    explicit AddScene(const WalkthroughHost& host);
     ~AddScene() override;
     QString text() const override;
 
@@ -153,12 +153,12 @@ class ActivateSpacePainter : public TargetStep
     Q_OBJECT
 
 public:
-    explicit ActivateSpacePainter(ZelvoAppEngine* engine);
+    explicit ActivateSpacePainter(const WalkthroughHost& host);
     QString text() const override;
     bool filterEvent(QObject* receiver, QEvent* event) override;
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
     QPointer<QWidget> m_painterWidget;
 };
 
@@ -167,7 +167,7 @@ class AddRectangularSpace : public TargetStep
     Q_OBJECT
 
 public:
-    explicit AddRectangularSpace(ZelvoAppEngine* engine);
+    explicit AddRectangularSpace(const WalkthroughHost& host);
     ~AddRectangularSpace() override;
     QString text() const override;
 
@@ -180,7 +180,7 @@ class FinishSpacePainter : public TargetStep
     Q_OBJECT
 
 public:
-    explicit FinishSpacePainter(ZelvoAppEngine* engine);
+    explicit FinishSpacePainter(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -189,7 +189,7 @@ class DragFixture : public TargetStep
     Q_OBJECT
 
 public:
-    explicit DragFixture(ZelvoAppEngine* engine);
+    explicit DragFixture(const WalkthroughHost& host);
     QString text() const override;
     bool filterEvent(QObject* receiver, QEvent* event) override;
 };
@@ -199,7 +199,7 @@ class DropFixturesOnPatch : public TargetStep
     Q_OBJECT
 
 public:
-    explicit DropFixturesOnPatch(ZelvoAppEngine* engine);
+    explicit DropFixturesOnPatch(const WalkthroughHost& host);
     QString text() const override;
     // A drop anywhere but on the patch is taken from its receiver and ends the walkthrough.
     bool filterEvent(QObject* receiver, QEvent* event) override;
@@ -225,7 +225,7 @@ class OpenConfigureTagsHelper : public OpenHelperStep
     Q_OBJECT
 
 public:
-    explicit OpenConfigureTagsHelper(ZelvoAppEngine* engine);
+    explicit OpenConfigureTagsHelper(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -234,7 +234,7 @@ class AddTagSet : public TargetStep
     Q_OBJECT
 
 public:
-    explicit AddTagSet(ZelvoAppEngine* engine);
+    explicit AddTagSet(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -243,7 +243,7 @@ class SelectBehaviour : public TargetStep
     Q_OBJECT
 
 public:
-    explicit SelectBehaviour(ZelvoAppEngine* engine);
+    explicit SelectBehaviour(const WalkthroughHost& host);
     QString text() const override;
     QString description() const override;
 
@@ -256,7 +256,7 @@ class ConfigureTagSet : public TargetStep
     Q_OBJECT
 
 public:
-    explicit ConfigureTagSet(ZelvoAppEngine* engine);
+    explicit ConfigureTagSet(const WalkthroughHost& host);
     QString text() const override;
     QString description() const override;
 
@@ -269,7 +269,7 @@ class OpenScheduleHelper : public OpenHelperStep
     Q_OBJECT
 
 public:
-    explicit OpenScheduleHelper(ZelvoAppEngine* engine);
+    explicit OpenScheduleHelper(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -278,7 +278,7 @@ class AddEvent : public TargetStep
     Q_OBJECT
 
 public:
-    explicit AddEvent(ZelvoAppEngine* engine);
+    explicit AddEvent(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -287,7 +287,7 @@ class OpenSceneTaggingHelper : public OpenHelperStep
     Q_OBJECT
 
 public:
-    explicit OpenSceneTaggingHelper(ZelvoAppEngine* engine);
+    explicit OpenSceneTaggingHelper(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -296,7 +296,7 @@ class SelectScene : public TargetStep
     Q_OBJECT
 
 public:
-    explicit SelectScene(ZelvoAppEngine* engine);
+    explicit SelectScene(const WalkthroughHost& host);
     QString text() const override;
 };
 
@@ -306,7 +306,7 @@ class SetSceneTags : public TargetStep
     Q_OBJECT
 
 public:
-    explicit SetSceneTags(ZelvoAppEngine* engine);
+    explicit SetSceneTags(const WalkthroughHost& host);
     ~SetSceneTags() override;
     QString text() const override;
 
@@ -339,28 +339,28 @@ class HighlightCanvas : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightCanvas(ZelvoAppEngine* engine);
+    explicit HighlightCanvas(const WalkthroughHost& host);
 };
 
 class HighlightBrowser : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightBrowser(ZelvoAppEngine* engine);
+    explicit HighlightBrowser(const WalkthroughHost& host);
 };
 
 class HighlightProperties : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightProperties(ZelvoAppEngine* engine);
+    explicit HighlightProperties(const WalkthroughHost& host);
 };
 
 class HighlightTools : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightTools(ZelvoAppEngine* engine);
+    explicit HighlightTools(const WalkthroughHost& host);
 };
 
 // The simulation controls of the selection context's tool bar; the whole tools panel where
@@ -369,7 +369,7 @@ class HighlightSimulation : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightSimulation(ZelvoAppEngine* engine);
+    explicit HighlightSimulation(const WalkthroughHost& host);
     QRect targetRect() const override { return m_rect; }
 
     // The tool bar holding both actions and the span from the first's widget to the
@@ -385,7 +385,7 @@ class HighlightHome : public HighlightStep
 {
     Q_OBJECT
 public:
-    explicit HighlightHome(ZelvoAppEngine* engine);
+    explicit HighlightHome(const WalkthroughHost& host);
     bool filterEvent(QObject* receiver, QEvent* event) override;
 
 private:

@@ -4,10 +4,12 @@
 #include <QtGui/QAction>
 #include <QtStateMachine/QAbstractState>
 
+#include "appengine/services/editing_context.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/walkthrough/library_steps.h"
 #include "appengine/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough_library.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -34,7 +36,7 @@ constexpr Archive::ObjectId FIRST_SPACE = 0;
 template <class Step>
 GuidanceSequence::StepMaker step()
 {
-    return [](ZelvoAppEngine* engine) -> WalkthroughStep* { return new Step(engine); };
+    return [](const WalkthroughHost& host) -> WalkthroughStep* { return new Step(host); };
 }
 
 QAbstractState* stateOf(KorvelState* state)
@@ -155,9 +157,10 @@ void TagSceneWalkthrough::Availability::onProjectClosed()
 
 // --- Sequences ------------------------------------------------------------------------------------
 
-GuidanceSequence::GuidanceSequence(ZelvoAppEngine* engine, QString title, std::vector<StepMaker> steps, bool navigable)
+GuidanceSequence::GuidanceSequence(const WalkthroughHost& host, QString title, std::vector<StepMaker> steps,
+                                   bool navigable)
     : WalkthroughSequence(steps.size(), navigable ? 1 : 0),
-      m_engine(engine),
+      m_host(host),
       m_title(std::move(title)),
       m_steps(std::move(steps))
 {
@@ -165,27 +168,27 @@ GuidanceSequence::GuidanceSequence(ZelvoAppEngine* engine, QString title, std::v
 
 WalkthroughStep* GuidanceSequence::createStep(uint64_t index)
 {
-    return index < m_steps.size() ? m_steps[size_t(index)](m_engine) : nullptr;
+    return index < m_steps.size() ? m_steps[size_t(index)](m_host) : nullptr;
 }
 
 void GuidanceSequence::zoomCanvasToFit() const
 {
-    QWidget* window = m_engine ? m_engine->mainWindow() : nullptr;
+    QWidget* window = m_host.mainWindow();
     if (auto* canvas = window ? window->findChild<PlanView*>() : nullptr)
         canvas->zoomToFit();
 }
 
 void GuidanceSequence::resetPainting() const
 {
-    if (PainterWidget* painter = findPainterWidget(m_engine))
+    if (PainterWidget* painter = findPainterWidget(m_host))
         PopoverWidget::closePopovers(painter);
     zoomCanvasToFit();
 }
 
 // --- Walkthroughs ---------------------------------------------------------------------------------
 
-GuidanceWalkthrough::GuidanceWalkthrough(ZelvoAppEngine* engine, WalkthroughAvailability* availability)
-    : Walkthrough(availability), m_engine(engine)
+GuidanceWalkthrough::GuidanceWalkthrough(const WalkthroughHost& host, WalkthroughAvailability* availability)
+    : Walkthrough(availability), m_host(host)
 {
 }
 
@@ -198,14 +201,14 @@ WalkthroughSequence* GuidanceWalkthrough::createSequence()
     QString Class::title() const { return QCoreApplication::translate(#Class, Text); }
 
 // Add a fixture.
-AddFixtureWalkthrough::AddFixtureWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new AddFixtureAvailability(engine ? engine->stateMachine() : nullptr))
+AddFixtureWalkthrough::AddFixtureWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new AddFixtureAvailability(host.stateMachine()))
 {
 }
 QUuid AddFixtureWalkthrough::id() const { return InterfaceConstants::addFixtureWalkthroughId; }
 GUIDANCE_TITLE(AddFixtureWalkthrough, "Add a fixture")
-AddFixtureWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("AddFixtureWalkthrough", "Add a fixture"),
+AddFixtureWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("AddFixtureWalkthrough", "Add a fixture"),
                        {lw::step<ShowPainterWidget>(), lw::step<ShowFixtureLibrary>(), lw::step<SelectFixtureType>(),
                         lw::step<AddFixture>(), lw::step<FinishFixturePainter>()},
                        false)
@@ -213,14 +216,14 @@ AddFixtureWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
 }
 
 // Add a scene.
-AddSceneWalkthrough::AddSceneWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new AddSceneAvailability(engine ? engine->stateMachine() : nullptr))
+AddSceneWalkthrough::AddSceneWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new AddSceneAvailability(host.stateMachine()))
 {
 }
 QUuid AddSceneWalkthrough::id() const { return InterfaceConstants::addSceneWalkthroughId; }
 GUIDANCE_TITLE(AddSceneWalkthrough, "Add a scene")
-AddSceneWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("AddSceneWalkthrough", "Add a scene"),
+AddSceneWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("AddSceneWalkthrough", "Add a scene"),
                        {lw::step<ShowPainterWidget>(), lw::step<ShowSceneLibrary>(), lw::step<ActivateScenePainter>(),
                         lw::step<AddScene>()},
                        false)
@@ -228,14 +231,14 @@ AddSceneWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
 }
 
 // Add a space.
-AddSpaceWalkthrough::AddSpaceWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new AddSpaceAvailability(engine ? engine->stateMachine() : nullptr))
+AddSpaceWalkthrough::AddSpaceWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new AddSpaceAvailability(host.stateMachine()))
 {
 }
 QUuid AddSpaceWalkthrough::id() const { return InterfaceConstants::addSpaceWalkthroughId; }
 GUIDANCE_TITLE(AddSpaceWalkthrough, "Add a space")
-AddSpaceWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("AddSpaceWalkthrough", "Add a space"),
+AddSpaceWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("AddSpaceWalkthrough", "Add a space"),
                        {lw::step<ShowPainterWidget>(), lw::step<ActivateSpacePainter>(), lw::step<AddRectangularSpace>(),
                         lw::step<FinishSpacePainter>()},
                        false)
@@ -243,14 +246,14 @@ AddSpaceWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
 }
 
 // Add a tag set.
-AddTagWalkthrough::AddTagWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new Availability(engine ? engine->stateMachine() : nullptr))
+AddTagWalkthrough::AddTagWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new Availability(host.stateMachine()))
 {
 }
 QUuid AddTagWalkthrough::id() const { return InterfaceConstants::addTagWalkthroughId; }
 GUIDANCE_TITLE(AddTagWalkthrough, "Add a tag set")
-AddTagWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("AddTagWalkthrough", "Add a tag set"),
+AddTagWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("AddTagWalkthrough", "Add a tag set"),
                        {lw::step<RaiseControlTab>(), lw::step<OpenConfigureTagsHelper>(), lw::step<AddTagSet>(),
                         lw::step<SelectBehaviour>(), lw::step<ConfigureTagSet>()},
                        false)
@@ -258,14 +261,14 @@ AddTagWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
 }
 
 // Tour the UI.
-GuiTourWalkthrough::GuiTourWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new Availability(engine ? engine->stateMachine() : nullptr))
+GuiTourWalkthrough::GuiTourWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new Availability(host.stateMachine()))
 {
 }
 QUuid GuiTourWalkthrough::id() const { return InterfaceConstants::guiTourWalkthroughId; }
 GUIDANCE_TITLE(GuiTourWalkthrough, "Tour the UI")
-GuiTourWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("GuiTourWalkthrough", "Tour the UI"),
+GuiTourWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("GuiTourWalkthrough", "Tour the UI"),
                        {lw::step<HighlightCanvas>(), lw::step<HighlightBrowser>(), lw::step<HighlightProperties>(),
                         lw::step<HighlightTools>(), lw::step<HighlightSimulation>(), lw::step<HighlightHome>()},
                        true)
@@ -276,52 +279,53 @@ void GuiTourWalkthrough::Sequence::prepare()
 {
     zoomCanvasToFit();
     // The tour points at these panels: they show even where the user had hidden them.
-    if (ZelvoPreferences* preferences = engine() ? engine()->preferences() : nullptr) {
+    const ServiceBundles* bundles = host().bundles();
+    if (ZelvoPreferences* preferences = bundles ? bundles->workspaceServices().preferences() : nullptr) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                         ZelvoPreferences::ToolsVisible}) {
             if (QAction* action = preferences->action(id))
                 action->setChecked(true);
         }
     }
-    if (ZelvoSelectionManager* selection = engine() ? engine()->selectionManager() : nullptr)
+    if (ZelvoSelectionManager* selection = bundles ? bundles->editingContext().selectionManager() : nullptr)
         selection->selectSpace(lw::FIRST_SPACE, SelectionManager::SelectExclusive);
 }
 
 // Patch a fixture.
-PatchFixtureWalkthrough::PatchFixtureWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new PatchFixtureAvailability(engine ? engine->stateMachine() : nullptr))
+PatchFixtureWalkthrough::PatchFixtureWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new PatchFixtureAvailability(host.stateMachine()))
 {
 }
 QUuid PatchFixtureWalkthrough::id() const { return InterfaceConstants::patchFixtureWalkthroughId; }
 GUIDANCE_TITLE(PatchFixtureWalkthrough, "Patch a fixture")
-PatchFixtureWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("PatchFixtureWalkthrough", "Patch a fixture"),
+PatchFixtureWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("PatchFixtureWalkthrough", "Patch a fixture"),
                        {lw::step<DragFixture>(), lw::step<DropFixturesOnPatch>()}, false)
 {
 }
 
 // Schedule an event.
-ScheduleEventWalkthrough::ScheduleEventWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new ScheduleEventAvailability(engine ? engine->stateMachine() : nullptr))
+ScheduleEventWalkthrough::ScheduleEventWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new ScheduleEventAvailability(host.stateMachine()))
 {
 }
 QUuid ScheduleEventWalkthrough::id() const { return InterfaceConstants::scheduleEventWalkthroughId; }
 GUIDANCE_TITLE(ScheduleEventWalkthrough, "Schedule an event")
-ScheduleEventWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("ScheduleEventWalkthrough", "Schedule an event"),
+ScheduleEventWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("ScheduleEventWalkthrough", "Schedule an event"),
                        {lw::step<RaiseControlTab>(), lw::step<OpenScheduleHelper>(), lw::step<AddEvent>()}, false)
 {
 }
 
 // Tag scenes.
-TagSceneWalkthrough::TagSceneWalkthrough(ZelvoAppEngine* engine)
-    : GuidanceWalkthrough(engine, new Availability(engine ? engine->stateMachine() : nullptr))
+TagSceneWalkthrough::TagSceneWalkthrough(const WalkthroughHost& host)
+    : GuidanceWalkthrough(host, new Availability(host.stateMachine()))
 {
 }
 QUuid TagSceneWalkthrough::id() const { return InterfaceConstants::tagSceneWalkthroughId; }
 GUIDANCE_TITLE(TagSceneWalkthrough, "Tag scenes")
-TagSceneWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
-    : GuidanceSequence(engine, QCoreApplication::translate("TagSceneWalkthrough", "Tag scenes"),
+TagSceneWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
+    : GuidanceSequence(host, QCoreApplication::translate("TagSceneWalkthrough", "Tag scenes"),
                        {lw::step<RaiseControlTab>(), lw::step<OpenSceneTaggingHelper>(), lw::step<SelectScene>(),
                         lw::step<SetSceneTags>()},
                        false)
@@ -330,7 +334,8 @@ TagSceneWalkthrough::Sequence::Sequence(ZelvoAppEngine* engine)
 
 void TagSceneWalkthrough::Sequence::prepare()
 {
-    ZelvoSelectionManager* selection = engine() ? engine()->selectionManager() : nullptr;
+    const ServiceBundles* bundles = host().bundles();
+    ZelvoSelectionManager* selection = bundles ? bundles->editingContext().selectionManager() : nullptr;
     if (!selection)
         return;
     // One selection change for both arrays.
@@ -340,16 +345,16 @@ void TagSceneWalkthrough::Sequence::prepare()
     selection->unlock();
 }
 
-std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(ZelvoAppEngine* engine)
+std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(const WalkthroughHost& host)
 {
     std::vector<std::unique_ptr<Walkthrough>> walkthroughs;
-    walkthroughs.emplace_back(new AddFixtureWalkthrough(engine));
-    walkthroughs.emplace_back(new AddSceneWalkthrough(engine));
-    walkthroughs.emplace_back(new AddSpaceWalkthrough(engine));
-    walkthroughs.emplace_back(new AddTagWalkthrough(engine));
-    walkthroughs.emplace_back(new GuiTourWalkthrough(engine));
-    walkthroughs.emplace_back(new PatchFixtureWalkthrough(engine));
-    walkthroughs.emplace_back(new ScheduleEventWalkthrough(engine));
-    walkthroughs.emplace_back(new TagSceneWalkthrough(engine));
+    walkthroughs.emplace_back(new AddFixtureWalkthrough(host));
+    walkthroughs.emplace_back(new AddSceneWalkthrough(host));
+    walkthroughs.emplace_back(new AddSpaceWalkthrough(host));
+    walkthroughs.emplace_back(new AddTagWalkthrough(host));
+    walkthroughs.emplace_back(new GuiTourWalkthrough(host));
+    walkthroughs.emplace_back(new PatchFixtureWalkthrough(host));
+    walkthroughs.emplace_back(new ScheduleEventWalkthrough(host));
+    walkthroughs.emplace_back(new TagSceneWalkthrough(host));
     return walkthroughs;
 }

@@ -9,10 +9,10 @@
 #include <QtCore/QUuid>
 
 #include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 #include "archive/archive_ids.h"
 
 class QAbstractState;
-class ZelvoAppEngine;
 class ZelvoStateMachine;
 
 namespace Archive {
@@ -20,7 +20,7 @@ class ArrayTransponder;
 } // namespace Archive
 
 // The guidance walkthroughs that the Home tab offers and the suggestions point at. Each
-// holds the engine, is available only while the editor idles in its selection mode (some
+// holds the host its runs and steps reach, is available only while the editor idles in its selection mode (some
 // also need project data) and runs a fixed list of steps.
 
 // --- Availability ---------------------------------------------------------------------------------
@@ -112,22 +112,22 @@ class GuidanceSequence : public WalkthroughSequence
     Q_OBJECT
 
 public:
-    using StepMaker = std::function<WalkthroughStep*(ZelvoAppEngine*)>;
+    using StepMaker = std::function<WalkthroughStep*(const WalkthroughHost&)>;
 
-    GuidanceSequence(ZelvoAppEngine* engine, QString title, std::vector<StepMaker> steps, bool navigable);
+    GuidanceSequence(const WalkthroughHost& host, QString title, std::vector<StepMaker> steps, bool navigable);
 
     QString title() const override { return m_title; }
     WalkthroughStep* createStep(uint64_t index) override;
 
 protected:
-    ZelvoAppEngine* engine() const { return m_engine; }
+    const WalkthroughHost& host() const { return m_host; }
     // The first canvas, fitted to the project.
     void zoomCanvasToFit() const;
     // The painter panel's popovers closed, then the canvas fitted.
     void resetPainting() const;
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
     QString m_title;
     std::vector<StepMaker> m_steps;
 };
@@ -137,16 +137,16 @@ class GuidanceWalkthrough : public Walkthrough
     Q_OBJECT
 
 public:
-    GuidanceWalkthrough(ZelvoAppEngine* engine, WalkthroughAvailability* availability);
+    GuidanceWalkthrough(const WalkthroughHost& host, WalkthroughAvailability* availability);
 
     WalkthroughSequence* createSequence() override;
 
 protected:
     virtual WalkthroughSequence* makeSequence() = 0;
-    ZelvoAppEngine* engine() const { return m_engine; }
+    const WalkthroughHost& host() const { return m_host; }
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
 };
 
 class AddFixtureWalkthrough : public GuidanceWalkthrough
@@ -157,16 +157,16 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override { resetPainting(); }
     };
 
-    explicit AddFixtureWalkthrough(ZelvoAppEngine* engine);
+    explicit AddFixtureWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class AddSceneWalkthrough : public GuidanceWalkthrough
@@ -177,16 +177,16 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override { resetPainting(); }
     };
 
-    explicit AddSceneWalkthrough(ZelvoAppEngine* engine);
+    explicit AddSceneWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class AddSpaceWalkthrough : public GuidanceWalkthrough
@@ -197,16 +197,16 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override { resetPainting(); }
     };
 
-    explicit AddSpaceWalkthrough(ZelvoAppEngine* engine);
+    explicit AddSpaceWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class AddTagWalkthrough : public GuidanceWalkthrough
@@ -222,15 +222,15 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
     };
 
-    explicit AddTagWalkthrough(ZelvoAppEngine* engine);
+    explicit AddTagWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class GuiTourWalkthrough : public GuidanceWalkthrough
@@ -247,16 +247,16 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override;
     };
 
-    explicit GuiTourWalkthrough(ZelvoAppEngine* engine);
+    explicit GuiTourWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class PatchFixtureWalkthrough : public GuidanceWalkthrough
@@ -267,16 +267,16 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override { zoomCanvasToFit(); }
     };
 
-    explicit PatchFixtureWalkthrough(ZelvoAppEngine* engine);
+    explicit PatchFixtureWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class ScheduleEventWalkthrough : public GuidanceWalkthrough
@@ -287,15 +287,15 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
     };
 
-    explicit ScheduleEventWalkthrough(ZelvoAppEngine* engine);
+    explicit ScheduleEventWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 class TagSceneWalkthrough : public GuidanceWalkthrough
@@ -325,19 +325,19 @@ public:
     class Sequence : public GuidanceSequence
     {
     public:
-        explicit Sequence(ZelvoAppEngine* engine);
+        explicit Sequence(const WalkthroughHost& host);
         void prepare() override;
     };
 
-    explicit TagSceneWalkthrough(ZelvoAppEngine* engine);
+    explicit TagSceneWalkthrough(const WalkthroughHost& host);
     QUuid id() const override;
     QString title() const override;
 
 protected:
-    WalkthroughSequence* makeSequence() override { return new Sequence(engine()); }
+    WalkthroughSequence* makeSequence() override { return new Sequence(host()); }
 };
 
 // The guidance walkthroughs in the library's row order ("Add a fixture", "Add a scene",
 // "Add a space", "Add a tag set", "Tour the UI", "Patch a fixture", "Schedule an event",
-// "Tag scenes"), each made with the engine.
-std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(ZelvoAppEngine* engine);
+// "Tag scenes"), each made with the host.
+std::vector<std::unique_ptr<Walkthrough>> libraryWalkthroughs(const WalkthroughHost& host);

@@ -2,25 +2,13 @@
 
 #include <QtWidgets/QTabBar>
 
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "widgets/painter_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
-namespace shell_steps_detail {
-
-QWidget* mainWindowOf(ZelvoAppEngine* engine)
+PainterWidget* findPainterWidget(const WalkthroughHost& host)
 {
-    return engine ? engine->mainWindow() : nullptr;
-}
-
-} // namespace shell_steps_detail
-
-using shell_steps_detail::mainWindowOf;
-
-PainterWidget* findPainterWidget(ZelvoAppEngine* engine)
-{
-    ZelvoGui* window = engine ? engine->mainWindow() : nullptr;
+    ZelvoGui* window = host.mainWindow();
     if (!window)
         return nullptr;
     if (auto* painter = window->findChild<PainterWidget*>())
@@ -28,9 +16,9 @@ PainterWidget* findPainterWidget(ZelvoAppEngine* engine)
     return window->painterWidget();
 }
 
-RaiseControlTab::RaiseControlTab(ZelvoAppEngine* engine)
+RaiseControlTab::RaiseControlTab(const WalkthroughHost& host)
 {
-    QWidget* window = mainWindowOf(engine);
+    QWidget* window = host.mainWindow();
     if (!window)
         return;
     m_controlPage = window->findChild<QWidget*>(QStringLiteral("controlContextWidget"));
@@ -59,9 +47,9 @@ bool RaiseControlTab::filterEvent(QObject* receiver, QEvent* event)
     return false;
 }
 
-ShowPainterWidget::ShowPainterWidget(ZelvoAppEngine* engine)
+ShowPainterWidget::ShowPainterWidget(const WalkthroughHost& host)
 {
-    if (QWidget* window = mainWindowOf(engine))
+    if (QWidget* window = host.mainWindow())
         m_button = window->findChild<QWidget*>(QStringLiteral("painterToolButton"));
 }
 
@@ -77,11 +65,11 @@ bool ShowPainterWidget::filterEvent(QObject* receiver, QEvent* event)
     return false;
 }
 
-ShowPainterLibrary::ShowPainterLibrary(ZelvoAppEngine* engine, const QByteArray& buttonName,
+ShowPainterLibrary::ShowPainterLibrary(const WalkthroughHost& host, const QByteArray& buttonName,
                                        const QByteArray& libraryName)
-    : m_engine(engine)
+    : m_host(host)
 {
-    PainterWidget* painter = findPainterWidget(engine);
+    PainterWidget* painter = findPainterWidget(host);
     if (!painter)
         return;
     painter->showFirstPage();

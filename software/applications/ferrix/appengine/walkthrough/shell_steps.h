@@ -5,14 +5,14 @@
 #include <QtCore/QRect>
 
 #include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 
 class PainterWidget;
 class QTabBar;
-class ZelvoAppEngine;
 
 // The painter panel: in a popover of the main window while it is open, kept aside by the
 // window while it is not; none without a window.
-PainterWidget* findPainterWidget(ZelvoAppEngine* engine);
+PainterWidget* findPainterWidget(const WalkthroughHost& host);
 
 // Steps that point at parts of the main window which several walkthroughs share. Each finds
 // its widgets once, by object name, when it is made, and holds them guarded, so a widget
@@ -25,7 +25,7 @@ class RaiseControlTab : public WalkthroughStep
     Q_OBJECT
 
 public:
-    explicit RaiseControlTab(ZelvoAppEngine* engine);
+    explicit RaiseControlTab(const WalkthroughHost& host);
 
     QWidget* targetWidget() const override;
     QRect targetRect() const override { return m_tabRect; }
@@ -47,7 +47,7 @@ class ShowPainterWidget : public WalkthroughStep
     Q_OBJECT
 
 public:
-    explicit ShowPainterWidget(ZelvoAppEngine* engine);
+    explicit ShowPainterWidget(const WalkthroughHost& host);
 
     QWidget* targetWidget() const override { return m_button.data(); }
     QString text() const override;
@@ -66,7 +66,7 @@ class ShowPainterLibrary : public WalkthroughStep
     Q_OBJECT
 
 public:
-    ShowPainterLibrary(ZelvoAppEngine* engine, const QByteArray& buttonName, const QByteArray& libraryName);
+    ShowPainterLibrary(const WalkthroughHost& host, const QByteArray& buttonName, const QByteArray& libraryName);
 
     QWidget* targetWidget() const override { return m_button.data(); }
     uint16_t bubbleAnchor() const override { return 0x0102; }
@@ -77,11 +77,11 @@ public:
     virtual void onWatchedWidgetHidden() {}
 
 protected:
-    ZelvoAppEngine* engine() const { return m_engine; }
+    const WalkthroughHost& host() const { return m_host; }
     QWidget* libraryWidget() const { return m_library.data(); }
 
 private:
-    ZelvoAppEngine* m_engine;
+    WalkthroughHost m_host;
     // The painter panel: a hidden panel means the user left the painters.
     QPointer<QWidget> m_watched;
     QPointer<QWidget> m_button;

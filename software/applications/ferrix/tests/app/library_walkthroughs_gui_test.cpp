@@ -18,6 +18,7 @@
 #include "appengine/walkthrough/library_steps.h"
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
@@ -314,7 +315,7 @@ TEST_F(LibraryWalkthroughsGuiTest, SetSceneTagsCompletesOnATagChangeOfAnExisting
 {
     const Archive::ObjectId tag = createCommitted<Tag>();
     const Archive::ObjectId scene = createScene(Scene::Static);
-    SetSceneTags step(&engine());
+    SetSceneTags step(engine().walkthroughHost());
     QSignalSpy completed(&step, &WalkthroughStep::completed);
     createScene(Scene::Dynamic);
     {
@@ -364,7 +365,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
     const FixtureModelKey key;
     {
         // Choosing a type in the library is what ends the choice; a clone is no choice.
-        SelectFixtureType choose(&engine());
+        SelectFixtureType choose(engine().walkthroughHost());
         EXPECT_EQ(choose.text(), QStringLiteral("Select a fixture type."));
         QSignalSpy chosen(&choose, &WalkthroughStep::completed);
         painter.startFromLibrary(key, false);
@@ -372,7 +373,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
         EXPECT_EQ(chosen.count(), 1);
     }
     {
-        AddFixture add(&engine());
+        AddFixture add(engine().walkthroughHost());
         EXPECT_EQ(add.targetWidget(), window().findChild<PlanView*>());
         QSignalSpy added(&add, &WalkthroughStep::completed);
         QSignalSpy left(&add, &WalkthroughStep::cancelled);
@@ -381,8 +382,8 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
         EXPECT_EQ(left.count(), 0);
     }
     {
-        FinishFixturePainter finish(&engine());
-        AddFixture add(&engine());
+        FinishFixturePainter finish(engine().walkthroughHost());
+        AddFixture add(engine().walkthroughHost());
         ASSERT_NE(finish.targetWidget(), nullptr) << "the mode's finish button";
         EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
         QSignalSpy finished(&finish, &WalkthroughStep::completed);
@@ -397,12 +398,12 @@ TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
 TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEndsThePatching)
 {
     const Archive::ObjectId fixture = createCommitted<Fixture>();
-    DragFixture drag(&engine());
+    DragFixture drag(engine().walkthroughHost());
     QSignalSpy dragged(&drag, &WalkthroughStep::completed);
     engine().canvasServices().fixturePainter()->startFromPatch(fixture);
     EXPECT_EQ(dragged.count(), 1) << "the painter carries the fixture";
 
-    DropFixturesOnPatch drop(&engine());
+    DropFixturesOnPatch drop(engine().walkthroughHost());
     QSignalSpy left(&drop, &WalkthroughStep::cancelled);
     QMimeData data;
     QDropEvent elsewhere(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -415,13 +416,13 @@ TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEn
 TEST_F(LibraryWalkthroughsGuiTest, TheSceneStepsFollowTheScenePainter)
 {
     ScenePainter& painter = *engine().canvasServices().scenePainter();
-    ActivateScenePainter choose(&engine());
+    ActivateScenePainter choose(engine().walkthroughHost());
     QSignalSpy chosen(&choose, &WalkthroughStep::completed);
     postToMachine(ActivateScenePainterEvent::type());
     painter.setSceneType(Scene::Static);
     EXPECT_EQ(chosen.count(), 1);
 
-    AddScene add(&engine());
+    AddScene add(engine().walkthroughHost());
     QSignalSpy added(&add, &WalkthroughStep::completed);
     QSignalSpy left(&add, &WalkthroughStep::cancelled);
     createScene(Scene::Static);
@@ -444,8 +445,8 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
         EXPECT_FALSE(library().index(row).flags().testFlag(Qt::ItemIsEnabled)) << row;
     EXPECT_EQ(changes.count(), 8) << "one change per walkthrough";
 
-    AddRectangularSpace add(&engine());
-    FinishSpacePainter finish(&engine());
+    AddRectangularSpace add(engine().walkthroughHost());
+    FinishSpacePainter finish(engine().walkthroughHost());
     EXPECT_EQ(add.text(), QStringLiteral("Click and drag to add a rectangular space."));
     ASSERT_NE(finish.targetWidget(), nullptr);
     EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
@@ -455,7 +456,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
     createCommitted<Space>();
     EXPECT_EQ(added.count(), 1);
     {
-        AddRectangularSpace freeform(&engine());
+        AddRectangularSpace freeform(engine().walkthroughHost());
         QSignalSpy gaveUp(&freeform, &WalkthroughStep::cancelled);
         postToMachine(ActivateFreeformSpacePainterEvent::type());
         EXPECT_EQ(gaveUp.count(), 1) << "a freeform space is another task";
@@ -912,10 +913,10 @@ TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysW
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
 {
     ZelvoAppEngine& engine = walkthrough_gui_driver::engine();
-    DropFixturesOnPatch drop(&engine);
-    AddTagSet add(&engine);
-    SelectScene select(&engine);
-    OpenSceneTaggingHelper open(&engine);
+    DropFixturesOnPatch drop(engine.walkthroughHost());
+    AddTagSet add(engine.walkthroughHost());
+    SelectScene select(engine.walkthroughHost());
+    OpenSceneTaggingHelper open(engine.walkthroughHost());
     for (WalkthroughStep* step : std::initializer_list<WalkthroughStep*>{&add, &select})
         EXPECT_EQ(step->targetWidget(), nullptr) << step->text().toStdString();
     // The patch view is in the window: the drop step points at its grid.
@@ -962,7 +963,7 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
 
     // In the window the step spans the simulation controller's Play to Stop on the selection
     // context's tool bar.
-    HighlightSimulation step(&walkthrough_gui_driver::engine());
+    HighlightSimulation step(walkthrough_gui_driver::engine().walkthroughHost());
     auto* tabs = walkthrough_gui_driver::window().findChild<ZelvoTabWidget*>(
         QStringLiteral("selectionContextTabWidget"));
     ASSERT_NE(tabs, nullptr);
@@ -972,7 +973,7 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
 
 TEST(LibrarySteps, ConfiguringATagSetWithoutItsHelperNamesNoButton)
 {
-    ConfigureTagSet step(&walkthrough_gui_driver::engine());
+    ConfigureTagSet step(walkthrough_gui_driver::engine().walkthroughHost());
     EXPECT_EQ(step.targetWidget(), nullptr);
     EXPECT_EQ(step.text(), QStringLiteral("Configure the tag set."));
     EXPECT_EQ(step.description(), QStringLiteral("Press  to save the changes."));

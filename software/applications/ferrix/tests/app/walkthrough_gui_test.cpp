@@ -17,6 +17,7 @@
 
 #include "appengine/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -47,7 +48,7 @@ using walkthrough_test::SwitchableAvailability;
 
 using namespace walkthrough_gui_driver;
 
-// A run made of steps the test builds, with the engine, one for each index.
+// A run made of steps the test builds, with the engine's walkthrough host, one for each index.
 class StepsSequence : public WalkthroughSequence
 {
 public:
@@ -68,8 +69,8 @@ private:
 class ShowTestLibrary : public ShowPainterLibrary
 {
 public:
-    explicit ShowTestLibrary(ZelvoAppEngine* engine)
-        : ShowPainterLibrary(engine, "fixturePainterButton", "fixtureLibraryWidget")
+    explicit ShowTestLibrary(const WalkthroughHost& host)
+        : ShowPainterLibrary(host, "fixturePainterButton", "fixtureLibraryWidget")
     {
     }
     QString text() const override { return QStringLiteral("Click Fixtures."); }
@@ -176,11 +177,12 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
     ShellParts parts;
     ZelvoAppEngine* engine = &walkthrough_gui_test::engine();
     const QUuid id = QUuid::createUuid();
-    addWalkthrough(id, QStringLiteral("Add a fixture"), [engine] {
+    const WalkthroughHost host = engine->walkthroughHost();
+    addWalkthrough(id, QStringLiteral("Add a fixture"), [host] {
         return new StepsSequence(QStringLiteral("Add a fixture"),
-                                 {[engine] { return new ShowPainterWidget(engine); },
-                                  [engine] { return new RaiseControlTab(engine); },
-                                  [engine] { return new ShowTestLibrary(engine); }},
+                                 {[host] { return new ShowPainterWidget(host); },
+                                  [host] { return new RaiseControlTab(host); },
+                                  [host] { return new ShowTestLibrary(host); }},
                                  0);
     });
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
@@ -244,7 +246,7 @@ TEST_F(WalkthroughGuiTest, ALibraryStepBringsBackThePainterButtonsAndHearsThePan
     ShellParts parts;
     PainterWidget* painter = window().painterWidget();
     painter->pages()->setCurrentWidget(parts.library);
-    ShowTestLibrary step(&engine());
+    ShowTestLibrary step(engine().walkthroughHost());
     EXPECT_EQ(painter->pages()->currentIndex(), 0) << "back on the page of painter buttons";
     EXPECT_EQ(step.targetWidget(), parts.fixtureButton);
     EXPECT_EQ(step.bubbleAnchor(), 0x0102);
@@ -270,7 +272,7 @@ TEST_F(WalkthroughGuiTest, AControlStepWithoutTheControlPagePointsAtTheWholeTabB
 {
     ShellParts parts;
     parts.control->setObjectName(QString());
-    RaiseControlTab step(&engine());
+    RaiseControlTab step(engine().walkthroughHost());
     EXPECT_EQ(step.targetWidget(), parts.tabs->tabBar());
     EXPECT_TRUE(step.targetRect().isEmpty());
     EXPECT_EQ(step.text(), QStringLiteral("Click Control."));
