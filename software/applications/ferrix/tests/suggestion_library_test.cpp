@@ -82,7 +82,7 @@ protected:
         appengine_test::store(GuiFeatures::OBJECT_ID, features);
         context = std::make_unique<helper_context_test::EditingContextFixture>();
         // The program's own walkthroughs, which the suggestions name; none can run without a project.
-        walkthroughs = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(nullptr));
+        walkthroughs = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(WalkthroughHost()));
         suggestions = std::make_unique<SuggestionLibrary>(walkthroughs.get(),
                                                           [this] { return &context->editing; });
         library = suggestions.get();

@@ -53,7 +53,7 @@ QStringList cardsByCell(SupportWidget& widget)
 // object a chosen walkthrough is posted to (none is chosen here).
 struct Fixture
 {
-    WalkthroughLibrary walkthroughs{libraryWalkthroughs(nullptr)};
+    WalkthroughLibrary walkthroughs{libraryWalkthroughs(WalkthroughHost())};
     HelpServices help{HelpServices::Members{.walkthroughLibrary = &walkthroughs}};
     QObject walkthroughReceiver;
 };
