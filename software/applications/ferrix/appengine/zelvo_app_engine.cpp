@@ -663,6 +663,7 @@ void ZelvoAppEngine::createServiceBundles()
         .aboutDocuments = m_aboutDocuments.get(),
         .notificationMonitor = m_notificationMonitor.get(),
         .helperLaunchActions = m_helperLaunchActions.get(),
+        .walkthroughReceiver = this,
     });
     m_simulationServices = std::make_unique<SimulationServices>(SimulationServices::Members{
         .simulationController = m_simulationController.get(),

@@ -597,7 +597,18 @@ void ZelvoGui::ensureProjectPage()
                                             *m_engine->libraryServices().presetLibrary(),
                                             *m_engine->simulationServices().timelineElementPainter());
     m_stateToolBar = new StateToolBar(m_engine->editingContext().stateMachine()->stateStack());
-    m_contextPane = new ContextWidget(m_engine);
+    // The channel grid's menu runs as the engine runs every menu; the Network tab's menus
+    // are the engine's, as the canvas opens them.
+    m_contextPane = new ContextWidget(
+        m_engine->serviceBundles(),
+        SelectionContextWidget::Menus{
+            .runMenu = [engine](QMenu& menu, const QPoint& at) { engine->runContextMenu(menu, at); },
+            .network =
+                NetworkItemView::ContextMenus{
+                    .devices = [engine](const QPoint& at) { engine->execContextMenu(at); },
+                    .controller = [engine](const QPoint& at) { engine->showControllerContextMenu(at); },
+                },
+        });
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high
     // scale) a hidden page's size does not make the project page scroll.
     PageScrolling::followCurrentPage(m_propertiesPane->stack());
