@@ -34,7 +34,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/service_bundles.h"
 #include "helpers/about/about_helper.h"
 #include "helpers/style/style_helper.h"
 #include "widgets/util/compact_tool_bar.h"
@@ -234,7 +234,7 @@ void ZelvoGui::createActions()
         connect(KorvelApp::aboutAction, &QAction::triggered, this, [this] {
             if (!m_engine)
                 return;
-            AboutHelper helper(helperContextOf<AboutHelper::Services>(*m_engine), nullptr);
+            AboutHelper helper(helperContextOf<AboutHelper::Services>(m_engine->serviceBundles()), nullptr);
             helper.exec();
         });
     }
