@@ -525,7 +525,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
-    m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
+    // The bundles are made last, once every member they refer to exists; the actions reach
+    // them only when one is triggered.
+    m_helperLaunchActions = std::make_unique<HelperLaunchActions>(
+        m_guiFeaturesManager.get(), [this]() -> const ServiceBundles& { return serviceBundles(); });
     m_simulationController = std::make_unique<SimulationController>(SimulationController::Members{
         .stateMachine = m_stateMachine.get(),
         .timeCursor = m_timeCursor.get(),
@@ -669,6 +672,7 @@ void ZelvoAppEngine::createServiceBundles()
         .aboutDocuments = m_aboutDocuments.get(),
         .notificationMonitor = m_notificationMonitor.get(),
         .helperLaunchActions = m_helperLaunchActions.get(),
+        .walkthroughReceiver = this,
     });
     m_simulationServices = std::make_unique<SimulationServices>(SimulationServices::Members{
         .simulationController = m_simulationController.get(),

@@ -34,7 +34,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/service_bundles.h"
 #include "helpers/about/about_helper.h"
 #include "helpers/style/style_helper.h"
 #include "widgets/util/compact_tool_bar.h"
@@ -234,7 +234,7 @@ void ZelvoGui::createActions()
         connect(KorvelApp::aboutAction, &QAction::triggered, this, [this] {
             if (!m_engine)
                 return;
-            AboutHelper helper(helperContextOf<AboutHelper::Services>(*m_engine), nullptr);
+            AboutHelper helper(helperContextOf<AboutHelper::Services>(m_engine->serviceBundles()), nullptr);
             helper.exec();
         });
     }
@@ -586,7 +586,7 @@ void ZelvoGui::ensureProjectPage()
                                             *m_engine->libraryServices().presetLibrary(),
                                             *m_engine->simulationServices().timelineElementPainter());
     m_stateToolBar = new StateToolBar(m_engine->editingContext().stateMachine()->stateStack());
-    m_contextPane = new ContextWidget(m_engine);
+    m_contextPane = new ContextWidget(m_engine->serviceBundles());
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high
     // scale) a hidden page's size does not make the project page scroll.
     PageScrolling::followCurrentPage(m_propertiesPane->stack());

@@ -311,7 +311,7 @@ TEST_F(LiveOutputManagerTest, LeavingArrangeEndsHighlightButNotLiveOutput)
 
 TEST_F(LiveOutputManagerTest, TheSelectionToolBarOffersLiveOutputBeforeTheClock)
 {
-    SelectionContextWidget context(&engine);
+    SelectionContextWidget context(engine.serviceBundles());
     const QList<QAction*> tools = context.tabWidget()->toolBar()->actions();
     const qsizetype at = tools.indexOf(manager().liveOutputAction);
     ASSERT_GT(at, 0);

@@ -34,7 +34,6 @@
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "theme_test_support.h"
-#include "widgets/context_widget.h"
 #include "widgets/properties/network_context_widget.h"
 
 namespace network_context_widget_test {
@@ -73,9 +72,10 @@ protected:
         engine->editingContext().stateMachine()->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
         engine->editingContext().selectionManager()->clearAll();
-        widget = std::make_unique<NetworkContextWidget>(engine->editingContext(), engine->deviceServices(),
-                                                        engine->canvasServices().itemUnderMouse(),
-                                                        SelectionContextWidget::networkMenus(engine.get()));
+        // The menus the selection pane hands the Network tab: the engine's.
+        widget = std::make_unique<NetworkContextWidget>(
+            engine->editingContext(), engine->deviceServices(), engine->canvasServices().itemUnderMouse(),
+            NetworkItemView::ContextMenus::of(engine->itemContextMenus()));
         QObject::connect(engine->editingContext().selectionManager(), &SelectionManager::selectionChanged, widget.get(),
                          [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
                              widget->selectFromManager(deselected, selected);

@@ -5,17 +5,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/editable_fixture_selector.h"
+#include "appengine/item_context_menus.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
 #include "appengine/services/help_services.h"
 #include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
 #include "appengine/services/simulation_services.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/item_context_menus.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -43,35 +43,35 @@ constexpr Archive::ArrayId SPACE_ARRAY = 45;
 
 using namespace context_panel;
 
-SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+SelectionContextWidget::SelectionContextWidget(const ServiceBundles& bundles, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_contextManager(engine->workspaceServices().contextManager())
-    , m_selectionManager(engine->editingContext().selectionManager())
+    , m_contextManager(bundles.workspaceServices().contextManager())
+    , m_selectionManager(bundles.editingContext().selectionManager())
     , m_tabs(new ZelvoTabWidget())
 {
     setObjectName(QStringLiteral("selectionContextWidget"));
+    ItemContextMenus* menus = &bundles.itemContextMenus();
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
     m_home = new HomeWidget(HomeWidget::Members{
-        .flavour = &engine->flavour(),
-        .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
-        .walkthroughStarter = engine,
-        .helpServices = &engine->helpServices(),
+        .flavour = &bundles.flavour(),
+        .suggestionLibrary = bundles.libraryServices().suggestionLibrary(),
+        .helpServices = &bundles.helpServices(),
     });
-    m_patchWidget = new PatchWidget(engine->editingContext(), engine->deviceServices(),
-                                    engine->canvasServices().fixturePainter(),
-                                    engine->helpServices().helperLaunchActions(),
-                                    new PatchView(engine->editingContext(), engine->deviceServices(),
-                                                  engine->canvasServices(), engine->libraryServices().fixtureLibrary(),
-                                                  engine->simulationServices().simulationController(),
-                                                  [engine](QMenu& menu, const QPoint& at) {
-                                                      engine->itemContextMenus().runContextMenu(menu, at);
+    m_patchWidget = new PatchWidget(bundles.editingContext(), bundles.deviceServices(),
+                                    bundles.canvasServices().fixturePainter(),
+                                    bundles.helpServices().helperLaunchActions(),
+                                    new PatchView(bundles.editingContext(), bundles.deviceServices(),
+                                                  bundles.canvasServices(), bundles.libraryServices().fixtureLibrary(),
+                                                  bundles.simulationServices().simulationController(),
+                                                  [menus](QMenu& menu, const QPoint& at) {
+                                                      menus->runContextMenu(menu, at);
                                                   }));
     m_patch = m_patchWidget;
-    m_control = new ControlContextWidget(engine->workspaceServices(), engine->helpServices().helperLaunchActions());
+    m_control = new ControlContextWidget(bundles.workspaceServices(), bundles.helpServices().helperLaunchActions());
     m_networkContext = new NetworkContextWidget(
-        engine->editingContext(), engine->deviceServices(), engine->canvasServices().itemUnderMouse(),
-        networkMenus(engine));
+        bundles.editingContext(), bundles.deviceServices(), bundles.canvasServices().itemUnderMouse(),
+        NetworkItemView::ContextMenus::of(*menus));
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());
@@ -79,23 +79,23 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     // The simulation transport sets itself apart from the tabs; the backward jump belongs
     // to the scene editor's timelines only. The live output toggle follows on its own.
     m_tabs->addToolBarSeparator();
-    if (SimulationController* simulation = engine->simulationServices().simulationController()) {
+    if (SimulationController* simulation = bundles.simulationServices().simulationController()) {
         for (const int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward,
                                SimulatorActions::Stop})
             simulation->actions().addToWidget(kind, m_tabs);
     }
     m_tabs->addToolBarSeparator();
-    if (LiveOutputManager* liveOutput = engine->deviceServices().liveOutputManager())
+    if (LiveOutputManager* liveOutput = bundles.deviceServices().liveOutputManager())
         m_tabs->addAction(liveOutput->liveOutputAction);
     m_clockSeparator = m_tabs->addToolBarSeparator();
-    QWidget* clock = engine->simulationServices().simulationController()
+    QWidget* clock = bundles.simulationServices().simulationController()
                          ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(
-                             engine->simulationServices().simulationController()->simulatedTime()))
+                             bundles.simulationServices().simulationController()->simulatedTime()))
                          : new QWidget();
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
     m_clockAction = m_tabs->addToolBarWidget(clock);
     m_tabs->addToolBarSpacer();
-    if (QAction* upload = engine->workspaceServices().controllerPropertyModel()->action(
+    if (QAction* upload = bundles.workspaceServices().controllerPropertyModel()->action(
         ControllerPropertyModel::UploadProject))
         m_tabs->addAction(upload);
 
@@ -105,7 +105,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     layout->addWidget(m_tabs);
 
     QAbstractState* simulation = static_cast<QAbstractState*>(
-        engine->editingContext().stateMachine()->projectSimulationActive());
+        bundles.editingContext().stateMachine()->projectSimulationActive());
     if (simulation) {
         connect(simulation, &QAbstractState::activeChanged, this, [this](bool active) {
             m_clockSeparator->setVisible(active);
@@ -116,14 +116,9 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     m_clockAction->setVisible(false);
 
     connect(m_tabs, &ZelvoTabWidget::currentChanged, this, &SelectionContextWidget::onTabChanged);
-    connect(engine->workspaceServices().contextManager(), &ZelvoContextManager::contextChanged, this,
+    connect(bundles.workspaceServices().contextManager(), &ZelvoContextManager::contextChanged, this,
             &SelectionContextWidget::onContextChanged);
     retranslateUi();
-}
-
-NetworkItemView::ContextMenus SelectionContextWidget::networkMenus(ZelvoAppEngine* engine)
-{
-    return NetworkItemView::ContextMenus::of(engine->itemContextMenus());
 }
 
 SelectionContextWidget::~SelectionContextWidget() = default;
@@ -206,26 +201,27 @@ void SelectionContextWidget::projectClosed()
     m_patchWidget->patchView()->resetForClosedProject();
 }
 
-ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(parent)
+ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
-    m_selectionContext = new SelectionContextWidget(engine);
-    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*engine->canvasServices().fixtureOrderEditor());
-    // The card row's selector is its own, apart from the engine's.
+    m_selectionContext = new SelectionContextWidget(bundles);
+    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(*bundles.canvasServices().fixtureOrderEditor());
+    // The card row's selector is its own, apart from the one the simulation services share.
     auto* sceneEditorContext = new SceneEditorContextWidget(
-        engine->editingContext(), engine->simulationServices(), engine->workspaceServices().spaceMetaData(),
-        engine->canvasServices().spaceGroupCache(),
-        std::make_unique<EditableFixtureSelector>(*engine->editingContext().selectionManager(),
-                                                  *engine->editingContext().sceneEditor()));
+        bundles.editingContext(), bundles.simulationServices(), bundles.workspaceServices().spaceMetaData(),
+        bundles.canvasServices().spaceGroupCache(),
+        std::make_unique<EditableFixtureSelector>(*bundles.editingContext().selectionManager(),
+                                                  *bundles.editingContext().sceneEditor()));
     m_sceneEditorContext = sceneEditorContext;
-    if (SimulationController* simulation = engine->simulationServices().simulationController()) {
+    if (SimulationController* simulation = bundles.simulationServices().simulationController()) {
         QList<QAction*> transport;
         for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
             transport.append(simulation->actions().action(kind));
         sceneEditorContext->setPlaybackActions(transport, nullptr);
     }
-    if (LiveOutputManager* liveOutput = engine->deviceServices().liveOutputManager())
+    if (LiveOutputManager* liveOutput = bundles.deviceServices().liveOutputManager())
         sceneEditorContext->setLiveOutputAction(liveOutput->liveOutputAction);
 
     m_stack = new QStackedWidget();
@@ -240,7 +236,7 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(
     layout->setSpacing(0);
     layout->addWidget(m_stack);
 
-    ZelvoStateMachine* machine = engine->editingContext().stateMachine();
+    ZelvoStateMachine* machine = bundles.editingContext().stateMachine();
     const auto show = [this](QAbstractState* state, auto signal, QWidget* page) {
         if (state)
             connect(state, signal, this, [this, page] { m_stack->setCurrentWidget(page); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtWidgets/QWidget>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
@@ -9,8 +11,9 @@ class IdChangeSet;
 class NetworkContextWidget;
 class PatchWidget;
 class QAction;
+class QMenu;
 class QStackedWidget;
-class ZelvoAppEngine;
+class ServiceBundles;
 class ZelvoContextManager;
 class ZelvoSelectionManager;
 class ZelvoTabWidget;
@@ -20,15 +23,18 @@ enum class ZelvoContext : uint8_t;
 // simulation and upload tools. The selected tab and the application's context follow each
 // other: choosing a tab sets the context, a context set elsewhere raises its tab.
 //
-// It opens the tabs over the engine: the Home tab's helpers and walkthroughs, and the
-// menus of the network list and of the channel grid, are still the engine's, and the tabs
-// between them read every bundle. Once made, it follows only the context and the selection.
+// The tabs read every bundle; the menus of the network list and of the channel grid are
+// handed in (the main window hands over the engine's). Once made, it follows only the
+// context and the selection.
 class SelectionContextWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT
 
 public:
-    explicit SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    // The channel grid builds its own menu and runs it the way every context menu runs
+    // (which tests answer without blocking); the Network tab opens the menus of the
+    // selected devices and of the controller, as the canvas does.
+    explicit SelectionContextWidget(const ServiceBundles& bundles, QWidget* parent = nullptr);
     ~SelectionContextWidget() override;
 
     void onTabChanged();
@@ -51,9 +57,6 @@ public:
     // The tab that shows the context; null for an unknown value.
     QWidget* pageOfContext(ZelvoContext context) const;
 
-    // The Network tab's menus: the engine's device menu and its controller menu.
-    static NetworkItemView::ContextMenus networkMenus(ZelvoAppEngine* engine);
-
 private:
     ZelvoContextManager* m_contextManager;
     ZelvoSelectionManager* m_selectionManager;
@@ -70,14 +73,13 @@ private:
 
 // The strip below the canvas row: the selection context in ordinary work, the context
 // tools of the effect-order and scene editors while they are active, nothing while an
-// array or a space's fixture sampler is painted. Made over the engine, which the
-// selection context and the scene editor's card row still need to be made.
+// array or a space's fixture sampler is painted.
 class ContextWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    explicit ContextWidget(const ServiceBundles& bundles, QWidget* parent = nullptr);
     ~ContextWidget() override;
 
     // Raises the tab of the current context (after a project has opened).

@@ -86,14 +86,24 @@ void SuggestionsWidget::showContextMenu(const QPoint& position)
     delete menu;
 }
 
+namespace home_widget_detail {
+
+QObject* walkthroughReceiverOf(const HelpServices* help)
+{
+    return help ? help->walkthroughReceiver() : nullptr;
+}
+
+} // namespace home_widget_detail
+
 HomeWidget::HomeWidget(const Members& members, QWidget* parent)
     : QWidget(parent)
     , m_productLogo(new SvgView())
     , m_makerLogo(new SvgView())
     , m_support(new SupportWidget(*members.flavour,
                                   members.helpServices ? *members.helpServices : HelpServices(HelpServices::Members{}),
-                                  members.walkthroughStarter))
-    , m_suggestions(new SuggestionsWidget(members.suggestionLibrary, members.walkthroughStarter))
+                                  home_widget_detail::walkthroughReceiverOf(members.helpServices)))
+    , m_suggestions(new SuggestionsWidget(members.suggestionLibrary,
+                                          home_widget_detail::walkthroughReceiverOf(members.helpServices)))
 {
     setObjectName(QStringLiteral("homeWidget"));
     const int logoWidth = int(Korvel::dpiScaled(200));

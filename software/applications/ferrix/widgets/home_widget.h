@@ -52,13 +52,12 @@ class HomeWidget : public QWidget
 
 public:
     // What the cards and suggestions show and start. The help services are what the support
-    // cards' walkthroughs helper lists; the walkthrough starter (the application engine) is
-    // where a walkthrough chosen there or a suggestion's walkthrough is asked for.
+    // cards' walkthroughs helper lists, and their walkthrough receiver is where a walkthrough
+    // chosen there or a suggestion's walkthrough is asked for.
     struct Members
     {
         const FlavourDefinition* flavour = nullptr;
         SuggestionLibrary* suggestionLibrary = nullptr;
-        QObject* walkthroughStarter = nullptr;
         const HelpServices* helpServices = nullptr;
     };
 

@@ -5,12 +5,15 @@ class AnnouncementDatabase;
 class HelpCenter;
 class HelperLaunchActions;
 class OnlineNotificationMonitor;
+class QObject;
 class VersionedSettings;
 class WalkthroughExecutor;
 class WalkthroughLibrary;
 
 // What helps the user along: the help centre, the walkthroughs and their "Seen" flags, the
 // notifications and the feed monitor, the About documents and the helper launch actions.
+// A walkthrough chosen anywhere is started by posting a StartWalkthroughEvent to the
+// walkthrough receiver, so that it starts once the dialog or menu it was chosen in is gone.
 //
 // A view the application engine fills in once every member is built: it owns none of them
 // and lives as long as the engine. Tests fill in only what the code under test reads.
@@ -27,6 +30,7 @@ public:
         AboutDocuments* aboutDocuments = nullptr;
         OnlineNotificationMonitor* notificationMonitor = nullptr;
         HelperLaunchActions* helperLaunchActions = nullptr;
+        QObject* walkthroughReceiver = nullptr;
     };
 
     explicit HelpServices(const Members& members) : m(members) {}
@@ -39,6 +43,7 @@ public:
     AboutDocuments* aboutDocuments() const { return m.aboutDocuments; }
     OnlineNotificationMonitor* notificationMonitor() const { return m.notificationMonitor; }
     HelperLaunchActions* helperLaunchActions() const { return m.helperLaunchActions; }
+    QObject* walkthroughReceiver() const { return m.walkthroughReceiver; }
 
 private:
     Members m;

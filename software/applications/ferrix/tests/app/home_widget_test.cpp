@@ -3,8 +3,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
+#include "appengine/services/help_services.h"
 #include "appengine/services/library_services.h"
 #include "appengine/suggestion_library.h"
+#include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "tests/kit_test_support.h"
@@ -46,7 +48,6 @@ TEST_F(HomeWidgetTest, TheContextMenuMarksASuggestionAndNothingBetweenRows)
     HomeWidget home(HomeWidget::Members{
         .flavour = &engine->flavour(),
         .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
-        .walkthroughStarter = engine,
         .helpServices = &engine->helpServices(),
     });
     home.resize(1100, 240);
@@ -90,6 +91,51 @@ TEST_F(HomeWidgetTest, TheContextMenuMarksASuggestionAndNothingBetweenRows)
     EXPECT_TRUE(second->actions()[2]->isChecked());
     second->actions()[2]->setChecked(false);
     EXPECT_FALSE(rowOf().data(SuggestionLibrary::DoneInProjectRole).toBool());
+}
+
+// Notes the walkthroughs asked of the object it watches and keeps them from starting.
+class WalkthroughRequests : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != StartWalkthroughEvent::eventType())
+            return false;
+        ids.append(static_cast<StartWalkthroughEvent*>(event)->walkthroughId());
+        return true;
+    }
+
+    QList<QUuid> ids;
+};
+
+TEST_F(HomeWidgetTest, ASuggestionsWalkthroughIsPostedToTheHelpServicesReceiver)
+{
+    ZelvoAppEngine* engine = app().engine();
+    ASSERT_EQ(engine->helpServices().walkthroughReceiver(), engine) << "the engine starts walkthroughs";
+    HomeWidget home(HomeWidget::Members{
+        .flavour = &engine->flavour(),
+        .suggestionLibrary = engine->libraryServices().suggestionLibrary(),
+        .helpServices = &engine->helpServices(),
+    });
+    home.show();
+    QCoreApplication::processEvents();
+    QListView* view = home.suggestionsWidget()->view();
+    QModelIndex linked;
+    for (int row = 0; row < view->model()->rowCount() && !linked.isValid(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        if (!index.data(SuggestionLibrary::WalkthroughRole).toUuid().isNull())
+            linked = index;
+    }
+    ASSERT_TRUE(linked.isValid()) << "a new project has a suggestion whose walkthrough can run";
+
+    WalkthroughRequests requests;
+    engine->installEventFilter(&requests);
+    emit view->clicked(linked);
+    EXPECT_TRUE(requests.ids.isEmpty()) << "the walkthrough waits for the click to be over";
+    QCoreApplication::sendPostedEvents(engine, StartWalkthroughEvent::eventType());
+    engine->removeEventFilter(&requests);
+    ASSERT_EQ(requests.ids.size(), 1);
+    EXPECT_EQ(requests.ids[0], linked.data(SuggestionLibrary::WalkthroughRole).toUuid());
 }
 
 } // namespace

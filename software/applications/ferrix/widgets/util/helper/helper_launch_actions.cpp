@@ -2,8 +2,10 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/services/helper_context_from_engine.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/workspace_services.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
@@ -64,30 +66,21 @@ constexpr int TAGS = int(GuiFeature::Tags);
 constexpr int SCHEDULING = int(GuiFeature::Scheduling);
 constexpr int INTERACTIONS = int(GuiFeature::Interactions);
 
-GuiFeaturesManager* managerOf(ZelvoAppEngine* engine)
-{
-    return engine ? engine->guiFeaturesManager() : nullptr;
-}
-
 } // namespace helper_launch_actions_detail
 
 template <class Helper, class... Args>
 void HelperLaunchActions::connectHelper(int index, Args... args)
 {
-    connectLaunch(index, [engine = m_engine, args...] {
-        if constexpr (requires { typename Helper::Services; }) {
-            Helper helper(helperContextOf<typename Helper::Services>(*engine), args...);
-            helper.exec();
-        } else {
-            Helper helper(engine, args...);
-            helper.exec();
-        }
+    connectLaunch(index, [bundles = m_bundles, args...] {
+        Helper helper(helperContextOf<typename Helper::Services>(bundles()), args...);
+        helper.exec();
     });
 }
 
 
-HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
-    : GuiFeatureListener(helper_launch_actions_detail::managerOf(engine)), m_engine(engine)
+HelperLaunchActions::HelperLaunchActions(GuiFeaturesManager* features,
+                                         std::function<const ServiceBundles&()> bundles)
+    : GuiFeatureListener(features), m_bundles(std::move(bundles))
 {
     using namespace helper_launch_actions_detail;
     for (int feature : {TAGS, SCHEDULING, INTERACTIONS})
@@ -97,35 +90,34 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     retranslate();
     updateIcons();
     hideProjectActions();
-    if (engine) {
-        connectLaunch(ProjectFeatures, [engine] {
-            GuiFeatureHelper helper(helperContextOf<GuiFeatureHelper::Services>(*engine), nullptr);
-            helper.exec();
-        });
-        connectLaunch(ConfigureFixtureLibrary, [engine] {
-            FixtureModelHelper helper(helperContextOf<LibraryServices>(*engine), nullptr);
-            helper.exec();
-        });
+    if (m_bundles) {
+        const auto bundles = m_bundles;
+        connectHelper<GuiFeatureHelper>(ProjectFeatures);
+        connectHelper<FixtureModelHelper>(ConfigureFixtureLibrary);
         connectHelper<ProjectPropertiesHelper>(ProjectProperties);
-        connectLaunch(ConfigureOutputs, [engine] {
-            ConfigureOutputsHelper helper(helperContextOf<ConfigureOutputsHelper::Services>(*engine),
-                                          engine->workspaceServices(), engine->kinetPowerSupplyLibrary(), nullptr);
+        connectLaunch(ConfigureOutputs, [bundles] {
+            const ServiceBundles& all = bundles();
+            ConfigureOutputsHelper helper(helperContextOf<ConfigureOutputsHelper::Services>(all),
+                                          all.workspaceServices(), all.libraryServices().kinetPowerSupplyLibrary(),
+                                          nullptr);
             helper.exec();
         });
         connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
-        connectLaunch(ConfigureInteractions, [engine] {
+        connectLaunch(ConfigureInteractions, [bundles] {
+            const ServiceBundles& all = bundles();
             ConfigureInteractionBindingsHelper helper(
-                helperContextOf<ConfigureInteractionBindingsHelper::Services>(*engine), *engine->applicationModels(),
-                nullptr);
+                helperContextOf<ConfigureInteractionBindingsHelper::Services>(all),
+                *all.workspaceServices().applicationModels(), nullptr);
             helper.exec();
         });
         connectHelper<ScheduleHelper>(ConfigureSchedule);
-        connectLaunch(ConfigureIntegration, [engine] {
-            ConfigureIntegrationsHelper helper(helperContextOf<ConfigureIntegrationsHelper::Services>(*engine),
-                                               engine->workspaceServices(), *engine->nodeController(),
-                                               engine->universeProxyModel(), nullptr);
+        connectLaunch(ConfigureIntegration, [bundles] {
+            const ServiceBundles& all = bundles();
+            ConfigureIntegrationsHelper helper(helperContextOf<ConfigureIntegrationsHelper::Services>(all),
+                                               all.workspaceServices(), *all.deviceServices().nodeController(),
+                                               all.deviceServices().universeProxyModel(), nullptr);
             helper.exec();
         });
         // The three scene tagging actions differ in the context they pass: the scenes, the
@@ -133,8 +125,8 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         const std::pair<int, Archive::ArrayId> tagScenes[] = {
             {TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
         for (const auto& [index, context] : tagScenes)
-            connectLaunch(index, [engine, context = context] {
-                SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(*engine), nullptr);
+            connectLaunch(index, [bundles, context = context] {
+                SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(bundles()), nullptr);
                 helper.exec();
             });
     }

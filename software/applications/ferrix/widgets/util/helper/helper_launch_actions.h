@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QtCore/QCoreApplication>
@@ -8,7 +9,7 @@
 #include "models/gui_features_manager.h"
 
 class QAction;
-class ZelvoAppEngine;
+class ServiceBundles;
 
 // The actions that open the project-configuration helpers from the main window's menus,
 // the browser panes and the property panels. Made once by the engine; the tag, schedule
@@ -37,7 +38,9 @@ public:
     };
     static constexpr int ACTION_COUNT = 13;
 
-    explicit HelperLaunchActions(ZelvoAppEngine* engine);
+    // The actions are made before the service bundles exist, so they are handed a way to
+    // reach them when one is triggered. Without it (nullptr) the actions open nothing.
+    HelperLaunchActions(GuiFeaturesManager* features, std::function<const ServiceBundles&()> bundles);
     ~HelperLaunchActions() override;
 
     QAction* action(int index) const;
@@ -50,15 +53,14 @@ public:
 
 private:
     // Opens a helper the way every action does: made on the stack with no parent, run, and
-    // gone when it closes. A helper that names its bundle (Helper::Services, void for none)
-    // is handed its HelperContext; the others still take the engine. Connected queued, with
-    // the application object as context, so the helper starts after the menu or button that
-    // triggered it.
+    // gone when it closes. The helper is handed the HelperContext of the bundle it names
+    // (Helper::Services, void for none). Connected queued, with the application object as
+    // context, so the helper starts after the menu or button that triggered it.
     template <class Helper, class... Args>
     void connectHelper(int index, Args... args);
     void connectLaunch(int index, std::function<void()> launch);
     void setVisible(int index, bool visible);
 
-    ZelvoAppEngine* m_engine;
+    std::function<const ServiceBundles&()> m_bundles;
     std::array<std::unique_ptr<QAction>, ACTION_COUNT> m_actions;
 };
