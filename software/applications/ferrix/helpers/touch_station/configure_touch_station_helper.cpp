@@ -377,10 +377,10 @@ void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
     }
     if (EnginePropertyModels* models = engine->workspaceServices().propertyModels()) {
         if (StationPropertyModel* stations = models->stationPropertyModel()) {
-            stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
+            stations->setInterfaceEditor([engine, host](const bitvector& selected) {
                 auto helper = ConfigureTouchStationHelper::forStations(
-                    selected, helperContextOf<LibraryServices>(owner), owner.workspaceServices(),
-                    owner.canvasServices().spaceGroupCache(), host.data());
+                    selected, helperContextOf<LibraryServices>(*engine), engine->workspaceServices(),
+                    engine->canvasServices().spaceGroupCache(), host.data());
                 helper->exec();
             });
         }
