@@ -854,7 +854,7 @@ namespace {
 // installed, and nothing of theirs after it is removed.
 TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOnceInstalled)
 {
-    installConfigureTouchStationHelper(&engine, &host);
+    installConfigureTouchStationHelper(engine.serviceBundles(), &host);
     const auto finishFromSettings = [this](bool expectCreating) {
         QTimer::singleShot(0, &host, [this, expectCreating] {
             auto* helper = host.findChild<ConfigureTouchStationHelper*>();
@@ -886,7 +886,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     edit->trigger();
     EXPECT_EQ(host.findChild<ConfigureTouchStationHelper*>(), nullptr) << "the caller deletes the helper";
 
-    uninstallConfigureTouchStationHelper(&engine);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles());
     painter->selectModel(REZAR5);
     painter->createAt(SpaceLocation(cafe, QPointF(6, 6)), true);
     EXPECT_EQ(count(50), 2u) << "without the helper the painter creates the device directly";
@@ -918,18 +918,18 @@ TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowSt
         return covered;
     };
     ASSERT_NE(engine.mainWindow(), nullptr);
-    installConfigureTouchStationHelper(&engine, &host);
+    installConfigureTouchStationHelper(engine.serviceBundles(), &host);
     {
         QWidget second;
-        installConfigureTouchStationHelper(&engine, &second);
-        uninstallConfigureTouchStationHelper(&engine, &second);
+        installConfigureTouchStationHelper(engine.serviceBundles(), &second);
+        uninstallConfigureTouchStationHelper(engine.serviceBundles(), &second);
     }
     EXPECT_EQ(coveredByPlacing(QPointF(3, 4)), &host);
-    uninstallConfigureTouchStationHelper(&engine, &host);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles(), &host);
     EXPECT_EQ(coveredByPlacing(QPointF(5, 5)), engine.mainWindow());
     EXPECT_EQ(count(50), 0u) << "a cancelled helper makes no device";
 
-    uninstallConfigureTouchStationHelper(&engine);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles());
     EXPECT_EQ(coveredByPlacing(QPointF(6, 6)), nullptr);
     EXPECT_EQ(count(50), 1u) << "with no window left the painter creates the device directly";
 }
