@@ -51,8 +51,8 @@ void runRemoteDeviceHelper(const ServiceBundles& bundles, int32_t deviceId)
 void installCommissioningHelpers(const ServiceBundles& bundles, ZelvoGui* window)
 {
     using namespace commissioning_helpers_detail;
-    // A copy of the view: it refers to the bundles, which outlive every model and window
-    // that keeps one of these runners.
+    // The runners keep a copy of the view, not the caller's object: a few pointers to bundles
+    // that last for as long as anything can run one of them.
     const ServiceBundles view = bundles;
     bundles.workspaceServices().controllerPropertyModel()->setHelperRunner(
         [view](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {

@@ -11,7 +11,7 @@ class ZelvoGui;
 
 // What the commissioning actions of the controller and remote-device pages open, and the
 // main window's download runner and Patch tab hook (none without a window). The engine
-// installs it once, after its bundles and its window exist; the helpers keep a copy of the
+// installs it once, after its bundles and its window exist; the runners keep a copy of the
 // bundles' view.
 //
 // Every action of the controller page that opens a helper comes through

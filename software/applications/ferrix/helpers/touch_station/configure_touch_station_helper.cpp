@@ -379,7 +379,8 @@ std::vector<QPointer<QWidget>>& touchStationHelperHosts(const ServiceBundles& bu
 void setTouchStationHelperRunners(const ServiceBundles& bundles, QWidget* parent)
 {
     QPointer<QWidget> host(parent);
-    // A copy of the view: it refers to the bundles, which outlive the painter and the model.
+    // The hooks keep a copy of the view, not the caller's object: a few pointers to bundles
+    // that last for as long as the painter and the model can run a hook.
     const ServiceBundles view = bundles;
     if (StationPainter* painter = stationPainterOf(bundles)) {
         painter->setConfigureHelperRunner([view, host](const StationModel& model, const SpaceLocation& location) {

@@ -142,7 +142,7 @@ private:
 
 // Makes the bundles' station painter run the helper for a newly placed touch station and
 // their station property model's "Edit interface..." open it for the selected stations;
-// the helpers cover the window of the parent and keep a copy of the bundles' view.
+// the helpers cover the window of the parent, and the hooks keep a copy of the bundles' view.
 // Uninstalling for one parent hands the hooks back to the newest parent still installed;
 // without a parent, to none.
 void installConfigureTouchStationHelper(const ServiceBundles& bundles, QWidget* parent);
