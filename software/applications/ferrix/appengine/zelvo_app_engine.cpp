@@ -560,7 +560,6 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             .guiFeaturesManager = m_guiFeaturesManager.get(),
             .helperLaunchActions = m_helperLaunchActions.get(),
             .nodeController = m_nodeController.get(),
-            .helperHost = this,
             .sceneEditingHooks = [this] { return m_sceneEditingHooks; },
         });
     m_propertyModels->stationPropertyModel()->setInterfacePreview(
@@ -582,7 +581,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_spacePainter->updatePens();
     createServiceBundles();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
-    installCommissioningHelpers(*this);
+    installCommissioningHelpers(*m_serviceBundles, m_mainWindow.get());
     // Last: the first discovery request goes out once everything that hears of the
     // controllers it finds exists.
     m_nodeController->start();

@@ -198,7 +198,8 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
     connectStates();
-    installConfigureTouchStationHelper(m_engine, this);
+    if (m_engine)
+        installConfigureTouchStationHelper(m_engine->serviceBundles(), this);
     if (m_application)
         connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
     if (m_engine && m_engine->workspaceServices().preferences())
@@ -211,7 +212,8 @@ ZelvoGui::~ZelvoGui()
 {
     // From here on the tool bar's filter button may already be gone while the action lives.
     disconnect(m_canvasFilterFollowsMasks);
-    uninstallConfigureTouchStationHelper(m_engine, this);
+    if (m_engine)
+        uninstallConfigureTouchStationHelper(m_engine->serviceBundles(), this);
     if (m_built)
         SplitterGeometryManager::instance().saveGeometry();
     // The painter pane may be inside an open popover rather than our child.

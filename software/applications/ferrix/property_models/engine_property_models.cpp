@@ -72,11 +72,9 @@ EnginePropertyModels::EnginePropertyModels(const EditingContext& editing, const 
         .geometryCache = m.geometryCache,
         .spaces = m.spaces,
         .nodeController = m.nodeController,
-        .helperHost = m.helperHost,
     };
     m_stations = keep(models, std::make_unique<StationPropertyModel>(editing, stations));
-    m_remoteDevices =
-        keep(models, std::make_unique<RemoteDevicePropertyModel>(editing, m.nodeController, m.helperHost));
+    m_remoteDevices = keep(models, std::make_unique<RemoteDevicePropertyModel>(editing, m.nodeController));
     const SpacePropertyModel::Members spaces{
         .guiFeaturesManager = m.guiFeaturesManager,
         .fixtureSamplerEditor = m.fixtureSamplerEditor,

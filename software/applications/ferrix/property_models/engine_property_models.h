@@ -33,7 +33,6 @@ class StationPropertyModel;
 class SpaceEditor;
 class SpaceModel;
 class SpacePropertyModel;
-class ZelvoAppEngine;
 class ZelvoLengthStrategy;
 
 namespace Archive {
@@ -48,8 +47,7 @@ class EnginePropertyModels
 {
 public:
     // What the models read besides the editing context, and the list of selection models
-    // they are kept in (in the order they are made). The helper host is what the models
-    // hand the helpers and the scene deletion command they open; they read nothing of it.
+    // they are kept in (in the order they are made).
     struct Members
     {
         std::vector<std::unique_ptr<AbstractPropertyModel>>* selectionModels = nullptr;
@@ -66,7 +64,6 @@ public:
         GuiFeaturesManager* guiFeaturesManager = nullptr;
         HelperLaunchActions* helperLaunchActions = nullptr;
         NodeController* nodeController = nullptr;
-        ZelvoAppEngine* helperHost = nullptr;
         // The scene deletion command's hooks, as they are when it runs.
         std::function<SceneEditingHooks*()> sceneEditingHooks;
     };

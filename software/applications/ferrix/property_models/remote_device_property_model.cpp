@@ -47,8 +47,8 @@ QString translated(const char* text)
 } // namespace remote_device_property_model_detail
 
 RemoteDevicePropertyModel::RemoteDevicePropertyModel(const EditingContext& editing, NodeController* nodes,
-                                                     ZelvoAppEngine* helperHost, QObject* parent)
-    : AbstractPropertyModel(parent), m_editing(editing), m_nodes(nodes), m_helperHost(helperHost)
+                                                     QObject* parent)
+    : AbstractPropertyModel(parent), m_editing(editing), m_nodes(nodes)
 {
     for (int id = 0; id < ACTION_COUNT; ++id) {
         // The beacon toggle is the engine's.
@@ -353,7 +353,7 @@ void RemoteDevicePropertyModel::runHelper(const DeviceHelper& helper)
 {
     const int32_t device = singleDevice();
     if (helper && device >= 0)
-        helper(*m_helperHost, device);
+        helper(device);
 }
 
 void RemoteDevicePropertyModel::deleteSelected()

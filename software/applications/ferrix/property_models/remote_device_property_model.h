@@ -17,7 +17,6 @@
 class IdChangeSet;
 class QAction;
 class NodeController;
-class ZelvoAppEngine;
 
 // The selected remote devices (array 20) as the remote device page shows them: their
 // type, number, serial number and hold-last-look setting from the project, and from the
@@ -70,14 +69,12 @@ public:
     static constexpr uint8_t STATION_APP_TYPE = 'q';
 
     // The dialogs behind "Change device...", "Reload firmware..." and "Configure
-    // device..." come from the commissioning part of the application, which opens them
-    // over the application engine it is handed; until one is set its action opens nothing.
-    using DeviceHelper = std::function<void(ZelvoAppEngine& engine, int32_t deviceId)>;
+    // device..." come from the commissioning part of the application, which binds in what
+    // it opens them over; until one is set its action opens nothing.
+    using DeviceHelper = std::function<void(int32_t deviceId)>;
 
-    // The controller table tells which devices are online. The helper host is what the device
-    // helpers are handed; the model reads nothing of it.
-    RemoteDevicePropertyModel(const EditingContext& editing, NodeController* nodes, ZelvoAppEngine* helperHost,
-                              QObject* parent = nullptr);
+    // The controller table tells which devices are online.
+    RemoteDevicePropertyModel(const EditingContext& editing, NodeController* nodes, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
     // What the undo manager's push returned; false for read-only ids and for a number
@@ -113,7 +110,6 @@ private:
 
     EditingContext m_editing;
     NodeController* m_nodes;
-    ZelvoAppEngine* m_helperHost;
     uint m_count = 0;
     uint m_onlineCount = 0;
     CommonValue<uint> m_number;

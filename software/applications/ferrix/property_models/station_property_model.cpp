@@ -358,7 +358,7 @@ void StationPropertyModel::updateActions()
 void StationPropertyModel::editInterface()
 {
     if (m_editor && selectedStations().any())
-        m_editor(*m.helperHost, selectedStations());
+        m_editor(selectedStations());
 }
 
 void StationPropertyModel::previewInterface()

@@ -20,7 +20,6 @@ class SpaceFilterModel;
 class GeometryCache;
 class NodeController;
 class SpaceModel;
-class ZelvoAppEngine;
 
 // The placement and simulation settings of the selected stations (array 50): their model
 // class, space and position, and for touch stations mobile pairing and the simulated
@@ -55,20 +54,18 @@ public:
     static constexpr int ACTION_COUNT = 2;
 
     // The touch-station configuration helper and the simulated device window come from
-    // the commissioning and simulation parts of the application; until they are set the
-    // actions open nothing. The helper is opened over the application engine it is handed.
-    using InterfaceEditor = std::function<void(ZelvoAppEngine& engine, const bitvector& stations)>;
+    // the commissioning and simulation parts of the application, which bind in what they
+    // open them over; until they are set the actions open nothing.
+    using InterfaceEditor = std::function<void(const bitvector& stations)>;
     using InterfacePreview = std::function<void(int32_t stationId)>;
 
     // What the page reaches besides the editing context. The controller table tells which
-    // stations are online; the helper host is what the interface editor is handed, and the
-    // model reads nothing of it.
+    // stations are online.
     struct Members
     {
         GeometryCache* geometryCache = nullptr;
         SpaceModel* spaces = nullptr;
         NodeController* nodeController = nullptr;
-        ZelvoAppEngine* helperHost = nullptr;
     };
 
     StationPropertyModel(const EditingContext& editing, const Members& members, QObject* parent = nullptr);

@@ -18,7 +18,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/zelvo_app_engine.h"
 #include "appengine/usage_tracker.h"
 #include "canvas/station_painter.h"
 #include "commands/object_created_event.h"
@@ -126,15 +127,15 @@ protected:
     static size_t count(Archive::ArrayId array) { return size_t(Archive::objectCount(array)); }
     bool selected(Archive::ObjectId station) const
     {
-        return engine.editingContext().selectionManager()->isSelected(Station::ARRAY_ID, station);
+        return bundles.editingContext().selectionManager()->isSelected(Station::ARRAY_ID, station);
     }
 };
 
 TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIntoOneUndoStep)
 {
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
-                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.canvasServices().spaceGroupCache(), &host);
+                                        helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                                        bundles.canvasServices().spaceGroupCache(), &host);
     EXPECT_EQ(count(50), 0u) << "nothing before the helper runs";
     CreatedEvents events;
     Archive::ObjectId created = Archive::INVALID_OBJECT;
@@ -239,8 +240,8 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
 TEST_F(ConfigureTouchStationHelperTest, CancelTakesTheNewDeviceAwayAgain)
 {
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
-                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.canvasServices().spaceGroupCache(), &host);
+                                        helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                                        bundles.canvasServices().spaceGroupCache(), &host);
     Archive::ObjectId created = Archive::INVALID_OBJECT;
     const int result = run(*helper, [&] {
         created = Archive::ObjectId(helper->stations().find_first());
@@ -281,8 +282,8 @@ TEST_F(ConfigureTouchStationHelperTest, WhenTheStationCannotBeMadeTheHelperNever
         // Indexing the new station fails inside the creation's edit.
         UsageTracker::registerFootprint(50, footprint);
         auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF()),
-                                            helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                            engine.canvasServices().spaceGroupCache(), &host);
+                                            helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                                            bundles.canvasServices().spaceGroupCache(), &host);
         bool shown = false;
         QTimer::singleShot(0, &host, [&] {
             shown = helper->isVisible();
@@ -312,8 +313,8 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
     const Archive::ObjectId b = addStation();
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     editStation(b, [](TouchStation& s) { s.theme = {GALLERY_THEME, 7}; });
-    auto helper = Helper::forStations(ids({a, b}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+    auto helper = Helper::forStations(ids({a, b}), helperContextOf<LibraryServices>(bundles),
+                                      bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
         // Delete and Backspace belong to the focused widget, never to a shortcut.
@@ -343,16 +344,16 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
 TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedToANewStation)
 {
     const QUuid shipped(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
-    engine.libraryServices().touchThemeLibrary()->clear();
-    engine.libraryServices().touchThemeLibrary()->addFolders({ApplicationFolders::themesFolder(
+    bundles.libraryServices().touchThemeLibrary()->clear();
+    bundles.libraryServices().touchThemeLibrary()->addFolders({ApplicationFolders::themesFolder(
         QCoreApplication::applicationDirPath())});
-    engine.libraryServices().themeLibraryModel()->clear();
-    loadThemeLibrary(*engine.libraryServices().themeLibraryModel(), *engine.libraryServices().touchThemeLibrary());
-    ASSERT_EQ(engine.libraryServices().touchThemeLibrary()->count(), 1);
+    bundles.libraryServices().themeLibraryModel()->clear();
+    loadThemeLibrary(*bundles.libraryServices().themeLibraryModel(), *bundles.libraryServices().touchThemeLibrary());
+    ASSERT_EQ(bundles.libraryServices().touchThemeLibrary()->count(), 1);
 
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)),
-                                        helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                                        engine.canvasServices().spaceGroupCache(), &host);
+                                        helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                                        bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::ThemePage);
         const Archive::ObjectId created = Archive::ObjectId(helper->stations().find_first());
@@ -368,8 +369,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedTo
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::SkinPage);
         PreviewStationWidget* skins = helper->skinPage()->defaultSkins()->carousel();
-        const QModelIndex root = engine.libraryServices().themeLibraryModel()->indexOfTheme(shipped);
-        ASSERT_EQ(engine.libraryServices().themeLibraryModel()->rowCount(root), 2);
+        const QModelIndex root = bundles.libraryServices().themeLibraryModel()->indexOfTheme(shipped);
+        ASSERT_EQ(bundles.libraryServices().themeLibraryModel()->rowCount(root), 2);
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Light"));
         skins->nextAction()->trigger();
         EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Dark"));
@@ -398,8 +399,9 @@ TEST_F(ConfigureTouchStationHelperTest, TheThemePageSaysWhyItShowsNoTheme)
         {ids({missing}), "The station's theme is not installed"},
     };
     for (const auto& entry : cases) {
-        auto helper = Helper::forStations(entry.stations, helperContextOf<LibraryServices>(engine),
-                                          engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+        auto helper = Helper::forStations(entry.stations, helperContextOf<LibraryServices>(bundles),
+                                          bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(),
+                                          &host);
         run(*helper, [&] {
             helper->goToCheckpoint(Helper::ThemePage);
             ASSERT_EQ(current(*helper), Helper::ThemePage);
@@ -422,8 +424,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheSkinSidePagesReturnToTheSkinPageAndFi
         s.theme = {LOBBY_THEME, 3};
         s.defaultSkin = 1;
     });
-    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(bundles),
+                                      bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         ASSERT_EQ(current(*helper), Helper::SkinPage);
@@ -481,8 +483,8 @@ TEST_F(ConfigureTouchStationHelperTest, TheProjectSidePagesReturnToTheProjectPag
 {
     const Archive::ObjectId a = addStation();
     editStation(a, [](TouchStation& s) { s.pageSets.front().projectPages = {{Touch::Tags, 0}, {Touch::Welcome, 0}}; });
-    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(bundles),
+                                      bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::ProjectPagesPage);
@@ -570,12 +572,12 @@ class StationSettingsTest : public touch_station_helper_test::TouchStationProjec
 protected:
     struct Pages
     {
-        explicit Pages(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent)
-            : helper(stations, helperContextOf<LibraryServices>(*engine), engine->workspaceServices(),
-                     engine->canvasServices().spaceGroupCache(), parent),
-              properties(stations, *engine->editingContext().undoManager()),
-              coordinator(stations, engine->workspaceServices().applicationModels(),
-                          engine->canvasServices().spaceGroupCache()),
+        explicit Pages(const bitvector& stations, const ServiceBundles& bundles, QWidget* parent)
+            : helper(stations, helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                     bundles.canvasServices().spaceGroupCache(), parent),
+              properties(stations, *bundles.editingContext().undoManager()),
+              coordinator(stations, bundles.workspaceServices().applicationModels(),
+                          bundles.canvasServices().spaceGroupCache()),
               page(&helper, &properties, &coordinator)
         {
             helper.addPage(0, &page);
@@ -597,7 +599,7 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
         s.accessCodeRequired = true;
         s.setAccessCode(QStringLiteral("1234"));
     });
-    Pages pages(ids({a}), &engine, &host);
+    Pages pages(ids({a}), bundles, &host);
     TouchStationAccessCodeWidget* widget = pages.page.accessCode();
     QLineEdit* code = widget->codeField()->lineEdit();
     ASSERT_TRUE(widget->codeArea()->isVisible());
@@ -642,7 +644,7 @@ TEST_F(StationSettingsTest, MobileAndMixedStationsShowNeitherCodeNorShortcut)
     for (const auto& [what, stations] : {std::pair<const char*, bitvector>{"mobile", ids({phone})},
                                          std::pair<const char*, bitvector>{"mixed", ids({panel, phone})},
                                          std::pair<const char*, bitvector>{"panel", ids({panel})}}) {
-        Pages pages(stations, &engine, &host);
+        Pages pages(stations, bundles, &host);
         const bool panelOnly = std::string(what) == "panel";
         EXPECT_EQ(pages.page.accessCodeArea()->isVisible(), panelOnly) << what;
         EXPECT_EQ(pages.page.shortcutArea()->isVisible(), panelOnly) << what;
@@ -659,7 +661,7 @@ TEST_F(StationSettingsTest, MobileAndMixedStationsShowNeitherCodeNorShortcut)
 TEST_F(StationSettingsTest, TheDefaultPageOffersOnlyWhatTheStationHas)
 {
     const Archive::ObjectId a = addStation();
-    Pages pages(ids({a}), &engine, &host);
+    Pages pages(ids({a}), bundles, &host);
     PageModelCoordinator& coordinator = pages.coordinator;
     SelectDefaultPageWidget* widget = pages.page.defaultPage();
     const auto kinds = [&] {
@@ -726,8 +728,8 @@ TEST_F(StationSettingsTest, TheDefaultPageOffersOnlyWhatTheStationHas)
 TEST_F(StationSettingsTest, TheZoneEditorShowsTheEditorOfItsModeAndReportsOnlyUserChanges)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({a}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     WelcomeZoneEditWidget zone(&coordinator);
     zone.ensurePolished();
     QSignalSpy changed(&zone, &WelcomeZoneEditWidget::zoneSettingsChanged);
@@ -786,11 +788,11 @@ TEST_F(StationSettingsTest, TheZoneEditorShowsTheEditorOfItsModeAndReportsOnlyUs
 TEST_F(StationSettingsTest, MobileStationsLoseTheClockWhenTheWelcomePageIsEntered)
 {
     const Archive::ObjectId phone = addStation(DEZOD_URO);
-    Helper helper(ids({phone}), helperContextOf<LibraryServices>(engine), engine.workspaceServices(),
-                  engine.canvasServices().spaceGroupCache(), &host);
-    TouchStationPropertyModel properties(ids({phone}), *engine.editingContext().undoManager());
-    PageModelCoordinator coordinator(ids({phone}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    Helper helper(ids({phone}), helperContextOf<LibraryServices>(bundles), bundles.workspaceServices(),
+                  bundles.canvasServices().spaceGroupCache(), &host);
+    TouchStationPropertyModel properties(ids({phone}), *bundles.editingContext().undoManager());
+    PageModelCoordinator coordinator(ids({phone}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     WelcomeOptionsPage page(&helper, &coordinator, &properties);
     EXPECT_EQ(page.zoneA()->zoneSettings().mode, Touch::TextAndTime);
     page.pageEntered();
@@ -815,7 +817,7 @@ TEST_F(StationSettingsTest, TheCarouselWrapsAndAnEmptyModelShowsThePlaceholder)
     EXPECT_EQ(carousel.caption()->text(), QString());
     EXPECT_EQ(changed.count(), 0);
 
-    ThemeLibraryModel* library = engine.libraryServices().themeLibraryModel();
+    ThemeLibraryModel* library = bundles.libraryServices().themeLibraryModel();
     carousel.setModel(library);
     EXPECT_EQ(carousel.currentRow(), 0);
     carousel.setTextRole(ThemeLibraryModel::NameRole);
@@ -850,11 +852,38 @@ TEST_F(StationSettingsTest, TheCarouselWrapsAndAnEmptyModelShowsThePlaceholder)
 namespace configure_touch_station_helper_test {
 namespace {
 
+// The hooks are set on the painter and the station property model an engine makes, and the
+// helpers they open edit through the engine's context, so these tests run over a whole
+// engine whose lists are filled as the fixture fills its own.
+class ConfigureTouchStationHooksTest : public ConfigureTouchStationHelperTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigureTouchStationHelperTest::SetUp();
+        loadThemes(*engine.libraryServices().touchThemeLibrary(), *engine.libraryServices().themeLibraryModel());
+        engine.workspaceServices().applicationModels()->populate();
+        engine.canvasServices().spaceGroupCache()->rebuild();
+        engine.workspaceServices().spaceMetaData()->rebuild();
+    }
+
+    void TearDown() override
+    {
+        ConfigureTouchStationHelperTest::TearDown();
+        engine.libraryServices().touchThemeLibrary()->clear();
+        engine.libraryServices().themeLibraryModel()->clear();
+    }
+
+    QUndoStack& engineStack() { return *engine.editingContext().undoManager()->baseStack(); }
+
+    ZelvoAppEngine engine{nullptr, helper_context_test::flavour()};
+};
+
 // The painter and the station list's "Edit interface..." run the helper once it is
 // installed, and nothing of theirs after it is removed.
-TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOnceInstalled)
+TEST_F(ConfigureTouchStationHooksTest, ThePainterAndEditInterfaceRunTheHelperOnceInstalled)
 {
-    installConfigureTouchStationHelper(&engine, &host);
+    installConfigureTouchStationHelper(engine.serviceBundles(), &host);
     const auto finishFromSettings = [this](bool expectCreating) {
         QTimer::singleShot(0, &host, [this, expectCreating] {
             auto* helper = host.findChild<ConfigureTouchStationHelper*>();
@@ -875,7 +904,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     for (auto it = Archive::iterate<Station>(); it.advance();)
         made = it.current().objectId();
     EXPECT_TRUE(station(made));
-    EXPECT_EQ(stack().count(), 1);
+    EXPECT_EQ(engineStack().count(), 1);
     painter->deactivate();
 
     engine.editingContext().selectionManager()->selectStation(made, SelectionManager::SelectExclusive);
@@ -886,7 +915,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
     edit->trigger();
     EXPECT_EQ(host.findChild<ConfigureTouchStationHelper*>(), nullptr) << "the caller deletes the helper";
 
-    uninstallConfigureTouchStationHelper(&engine);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles());
     painter->selectModel(REZAR5);
     painter->createAt(SpaceLocation(cafe, QPointF(6, 6)), true);
     EXPECT_EQ(count(50), 2u) << "without the helper the painter creates the device directly";
@@ -896,7 +925,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOn
 // A window that installed the hooks and closes hands them back to the newest window still
 // open (here the engine's own main window, then the test's host), not to nobody; only
 // uninstalling for every window ends them.
-TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowStillOpen)
+TEST_F(ConfigureTouchStationHooksTest, AClosingWindowHandsTheHooksToTheWindowStillOpen)
 {
     StationPainter* painter = engine.canvasServices().stationPainter();
     // The window the painter's helper covers, or null when the painter made the station itself.
@@ -918,18 +947,18 @@ TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowSt
         return covered;
     };
     ASSERT_NE(engine.mainWindow(), nullptr);
-    installConfigureTouchStationHelper(&engine, &host);
+    installConfigureTouchStationHelper(engine.serviceBundles(), &host);
     {
         QWidget second;
-        installConfigureTouchStationHelper(&engine, &second);
-        uninstallConfigureTouchStationHelper(&engine, &second);
+        installConfigureTouchStationHelper(engine.serviceBundles(), &second);
+        uninstallConfigureTouchStationHelper(engine.serviceBundles(), &second);
     }
     EXPECT_EQ(coveredByPlacing(QPointF(3, 4)), &host);
-    uninstallConfigureTouchStationHelper(&engine, &host);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles(), &host);
     EXPECT_EQ(coveredByPlacing(QPointF(5, 5)), engine.mainWindow());
     EXPECT_EQ(count(50), 0u) << "a cancelled helper makes no device";
 
-    uninstallConfigureTouchStationHelper(&engine);
+    uninstallConfigureTouchStationHelper(engine.serviceBundles());
     EXPECT_EQ(coveredByPlacing(QPointF(6, 6)), nullptr);
     EXPECT_EQ(count(50), 1u) << "with no window left the painter creates the device directly";
 }
@@ -937,8 +966,8 @@ TEST_F(ConfigureTouchStationHelperTest, AClosingWindowHandsTheHooksToTheWindowSt
 TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
 {
     const Archive::ObjectId a = addStation();
-    PageModelCoordinator coordinator(ids({a}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({a}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     ProjectPageTemplatesModel* pages = coordinator.projectPagesModel();
     ProjectPageCardDelegate cards;
     const auto actionsOf = [&](Touch::PageTemplateType type) {
@@ -958,19 +987,19 @@ TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
         EXPECT_EQ(actionsOf(row.type), row.actions) << int(row.type) << " checked " << row.checked;
     }
 
-    SpaceItemDelegate spaces(engine.workspaceServices().spaceMetaData(), engine.canvasServices().spaceGroupCache());
+    SpaceItemDelegate spaces(bundles.workspaceServices().spaceMetaData(), bundles.canvasServices().spaceGroupCache());
     FixturePageModel* tree = coordinator.fixturePageModel();
     const QModelIndex lobbyRow = tree->index(0, 0);
     const QModelIndex desksRow = tree->index(0, 0, lobbyRow);
     CardStyle lobbyCard = spaces.card;
     spaces.updateStyleOption(lobbyCard, lobbyRow);
-    EXPECT_EQ(lobbyCard.leftBrush.color(), engine.workspaceServices().spaceMetaData()->colour(lobby));
+    EXPECT_EQ(lobbyCard.leftBrush.color(), bundles.workspaceServices().spaceMetaData()->colour(lobby));
     EXPECT_FALSE(lobbyCard.has(CardStyle::DetailedText)) << "no pages: one line";
     coordinator.activeTemplates()->setPageTemplateActive(Key{1, desks}, Touch::ColourOverride, true);
     CardStyle desksCard = spaces.card;
     spaces.updateStyleOption(desksCard, desksRow);
     EXPECT_TRUE(desksCard.has(CardStyle::DetailedText));
-    const QBrush striped = engine.canvasServices().spaceGroupCache()->spaceBrush(desks, desksCard.devicePixelRatio,
+    const QBrush striped = bundles.canvasServices().spaceGroupCache()->spaceBrush(desks, desksCard.devicePixelRatio,
         desksCard.palette);
     EXPECT_EQ(desksCard.leftBrush.style(), striped.style()) << "the group's brush, not a plain colour";
     EXPECT_EQ(desksCard.leftBrush.texture().toImage(), striped.texture().toImage());
@@ -1000,12 +1029,12 @@ namespace {
 TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWhileItIsCurrent)
 {
     const Archive::ObjectId a = addStation();
-    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(bundles),
+                                      bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         ConfigureFixturePagesPage* pages = helper->fixturePagesPage();
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
-        EXPECT_EQ(engine.editingContext().undoManager()->activeStack(), pages->undoStack());
+        EXPECT_EQ(bundles.editingContext().undoManager()->activeStack(), pages->undoStack());
         QTreeView* tree = pages->tree()->view();
         const QModelIndex lobbyRow = tree->model()->index(0, 0);
         clickRow(tree, lobbyRow);
@@ -1013,9 +1042,9 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         const Key lobbyKey{0, lobby};
         EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).contains(Touch::IntensityMaster));
         // The application's Undo acts on the page's edit.
-        engine.editingContext().undoManager()->undoAction()->trigger();
+        bundles.editingContext().undoManager()->undoAction()->trigger();
         EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).empty());
-        engine.editingContext().undoManager()->activeStack()->redo();
+        bundles.editingContext().undoManager()->activeStack()->redo();
 
         // Collapsing the lobby deselects what lies below it, not the lobby.
         const QModelIndex cafeRow = tree->model()->index(1, 0, lobbyRow);
@@ -1025,7 +1054,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         EXPECT_EQ(pages->propertyModel()->selection(), (Touch::FixturePageKeys{lobbyKey}));
 
         click(helper->backButton());
-        EXPECT_EQ(engine.editingContext().undoManager()->activeStack(),
+        EXPECT_EQ(bundles.editingContext().undoManager()->activeStack(),
                   helper->undoManager()->stack()) << "off the manager when left";
         EXPECT_EQ(pages->undoStack()->count(), 0);
         EXPECT_EQ(helper->pageCoordinator()->storedPageSets().front().fixturePages.at(lobbyKey),
@@ -1051,8 +1080,8 @@ TEST_F(ConfigureTouchStationHelperTest, ADisabledTagSetLinksNoSkins)
     const Archive::ObjectId a = addStation();
     editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
     inContext([this] { Archive::edit<TagSet>(tagSet)->enabled = false; });
-    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(engine),
-                                      engine.workspaceServices(), engine.canvasServices().spaceGroupCache(), &host);
+    auto helper = Helper::forStations(ids({a}), helperContextOf<LibraryServices>(bundles),
+                                      bundles.workspaceServices(), bundles.canvasServices().spaceGroupCache(), &host);
     run(*helper, [&] {
         helper->goToCheckpoint(Helper::SkinPage);
         click(helper->skinPage()->linkButton());

@@ -1,18 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "appengine_test_support.h"
+#include "archive/array_transponder.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
+#include "helper_context_test_support.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/selection/id_change_set.h"
 #include "output/node_key.h"
 #include "output/remote_device.h"
-#include "property_model_test_support.h"
 #include "project/application_folders.h"
 #include "property_models/remote_device_property_model.h"
+#include "ru_dev/commands/command_usage_tracking.h"
 
 namespace remote_device_property_model_test {
 namespace {
@@ -20,18 +30,34 @@ namespace {
 using Model = RemoteDevicePropertyModel;
 constexpr int SHOWN = AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible;
 
-class RemoteDevicePropertyModelTest : public property_model_test::EngineModelTest
+// The model over an editing context and a node controller of its own, without an engine,
+// told of the selection and of the commits of array 20 as the engine's fan-out tells it.
+class RemoteDevicePropertyModelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    RemoteDevicePropertyModelTest()
     {
+        inContext([] { UsageTracker::getOrCreateAll(); });
+        QObject::connect(&editing.selectionManager, &ZelvoSelectionManager::selectionChanged, &devices,
+                         [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
+                             devices.onSelectionChanged(deselected, selected);
+                         });
         arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
-            RemoteDevice::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
+            RemoteDevice::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) { devices.onRemoteDevicesChanged(); }));
     }
 
-    Model& model() { return *models().remoteDevicePropertyModel(); }
-    ZelvoSelectionManager& selection() { return *engine.editingContext().selectionManager(); }
-    NodeController& nodes() { return *engine.deviceServices().nodeController(); }
+    template <class Function>
+    static void inContext(Function&& function)
+    {
+        Archive::EditContext context;
+        function();
+        UsageTracker::commitWithUsage(context);
+    }
+
+    Model& model() { return devices; }
+    ZelvoSelectionManager& selection() { return editing.selectionManager; }
+    NodeController& nodes() { return nodeController; }
+    QUndoStack& stack() { return *editing.undoManager.baseStack(); }
 
     Archive::ObjectId addDevice(uint8_t type, uint8_t number, const QString& serial = {})
     {
@@ -71,6 +97,14 @@ protected:
     }
 
     QAction* action(int id) { return model().action(id); }
+
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    helper_context_test::EditingContextFixture editing;
+    NodeController nodeController;
+    Model devices{editing.editing, &nodeController};
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> arrays;
 };
 
 TEST_F(RemoteDevicePropertyModelTest, NothingSelected)
@@ -173,6 +207,32 @@ TEST_F(RemoteDevicePropertyModelTest, EditsAreOneCommandEach)
     EXPECT_TRUE(std::get<RemoteDevice::NodeBlock>(Archive::get<RemoteDevice>(dmx)->typeBlock()).holdLastLook);
     EXPECT_FALSE(model().value(Model::HoldLastLook).isValid()) << "the I/O unit holds nothing";
     EXPECT_FALSE(model().setValue(Model::Type, uint('e')));
+}
+
+// Each device action runs the helper installed for it on the one selected device; an action
+// whose helper is not installed opens nothing.
+TEST_F(RemoteDevicePropertyModelTest, EachDeviceActionRunsItsOwnHelperOnTheSelectedDevice)
+{
+    const Archive::ObjectId first = addDevice('r', 30, QStringLiteral("R30"));
+    const Archive::ObjectId second = addDevice('r', 31, QStringLiteral("R31"));
+    QStringList runs;
+    const auto recorder = [&runs](const QString& name) {
+        return [&runs, name](int32_t deviceId) { runs << QStringLiteral("%1 %2").arg(name).arg(deviceId); };
+    };
+    select({second});
+    action(Model::ReloadFirmwareAction)->trigger();
+    EXPECT_TRUE(runs.isEmpty()) << "no helper installed";
+
+    model().setChangeDeviceHelper(recorder(QStringLiteral("change")));
+    model().setReloadFirmwareHelper(recorder(QStringLiteral("reload")));
+    model().setConfigureDeviceHelper(recorder(QStringLiteral("configure")));
+    action(Model::ReloadFirmwareAction)->trigger();
+    action(Model::ConfigureDeviceAction)->trigger();
+    select({first});
+    action(Model::ChangeDeviceAction)->trigger();
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("reload %1").arg(int32_t(second)),
+                                 QStringLiteral("configure %1").arg(int32_t(second)),
+                                 QStringLiteral("change %1").arg(int32_t(first))}));
 }
 
 } // namespace

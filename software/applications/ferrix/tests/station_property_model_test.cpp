@@ -225,6 +225,22 @@ TEST_F(StationPropertyModelTest, ActionsHideUnlessEveryStationComesWithItsDevice
     EXPECT_EQ(previewed, std::vector<int32_t>{int32_t(a)});
 }
 
+// "Edit interface..." hands the editor installed for it every selected station, and nothing else.
+TEST_F(StationPropertyModelTest, EditInterfaceHandsTheEditorTheSelectedStations)
+{
+    const Archive::ObjectId panel = addStation(spaceA, {100, 200});
+    addStation(spaceA, {200, 200});
+    const Archive::ObjectId phone = addStation(spaceA, {300, 200}, StationModel::MobileTouchApplication);
+    selectWithDevices({panel, phone});
+    std::vector<size_t> edited;
+    model().setInterfaceEditor([&edited](const bitvector& stations) {
+        for (size_t id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id))
+            edited.push_back(id);
+    });
+    model().action(Model::EditInterfaceAction)->trigger();
+    EXPECT_EQ(edited, (std::vector<size_t>{size_t(panel), size_t(phone)}));
+}
+
 TEST_F(StationPropertyModelTest, ThePanelHandsRoundedPositionsToTheModelAndShowsWhatTheModelKeeps)
 {
     const Archive::ObjectId a = addStation(spaceA, {100, 200});

@@ -10,18 +10,31 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QUndoStack>
 #include <QtWidgets/QWidget>
 
+#include "appengine/scene_state_monitor.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/theme_library.h"
+#include "appengine/usage_tracker.h"
+#include "appengine_test_support.h"
+#include "archive/edit_context.h"
+#include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
 #include "commands/operations/tag_set_builder.h"
 #include "groups/group.h"
 #include "groups/space.h"
+#include "helper_context_test_support.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "models/station_library.h"
 #include "models/theme_library_model.h"
 #include "models/zelvo_application_models.h"
 #include "plan_tools/space_group_cache.h"
-#include "property_model_test_support.h"
+#include "ru_dev/commands/command_usage_tracking.h"
+#include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/station_operations.h"
 #include "stations/touch_station.h"
@@ -40,9 +53,24 @@ const QUuid GALLERY_THEME = QUuid::fromString(QStringLiteral("{0b000000-0000-400
 // "Lobby" (revision 3, skins 1 "Day" and 2 "Night") and "Gallery" (revision 7, skin 4
 // "Mono"). The application's tag, space and theme lists are filled as an activation
 // fills them.
-class TouchStationProjectTest : public property_model_test::EngineModelTest
+//
+// Without an engine: the helpers and models under test are handed an editing context and
+// bundles with only the application models, space caches and libraries they read.
+class TouchStationProjectTest : public ::testing::Test
 {
 protected:
+    TouchStationProjectTest() { inContext([] { UsageTracker::getOrCreateAll(); }); }
+
+    template <class Function>
+    static void inContext(Function&& function)
+    {
+        Archive::EditContext context;
+        function();
+        UsageTracker::commitWithUsage(context);
+    }
+
+    QUndoStack& stack() { return *editing.undoManager.baseStack(); }
+
     void SetUp() override
     {
         inContext([this] {
@@ -59,17 +87,18 @@ protected:
             group->makeSpaceGroup(int32_t(lobby));
             desks = 40;
             addGroup(desks, group);
-            tagSet = Archive::ObjectId(ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), property_model_test::unreadFlavour()));
+            tagSet = Archive::ObjectId(
+                ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), helper_context_test::flavour()));
             tags = Archive::getCurrent<TagSet>(tagSet)->tags;
         });
         writeTheme(QStringLiteral("lobby"), LOBBY_THEME, QStringLiteral("Lobby"), 3,
                    {{1, QStringLiteral("Day"), Qt::yellow}, {2, QStringLiteral("Night"), Qt::darkBlue}}, Qt::darkCyan);
         writeTheme(QStringLiteral("gallery"), GALLERY_THEME, QStringLiteral("Gallery"), 7,
                    {{4, QStringLiteral("Mono"), Qt::gray}}, Qt::darkMagenta);
-        loadThemes();
-        engine.workspaceServices().applicationModels()->populate();
-        engine.canvasServices().spaceGroupCache()->rebuild();
-        engine.workspaceServices().spaceMetaData()->rebuild();
+        loadThemes(touchThemeLibrary, themeLibraryModel);
+        applicationModels.populate();
+        spaceGroupCache.rebuild();
+        spaceMetaData.rebuild();
         host.resize(1280, 800);
         host.show();
     }
@@ -77,8 +106,8 @@ protected:
     void TearDown() override
     {
         host.hide();
-        engine.libraryServices().touchThemeLibrary()->clear();
-        engine.libraryServices().themeLibraryModel()->clear();
+        touchThemeLibrary.clear();
+        themeLibraryModel.clear();
     }
 
     static void addGroup(Archive::ObjectId id, Group* group)
@@ -133,17 +162,17 @@ protected:
         EXPECT_TRUE(image.save(path, "PNG"));
     }
 
-    void loadThemes()
+    // The two themes, into the libraries given (the fixture's own, or an engine's).
+    void loadThemes(ThemeLibrary& library, ThemeLibraryModel& model)
     {
-        engine.libraryServices().touchThemeLibrary()->clear();
+        library.clear();
         for (const QString& folder : themeFolders)
-            EXPECT_TRUE(engine.libraryServices().touchThemeLibrary()->addFolder(folder));
-        engine.libraryServices().themeLibraryModel()->clear();
-        loadThemeLibrary(*engine.libraryServices().themeLibraryModel(), *engine.libraryServices().touchThemeLibrary());
+            EXPECT_TRUE(library.addFolder(folder));
+        model.clear();
+        loadThemeLibrary(model, library);
     }
 
-    const StationModel& stationModel(const QUuid& key) { return *engine.libraryServices().stationLibrary()->findModel(
-        key); }
+    const StationModel& stationModel(const QUuid& key) { return *stationLibrary.findModel(key); }
 
     // A touch station of the model in the space, with its remote device.
     Archive::ObjectId addStation(const QUuid& model = REZAR5, Archive::ObjectId spaceId = Archive::INVALID_OBJECT)
@@ -177,6 +206,47 @@ protected:
         return set;
     }
 
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    helper_context_test::EditingContextFixture editing;
+    ItemUnderMouse itemUnderMouse;
+    SpaceMetaData spaceMetaData;
+    SpaceGroupCache spaceGroupCache;
+    MediaMetaDataProvider mediaMetaData;
+    SceneStateMonitor sceneStateMonitor{&editing.stateMachine, [this] { return &editing.sceneEditor; }};
+    ZelvoApplicationModels applicationModels{ZelvoApplicationModels::Members{
+        .undoManager = &editing.undoManager,
+        .selectionManager = &editing.selectionManager,
+        .itemUnderMouse = &itemUnderMouse,
+        .spaceMetaData = &spaceMetaData,
+        .spaceGroupCache = &spaceGroupCache,
+        .mediaMetaData = &mediaMetaData,
+        .sceneStateMonitor = &sceneStateMonitor,
+        .flavour = &helper_context_test::flavour(),
+    }};
+    StationLibrary stationLibrary;
+    ThemeLibrary touchThemeLibrary{false};
+    ThemeLibraryModel themeLibraryModel;
+    LibraryServices libraries{LibraryServices::Members{
+        .stationLibrary = &stationLibrary,
+        .touchThemeLibrary = &touchThemeLibrary,
+        .themeLibraryModel = &themeLibraryModel,
+    }};
+    CanvasServices canvas{CanvasServices::Members{.spaceGroupCache = &spaceGroupCache}};
+    WorkspaceServices workspace{WorkspaceServices::Members{
+        .applicationModels = &applicationModels,
+        .spaceMetaData = &spaceMetaData,
+    }};
+    // What the tests hand the helpers and models, as the hubs hand theirs.
+    ServiceBundles bundles{ServiceBundles::Members{
+        .editing = &editing.editing,
+        .flavour = &helper_context_test::flavour(),
+        .libraries = &libraries,
+        .canvas = &canvas,
+        .workspace = &workspace,
+    }};
     QTemporaryDir themes;
     QStringList themeFolders;
     QWidget host;

@@ -190,8 +190,8 @@ class TouchStationModelsTest : public touch_station_helper_test::TouchStationPro
 TEST_F(TouchStationModelsTest, TheTreeListsGroupsBeforeChildSpacesAndSummarisesInTypeOrder)
 {
     const Archive::ObjectId id = addStation();
-    PageModelCoordinator coordinator(ids({id}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({id}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     FixturePageModel* tree = coordinator.fixturePageModel();
     QAbstractItemModelTester tester(tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(tree->rowCount(), 1);
@@ -214,8 +214,8 @@ TEST_F(TouchStationModelsTest, TheTreeListsGroupsBeforeChildSpacesAndSummarisesI
 TEST_F(TouchStationModelsTest, StoringThePageSetClearsADefaultPageThatIsNoLongerOffered)
 {
     const Archive::ObjectId id = addStation();
-    PageModelCoordinator coordinator(ids({id}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({id}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     const Key lobbyKey{0, lobby};
     coordinator.activeTemplates()->setPageTemplateActive(lobbyKey, Touch::SceneRecall, true);
     coordinator.storePageSet();
@@ -257,8 +257,8 @@ TEST_F(TouchStationModelsTest, HiddenTagSetsAreCountedOverTheStationsAndApplied)
             station.visibleTagSets.set(tagSet);
         });
     editStation(c, [](TouchStation& station) { station.visibleTagSets = bitvector(64, 0xffffffffffffffffull); });
-    PageModelCoordinator coordinator(ids({a, b, c}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({a, b, c}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     CheckableTagSetProxyModel* proxy = coordinator.hiddenTagSetModel();
     for (const auto& [station, bits] : proxy->hiddenTagSets())
         EXPECT_EQ(bits.size(), 40u) << station << ": short vectors grow, long ones are cut";
@@ -293,13 +293,13 @@ TEST_F(TouchStationModelsTest, ApplyingWritesPageSetsAndNamesToEveryStation)
     const Archive::ObjectId first = addStation();
     const Archive::ObjectId second = addStation();
     editStation(second, [](TouchStation& station) { station.pageSets.clear(); });
-    PageModelCoordinator coordinator(ids({second}), engine.workspaceServices().applicationModels(),
-                                     engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator coordinator(ids({second}), bundles.workspaceServices().applicationModels(),
+                                     bundles.canvasServices().spaceGroupCache());
     EXPECT_EQ(coordinator.workingPageSet().projectPages.size(), 1u) << "a new page set: Welcome only";
     EXPECT_FALSE(coordinator.projectPagesModel()->isPageEnabled(Touch::Welcome)) << "no page set, nothing checked";
 
-    PageModelCoordinator both(ids({first, second}), engine.workspaceServices().applicationModels(),
-                              engine.canvasServices().spaceGroupCache());
+    PageModelCoordinator both(ids({first, second}), bundles.workspaceServices().applicationModels(),
+                              bundles.canvasServices().spaceGroupCache());
     const Key cafeKey{0, cafe};
     both.activeTemplates()->setPageTemplateActive(cafeKey, Touch::ColourOverride, true);
     ProjectPageTemplatesModel* pages = both.projectPagesModel();
@@ -339,10 +339,10 @@ TEST_F(TouchStationModelsTest, ThemeChoicesStartFromWhatTheStationsShare)
         s.skinTagSet = Archive::INVALID_OBJECT;
         s.taggedSkins = {{tag5, 2}, {tag6, 2}};
     });
-    TouchStationPropertyModel properties(ids({a, b}), *engine.editingContext().undoManager());
-    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.editingContext().undoManager(),
-                                      engine.libraryServices(),
-                                      engine.workspaceServices().applicationModels());
+    TouchStationPropertyModel properties(ids({a, b}), *bundles.editingContext().undoManager());
+    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *bundles.editingContext().undoManager(),
+                                      bundles.libraryServices(),
+                                      bundles.workspaceServices().applicationModels());
     EXPECT_TRUE(coordinator.currentThemeId().isNull());
     EXPECT_EQ(coordinator.currentDefaultSkin(), 255);
     EXPECT_FALSE(coordinator.currentSkinTagset().has_value());
@@ -386,18 +386,18 @@ TEST_F(TouchStationModelsTest, ApplyingTheSameOrAnUnknownThemeWritesNoThemeButTh
         s.defaultSkin = 1;
     });
     {
-        TouchStationPropertyModel properties(ids({a}), *engine.editingContext().undoManager());
-        ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.editingContext().undoManager(),
-                                          engine.libraryServices(),
-                                          engine.workspaceServices().applicationModels());
+        TouchStationPropertyModel properties(ids({a}), *bundles.editingContext().undoManager());
+        ThemeModelCoordinator coordinator(ids({a}), &properties, *bundles.editingContext().undoManager(),
+                                          bundles.libraryServices(),
+                                          bundles.workspaceServices().applicationModels());
         coordinator.applyToStations();
         for (int i = 0; i < stack().count(); ++i)
             EXPECT_NE(stack().text(i), QStringLiteral("Set Theme")) << "the theme and revision are the station's own";
     }
-    TouchStationPropertyModel properties(ids({a}), *engine.editingContext().undoManager());
-    ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.editingContext().undoManager(),
-                                      engine.libraryServices(),
-                                      engine.workspaceServices().applicationModels());
+    TouchStationPropertyModel properties(ids({a}), *bundles.editingContext().undoManager());
+    ThemeModelCoordinator coordinator(ids({a}), &properties, *bundles.editingContext().undoManager(),
+                                      bundles.libraryServices(),
+                                      bundles.workspaceServices().applicationModels());
     const QUuid unknown = QUuid::createUuid();
     coordinator.setCurrentThemeId(unknown);
     coordinator.setCurrentDefaultSkin(2);
@@ -423,10 +423,10 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
         s.defaultSkin = 2;
         s.skinTagSet = Archive::INVALID_OBJECT;
     });
-    TouchStationPropertyModel properties(ids({a, b}), *engine.editingContext().undoManager());
-    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *engine.editingContext().undoManager(),
-                                      engine.libraryServices(),
-                                      engine.workspaceServices().applicationModels());
+    TouchStationPropertyModel properties(ids({a, b}), *bundles.editingContext().undoManager());
+    ThemeModelCoordinator coordinator(ids({a, b}), &properties, *bundles.editingContext().undoManager(),
+                                      bundles.libraryServices(),
+                                      bundles.workspaceServices().applicationModels());
     coordinator.applyToStations();
     properties.commit();
     EXPECT_EQ(station(a)->defaultSkin, 1);
@@ -438,10 +438,10 @@ TEST_F(TouchStationModelsTest, ApplyingUnchosenSkinsKeepsEachStationsOwn)
 TEST_F(TouchStationModelsTest, DisabledTagSetsAreNotEnabledRowsButTheirTagsKeepTheirFlags)
 {
     const Archive::ObjectId a = addStation();
-    TouchStationPropertyModel properties(ids({a}), *engine.editingContext().undoManager());
-    ThemeModelCoordinator coordinator(ids({a}), &properties, *engine.editingContext().undoManager(),
-                                      engine.libraryServices(),
-                                      engine.workspaceServices().applicationModels());
+    TouchStationPropertyModel properties(ids({a}), *bundles.editingContext().undoManager());
+    ThemeModelCoordinator coordinator(ids({a}), &properties, *bundles.editingContext().undoManager(),
+                                      bundles.libraryServices(),
+                                      bundles.workspaceServices().applicationModels());
     TaggedSkinsModel* skins = coordinator.taggedSkinsModel();
     const QModelIndex set = skins->indexOfTagSet(tagSet);
     ASSERT_TRUE(set.isValid());

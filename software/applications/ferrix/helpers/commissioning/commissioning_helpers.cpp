@@ -2,8 +2,10 @@
 
 #include <memory>
 
-#include "appengine/services/helper_context_from_engine.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/typed_access.h"
 #include "appengine/zelvo_gui.h"
@@ -31,7 +33,7 @@ namespace commissioning_helpers_detail {
 
 // Runs a helper of one remote device of the project modally.
 template <class Helper>
-void runRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t deviceId)
+void runRemoteDeviceHelper(const ServiceBundles& bundles, int32_t deviceId)
 {
     std::unique_ptr<Helper> helper;
     {
@@ -39,101 +41,102 @@ void runRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t deviceId)
         const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
         if (!device)
             return;
-        if constexpr (requires { typename Helper::Services; })
-            helper = std::make_unique<Helper>(helperContextOf<typename Helper::Services>(engine), *device, nullptr);
-        else
-            helper = std::make_unique<Helper>(engine, *device, nullptr);
+        helper = std::make_unique<Helper>(helperContextOf<typename Helper::Services>(bundles), *device, nullptr);
     }
     helper->exec();
 }
 
 } // namespace commissioning_helpers_detail
 
-void installCommissioningHelpers(ZelvoAppEngine& engine)
+void installCommissioningHelpers(const ServiceBundles& bundles, ZelvoGui* window)
 {
     using namespace commissioning_helpers_detail;
-    ZelvoAppEngine* owner = &engine;
-    engine.workspaceServices().controllerPropertyModel()->setHelperRunner(
-        [owner](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
-            runControllerHelper(*owner, id, serialNumber, key);
+    // The runners keep a copy of the view, not the caller's object: a few pointers to bundles
+    // that last for as long as anything can run one of them.
+    const ServiceBundles view = bundles;
+    bundles.workspaceServices().controllerPropertyModel()->setHelperRunner(
+        [view](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
+            runControllerHelper(view, id, serialNumber, key);
         });
-    if (ZelvoGui* window = engine.mainWindow()) {
-        window->setDownloadProjectRunner([owner] {
-            DownloadProjectHelper helper(helperContextOf<DownloadProjectHelper::Services>(*owner), nullptr);
+    if (window) {
+        window->setDownloadProjectRunner([view] {
+            DownloadProjectHelper helper(helperContextOf<DownloadProjectHelper::Services>(view), nullptr);
             helper.exec();
         });
         // The window builds its panes later, with the first project.
-        window->setPatchWidgetHook([owner](PatchWidget& patch) {
-            patch.setHelperRunner([owner](PatchWidget::HelperKind kind, Archive::ObjectId universeId) {
-                runPatchHelper(*owner, kind, universeId);
+        window->setPatchWidgetHook([view](PatchWidget& patch) {
+            patch.setHelperRunner([view](PatchWidget::HelperKind kind, Archive::ObjectId universeId) {
+                runPatchHelper(view, kind, universeId);
             });
         });
     }
-    engine.deviceServices().cloudFacade()->setConfigureHelperRunner([engine = owner] {
-        ConfigureCloudHelper helper(helperContextOf<ConfigureCloudHelper::Services>(*engine), nullptr);
+    bundles.deviceServices().cloudFacade()->setConfigureHelperRunner([view] {
+        ConfigureCloudHelper helper(helperContextOf<ConfigureCloudHelper::Services>(view), nullptr);
         helper.exec();
     });
-    RemoteDevicePropertyModel* devices = engine.workspaceServices().propertyModels()->remoteDevicePropertyModel();
-    devices->setReloadFirmwareHelper(&runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>);
-    devices->setConfigureDeviceHelper(&runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>);
-    devices->setChangeDeviceHelper([](ZelvoAppEngine& engine, int32_t deviceId) {
-        AssignRemoteDeviceHelper helper(helperContextOf<AssignRemoteDeviceHelper::Services>(engine), deviceId, nullptr);
+    RemoteDevicePropertyModel* devices = bundles.workspaceServices().propertyModels()->remoteDevicePropertyModel();
+    devices->setReloadFirmwareHelper(
+        [view](int32_t deviceId) { runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>(view, deviceId); });
+    devices->setConfigureDeviceHelper(
+        [view](int32_t deviceId) { runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>(view, deviceId); });
+    devices->setChangeDeviceHelper([view](int32_t deviceId) {
+        AssignRemoteDeviceHelper helper(helperContextOf<AssignRemoteDeviceHelper::Services>(view), deviceId, nullptr);
         helper.exec();
     });
 }
 
-void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,
-                         const NodeKey& key)
+void runControllerHelper(const ServiceBundles& bundles, ControllerPropertyModel::ActionId id,
+                         const QString& serialNumber, const NodeKey& key)
 {
     switch (id) {
     case ControllerPropertyModel::ChangeController: {
-        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine),
-                                      engine.libraryServices().cloudProviderLibrary(), nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(bundles),
+                                      bundles.libraryServices().cloudProviderLibrary(), nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::AddToRemoteSite: {
-        AddToCloudSiteHelper helper(helperContextOf<AddToCloudSiteHelper::Services>(engine), key, nullptr);
+        AddToCloudSiteHelper helper(helperContextOf<AddToCloudSiteHelper::Services>(bundles), key, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::LogIn: {
-        AuthenticateUserHelper helper(helperContextOf<AuthenticateUserHelper::Services>(engine), key, nullptr);
+        AuthenticateUserHelper helper(helperContextOf<AuthenticateUserHelper::Services>(bundles), key, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ReloadFirmware: {
-        ReloadControllerFirmwareHelper helper(helperContextOf<DeviceServices>(engine), serialNumber, nullptr);
+        ReloadControllerFirmwareHelper helper(helperContextOf<DeviceServices>(bundles), serialNumber, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::UploadProject: {
-        UploadProjectHelper helper(helperContextOf<DeviceServices>(engine),
-                                   engine.workspaceServices().controllerPropertyModel(), serialNumber,
+        UploadProjectHelper helper(helperContextOf<DeviceServices>(bundles),
+                                   bundles.workspaceServices().controllerPropertyModel(), serialNumber,
                                    nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::DownloadAndApply: {
-        DownloadAndApplyOverridesHelper helper(helperContextOf<DownloadAndApplyOverridesHelper::Services>(engine),
+        DownloadAndApplyOverridesHelper helper(helperContextOf<DownloadAndApplyOverridesHelper::Services>(bundles),
                                                serialNumber, nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ConfigureController: {
-        ConfigureControllerHelper helper(helperContextOf<ConfigureControllerHelper::Services>(engine), serialNumber,
+        ConfigureControllerHelper helper(helperContextOf<ConfigureControllerHelper::Services>(bundles), serialNumber,
                                          nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ViewLog: {
-        ControllerLogViewerHelper helper(helperContextOf<ControllerLogViewerHelper::Services>(engine), serialNumber,
+        ControllerLogViewerHelper helper(helperContextOf<ControllerLogViewerHelper::Services>(bundles), serialNumber,
                                          nullptr);
         helper.exec();
         break;
     }
     case ControllerPropertyModel::ConfigureInputs: {
-        ConfigureControllerGpioHelper helper(helperContextOf<>(engine), nullptr);
+        ConfigureControllerGpioHelper helper(helperContextOf<>(bundles), nullptr);
         helper.exec();
         break;
     }
@@ -142,12 +145,12 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     }
 }
 
-void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archive::ObjectId universeId)
+void runPatchHelper(const ServiceBundles& bundles, PatchWidget::HelperKind kind, Archive::ObjectId universeId)
 {
     switch (kind) {
     case PatchWidget::AssignControllerHelper: {
-        AssignControllerHelper helper(helperContextOf<DeviceServices>(engine),
-                                      engine.libraryServices().cloudProviderLibrary(), nullptr);
+        AssignControllerHelper helper(helperContextOf<DeviceServices>(bundles),
+                                      bundles.libraryServices().cloudProviderLibrary(), nullptr);
         helper.setWelcomeText(PatchWidget::assignControllerTitle(), PatchWidget::assignControllerSubtitle());
         helper.exec();
         break;
@@ -156,14 +159,14 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
         if (address == UniverseAddress())
             break;
-        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(engine), engine.libraryServices().fixtureLibrary(),
+        RdmDiscoveryHelper helper(helperContextOf<DeviceServices>(bundles), bundles.libraryServices().fixtureLibrary(),
                                   address, nullptr);
         helper.exec();
         break;
     }
     case PatchWidget::DaliDiscoveryHelper: {
-        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(engine),
-                                     engine.libraryServices().fixtureLibrary(),
+        ::DaliDiscoveryHelper helper(int(universeId), helperContextOf<DeviceServices>(bundles),
+                                     bundles.libraryServices().fixtureLibrary(),
                                      nullptr);
         helper.exec();
         break;

@@ -1,16 +1,19 @@
 #include "helpers/touch_station/configure_touch_station_helper.h"
 
-#include <unordered_map>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/library_services.h"
+#include "appengine/services/service_bundles.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -354,69 +357,76 @@ bool ConfigureTouchStationHelper::event(QEvent* event)
 
 namespace {
 
-// The windows that installed the hooks, per engine, newest last: a window that closes hands
-// the painter and the station list on to the newest window still open, not to nobody.
-std::vector<QPointer<QWidget>>& touchStationHelperHosts(ZelvoAppEngine* engine)
+StationPainter* stationPainterOf(const ServiceBundles& bundles)
 {
-    static std::unordered_map<ZelvoAppEngine*, std::vector<QPointer<QWidget>>> hosts;
-    return hosts[engine];
+    return bundles.canvasServices().stationPainter();
 }
 
-void setTouchStationHelperRunners(ZelvoAppEngine* engine, QWidget* parent)
+StationPropertyModel* stationPropertyModelOf(const ServiceBundles& bundles)
+{
+    EnginePropertyModels* models = bundles.workspaceServices().propertyModels();
+    return models ? models->stationPropertyModel() : nullptr;
+}
+
+// The windows that installed the hooks, per painter and station list they hook, newest
+// last: a window that closes hands them on to the newest window still open, not to nobody.
+std::vector<QPointer<QWidget>>& touchStationHelperHosts(const ServiceBundles& bundles)
+{
+    static std::map<std::pair<StationPainter*, StationPropertyModel*>, std::vector<QPointer<QWidget>>> hosts;
+    return hosts[{stationPainterOf(bundles), stationPropertyModelOf(bundles)}];
+}
+
+void setTouchStationHelperRunners(const ServiceBundles& bundles, QWidget* parent)
 {
     QPointer<QWidget> host(parent);
-    if (StationPainter* painter = engine->canvasServices().stationPainter()) {
-        painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
+    // The hooks keep a copy of the view, not the caller's object: a few pointers to bundles
+    // that last for as long as the painter and the model can run a hook.
+    const ServiceBundles view = bundles;
+    if (StationPainter* painter = stationPainterOf(bundles)) {
+        painter->setConfigureHelperRunner([view, host](const StationModel& model, const SpaceLocation& location) {
             auto helper = ConfigureTouchStationHelper::forNewStation(model, location,
-                                                                     helperContextOf<LibraryServices>(*engine),
-                                                                     engine->workspaceServices(),
-                                                                     engine->canvasServices().spaceGroupCache(),
+                                                                     helperContextOf<LibraryServices>(view),
+                                                                     view.workspaceServices(),
+                                                                     view.canvasServices().spaceGroupCache(),
                                                                      host.data());
             helper->exec();
         });
     }
-    if (EnginePropertyModels* models = engine->workspaceServices().propertyModels()) {
-        if (StationPropertyModel* stations = models->stationPropertyModel()) {
-            stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
-                auto helper = ConfigureTouchStationHelper::forStations(
-                    selected, helperContextOf<LibraryServices>(owner), owner.workspaceServices(),
-                    owner.canvasServices().spaceGroupCache(), host.data());
-                helper->exec();
-            });
-        }
+    if (StationPropertyModel* stations = stationPropertyModelOf(bundles)) {
+        stations->setInterfaceEditor([view, host](const bitvector& selected) {
+            auto helper = ConfigureTouchStationHelper::forStations(
+                selected, helperContextOf<LibraryServices>(view), view.workspaceServices(),
+                view.canvasServices().spaceGroupCache(), host.data());
+            helper->exec();
+        });
     }
 }
 
-void clearTouchStationHelperRunners(ZelvoAppEngine* engine)
+void clearTouchStationHelperRunners(const ServiceBundles& bundles)
 {
-    if (StationPainter* painter = engine->canvasServices().stationPainter())
+    if (StationPainter* painter = stationPainterOf(bundles))
         painter->setConfigureHelperRunner({});
-    if (EnginePropertyModels* models = engine->workspaceServices().propertyModels())
-        if (StationPropertyModel* stations = models->stationPropertyModel())
-            stations->setInterfaceEditor({});
+    if (StationPropertyModel* stations = stationPropertyModelOf(bundles))
+        stations->setInterfaceEditor({});
 }
 
 } // namespace
 
-void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+void installConfigureTouchStationHelper(const ServiceBundles& bundles, QWidget* parent)
 {
-    if (!engine)
-        return;
-    touchStationHelperHosts(engine).emplace_back(parent);
-    setTouchStationHelperRunners(engine, parent);
+    touchStationHelperHosts(bundles).emplace_back(parent);
+    setTouchStationHelperRunners(bundles, parent);
 }
 
-void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+void uninstallConfigureTouchStationHelper(const ServiceBundles& bundles, QWidget* parent)
 {
-    if (!engine)
-        return;
-    auto& hosts = touchStationHelperHosts(engine);
+    auto& hosts = touchStationHelperHosts(bundles);
     if (parent)
         std::erase_if(hosts, [parent](const QPointer<QWidget>& host) { return !host || host == parent; });
     else
         hosts.clear();
     if (hosts.empty())
-        clearTouchStationHelperRunners(engine);
+        clearTouchStationHelperRunners(bundles);
     else
-        setTouchStationHelperRunners(engine, hosts.back().data());
+        setTouchStationHelperRunners(bundles, hosts.back().data());
 }

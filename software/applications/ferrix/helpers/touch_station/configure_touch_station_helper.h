@@ -18,6 +18,7 @@ class RenameProjectPagesPage;
 class SelectProjectPagesPage;
 class SelectSkinForTagPage;
 class SelectTagsetPage;
+class ServiceBundles;
 class SelectThemePage;
 class SetDefaultSkinPage;
 class SetSkinMainPage;
@@ -28,7 +29,6 @@ class ThemeModelCoordinator;
 class TouchStationPropertyModel;
 class WelcomeOptionsPage;
 class WorkspaceServices;
-class ZelvoAppEngine;
 
 // "Configure Device Interface": sets up the theme, skins, fixture pages, project pages and
 // settings of touch stations, or creates a new touch station and sets it up. The choices
@@ -140,9 +140,10 @@ private:
     SelectSkinForTagPage* m_skinForTagPage = nullptr;
 };
 
-// Makes the station painter run the helper for a newly placed touch station and the
-// station property model's "Edit interface..." open it for the selected stations; the
-// helpers cover the window of the parent. Null engine: nothing. Uninstalling for one parent
-// hands the hooks back to the newest parent still installed; without a parent, to none.
-void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent);
-void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+// Makes the bundles' station painter run the helper for a newly placed touch station and
+// their station property model's "Edit interface..." open it for the selected stations;
+// the helpers cover the window of the parent, and the hooks keep a copy of the bundles' view.
+// Uninstalling for one parent hands the hooks back to the newest parent still installed;
+// without a parent, to none.
+void installConfigureTouchStationHelper(const ServiceBundles& bundles, QWidget* parent);
+void uninstallConfigureTouchStationHelper(const ServiceBundles& bundles, QWidget* parent = nullptr);

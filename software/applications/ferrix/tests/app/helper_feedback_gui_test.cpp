@@ -475,7 +475,7 @@ Archive::ObjectId typedPanel()
 // The panel selected by a click on the plan, and the device page's "Edit interface...".
 bool editTouchInterface(Archive::ObjectId stationId, const std::function<void(HelperWidget&)>& drive)
 {
-    installConfigureTouchStationHelper(app().engine(), &window());
+    installConfigureTouchStationHelper(app().engine()->serviceBundles(), &window());
     app().engine()->workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     auto* canvas = window().findChild<PlanView*>();

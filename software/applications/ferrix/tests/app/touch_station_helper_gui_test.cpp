@@ -93,7 +93,7 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
         SHIPPED_THEME)) << "installed beside the program";
     // The main window installs the hook when it is made; a window another test made and
     // closed over the same engine took it away with it.
-    installConfigureTouchStationHelper(&engine(), &window());
+    installConfigureTouchStationHelper(engine().serviceBundles(), &window());
     // No Ctrl held from before: a plain click places one device and opens the helper.
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
     engine().canvasServices().stationPainter()->selectModel(REZAR5);
@@ -321,7 +321,7 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
 // the Undo action, and undoing it takes the placed panel away.
 TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
 {
-    installConfigureTouchStationHelper(&engine(), &window());
+    installConfigureTouchStationHelper(engine().serviceBundles(), &window());
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
     engine().canvasServices().stationPainter()->selectModel(REZAR5);
     deliverPosted();
