@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
 #include <QtNetwork/QHostAddress>
 
 #include "core/software_version.h"
@@ -15,7 +16,6 @@
 #include "stream/bitvector.h"
 
 class IdChangeSet;
-class QAction;
 class NodeController;
 
 // The selected remote devices (array 20) as the remote device page shows them: their
