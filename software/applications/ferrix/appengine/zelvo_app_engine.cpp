@@ -580,7 +580,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
     createServiceBundles();
-    m_mainWindow = std::make_unique<ZelvoGui>(application, this);
+    m_mainWindow = std::make_unique<ZelvoGui>(application, m_serviceBundles.get());
     installCommissioningHelpers(*m_serviceBundles, m_mainWindow.get());
     // Last: the first discovery request goes out once everything that hears of the
     // controllers it finds exists.

@@ -41,7 +41,6 @@
 #include "widgets/zelvo_tab_widget.h"
 #include "widgets/util/page_scrolling.h"
 #include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
@@ -136,17 +135,17 @@ int scaled(double length)
     return qRound(Korvel::dpiScaled(length));
 }
 
-// One of the engine's helper-launch actions; null without an engine.
-QAction* helperAction(const ZelvoAppEngine* engine, int index)
+// One of the helper-launch actions; null without the application's services.
+QAction* helperAction(const ServiceBundles* services, int index)
 {
-    HelperLaunchActions* actions = engine ? engine->helpServices().helperLaunchActions() : nullptr;
+    HelperLaunchActions* actions = services ? services->helpServices().helperLaunchActions() : nullptr;
     return actions ? actions->action(index) : nullptr;
 }
 
-// The canvas model's "Show grid" toggle; null without an engine.
-QAction* showGridAction(const ZelvoAppEngine* engine)
+// The canvas model's "Show grid" toggle; null without the application's services.
+QAction* showGridAction(const ServiceBundles* services)
 {
-    ProjectCanvasPropertyModel* canvas = engine ? engine->workspaceServices().canvasPropertyModel() : nullptr;
+    ProjectCanvasPropertyModel* canvas = services ? services->workspaceServices().canvasPropertyModel() : nullptr;
     return canvas ? canvas->action(CanvasPropertyModel::ShowGridAction) : nullptr;
 }
 
@@ -190,20 +189,20 @@ QString productName()
 
 } // namespace
 
-ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
-    : m_application(application), m_engine(engine)
+ZelvoGui::ZelvoGui(ZelvoApp* application, const ServiceBundles* services)
+    : m_application(application), m_services(services)
 {
     mainWindow = this;
     setObjectName(QStringLiteral("ZelvoGui"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
     connectStates();
-    if (m_engine)
-        installConfigureTouchStationHelper(m_engine->serviceBundles(), this);
+    if (m_services)
+        installConfigureTouchStationHelper(*m_services, this);
     if (m_application)
         connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
-    if (m_engine && m_engine->workspaceServices().preferences())
-        connect(m_engine->workspaceServices().preferences(), &Preferences::valueChanged, this,
+    if (m_services && m_services->workspaceServices().preferences())
+        connect(m_services->workspaceServices().preferences(), &Preferences::valueChanged, this,
                 &ZelvoGui::onPreferenceChanged);
     updateTitle();
 }
@@ -212,8 +211,8 @@ ZelvoGui::~ZelvoGui()
 {
     // From here on the tool bar's filter button may already be gone while the action lives.
     disconnect(m_canvasFilterFollowsMasks);
-    if (m_engine)
-        uninstallConfigureTouchStationHelper(m_engine->serviceBundles(), this);
+    if (m_services)
+        uninstallConfigureTouchStationHelper(*m_services, this);
     if (m_built)
         SplitterGeometryManager::instance().saveGeometry();
     // The painter pane may be inside an open popover rather than our child.
@@ -234,9 +233,9 @@ void ZelvoGui::createActions()
 {
     if (KorvelApp::aboutAction) {
         connect(KorvelApp::aboutAction, &QAction::triggered, this, [this] {
-            if (!m_engine)
+            if (!m_services)
                 return;
-            AboutHelper helper(helperContextOf<AboutHelper::Services>(m_engine->serviceBundles()), nullptr);
+            AboutHelper helper(helperContextOf<AboutHelper::Services>(*m_services), nullptr);
             helper.exec();
         });
     }
@@ -262,7 +261,7 @@ void ZelvoGui::createActions()
 
     // The list of item kinds over the engine's visibility masks; the icon tells whether
     // the masks hide some kind at the moment.
-    PlanItemVisibilityMasks* masks = m_engine ? m_engine->canvasServices().planItemVisibilityMasks() : nullptr;
+    PlanItemVisibilityMasks* masks = m_services ? m_services->canvasServices().planItemVisibilityMasks() : nullptr;
     m_canvasFilterAction = new PlanItemVisibilityMaskAction(
         masks ? new PlanItemVisibilityMaskWidget(masks) : nullptr,
         [masks] { return masks && masks->anyKindHidden(); }, this);
@@ -271,9 +270,9 @@ void ZelvoGui::createActions()
                                              &PlanItemVisibilityMaskAction::onItemMaskChanged);
 
     // The help centre is offered once its documents are installed.
-    if (m_engine && m_engine->helpServices().helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
-        m_engine->helpServices().helpCenter()->action()->setEnabled(true);
-        m_engine->helpServices().helpCenter()->action()->setVisible(true);
+    if (m_services && m_services->helpServices().helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
+        m_services->helpServices().helpCenter()->action()->setEnabled(true);
+        m_services->helpServices().helpCenter()->action()->setVisible(true);
     }
 
     if (developerMode) {
@@ -291,16 +290,16 @@ void ZelvoGui::createActions()
             new QShortcut(QKeySequence(QStringLiteral("Alt+K, Alt+I, Alt+L, Alt+L")), this);
         connect(crashShortcut, &QShortcut::activated, this, [] { std::abort(); });
         // The project-features helper's window shortcut.
-        if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
+        if (QAction* features = helperAction(m_services, HelperLaunchActions::ProjectFeatures)) {
             features->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+G")));
             features->setShortcutContext(Qt::WindowShortcut);
             QWidget::addAction(features);
         }
     }
     // The project-features helper is offered only while the Select mode is active.
-    if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
+    if (QAction* features = helperAction(m_services, HelperLaunchActions::ProjectFeatures)) {
         features->setEnabled(false);
-        if (ZelvoStateMachine* machine = m_engine->editingContext().stateMachine())
+        if (ZelvoStateMachine* machine = m_services->editingContext().stateMachine())
             connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
     }
 
@@ -310,7 +309,7 @@ void ZelvoGui::createActions()
 
 void ZelvoGui::connectStates()
 {
-    ZelvoStateMachine* machine = m_engine ? m_engine->editingContext().stateMachine() : nullptr;
+    ZelvoStateMachine* machine = m_services ? m_services->editingContext().stateMachine() : nullptr;
     if (!machine)
         return;
     const auto paintingOffWhileActive = [this](QAbstractState* state) {
@@ -323,7 +322,7 @@ void ZelvoGui::connectStates()
     paintingOffWhileActive(machine->sceneEditor());
     // The scene editor works in the properties and tools panes.
     connect(machine->sceneEditor(), &QAbstractState::entered, this, [this] {
-        if (ZelvoPreferences* preferences = m_engine->workspaceServices().preferences()) {
+        if (ZelvoPreferences* preferences = m_services->workspaceServices().preferences()) {
             for (uint id : {ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}) {
                 if (QAction* toggle = preferences->action(id))
                     toggle->setChecked(true);
@@ -338,28 +337,28 @@ void ZelvoGui::connectStates()
 
 void ZelvoGui::createPainterWidget()
 {
-    m_painterWidget = new PainterWidget(m_engine->editingContext(), m_engine->workspaceServices(),
-                                        m_engine->canvasServices(), m_engine->libraryServices().stationLibrary(),
-                                        m_engine->helpServices().helperLaunchActions());
+    m_painterWidget = new PainterWidget(m_services->editingContext(), m_services->workspaceServices(),
+                                        m_services->canvasServices(), m_services->libraryServices().stationLibrary(),
+                                        m_services->helpServices().helperLaunchActions());
     m_addAction = new PopoverWidgetAction(m_painterWidget.data(), this);
     // Once a painter is armed the next click belongs on the canvas: the panel makes way.
     const auto closePanel = [this] {
         if (m_painterWidget)
             PopoverWidget::closePopovers(m_painterWidget.data());
     };
-    if (FixturePainter* fixtures = m_engine->canvasServices().fixturePainter()) {
+    if (FixturePainter* fixtures = m_services->canvasServices().fixturePainter()) {
         connect(fixtures, &FixturePainter::policyChanged, this, [fixtures, closePanel] {
             if (fixtures->policy())
                 closePanel();
         });
     }
-    if (StationPainter* stations = m_engine->canvasServices().stationPainter()) {
+    if (StationPainter* stations = m_services->canvasServices().stationPainter()) {
         connect(stations, &StationPainter::stationModelKeyChanged, this, [closePanel](const QUuid& key) {
             if (!key.isNull())
                 closePanel();
         });
     }
-    if (ScenePainter* scenes = m_engine->canvasServices().scenePainter()) {
+    if (ScenePainter* scenes = m_services->canvasServices().scenePainter()) {
         connect(scenes, &ScenePainter::sceneTypeChanged, this, [closePanel](uint8_t type) {
             if (type != ScenePainter::NO_SCENE_TYPE)
                 closePanel();
@@ -386,8 +385,8 @@ void ZelvoGui::createMainMenu()
         if (m_application)
             m_application->onOpenRecentProject(path);
     });
-    if (m_engine && m_engine->workspaceServices().controllerPropertyModel())
-        addIfMade(m_engine->workspaceServices().controllerPropertyModel()->action(
+    if (m_services && m_services->workspaceServices().controllerPropertyModel())
+        addIfMade(m_services->workspaceServices().controllerPropertyModel()->action(
             ControllerPropertyModel::UploadProject));
     m_mainMenu->addAction(m_downloadProjectAction);
     addIfMade(KorvelApp::saveAction);
@@ -395,8 +394,8 @@ void ZelvoGui::createMainMenu()
     m_mainMenu->addAction(m_saveForControllerAction);
     addIfMade(KorvelApp::closeAction);
     m_mainMenu->addSeparator();
-    addIfMade(helperAction(m_engine, HelperLaunchActions::ProjectProperties));
-    addIfMade(helperAction(m_engine, HelperLaunchActions::ConfigureIntegration));
+    addIfMade(helperAction(m_services, HelperLaunchActions::ProjectProperties));
+    addIfMade(helperAction(m_services, HelperLaunchActions::ConfigureIntegration));
     m_mainMenu->addSeparator();
     m_mainMenu->addAction(m_themeToggleAction);
     addIfMade(KorvelApp::preferencesAction);
@@ -411,10 +410,10 @@ void ZelvoGui::createMainMenu()
 QList<QAction*> ZelvoGui::guidanceActions() const
 {
     QList<QAction*> actions;
-    if (m_engine && m_engine->helpServices().notificationMonitor())
-        actions << m_engine->helpServices().notificationMonitor()->action();
-    if (m_engine && m_engine->helpServices().helpCenter())
-        actions << m_engine->helpServices().helpCenter()->action();
+    if (m_services && m_services->helpServices().notificationMonitor())
+        actions << m_services->helpServices().notificationMonitor()->action();
+    if (m_services && m_services->helpServices().helpCenter())
+        actions << m_services->helpServices().helpCenter()->action();
     if (m_styleHelperAction)
         actions << m_styleHelperAction;
     return actions;
@@ -440,7 +439,7 @@ void ZelvoGui::createToolBar()
     m_canvasToolBar->setObjectName(QStringLiteral("canvasToolBar"));
     m_canvasToolBar->addWidget(createMenuButton(m_canvasToolBar));
     m_canvasToolBar->addSeparator();
-    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     if (preferences) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                         ZelvoPreferences::ToolsVisible}) {
@@ -449,16 +448,16 @@ void ZelvoGui::createToolBar()
         }
     }
     m_canvasToolBar->addSeparator();
-    if (m_engine && m_engine->editingContext().undoManager()) {
-        m_canvasToolBar->addAction(m_engine->editingContext().undoManager()->undoAction());
-        m_canvasToolBar->addAction(m_engine->editingContext().undoManager()->redoAction());
+    if (m_services && m_services->editingContext().undoManager()) {
+        m_canvasToolBar->addAction(m_services->editingContext().undoManager()->undoAction());
+        m_canvasToolBar->addAction(m_services->editingContext().undoManager()->redoAction());
     }
     if (m_canvasView) {
         m_canvasToolBar->addSeparator();
         m_canvasView->addZoomActions(m_canvasToolBar);
     }
     m_canvasToolBar->addSeparator();
-    if (QAction* grid = showGridAction(m_engine))
+    if (QAction* grid = showGridAction(m_services))
         m_canvasToolBar->addAction(grid);
     if (preferences) {
         if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
@@ -474,7 +473,7 @@ void ZelvoGui::createToolBar()
     m_canvasToolBar->addAction(m_addAction);
     if (QWidget* button = m_canvasToolBar->widgetForAction(m_addAction))
         button->setObjectName(QStringLiteral("painterToolButton"));
-    if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas)) {
+    if (QAction* configure = helperAction(m_services, HelperLaunchActions::ConfigureCanvas)) {
         m_canvasToolBar->addSeparator();
         m_canvasToolBar->addAction(configure);
     }
@@ -494,8 +493,8 @@ void ZelvoGui::buildContent()
     m_landingPage = new QWidget(this);
     m_landingPage->setObjectName(QStringLiteral("landingPage"));
     m_landingWidget = new LandingWidget(m_application ? m_application->recentFiles() : nullptr,
-                                        m_engine ? m_engine->helpServices().notificationMonitor() : nullptr,
-                                        m_engine ? m_engine->helpServices().announcementDatabase() : nullptr,
+                                        m_services ? m_services->helpServices().notificationMonitor() : nullptr,
+                                        m_services ? m_services->helpServices().announcementDatabase() : nullptr,
                                         m_landingPage);
     m_pages = new PageScrolling::CurrentPageStack(this);
     m_pages->setObjectName(QStringLiteral("pages"));
@@ -552,8 +551,8 @@ void ZelvoGui::buildContent()
     VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
 
     // Over everything else: the running walkthrough's step.
-    if (m_engine && m_engine->helpServices().walkthroughExecutor())
-        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->helpServices().walkthroughExecutor(), this);
+    if (m_services && m_services->helpServices().walkthroughExecutor())
+        m_walkthroughOverlay = new WalkthroughOverlay(m_services->helpServices().walkthroughExecutor(), this);
 }
 
 void ZelvoGui::ensureProjectPage()
@@ -568,9 +567,9 @@ void ZelvoGui::ensureProjectPage()
     m_backdrop = new QWidget(m_projectPage);
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAutoFillBackground(true);
-    if (m_engine && m_engine->canvasServices().planScene()) {
-        m_canvasView = new ZelvoPlanView(m_engine->editingContext(), m_engine->canvasServices().planScene(),
-                                         m_engine->simulationServices().simulationController());
+    if (m_services && m_services->canvasServices().planScene()) {
+        m_canvasView = new ZelvoPlanView(m_services->editingContext(), m_services->canvasServices().planScene(),
+                                         m_services->simulationServices().simulationController());
         m_planView = m_canvasView;
     } else {
         auto* placeholder = new PanePlaceholder(QStringLiteral("planView"), QString());
@@ -578,17 +577,17 @@ void ZelvoGui::ensureProjectPage()
         m_planView = placeholder;
     }
     m_browser = new Browser(
-        m_engine->editingContext(), m_engine->workspaceServices(), m_engine->canvasServices(),
-        BrowserItemView::ContextMenus::of(m_engine->itemContextMenus()));
+        m_services->editingContext(), m_services->workspaceServices(), m_services->canvasServices(),
+        BrowserItemView::ContextMenus::of(m_services->itemContextMenus()));
     m_browser->setMinimumWidth(scaled(260));
-    connect(m_engine->editingContext().selectionManager(), &SelectionManager::selectionChanged, m_browser,
+    connect(m_services->editingContext().selectionManager(), &SelectionManager::selectionChanged, m_browser,
             &Browser::selectionChanged);
-    m_propertiesPane = new PropertiesWidget(m_engine->editingContext(), m_engine->workspaceServices(),
-                                            m_engine->canvasServices().fixtureOrderEditor(),
-                                            *m_engine->libraryServices().presetLibrary(),
-                                            *m_engine->simulationServices().timelineElementPainter());
-    m_stateToolBar = new StateToolBar(m_engine->editingContext().stateMachine()->stateStack());
-    m_contextPane = new ContextWidget(m_engine->serviceBundles());
+    m_propertiesPane = new PropertiesWidget(m_services->editingContext(), m_services->workspaceServices(),
+                                            m_services->canvasServices().fixtureOrderEditor(),
+                                            *m_services->libraryServices().presetLibrary(),
+                                            *m_services->simulationServices().timelineElementPainter());
+    m_stateToolBar = new StateToolBar(m_services->editingContext().stateMachine()->stateStack());
+    m_contextPane = new ContextWidget(*m_services);
     // Each pane's stack asks only for the page it shows, so that on a small screen (a high
     // scale) a hidden page's size does not make the project page scroll.
     PageScrolling::followCurrentPage(m_propertiesPane->stack());
@@ -667,7 +666,7 @@ void ZelvoGui::ensureProjectPage()
 
     // 7. The panes the user chose to see, as far as the window has room for them.
     applyPaneVisibility();
-    if (ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr) {
+    if (ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
             if (QAction* toggle = preferences->action(id))
                 connect(toggle, &QAction::toggled, this, [this, id](bool checked) { onPaneToggled(id, checked); });
@@ -677,7 +676,7 @@ void ZelvoGui::ensureProjectPage()
 
     // 8. Ctrl+G makes a group wherever the user is on the project page, not only while a
     // page that shows the grouping buttons is open.
-    if (EnginePropertyModels* models = m_engine ? m_engine->workspaceServices().propertyModels() : nullptr) {
+    if (EnginePropertyModels* models = m_services ? m_services->workspaceServices().propertyModels() : nullptr) {
         if (QAction* fromSelection = models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction))
             m_projectPage->addAction(fromSelection);
         if (QAction* empty = models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction))
@@ -705,7 +704,7 @@ QWidget* ZelvoGui::paneOfPreference(uint id) const
 
 void ZelvoGui::applyPaneVisibility()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     if (!preferences || !m_built)
         return;
     for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
@@ -720,7 +719,7 @@ bool ZelvoGui::madeWay(uint id) const
 
 void ZelvoGui::fitPanesToWidth(bool giveBack)
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     // A window not yet shown has no room of its own to judge: its layouts are not set.
     if (!preferences || !m_built || m_fittingPanes || !m_pagesScroller || !isVisible() ||
         m_pages->currentWidget() != m_projectPage)
@@ -981,9 +980,9 @@ void ZelvoGui::setPaintingEnabled(bool enabled)
     m_paintingEnabled = enabled;
     if (m_addAction)
         m_addAction->setEnabled(enabled);
-    if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas))
+    if (QAction* configure = helperAction(m_services, HelperLaunchActions::ConfigureCanvas))
         configure->setEnabled(enabled);
-    if (QAction* grid = showGridAction(m_engine))
+    if (QAction* grid = showGridAction(m_services))
         grid->setEnabled(enabled);
 }
 
@@ -1069,14 +1068,14 @@ void ZelvoGui::updateStyle()
 
 void ZelvoGui::updateThemeActionText()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     const bool dark = !preferences || preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
     setActionTextAndToolTip(m_themeToggleAction, dark ? tr("Switch to Light Theme") : tr("Switch to Dark Theme"), QString());
 }
 
 void ZelvoGui::toggleTheme()
 {
-    ZelvoPreferences* preferences = m_engine ? m_engine->workspaceServices().preferences() : nullptr;
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     if (!preferences)
         return;
     const bool dark = preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
@@ -1097,8 +1096,8 @@ bool ZelvoGui::event(QEvent* event)
 void ZelvoGui::keyPressEvent(QKeyEvent* event)
 {
     // Escape leaves the innermost editor mode, one level a press, and goes no further.
-    if (event->key() == Qt::Key_Escape && m_engine && m_engine->editingContext().stateMachine()) {
-        m_engine->editingContext().stateMachine()->postExitCurrentMode();
+    if (event->key() == Qt::Key_Escape && m_services && m_services->editingContext().stateMachine()) {
+        m_services->editingContext().stateMachine()->postExitCurrentMode();
         event->accept();
         return;
     }

@@ -34,7 +34,7 @@ class RecentFileMenu;
 class StateToolBar;
 class WalkthroughOverlay;
 class ZelvoApp;
-class ZelvoAppEngine;
+class ServiceBundles;
 class ZelvoPopoverWidgetDelegate;
 
 // The application's one top-level window. It shows a landing page while no project is
@@ -56,7 +56,9 @@ public:
     // The controller product that "Save Project for %1..." names.
     static constexpr const char* CONTROLLER_PRODUCT_NAME = "Vantix Control";
 
-    ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine);
+    // Without services (tests of the window alone) the canvas is a placeholder and the
+    // actions that open helpers are not made.
+    ZelvoGui(ZelvoApp* application, const ServiceBundles* services);
     ~ZelvoGui() override;
 
     // The one main window; null before it is made and after it is gone.
@@ -165,7 +167,7 @@ private:
     void onPaneToggled(uint id, bool checked);
 
     ZelvoApp* m_application;
-    ZelvoAppEngine* m_engine;
+    const ServiceBundles* m_services;
 
     QStackedWidget* m_pages = nullptr;
     QWidget* m_landingPage = nullptr;

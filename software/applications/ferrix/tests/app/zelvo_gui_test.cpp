@@ -103,7 +103,7 @@ protected:
     // make it; the engine's own stays the process's main window.
     std::unique_ptr<ZelvoGui> anotherWindow()
     {
-        auto other = std::make_unique<ZelvoGui>(&app(), app().engine());
+        auto other = std::make_unique<ZelvoGui>(&app(), &app().engine()->serviceBundles());
         ZelvoGui::mainWindow = app().mainWindow();
         return other;
     }
