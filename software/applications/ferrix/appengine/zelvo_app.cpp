@@ -17,7 +17,7 @@
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/service_bundles.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_gui.h"
@@ -337,7 +337,7 @@ void ZelvoApp::launch(ProgressHandler& progress)
         [this] {
             if (!m_engine)
                 return;
-            PreferencesHelper helper(helperContextOf<WorkspaceServices>(*m_engine), nullptr);
+            PreferencesHelper helper(helperContextOf<WorkspaceServices>(m_engine->serviceBundles()), nullptr);
             helper.exec();
         },
         Qt::QueuedConnection);

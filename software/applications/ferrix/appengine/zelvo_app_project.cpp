@@ -10,7 +10,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "appengine/services/service_bundles.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
@@ -124,7 +124,7 @@ std::unique_ptr<ZelvoProjectInitialiser> ZelvoApp::runNewProjectHelper()
     if (!m_engine)
         return defaultProjectInitialiser();
     // No parent: the helper lies over the main window, which exists before any project.
-    NewProjectHelper helper(helperContextOf<LibraryServices>(*m_engine), m_engine->deviceServices(),
+    NewProjectHelper helper(helperContextOf<LibraryServices>(m_engine->serviceBundles()), m_engine->deviceServices(),
                             m_engine->workspaceServices().preferences(), nullptr);
     if (helper.exec() == 0)
         return nullptr;

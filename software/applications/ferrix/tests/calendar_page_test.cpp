@@ -17,7 +17,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/event_choice_widgets.h"

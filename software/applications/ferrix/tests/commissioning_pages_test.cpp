@@ -18,7 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_types.h"
 #include "comms/node_configuration_checklist.h"

@@ -14,7 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_canvas_test_support.h"
 #include "helpers/configure_canvas/arrange_background_element_scene.h"
 #include "helpers/configure_canvas/background_element_property_model.h"

@@ -11,7 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/developer_mode.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_preferences.h"
 #include "brevan_processor_test_support.h"

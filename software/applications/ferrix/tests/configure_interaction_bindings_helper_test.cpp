@@ -17,7 +17,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtCore/QSortFilterProxyModel>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_interactions_test_support.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"

@@ -16,7 +16,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"

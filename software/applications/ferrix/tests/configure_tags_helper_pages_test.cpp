@@ -12,7 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"

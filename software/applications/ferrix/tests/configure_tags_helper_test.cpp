@@ -21,7 +21,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"

@@ -10,7 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QLabel>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"

@@ -13,7 +13,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "pointer_input.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/opening_times/configure_open_period_page.h"

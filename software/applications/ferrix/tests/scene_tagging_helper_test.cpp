@@ -15,7 +15,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_error_page.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"

@@ -20,7 +20,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "archive/archive_access.h"
 #include "helpers/schedule/calendar_page.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"

@@ -8,7 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
-#include "appengine/services/helper_context_from_engine.h"
+#include "helper_context_from_engine.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "models/zelvo_application_models.h"

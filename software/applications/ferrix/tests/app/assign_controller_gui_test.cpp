@@ -20,7 +20,7 @@
 
 #include "../controller_helper_test_support.h"
 #include "controller_page_test_support.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "../helper_context_from_engine.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"

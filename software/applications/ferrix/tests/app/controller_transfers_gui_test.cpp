@@ -33,7 +33,7 @@
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
 #include "appengine/flavour_definition.h"
-#include "appengine/services/helper_context_from_engine.h"
+#include "../helper_context_from_engine.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
