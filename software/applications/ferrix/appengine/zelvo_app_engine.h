@@ -190,25 +190,9 @@ public:
     // --- Members ----------------------------------------------------------------------------
     ZelvoApp* application() const { return m_application; }
     const FlavourDefinition& flavour() const { return m_flavour; }
-    // The table of controllers found on the LAN or reported by the remote site.
-    NodeController* nodeController() const { return m_nodeController.get(); }
     // The per-user settings group (QSettings) whose CommsSettings the controller table is
     // given at construction, before it starts: "ControllerComms".
     static QString controllerCommsSettingsGroup();
-    BrevanProcessorIntegrationModel* brevanProcessorIntegrationModel() const
-    {
-        return m_brevanProcessorIntegrationModel.get();
-    }
-    const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
-    DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
-    {
-        return m_discoveredKinetPowerSupplies.get();
-    }
-    KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
-    ZelvoPreferences* preferences() const { return m_preferences.get(); }
-    ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
-    ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
-    ZelvoStateMachine* stateMachine() const { return m_stateMachine.get(); }
     // What the scene editor's selection filter reads of the scene being edited: the scene
     // editor, unless a stand-in was set; null (no scene edited) without either.
     SceneEditScope* sceneEditScope() const;
@@ -224,22 +208,6 @@ public:
     void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
     // The context menus of the plan's, the browser's and the network list's items.
     ItemContextMenus& itemContextMenus() const { return *m_itemContextMenus; }
-    // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
-    FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
-    // The tools that put scenes and stations on the canvas, and move and copy them there.
-    ScenePainter* scenePainter() const { return m_scenePainter.get(); }
-    const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
-    // The parameters of the fixture array being laid out with the array creation tool.
-    ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const
-    {
-        return m_arrayCreationToolPropertyModel.get();
-    }
-    ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
-    // Which interface features the open project offers, and the actions that open the
-    // project-configuration helpers.
-    GuiFeaturesManager* guiFeaturesManager() const { return m_guiFeaturesManager.get(); }
-    // The simulator: its transport actions, the simulated clock and the strategy in force.
-    SimulationController* simulationController() const { return m_simulationController.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -249,9 +217,6 @@ public:
     void setColourSwatches(std::vector<ZelvoProject::ColourSwatch> swatches) { m_colourSwatches = std::move(swatches); }
     // The palette index from which the next new space or group takes its colour.
     uint32_t& nextSpaceColour() { return m_nextSpaceColour; }
-    // The problems met while the fixture library was loaded, in order, each with the
-    // parser's annotation (its load-error location).
-    FixtureLibraryErrorsModel& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
     // The scene editor's indicator of the background builder's state.
     RebuildProgressAction* rebuildProgressAction() const;
     // The process-wide objects the engine uses without owning them.
@@ -517,8 +482,6 @@ private:
 
     // --- Application item models ----------------------------------------------------------
 public:
-    // The object lists, the item colours and the KiNET power supplies.
-    ZelvoApplicationModels* applicationModels() const { return m_applicationModels.get(); }
 
 private:
     // Made before the window, which binds to them, and destroyed after it (the destructor

@@ -12,7 +12,7 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
 
     ZelvoAppEngine engine(nullptr, unreadFlavour());
 
-    const auto& messages = engine.fixtureLibraryErrors().messages();
+    const auto& messages = engine.libraryServices().fixtureLibraryErrors()->messages();
     ASSERT_EQ(messages.size(), 2u);
     const QString expected = QStringLiteral("Line 3: Alias is based on a fixture that is not present");
     EXPECT_EQ(messages[0].first, expected);
@@ -24,7 +24,7 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
     files.sort();
     EXPECT_EQ(files, (QStringList{"missing_base.txt", "missing_too.txt"}));
     // The list the errors view shows: one row a problem, each naming its file.
-    FixtureLibraryErrorsModel& list = engine.fixtureLibraryErrors();
+    FixtureLibraryErrorsModel& list = *engine.libraryServices().fixtureLibraryErrors();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.index(0, 0).data(FixtureLibraryErrorsModel::MessageRole).toString(), expected);
     EXPECT_EQ(list.index(0, 0).data().toString(), messages[0].second.value<FixtureLibrary::LoadErrorLocation>().location);
@@ -41,7 +41,7 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
 TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
 {
     ZelvoAppEngine engine(nullptr, unreadFlavour());
-    EXPECT_TRUE(engine.fixtureLibraryErrors().messages().empty());
+    EXPECT_TRUE(engine.libraryServices().fixtureLibraryErrors()->messages().empty());
     EXPECT_EQ(ZelvoAppEngine::downloadsFolder(),
               QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/downloads");
     EXPECT_TRUE(QFileInfo(userLibraryFolder() + "/Fixtures").isDir());

@@ -44,7 +44,7 @@ public:
         ScheduleTagSetModel* scheduleTagSetModel = nullptr;
         OpeningTimesModel* openingTimesModel = nullptr;
         AstronomicalEventCalculator* astronomicalEventCalculator = nullptr;
-        std::shared_ptr<ZelvoLengthStrategy> lengthStrategy;
+        std::shared_ptr<ZelvoLengthStrategy> lengthStrategy = {};
     };
 
     explicit WorkspaceServices(Members members) : m(std::move(members)) {}

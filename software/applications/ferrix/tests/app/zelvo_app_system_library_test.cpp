@@ -75,7 +75,7 @@ using zelvo_app_system_library_test::ZelvoAppSystemLibrary;
 TEST_F(ZelvoAppSystemLibrary, TheEnginesLibraryOffersTheShippedTypesWithoutAMessage)
 {
     using namespace zelvo_app_system_library_test;
-    EXPECT_TRUE(application().engine()->fixtureLibraryErrors().messages().empty());
+    EXPECT_TRUE(application().engine()->libraryServices().fixtureLibraryErrors()->messages().empty());
     EXPECT_EQ(library().manufacturerName(0), QStringLiteral("Generic"));
     int shipped = 0;
     for (const FixtureLibraryEntry* entry : library().entries())
