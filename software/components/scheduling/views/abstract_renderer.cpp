@@ -171,10 +171,10 @@ void AbstractRenderer::paintAreas(QPainter& painter, const QRectF& rect, const V
         case 2: paintArea2(painter, mapped); break;
         case 3: paintArea3(painter, mapped); break;
         case 4: paintArea4(painter, mapped); break;
-        case 5: paintHeaderBackground(painter, mapped); break;
-        case 6: paintArea6(painter, mapped); break;
+        case ViewLayout::HeaderArea: paintHeaderBackground(painter, mapped); break;
+        case ViewLayout::OverflowArea: paintArea6(painter, mapped); break;
         default:
-            if (area.kind >= 100)
+            if (area.kind >= ViewLayout::FirstCustomKind)
                 paintCustomArea(painter, area.kind, mapped);
             break;
         }
@@ -233,11 +233,11 @@ void AbstractRenderer::paintLayout(QPainter& painter, const QRectF& rect, const 
             point.ry() += (cell.height() - metrics.height()) / 2;
         else if (label.alignment & Qt::AlignBottom)
             point.ry() += cell.height() - metrics.height() - margin;
-        if (label.kind == 0)
+        if (label.kind == ViewLayout::OrdinaryLabel)
             paintLabel0(painter, label, point);
-        else if (label.kind == 1)
+        else if (label.kind == ViewLayout::LargeLabel)
             paintLabel1(painter, label, point);
-        else if (label.kind >= 100)
+        else if (label.kind >= ViewLayout::FirstCustomKind)
             paintCustomLabel(painter, label, label.kind, point);
     }
 }

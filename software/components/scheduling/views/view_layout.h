@@ -15,6 +15,18 @@ class ViewHeader;
 // and over are the application's own.
 struct ViewLayout
 {
+    // The first label or area kind that the renderer hands to paintCustomLabel or
+    // paintCustomArea.
+    static constexpr int FirstCustomKind = 100;
+
+    enum LabelKind
+    {
+        // Painted by paintLabel0: the day numbers and the overflow marks of the views.
+        OrdinaryLabel = 0,
+        // Painted by paintLabel1; a renderer's labelFont gives it its large font.
+        LargeLabel = 1,
+    };
+
     struct Label
     {
         QStaticText text;

@@ -16,6 +16,7 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "views/calendar/calendar_pages.h"
 #include "views/header_builders.h"
 #include "views/view_transform.h"
 #include "widgets/schedule/schedule_colours.h"
@@ -143,9 +144,9 @@ void ZelvoScheduleRenderer::paintArea4(QPainter& painter, const QRectF& rect)
 
 QFont ZelvoScheduleRenderer::labelFont(int kind) const
 {
-    if (kind == 0)
+    if (kind == Scheduling::ViewLayout::OrdinaryLabel)
         return schedule_renderers_detail::pointSizedFont(style.mediumPointSize);
-    if (kind == 1)
+    if (kind == Scheduling::ViewLayout::LargeLabel)
         return schedule_renderers_detail::pointSizedFont(style.largePointSize);
     return QFont();
 }
@@ -483,7 +484,7 @@ void ZelvoCalendarWidgetRenderer::paintHeaderBackground(QPainter& painter, const
 
 void ZelvoCalendarWidgetRenderer::paintCustomArea(QPainter& painter, int kind, const QRectF& rect)
 {
-    if (kind == 100)
+    if (kind == Scheduling::Calendar::Page::SelectedCellArea)
         drawAreaKind100(painter, rect);
     else if (kind == 101)
         drawAreaKind101(painter, rect);
@@ -506,13 +507,18 @@ void ZelvoCalendarWidgetRenderer::paintLabel0(QPainter& painter, const Schedulin
 void ZelvoCalendarWidgetRenderer::paintCustomLabel(QPainter& painter, const Scheduling::ViewLayout::Label& label,
                                                    int kind, const QPointF& point)
 {
+    // The months of a year take the kinds of the hovered and the selected day.
+    using Days = Scheduling::Calendar::DaysOfMonthPage;
+    using Months = Scheduling::Calendar::MonthsOfYearPage;
+    static_assert(int(Months::HoveredMonth) == int(Days::HoveredDay)
+                  && int(Months::SelectedMonth) == int(Days::SelectedDay));
     switch (kind) {
-    case 100:
-    case 101:
-    case 104: drawText(painter, label, point, QPalette::Text); break;
-    case 102:
-    case 103: drawText(painter, label, point, QPalette::AlternateBase); break;
-    case 105: drawText(painter, label, point, QPalette::HighlightedText); break;
+    case Days::HoveredDay:
+    case Days::WeekendDay:
+    case Days::Today: drawText(painter, label, point, QPalette::Text); break;
+    case Days::EarlierMonthDay:
+    case Days::LaterMonthDay: drawText(painter, label, point, QPalette::AlternateBase); break;
+    case Days::SelectedDay: drawText(painter, label, point, QPalette::HighlightedText); break;
     default: break;
     }
 }

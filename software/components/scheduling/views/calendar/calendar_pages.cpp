@@ -405,7 +405,7 @@ void DaysOfMonthPage::buildContent(CellPaintList& content)
         addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 1);
     const QPoint selectedCell = m_layout.cellOf(selected);
     if (selectedCell.x() >= 0 && selectedCell.y() >= 0)
-        addRect(content, QRect(selectedCell, QSize(1, 1)), 100, 1);
+        addRect(content, QRect(selectedCell, QSize(1, 1)), SelectedCellArea, 1);
 }
 
 void DaysOfMonthPage::activateCell(const QPoint& cell)
@@ -537,7 +537,7 @@ void MonthsOfYearPage::buildContent(CellPaintList& content)
     if (hasHover())
         addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 0);
     if (m_selectedMonth)
-        addRect(content, QRect(int(*m_selectedMonth) % 4, int(*m_selectedMonth) / 4, 1, 1), 100, 0);
+        addRect(content, QRect(int(*m_selectedMonth) % 4, int(*m_selectedMonth) / 4, 1, 1), SelectedCellArea, 0);
 }
 
 } // namespace Scheduling::Calendar
