@@ -342,7 +342,7 @@ void AbstractRenderer::paintHeader(QPainter& painter, const QRectF& area, const 
         if (!last && bandContains(to))
             paintHeaderSeparator(painter,
                                  top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to),
-                                 sections[i + 1].minor ? 1 : 0);
+                                 sections[i + 1].minor ? MinorLine : MajorLine);
         if (bandContains(from))
             paintHeaderSection(painter, sections[i].labels, band.intersected(sectionRect(from, to)), header.orientation());
     }

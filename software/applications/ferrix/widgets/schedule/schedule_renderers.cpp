@@ -100,7 +100,8 @@ ZelvoScheduleRenderer::ZelvoScheduleRenderer(ScheduleColours& colours)
 QPen ZelvoScheduleRenderer::guidePen(int kind) const
 {
     QPen pen(QBrush(palette().color(QPalette::AlternateBase)), 0,
-             kind == 0 ? Qt::SolidLine : kind == 1 ? Qt::DashLine : Qt::NoPen, Qt::SquareCap, Qt::BevelJoin);
+             kind == MajorLine ? Qt::SolidLine : kind == MinorLine ? Qt::DashLine : Qt::NoPen, Qt::SquareCap,
+             Qt::BevelJoin);
     pen.setCosmetic(true);
     return pen;
 }
@@ -123,14 +124,14 @@ void ZelvoScheduleRenderer::paintHeaderBackground(QPainter& painter, const QRect
 void ZelvoScheduleRenderer::paintMajorLines(QPainter& painter, const std::vector<QLineF>& lines)
 {
     PainterKeeper keep(painter);
-    painter.setPen(guidePen(0));
+    painter.setPen(guidePen(MajorLine));
     painter.drawLines(lines.data(), int(lines.size()));
 }
 
 void ZelvoScheduleRenderer::paintMinorLines(QPainter& painter, const std::vector<QLineF>& lines)
 {
     PainterKeeper keep(painter);
-    painter.setPen(guidePen(1));
+    painter.setPen(guidePen(MinorLine));
     painter.drawLines(lines.data(), int(lines.size()));
 }
 
@@ -167,7 +168,7 @@ double ZelvoScheduleRenderer::labelMargin() const
 
 void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line)
 {
-    paintHeaderSeparator(painter, line, 0);
+    paintHeaderSeparator(painter, line, MajorLine);
 }
 
 void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind)
