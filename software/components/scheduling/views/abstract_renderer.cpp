@@ -166,11 +166,11 @@ void AbstractRenderer::paintAreas(QPainter& painter, const QRectF& rect, const V
         if (mapped.isEmpty())
             continue;
         switch (area.kind) {
-        case 0: paintArea0(painter, mapped); break;
+        case ViewLayout::HoveredCellArea: paintArea0(painter, mapped); break;
         case 1: paintArea1(painter, mapped); break;
-        case 2: paintArea2(painter, mapped); break;
-        case 3: paintArea3(painter, mapped); break;
-        case 4: paintArea4(painter, mapped); break;
+        case ViewLayout::EarlierMonthArea: paintArea2(painter, mapped); break;
+        case ViewLayout::LaterMonthArea: paintArea3(painter, mapped); break;
+        case ViewLayout::CurrentDayArea: paintArea4(painter, mapped); break;
         case ViewLayout::HeaderArea: paintHeaderBackground(painter, mapped); break;
         case ViewLayout::OverflowArea: paintArea6(painter, mapped); break;
         default:

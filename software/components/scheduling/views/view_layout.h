@@ -43,8 +43,16 @@ struct ViewLayout
         int layer = 0;
     };
 
+    // Painted by paintArea0 to paintArea4, then the header background and paintArea6. No
+    // view or page marks an area of kind 1.
     enum AreaKind
     {
+        HoveredCellArea = 0,
+        // The cells of a month page before the month's first day and after its last.
+        EarlierMonthArea = 2,
+        LaterMonthArea = 3,
+        // Today on a month page, the current date in a grid view.
+        CurrentDayArea = 4,
         HeaderArea = 5,
         OverflowArea = 6,
     };
