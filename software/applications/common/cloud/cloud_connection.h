@@ -33,9 +33,12 @@ class CloudConnection : public QObject
     Q_OBJECT
 
 public:
-    // One file of an upload; fileType 1 is a firmware image, any other value a project.
+    // One file of an upload; any fileType but FIRMWARE_FILE uploads a project.
     struct FileToUpload
     {
+        static constexpr uint32_t PROJECT_FILE = 0;
+        static constexpr uint32_t FIRMWARE_FILE = 1;
+
         QString fileName;
         uint32_t fileType = 0;
     };

@@ -21,7 +21,7 @@ QJsonObject attributesOf(const QJsonObject& resource)
 // "fw" for a firmware image, "proj" for anything else.
 QString fileTypeId(uint32_t fileType)
 {
-    return fileType == 1 ? QStringLiteral("fw") : QStringLiteral("proj");
+    return fileType == CloudConnection::FileToUpload::FIRMWARE_FILE ? QStringLiteral("fw") : QStringLiteral("proj");
 }
 
 // A whole number within the signed 32-bit range; 0 for anything else.

@@ -56,7 +56,7 @@ bool CloudUploadManager::uploadProject(const QString& fileName, const NodeKey& k
     upload->uploadOnly = uploadOnly ? 1 : 0;
     upload->deviceId = info.remoteSiteDevice;
     upload->fileName = fileName;
-    upload->fileType = 0;
+    upload->fileType = CloudConnection::FileToUpload::PROJECT_FILE;
     m_queue.push_back(std::move(upload));
     if (!m_current)
         nextUpload();

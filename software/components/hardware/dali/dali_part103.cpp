@@ -160,7 +160,7 @@ QString instanceTypeName(uint8_t type)
         QT_TRANSLATE_NOOP3("Dali", "Colour Sensor", "Part 103 Instance Type"),
         QT_TRANSLATE_NOOP3("Dali", "General Purpose Sensor", "Part 103 Instance Type"),
     };
-    if (type == 255)
+    if (type == UNKNOWN_INSTANCE_TYPE)
         return QString::fromLatin1(unknownDaliTypeName);
     if (type < std::size(NAMES))
         return QCoreApplication::translate("Dali", NAMES[type].source, NAMES[type].comment);

@@ -65,7 +65,10 @@ std::array<Frame, 5> setEventFilterFrames(const Address& address, const Instance
 // The configuration commands that a device takes only when they come twice.
 bool isSendTwice(uint8_t opcode);
 
-// The translated name of an instance type; "???" for 255.
+// The instance type of an instance whose type is not known.
+inline constexpr uint8_t UNKNOWN_INSTANCE_TYPE = 255;
+
+// The translated name of an instance type; "???" for UNKNOWN_INSTANCE_TYPE.
 QString instanceTypeName(uint8_t type);
 
 } // namespace Dali::Part103

@@ -123,8 +123,8 @@ void changeReference(TimelineUsage& record, const TypedReference& reference, uin
 bool isMediaTargetKind(uint8_t kind)
 {
     using Kind = FixOrGroupKey::Kind;
-    return kind == uint8_t(Kind::Controller) || kind == uint8_t(Kind::OutputTarget) || kind == 14 || kind == 15
-        || kind == AUDIO_TARGET_KIND;
+    return kind == uint8_t(Kind::Controller) || kind == uint8_t(Kind::OutputTarget)
+        || kind == uint8_t(Kind::OutputTargetLayer) || kind == uint8_t(Kind::Adjustments) || kind == AUDIO_TARGET_KIND;
 }
 
 // Counts (or uncounts) the media targets of the element's targets under the clip.

@@ -150,7 +150,7 @@ void IoMRuntimeManager::addModule(uint32_t moduleId)
     if (!module->package.moduleMainScript.isEmpty()) {
         QByteArray bytes;
         bool scrambled = false;
-        if (!compileMainScript(runtime->luaState(), *module, 1, bytes, scrambled))
+        if (!compileMainScript(runtime->luaState(), *module, ModuleMainScript, bytes, scrambled))
             return;
         runtime->runScript(bytes, scrambled);
     }
@@ -171,7 +171,7 @@ void IoMRuntimeManager::addInstance(uint32_t instanceId)
     const QString folder = moduleFolderOf(*module);
     QByteArray bytes;
     bool scrambled = false;
-    if (!compileMainScript(moduleRuntime->second->luaState(), *module, 0, bytes, scrambled))
+    if (!compileMainScript(moduleRuntime->second->luaState(), *module, PackageMainScript, bytes, scrambled))
         return;
     std::unique_ptr<IoMRuntimeInstance> runtime = m_factory->createInstance(*moduleRuntime->second, instanceId, folder, m_state->status);
     if (!runtime)
@@ -180,12 +180,13 @@ void IoMRuntimeManager::addInstance(uint32_t instanceId)
     m_state->instances[instanceId] = std::move(runtime);
 }
 
-bool IoMRuntimeManager::compileMainScript(lua_State* L, const IoModule& module, int kind, QByteArray& bytes,
+bool IoMRuntimeManager::compileMainScript(lua_State* L, const IoModule& module, ScriptKind kind, QByteArray& bytes,
                                           bool& scrambled)
 {
     const IoMPackage& package = module.package;
     const QString folder = moduleFolderOf(module);
-    QString path = folder + QLatin1Char('/') + (kind == 1 ? package.moduleMainScript : package.mainScript);
+    const QString& script = kind == ModuleMainScript ? package.moduleMainScript : package.mainScript;
+    QString path = folder + QLatin1Char('/') + script;
     scrambled = false;
     if (!QFileInfo::exists(path)) {
         path += QStringLiteral(".dat");
@@ -207,7 +208,7 @@ bool IoMRuntimeManager::compileMainScript(lua_State* L, const IoModule& module, 
         return true;
 
     const char* format = nullptr;
-    if (kind == 1)
+    if (kind == ModuleMainScript)
         format = "Compilation of module main script for IO module %s failed [%s].";
     else if (!package.mainScriptIsInstanceScript())
         format = "Compilation of main script for IO module %s failed [%s].";

@@ -94,9 +94,16 @@ public:
     bool hasState() const { return m_hasState.load(); }
     void addModule(uint32_t moduleId);
     void addInstance(uint32_t instanceId);
-    // Reads and test-compiles the module's main script (kind 1) or instance script (kind
-    // 0): the plain ".lua" file, else the same path with ".dat" appended (scrambled).
-    bool compileMainScript(lua_State* L, const IoModule& module, int kind, QByteArray& bytes, bool& scrambled);
+    // Which of a package's scripts compileMainScript reads: its main script (the instance
+    // script from INSTANCE_SCRIPT_API_VERSION on) or the module's own main script.
+    enum ScriptKind : int
+    {
+        PackageMainScript = 0,
+        ModuleMainScript = 1,
+    };
+    // Reads and test-compiles the module's main script or instance script: the plain ".lua"
+    // file, else the same path with ".dat" appended (scrambled).
+    bool compileMainScript(lua_State* L, const IoModule& module, ScriptKind kind, QByteArray& bytes, bool& scrambled);
     void cleanup();
     // Replaces the runtimes of the modules and instances that changed since the last
     // call: removed ones go (net down first while running, then their cleanup), changed

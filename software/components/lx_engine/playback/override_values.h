@@ -18,5 +18,15 @@ struct OverrideValues
     bool operator==(const OverrideValues&) const = default;
 };
 
-// The packed target of a space or group override.
+// The packed target of a space or group override: bit 31 set for a group, bits 29-30 its
+// kind, bits 0-28 the group or space id.
 using OverrideTarget = uint32_t;
+
+// The kinds of override target: which elements of the group or space the override reaches,
+// those with an intensity, a colour or a colour temperature; kind 0 reaches them all.
+namespace OverrideTargetKind {
+constexpr uint32_t ALL_ELEMENTS = 0;
+constexpr uint32_t INTENSITY = 1;
+constexpr uint32_t COLOUR = 2;
+constexpr uint32_t COLOUR_TEMPERATURE = 3;
+} // namespace OverrideTargetKind

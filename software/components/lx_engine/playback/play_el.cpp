@@ -21,9 +21,10 @@ using play_el_walk::roundedProduct;
 
 namespace {
 
+// Cyan, magenta, yellow and the colour temperature.
 bool isColourKind(int32_t kind)
 {
-    return kind >= 1 && kind <= 4;
+    return kind >= PlayFixElement::CyanId && kind <= PlayFixElement::ColourTemperatureId;
 }
 
 } // namespace
@@ -306,7 +307,7 @@ void PlayElHvs::setTiming(int32_t parameterKind, PlayParam& param, int32_t time,
     uint8_t p = this->path();
     if (p < 8)
         return;
-    if (parameterKind == 0) {
+    if (parameterKind == PlayFixElement::IntensityId) {
         if (p == 8 || p == 9)
             p = 1;
         else if (p == 12)

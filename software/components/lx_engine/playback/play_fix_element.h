@@ -101,6 +101,9 @@ public:
     enum : int32_t
     {
         IntensityId = 0,
+        CyanId = 1,
+        MagentaId = 2,
+        YellowId = 3,
         ColourTemperatureId = 4,
         AmberId = 5,
         WhiteId = 6,

@@ -949,10 +949,13 @@ void SpaceEngine::setSpaceOverride(OverrideTarget target, const OverrideValues& 
         runtime->currentPlayback->tick();
     }
 
-    const bitvector* restriction = kind == 1   ? &runtime->intensityElements
-                                   : kind == 2 ? &runtime->colourElements
-                                   : kind == 3 ? &runtime->colourTemperatureElements
-                                               : nullptr;
+    const bitvector* restriction = nullptr;
+    if (kind == OverrideTargetKind::INTENSITY)
+        restriction = &runtime->intensityElements;
+    else if (kind == OverrideTargetKind::COLOUR)
+        restriction = &runtime->colourElements;
+    else if (kind == OverrideTargetKind::COLOUR_TEMPERATURE)
+        restriction = &runtime->colourTemperatureElements;
     bitvector a = *runtime->elements;
     bitvector b = runtime->daliElements;
     if (restriction) {

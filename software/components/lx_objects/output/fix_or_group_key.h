@@ -33,6 +33,11 @@ public:
         DaliFixture = 7,
         Controller = 10,
         OutputTarget = 13,
+        // One layer of an output target: byte 4 the target's index in its high nibble
+        // and the layer in its low one.
+        OutputTargetLayer = 14,
+        // The adjustments as one target.
+        Adjustments = 15,
         AudioTarget = 19,
         // The fixtures of a space and of its child spaces.
         Space = 22,

@@ -35,6 +35,16 @@ struct ContourParameters
     static constexpr int32_t TAG = 194;
     static constexpr int32_t TYPE_NUMBER = TAG;
     static constexpr const char* TYPE_NAME = "ContourParameters";
+    // The contour types, as the effect renderers draw them; type 7, the vignette, is
+    // STRENGTH_TYPE below.
+    static constexpr uint16_t LINEAR = 0;
+    static constexpr uint16_t RADIAL = 1;
+    static constexpr uint16_t ANGULAR = 2;
+    static constexpr uint16_t BOX = 3;
+    static constexpr uint16_t RANDOM = 4;
+    static constexpr uint16_t UNIFORM = 5;
+    static constexpr uint16_t MIRRORED_LINEAR = 6;
+    static constexpr uint16_t RAY = 8;
     static constexpr uint16_t NONE = 9;
     static constexpr int16_t I16_MARKER = 0x7fff;
     static constexpr uint16_t LAST_U16_MARKER = 3;
@@ -44,8 +54,9 @@ struct ContourParameters
 
     // The contour type whose one u32 is a strength; the others are classed below.
     static constexpr uint16_t STRENGTH_TYPE = 7;
-    static bool hasAngle(uint16_t type) { return type <= 3 || type == 6 || type == 8; }
-    static bool hasFourU16(uint16_t type) { return type == 4 || type == 5; }
+    // Linear, radial, angular and box, then mirrored linear and ray.
+    static bool hasAngle(uint16_t type) { return type <= BOX || type == MIRRORED_LINEAR || type == RAY; }
+    static bool hasFourU16(uint16_t type) { return type == RANDOM || type == UNIFORM; }
 
     bool equals(const ContourParameters& other) const;
     bool operator==(const ContourParameters& other) const { return equals(other); }

@@ -166,15 +166,15 @@ void AbstractRenderer::paintAreas(QPainter& painter, const QRectF& rect, const V
         if (mapped.isEmpty())
             continue;
         switch (area.kind) {
-        case 0: paintArea0(painter, mapped); break;
+        case ViewLayout::HoveredCellArea: paintArea0(painter, mapped); break;
         case 1: paintArea1(painter, mapped); break;
-        case 2: paintArea2(painter, mapped); break;
-        case 3: paintArea3(painter, mapped); break;
-        case 4: paintArea4(painter, mapped); break;
-        case 5: paintHeaderBackground(painter, mapped); break;
-        case 6: paintArea6(painter, mapped); break;
+        case ViewLayout::EarlierMonthArea: paintArea2(painter, mapped); break;
+        case ViewLayout::LaterMonthArea: paintArea3(painter, mapped); break;
+        case ViewLayout::CurrentDayArea: paintArea4(painter, mapped); break;
+        case ViewLayout::HeaderArea: paintHeaderBackground(painter, mapped); break;
+        case ViewLayout::OverflowArea: paintArea6(painter, mapped); break;
         default:
-            if (area.kind >= 100)
+            if (area.kind >= ViewLayout::FirstCustomKind)
                 paintCustomArea(painter, area.kind, mapped);
             break;
         }
@@ -233,11 +233,11 @@ void AbstractRenderer::paintLayout(QPainter& painter, const QRectF& rect, const 
             point.ry() += (cell.height() - metrics.height()) / 2;
         else if (label.alignment & Qt::AlignBottom)
             point.ry() += cell.height() - metrics.height() - margin;
-        if (label.kind == 0)
+        if (label.kind == ViewLayout::OrdinaryLabel)
             paintLabel0(painter, label, point);
-        else if (label.kind == 1)
+        else if (label.kind == ViewLayout::LargeLabel)
             paintLabel1(painter, label, point);
-        else if (label.kind >= 100)
+        else if (label.kind >= ViewLayout::FirstCustomKind)
             paintCustomLabel(painter, label, label.kind, point);
     }
 }
@@ -342,7 +342,7 @@ void AbstractRenderer::paintHeader(QPainter& painter, const QRectF& area, const 
         if (!last && bandContains(to))
             paintHeaderSeparator(painter,
                                  top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to),
-                                 sections[i + 1].minor ? 1 : 0);
+                                 sections[i + 1].minor ? MinorLine : MajorLine);
         if (bandContains(from))
             paintHeaderSection(painter, sections[i].labels, band.intersected(sectionRect(from, to)), header.orientation());
     }

@@ -51,8 +51,14 @@ public:
     virtual void paintCustomLabel(QPainter& painter, const ViewLayout::Label& label, int kind, const QPointF& point);
     virtual double labelMargin() const { return 0.0; }
     virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line);
-    // The same with the line kind of the section that starts there: 1 for a minor
-    // section, 0 otherwise. The default paints it as the plain separator.
+    // The kind of a grid line or header separator: major, or minor for a minor section.
+    enum LineKind
+    {
+        MajorLine = 0,
+        MinorLine = 1,
+    };
+    // The same with the line kind of the section that starts there. The default paints
+    // it as the plain separator.
     virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind);
     virtual void paintHeaderSection(QPainter& painter, const std::vector<ViewHeader::Label>& labels, const QRectF& rect,
                                     int orientation);

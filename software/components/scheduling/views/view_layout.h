@@ -15,6 +15,18 @@ class ViewHeader;
 // and over are the application's own.
 struct ViewLayout
 {
+    // The first label or area kind that the renderer hands to paintCustomLabel or
+    // paintCustomArea.
+    static constexpr int FirstCustomKind = 100;
+
+    enum LabelKind
+    {
+        // Painted by paintLabel0: the day numbers and the overflow marks of the views.
+        OrdinaryLabel = 0,
+        // Painted by paintLabel1; a renderer's labelFont gives it its large font.
+        LargeLabel = 1,
+    };
+
     struct Label
     {
         QStaticText text;
@@ -31,8 +43,16 @@ struct ViewLayout
         int layer = 0;
     };
 
+    // Painted by paintArea0 to paintArea4, then the header background and paintArea6. No
+    // view or page marks an area of kind 1.
     enum AreaKind
     {
+        HoveredCellArea = 0,
+        // The cells of a month page before the month's first day and after its last.
+        EarlierMonthArea = 2,
+        LaterMonthArea = 3,
+        // Today on a month page, the current date in a grid view.
+        CurrentDayArea = 4,
         HeaderArea = 5,
         OverflowArea = 6,
     };

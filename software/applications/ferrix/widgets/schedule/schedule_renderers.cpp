@@ -16,6 +16,7 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "views/calendar/calendar_pages.h"
 #include "views/header_builders.h"
 #include "views/view_transform.h"
 #include "widgets/schedule/schedule_colours.h"
@@ -99,7 +100,8 @@ ZelvoScheduleRenderer::ZelvoScheduleRenderer(ScheduleColours& colours)
 QPen ZelvoScheduleRenderer::guidePen(int kind) const
 {
     QPen pen(QBrush(palette().color(QPalette::AlternateBase)), 0,
-             kind == 0 ? Qt::SolidLine : kind == 1 ? Qt::DashLine : Qt::NoPen, Qt::SquareCap, Qt::BevelJoin);
+             kind == MajorLine ? Qt::SolidLine : kind == MinorLine ? Qt::DashLine : Qt::NoPen, Qt::SquareCap,
+             Qt::BevelJoin);
     pen.setCosmetic(true);
     return pen;
 }
@@ -122,14 +124,14 @@ void ZelvoScheduleRenderer::paintHeaderBackground(QPainter& painter, const QRect
 void ZelvoScheduleRenderer::paintMajorLines(QPainter& painter, const std::vector<QLineF>& lines)
 {
     PainterKeeper keep(painter);
-    painter.setPen(guidePen(0));
+    painter.setPen(guidePen(MajorLine));
     painter.drawLines(lines.data(), int(lines.size()));
 }
 
 void ZelvoScheduleRenderer::paintMinorLines(QPainter& painter, const std::vector<QLineF>& lines)
 {
     PainterKeeper keep(painter);
-    painter.setPen(guidePen(1));
+    painter.setPen(guidePen(MinorLine));
     painter.drawLines(lines.data(), int(lines.size()));
 }
 
@@ -143,9 +145,9 @@ void ZelvoScheduleRenderer::paintArea4(QPainter& painter, const QRectF& rect)
 
 QFont ZelvoScheduleRenderer::labelFont(int kind) const
 {
-    if (kind == 0)
+    if (kind == Scheduling::ViewLayout::OrdinaryLabel)
         return schedule_renderers_detail::pointSizedFont(style.mediumPointSize);
-    if (kind == 1)
+    if (kind == Scheduling::ViewLayout::LargeLabel)
         return schedule_renderers_detail::pointSizedFont(style.largePointSize);
     return QFont();
 }
@@ -166,7 +168,7 @@ double ZelvoScheduleRenderer::labelMargin() const
 
 void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line)
 {
-    paintHeaderSeparator(painter, line, 0);
+    paintHeaderSeparator(painter, line, MajorLine);
 }
 
 void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind)
@@ -483,7 +485,7 @@ void ZelvoCalendarWidgetRenderer::paintHeaderBackground(QPainter& painter, const
 
 void ZelvoCalendarWidgetRenderer::paintCustomArea(QPainter& painter, int kind, const QRectF& rect)
 {
-    if (kind == 100)
+    if (kind == Scheduling::Calendar::Page::SelectedCellArea)
         drawAreaKind100(painter, rect);
     else if (kind == 101)
         drawAreaKind101(painter, rect);
@@ -506,13 +508,18 @@ void ZelvoCalendarWidgetRenderer::paintLabel0(QPainter& painter, const Schedulin
 void ZelvoCalendarWidgetRenderer::paintCustomLabel(QPainter& painter, const Scheduling::ViewLayout::Label& label,
                                                    int kind, const QPointF& point)
 {
+    // The months of a year take the kinds of the hovered and the selected day.
+    using Days = Scheduling::Calendar::DaysOfMonthPage;
+    using Months = Scheduling::Calendar::MonthsOfYearPage;
+    static_assert(int(Months::HoveredMonth) == int(Days::HoveredDay)
+                  && int(Months::SelectedMonth) == int(Days::SelectedDay));
     switch (kind) {
-    case 100:
-    case 101:
-    case 104: drawText(painter, label, point, QPalette::Text); break;
-    case 102:
-    case 103: drawText(painter, label, point, QPalette::AlternateBase); break;
-    case 105: drawText(painter, label, point, QPalette::HighlightedText); break;
+    case Days::HoveredDay:
+    case Days::WeekendDay:
+    case Days::Today: drawText(painter, label, point, QPalette::Text); break;
+    case Days::EarlierMonthDay:
+    case Days::LaterMonthDay: drawText(painter, label, point, QPalette::AlternateBase); break;
+    case Days::SelectedDay: drawText(painter, label, point, QPalette::HighlightedText); break;
     default: break;
     }
 }

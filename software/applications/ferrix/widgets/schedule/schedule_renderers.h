@@ -50,7 +50,7 @@ public:
     void drawItem(QPainter& painter, const QRectF& rect, bool enabled, bool selected, bool hovered, int openEdges,
                   const Scheduling::Instance* instance);
 
-    // Kind 0 solid, 1 dashed, anything else no pen; always a hairline.
+    // A major line solid, a minor one dashed, any other kind no pen; always a hairline.
     QPen guidePen(int kind) const;
     static QPainterPath itemOutline(const QRectF& rect, int openEdges);
     // The rectangle the icon took; empty when there was no room for it.

@@ -267,7 +267,8 @@ void ZelvoScheduleGridView::buildLayout(Scheduling::ViewLayout& layout)
 
     if (grid.width() * grid.height() > 1) {
         if (const auto index = dateMapper().indexOf(currentDate()); index && dateMapper().contains(currentDate()))
-            layout.areas.push_back({QRect(*index % columns, *index / columns, 1, 1), 4, 1});
+            layout.areas.push_back(
+                {QRect(*index % columns, *index / columns, 1, 1), Scheduling::ViewLayout::CurrentDayArea, 1});
     }
 }
 

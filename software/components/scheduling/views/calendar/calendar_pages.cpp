@@ -388,24 +388,24 @@ void DaysOfMonthPage::buildContent(CellPaintList& content)
 
     const int firstDay = m_layout.firstDayIndex();
     if (firstDay % 7 != 0)
-        addRect(content, QRect(0, 0, firstDay, 1), 2, 0);
+        addRect(content, QRect(0, 0, firstDay, 1), ViewLayout::EarlierMonthArea, 0);
     const int lastColumn = m_layout.lastDayColumn();
     const int lastRow = m_layout.lastDayRow();
     if (lastColumn < 6)
-        addRect(content, QRect(lastColumn + 1, lastRow, 6 - lastColumn, 1), 3, 0);
+        addRect(content, QRect(lastColumn + 1, lastRow, 6 - lastColumn, 1), ViewLayout::LaterMonthArea, 0);
     if (lastRow < weeks - 1)
-        addRect(content, QRect(0, lastRow + 1, 7, weeks - 1 - lastRow), 3, 0);
+        addRect(content, QRect(0, lastRow + 1, 7, weeks - 1 - lastRow), ViewLayout::LaterMonthArea, 0);
 
     if (m_showToday) {
         const QPoint cell = m_layout.cellOf(today);
         if (cell.x() >= 0 && cell.y() >= 0)
-            addRect(content, QRect(cell, QSize(1, 1)), 4, 1);
+            addRect(content, QRect(cell, QSize(1, 1)), ViewLayout::CurrentDayArea, 1);
     }
     if (hasHover())
-        addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 1);
+        addRect(content, QRect(hoveredCell(), QSize(1, 1)), ViewLayout::HoveredCellArea, 1);
     const QPoint selectedCell = m_layout.cellOf(selected);
     if (selectedCell.x() >= 0 && selectedCell.y() >= 0)
-        addRect(content, QRect(selectedCell, QSize(1, 1)), 100, 1);
+        addRect(content, QRect(selectedCell, QSize(1, 1)), SelectedCellArea, 1);
 }
 
 void DaysOfMonthPage::activateCell(const QPoint& cell)
@@ -535,9 +535,9 @@ void MonthsOfYearPage::buildContent(CellPaintList& content)
         }
     }
     if (hasHover())
-        addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 0);
+        addRect(content, QRect(hoveredCell(), QSize(1, 1)), ViewLayout::HoveredCellArea, 0);
     if (m_selectedMonth)
-        addRect(content, QRect(int(*m_selectedMonth) % 4, int(*m_selectedMonth) / 4, 1, 1), 100, 0);
+        addRect(content, QRect(int(*m_selectedMonth) % 4, int(*m_selectedMonth) / 4, 1, 1), SelectedCellArea, 0);
 }
 
 } // namespace Scheduling::Calendar

@@ -37,6 +37,12 @@ class Page : public QObject
     Q_OBJECT
 
 public:
+    // The area kind of the selected day or month, the first of the application's own.
+    enum AreaKind
+    {
+        SelectedCellArea = ViewLayout::FirstCustomKind,
+    };
+
     explicit Page(QObject* parent = nullptr);
     ~Page() override;
 

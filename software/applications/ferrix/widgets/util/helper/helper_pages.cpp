@@ -251,7 +251,7 @@ void HelperMenuPage::insertItem(int index, const HelperMenuItem& item)
         card->cardStyle().subtitle = item.description;
         card->cardStyle().flags |= CardStyle::DetailedText;
     }
-    if (item.kind == 1)
+    if (item.kind == HelperMenuItem::LeadsOn)
         card->cardStyle().flags |= CardStyle::Arrow;
     const QVariant data = item.data;
     connect(card, &CardButton::clicked, this, [this, data] { emit activated(data); });

@@ -122,9 +122,12 @@ private:
     QTreeView* m_view = nullptr;
 };
 
-// One entry of a menu page. Kind 1 marks an entry that leads on (a chevron).
+// One entry of a menu page.
 struct HelperMenuItem
 {
+    // The kind of an entry that leads on to another page: its card shows a chevron.
+    static constexpr int LeadsOn = 1;
+
     QString text;
     QString description;
     int kind = 0;
