@@ -6,7 +6,6 @@
 #include "ru_dev/plan/plan_feedback_resources.h"
 
 namespace plan_feedback_resources_test {
-namespace {
 
 void writePicture(const QString& path, const QColor& colour, const QSize& size = QSize(32, 32))
 {
@@ -29,8 +28,6 @@ protected:
     QTemporaryDir m_root;
     PlanFeedbackResources m_resources;
 };
-
-} // namespace
 
 // The folders are given in the order a name is looked for; each picture is scaled to the
 // gobo's size and cut to its disc, and the overlays and the disc are drawn at that size.

@@ -1378,8 +1378,9 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndWritesNothin
         EXPECT_EQ(outcome.title, QStringLiteral("The download failed."));
         EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is not a project that can be opened: ")))
             << outcome.subtitle.toStdString();
-        if (!row.reason.isEmpty())
+        if (!row.reason.isEmpty()) {
             EXPECT_TRUE(outcome.subtitle.endsWith(row.reason)) << outcome.subtitle.toStdString();
+        }
         EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj")));
         EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
     }

@@ -436,7 +436,7 @@ struct TypedField
     bool asksOnCancel = false;
     // After Finish took the value in on the field's own page: what closes the helper
     // from the page Finish led back to, when that page has no Finish of its own.
-    std::function<void(HelperWidget&)> complete;
+    std::function<void(HelperWidget&)> complete = {};
 };
 
 // A touch panel in a space of its own, with its link device (without which its interface

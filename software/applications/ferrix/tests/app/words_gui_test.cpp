@@ -103,7 +103,7 @@ TEST_F(WordsGuiTest, TheCropPagesToolBarShowsIconsAsTheOthersDo)
     // The launch is queued: the helper runs its own loop once this one gets to it.
     const auto opener = [&] {
         configure->trigger();
-        QTest::qWaitFor([&] { return checked; }, 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return checked; }, 20000));
     };
     EXPECT_TRUE(driveModalHelper<ConfigureCanvasHelper>(opener, [&](ConfigureCanvasHelper& helper) {
         for (BackgroundImageHelperPage* page :
