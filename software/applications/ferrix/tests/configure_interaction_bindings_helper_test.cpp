@@ -1,4 +1,4 @@
-// The interactions helper over an activated project, driven through its own widgets: input
+// The interactions helper over an open project, driven through its own widgets: input
 // and output chosen on the property, provider and instance pages, the value-type checks of
 // the summary page, creating, editing, deleting and the one project step of Finish, Cancel
 // asking before it discards, and the list's marks on broken bindings. Each state is also

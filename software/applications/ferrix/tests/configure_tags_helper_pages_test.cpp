@@ -1,5 +1,5 @@
 // The tag helper's list of tag sets and its tag page, inside a real helper over an
-// activated project: the list's rows and actions, the questions before deleting and
+// open project: the list's rows and actions, the questions before deleting and
 // before discarding, and the tag the page creates for each kind.
 #include <gtest/gtest.h>
 

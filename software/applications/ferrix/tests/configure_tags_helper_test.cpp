@@ -1,4 +1,4 @@
-// The whole tag helper over an activated project, driven through its real widgets: a set
+// The whole tag helper over an open project, driven through its real widgets: a set
 // of a kind is created, named and given a tag, another set is deleted, and Finish leaves
 // one project step; Cancel and Escape leave the project alone; the project's capacities
 // and a set's own tag limit refuse with the helper's messages; an opening-times set shows

@@ -1,4 +1,4 @@
-// The schedule helper over an activated project, driven through its real pages: adding an
+// The schedule helper over an open project, driven through its real pages: adding an
 // event through the target and time pages, editing a series and one occurrence, the
 // choices for deleting a repeating event, Cancel, the capacity of the project, and the
 // time page's refusal of times that do not resolve.
