@@ -56,12 +56,15 @@ public:
               .flavour = &flavour(),
           })
     {
+        // The membership list follows the selection, which the engine hands it on each change.
         QObject::connect(&context.selectionManager, &ZelvoSelectionManager::selectionChanged, &m_receiver,
                          [this](const IdChangeSet& deselected, const IdChangeSet& selected) {
                              applicationModels.onSelectionChanged(deselected, selected);
                          });
+        // The colour swatches, which the engine paints as it is made.
         applicationModels.updateIcons();
 
+        // In the order of the engine's activation steps.
         spaceMetaData.rebuild();
         applicationModels.populate();
         spaceGroupCache.rebuild();
@@ -75,6 +78,7 @@ public:
             route(array, object);
     }
 
+    // No commit reaches the models once deactivation has begun.
     ~ProjectModelsFixture()
     {
         m_arrays.clear();
