@@ -1418,7 +1418,6 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_applicationModels->onArrayChanged(signal);
     m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
-    m_applicationModels->onArrayChanged(signal);
     m_planScene->onSpacesChanged(change);
     m_stationSimulationManager->markAllStationsChanged();
     PlaybackAPI::queueArchiveChanges(signal);

@@ -17,7 +17,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/event_choice_widgets.h"
@@ -49,12 +49,17 @@ public:
 
 // Events of the fixture's project: 0 once on Lively, DAY 09:00; 1 daily on Lively from
 // DAY 10:00; 2 daily on Day, the Sun set's own.
-class CalendarPageTest : public ScheduleProjectFixture
+class CalendarPageTest : public ScheduleProjectModelsFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleProjectFixture::SetUp();
+        ScheduleProjectModelsFixture::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        workspace.spaceMetaData = &models->spaceMetaData;
+        workspace.scheduleTagSetModel = &models->scheduleTagSetModel;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         once = addEvent(47, 1, DAY, QTime(9, 0), 3600);
         daily = addEvent(47, 1, DAY, QTime(10, 0), 3600, true);
         generated = addEvent(47, 3, DAY, QTime(6, 0), 3600, true);
@@ -66,7 +71,7 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ScheduleProjectFixture::TearDown();
+        ScheduleProjectModelsFixture::TearDown();
     }
 
     // A helper showing a new calendar page.
@@ -74,7 +79,7 @@ protected:
     {
         helper.reset();
         helper = std::make_unique<CalendarHelper>(&window);
-        auto* page = new CalendarPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
+        auto* page = new CalendarPage(helper.get(), helperContext());
         helper->addPage(0, page);
         helper->resize(1200, 760);
         helper->show();

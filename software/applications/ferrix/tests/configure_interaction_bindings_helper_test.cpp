@@ -1,4 +1,4 @@
-// The interactions helper over an activated project, driven through its own widgets: input
+// The interactions helper over an open project, driven through its own widgets: input
 // and output chosen on the property, provider and instance pages, the value-type checks of
 // the summary page, creating, editing, deleting and the one project step of Finish, Cancel
 // asking before it discards, and the list's marks on broken bindings. Each state is also
@@ -17,8 +17,9 @@
 #include <QtWidgets/QToolTip>
 #include <QtCore/QSortFilterProxyModel>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/library_services.h"
 #include "configure_interactions_test_support.h"
+#include "helper_look_test_support.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_binding_summary_page.h"
@@ -28,7 +29,9 @@
 #include "helpers/configure_interactions/interaction_transform_card_button.h"
 #include "interactions/interaction_transform_definition.h"
 #include "kit_test_support.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/interaction_binding_model.h"
+#include "project_models_test_support.h"
 #include "review_pictures.h"
 #include "widgets/interaction_summary_texts.h"
 #include "widgets/object_view_widget.h"
@@ -43,12 +46,18 @@ namespace {
 using namespace configure_interactions_test;
 using Helper = ConfigureInteractionBindingsHelper;
 
-class ConfigureInteractionBindingsHelperTest : public ConfigureInteractionsTest
+// The interactions project over an editing context of its own, whose binding list follows
+// the commits as an engine's would, with the transforms the helper offers, in the
+// application's look. Message boxes are answered at once.
+class ConfigureInteractionBindingsHelperTest : public InteractionsContextTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureInteractionsTest::SetUp();
+        InteractionsContextTest::SetUp();
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        models = std::make_unique<helper_context_test::ProjectModelsFixture>(
+            *context, std::vector<Archive::ArrayId>{InteractionBinding::ARRAY_ID});
         window.resize(1000, 760);
         window.show();
     }
@@ -56,15 +65,14 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ConfigureInteractionsTest::TearDown();
+        models.reset();
+        Korvel::setMessageBoxRunner({});
     }
 
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<Helper>(helperContextOf<Helper::Services>(*engine),
-                                          *engine->workspaceServices().applicationModels(),
-                                          &window);
+        helper = std::make_unique<Helper>(context->helperContext(libraries), models->applicationModels, &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();
@@ -165,6 +173,9 @@ protected:
         });
     }
 
+    helper_context_test::ApplicationLook look;
+    const LibraryServices libraries{LibraryServices::Members{.interactionTransformLibrary = &transforms}};
+    std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
     QWidget window;
     std::unique_ptr<Helper> helper;
     QStringList messages;
@@ -510,7 +521,7 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TheTransformCardLeadsToTheChoiceA
 
 TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBeingBuilt)
 {
-    InteractionBindingEditor editor(helperContextOf(*engine), engine->libraryServices().interactionTransformLibrary());
+    InteractionBindingEditor editor(context->helperContext(), &transforms);
     InteractionBindingWaypointWidget strip(editor, &window);
     strip.resize(760, strip.sizeHint().height());
     strip.show();

@@ -16,7 +16,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
@@ -36,23 +36,25 @@
 namespace configure_tag_set_page_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 using P = TagSetPropertiesWidget;
 
-class ConfigureTagSetPageTest : public ConfigureTagsTest
+class ConfigureTagSetPageTest : public ConfigureTagsModelsTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureTagsTest::SetUp();
+        ConfigureTagsModelsTest::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
-            *engine->editingContext().undoManager()), &window);
-        const HelperContext<WorkspaceServices> context = helperContextOf<WorkspaceServices>(*engine);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(undo()), &window);
+        const HelperContext<WorkspaceServices> context = helperContext();
         page = new ConfigureTagSetPage(helper.get(), context);
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
-        ConfigureTagsTest* self = this;
+        ConfigureTagsModelsTest* self = this;
         (void)self;
         for (ConfigureTagSetWidget* widget : std::initializer_list<ConfigureTagSetWidget*>{
                  new CustomTagsWidget(context), new DayOrNightTagsWidget(context),
@@ -76,7 +78,7 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ConfigureTagsTest::TearDown();
+        ConfigureTagsModelsTest::TearDown();
     }
 
     void open(Archive::ObjectId tagSetId)
@@ -173,7 +175,7 @@ TEST_F(ConfigureTagSetPageTest, ASecondWidgetOfAKindReplacesTheFirst)
     const auto custom = makeSet(TagSet::Type::Custom);
     open(custom);
     QPointer<ConfigureTagSetWidget> first = page->currentPropertiesWidget;
-    auto* second = new CustomTagsPropertiesWidget(helperContextOf<WorkspaceServices>(*engine));
+    auto* second = new CustomTagsPropertiesWidget(helperContext());
     page->addPropertiesWidget(second);
     EXPECT_NE(page->currentPropertiesWidget, first.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,5 @@
 // The tag helper's list of tag sets and its tag page, inside a real helper over an
-// activated project: the list's rows and actions, the questions before deleting and
+// open project: the list's rows and actions, the questions before deleting and
 // before discarding, and the tag the page creates for each kind.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
@@ -29,22 +29,24 @@
 namespace configure_tags_helper_pages_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 
 // A helper over a window, holding the tag-set list as page 0 and the tag page as page 3.
-class ConfigureTagsHelperPagesTest : public ConfigureTagsTest
+class ConfigureTagsHelperPagesTest : public ConfigureTagsModelsTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureTagsTest::SetUp();
+        ConfigureTagsModelsTest::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
-            *engine->editingContext().undoManager()), &window);
-        tagSets = new TagSetsPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(undo()), &window);
+        tagSets = new TagSetsPage(helper.get(), helperContext());
         tagSets->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
-        tagPage = new ConfigureTagPage(helper.get(), helperContextOf<WorkspaceServices>(*engine));
+        tagPage = new ConfigureTagPage(helper.get(), helperContext());
         tagPage->setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
         helper->addPage(0, tagSets);
         helper->addPage(3, tagPage);
@@ -56,7 +58,7 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ConfigureTagsTest::TearDown();
+        ConfigureTagsModelsTest::TearDown();
     }
 
     // Clicks the button of the next question when it comes and keeps its texts.

@@ -1,4 +1,4 @@
-// The whole tag helper over an activated project, driven through its real widgets: a set
+// The whole tag helper over an open project, driven through its real widgets: a set
 // of a kind is created, named and given a tag, another set is deleted, and Finish leaves
 // one project step; Cancel and Escape leave the project alone; the project's capacities
 // and a set's own tag limit refuse with the helper's messages; an opening-times set shows
@@ -21,7 +21,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
@@ -49,14 +49,19 @@
 namespace configure_tags_helper_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 
-class ConfigureTagsHelperTest : public ConfigureTagsTest
+class ConfigureTagsHelperTest : public ConfigureTagsModelsTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureTagsTest::SetUp();
+        ConfigureTagsModelsTest::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        workspace.spaceMetaData = &models->spaceMetaData;
+        workspace.openingTimesModel = &models->openingTimesModel;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         window.resize(1000, 760);
         window.show();
     }
@@ -64,13 +69,13 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ConfigureTagsTest::TearDown();
+        ConfigureTagsModelsTest::TearDown();
     }
 
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
-        helper = std::make_unique<ConfigureTagsHelper>(helperContextOf<WorkspaceServices>(*engine), &window);
+        helper = std::make_unique<ConfigureTagsHelper>(helperContext(), &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();
@@ -398,7 +403,7 @@ protected:
     }
     const std::vector<Scheduling::Instance>& periods() const
     {
-        return engine->workspaceServices().openingTimesModel()->items();
+        return models->openingTimesModel.items();
     }
     int scopeSteps() const { return helper->tagSetPage()->undoManager()->stack()->count(); }
 
@@ -512,7 +517,7 @@ TEST_F(ConfigureOpeningTimesTest, EditingAPeriodCommitsOneStepAndCancelLeavesThe
     QTest::keyClick(form().startDay, Qt::Key_Down);
     typeHours(form().startTime, QStringLiteral("07"));
     QApplication::processEvents();
-    const auto edited = engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId);
+    const auto edited = models->openingTimesModel.findItem(chosen.eventId);
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->start.date(), chosen.start.date().addDays(1)) << "a day later";
     EXPECT_EQ(edited->start.time(), QTime(7, 0));
@@ -520,21 +525,21 @@ TEST_F(ConfigureOpeningTimesTest, EditingAPeriodCommitsOneStepAndCancelLeavesThe
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
     EXPECT_EQ(scopeSteps(), steps + 1);
     EXPECT_EQ(helper->tagSetPage()->undoManager()->stack()->text(steps), QStringLiteral("Edit open period"));
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+    EXPECT_EQ(models->openingTimesModel.findItem(chosen.eventId)->start.time(), QTime(7, 0));
 
     // Cancel on the period page drops its edits; Cancel on the set page drops the commit.
-    week->view->selectInstances({*engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)});
+    week->view->selectInstances({*models->openingTimesModel.findItem(chosen.eventId)});
     QApplication::processEvents();
     press(week, week->editAction);
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
     typeHours(form().endTime, QStringLiteral("20"));
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->end().time(), QTime(20, 0));
+    EXPECT_EQ(models->openingTimesModel.findItem(chosen.eventId)->end().time(), QTime(20, 0));
     answerWith(QStringLiteral("Discard"));
     click(helper->cancelButton());
     ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->end().time(),
+    EXPECT_EQ(models->openingTimesModel.findItem(chosen.eventId)->end().time(),
               chosen.end().time());
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+    EXPECT_EQ(models->openingTimesModel.findItem(chosen.eventId)->start.time(), QTime(7, 0));
 
     click(helper->cancelButton());
     ASSERT_EQ(current(), ConfigureTagsHelper::TagSets);

@@ -13,7 +13,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "pointer_input.h"
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "configure_tags_test_support.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/opening_times/configure_open_period_page.h"
@@ -31,7 +31,7 @@
 
 namespace opening_times_editor_test {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 
 constexpr int SUN = 0, MON = 1, TUE = 2, WED = 3, THU = 4, FRI = 5, SAT = 6;
 
@@ -117,12 +117,17 @@ TEST(OpeningTimesWeekTest, TheColumnsStartOnTheLocalesFirstDayAndTakeAnyDateByIt
 }
 
 // An opening-times set, the week widget over it, shown at 900 by 700.
-class OpeningTimesEditorTest : public ConfigureTagsTest
+class OpeningTimesEditorTest : public ConfigureTagsModelsTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureTagsTest::SetUp();
+        ConfigureTagsModelsTest::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        workspace.spaceMetaData = &models->spaceMetaData;
+        workspace.openingTimesModel = &models->openingTimesModel;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         locale = std::make_unique<ScopedLocale>(QLocale(QLocale::English, QLocale::UnitedKingdom));
         setId = makeSet(TagSet::Type::OpeningTimes);
         // A new set comes with the usual hours; the tests start from an empty week.
@@ -133,21 +138,20 @@ protected:
             for (const int32_t id : events)
                 ZelvoOperations::deleteOpenPeriod(id, int32_t(setId));
         });
-        ASSERT_TRUE(engine->workspaceServices().openingTimesModel()->items().empty());
+        ASSERT_TRUE(models->openingTimesModel.items().empty());
     }
 
     void TearDown() override
     {
         widget.reset();
         locale.reset();
-        ConfigureTagsTest::TearDown();
+        ConfigureTagsModelsTest::TearDown();
     }
 
     // Adds a period with its event as the open-period page does; the event's id.
     Archive::ObjectId addPeriod(const TimeRangeInWeek& r)
     {
-        ConfigureOpenPeriodPage page(nullptr, *engine->editingContext().undoManager(),
-                                     *engine->workspaceServices().openingTimesModel());
+        ConfigureOpenPeriodPage page(nullptr, undo(), models->openingTimesModel);
         page.tagSetId = setId;
         const Archive::ObjectId id = page.createOpenPeriod(r);
         QApplication::processEvents();
@@ -157,7 +161,7 @@ protected:
 
     void showWidget(bool load = true)
     {
-        widget = std::make_unique<OpeningTimesTagsWidget>(helperContextOf<WorkspaceServices>(*engine));
+        widget = std::make_unique<OpeningTimesTagsWidget>(helperContext());
         if (load)
             widget->setTagSet(setId);
         widget->resize(900, 700);
@@ -173,7 +177,7 @@ protected:
 
     std::optional<Scheduling::Instance> period(Archive::ObjectId id) const
     {
-        return engine->workspaceServices().openingTimesModel()->findItem(int32_t(id));
+        return models->openingTimesModel.findItem(int32_t(id));
     }
     static QDateTime at(int weekday, int hour, int minute = 0)
     {
@@ -371,7 +375,7 @@ TEST_F(OpeningTimesEditorTest, TwoSelectedPeriodsAreDeletedInOneStepAndOnlyOneCa
     EXPECT_FALSE(period(first));
     EXPECT_FALSE(period(second));
     EXPECT_TRUE(period(kept));
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), 1u);
+    EXPECT_EQ(models->openingTimesModel.items().size(), 1u);
     stack().undo();
     QApplication::processEvents();
     EXPECT_TRUE(period(first));
@@ -387,11 +391,11 @@ TEST_F(OpeningTimesEditorTest, TheWeekIsDrawnForReview)
     showWidget();
     view()->zoomController()->setZoom(0);
     QApplication::processEvents();
-    view()->selectInstances({engine->workspaceServices().openingTimesModel()->items().front()});
+    view()->selectInstances({models->openingTimesModel.items().front()});
     QApplication::processEvents();
     korvel::test::saveReviewPicture(
         widget.get(), QStringLiteral("opening_times_week_x%1").arg(widget->devicePixelRatioF()));
-    ASSERT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), 4u);
+    ASSERT_EQ(models->openingTimesModel.items().size(), 4u);
 }
 
 // --- The open-period page ------------------------------------------------------------------------
@@ -402,8 +406,7 @@ protected:
     void SetUp() override
     {
         OpeningTimesEditorTest::SetUp();
-        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, *engine->editingContext().undoManager(),
-                                                         *engine->workspaceServices().openingTimesModel());
+        page = std::make_unique<ConfigureOpenPeriodPage>(nullptr, undo(), models->openingTimesModel);
         page->tagSetId = setId;
     }
     void TearDown() override
@@ -589,14 +592,14 @@ TEST_F(OpenPeriodPageTest, CreatingGivesTheNewEventAndReportsAFailure)
     const auto previousUnknown = Korvel::unknownErrorHook;
     Korvel::archiveErrorHook = [&](const QString& text, const Archive::archive_exception&) { reports << text; };
     Korvel::unknownErrorHook = [&](const QString& text) { reports << text; };
-    const size_t before = engine->workspaceServices().openingTimesModel()->items().size();
+    const size_t before = models->openingTimesModel.items().size();
     page->tagSetId = Archive::INVALID_OBJECT;
     EXPECT_EQ(page->createOpenPeriod(range(SAT, QTime(12, 0), SAT, QTime(13, 0))), Archive::INVALID_OBJECT);
     QApplication::processEvents();
     Korvel::archiveErrorHook = previousArchive;
     Korvel::unknownErrorHook = previousUnknown;
     EXPECT_EQ(reports, QStringList({QStringLiteral("Create open period helper page")}));
-    EXPECT_EQ(engine->workspaceServices().openingTimesModel()->items().size(), before) << "nothing was written";
+    EXPECT_EQ(models->openingTimesModel.items().size(), before) << "nothing was written";
 }
 
 } // namespace opening_times_editor_test

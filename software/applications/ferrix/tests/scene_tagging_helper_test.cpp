@@ -15,7 +15,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "helpers/scene_tagging/scene_tagging_error_page.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
@@ -34,14 +34,14 @@
 namespace scene_tagging_helper_test {
 namespace {
 
-using Project = scene_tagging_test::SceneTaggingProject;
+using Project = scene_tagging_test::SceneTaggingModelsProject;
 
 class SceneTaggingHelperTest : public Project
 {
 protected:
     void SetUp() override
     {
-        Project::SetUp();
+        build(true, true);
         window.resize(1000, 700);
         window.show();
     }
@@ -51,16 +51,25 @@ protected:
         Project::TearDown();
     }
 
+    // The project, and the workspace the helper reads: the object lists alone.
+    void build(bool playableScenes, bool enabledTags)
+    {
+        Project::build(playableScenes, enabledTags);
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+    }
+
     void select(Archive::ArrayId array, std::initializer_list<Archive::ObjectId> ids)
     {
-        ZelvoSelectionManager* selection = engine->editingContext().selectionManager();
+        ZelvoSelectionManager* selection = &context->selectionManager;
         selection->clearArray(-1);
         for (const Archive::ObjectId id : ids)
             selection->selectObject(array, id, SelectionManager::Select);
     }
     void open(Archive::ArrayId context)
     {
-        helper = std::make_unique<SceneTaggingHelper>(context, helperContextOf<WorkspaceServices>(*engine), &window);
+        helper = std::make_unique<SceneTaggingHelper>(context, this->context->helperContext(*services), &window);
         helper->show();
         QApplication::processEvents();
     }
@@ -105,7 +114,7 @@ protected:
         QApplication::processEvents();
     }
     int tagState(Archive::ObjectId tag) const { return tagChip(tag).data(Tagging::TagStateRole).toInt(); }
-    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
+    QUndoStack& history() const { return *context->undoManager.baseStack(); }
     // Which of Bright, Dim and Warm carry the tag, as "110".
     static std::string carriers(Archive::ObjectId tag)
     {
@@ -283,7 +292,7 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        if (engine)
+        if (models)
             Project::TearDown();
     }
     // The error page shows the reason; Close closes without changes.

@@ -1,7 +1,8 @@
 #pragma once
 
-// A small activated project for the scene tagging tests: three spaces, two enabled tag
-// sets and one disabled, and scenes in two of the spaces, one of them the "Off" scene.
+// A small project for the scene tagging tests, activated in an engine or followed by the
+// project's models alone: three spaces, two enabled tag sets and one disabled, and scenes
+// in two of the spaces, one of them the "Off" scene.
 
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 
 #include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
@@ -23,11 +25,15 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "groups/space.h"
+#include "helper_context_test_support.h"
+#include "helper_look_test_support.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/gui_features_manager.h"
 #include "project/gui_features.h"
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
+#include "project_models_test_support.h"
+#include "scratch_project_database.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
@@ -53,7 +59,7 @@ void inContext(F&& f)
 // Winter 1} and 1 "Moods" {Calm 2, Lively 3}, enabled; 2 "Alarm" {Siren 4}, disabled.
 // Scenes: 0 the "Off" scene and 1 "Bright" {Summer} and 2 "Dim" {} in the Lobby; 3 "Warm"
 // {Summer, Calm} in the Atrium.
-class SceneTaggingProject : public ::testing::Test
+class SceneTaggingObjects
 {
 protected:
     enum : Archive::ObjectId
@@ -75,14 +81,12 @@ protected:
         Warm = 3,
     };
 
-    void SetUp() override { build(true, true); }
-
-    // Without scenes only the "Off" scene is made; without tags no tag set is enabled.
-    void build(bool playableScenes, bool enabledTags)
+    // Without scenes only the "Off" scene is made; without tags no tag set is enabled. In
+    // one commit with the project's defaults.
+    static void fill(Archive::DatabaseId databaseId, bool playableScenes, bool enabledTags)
     {
-        project.attachDatabase(database.id(), false);
         inContext([&] {
-            ProjectDefaults::ensureDefaults(database.id());
+            ProjectDefaults::ensureDefaults(databaseId);
             UsageTracker::getOrCreateAll();
             addSpace(Lobby, "Lobby");
             addSpace(Atrium, "Atrium");
@@ -97,29 +101,18 @@ protected:
                 addScene(Warm, "Warm", Scene::Dynamic, Atrium, {Summer, Calm});
             }
         });
-        Korvel::setMessageBoxRunner([](QMessageBox&) {});
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->editingContext().stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+    }
+
+    // The tags feature on, as the scene tagging helper needs it.
+    static void enableTags()
+    {
         inContext([] {
             Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int(GuiFeature::Tags), GuiFeatures::Enabled);
         });
-        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
-        // The engine hears of scene and tag commits as the application's change fan-out
-        // tells it.
-        routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{48, 47, 46});
     }
 
-    void TearDown() override
-    {
-        routing.reset();
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->deactivateProject(progress);
-        engine.reset();
-        Korvel::setMessageBoxRunner({});
-    }
+    // The arrays whose commits the scene and tag lists follow.
+    static std::vector<Archive::ArrayId> routedArrays() { return {48, 47, 46}; }
 
     struct TagEntry
     {
@@ -178,6 +171,39 @@ protected:
         const auto stored = Archive::get<Scene>(scene);
         return stored && size_t(tag) < stored->tags.size() && stored->tags.test(size_t(tag));
     }
+};
+
+// The project activated in an application engine.
+class SceneTaggingProject : public ::testing::Test, protected SceneTaggingObjects
+{
+protected:
+    void SetUp() override { build(true, true); }
+
+    void build(bool playableScenes, bool enabledTags)
+    {
+        project.attachDatabase(database.id(), false);
+        fill(database.id(), playableScenes, enabledTags);
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+        enableTags();
+        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
+        // The engine hears of scene and tag commits as the application's change fan-out
+        // tells it.
+        routing = std::make_unique<EngineChangeRouting>(*engine, routedArrays());
+    }
+
+    void TearDown() override
+    {
+        routing.reset();
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->deactivateProject(progress);
+        engine.reset();
+        Korvel::setMessageBoxRunner({});
+    }
 
     theme_test::ThemeStateGuard themeGuard;
     appengine_test::ScratchUserFolders folders;
@@ -185,6 +211,41 @@ protected:
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
     std::unique_ptr<EngineChangeRouting> routing;
+};
+
+// The project edited through an editing context of its own, whose application models follow
+// the scene and tag commits as an engine's would, in the application's look. Each test hands
+// its code the workspace services it reads. Message boxes are answered at once.
+class SceneTaggingModelsProject : public ::testing::Test, protected SceneTaggingObjects
+{
+protected:
+    void SetUp() override { build(true, true); }
+
+    void build(bool playableScenes, bool enabledTags)
+    {
+        fill(database.id(), playableScenes, enabledTags);
+        // The usage index made from the project's objects, as a project opens.
+        inContext([] { UsageTracker::activateProject(); });
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
+        models = std::make_unique<helper_context_test::ProjectModelsFixture>(*context, routedArrays());
+        enableTags();
+    }
+
+    void TearDown() override
+    {
+        services.reset();
+        models.reset();
+        context.reset();
+        Korvel::setMessageBoxRunner({});
+    }
+
+    ScratchProjectDatabase database;
+    helper_context_test::ApplicationLook look;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
+    std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
+    // Filled by each test with what its code reads.
+    std::unique_ptr<WorkspaceServices> services;
 };
 
 } // namespace scene_tagging_test

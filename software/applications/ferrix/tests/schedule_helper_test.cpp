@@ -1,4 +1,4 @@
-// The schedule helper over an activated project, driven through its real pages: adding an
+// The schedule helper over an open project, driven through its real pages: adding an
 // event through the target and time pages, editing a series and one occurrence, the
 // choices for deleting a repeating event, Cancel, the capacity of the project, and the
 // time page's refusal of times that do not resolve.
@@ -20,7 +20,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "archive/archive_access.h"
 #include "helpers/schedule/calendar_page.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -48,12 +48,17 @@ using Property = Scheduling::EventSummaryProperty;
 
 // Events of the fixture's project: 0 once on Lively, DAY 09:00 for an hour; 1 daily on
 // Lively from DAY 10:00; 2 daily on Day, the Sun set's own.
-class ScheduleHelperTest : public ScheduleProjectFixture
+class ScheduleHelperTest : public ScheduleProjectModelsFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleProjectFixture::SetUp();
+        ScheduleProjectModelsFixture::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        workspace.spaceMetaData = &models->spaceMetaData;
+        workspace.scheduleTagSetModel = &models->scheduleTagSetModel;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
         once = addEvent(47, 1, DAY, QTime(9, 0), 3600);
         daily = addEvent(47, 1, DAY, QTime(10, 0), 3600, true);
         generated = addEvent(47, 3, DAY, QTime(6, 0), 3600, true);
@@ -69,14 +74,14 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ScheduleProjectFixture::TearDown();
+        ScheduleProjectModelsFixture::TearDown();
     }
 
     // As the launcher runs it: the helper's scope opens as it is shown.
     void open()
     {
         helper.reset();
-        helper = std::make_unique<ScheduleHelper>(helperContextOf<WorkspaceServices>(*engine), &window);
+        helper = std::make_unique<ScheduleHelper>(helperContext(), &window);
         helper->undoManager()->activate();
         helper->show();
         QApplication::processEvents();
@@ -87,7 +92,7 @@ protected:
         return Archive::get<ScheduleViewState>(ScheduleViewState::OBJECT_ID);
     }
     HelperPageId current() const { return helper->currentPageId().value_or(-1); }
-    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
+    QUndoStack& history() const { return *context->undoManager.baseStack(); }
     int helperSteps() const { return helper->undoManager()->stack()->count(); }
     static Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event(Archive::ObjectId id)
     {

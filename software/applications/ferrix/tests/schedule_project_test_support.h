@@ -1,14 +1,17 @@
 #pragma once
 
-// A small project for the calendar's widgets, activated in an engine: tag sets 0 custom
+// A small project for the calendar's widgets, activated in an engine or followed by the
+// project's models alone: tag sets 0 custom
 // "Moods" {Calm 0, Lively 1} and 1 day or night {Night 2, Day 3}, space 1 "Lobby" with
 // scene 0, and events that tests add with addEvent. Events, tag sets and spaces are shown
-// in the engine's schedule model only once the test ticks them.
+// in the schedule model only once the test ticks them.
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -18,6 +21,7 @@
 
 #include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
@@ -28,11 +32,15 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "groups/space.h"
+#include "helper_context_test_support.h"
+#include "helper_look_test_support.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/schedule_tag_set_model.h"
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
+#include "project_models_test_support.h"
+#include "scratch_project_database.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
@@ -58,57 +66,36 @@ inline bitvector bits(std::initializer_list<size_t> ids, size_t size = 64)
     return set;
 }
 
-class ScheduleProjectFixture : public ::testing::Test
+// The project's objects and the ways the tests add to it, shared by the fixture over an
+// engine and the one over the project's models alone.
+class ScheduleProject
 {
 protected:
-    void SetUp() override
+    // The project, in the current database, in one commit with its defaults.
+    static void fill(Archive::DatabaseId databaseId)
     {
-        QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
-        project.attachDatabase(database.id(), false);
-        {
-            Archive::EditContext context;
-            ProjectDefaults::ensureDefaults(database.id());
-            UsageTracker::getOrCreateAll();
-            auto* moods = new CustomTagSet();
-            moods->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
-            addSet(0, moods, {{0, "Calm"}, {1, "Lively"}}, false);
-            auto* sun = new DayNightTagSet();
-            sun->userObjectId = UserObjectId(2, QStringLiteral("Sun"));
-            addSet(1, sun, {{2, "Night"}, {3, "Day"}}, true);
-            auto* space = new Space();
-            space->userId = UserObjectId(1, QStringLiteral("Lobby"));
-            addNewObject<Space>(1, space);
-            auto* scene = new Scene();
-            scene->userId = UserObjectId(1, QStringLiteral("Welcome"));
-            scene->location.spaceId = 1;
-            addNewObject<Scene>(0, scene);
-            context.commit();
-        }
-        Korvel::setMessageBoxRunner([](QMessageBox&) {});
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->editingContext().stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
-        routeChanges();
+        Archive::EditContext context;
+        ProjectDefaults::ensureDefaults(databaseId);
+        UsageTracker::getOrCreateAll();
+        auto* moods = new CustomTagSet();
+        moods->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
+        addSet(0, moods, {{0, "Calm"}, {1, "Lively"}}, false);
+        auto* sun = new DayNightTagSet();
+        sun->userObjectId = UserObjectId(2, QStringLiteral("Sun"));
+        addSet(1, sun, {{2, "Night"}, {3, "Day"}}, true);
+        auto* space = new Space();
+        space->userId = UserObjectId(1, QStringLiteral("Lobby"));
+        addNewObject<Space>(1, space);
+        auto* scene = new Scene();
+        scene->userId = UserObjectId(1, QStringLiteral("Welcome"));
+        scene->location.spaceId = 1;
+        addNewObject<Scene>(0, scene);
+        context.commit();
     }
 
-    // The engine hears of commits as the application's change fan-out would tell it.
-    void routeChanges()
-    {
-        routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{52, 46, 47, 45, 48},
-                                                        std::initializer_list<std::pair<Archive::ArrayId, Archive::ObjectId>>{{35, 12}});
-    }
-
-    void TearDown() override
-    {
-        routing.reset();
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->deactivateProject(progress);
-        engine.reset();
-        Korvel::setMessageBoxRunner({});
-        QDir::setSearchPaths(QStringLiteral("ovnr"), iconPaths);
-    }
+    // The arrays and the view state whose commits the schedule's pages follow.
+    static std::vector<Archive::ArrayId> routedArrays() { return {52, 46, 47, 45, 48}; }
+    static std::vector<std::pair<Archive::ArrayId, Archive::ObjectId>> routedObjects() { return {{35, 12}}; }
 
     struct TagEntry
     {
@@ -155,6 +142,40 @@ protected:
         f();
         context.commit();
     }
+};
+
+class ScheduleProjectFixture : public ::testing::Test, protected ScheduleProject
+{
+protected:
+    void SetUp() override
+    {
+        QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
+        project.attachDatabase(database.id(), false);
+        fill(database.id());
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
+        engine->editingContext().stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
+        routeChanges();
+    }
+
+    // The engine hears of commits as the application's change fan-out would tell it.
+    void routeChanges()
+    {
+        routing = std::make_unique<EngineChangeRouting>(*engine, routedArrays(), routedObjects());
+    }
+
+    void TearDown() override
+    {
+        routing.reset();
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->deactivateProject(progress);
+        engine.reset();
+        Korvel::setMessageBoxRunner({});
+        QDir::setSearchPaths(QStringLiteral("ovnr"), iconPaths);
+    }
 
     ScheduleTagSetModel& model() const { return *engine->workspaceServices().scheduleTagSetModel(); }
     QUndoStack* undoStack() const { return engine->editingContext().undoManager()->activeStack(); }
@@ -166,6 +187,47 @@ protected:
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
     std::unique_ptr<EngineChangeRouting> routing;
+};
+
+// The same project, edited through an editing context of its own, whose application models,
+// space facts and schedule model follow its commits as an engine's would, in the
+// application's look. Each test hands its pages the workspace services they read. Message
+// boxes are answered at once.
+class ScheduleProjectModelsFixture : public ::testing::Test, protected ScheduleProject
+{
+protected:
+    void SetUp() override
+    {
+        QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
+        fill(database.id());
+        // The usage index made from the project's objects, as a project opens.
+        inContext([] { UsageTracker::activateProject(); });
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        context = std::make_unique<helper_context_test::EditingContextFixture>();
+        models = std::make_unique<helper_context_test::ProjectModelsFixture>(*context, routedArrays(),
+                                                                             routedObjects());
+    }
+
+    void TearDown() override
+    {
+        services.reset();
+        models.reset();
+        context.reset();
+        Korvel::setMessageBoxRunner({});
+        QDir::setSearchPaths(QStringLiteral("ovnr"), iconPaths);
+    }
+
+    ScheduleTagSetModel& model() const { return models->scheduleTagSetModel; }
+    QUndoStack* undoStack() const { return context->undoManager.activeStack(); }
+    HelperContext<WorkspaceServices> helperContext() const { return context->helperContext(*services); }
+
+    const QStringList iconPaths = QDir::searchPaths(QStringLiteral("ovnr"));
+    ScratchProjectDatabase database;
+    helper_context_test::ApplicationLook look;
+    std::unique_ptr<helper_context_test::EditingContextFixture> context;
+    std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
+    // Filled by each test with what its pages read.
+    std::unique_ptr<WorkspaceServices> services;
 };
 
 } // namespace schedule_test

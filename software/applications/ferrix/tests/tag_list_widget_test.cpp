@@ -8,7 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 
-#include "helper_context_from_engine.h"
+#include "appengine/services/workspace_services.h"
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "models/zelvo_application_models.h"
@@ -21,14 +21,27 @@
 namespace tag_list_widget_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 
-class TagListWidgetTest : public ConfigureTagsTest
+class TagListWidgetTest : public ConfigureTagsModelsTest
 {
 protected:
+    void SetUp() override
+    {
+        ConfigureTagsModelsTest::SetUp();
+        WorkspaceServices::Members workspace;
+        workspace.applicationModels = &models->applicationModels;
+        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ConfigureTagsModelsTest::TearDown();
+    }
+
     void showList(Archive::ObjectId tagSetId)
     {
-        list = std::make_unique<TagListWidget>(helperContextOf<WorkspaceServices>(*engine));
+        list = std::make_unique<TagListWidget>(helperContext());
         list->setTagSet(tagSetId);
         list->resize(460, 320);
         list->show();
@@ -185,7 +198,7 @@ TEST_F(TagListWidgetTest, SubtitlesSayWhenEachTagApplies)
     list->setTagSet(dial);
     EXPECT_EQ(int(set(dial)->tags.size()) - 1, rows()) << "the dial's rest position is hidden";
     EXPECT_EQ(rowOfTag(tagOf(dial, 0)), QModelIndex());
-    EXPECT_EQ(subtitle(0), engine->flavour().rotaryDialProperties().programLabel(0));
+    EXPECT_EQ(subtitle(0), helper_context_test::flavour().rotaryDialProperties().programLabel(0));
 }
 
 TEST_F(TagListWidgetTest, TagsAreOrderedByNumberAndANewTagOfTheShownSetIsSelected)

@@ -1,6 +1,13 @@
 // The application engine's tests of the controllers, the remote site and the patch.
 #include "zelvo_app_engine_test_support.h"
 
+#include <algorithm>
+
+#include <QtTest/QSignalSpy>
+
+#include "models/space_model.h"
+#include "models/zelvo_application_models.h"
+
 namespace zelvo_app_engine_test {
 
 TEST_F(ActiveProjectTest, TheDaliControllerIsUnboundWhenTheProjectCloses)
@@ -46,12 +53,21 @@ TEST_F(ActiveProjectTest, UniverseAndPatchModelsAndTheGeometryCacheFollowTheProj
     bool cacheWasFresh = false;
     QObject::connect(engine->deviceServices().patchModel(), &PatchModel::patchChanged, engine.get(),
                      [&] { cacheWasFresh = !engine->canvasServices().geometryCache()->hasEntry(3); });
+    QSignalSpy spaceRowChanged(engine->workspaceServices().applicationModels()->spaces(),
+                               &QAbstractItemModel::dataChanged);
     commitTo(Space::ARRAY_ID, &ZelvoAppEngine::onSpaceArrayChanged, [] {
         auto space = Archive::edit<Space>(3);
         space->location.position = QPointF(20, 0);
         space->colour = 0xFF00FF00u;
     });
     EXPECT_TRUE(cacheWasFresh) << "the patch model heard of the change after the cache dropped the entry";
+    // The list announces a changed space over all its roles once per commit; the colour
+    // column may follow on its own.
+    const auto wholeRowAnnouncements = std::count_if(spaceRowChanged.begin(), spaceRowChanged.end(),
+                                                     [](const QList<QVariant>& args) {
+                                                         return args.at(2).value<QList<int>>().isEmpty();
+                                                     });
+    EXPECT_EQ(wholeRowAnnouncements, 1);
     EXPECT_EQ(engine->canvasServices().geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(21, 1));
 
     QSignalSpy universeChanged(engine->deviceServices().patchModel(), &PatchModel::universeChanged);
