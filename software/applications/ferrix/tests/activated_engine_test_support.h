@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -80,9 +81,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
         QApplication::processEvents();
     }
 

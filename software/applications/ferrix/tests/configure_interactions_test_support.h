@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "command_test_support.h"
 #include "activated_engine_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
@@ -131,9 +132,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
         QApplication::processEvents();
     }
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "activated_engine_test_support.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
@@ -93,9 +94,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
         QApplication::processEvents();
     }
 

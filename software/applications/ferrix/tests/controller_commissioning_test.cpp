@@ -16,6 +16,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include "command_test_support.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -52,9 +53,7 @@ using controller_helper_test::shownHelper;
 template <class Function>
 void inContext(Function&& function)
 {
-    Archive::EditContext context;
-    function();
-    UsageTracker::commitWithUsage(context);
+    command_test::commitEditWithUsage(std::forward<Function>(function));
 }
 
 // Listens before the engine exists, so the engine's settings can name its port.

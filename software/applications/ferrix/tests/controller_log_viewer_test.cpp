@@ -19,6 +19,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "command_test_support.h"
 #include "appengine/services/device_services.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -207,9 +208,7 @@ TEST_F(ControllerLogModelTest, StoppingKeepsTheLinesAndIgnoresLateChunks)
 template <class Function>
 void inContext(Function&& function)
 {
-    Archive::EditContext context;
-    function();
-    UsageTracker::commitWithUsage(context);
+    command_test::commitEditWithUsage(std::forward<Function>(function));
 }
 
 using controller_helper_test::ListeningFake;

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "command_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
@@ -59,9 +60,7 @@ protected:
     template <class Function>
     static void inContext(Function&& function)
     {
-        Archive::EditContext context;
-        function();
-        UsageTracker::commitWithUsage(context);
+        command_test::commitEditWithUsage(std::forward<Function>(function));
     }
 
     std::vector<uint64_t> uidsOf(uint32_t fixture) const { return Archive::get<Fixture>(fixture)->rdmUids; }

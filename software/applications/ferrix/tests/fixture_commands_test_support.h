@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -59,9 +60,7 @@ inline const FlavourDefinition& unreadFlavour()
 template <class F>
 inline void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 // A project with the root groups, controller 0, one DMX universe of it, a space 0-200 and

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "command_test_support.h"
 #include "appengine/integration_meta_data.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
@@ -25,9 +26,7 @@ namespace {
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 using cloud_test::connection;

@@ -52,9 +52,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
     }
 
     // The usage index from the stored project, as activation builds it.

@@ -43,9 +43,7 @@ const UniverseAddress SECOND_OUTPUT(UniverseAddress::Dmx, 1);
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 using cloud_test::connection;

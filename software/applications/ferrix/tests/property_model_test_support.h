@@ -7,6 +7,7 @@
 
 #include <QtGui/QUndoStack>
 
+#include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -48,9 +49,7 @@ protected:
     template <class Function>
     static void inContext(Function&& function)
     {
-        Archive::EditContext context;
-        function();
-        UsageTracker::commitWithUsage(context);
+        command_test::commitEditWithUsage(std::forward<Function>(function));
     }
 
     EnginePropertyModels& models() { return *engine.workspaceServices().propertyModels(); }

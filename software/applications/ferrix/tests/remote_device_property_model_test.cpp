@@ -6,6 +6,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
 
+#include "command_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
@@ -49,9 +50,7 @@ protected:
     template <class Function>
     static void inContext(Function&& function)
     {
-        Archive::EditContext context;
-        function();
-        UsageTracker::commitWithUsage(context);
+        command_test::commitEditWithUsage(std::forward<Function>(function));
     }
 
     Model& model() { return devices; }

@@ -13,6 +13,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/workspace_services.h"
@@ -50,9 +51,7 @@ inline const FlavourDefinition& flavour()
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 // Spaces 1 "Lobby", 2 "Atrium", 3 "Store" (no scenes). Tag sets 0 "Seasons" {Summer 0,

@@ -12,6 +12,7 @@
 #include <QtGui/QPolygonF>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/scene_editing_hooks.h"
 #include "appengine/usage_tracker.h"
@@ -42,9 +43,7 @@ namespace scene_test {
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 inline bitvector bits(size_t size, std::initializer_list<int64_t> ids)

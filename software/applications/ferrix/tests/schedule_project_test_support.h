@@ -19,6 +19,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "command_test_support.h"
 #include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/workspace_services.h"
@@ -138,9 +139,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
     }
 };
 

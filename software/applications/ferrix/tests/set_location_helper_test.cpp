@@ -14,6 +14,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#include "command_test_support.h"
 #include "appengine/services/library_services.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
@@ -43,9 +44,7 @@ namespace {
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 // A project with its defaults, whose location is unset, and the city and time-zone tables

@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
+#include "command_test_support.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -73,9 +74,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
     }
 
     static void addSpace(Archive::ObjectId id, int32_t number, const QString& name, int32_t parent,

@@ -2,6 +2,7 @@
 
 #include <QtCore/QStringList>
 
+#include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/usage_tracker.h"
@@ -45,9 +46,7 @@ public:
 template <class F>
 void inContext(F&& f)
 {
-    Archive::EditContext context;
-    f();
-    context.commit();
+    command_test::commitEdit(std::forward<F>(f));
 }
 
 // The stored form of an object, to compare objects field by field.

@@ -13,6 +13,7 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QWidget>
 
+#include "command_test_support.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/library_services.h"
@@ -64,9 +65,7 @@ protected:
     template <class Function>
     static void inContext(Function&& function)
     {
-        Archive::EditContext context;
-        function();
-        UsageTracker::commitWithUsage(context);
+        command_test::commitEditWithUsage(std::forward<Function>(function));
     }
 
     QUndoStack& stack() { return *editing.undoManager.baseStack(); }

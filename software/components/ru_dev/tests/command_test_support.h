@@ -19,6 +19,24 @@
 
 namespace command_test {
 
+// Runs the edit in an edit context of its own and commits it.
+template <class Edit>
+void commitEdit(Edit&& edit)
+{
+    Archive::EditContext context;
+    edit();
+    context.commit();
+}
+
+// The same, with the usage index kept in step, as an undo command's commit keeps it.
+template <class Edit>
+void commitEditWithUsage(Edit&& edit)
+{
+    Archive::EditContext context;
+    edit();
+    UsageTracker::commitWithUsage(context);
+}
+
 // The project's resource table as the application keeps it (array 37, object 27): an
 // unstored object that is a resource table.
 class TestResources : public Archive::ObjectBase, public ResourceManager
@@ -63,9 +81,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        commitEdit(std::forward<F>(f));
     }
 
     // A group with its number taken in the group pool; returns its id.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command_test_support.h"
 #include "archive/archive_access.h"
 #include "core/geo_coord.h"
 #include "core/time_zone_rule.h"
@@ -34,9 +35,7 @@ protected:
     template <class F>
     static void inContext(F&& f)
     {
-        Archive::EditContext context;
-        f();
-        context.commit();
+        command_test::commitEdit(std::forward<F>(f));
     }
 
     // The extent after moving a copy of it to the new start.

@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include "command_test_support.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QGridLayout>
@@ -58,9 +59,7 @@ protected:
     template <class Function>
     static void inContext(Function&& function)
     {
-        Archive::EditContext context;
-        function();
-        UsageTracker::commitWithUsage(context);
+        command_test::commitEditWithUsage(std::forward<Function>(function));
     }
 
     GuiFeaturesManager& manager() { return features; }
