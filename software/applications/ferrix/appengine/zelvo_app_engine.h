@@ -128,8 +128,6 @@ class AboutDocuments;
 class AnnouncementDatabase;
 class HelpCenter;
 class OnlineNotificationMonitor;
-class QMenu;
-class QPoint;
 class BrevanCommsManager;
 class BrevanProcessorIntegrationModel;
 class NarvConfigurationManager;
@@ -480,19 +478,13 @@ private:
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 
-    // --- Application item models ----------------------------------------------------------
-public:
-
-private:
-    // Made before the window, which binds to them, and destroyed after it (the destructor
-    // resets the window first), before every member they read.
+    // The application item models: made before the window, which binds to them, and
+    // destroyed after it (the destructor resets the window first), before every member
+    // they read.
     std::unique_ptr<ZelvoApplicationModels> m_applicationModels;
 
-    // --- Network list ---------------------------------------------------------------------
-public:
-
-private:
-    // Over the node controller, the selection, the space metadata and the hovered item.
+    // The network list: over the node controller, the selection, the space metadata and
+    // the hovered item.
     std::unique_ptr<NetworkModel> m_networkModel;
 
     // The views of the bundles, over the members above; made before the window, which binds
