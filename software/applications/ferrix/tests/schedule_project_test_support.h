@@ -166,7 +166,7 @@ protected:
     helper_context_test::ApplicationLook look;
     std::unique_ptr<helper_context_test::EditingContextFixture> context;
     std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
-    // Filled by each test with what its pages read.
+    // The models' workspace bundle, made by each test whose pages read it.
     std::unique_ptr<WorkspaceServices> services;
 };
 
