@@ -55,11 +55,7 @@ protected:
     void SetUp() override
     {
         ScheduleProjectModelsFixture::SetUp();
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        workspace.spaceMetaData = &models->spaceMetaData;
-        workspace.scheduleTagSetModel = &models->scheduleTagSetModel;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
         once = addEvent(47, 1, DAY, QTime(9, 0), 3600);
         daily = addEvent(47, 1, DAY, QTime(10, 0), 3600, true);
         generated = addEvent(47, 3, DAY, QTime(6, 0), 3600, true);

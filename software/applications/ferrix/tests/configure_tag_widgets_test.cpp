@@ -1,4 +1,4 @@
-// The tag page's kind widgets as real widgets over an activated project: what each shows
+// The tag page's kind widgets as real widgets over an open project: what each shows
 // of a tag and the commands its own controls push.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@
 namespace configure_tag_widgets_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 
 // The widget as it shows now, in the dark and in the light theme; then laid out again in
 // the look it had, where the test goes on.
@@ -46,13 +46,13 @@ void saveInBothThemes(QWidget* widget, const QString& name)
     QApplication::processEvents();
 }
 
-class ConfigureTagWidgetsTest : public ConfigureTagsTest
+class ConfigureTagWidgetsTest : public ConfigureTagsModelsTest
 {
 protected:
     template <class W>
     std::unique_ptr<W> make(Archive::ObjectId tagId)
     {
-        auto widget = std::make_unique<W>(engine->editingContext().undoManager());
+        auto widget = std::make_unique<W>(&context->undoManager);
         widget->retranslate();
         widget->setTag(tagId);
         widget->resize(480, 360);

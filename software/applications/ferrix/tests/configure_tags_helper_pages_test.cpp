@@ -38,9 +38,7 @@ protected:
     void SetUp() override
     {
         ConfigureTagsModelsTest::SetUp();
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
         window.resize(900, 700);
         window.show();
         helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(undo()), &window);

@@ -57,11 +57,7 @@ protected:
     void SetUp() override
     {
         ConfigureTagsModelsTest::SetUp();
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        workspace.spaceMetaData = &models->spaceMetaData;
-        workspace.openingTimesModel = &models->openingTimesModel;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
         window.resize(1000, 760);
         window.show();
     }

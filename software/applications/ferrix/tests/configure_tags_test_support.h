@@ -11,7 +11,6 @@
 #include <QtWidgets/QMessageBox>
 
 #include "command_test_support.h"
-#include "activated_engine_test_support.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
@@ -29,35 +28,6 @@
 #include "tags/tag_set.h"
 
 namespace configure_tags_test {
-
-using activated_engine_test::flavour;
-
-// An empty project activated in an application engine, whose models follow the commits,
-// for the tag helper's pages and widgets. Message boxes are answered at once.
-class ConfigureTagsTest : public activated_engine_test::ActivatedEngineTest
-{
-protected:
-    // The engine hears of the tag commits as the application's change fan-out tells it.
-    ConfigureTagsTest() : ActivatedEngineTest({Tag::ARRAY_ID, TagSet::ARRAY_ID}) {}
-
-    // A tag set of the kind as the helper makes it, numbered and entered in the index.
-    Archive::ObjectId makeSet(TagSet::Type kind)
-    {
-        int32_t id = -1;
-        inContext([&] { id = ZelvoOperations::createTagSet(uint8_t(kind), engine->flavour()); });
-        EXPECT_NE(id, -1);
-        return Archive::ObjectId(id);
-    }
-
-    static Archive::ConstObjectPtr<TagSet> set(Archive::ObjectId id) { return Archive::get<TagSet>(id); }
-    static Archive::ObjectId tagOf(Archive::ObjectId setId, int index) { return set(setId)->tagAt(index); }
-    static void rename(Archive::ObjectId tagId, const QString& name)
-    {
-        inContext([&] { Archive::edit<Tag>(tagId)->userObjectId.setName(name); });
-    }
-
-    QUndoStack& stack() { return *engine->editingContext().undoManager()->activeStack(); }
-};
 
 // An empty project with its defaults, edited through an editing context of its own, whose
 // application models and opening times follow the tag commits as an engine's would, in the
@@ -122,7 +92,7 @@ protected:
     helper_context_test::ApplicationLook look;
     std::unique_ptr<helper_context_test::EditingContextFixture> context;
     std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
-    // Filled by each test with what its code reads.
+    // The models' workspace bundle, made by each test whose code reads it.
     std::unique_ptr<WorkspaceServices> services;
 };
 

@@ -28,7 +28,7 @@
 namespace edit_recurrences_widget_test {
 namespace {
 
-using Project = scene_tagging_test::SceneTaggingProject;
+using Project = scene_tagging_test::SceneTaggingModelsProject;
 using scene_tagging_test::inContext;
 using Scheduling::RecurrenceRule;
 using Scheduling::RecurrenceType;
@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        widget = std::make_unique<EditRecurrencesWidget>(engine->editingContext().undoManager());
+        widget = std::make_unique<EditRecurrencesWidget>(&context->undoManager);
         widget->resize(500, 700);
         widget->show();
         QApplication::processEvents();
@@ -93,7 +93,7 @@ protected:
         widget->refresh(id);
         QApplication::processEvents();
     }
-    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
+    QUndoStack& history() const { return *context->undoManager.baseStack(); }
     QString lastStep() const { return history().count() ? history().text(history().count() - 1) : QString(); }
     Zelvo::SchedulingEvent stored(Archive::ObjectId id) const { return *Archive::get<Zelvo::SchedulingEvent>(id); }
 
@@ -103,7 +103,7 @@ protected:
 TEST_F(EditRecurrencesWidgetTest, TheEditorBaseReloadsOnlyForANewEventDateOrKind)
 {
     const Archive::ObjectId id = addEvent(weekly(Scheduling::Monday));
-    CountingEditor editor(engine->editingContext().undoManager());
+    CountingEditor editor(&context->undoManager);
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});
     EXPECT_EQ(editor.refreshes, 1) << "a new event";
     editor.setEvent(id, ScheduledEventEditor::NOT_GENERATED, {});

@@ -1,5 +1,5 @@
 // The calendar's event filter: ticking tag sets and spaces writes the view state, which
-// the engine's schedule model follows, and the splitter keeps its place.
+// the schedule model follows, and the splitter keeps its place.
 #include <gtest/gtest.h>
 
 #include <QtTest/QSignalSpy>
@@ -22,12 +22,12 @@ namespace event_filter_widget_test {
 
 using namespace schedule_test;
 
-class EventFilterWidgetTest : public ScheduleProjectFixture
+class EventFilterWidgetTest : public ScheduleProjectModelsFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleProjectFixture::SetUp();
+        ScheduleProjectModelsFixture::SetUp();
         calm = addEvent(47, 1, DAY, QTime(9, 0), 3600);
         welcome = addEvent(48, 0, DAY, QTime(11, 0), 3600);
         model().setDateRange(DAY, DAY);
@@ -35,9 +35,8 @@ protected:
 
     std::unique_ptr<EventFilterWidget> makeFilter()
     {
-        auto filter = std::make_unique<EventFilterWidget>(engine->workspaceServices().applicationModels()->tags(),
-                                                          engine->workspaceServices().applicationModels()->spaces(),
-                                                          colours);
+        auto filter = std::make_unique<EventFilterWidget>(models->applicationModels.tags(),
+                                                          models->applicationModels.spaces(), colours);
         // What the calendar page does with the ticks.
         QObject::connect(filter.get(), &EventFilterWidget::tagSetVisibilityChanged, [](Archive::ObjectId id, bool on) {
             editScheduleViewState([&](ScheduleViewState& state) { state.setTagSetChecked(id, on); });

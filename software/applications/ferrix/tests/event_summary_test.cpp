@@ -28,12 +28,12 @@ public:
 // Events: 0 daily on Lively (Moods) from DAY 09:00 for an hour, its occurrence on DAY + 1
 // moved to 12:00; 1 the Sun set's own on Day, sunrise to sunset; 2 a scene event that
 // ends automatically.
-class EventSummaryTest : public ScheduleProjectFixture
+class EventSummaryTest : public ScheduleProjectModelsFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleProjectFixture::SetUp();
+        ScheduleProjectModelsFixture::SetUp();
         daily = addEvent(47, 1, DAY, QTime(9, 0), 3600, true);
         sun = addEvent(47, 3, DAY, QTime(6, 0), 3600, true);
         scene = addEvent(48, 0, DAY, QTime(18, 0), 3600);
@@ -150,7 +150,7 @@ TEST_F(EventSummaryTest, ThePageReloadsOnEntryAndNamesItsRows)
     window.resize(600, 500);
     window.show();
     auto helper = std::make_unique<SummaryHelper>(&window);
-    auto* page = new EventSummaryPage(helper.get(), *engine->editingContext().undoManager());
+    auto* page = new EventSummaryPage(helper.get(), context->undoManager);
     page->setEvent(int32_t(daily), QDate());
     helper->addPage(0, page);
     helper->resize(520, 420);

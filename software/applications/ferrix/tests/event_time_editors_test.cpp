@@ -31,7 +31,7 @@
 namespace event_time_editors_test {
 namespace {
 
-using Project = scene_tagging_test::SceneTaggingProject;
+using Project = scene_tagging_test::SceneTaggingModelsProject;
 using scene_tagging_test::inContext;
 using Scheduling::AstroTime;
 using Scheduling::AstroType;
@@ -69,8 +69,8 @@ protected:
     void SetUp() override
     {
         Project::SetUp();
-        start = std::make_unique<EditStartTimeWidget>(engine->editingContext().undoManager());
-        end = std::make_unique<EditEndTimeWidget>(engine->editingContext().undoManager());
+        start = std::make_unique<EditStartTimeWidget>(&context->undoManager);
+        end = std::make_unique<EditEndTimeWidget>(&context->undoManager);
         for (QWidget* widget : std::initializer_list<QWidget*>{start.get(), end.get()}) {
             widget->resize(520, widget->sizeHint().height());
             widget->show();
@@ -95,7 +95,7 @@ protected:
         start->refresh(start->eventId);
         end->refresh(end->eventId);
     }
-    QUndoStack& history() const { return *engine->editingContext().undoManager()->baseStack(); }
+    QUndoStack& history() const { return *context->undoManager.baseStack(); }
     QString lastStep() const { return history().count() ? history().text(history().count() - 1) : QString(); }
     Zelvo::SchedulingEvent stored(Archive::ObjectId id) const { return *Archive::get<Zelvo::SchedulingEvent>(id); }
 

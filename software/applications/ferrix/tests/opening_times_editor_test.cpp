@@ -123,11 +123,7 @@ protected:
     void SetUp() override
     {
         ConfigureTagsModelsTest::SetUp();
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        workspace.spaceMetaData = &models->spaceMetaData;
-        workspace.openingTimesModel = &models->openingTimesModel;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
         locale = std::make_unique<ScopedLocale>(QLocale(QLocale::English, QLocale::UnitedKingdom));
         setId = makeSet(TagSet::Type::OpeningTimes);
         // A new set comes with the usual hours; the tests start from an empty week.

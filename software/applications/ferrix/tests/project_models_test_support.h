@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/array_change.h"
 #include "archive/array_transponder.h"
@@ -91,6 +92,19 @@ public:
 
     ProjectModelsFixture(const ProjectModelsFixture&) = delete;
     ProjectModelsFixture& operator=(const ProjectModelsFixture&) = delete;
+
+    // The workspace bundle of the models here, as an engine's names them, for the pages and
+    // widgets that read them.
+    WorkspaceServices workspaceServices()
+    {
+        return WorkspaceServices(WorkspaceServices::Members{
+            .applicationModels = &applicationModels,
+            .spaceMetaData = &spaceMetaData,
+            .scheduleTagSetModel = &scheduleTagSetModel,
+            .openingTimesModel = &openingTimesModel,
+            .astronomicalEventCalculator = &astronomicalEventCalculator,
+        });
+    }
 
     SpaceMetaData spaceMetaData;
     SpaceGroupCache spaceGroupCache;

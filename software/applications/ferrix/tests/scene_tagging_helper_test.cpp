@@ -55,9 +55,7 @@ protected:
     void build(bool playableScenes, bool enabledTags)
     {
         Project::build(playableScenes, enabledTags);
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
     }
 
     void select(Archive::ArrayId array, std::initializer_list<Archive::ObjectId> ids)

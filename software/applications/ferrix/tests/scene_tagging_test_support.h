@@ -1,8 +1,8 @@
 #pragma once
 
-// A small project for the scene tagging tests, activated in an engine or followed by the
-// project's models alone: three spaces, two enabled tag sets and one disabled, and scenes
-// in two of the spaces, one of them the "Off" scene.
+// A small project for the scene tagging tests, followed by the project's models: three
+// spaces, two enabled tag sets and one disabled, and scenes in two of the spaces, one of
+// them the "Off" scene.
 
 #include <functional>
 #include <initializer_list>
@@ -14,31 +14,23 @@
 #include <QtWidgets/QMessageBox>
 
 #include "command_test_support.h"
-#include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_state_machine.h"
-#include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "core/progress_handler.h"
 #include "groups/space.h"
 #include "helper_context_test_support.h"
 #include "helper_look_test_support.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
-#include "models/gui_features_manager.h"
 #include "project/gui_features.h"
 #include "project/project_defaults.h"
-#include "project/zelvo_project.h"
 #include "project_models_test_support.h"
 #include "scratch_project_database.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
-#include "theme_test_support.h"
 
 namespace scene_tagging_test {
 
@@ -57,8 +49,11 @@ void inContext(F&& f)
 // Spaces 1 "Lobby", 2 "Atrium", 3 "Store" (no scenes). Tag sets 0 "Seasons" {Summer 0,
 // Winter 1} and 1 "Moods" {Calm 2, Lively 3}, enabled; 2 "Alarm" {Siren 4}, disabled.
 // Scenes: 0 the "Off" scene and 1 "Bright" {Summer} and 2 "Dim" {} in the Lobby; 3 "Warm"
-// {Summer, Calm} in the Atrium.
-class SceneTaggingObjects
+// {Summer, Calm} in the Atrium. The project is edited through an editing context of its
+// own, whose application models follow the scene and tag commits as an engine's would, in
+// the application's look. Each test hands its code the workspace services it reads.
+// Message boxes are answered at once.
+class SceneTaggingModelsProject : public ::testing::Test
 {
 protected:
     enum : Archive::ObjectId
@@ -170,54 +165,7 @@ protected:
         const auto stored = Archive::get<Scene>(scene);
         return stored && size_t(tag) < stored->tags.size() && stored->tags.test(size_t(tag));
     }
-};
 
-// The project activated in an application engine.
-class SceneTaggingProject : public ::testing::Test, protected SceneTaggingObjects
-{
-protected:
-    void SetUp() override { build(true, true); }
-
-    void build(bool playableScenes, bool enabledTags)
-    {
-        project.attachDatabase(database.id(), false);
-        fill(database.id(), playableScenes, enabledTags);
-        Korvel::setMessageBoxRunner([](QMessageBox&) {});
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->editingContext().stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
-        enableTags();
-        engine->workspaceServices().guiFeaturesManager()->updateFromProject();
-        // The engine hears of scene and tag commits as the application's change fan-out
-        // tells it.
-        routing = std::make_unique<EngineChangeRouting>(*engine, routedArrays());
-    }
-
-    void TearDown() override
-    {
-        routing.reset();
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->deactivateProject(progress);
-        engine.reset();
-        Korvel::setMessageBoxRunner({});
-    }
-
-    theme_test::ThemeStateGuard themeGuard;
-    appengine_test::ScratchUserFolders folders;
-    ScratchProjectDatabase database;
-    ZelvoProject project{1, false};
-    std::unique_ptr<ZelvoAppEngine> engine;
-    std::unique_ptr<EngineChangeRouting> routing;
-};
-
-// The project edited through an editing context of its own, whose application models follow
-// the scene and tag commits as an engine's would, in the application's look. Each test hands
-// its code the workspace services it reads. Message boxes are answered at once.
-class SceneTaggingModelsProject : public ::testing::Test, protected SceneTaggingObjects
-{
-protected:
     void SetUp() override { build(true, true); }
 
     void build(bool playableScenes, bool enabledTags)
@@ -243,7 +191,7 @@ protected:
     helper_context_test::ApplicationLook look;
     std::unique_ptr<helper_context_test::EditingContextFixture> context;
     std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
-    // Filled by each test with what its code reads.
+    // The models' workspace bundle, made by each test whose code reads it.
     std::unique_ptr<WorkspaceServices> services;
 };
 

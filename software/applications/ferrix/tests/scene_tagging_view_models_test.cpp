@@ -20,21 +20,20 @@ namespace {
 
 using scene_tagging_test::inContext;
 
-class SceneTaggingViewModelsTest : public scene_tagging_test::SceneTaggingProject
+class SceneTaggingViewModelsTest : public scene_tagging_test::SceneTaggingModelsProject
 {
 protected:
     void SetUp() override
     {
-        SceneTaggingProject::SetUp();
+        SceneTaggingModelsProject::SetUp();
         cache = std::make_unique<Tagging::DisplayDataCache>(Scene::ARRAY_ID);
-        tagSets = std::make_unique<Tagging::TagSetModel>(cache.get(),
-                                                         engine->workspaceServices().applicationModels()->tags());
+        tagSets = std::make_unique<Tagging::TagSetModel>(cache.get(), models->applicationModels.tags());
     }
     void TearDown() override
     {
         tagSets.reset();
         cache.reset();
-        SceneTaggingProject::TearDown();
+        SceneTaggingModelsProject::TearDown();
     }
 
     void select(std::initializer_list<Archive::ObjectId> scenes)
@@ -142,7 +141,7 @@ TEST_F(SceneTaggingViewModelsTest, TheTagSideListsTheEnabledTagSetsWithTheirTags
 TEST_F(SceneTaggingViewModelsTest, SceneRowsCarryTheirSelectionTagNamesAndTheHoveredTag)
 {
     TaggingProxyModel scenes(cache.get(), SceneModel::ArrayRole, Qt::UserRole + 1);
-    scenes.setSourceModel(engine->workspaceServices().applicationModels()->scenes());
+    scenes.setSourceModel(models->applicationModels.scenes());
     QAbstractItemModelTester tester(&scenes, QAbstractItemModelTester::FailureReportingMode::Warning);
     const auto row = [&](Archive::ObjectId scene) { return SceneModel::indexForScene(&scenes, scene); };
     ASSERT_TRUE(row(Warm).isValid());

@@ -1,10 +1,9 @@
 #pragma once
 
-// A small project for the calendar's widgets, activated in an engine or followed by the
-// project's models alone: tag sets 0 custom
-// "Moods" {Calm 0, Lively 1} and 1 day or night {Night 2, Day 3}, space 1 "Lobby" with
-// scene 0, and events that tests add with addEvent. Events, tag sets and spaces are shown
-// in the schedule model only once the test ticks them.
+// A small project for the calendar's widgets, followed by the project's models: tag sets
+// 0 custom "Moods" {Calm 0, Lively 1} and 1 day or night {Night 2, Day 3}, space 1
+// "Lobby" with scene 0, and events that tests add with addEvent. Events, tag sets and
+// spaces are shown in the schedule model only once the test ticks them.
 
 #include <gtest/gtest.h>
 
@@ -20,18 +19,13 @@
 #include <QtWidgets/QMessageBox>
 
 #include "command_test_support.h"
-#include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_state_machine.h"
-#include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
-#include "core/progress_handler.h"
 #include "groups/space.h"
 #include "helper_context_test_support.h"
 #include "helper_look_test_support.h"
@@ -39,13 +33,11 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/schedule_tag_set_model.h"
 #include "project/project_defaults.h"
-#include "project/zelvo_project.h"
 #include "project_models_test_support.h"
 #include "scratch_project_database.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
-#include "theme_test_support.h"
 #include "util/scheduling_event.h"
 
 namespace schedule_test {
@@ -67,9 +59,11 @@ inline bitvector bits(std::initializer_list<size_t> ids, size_t size = 64)
     return set;
 }
 
-// The project's objects and the ways the tests add to it, shared by the fixture over an
-// engine and the one over the project's models alone.
-class ScheduleProject
+// The project, edited through an editing context of its own, whose application models,
+// space facts and schedule model follow its commits as an engine's would, in the
+// application's look. Each test hands its pages the workspace services they read. Message
+// boxes are answered at once.
+class ScheduleProjectModelsFixture : public ::testing::Test
 {
 protected:
     // The project, in the current database, in one commit with its defaults.
@@ -141,60 +135,7 @@ protected:
     {
         command_test::commitEdit(std::forward<F>(f));
     }
-};
 
-class ScheduleProjectFixture : public ::testing::Test, protected ScheduleProject
-{
-protected:
-    void SetUp() override
-    {
-        QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
-        project.attachDatabase(database.id(), false);
-        fill(database.id());
-        Korvel::setMessageBoxRunner([](QMessageBox&) {});
-        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
-        engine->editingContext().stateMachine()->postOpenProject();
-        ZelvoStateMachine::flushQueuedCalls(engine->editingContext().stateMachine());
-        routeChanges();
-    }
-
-    // The engine hears of commits as the application's change fan-out would tell it.
-    void routeChanges()
-    {
-        routing = std::make_unique<EngineChangeRouting>(*engine, routedArrays(), routedObjects());
-    }
-
-    void TearDown() override
-    {
-        routing.reset();
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        engine->deactivateProject(progress);
-        engine.reset();
-        Korvel::setMessageBoxRunner({});
-        QDir::setSearchPaths(QStringLiteral("ovnr"), iconPaths);
-    }
-
-    ScheduleTagSetModel& model() const { return *engine->workspaceServices().scheduleTagSetModel(); }
-    QUndoStack* undoStack() const { return engine->editingContext().undoManager()->activeStack(); }
-
-    const QStringList iconPaths = QDir::searchPaths(QStringLiteral("ovnr"));
-    theme_test::ThemeStateGuard themeGuard;
-    appengine_test::ScratchUserFolders folders;
-    ScratchProjectDatabase database;
-    ZelvoProject project{1, false};
-    std::unique_ptr<ZelvoAppEngine> engine;
-    std::unique_ptr<EngineChangeRouting> routing;
-};
-
-// The same project, edited through an editing context of its own, whose application models,
-// space facts and schedule model follow its commits as an engine's would, in the
-// application's look. Each test hands its pages the workspace services they read. Message
-// boxes are answered at once.
-class ScheduleProjectModelsFixture : public ::testing::Test, protected ScheduleProject
-{
-protected:
     void SetUp() override
     {
         QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
@@ -225,7 +166,7 @@ protected:
     helper_context_test::ApplicationLook look;
     std::unique_ptr<helper_context_test::EditingContextFixture> context;
     std::unique_ptr<helper_context_test::ProjectModelsFixture> models;
-    // Filled by each test with what its pages read.
+    // The models' workspace bundle, made by each test whose pages read it.
     std::unique_ptr<WorkspaceServices> services;
 };
 

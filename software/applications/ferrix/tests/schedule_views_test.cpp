@@ -35,12 +35,12 @@ using std::chrono::seconds;
 // A week view of the week of DAY (Monday to Sunday) showing the Moods and Sun tag sets,
 // with one-hour events: 0 once on Lively, Monday 01:00; 1 daily on Lively from Monday
 // 03:00, excluded on Wednesday; 2 the Sun set's own event for Day, Tuesday 05:00.
-class ScheduleViewsTest : public ScheduleProjectFixture
+class ScheduleViewsTest : public ScheduleProjectModelsFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleProjectFixture::SetUp();
+        ScheduleProjectModelsFixture::SetUp();
         once = addEvent(47, 1, DAY, QTime(1, 0), 3600);
         daily = addEvent(47, 1, DAY, QTime(3, 0), 3600, true);
         generated = addEvent(47, 3, DAY.addDays(1), QTime(5, 0), 3600);
@@ -56,7 +56,7 @@ protected:
         view->useDayAndDateHeader();
         view->setRowHeight(0.4);
         view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(colours));
-        auto handling = std::make_unique<ZelvoScheduleMouseHandling>(*engine->editingContext().undoManager());
+        auto handling = std::make_unique<ZelvoScheduleMouseHandling>(context->undoManager);
         mouse = handling.get();
         mouse->setClickClock(&pointer_input::ManualClickClock::read);
         view->setMouseHandler(std::move(handling));
@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        ScheduleProjectFixture::TearDown();
+        ScheduleProjectModelsFixture::TearDown();
     }
 
     // The viewport point at a date and time, a fraction across its day's column.
@@ -286,8 +286,8 @@ TEST_F(ScheduleViewsTest, WeekDecorationsSeparateTheDaysAndMarkTheHours)
     EXPECT_TRUE(layout.areas.empty()) << "the week view frames no date";
 }
 
-// The month grid and the day list are laid out without the engine's model.
-class ScheduleGridViewTest : public ScheduleProjectFixture
+// The month grid and the day list are laid out without the schedule model.
+class ScheduleGridViewTest : public ScheduleProjectModelsFixture
 {
 protected:
     static std::vector<QString> labelTexts(const Scheduling::ViewLayout& layout)
@@ -441,7 +441,7 @@ TEST_F(ScheduleViewsTest, ReviewPictures)
     auto* renderer = new ZelvoScheduleRenderer(colours);
     renderer->compact = true;
     month->setRenderer(std::unique_ptr<ZelvoScheduleRenderer>(renderer));
-    month->setMouseHandler(std::make_unique<ZelvoScheduleMouseHandling>(*engine->editingContext().undoManager()));
+    month->setMouseHandler(std::make_unique<ZelvoScheduleMouseHandling>(context->undoManager));
     helper.addView(month.get());
     month->resize(800, 520);
     month->show();

@@ -17,19 +17,18 @@
 namespace select_behaviour_page_test {
 namespace {
 
-using configure_tags_test::ConfigureTagsTest;
+using configure_tags_test::ConfigureTagsModelsTest;
 using Type = TagSet::Type;
 
-class SelectBehaviourPageTest : public ConfigureTagsTest
+class SelectBehaviourPageTest : public ConfigureTagsModelsTest
 {
 protected:
     void SetUp() override
     {
-        ConfigureTagsTest::SetUp();
+        ConfigureTagsModelsTest::SetUp();
         window.resize(900, 700);
         window.show();
-        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(
-            *engine->editingContext().undoManager()), &window);
+        helper = std::make_unique<HelperWidget>(std::make_unique<HelperUndoManager>(context->undoManager), &window);
         helper->addPage(0, new HelperPage(helper.get()));
         page = new SelectBehaviourPage(helper.get());
         page->setButtonMask(HelperNavigationMask(HelperNavigation::Back));
@@ -41,7 +40,7 @@ protected:
     void TearDown() override
     {
         helper.reset();
-        ConfigureTagsTest::TearDown();
+        ConfigureTagsModelsTest::TearDown();
     }
 
     CardButton* card(Type kind) const { return page->button(QVariant::fromValue(kind)); }
@@ -81,7 +80,7 @@ TEST_F(SelectBehaviourPageTest, KindsAreOfferedInOrderAndTheDialOnlyOnce)
 
     bitvector sets(40);
     sets.set(dial);
-    ASSERT_TRUE(undo().push(new DeleteTagSetCommand(sets, engine->editingContext())));
+    ASSERT_TRUE(undo().push(new DeleteTagSetCommand(sets, context->editing)));
     EXPECT_FALSE(card(Type::RotaryDial)->isEnabled()) << "until the page is entered again";
     ASSERT_TRUE(helper->showPage(0));
     ASSERT_TRUE(helper->showPage(1));

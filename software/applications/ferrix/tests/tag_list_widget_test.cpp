@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         ConfigureTagsModelsTest::SetUp();
-        WorkspaceServices::Members workspace;
-        workspace.applicationModels = &models->applicationModels;
-        services = std::make_unique<WorkspaceServices>(std::move(workspace));
+        services = std::make_unique<WorkspaceServices>(models->workspaceServices());
     }
     void TearDown() override
     {
