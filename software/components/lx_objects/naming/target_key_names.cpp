@@ -109,7 +109,7 @@ QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyEle
         if (!readObject<PixelMatrix>(id))
             return {};
         return PixelMatrix::displayName(id, Archive::CURRENT_DATABASE, usedDefault);
-    case uint8_t(Kind::Scenes):
+    case 5:
         return QCoreApplication::translate("QObject", "Scenes");
     case uint8_t(Kind::DaliInterface):
         return daliInterfaceName(id, usedDefault);

@@ -26,8 +26,6 @@ public:
         FixtureElement = 2,
         Group = 3,
         PixelMatrix = 4,
-        // The scenes as one target.
-        Scenes = 5,
         // Timeline rows only: a DALI interface, a controller, and the output and audio
         // targets that are never rendered into a frame array of the element's own.
         DaliInterface = 6,
