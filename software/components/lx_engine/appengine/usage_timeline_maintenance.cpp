@@ -10,8 +10,6 @@ namespace UsageTracker {
 namespace usage_timeline_maintenance {
 
 constexpr uint8_t GROUP_TARGET_KIND = 5;
-constexpr uint8_t OUTPUT_TARGET_KIND = 13;
-constexpr uint8_t AUDIO_TARGET_KIND = 19;
 
 constexpr int32_t RECORDING_KIND = 55;
 constexpr int32_t STATIC_SCENE_KIND = 6;
@@ -124,7 +122,8 @@ bool isMediaTargetKind(uint8_t kind)
 {
     using Kind = FixOrGroupKey::Kind;
     return kind == uint8_t(Kind::Controller) || kind == uint8_t(Kind::OutputTarget)
-        || kind == uint8_t(Kind::OutputTargetLayer) || kind == uint8_t(Kind::Adjustments) || kind == AUDIO_TARGET_KIND;
+        || kind == uint8_t(Kind::OutputTargetLayer) || kind == uint8_t(Kind::Adjustments)
+        || kind == uint8_t(Kind::AudioTarget);
 }
 
 // Counts (or uncounts) the media targets of the element's targets under the clip.
@@ -135,7 +134,7 @@ void changeMediaTargets(TimelineUsage& record, uint32_t clipId, const std::set<F
         if (!isMediaTargetKind(kind))
             continue;
         const int32_t target = key.objectId();
-        const bool audio = kind == AUDIO_TARGET_KIND;
+        const bool audio = kind == uint8_t(FixOrGroupKey::Kind::AudioTarget);
         if (add) {
             MediaTargetCounts& counts = record.mediaTargets.write()[clipId][target];
             ++(audio ? counts.audio : counts.targets);
@@ -183,9 +182,9 @@ void recordTimelineElement(const Timeline& timeline, uint32_t elementId)
     const TypedReference reference = referenceOf(&element);
     for (const FixOrGroupKey& key : element.linkedRows) {
         updateTimelineTarget(key.value(), timelineId, int32_t(elementId), true);
-        if (key.byte(0) == OUTPUT_TARGET_KIND)
+        if (key.kind() == FixOrGroupKey::Kind::OutputTarget)
             countOutputTargetFeatures(key, true);
-        if (element.kind() == Timeline::MEDIA_KIND && key.byte(0) == AUDIO_TARGET_KIND)
+        if (element.kind() == Timeline::MEDIA_KIND && key.kind() == FixOrGroupKey::Kind::AudioTarget)
             addGuiFeatureUse(AUDIO_FEATURE);
     }
     {
@@ -237,9 +236,9 @@ void updateElementFeatures(const TimelineEl* element, bool add)
     if (!element)
         return;
     for (const FixOrGroupKey& key : element->linkedRows) {
-        if (key.byte(0) == OUTPUT_TARGET_KIND)
+        if (key.kind() == FixOrGroupKey::Kind::OutputTarget)
             countOutputTargetFeatures(key, add);
-        else if (key.byte(0) == AUDIO_TARGET_KIND)
+        else if (key.kind() == FixOrGroupKey::Kind::AudioTarget)
             (add ? addGuiFeatureUse : releaseGuiFeatureUse)(AUDIO_FEATURE);
     }
 }

@@ -233,7 +233,7 @@ std::vector<DaliOutput::Record> DaliPlayFixElement::buildFrames(const DaliEl& va
         switch (target.colourType) {
         case PlainLevel: {
             const uint8_t id = target.parameterId;
-            DaliOutput::setLevel(frame, t.valueOr(id, id >= 1 && id <= 3));
+            DaliOutput::setLevel(frame, t.valueOr(id, id >= CyanId && id <= YellowId));
             break;
         }
         case XyColour: {

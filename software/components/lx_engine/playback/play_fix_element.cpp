@@ -205,7 +205,8 @@ void PlayFixElement::addParam(int32_t id, const Parameter* definition, const Fix
         return; // the existing parameter stays
     // A DALI device has no amber and white of its own to drive, and with a virtual
     // intensity no colour parameters either: the DALI records carry those.
-    if (m_dali && (id == AmberId || id == WhiteId || (id >= 1 && id <= 3 && (m_elementFlags & VirtualIntensity))))
+    if (m_dali
+        && (id == AmberId || id == WhiteId || (id >= CyanId && id <= YellowId && (m_elementFlags & VirtualIntensity))))
         return;
     const bool inverted =
         !m_dali && ((id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt));

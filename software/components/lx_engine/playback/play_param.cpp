@@ -24,7 +24,7 @@ PlayParam::PlayParam(Class paramClass, int32_t kind, PlayFixElement* player, con
     output = lastBase = startValue = base = baseWithoutTransparency = m_defaultValue;
     notifiedOutput = m_defaultValue;
     // A scaled colour that starts at 0 reports its first refresh.
-    if (kind >= 1 && kind <= 3 && isScaled() && m_defaultValue == 0)
+    if (kind >= PlayFixElement::CyanId && kind <= PlayFixElement::YellowId && isScaled() && m_defaultValue == 0)
         notifiedOutput = static_cast<uint16_t>(maxValue());
     if (paramClass == Class::HueTable)
         mark = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "archive/persistent_class.h"
+#include "dali/dali_part103.h"
 
 class InStream;
 class OutStream;
@@ -24,7 +25,7 @@ public:
     class Instance : public Archive::PersistentValue<672, "DaliDeviceInstances">
     {
     public:
-        static constexpr uint8_t UNKNOWN_TYPE = 255;
+        static constexpr uint8_t UNKNOWN_TYPE = Dali::Part103::UNKNOWN_INSTANCE_TYPE;
         static constexpr uint8_t NO_GROUP = 255;
 
         void read(InStream& in);

@@ -92,61 +92,63 @@ QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyEle
     using namespace target_key_names_detail;
     const bool withNumber = !nameOnly;
     const Archive::ObjectId id = key.objectId();
+    using Kind = FixOrGroupKey::Kind;
     switch (key.byte(0)) {
-    case 1:
-    case 7: {
+    case uint8_t(Kind::Fixture):
+    case uint8_t(Kind::DaliFixture): {
         const auto fixture = readObject<Fixture>(id);
         if (!fixture)
             return {};
         return object_names_support::prefixed(fixture->userId.name(), fixture->userId.number(), withNumber);
     }
-    case 2:
+    case uint8_t(Kind::FixtureElement):
         return fixtureElementName(key, qualifyElement);
-    case 3:
+    case uint8_t(Kind::Group):
         return groupName(id, withNumber, usedDefault);
-    case 4:
+    case uint8_t(Kind::PixelMatrix):
         if (!readObject<PixelMatrix>(id))
             return {};
         return PixelMatrix::displayName(id, Archive::CURRENT_DATABASE, usedDefault);
     case 5:
         return QCoreApplication::translate("QObject", "Scenes");
-    case 6:
+    case uint8_t(Kind::DaliInterface):
         return daliInterfaceName(id, usedDefault);
-    case 8:
+    case uint8_t(Kind::DaliGroup):
         return daliGroupName(id, key.byte(3), withNumber, usedDefault);
+    // Two kinds of a fixture's patch point, named alike.
     case 9:
     case 20:
         return fixturePatchPointName(key);
-    case 10:
+    case uint8_t(Kind::Controller):
         return controllerName(id, usedDefault);
-    case 11: {
+    case uint8_t(Kind::Pixel): {
         const uint32_t index = std::min(pixelIndex(key), MAX_PIXEL_INDEX);
         const uint32_t container = std::min<uint32_t>(id, MAX_CONTAINER_ID);
         return pixelName(index << 8 | container, true);
     }
-    case 12:
+    case uint8_t(Kind::Composition):
         return compositionName(id, withNumber, usedDefault, Archive::CURRENT_DATABASE);
-    case 13:
+    case uint8_t(Kind::OutputTarget):
         return contentTargetIndexName(key.byte(3));
-    case 14:
+    case uint8_t(Kind::OutputTargetLayer):
         return contentTargetLayerName(key.byte(4));
-    case 15:
+    case uint8_t(Kind::Adjustments):
         return QCoreApplication::translate("QObject", "Adjustments");
-    case 16:
+    case uint8_t(Kind::Adjustment):
         return adjustmentName(id, withNumber, usedDefault);
-    case 17:
+    case uint8_t(Kind::AllFixtures):
         return QCoreApplication::translate("QObject", "All Fixtures");
-    case 18:
+    case uint8_t(Kind::PixelPatchPoint):
         return pixelPatchPointName(key);
-    case 19:
+    case uint8_t(Kind::AudioTarget):
         if (id == SIMULATION_AUDIO_CONTROLLER)
             return QCoreApplication::translate("QObject", "Simulation audio");
         if (!readObject<Controller>(id))
             return {};
         return QCoreApplication::translate("QObject", "%1 audio").arg(controllerName(id, usedDefault));
-    case 21:
+    case uint8_t(Kind::PixtureGroup):
         return pixtureGroupName(id, true, usedDefault);
-    case 22:
+    case uint8_t(Kind::Space):
         return spaceName(id, withNumber, usedDefault);
     default:
         return {};

@@ -31,14 +31,24 @@ public:
         DaliInterface = 6,
         // A whole fixture whose type is of the DALI class; byte 3 is its colour type.
         DaliFixture = 7,
+        // A group of a DALI interface; byte 3 is the group number.
+        DaliGroup = 8,
         Controller = 10,
+        // One pixel of a pixture container: bytes 3-5 its index.
+        Pixel = 11,
+        Composition = 12,
         OutputTarget = 13,
         // One layer of an output target: byte 4 the target's index in its high nibble
         // and the layer in its low one.
         OutputTargetLayer = 14,
         // The adjustments as one target.
         Adjustments = 15,
+        Adjustment = 16,
+        AllFixtures = 17,
+        // The patch point of one pixel: bytes 3-5 the pixel's index, byte 6 the patch group.
+        PixelPatchPoint = 18,
         AudioTarget = 19,
+        PixtureGroup = 21,
         // The fixtures of a space and of its child spaces.
         Space = 22,
     };
@@ -85,8 +95,7 @@ public:
 
     constexpr Kind kind() const { return Kind(byte(0)); }
     constexpr bool isNull() const { return byte(0) == 0; }
-    // Kind byte 6: a DALI interface.
-    constexpr bool isDaliInterface() const { return byte(0) == 6; }
+    constexpr bool isDaliInterface() const { return byte(0) == uint8_t(Kind::DaliInterface); }
     constexpr uint16_t objectId() const { return uint16_t(byte(1) << 8 | byte(2)); }
     // Bytes 3-4: the element id of a kind-2 key.
     constexpr uint16_t elementId() const { return uint16_t(byte(3) << 8 | byte(4)); }

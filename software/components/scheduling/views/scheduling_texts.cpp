@@ -4,9 +4,9 @@ namespace Scheduling {
 
 QString timeTypeName(TimeType type)
 {
-    switch (int(type)) {
-    case 0: return schedulingTr("Time");
-    case 1: return schedulingTr("Astronomical");
+    switch (type) {
+    case TimeType::TimeOfDay: return schedulingTr("Time");
+    case TimeType::Astronomical: return schedulingTr("Astronomical");
     default: return QString();
     }
 }

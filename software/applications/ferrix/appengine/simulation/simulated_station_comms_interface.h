@@ -30,13 +30,14 @@ class SimulatedStationCommsInterface : public Touch::AbstractCommsInterface, pub
 
 public:
     // The target word of an override: bit 31 set for a group, bits 29-30 the kind, bits
-    // 0-28 the group or space id.
+    // 0-28 the group or space id. The kinds are the engine's override target kinds; for
+    // the engine's kind 0, all elements, a station reports nothing.
     enum OverrideKind : uint32_t
     {
-        NoOverride = 0,
-        IntensityOverride = 1,
-        ColourOverride = 2,
-        ColourTemperatureOverride = 3,
+        NoOverride = OverrideTargetKind::ALL_ELEMENTS,
+        IntensityOverride = OverrideTargetKind::INTENSITY,
+        ColourOverride = OverrideTargetKind::COLOUR,
+        ColourTemperatureOverride = OverrideTargetKind::COLOUR_TEMPERATURE,
     };
     static constexpr uint32_t GROUP_TARGET_BIT = 0x80000000u;
     static constexpr uint32_t TARGET_ID_MASK = 0x1FFFFFFFu;

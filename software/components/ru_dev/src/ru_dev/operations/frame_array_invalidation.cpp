@@ -35,7 +35,7 @@ bool timesAlwaysStale(uint8_t kind)
     case uint8_t(Kind::PixelMatrix):
     case uint8_t(Kind::DaliInterface):
     case uint8_t(Kind::DaliFixture):
-    case 8:
+    case uint8_t(Kind::DaliGroup):
     case 20:
     case uint8_t(Kind::Space): return true;
     default: return false;

@@ -64,7 +64,7 @@ FixOrGroupKey daliInterfaceKey(uint16_t daliInterfaceId)
 
 FixOrGroupKey daliGroupKey(uint16_t daliInterfaceId, uint8_t groupNumber)
 {
-    return FixOrGroupKey::make(FixOrGroupKey::Kind(8), daliInterfaceId, uint16_t(groupNumber << 8));
+    return FixOrGroupKey::make(FixOrGroupKey::Kind::DaliGroup, daliInterfaceId, uint16_t(groupNumber << 8));
 }
 
 void addDaliInterfaceBuilds(const bitvector& daliInterfaces, TimelineBuildMap& builds)
