@@ -6,6 +6,7 @@
 #include "appengine/services/library_services.h"
 #include "appengine/services/service_bundles.h"
 #include "appengine/services/workspace_services.h"
+#include "groups/space.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
@@ -18,6 +19,7 @@
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "helpers/schedule/schedule_helper.h"
 #include "project/gui_features.h"
+#include "scenes/scene.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -123,7 +125,7 @@ HelperLaunchActions::HelperLaunchActions(GuiFeaturesManager* features,
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {
-            {TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
+            {TagScenesOfScenes, Scene::ARRAY_ID}, {TagScenesOfSpaces, Space::ARRAY_ID}, {TagScenes, -1}};
         for (const auto& [index, context] : tagScenes)
             connectLaunch(index, [bundles, context = context] {
                 SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(bundles()), nullptr);
