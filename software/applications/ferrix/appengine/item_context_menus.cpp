@@ -45,6 +45,12 @@ void ItemContextMenus::runContextMenu(QMenu& menu, const QPoint& screenPosition)
         empty = empty && action->isSeparator();
     if (empty)
         return;
+    // A disabled entry's tool tip says why it is off.
+    menu.setToolTipsVisible(true);
+    for (const QAction* action : menu.actions()) {
+        if (QMenu* submenu = action->menu())
+            submenu->setToolTipsVisible(true);
+    }
     if (m_menuRunner)
         m_menuRunner(menu, screenPosition);
     else

@@ -262,10 +262,22 @@ void FixturePropertyModel::createActions()
 void FixturePropertyModel::retranslate()
 {
     using namespace fixture_property_model_detail;
-    for (const ActionEntry& entry : ACTION_TABLE) {
-        const QString text = translated(entry.text);
-        setActionTextAndToolTip(m_actions[size_t(entry.id)], text, *entry.toolTip ? translated(entry.toolTip) : text);
-    }
+    for (const ActionEntry& entry : ACTION_TABLE)
+        applyText(entry.id);
+}
+
+void FixturePropertyModel::applyText(int actionId)
+{
+    using namespace fixture_property_model_detail;
+    const ActionEntry* found = std::find_if(std::begin(ACTION_TABLE), std::end(ACTION_TABLE),
+                                            [actionId](const ActionEntry& entry) { return entry.id == actionId; });
+    if (found == std::end(ACTION_TABLE))
+        return;
+    const ActionEntry& entry = *found;
+    const QString text = translated(entry.text);
+    const char* whyNot = m_whyDisabled[size_t(entry.id)];
+    const QString description = whyNot ? translated(whyNot) : *entry.toolTip ? translated(entry.toolTip) : text;
+    setActionTextAndToolTip(m_actions[size_t(entry.id)], text, description);
 }
 
 void FixturePropertyModel::updateIcons()
@@ -294,22 +306,43 @@ void FixturePropertyModel::updateActions()
     const size_t b = selectedInstances().count();
     const bool oneSpace = placedInOneSpace();
     const bool selecting = m_editing.stateMachine()->select()->active();
-    const auto enable = [this](int id, bool on) { m_actions[size_t(id)]->setEnabled(on); };
-    enable(DeleteAction, a >= 1);
-    enable(RemoveFromGroupsAction, a >= 1);
-    enable(RemoveFromCanvasAction, selecting && b >= 1);
-    enable(CombineAction, oneSpace && a > 1 && b >= 1);
-    enable(CreateGroupAction, oneSpace);
-    enable(EditEffectOrderAction, oneSpace);
-    enable(UnpatchAction, a >= 1 && PatchCache::instance()->anyPatched(selectedFixtures()));
-    enable(EditRdmDeviceIdsAction, a == 1);
-    enable(CloneAction, b == 1);
+    // A disabled action's tool tip says what it needs, in the menus and on the pages alike.
+    const auto enable = [this](int id, bool on, const char* whyNot) {
+        const char* reason = on ? nullptr : whyNot;
+        m_actions[size_t(id)]->setEnabled(on);
+        if (reason != m_whyDisabled[size_t(id)]) {
+            m_whyDisabled[size_t(id)] = reason;
+            applyText(id);
+        }
+    };
+    constexpr const char* SELECT_FIXTURES =
+        QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one or more fixtures first.");
+    constexpr const char* ONE_SPACE =
+        QT_TRANSLATE_NOOP("FixturePropertyModel", "Select fixtures placed in one space first.");
+    constexpr const char* TWO_IN_ONE_SPACE =
+        QT_TRANSLATE_NOOP("FixturePropertyModel", "Select two or more fixtures placed in one space first.");
+    enable(DeleteAction, a >= 1, SELECT_FIXTURES);
+    enable(RemoveFromGroupsAction, a >= 1, SELECT_FIXTURES);
+    enable(RemoveFromCanvasAction, selecting && b >= 1,
+           selecting ? QT_TRANSLATE_NOOP("FixturePropertyModel", "None of the selected fixtures is on the canvas.")
+                     : QT_TRANSLATE_NOOP("FixturePropertyModel", "Fixtures leave the canvas only while selecting."));
+    enable(CombineAction, oneSpace && a > 1 && b >= 1,
+           QT_TRANSLATE_NOOP("FixturePropertyModel", "Select two or more fixtures in one space to combine."));
+    enable(CreateGroupAction, oneSpace, ONE_SPACE);
+    enable(EditEffectOrderAction, oneSpace, ONE_SPACE);
+    enable(UnpatchAction, a >= 1 && PatchCache::instance()->anyPatched(selectedFixtures()),
+           a >= 1 ? QT_TRANSLATE_NOOP("FixturePropertyModel", "None of the selected fixtures is patched.")
+                  : SELECT_FIXTURES);
+    enable(EditRdmDeviceIdsAction, a == 1, QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one fixture."));
+    enable(CloneAction, b == 1, QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one fixture on the canvas."));
     for (int id = AlignLeftAction; id <= AlignWithThisVerticallyAction; ++id)
-        enable(id, oneSpace && b > 1);
-    enable(ReflectHorizontallyAction, oneSpace && b > 1);
-    enable(ReflectVerticallyAction, oneSpace && b > 1);
-    enable(DistributeHorizontallyAction, oneSpace && b > 2);
-    enable(DistributeVerticallyAction, oneSpace && b > 2);
+        enable(id, oneSpace && b > 1, TWO_IN_ONE_SPACE);
+    enable(ReflectHorizontallyAction, oneSpace && b > 1, TWO_IN_ONE_SPACE);
+    enable(ReflectVerticallyAction, oneSpace && b > 1, TWO_IN_ONE_SPACE);
+    constexpr const char* THREE_IN_ONE_SPACE =
+        QT_TRANSLATE_NOOP("FixturePropertyModel", "Select three or more fixtures placed in one space first.");
+    enable(DistributeHorizontallyAction, oneSpace && b > 2, THREE_IN_ONE_SPACE);
+    enable(DistributeVerticallyAction, oneSpace && b > 2, THREE_IN_ONE_SPACE);
 }
 
 bool FixturePropertyModel::push(StackableCommand* command) const

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
@@ -788,6 +790,37 @@ TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixt
     EXPECT_EQ(rows, expected) << rows.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(shot.isNull());
     korvel::test::saveReviewPicture(shot, QStringLiteral("canvas_fixture_menu"));
+}
+
+// Each entry the fixture menu shows off says why in its tool tip, which the menu shows.
+TEST_F(LibraryWalkthroughsGuiTest, TheCanvasFixtureMenuSaysWhyAnEntryIsOff)
+{
+    const Archive::ObjectId instance = placeFixtureOnCanvas();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    auto* canvas = window().findChild<PlanView*>();
+    std::map<QString, QString> offEntries;
+    bool tipsShown = false;
+    engine().itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
+        tipsShown = menu.toolTipsVisible();
+        for (const QAction* action : menu.actions()) {
+            if (!action->isSeparator() && !action->isEnabled())
+                offEntries[action->text()] = action->toolTip();
+        }
+    });
+    struct RestoreMenus
+    {
+        ~RestoreMenus() { engine().itemContextMenus().setMenuRunner({}); }
+    } restoreMenus;
+    const QPoint at = canvas->mapFromScene(engine().canvasServices().planScene()->fixtureItem(int32_t(
+        instance))->scenePos());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(canvas->viewport(), &click);
+    EXPECT_TRUE(tipsShown);
+    ASSERT_EQ(offEntries.count(QStringLiteral("Combine")), 1u);
+    EXPECT_TRUE(offEntries[QStringLiteral("Combine")].contains(
+        QStringLiteral("Select two or more fixtures in one space to combine.")));
+    ASSERT_EQ(offEntries.count(QStringLiteral("Unpatch")), 1u);
+    EXPECT_TRUE(offEntries[QStringLiteral("Unpatch")].contains(QStringLiteral("None of the selected fixtures is patched.")));
 }
 
 // The whole run: the drag of a placed fixture completes the first step, the drop step points
