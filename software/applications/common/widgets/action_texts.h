@@ -12,3 +12,8 @@ QString formatToolTipTable(const QString& title, const QKeySequence& shortcut, c
 // Sets the action's text (and its icon text too when the text ends with "...") and a tool
 // tip built from the text, the action's current shortcut and the description.
 void setActionTextAndToolTip(QAction* action, const QString& text, const QString& description);
+
+// Enables the action, or disables it with a tool tip that says why it is off (whyNot under
+// its title); enabling it again brings its own tool tip back. A text set meanwhile through
+// setActionTextAndToolTip becomes the tool tip it comes back with.
+void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot);

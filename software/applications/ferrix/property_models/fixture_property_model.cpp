@@ -1,6 +1,5 @@
 #include "property_models/fixture_property_model.h"
 
-#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -262,22 +261,10 @@ void FixturePropertyModel::createActions()
 void FixturePropertyModel::retranslate()
 {
     using namespace fixture_property_model_detail;
-    for (const ActionEntry& entry : ACTION_TABLE)
-        applyText(entry.id);
-}
-
-void FixturePropertyModel::applyText(int actionId)
-{
-    using namespace fixture_property_model_detail;
-    const ActionEntry* found = std::find_if(std::begin(ACTION_TABLE), std::end(ACTION_TABLE),
-                                            [actionId](const ActionEntry& entry) { return entry.id == actionId; });
-    if (found == std::end(ACTION_TABLE))
-        return;
-    const ActionEntry& entry = *found;
-    const QString text = translated(entry.text);
-    const char* whyNot = m_whyDisabled[size_t(entry.id)];
-    const QString description = whyNot ? translated(whyNot) : *entry.toolTip ? translated(entry.toolTip) : text;
-    setActionTextAndToolTip(m_actions[size_t(entry.id)], text, description);
+    for (const ActionEntry& entry : ACTION_TABLE) {
+        const QString text = translated(entry.text);
+        setActionTextAndToolTip(m_actions[size_t(entry.id)], text, *entry.toolTip ? translated(entry.toolTip) : text);
+    }
 }
 
 void FixturePropertyModel::updateIcons()
@@ -308,12 +295,7 @@ void FixturePropertyModel::updateActions()
     const bool selecting = m_editing.stateMachine()->select()->active();
     // A disabled action's tool tip says what it needs, in the menus and on the pages alike.
     const auto enable = [this](int id, bool on, const char* whyNot) {
-        const char* reason = on ? nullptr : whyNot;
-        m_actions[size_t(id)]->setEnabled(on);
-        if (reason != m_whyDisabled[size_t(id)]) {
-            m_whyDisabled[size_t(id)] = reason;
-            applyText(id);
-        }
+        setEnabledOrSayWhy(m_actions[size_t(id)], on, on ? QString() : fixture_property_model_detail::translated(whyNot));
     };
     constexpr const char* SELECT_FIXTURES =
         QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one or more fixtures first.");

@@ -186,8 +186,6 @@ private:
 
     void createActions();
     void updateActions();
-    // The action's text, and its tool tip: what it does, or why it is off.
-    void applyText(int actionId);
     void updateFixtureValues();
     void updateInstanceValues();
     void updateDaliColourTemperatureSet();
@@ -222,8 +220,6 @@ private:
     QSize m_canvasSize;
     bitvector m_daliSet = bitvector(FIXTURE_BITS);
     std::array<QAction*, ACTION_COUNT> m_actions{};
-    // Why each disabled action is off, as its tool tip says; null while it is enabled.
-    std::array<const char*, ACTION_COUNT> m_whyDisabled{};
     SpaceFilterModel* m_spaceFilter = nullptr;
     QList<QMetaObject::Connection> m_orderEditorConnections;
     RdmDeviceIdEditor m_rdmEditor;

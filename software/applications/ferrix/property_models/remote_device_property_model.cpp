@@ -223,7 +223,8 @@ void RemoteDevicePropertyModel::refreshSelection()
     m_actions[ChangeDeviceAction]->setEnabled(m_canChangeDevice);
     for (const int id : {ReloadFirmwareAction, ConfigureDeviceAction}) {
         m_actions[size_t(id)]->setVisible(!stationApp);
-        m_actions[size_t(id)]->setEnabled(single);
+        setEnabledOrSayWhy(m_actions[size_t(id)], single,
+                           QCoreApplication::translate("RemoteDevicePropertyModel", "Select one device."));
     }
     updateChangeDeviceTexts();
 }

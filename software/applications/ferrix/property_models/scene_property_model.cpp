@@ -394,8 +394,11 @@ void ScenePropertyModel::refresh()
 void ScenePropertyModel::updateActions()
 {
     const size_t count = m_shown.count();
-    m_delete->setEnabled(count > 0 && !m_containsOff);
-    m_edit->setEnabled(count == 1 && !m_containsOff);
+    const QString offScene =
+        QCoreApplication::translate("ScenePropertyModel", "An Off scene is the project's own and cannot be changed here.");
+    setEnabledOrSayWhy(m_delete, count > 0 && !m_containsOff, offScene);
+    setEnabledOrSayWhy(m_edit, count == 1 && !m_containsOff,
+                       m_containsOff ? offScene : QCoreApplication::translate("ScenePropertyModel", "Select one scene."));
     if (!isFeatureDisabled(int(GuiFeature::Tags)))
         if (QAction* tagScenes = action(TagScenes))
             tagScenes->setVisible(count > 0 && !m_containsOff);

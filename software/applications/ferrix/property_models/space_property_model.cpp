@@ -287,8 +287,14 @@ void SpacePropertyModel::refresh()
 
 void SpacePropertyModel::updateActions()
 {
-    m_delete->setEnabled(m_spacesShown && !m_projectSpaceOnly);
-    m_effectOrder->setEnabled(m_shown.count() == 1 && m_holdsFixtures);
+    setEnabledOrSayWhy(m_delete, m_spacesShown && !m_projectSpaceOnly,
+                       m_projectSpaceOnly
+                           ? QCoreApplication::translate("SpacePropertyModel", "The project space cannot be deleted.")
+                           : QCoreApplication::translate("SpacePropertyModel", "Select one or more spaces."));
+    setEnabledOrSayWhy(m_effectOrder, m_shown.count() == 1 && m_holdsFixtures,
+                       m_shown.count() == 1
+                           ? QCoreApplication::translate("SpacePropertyModel", "The space holds no fixtures.")
+                           : QCoreApplication::translate("SpacePropertyModel", "Select one space."));
     if (m_spacesShown && !isFeatureDisabled(int(GuiFeature::Tags)))
         if (QAction* tagScenes = action(TagScenes))
             tagScenes->setVisible(m_holdsScenes);

@@ -349,9 +349,12 @@ void StationPropertyModel::updateActions()
         if (station && station->location.spaceId < SPACE_BITS)
             spaces.set(station->location.spaceId);
     }
-    m_actions[EditInterfaceAction]->setEnabled(n > 0 && spaces.count() == 1);
+    setEnabledOrSayWhy(m_actions[EditInterfaceAction], n > 0 && spaces.count() == 1,
+                       QCoreApplication::translate("StationPropertyModel",
+                                                   "Select stations placed in one space to edit their interface."));
     m_actions[EditInterfaceAction]->setVisible(d == n);
-    m_actions[PreviewInterfaceAction]->setEnabled(n == 1);
+    setEnabledOrSayWhy(m_actions[PreviewInterfaceAction], n == 1,
+                       QCoreApplication::translate("StationPropertyModel", "Select one station to preview."));
     m_actions[PreviewInterfaceAction]->setVisible(d == n);
 }
 
