@@ -1,5 +1,6 @@
 #include "property_models/controller_property_model.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
@@ -415,7 +416,11 @@ void ControllerPropertyModel::onNodeChanged()
     updateProjectState();
 
     const bool found = m_stateBits & FOUND;
-    m_actions[ViewWebInterface]->setEnabled(found && !webInterfaceUrl().isEmpty());
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], found && !webInterfaceUrl().isEmpty(),
+                       found ? QCoreApplication::translate("ControllerPropertyModel",
+                                                           "The controller offers no web interface.")
+                             : QCoreApplication::translate("ControllerPropertyModel",
+                                                           "The controller is not found on the network."));
     m_actions[AddToRemoteSite]->setVisible(hasProjectConnection() && !status.testFlag(Cloud::DeviceStatusFlag::Identity)
                                            && !status.testFlag(Cloud::DeviceStatusFlag::StateSet));
     const bool secured = found && m_node->securitySetting() != 0;
@@ -433,7 +438,9 @@ void ControllerPropertyModel::updateOverrides()
         return;
     m_stateBits = holds ? (m_stateBits | OVERRIDES) : (m_stateBits & ~OVERRIDES);
     notifyValueChanged(HasOverrides);
-    m_actions[DownloadAndApply]->setEnabled(holds);
+    setEnabledOrSayWhy(m_actions[DownloadAndApply], holds,
+                       QCoreApplication::translate("ControllerPropertyModel",
+                                                   "The controller holds no overrides of this project."));
 }
 
 void ControllerPropertyModel::updateProjectState()
