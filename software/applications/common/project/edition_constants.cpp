@@ -63,9 +63,14 @@ QString cloudDemoApiHost()
     return edition_constants_detail::deploymentSetting("cloudDemoApiHost");
 }
 
+bool isKnownEdition(int editionId)
+{
+    return editionId >= 1 && size_t(editionId) <= edition_constants_detail::editionNames.size();
+}
+
 QString editionName(int editionId)
 {
-    if (editionId < 1 || size_t(editionId) > edition_constants_detail::editionNames.size())
+    if (!isKnownEdition(editionId))
         return QStringLiteral("unknown");
     return QString::fromLatin1(edition_constants_detail::editionNames[size_t(editionId - 1)]);
 }

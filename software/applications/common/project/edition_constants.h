@@ -45,5 +45,7 @@ QString cloudObjectStoreHostSuffix();
 // The name of an edition id: 1 "Orvane Vantix", 2 "Quillon Lomba", 3 "Brevan DMX
 // Calvent", 4 "Trelvo Create", "unknown" for any other id.
 QString editionName(int editionId);
+// Whether editionName names the id (1 to 4).
+bool isKnownEdition(int editionId);
 
 } // namespace EditionConstants

@@ -6,6 +6,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "device_types/device_model.h"
 #include "os/file_system/file_system.h"
 #include "project/edition_constants.h"
 
@@ -14,6 +15,13 @@ namespace zelvo_project_detail {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ZelvoProject", text);
+}
+
+// "it is a Quillon Lomba project", "it is an Orvane Vantix project": the names were chosen
+// apart from the sentence, so the article follows the name.
+QString itIsAProjectOf(const QString& name)
+{
+    return (nameTakesAn(name) ? tr("it is an %1 project") : tr("it is a %1 project")).arg(name);
 }
 
 } // namespace zelvo_project_detail
@@ -70,16 +78,23 @@ int ZelvoProject::readHeader(QIODevice& device, QString& errorText)
         return result;
     using zelvo_project_detail::tr;
     const ProjectFileHeader& read = header();
+    // The other product's file is refused as such, whatever edition byte it carries: that
+    // is the difference the user needs to hear of.
     if (read.projectType != ProjectFileHeader::PELLIX_PROJECT_TYPE) {
         errorText = tr("%1 cannot open %2 projects")
                         .arg(EditionConstants::productFullName, EditionConstants::siblingProductName);
-        setErrorReason(tr("it is a %1 project").arg(EditionConstants::siblingProductName));
-        result = -1;
+        setErrorReason(zelvo_project_detail::itIsAProjectOf(EditionConstants::siblingProductName));
+        return -1;
     }
     if ((m_developerMode && m_editionId == 1) || read.editionId == m_editionId)
         return result;
+    if (!EditionConstants::isKnownEdition(read.editionId)) {
+        errorText = tr("%1 cannot open projects of another edition").arg(EditionConstants::editionName(m_editionId));
+        setErrorReason(tr("it is a project of another edition"));
+        return -1;
+    }
     errorText = tr("%1 cannot open %2 projects")
                     .arg(EditionConstants::editionName(m_editionId), EditionConstants::editionName(read.editionId));
-    setErrorReason(tr("it is a %1 project").arg(EditionConstants::editionName(read.editionId)));
+    setErrorReason(zelvo_project_detail::itIsAProjectOf(EditionConstants::editionName(read.editionId)));
     return -1;
 }

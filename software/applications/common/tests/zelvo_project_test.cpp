@@ -155,25 +155,32 @@ TEST_F(ZelvoProjectTest, HeaderCheckTestsProductAndEdition)
         QByteArray data;
         int result;
         const char* message;
+        const char* reason;
     };
     const Row rows[] = {
-        {"own edition", 1, false, header(4, 2, 1), 29, ""},
-        {"partner edition opens its own", 3, false, header(4, 2, 3), 29, ""},
-        {"version 3 of this product is edition 1", 1, false, header(3, 2, 0), 28, ""},
-        {"another edition", 1, false, header(4, 2, 3), -1, "Orvane Vantix cannot open Brevan DMX Calvent projects"},
-        {"partner refuses the maker's", 3, false, header(4, 2, 1), -1, "Brevan DMX Calvent cannot open Orvane Vantix projects"},
-        {"unknown edition", 4, false, header(4, 2, 9), -1, "Trelvo Create cannot open unknown projects"},
-        {"developer mode opens every edition", 1, true, header(4, 2, 9), 29, ""},
-        {"developer mode opens edition 2", 1, true, header(4, 2, 2), 29, ""},
+        {"own edition", 1, false, header(4, 2, 1), 29, "", ""},
+        {"partner edition opens its own", 3, false, header(4, 2, 3), 29, "", ""},
+        {"version 3 of this product is edition 1", 1, false, header(3, 2, 0), 28, "", ""},
+        {"another edition", 1, false, header(4, 2, 3), -1, "Orvane Vantix cannot open Brevan DMX Calvent projects",
+         "it is a Brevan DMX Calvent project"},
+        {"partner refuses the maker's", 3, false, header(4, 2, 1), -1,
+         "Brevan DMX Calvent cannot open Orvane Vantix projects", "it is an Orvane Vantix project"},
+        {"unknown edition", 4, false, header(4, 2, 9), -1, "Trelvo Create cannot open projects of another edition",
+         "it is a project of another edition"},
+        {"edition byte zero", 2, false, header(4, 2, 0), -1, "Quillon Lomba cannot open projects of another edition",
+         "it is a project of another edition"},
+        {"developer mode opens every edition", 1, true, header(4, 2, 9), 29, "", ""},
+        {"developer mode opens edition 2", 1, true, header(4, 2, 2), 29, "", ""},
         {"developer mode does not help partners", 3, true, header(4, 2, 4), -1,
-         "Brevan DMX Calvent cannot open Trelvo Create projects"},
+         "Brevan DMX Calvent cannot open Trelvo Create projects", "it is a Trelvo Create project"},
         {"sibling product, edition test passes", 1, true, header(0, 0, 0), -1,
-         "Orvane Vantix cannot open Orvane Calvent projects"},
+         "Orvane Vantix cannot open Orvane Calvent projects", "it is an Orvane Calvent project"},
+        // The other product is what the user hears of, not the edition byte it carries.
         {"sibling product, edition test fails too", 1, false, header(0, 0, 0), -1,
-         "Orvane Vantix cannot open unknown projects"},
+         "Orvane Vantix cannot open Orvane Calvent projects", "it is an Orvane Calvent project"},
         {"sibling type with the own edition byte", 1, false, header(4, 1, 1), -1,
-         "Orvane Vantix cannot open Orvane Calvent projects"},
-        {"truncated", 1, false, header(4, 2, 1).left(10), -2, ""},
+         "Orvane Vantix cannot open Orvane Calvent projects", "it is an Orvane Calvent project"},
+        {"truncated", 1, false, header(4, 2, 1).left(10), -2, "", ""},
     };
     for (const Row& row : rows) {
         ZelvoProject project(int8_t(row.own), false, row.developer);
@@ -183,6 +190,8 @@ TEST_F(ZelvoProjectTest, HeaderCheckTestsProductAndEdition)
         QString error;
         EXPECT_EQ(project.readHeader(buffer, error), row.result) << row.what;
         EXPECT_EQ(error, QLatin1String(row.message)) << row.what;
+        if (row.result == -1)
+            EXPECT_EQ(project.errorReason(), QLatin1String(row.reason)) << row.what;
     }
 }
 

@@ -1359,7 +1359,7 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndWritesNothin
     const Row rows[] = {
         {"bytes that are no archive", QByteArray(30000, 'p'), QString()},
         {"a project cut short", project.left(project.size() / 2), QString()},
-        {"a header of another edition", otherEdition, QStringLiteral("cannot open unknown projects")},
+        {"a header of another edition", otherEdition, QStringLiteral("cannot open projects of another edition")},
         {"a header of another product", otherProduct, QStringLiteral("cannot open Orvane Calvent projects")},
         {"a header too new", tooNew, QStringLiteral("File format is too new")},
         {"an archive without a project database", archiveOf(QStringLiteral("notes.txt"), "hello"),
