@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -160,48 +161,58 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
     EXPECT_TRUE(QFileInfo(projectThemes + QStringLiteral("/torn.zip")).isFile());
     ASSERT_EQ(library.unreadableThemes().size(), 2u);
 
-    // A panel placed on the plan opens the helper on its Theme page.
+    // A panel placed on the plan opens the helper on its Theme page, in a window of either size.
     installConfigureTouchStationHelper(engine().serviceBundles(), &window());
-    QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-    engine().canvasServices().stationPainter()->selectModel(REZAR5_MODEL);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    auto* view = qobject_cast<QGraphicsView*>(window().planView());
-    ASSERT_NE(view, nullptr);
-    QWidget* target = view->viewport();
-    QTest::mouseMove(target, target->rect().center());
-    deliverPosted();
-    bool checked = false;
-    onceTheHelperShows([&](ConfigureTouchStationHelper* shown) {
-        QPointer<ConfigureTouchStationHelper> helper = shown;
-        const auto cancel = qScopeGuard([&] {
-            if (helper)
-                helper->reject();
+    const QSize windowSize = window().size();
+    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window().resize(size);
+        QCoreApplication::processEvents();
+        QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
+        engine().canvasServices().stationPainter()->selectModel(REZAR5_MODEL);
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        auto* view = qobject_cast<QGraphicsView*>(window().planView());
+        ASSERT_NE(view, nullptr);
+        QWidget* target = view->viewport();
+        QTest::mouseMove(target, target->rect().center());
+        deliverPosted();
+        bool checked = false;
+        onceTheHelperShows([&](ConfigureTouchStationHelper* shown) {
+            QPointer<ConfigureTouchStationHelper> helper = shown;
+            const auto cancel = qScopeGuard([&] {
+                if (helper)
+                    helper->reject();
+            });
+            ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+            QLabel* message = helper->themePage()->findChild<QLabel*>(QStringLiteral("unreadableThemesLabel"));
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(message->isVisible());
+            const QStringList lines = message->text().split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 2) << message->text().toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("The theme \"torn.zip\" in the project's themes folder could not be "
+                                               "read and is not offered: the archive is damaged, too large or of an "
+                                               "unknown kind."));
+            EXPECT_EQ(lines[1], QStringLiteral("The theme \"broken.tar.gz\" in the installed themes folder could not "
+                                               "be read and is not offered: the archive is damaged, too large or of "
+                                               "an unknown kind."));
+            EXPECT_EQ(engine().libraryServices().themeLibraryModel()->rowCount(), 3)
+                << "the readable themes are offered";
+            const QRect shownPart = message->visibleRegion().boundingRect();
+            EXPECT_EQ(shownPart.size(), message->size()) << "the message is shown whole";
+            korvel::test::saveReviewPicture(
+                helper.data(), kit_test::pictureName(QStringLiteral("touch_helper_unreadable_themes_%1")
+                                                         .arg(size.width()),
+                                                     QStringLiteral("window")));
+            checked = true;
         });
-        ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
-        QLabel* message = helper->themePage()->findChild<QLabel*>(QStringLiteral("unreadableThemesLabel"));
-        ASSERT_NE(message, nullptr);
-        EXPECT_TRUE(message->isVisible());
-        const QStringList lines = message->text().split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 2) << message->text().toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("The theme \"torn.zip\" in the project's themes folder could not be read "
-                                           "and is not offered: the archive is damaged, too large or of an unknown "
-                                           "kind."));
-        EXPECT_EQ(lines[1], QStringLiteral("The theme \"broken.tar.gz\" in the installed themes folder could not be "
-                                           "read and is not offered: the archive is damaged, too large or of an "
-                                           "unknown kind."));
-        EXPECT_EQ(engine().libraryServices().themeLibraryModel()->rowCount(), 3) << "the readable themes are offered";
-        const QRect shownPart = message->visibleRegion().boundingRect();
-        EXPECT_EQ(shownPart.size(), message->size()) << "the message is shown whole";
-        korvel::test::saveReviewPicture(helper.data(), kit_test::pictureName(QStringLiteral("touch_helper_unreadable_themes"),
-                                                                             QStringLiteral("window")));
-        checked = true;
-    });
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    deliverPosted();
-    EXPECT_TRUE(checked) << "the helper opened";
-    engine().canvasServices().stationPainter()->deactivate();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        deliverPosted();
+        EXPECT_TRUE(checked) << "the helper opened";
+        engine().canvasServices().stationPainter()->deactivate();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    }
 
     // Closed, the unpacked archives go with the project.
     running_app::deselectAndCloseProject();
