@@ -1122,10 +1122,9 @@ void ZelvoAppEngine::updateThemeLibrary(const QString& projectFolder)
     // Archives are unpacked into a folder of their own in the working folder: the library
     // empties its unpacking folder whenever the root changes, and that must never be the
     // project's own "themes" folder. A new root empties the library, so it comes first.
-    m_touchThemeLibrary->setWorkingRoot(projectFolder.isEmpty() ? QString()
-                                                                : projectFolder + QLatin1Char('/')
-                                                                      + QLatin1String(
-                                                                          ProjectFolderNames::unpackedThemesFolderName));
+    const QString unpackedThemes =
+        projectFolder + QLatin1Char('/') + QLatin1String(ProjectFolderNames::unpackedThemesFolderName);
+    m_touchThemeLibrary->setWorkingRoot(projectFolder.isEmpty() ? QString() : unpackedThemes);
     m_touchThemeLibrary->setSearchFolders(installedThemesFolders());
     m_touchThemeLibrary->setProjectFolder(projectFolder);
     m_themeLibraryModel->clear();

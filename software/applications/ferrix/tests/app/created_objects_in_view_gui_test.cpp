@@ -134,7 +134,8 @@ protected:
 };
 
 // Each kind is created after a list longer than the pane has been scrolled to its top: the
-// new row, below those out of view, is scrolled into view. A station also brings its device into
+// new row, below those out of view, is scrolled into view, also when it was made while
+// another page of the browser showed. A station also brings its device into
 // view on the Network tab.
 TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
 {
@@ -156,7 +157,8 @@ TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
     const Kind kinds[] = {
         {"fixture", Browser::FixturesPage, BrowserItemView::FixtureList, Fixture::ARRAY_ID,
          [&](int n) {
-             auto* command = new CreateFixtureCommand(head, 0, {QPoint(200 + 150 * n, 400)}, engine().editingContext());
+             auto* command = new CreateFixtureCommand(head, 0, {QPoint(200 + 150 * (n % 40), 400 + 150 * (n / 40))},
+                                                      engine().editingContext());
              if (!undo().push(command))
                  return Archive::INVALID_OBJECT;
              return command->creation().fixtures.at(0).fixtureId;
@@ -172,7 +174,8 @@ TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
          [&](int n) {
              auto* command = new CreateSpaceCommand(0, {double(100 + 120 * (n % 40)), double(100 + 120 * (n / 40))},
                                                     QPolygonF(QRectF(0, 0, 100, 100)), engine().editingContext(),
-                                                    engine().nextSpaceColour(), engine().workspaceServices().preferences());
+                                                    engine().nextSpaceColour(),
+                                                    engine().workspaceServices().preferences());
              if (!undo().push(command))
                  return Archive::INVALID_OBJECT;
              return Archive::ObjectId(command->spaceId());
@@ -186,7 +189,8 @@ TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
          }},
         {"scene", Browser::ScenesPage, BrowserItemView::SceneList, Scene::ARRAY_ID,
          [&](int n) {
-             auto* command = new CreateSceneCommand(Scene::Static, SpaceLocation(0, {double(100 + 50 * n), 100}), false,
+             const QPointF at(100 + 50 * (n % 40), 100 + 50 * (n / 40));
+             auto* command = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false,
                                                     engine().editingContext(),
                                                     scene_command_test::sceneCommandMembersOf(engine()));
              if (!undo().push(command))
@@ -196,7 +200,8 @@ TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
         {"station", Browser::DevicesPage, BrowserItemView::StationList, Station::ARRAY_ID,
          [&](int n) {
              auto* command = new CreateStationCommand(
-                 REZAR5, SpaceLocation(0, {double(100 + 50 * n), 300}), engine().editingContext(),
+                 REZAR5, SpaceLocation(0, QPointF(100 + 50 * (n % 40), 3000 + 50 * (n / 40))),
+                 engine().editingContext(),
                  engine().libraryServices().stationLibrary(), engine().libraryServices().touchThemeLibrary());
              if (!undo().push(command))
                  return Archive::INVALID_OBJECT;
@@ -252,6 +257,21 @@ TEST_F(CreatedObjectsInViewGuiTest, ACreatedObjectIsScrolledIntoViewInItsList)
         EXPECT_GT(row.row(), lastRow) << "listed below the rows out of view";
         EXPECT_TRUE(wholeInView(list, row)) << "row " << row.row() << " at " << list->visualRect(row).top()
                                             << " in a pane " << list->viewport()->height() << " high";
+
+        // Made while another page shows, it is in view when its page is shown again.
+        const Browser::Page other = kind.page == Browser::ScenesPage ? Browser::FixturesPage : Browser::ScenesPage;
+        browser().pageAction(other)->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list->isVisible());
+        list->scrollToTop();
+        const Archive::ObjectId unseen = kind.create(made + 2 * ROWS_AT_MOST);
+        ASSERT_NE(unseen, Archive::INVALID_OBJECT);
+        deliverPosted();
+        browser().pageAction(kind.page)->trigger();
+        QCoreApplication::processEvents();
+        const QModelIndex unseenRow = rowOf(list, kind.array, unseen);
+        ASSERT_TRUE(unseenRow.isValid());
+        EXPECT_TRUE(wholeInView(list, unseenRow)) << "made while the " << int(other) << " page showed";
 
         if (kind.list == BrowserItemView::StationList) {
             // The station's device on the Network tab.

@@ -108,7 +108,8 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
     const QString installed = scratch.filePath(QStringLiteral("installed"));
     ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/clarity")));
     for (const QString& name : QDir(shipped->path).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(shipped->path + QLatin1Char('/') + name, installed + QStringLiteral("/clarity/") + name));
+        ASSERT_TRUE(
+            QFile::copy(shipped->path + QLatin1Char('/') + name, installed + QStringLiteral("/clarity/") + name));
     writeThemeArchive(installed + QStringLiteral("/coast.zip"), FileArchive::Zip, COAST, QStringLiteral("Coast"), rcc);
     writeDamagedArchive(installed + QStringLiteral("/broken.tar.gz"), QByteArray("\x1f\x8b\x08\x00", 4));
     engine().setInstalledThemesFolder(installed);
@@ -146,7 +147,8 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
     // Saved under a name, the project lives in a working folder of that name.
     projectThemes = projectThemesFolder();
     const ThemeLibrary& library = *engine().libraryServices().touchThemeLibrary();
-    for (const auto& [uuid, name] : {std::pair{LAGOON, "Lagoon"}, std::pair{COAST, "Coast"}, std::pair{SHIPPED, "Clarity"}}) {
+    const std::pair<QUuid, const char*> offered[] = {{LAGOON, "Lagoon"}, {COAST, "Coast"}, {SHIPPED, "Clarity"}};
+    for (const auto& [uuid, name] : offered) {
         const ThemeInfo* theme = library.findByUuid(uuid);
         ASSERT_NE(theme, nullptr) << name;
         EXPECT_EQ(theme->name, QLatin1String(name));
