@@ -375,7 +375,8 @@ bool ZelvoProject::copyProjectFolders(ZelvoProject& target, const ZelvoProject& 
         return false;
     }
     // The project's own touch themes go along too: its stations show them.
-    for (const char* name : {RESOURCES_FOLDER, FRAME_ARRAYS_FOLDER, CERTIFICATE_FOLDER, "themes"}) {
+    for (const char* name : {RESOURCES_FOLDER, FRAME_ARRAYS_FOLDER, CERTIFICATE_FOLDER,
+                             ProjectFolderNames::themesFolderName}) {
         const QString to = target.folderPath() + QLatin1Char('/') + QLatin1String(name);
         const QString from = source.folderPath() + QLatin1Char('/') + QLatin1String(name);
         const QFileInfo existing(to);

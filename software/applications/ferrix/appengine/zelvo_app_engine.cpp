@@ -148,6 +148,7 @@
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
 #include "project/application_folders.h"
+#include "io/project_folder_names.h"
 #include "appengine/theme_library.h"
 #include "models/theme_library_model.h"
 #include "appengine/developer_mode.h"
@@ -1071,10 +1072,13 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
          [this] { m_guiFeaturesManager->reset(); }},
         {"cloudFacade.disconnect",
          [this] { m_cloudFacade->disconnect(); }},
-        {"themeLibraryModel.clear, touchThemeLibrary.setProjectFolder",
+        {"themeLibraryModel.clear, touchThemeLibrary.setWorkingRoot",
          [this] {
             m_themeLibraryModel->clear();
-            m_touchThemeLibrary->setProjectFolder(QString());
+            // Empties the library and removes the archives it unpacked; without a project
+            // it lists the installed theme folders alone.
+            m_touchThemeLibrary->setWorkingRoot(QString());
+            m_touchThemeLibrary->setSearchFolders(installedThemesFolders());
         }},
         {"daliController.clear",
          [this] { m_daliController->clear(); }},
@@ -1115,10 +1119,22 @@ void ZelvoAppEngine::onProjectFolderChanged(bool moved, const QString& projectFo
 
 void ZelvoAppEngine::updateThemeLibrary(const QString& projectFolder)
 {
+    // Archives are unpacked into a folder of their own in the working folder: the library
+    // empties its unpacking folder whenever the root changes, and that must never be the
+    // project's own "themes" folder. A new root empties the library, so it comes first.
+    const QString unpackedThemes =
+        projectFolder + QLatin1Char('/') + QLatin1String(ProjectFolderNames::unpackedThemesFolderName);
+    m_touchThemeLibrary->setWorkingRoot(projectFolder.isEmpty() ? QString() : unpackedThemes);
+    m_touchThemeLibrary->setSearchFolders(installedThemesFolders());
     m_touchThemeLibrary->setProjectFolder(projectFolder);
-    m_touchThemeLibrary->setSearchFolders(QStringList{ApplicationFolders::themesFolder()});
     m_themeLibraryModel->clear();
     loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
+}
+
+QStringList ZelvoAppEngine::installedThemesFolders() const
+{
+    return m_installedThemesFolder.isEmpty() ? QStringList{ApplicationFolders::themesFolder()}
+                                             : QStringList{m_installedThemesFolder};
 }
 
 void ZelvoAppEngine::repairStationThemes()

@@ -9,6 +9,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
@@ -196,6 +197,10 @@ public:
     SceneEditScope* sceneEditScope() const;
     // A stand-in for the scene editor (tests); null returns to the scene editor.
     void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
+    // The folders of the installed touch themes, read at each project activation: the
+    // application's themes folder, or the stand-in set (tests); an empty one returns to it.
+    QStringList installedThemesFolders() const;
+    void setInstalledThemesFolder(const QString& folder) { m_installedThemesFolder = folder; }
     // What the scene commands ask of the scene editor and the timeline-element painter;
     // null while neither is there to provide it.
     SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
@@ -458,6 +463,7 @@ private:
     std::unique_ptr<OpeningTimesModel> m_openingTimesModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     SceneEditScope* m_sceneEditScope = nullptr;
+    QString m_installedThemesFolder;
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
     // Before the selection models: some of them listen to the project's features.

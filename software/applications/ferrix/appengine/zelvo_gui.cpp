@@ -57,6 +57,7 @@
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
 #include "canvas/plan_item_masks.h"
+#include "commands/object_created_event.h"
 #include "widgets/context_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/plan_item_visibility_mask_widget.h"
@@ -952,10 +953,17 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
         m_contextPane->selectionChanged(deselected, selected);
 }
 
-void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent&)
+void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent& event)
 {
-    // The browser scrolls to a created object and the context pane follows it once they
-    // exist.
+    // Only creations are shown: other object events tell of edits the user sees where
+    // they were made. Before the project page is made there is no list to scroll.
+    if (event.type() != ObjectCreatedEvent::eventType())
+        return;
+    const size_t first = event.objectIds.find_first();
+    if (m_browser && first != boost::dynamic_bitset<>::npos)
+        m_browser->revealObject(int(event.arrayId), int(first));
+    if (m_contextPane)
+        m_contextPane->objectCreated(event);
 }
 
 bool ZelvoGui::filterEvent(QObject* receiver, QEvent* event)

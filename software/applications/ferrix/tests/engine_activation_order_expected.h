@@ -64,7 +64,7 @@ inline constexpr const char* STEPS[] = {
     "deactivate: LuaController.clearScripts, PlaybackAPI.stopEngine, PlaybackAPI.unloadProject, TriggerManager.clear, IoModulesApi.stopRuntime, FrameArrayFiles.closeAll, simulationController.deactivate",
     "deactivate: guiFeaturesManager.reset",
     "deactivate: cloudFacade.disconnect",
-    "deactivate: themeLibraryModel.clear, touchThemeLibrary.setProjectFolder",
+    "deactivate: themeLibraryModel.clear, touchThemeLibrary.setWorkingRoot",
     "deactivate: daliController.clear",
     "deactivate: discoveredKinetPowerSupplies.clearInUse, kinetPowerSupplyLibrary.removeProjectTypes",
     "deactivate: fixtureLibrary.deactivateProject",

@@ -23,6 +23,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
+#include "commands/object_created_event.h"
 #include "core/progress_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/selection/id_change_set.h"
@@ -206,6 +207,28 @@ TEST_F(NetworkContextWidgetTest, SelectingDevicesScrollsToTheLowestIdOnly)
     const int before = bar->value();
     select(19, {0});
     EXPECT_EQ(bar->value(), before) << "controllers do not scroll the strip";
+}
+
+// A command that made devices brings the first of them into view; what it made of another
+// array leaves the strip where it was.
+TEST_F(NetworkContextWidgetTest, ACreatedDeviceIsScrolledIntoView)
+{
+    QScrollBar* bar = widget->view()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the strip is wider than the tab";
+    // Device 0 (number 8) is the last card, device 7 the first.
+    bar->setValue(0);
+    ASSERT_FALSE(inView(rowOf(20, 0)));
+    bitvector made(8);
+    made.set(0);
+    made.set(7);
+    widget->objectCreated(ObjectCreatedEvent(20, made));
+    EXPECT_TRUE(inView(rowOf(20, 0))) << "the lowest id of those made";
+
+    bar->setValue(bar->maximum());
+    const int before = bar->value();
+    widget->objectCreated(ObjectCreatedEvent(50, Archive::ObjectId(7)));
+    widget->objectCreated(ObjectCreatedEvent(20, bitvector(8)));
+    EXPECT_EQ(bar->value(), before) << "a station, or no device at all";
 }
 
 TEST_F(NetworkContextWidgetTest, ReviewPicture)

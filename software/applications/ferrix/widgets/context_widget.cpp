@@ -196,6 +196,11 @@ void SelectionContextWidget::selectionChanged(const IdChangeSet& deselected, con
     m_networkContext->scrollToSelection(selected);
 }
 
+void SelectionContextWidget::objectCreated(const ArchiveObjectEvent& event)
+{
+    m_networkContext->objectCreated(event);
+}
+
 void SelectionContextWidget::projectClosed()
 {
     m_patchWidget->patchView()->resetForClosedProject();
@@ -267,4 +272,9 @@ void ContextWidget::projectClosed()
 void ContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
     m_selectionContext->selectionChanged(deselected, selected);
+}
+
+void ContextWidget::objectCreated(const ArchiveObjectEvent& event)
+{
+    m_selectionContext->objectCreated(event);
 }

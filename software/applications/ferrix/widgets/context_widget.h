@@ -7,6 +7,7 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties/network_context_widget.h"
 
+class ArchiveObjectEvent;
 class IdChangeSet;
 class NetworkContextWidget;
 class PatchWidget;
@@ -40,6 +41,8 @@ public:
     void onTabChanged();
     void onContextChanged();
     void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // Objects a command has just created: the Network tab shows a new device.
+    void objectCreated(const ArchiveObjectEvent& event);
     void projectClosed();
     void retranslateUi() override;
 
@@ -86,6 +89,8 @@ public:
     void showContextTab();
     void projectClosed();
     void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // Objects a command has just created, for the selection context.
+    void objectCreated(const ArchiveObjectEvent& event);
 
     QStackedWidget* stack() const { return m_stack; }
     QWidget* emptyPage() const { return m_empty; }

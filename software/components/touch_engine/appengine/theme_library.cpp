@@ -7,9 +7,13 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 
 #include "io/file_archive.h"
+#include "io/project_folder_names.h"
+
+Q_LOGGING_CATEGORY(themeLibraryLog, "touch.themes")
 
 namespace {
 
@@ -93,6 +97,7 @@ void ThemeLibrary::discardThemes()
 {
     m_themes.clear();
     m_unpackedFolders.clear();
+    m_unreadable.clear();
 }
 
 void ThemeLibrary::clear()
@@ -126,7 +131,8 @@ void ThemeLibrary::reload()
 {
     discardThemes();
     if (!m_projectFolder.isEmpty())
-        addFolders({m_projectFolder + QStringLiteral("/themes/")});
+        addFolders({m_projectFolder + QLatin1Char('/') + QLatin1String(ProjectFolderNames::themesFolderName)
+                    + QLatin1Char('/')});
     addFolders(m_searchFolders);
 }
 
@@ -153,17 +159,22 @@ void ThemeLibrary::addFolders(const QStringList& folders)
 
 bool ThemeLibrary::addFolder(const QString& path)
 {
+    return addTheme(path) == Outcome::Added;
+}
+
+ThemeLibrary::Outcome ThemeLibrary::addTheme(const QString& path)
+{
     const QDir folder(path);
     if (!isPlainFile(folder.filePath(MANIFEST)) || !isPlainFile(folder.filePath(RESOURCE)))
-        return false;
+        return Outcome::NoThemeFiles;
     ThemeInfo theme;
-    if (!readManifest(path, theme))
-        return false;
+    if (const Outcome read = readManifest(path, theme); read != Outcome::Added)
+        return read;
     auto& byUuid = m_themes.get<ByUuid>();
     if (byUuid.find(theme.uuid) != byUuid.end())
-        return false;
+        return Outcome::Skipped;
     m_themes.get<ByPosition>().push_back(std::move(theme));
-    return true;
+    return Outcome::Added;
 }
 
 void ThemeLibrary::addArchive(const QString& filePath)
@@ -173,8 +184,31 @@ void ThemeLibrary::addArchive(const QString& filePath)
     auto folder = std::make_unique<QTemporaryDir>(QDir(m_workingFolder).absolutePath() + QStringLiteral("/XXXXXX"));
     if (!folder->isValid())
         return;
-    if (unpack(filePath, folder->path()) && addFolder(folder->path()))
+    if (!unpack(filePath, folder->path())) {
+        noteUnreadable(filePath, UnreadableTheme::CannotUnpack);
+        return;
+    }
+    switch (addTheme(folder->path())) {
+    case Outcome::Added:
         m_unpackedFolders.push_back(std::move(folder));
+        break;
+    case Outcome::NoThemeFiles:
+        noteUnreadable(filePath, UnreadableTheme::NoThemeFiles);
+        break;
+    case Outcome::InvalidManifest:
+        noteUnreadable(filePath, UnreadableTheme::InvalidManifest);
+        break;
+    case Outcome::Skipped:
+        break;
+    }
+}
+
+void ThemeLibrary::noteUnreadable(const QString& filePath, UnreadableTheme::Reason reason)
+{
+    static const char* const why[] = {"it cannot be unpacked", "it holds no theme.json and theme.rcc",
+                                      "its theme.json is not a JSON object"};
+    qCWarning(themeLibraryLog).noquote() << "Skipped the theme archive" << filePath << "because" << why[reason];
+    m_unreadable.push_back({filePath, reason});
 }
 
 bool ThemeLibrary::unpack(const QString& archivePath, const QString& folder) const
@@ -196,24 +230,24 @@ bool ThemeLibrary::unpack(const QString& archivePath, const QString& folder) con
     return ok;
 }
 
-bool ThemeLibrary::readManifest(const QString& folder, ThemeInfo& theme) const
+ThemeLibrary::Outcome ThemeLibrary::readManifest(const QString& folder, ThemeInfo& theme) const
 {
     QFile file(QDir(folder).filePath(MANIFEST));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Outcome::InvalidManifest;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
+        return Outcome::InvalidManifest;
     const QJsonObject manifest = document.object();
 
     const QString status = manifest.value(QStringLiteral("status")).toString();
     if (status == QStringLiteral("beta")) {
         if (!m_developerMode)
-            return false;
+            return Outcome::Skipped;
     } else if (!status.isEmpty() && status != QStringLiteral("release")) {
         // "debug" and anything unknown.
-        return false;
+        return Outcome::Skipped;
     }
 
     theme.uuid = QUuid::fromString(manifest.value(QStringLiteral("uuid")).toString());
@@ -236,7 +270,7 @@ bool ThemeLibrary::readManifest(const QString& folder, ThemeInfo& theme) const
             theme.orientationOverride = Touch::Landscape;
     }
     theme.path = folder;
-    return true;
+    return Outcome::Added;
 }
 
 bool ThemeLibrary::contains(const QUuid& uuid) const

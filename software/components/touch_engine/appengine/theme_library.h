@@ -49,12 +49,30 @@ struct ThemeFiles
     std::map<uint8_t, QString> skinPreviews;
 };
 
+// A theme archive that was found but is not listed, because its content could not be read.
+struct UnreadableTheme
+{
+    enum Reason
+    {
+        // Not an archive of a kind the reader knows, damaged, or beyond the bounds.
+        CannotUnpack,
+        // Unpacked, but without "theme.json" and "theme.rcc" at its top.
+        NoThemeFiles,
+        // Its "theme.json" is not a JSON object.
+        InvalidManifest,
+    };
+    QString filePath;
+    Reason reason = CannotUnpack;
+};
+
 // The touch themes of the open project and those installed with the application: theme
 // folders holding "theme.json" and "theme.rcc", or archives of one, unpacked under the
 // working root. The project's own themes (its "themes/" folder) are listed first, then
 // those of the search folders, so a project keeps the version of a theme it carries.
 // Themes are listed in the order they were found and found by UUID; the first theme of a
-// UUID wins. Every failure is silent: what is not a valid theme is simply not listed.
+// UUID wins. What is not a valid theme is not listed; an archive whose content cannot be
+// read is also logged and kept in unreadableThemes, so that the user can be told which.
+// Archives are read only while a working root is set.
 class ThemeLibrary
 {
 public:
@@ -81,6 +99,11 @@ public:
     void addArchive(const QString& filePath);
     // Empty, without project or search folders.
     void clear();
+
+    // The archives added since the themes were last discarded whose content could not be
+    // read, in the order they were met. A refused status or a second theme of a UUID is
+    // no failure.
+    const std::vector<UnreadableTheme>& unreadableThemes() const { return m_unreadable; }
 
     // The open project's working folder: a different folder discards every theme and
     // unpacked archive and lists the themes of folder + "/themes/" (none for an empty
@@ -132,12 +155,25 @@ private:
             boost::multi_index::ordered_unique<boost::multi_index::tag<ByUuid>,
                                                boost::multi_index::member<ThemeInfo, QUuid, &ThemeInfo::uuid>>>>;
 
+    // How one folder fared as a theme.
+    enum class Outcome
+    {
+        Added,
+        NoThemeFiles,
+        InvalidManifest,
+        // A status this library does not list, or a UUID it holds already.
+        Skipped,
+    };
+
     void prepareWorkingFolder();
+    Outcome addTheme(const QString& path);
+    void noteUnreadable(const QString& filePath, UnreadableTheme::Reason reason);
     // Forgets the themes and removes the unpacked archives; the working folder stays.
     void discardThemes();
     // The project's themes, then the search folders'.
     void reload();
-    bool readManifest(const QString& folder, ThemeInfo& theme) const;
+    // Added for a manifest that is read and whose status is listed.
+    Outcome readManifest(const QString& folder, ThemeInfo& theme) const;
     bool unpack(const QString& archivePath, const QString& folder) const;
 
     bool m_developerMode;
@@ -147,6 +183,7 @@ private:
     QStringList m_searchFolders;
     Themes m_themes;
     std::vector<std::unique_ptr<QTemporaryDir>> m_unpackedFolders;
+    std::vector<UnreadableTheme> m_unreadable;
     int64_t m_maxArchiveEntries = DEFAULT_MAX_ARCHIVE_ENTRIES;
     int64_t m_maxUnpackedBytes = DEFAULT_MAX_UNPACKED_BYTES;
 };

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,6 +18,7 @@
 
 #include "appengine/theme_library.h"
 #include "appengine/theme_manager.h"
+#include "warning_log.h"
 
 namespace touch_engine_test {
 
@@ -480,6 +483,71 @@ TEST_F(ThemeLibraryTest, AProjectFolderListsItsOwnThemesFirst)
     EXPECT_EQ(library.count(), 0);
     EXPECT_TRUE(library.searchFolders().isEmpty());
     EXPECT_TRUE(library.defaultThemeId().isNull());
+}
+
+// An archive whose content cannot be read is skipped, logged and kept with the reason;
+// one the library chooses not to list (a debug theme, a second theme of a UUID) is no
+// failure. Listing afresh forgets the failures of the old listing.
+TEST_F(ThemeLibraryTest, UnreadableArchivesAreLoggedAndKeptWithTheirReason)
+{
+    writeTheme(path("good"), manifest(UUID_A, "Good"));
+    QJsonObject debug = manifest(UUID_B, "Debug");
+    debug.insert("status", "debug");
+    writeTheme(path("debug"), debug);
+    writeTheme(path("broken manifest"), QByteArray("{\"uuid\": "));
+    writeTheme(path("no rcc"), QJsonDocument(manifest(UUID_C, "No rcc")).toJson(), false);
+    QDir().mkpath(path("installed"));
+    bsdtar({"-czf", path("installed/a good.tar.gz"), "-C", path("good"), "theme.json", "theme.rcc"});
+    bsdtar({"-czf", path("installed/b copy of good.tar.gz"), "-C", path("good"), "theme.json", "theme.rcc"});
+    bsdtar({"-cf", path("installed/c debug.tar"), "-C", path("debug"), "theme.json", "theme.rcc"});
+    bsdtar({"--format", "zip", "-cf", path("installed/d broken manifest.zip"), "-C", path("broken manifest"),
+            "theme.json", "theme.rcc"});
+    bsdtar({"-czf", path("installed/e no rcc.tar.gz"), "-C", path("no rcc"), "theme.json"});
+    QFile full(path("installed/a good.tar.gz"));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    QFile cut(path("installed/f cut short.tar.gz"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(full.read(full.size() / 2));
+    cut.close();
+    QFile notes(path("installed/g notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not an archive at all\n");
+    notes.close();
+
+    ThemeLibrary library(false);
+    library.setWorkingRoot(path("root"));
+    WarningLog log;
+    library.setSearchFolders({path("installed")});
+    ASSERT_EQ(library.count(), 1);
+    EXPECT_EQ(library.themeAt(0)->name, "Good");
+
+    const struct
+    {
+        const char* file;
+        UnreadableTheme::Reason reason;
+    } expected[] = {
+        {"d broken manifest.zip", UnreadableTheme::InvalidManifest},
+        {"e no rcc.tar.gz", UnreadableTheme::NoThemeFiles},
+        {"f cut short.tar.gz", UnreadableTheme::CannotUnpack},
+        {"g notes.txt", UnreadableTheme::CannotUnpack},
+    };
+    const std::vector<UnreadableTheme>& unreadable = library.unreadableThemes();
+    ASSERT_EQ(unreadable.size(), std::size(expected)) << log.joined().toStdString();
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(unreadable[i].filePath, path("installed/") + expected[i].file) << expected[i].file;
+        EXPECT_EQ(unreadable[i].reason, expected[i].reason) << expected[i].file;
+        EXPECT_TRUE(log.joined().contains(path("installed/") + expected[i].file)) << log.joined().toStdString();
+    }
+    EXPECT_EQ(subFolders(path("root/themes")).size(), 1u) << "only the listed theme stays unpacked";
+
+    // Listed afresh from another folder, the old failures are gone.
+    QDir().mkpath(path("empty"));
+    library.setSearchFolders({path("empty")});
+    EXPECT_TRUE(library.unreadableThemes().empty());
+    library.setSearchFolders({path("installed")});
+    EXPECT_EQ(library.unreadableThemes().size(), std::size(expected)) << "read again, not added twice";
+    library.setWorkingRoot(QString());
+    EXPECT_TRUE(library.unreadableThemes().empty());
 }
 
 } // namespace touch_engine_test

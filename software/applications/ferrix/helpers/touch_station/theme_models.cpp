@@ -143,6 +143,11 @@ ThemeLibraryModel* ThemeModelCoordinator::themeLibraryModel() const
     return m_libraries.themeLibraryModel();
 }
 
+const ThemeLibrary* ThemeModelCoordinator::themeLibrary() const
+{
+    return m_libraries.touchThemeLibrary();
+}
+
 void ThemeModelCoordinator::loadFromStations()
 {
     const QVariant theme = m_propertyModel->value(TouchStationPropertyModel::Theme);

@@ -82,6 +82,8 @@ public:
     Archive::ObjectId currentTag() const { return m_tag; }
     TaggedSkinsModel* taggedSkinsModel() const { return m_taggedSkins; }
     ThemeLibraryModel* themeLibraryModel() const;
+    // The themes on offer as the library found them, with the archives it could not read.
+    const ThemeLibrary* themeLibrary() const;
 
     void applyToStations();
 

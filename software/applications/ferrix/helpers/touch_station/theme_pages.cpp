@@ -1,6 +1,8 @@
 #include "helpers/touch_station/theme_pages.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QPixmap>
@@ -11,9 +13,11 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/theme_library.h"
 #include "archive/typed_access.h"
 #include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/theme_models.h"
+#include "io/project_folder_names.h"
 #include "models/theme_library_model.h"
 #include "widgets/image_view.h"
 #include "widgets/style/tag_set_delegate.h"
@@ -212,8 +216,13 @@ SelectThemePage::SelectThemePage(HelperWidget* helper, ThemeModelCoordinator* co
     : HelperPage(helper),
       m_coordinator(coordinator),
       m_header(new ZelvoHeaderLabel(this)),
-      m_carousel(new PreviewStationWidget(this))
+      m_carousel(new PreviewStationWidget(this)),
+      m_unreadable(new QLabel(this))
 {
+    m_unreadable->setObjectName(QStringLiteral("unreadableThemesLabel"));
+    m_unreadable->setWordWrap(true);
+    m_unreadable->setTextFormat(Qt::PlainText);
+    m_unreadable->hide();
     m_carousel->setModel(m_coordinator->themeLibraryModel());
     // The theme on offer is named under its picture.
     m_carousel->setCaptionVisible(true);
@@ -223,6 +232,7 @@ SelectThemePage::SelectThemePage(HelperWidget* helper, ThemeModelCoordinator* co
     auto* layout = tpd::zeroMarginColumn(this);
     layout->addWidget(m_header);
     layout->addWidget(m_carousel, 1);
+    layout->addWidget(m_unreadable);
     connect(m_coordinator, &ThemeModelCoordinator::currentThemeIdChanged, this, [this] { showCoordinatorTheme(); });
     connect(m_carousel, &PreviewStationWidget::indexChanged, this, [this](const QModelIndex& index) {
         const QVariant theme = index.data(ThemeLibraryModel::ThemeUuidRole);
@@ -272,6 +282,41 @@ QString SelectThemePage::placeholderText() const
     return tr("The station's theme is not installed");
 }
 
+QString SelectThemePage::unreadableThemesText() const
+{
+    const ThemeLibrary* library = m_coordinator->themeLibrary();
+    if (!library)
+        return {};
+    const QString projectThemes =
+        library->projectFolder().isEmpty()
+            ? QString()
+            : QDir(library->projectFolder() + QLatin1Char('/') + QLatin1String(ProjectFolderNames::themesFolderName))
+                  .absolutePath();
+    QStringList lines;
+    for (const UnreadableTheme& theme : library->unreadableThemes()) {
+        const QFileInfo file(theme.filePath);
+        QString why;
+        switch (theme.reason) {
+        case UnreadableTheme::CannotUnpack:
+            why = tr("the archive is damaged, too large or of an unknown kind");
+            break;
+        case UnreadableTheme::NoThemeFiles:
+            why = tr("it holds no theme.json and theme.rcc");
+            break;
+        case UnreadableTheme::InvalidManifest:
+            why = tr("its theme.json cannot be read");
+            break;
+        }
+        const bool inProject = !projectThemes.isEmpty() && file.absolutePath() == projectThemes;
+        lines << (inProject ? tr("The theme \"%1\" in the project's themes folder could not be read and is not "
+                                 "offered: %2.")
+                            : tr("The theme \"%1\" in the installed themes folder could not be read and is not "
+                                 "offered: %2."))
+                     .arg(file.fileName(), why);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QModelIndex SelectThemePage::currentIndex() const
 {
     return m_carousel->currentIndex();
@@ -282,6 +327,9 @@ void SelectThemePage::retranslateUi()
     m_header->setTitle(tr("Select a theme"));
     m_header->setSubtitle(tr("The theme defines the overall layout of the interface."));
     m_carousel->setPlaceholderText(placeholderText());
+    const QString unreadable = unreadableThemesText();
+    m_unreadable->setText(unreadable);
+    m_unreadable->setVisible(!unreadable.isEmpty());
 }
 
 // --- Skin carousel ----------------------------------------------------------------------------

@@ -94,6 +94,8 @@ public:
     QModelIndex currentIndex() const;
     PreviewStationWidget* carousel() const { return m_carousel; }
     ZelvoHeaderLabel* header() const { return m_header; }
+    // Names the theme archives that could not be read; hidden when there are none.
+    QLabel* unreadableThemesLabel() const { return m_unreadable; }
     // Pictures each theme with the stations' own pages; null: the themes' own pictures.
     void setStationPreview(StationThemePreviewModel* preview);
     StationThemePreviewModel* stationPreview() const { return m_preview; }
@@ -107,11 +109,14 @@ private:
     void showCoordinatorTheme();
     // Why no theme is shown: the stations differ, none is installed, or theirs is not.
     QString placeholderText() const;
+    // One line for each theme archive the library could not read: which, where, and why.
+    QString unreadableThemesText() const;
 
     ThemeModelCoordinator* m_coordinator;
     ZelvoHeaderLabel* m_header;
     PreviewStationWidget* m_carousel;
     StationThemePreviewModel* m_preview = nullptr;
+    QLabel* m_unreadable;
 };
 
 // A carousel over the skins of one theme; the skin shown is the chosen one.

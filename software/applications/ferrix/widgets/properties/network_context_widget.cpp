@@ -9,6 +9,7 @@
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
 #include "canvas/item_under_mouse.h"
+#include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "models/network_model.h"
 #include "models/network_selection_model_bridge.h"
@@ -105,13 +106,26 @@ void NetworkContextWidget::scrollToSelection(const IdChangeSet& selected)
 {
     selected.forArray(NetworkModel::REMOTE_DEVICE_ARRAY, [this](const IdChangeSet::Bits& bits) {
         const size_t first = bits.find_first();
-        const Archive::ObjectId id = first == IdChangeSet::Bits::npos ? Archive::INVALID_OBJECT : Archive::ObjectId(first);
-        // Public on the bridge's base: the view asks it for rows as the selection does.
-        SelectionModelBridge* bridge = m_bridge;
-        const QModelIndex index = bridge->indexForObject(NetworkModel::REMOTE_DEVICE_ARRAY, id);
-        if (index.isValid())
-            m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
+        scrollToDevice(first == IdChangeSet::Bits::npos ? Archive::INVALID_OBJECT : Archive::ObjectId(first));
     });
+}
+
+void NetworkContextWidget::objectCreated(const ArchiveObjectEvent& event)
+{
+    if (event.arrayId != NetworkModel::REMOTE_DEVICE_ARRAY)
+        return;
+    const size_t first = event.objectIds.find_first();
+    if (first != boost::dynamic_bitset<>::npos)
+        scrollToDevice(Archive::ObjectId(first));
+}
+
+void NetworkContextWidget::scrollToDevice(Archive::ObjectId id)
+{
+    // Public on the bridge's base: the view asks it for rows as the selection does.
+    SelectionModelBridge* bridge = m_bridge;
+    const QModelIndex index = bridge->indexForObject(NetworkModel::REMOTE_DEVICE_ARRAY, id);
+    if (index.isValid())
+        m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 void NetworkContextWidget::changeEvent(QEvent* event)

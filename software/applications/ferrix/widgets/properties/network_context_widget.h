@@ -5,6 +5,9 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QWidget>
 
+#include "archive/archive_ids.h"
+
+class ArchiveObjectEvent;
 class DeviceItemDelegate;
 class DeviceServices;
 class EditingContext;
@@ -59,6 +62,9 @@ public:
     void selectFromManager(const IdChangeSet& deselected, const IdChangeSet& selected);
     // After remote devices were selected, the first of them is scrolled into view.
     void scrollToSelection(const IdChangeSet& selected);
+    // A remote device just created (a station brings one) is scrolled into view, the
+    // first of them when a command made several; objects of other arrays are ignored.
+    void objectCreated(const ArchiveObjectEvent& event);
 
     NetworkItemView* view() const { return m_view; }
     SpaceChildSortModel* sortModel() const { return m_sort; }
@@ -69,6 +75,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void scrollToDevice(Archive::ObjectId id);
+
     SpaceChildSortModel* m_sort;
     NetworkItemView* m_view;
     NetworkSelectionModelBridge* m_bridge;

@@ -21,5 +21,11 @@ inline constexpr const char* frameArraysFolderName = "framearrays";
 inline constexpr const char* customCertificateFolderName = "custom_certificate";
 inline constexpr const char* ioModulesFolderName = "io_modules";
 inline constexpr const char* mediaImagesFolderName = "media_images";
+// The project's own touch themes, folders or archives.
+inline constexpr const char* themesFolderName = "themes";
+// Where the touch theme archives are unpacked while the project is open: apart from
+// "themes", which the theme library's emptying of its unpacking folder must never reach.
+// Never packed into the project file.
+inline constexpr const char* unpackedThemesFolderName = "unpacked_themes";
 
 } // namespace ProjectFolderNames
