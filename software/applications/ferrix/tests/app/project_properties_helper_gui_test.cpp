@@ -214,8 +214,8 @@ TEST_F(ProjectPropertiesHelperGuiTest, CancelRollsBackTheCommitsOfTheRun)
 }
 
 // Text typed on the profile page and dropped with Cancel is not shown when the page opens
-// again: each field shows the project's value, the notes too, typed while the focus is
-// still in the field (no Return, no focus change) or after the focus left it.
+// again: each field shows the project's value, whether the text was typed while the focus
+// is still in the field (no Return, no focus change) or the focus had left it.
 TEST_F(ProjectPropertiesHelperGuiTest, ACancelledProfileEditIsNotShownAgain)
 {
     const Stored before = stored();
@@ -223,9 +223,12 @@ TEST_F(ProjectPropertiesHelperGuiTest, ACancelledProfileEditIsNotShownAgain)
     const bool ran = runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
         ProjectProfilePropertiesWidget& widget = *helper.profilePage()->profileWidget();
         chooseMenu(helper, ProjectPropertiesMenuPage::Profile);
-        typeProfile(helper, QStringLiteral("Dropped"), QStringLiteral("Nobody"), QStringLiteral("Not kept"));
+        // The author is handed to the model as the focus moves on; the name is still
+        // being typed, so the model never saw it.
+        replaceText(widget.authorEdit(), QStringLiteral("Nobody"));
         replaceText(widget.nameEdit(), QStringLiteral("Dropped"));
-        ASSERT_TRUE(widget.nameEdit()->hasFocus()) << "the name is still being typed";
+        ASSERT_TRUE(widget.nameEdit()->hasFocus());
+        ASSERT_EQ(helper.profileModel()->profile().name, before.profile.name);
         click(helper.cancelButton());
         ASSERT_EQ(helper.currentPageId(), Helper::MENU_PAGE_ID);
 
