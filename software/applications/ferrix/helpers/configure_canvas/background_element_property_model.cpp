@@ -182,10 +182,10 @@ bool BackgroundElementPropertyModel::setFilePath(const QString& path)
 {
     const QSize size = declaredImageSize(path);
     if (path == m_filePath && size == m_imageSize) {
-        // Picked again: the views read the file anew, as it may have changed on disk since;
-        // a picture of the same size keeps its scale and crop.
+        // Picked again: nothing of the model changes, a picture of the same size keeps its
+        // scale and crop, but the views read the file anew, as it may have changed on disk.
         notifyValueChanged(FilePath);
-        return true;
+        return false;
     }
     m_filePath = path;
     m_imageSize = size;

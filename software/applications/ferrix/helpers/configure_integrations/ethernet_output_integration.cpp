@@ -506,6 +506,8 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     layout->addWidget(m_views, 1);
     m_commitNote->setObjectName(QStringLiteral("ethernetOutputCommitNote"));
     m_commitNote->setWordWrap(true);
+    // Apart from the questions below it, which it is not one of.
+    m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
     m_commitNote->hide();
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
