@@ -156,7 +156,11 @@ QString NodeWatcher::remoteSiteId() const
 
 uint8_t NodeWatcher::brandIndex() const
 {
-    const NodeInfo info = nodeInfo();
+    return brandIndexOf(nodeInfo());
+}
+
+uint8_t NodeWatcher::brandIndexOf(const NodeInfo& info)
+{
     return (!info.senderAddress.ip().isNull() || info.hasRemoteSiteRecord()) ? info.variant : 0;
 }
 

@@ -53,6 +53,9 @@ public:
 
     QString remoteSiteId() const;
     uint8_t brandIndex() const;
+    // The brand a record is named by: the one it reports once it was heard or has a remote
+    // site record, the first otherwise. For a page that names a node without a watcher.
+    static uint8_t brandIndexOf(const NodeInfo& info);
     QString typeName() const;
     QString displayName() const;
 

@@ -77,6 +77,18 @@ ImportMediaClipCommand::ImportMediaClipCommand(const EditingContext& editing, co
 bool ImportMediaClipCommand::prepare()
 {
     using namespace import_media_clip_detail;
+    // Without FFmpeg's libraries no file is media: the user learns why, not a list of files.
+    const QString unavailable = MediaLibraries::unavailableReason();
+    if (!unavailable.isEmpty()) {
+        refuseWithTitledMessage(
+            QCoreApplication::translate("ImportMediaClipCommand", "Import Media"),
+            QCoreApplication::translate("ImportMediaClipCommand", "Media files cannot be read on this computer."),
+            QCoreApplication::translate("ImportMediaClipCommand", "The reason: %1.").arg(unavailable) +
+                QLatin1Char('\n') +
+                QCoreApplication::translate("ImportMediaClipCommand", "None of the %n chosen file(s) was imported.",
+                                            nullptr, int(m_filePaths.size())));
+        return false;
+    }
     const auto holder = Archive::get(RESOURCE_ARRAY, RESOURCE_TABLE);
     const auto* resources = dynamic_cast<const ResourceManager*>(holder.get());
     QStringList kept;

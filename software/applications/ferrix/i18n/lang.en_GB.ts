@@ -210,6 +210,13 @@
             <numerusform>and %n more</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>None of the %n chosen file(s) was imported.</source>
+        <translation>
+            <numerusform>The chosen file was not imported.</numerusform>
+            <numerusform>None of the %n chosen files was imported.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>IntegrationMetaData</name>

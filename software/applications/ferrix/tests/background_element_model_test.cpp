@@ -56,7 +56,8 @@ TEST_F(PropertyModelTest, ANewFileStartsOverWithTheWholeImageAndTheUnitsDefaultS
         QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
         EXPECT_TRUE(model.setValue(Property::FilePath, large));
         EXPECT_FALSE(model.setValue(Property::FilePath, large)) << "the same file again";
-        EXPECT_EQ(announcedIds(values), model.propertyIds());
+        // Picked again, the file is announced again for the views to read it anew.
+        EXPECT_EQ(announcedIds(values), model.propertyIds() + QList<int>{Property::FilePath});
         EXPECT_EQ(model.value(Property::ImageSize).toSize(), QSize(1000, 800));
         EXPECT_TRUE(model.value(Property::ScaleLine).toLineF().isNull());
         EXPECT_EQ(model.value(Property::PixelLength).toDouble(), 1.0);
@@ -67,6 +68,30 @@ TEST_F(PropertyModelTest, ANewFileStartsOverWithTheWholeImageAndTheUnitsDefaultS
     EXPECT_EQ(model.propertyIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(reset->text(), QStringLiteral("Reset to image size"));
     EXPECT_EQ(model.action(1), nullptr);
+}
+
+// The same path picked again after the file changed on disk: a picture of another size
+// starts over as a new file; one of the same size keeps the scale and crop set on it.
+TEST_F(PropertyModelTest, AFilePickedAgainIsReadAnew)
+{
+    EXPECT_TRUE(model.setValue(Property::FilePath, large));
+    model.setValue(Property::ScaleLine, QLineF(1, 1, 50, 1));
+    model.setValue(Property::ClipRect, QRect(10, 10, 20, 20));
+
+    files.write(QStringLiteral("plan.png"), QSize(1000, 800), QColor(10, 20, 30));
+    QSignalSpy same(&model, &AbstractPropertyModel::valueChanged);
+    EXPECT_FALSE(model.setValue(Property::FilePath, large));
+    EXPECT_EQ(announcedIds(same), QList<int>{Property::FilePath});
+    EXPECT_EQ(model.value(Property::ClipRect).toRect(), QRect(10, 10, 20, 20)) << "the crop stays";
+    EXPECT_EQ(model.value(Property::ScaleLine).toLineF(), QLineF(1, 1, 50, 1));
+
+    files.write(QStringLiteral("plan.png"), QSize(600, 400), QColor(10, 20, 30));
+    QSignalSpy resized(&model, &AbstractPropertyModel::valueChanged);
+    EXPECT_TRUE(model.setValue(Property::FilePath, large));
+    EXPECT_EQ(announcedIds(resized), model.propertyIds());
+    EXPECT_EQ(model.value(Property::ImageSize).toSize(), QSize(600, 400));
+    EXPECT_EQ(model.value(Property::ClipRect).toRect(), QRect(0, 0, 600, 400));
+    EXPECT_TRUE(model.value(Property::ScaleLine).toLineF().isNull());
 }
 
 TEST_F(PropertyModelTest, AStoredElementKeepsItsScalePlaceAndCrop)

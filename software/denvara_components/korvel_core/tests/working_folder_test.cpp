@@ -493,18 +493,28 @@ TEST_F(WorkingFolderTest, NewFilePathMovesTheFolderAtClose)
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/mine")));
 }
 
-// Damaged data behind a good header: the reason says so, for a cut file and for bytes
-// that are no archive.
+// Damaged data behind a good header: the reason says which, a file that ends part way
+// (cut at the end or in the middle) or bytes that are no archive.
 TEST_F(WorkingFolderTest, DamagedContentSaysSo)
 {
     saveProject();
     const QByteArray whole = readAll(m_projectFile);
-    for (const QByteArray& bytes : {whole.left(whole.size() - 12), whole.left(20) + QByteArray(600, 'x')}) {
-        writeFile(m_projectFile, bytes);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QString reason;
+    } rows[] = {
+        {"the last bytes missing", whole.left(whole.size() - 12), FileArchive::cutShortReason()},
+        {"cut in the middle", whole.left(whole.size() / 2), FileArchive::cutShortReason()},
+        {"no archive behind the header", whole.left(20) + QByteArray(600, 'x'), FileArchive::damagedDataReason()},
+    };
+    for (const auto& row : rows) {
+        writeFile(m_projectFile, row.bytes);
         TestFolder folder(m_root);
-        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
-        EXPECT_EQ(folder.errorReason(), FileArchive::damagedDataReason()) << folder.errorText().toStdString();
-        EXPECT_FALSE(folder.errorText().isEmpty());
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1) << row.what;
+        EXPECT_EQ(folder.errorReason(), row.reason) << row.what << ": " << folder.errorText().toStdString();
+        EXPECT_FALSE(folder.errorText().isEmpty()) << row.what;
     }
 }
 

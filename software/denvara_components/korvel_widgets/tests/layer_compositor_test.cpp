@@ -67,6 +67,24 @@ TEST_F(LayerCompositorTest, LoadingAnnouncesTheOldAndNewAreaOnce)
     EXPECT_EQ(spy.lastValue(), QRectF(0, 0, 100, 100));
 }
 
+// setImageFile reads the file anew also when it is the one shown, as the picker's view
+// needs for a file changed on disk; loadImage reads nothing for the file and clip shown.
+TEST_F(LayerCompositorTest, SetImageFileReadsTheSameFileAnew)
+{
+    const QString path = writeImage(QStringLiteral("again.png"));
+    ImageLayer layer;
+    layer.setImageFile(path);
+    ASSERT_EQ(layer.pixmap().toImage().pixelColor(150, 50), QColor(Qt::blue));
+    QImage changed(300, 100, QImage::Format_RGB32);
+    changed.fill(Qt::green);
+    ASSERT_TRUE(changed.save(path));
+    layer.loadImage(path, layer.clipRect());
+    EXPECT_EQ(layer.imageSize(), QSize(200, 100)) << "loadImage keeps what it shows";
+    layer.setImageFile(path);
+    EXPECT_EQ(layer.imageSize(), QSize(300, 100));
+    EXPECT_EQ(layer.pixmap().toImage().pixelColor(150, 50), QColor(Qt::green));
+}
+
 TEST_F(LayerCompositorTest, UndecodableFileLeavesTheLayerEmpty)
 {
     const QString path = dir.filePath(QStringLiteral("broken.png"));

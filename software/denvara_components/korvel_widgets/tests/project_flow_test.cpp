@@ -373,7 +373,8 @@ TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
 }
 
 // A file that is no project, or one cut short, names the file and says, in words a user
-// reads, what is wrong with it; the reader's own reason stays as the details.
+// reads, what is wrong with it and, after it, the reason the reader found (which never
+// repeats the sentence); the reader's technical text stays as the details.
 TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
 {
     const QString saved = path(QStringLiteral("Hall.vnproj"));
@@ -388,11 +389,15 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         const char* name;
         QByteArray content;
         const char* informative;
+        const char* reason;
     };
     const Case cases[] = {
-        {"Notes.vnproj", QByteArray("These are notes, not a project.\n"), "The file is damaged or is not a project."},
-        {"Cut.vnproj", bytes.left(bytes.size() / 2), "The file is cut short or damaged."},
-        {"Stump.vnproj", bytes.left(bytes.size() - 7), "The file is cut short or damaged."},
+        {"Notes.vnproj", QByteArray("These are notes, not a project.\n"), "The file is damaged or is not a project.",
+         "its packed content is damaged or cut short"},
+        {"Cut.vnproj", bytes.left(bytes.size() / 2), "The file is cut short or damaged.",
+         "it ends part way through its packed content"},
+        {"Stump.vnproj", bytes.left(bytes.size() - 7), "The file is cut short or damaged.",
+         "it ends part way through its packed content"},
     };
     for (const Case& c : cases) {
         const QString file = path(QString::fromLatin1(c.name));
@@ -406,9 +411,10 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         const ShownBox& box = app().shownBoxes[0];
         EXPECT_TRUE(box.text.endsWith(QDir::toNativeSeparators(file))) << box.text.toStdString();
-        // The sentence first; the reason the reader found may follow on a line of its own.
-        EXPECT_TRUE(box.informative.startsWith(QString::fromLatin1(c.informative))) << c.name << ": "
-                                                                                   << box.informative.toStdString();
+        // The sentence first; the reason the reader found follows on a line of its own.
+        EXPECT_EQ(box.informative, QString::fromLatin1(c.informative) + QStringLiteral("\nThe reason: ") +
+                                       QString::fromLatin1(c.reason) + QLatin1Char('.'))
+            << c.name << ": " << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
         EXPECT_FALSE(box.informative.contains(QLatin1String("gzip"))) << c.name;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -10,6 +13,7 @@
 #include "korvel_widgets/input/month_combo_box.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/input/natural_time_validator.h"
+#include "korvel_widgets/input/section_selecting_clicks.h"
 
 namespace time_date_test {
 
@@ -252,6 +256,95 @@ TEST(NaturalTimeEditWidget, SizeHintFitsTheLongestClockText)
     EXPECT_GE(edit.sizeHint().height(), std::max(edit.fontMetrics().height(), 14) + 2);
     // Narrower than a plain line edit's room for seventeen characters.
     EXPECT_LT(edit.sizeHint().width(), QLineEdit().sizeHint().width());
+}
+
+// The point of the edit's text just right of the character at index: inside that character.
+QPoint sectionClickPoint(QDateTimeEdit& edit, int index)
+{
+    auto* line = edit.findChild<QLineEdit*>();
+    const QFontMetrics metrics(line->font());
+    const int x = metrics.horizontalAdvance(edit.text().left(index)) + metrics.horizontalAdvance(edit.text().mid(index, 1)) / 2;
+    // The text starts after the frame and the line edit's margin.
+    return QPoint(x + 3, line->height() / 2);
+}
+
+// A click into a section selects it, so that the digits typed next replace it and move on
+// to the next sections as after Tab; without the selection Qt refuses digits beside a
+// full section.
+TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
+{
+    struct Row
+    {
+        const char* what;
+        int clickedIndex; // in "12:00:00"
+        const char* typed;
+        QTime expected;
+    };
+    const Row rows[] = {
+        {"the hours, all three sections typed", 1, "183000", QTime(18, 30, 0)},
+        {"the hours' first digit", 0, "07", QTime(7, 0, 0)},
+        {"the minutes", 4, "45", QTime(12, 45, 0)},
+        {"the seconds", 7, "59", QTime(12, 0, 59)},
+    };
+    for (const Row& row : rows) {
+        QTimeEdit edit;
+        edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        edit.setTime(QTime(12, 0));
+        selectSectionsOnClick(&edit);
+        edit.resize(200, edit.sizeHint().height());
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        auto* line = edit.findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, sectionClickPoint(edit, row.clickedIndex));
+        EXPECT_EQ(line->selectedText().size(), 2) << row.what;
+        QTest::keyClicks(&edit, QString::fromLatin1(row.typed));
+        edit.interpretText();
+        EXPECT_EQ(edit.time(), row.expected) << row.what << ": " << edit.text().toStdString();
+    }
+
+    // Without it, Qt's own edit refuses digits beside the full section: the case the clicks
+    // mend.
+    QTimeEdit plain;
+    plain.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    plain.setTime(QTime(12, 0));
+    plain.resize(200, plain.sizeHint().height());
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    QTest::mouseClick(plain.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(plain, 1));
+    QTest::keyClicks(&plain, QStringLiteral("183000"));
+    EXPECT_NE(plain.time(), QTime(18, 30, 0));
+}
+
+// A drag keeps the text it selected, and a date edit selects its sections too.
+TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
+{
+    QTimeEdit edit;
+    edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    edit.setTime(QTime(12, 0));
+    selectSectionsOnClick(&edit);
+    edit.resize(200, edit.sizeHint().height());
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    auto* line = edit.findChild<QLineEdit*>();
+    const QPoint from = sectionClickPoint(edit, 0) - QPoint(3, 0);
+    const QPoint to = sectionClickPoint(edit, 3) + QPoint(2, 0);
+    QTest::mousePress(line, Qt::LeftButton, {}, from);
+    QTest::mouseMove(line, to);
+    QTest::mouseRelease(line, Qt::LeftButton, {}, to);
+    EXPECT_GT(line->selectedText().size(), 2) << line->selectedText().toStdString();
+
+    QDateEdit date;
+    date.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    date.setDate(QDate(2026, 3, 14));
+    selectSectionsOnClick(&date);
+    date.resize(200, date.sizeHint().height());
+    date.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&date));
+    QTest::mouseClick(date.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(date, 4));
+    EXPECT_EQ(date.currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClicks(&date, QStringLiteral("07"));
+    date.interpretText();
+    EXPECT_EQ(date.date(), QDate(2026, 7, 14));
 }
 
 TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -430,4 +431,55 @@ TEST(MediaReader, CloseIsSafeTwiceAndReopenWorks)
     ASSERT_TRUE(reader.open(png));
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.frameSize(), QSize(64, 48));
+}
+
+// Where FFmpeg's libraries are missing or of another major version, no file opens and the
+// reason names the library and what is wrong with it, in words a user reads; the libraries
+// the program was built for load and give no reason.
+TEST(MediaLibraries, AMissingOrForeignLibrarySaysWhyNoFileOpens)
+{
+    const QString path = media_test::file(QStringLiteral("image.png"));
+    REQUIRE_MEDIA(path);
+    const std::array<const char*, 4> built = MediaLibraries::builtSonames();
+    ASSERT_TRUE(MediaLibraries::unavailableReason().isEmpty()) << MediaLibraries::unavailableReason().toStdString();
+    struct Row
+    {
+        const char* what;
+        std::array<const char*, 4> sonames;
+        const char* reasonStart; // empty: loaded
+    };
+    const Row rows[] = {
+        {"the built libraries", built, ""},
+        {"avcodec missing", {built[0], built[1], "libavcodec-not-installed.so.59", built[3]},
+         "FFmpeg's library libavcodec-not-installed.so.59 is missing or of another major version than this program "
+         "needs ("},
+        {"avformat of another major version", {built[0], built[1], built[2], "libavformat.so.1"},
+         "FFmpeg's library libavformat.so.1 is missing or of another major version than this program needs ("},
+        // A library of the wrong kind in avcodec's place lacks avcodec's functions.
+        {"avutil where avcodec belongs", {built[0], built[1], built[0], built[3]},
+         "FFmpeg's library libavutil.so."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            MediaLibraries::ScopedLoadForTests load(row.sonames);
+            const QString reason = MediaLibraries::unavailableReason();
+            const bool loads = std::strlen(row.reasonStart) == 0;
+            if (loads)
+                EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+            else
+                EXPECT_TRUE(reason.startsWith(QString::fromLatin1(row.reasonStart))) << reason.toStdString();
+            MediaReader reader;
+            EXPECT_EQ(reader.open(path), loads);
+            AudioReader audio;
+            EXPECT_FALSE(audio.open(path)) << "a picture has no sound, loaded or not";
+        }
+        // The scope restores the libraries as they were.
+        MediaReader reader;
+        EXPECT_TRUE(reader.open(path));
+        EXPECT_TRUE(MediaLibraries::unavailableReason().isEmpty());
+    }
+    MediaLibraries::ScopedLoadForTests foreign({built[0], built[1], built[0], built[3]});
+    EXPECT_TRUE(MediaLibraries::unavailableReason().contains(QStringLiteral("lacks the function av_packet_alloc")))
+        << MediaLibraries::unavailableReason().toStdString();
 }

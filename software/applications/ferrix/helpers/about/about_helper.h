@@ -93,6 +93,7 @@ public:
 
     void retranslateUi() override;
     QString finishButtonText() const override;
+    bool closesOnEscape() const override { return true; }
     // The licence text takes its heading colour from the palette: built already, it is
     // built again.
     void updateIcons() override;

@@ -180,10 +180,15 @@ BackgroundElement BackgroundElementPropertyModel::toElement() const
 
 bool BackgroundElementPropertyModel::setFilePath(const QString& path)
 {
-    if (path == m_filePath)
+    const QSize size = declaredImageSize(path);
+    if (path == m_filePath && size == m_imageSize) {
+        // Picked again: nothing of the model changes, a picture of the same size keeps its
+        // scale and crop, but the views read the file anew, as it may have changed on disk.
+        notifyValueChanged(FilePath);
         return false;
+    }
     m_filePath = path;
-    m_imageSize = declaredImageSize(path);
+    m_imageSize = size;
     m_scaleLine = QLineF();
     m_pixelLength = 1.0;
     // Without a canvas unit the canvas counts in tens of millimetres.

@@ -486,6 +486,7 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper),
       m_title(new ZelvoTitleLabel(this)),
       m_switch(new ZelvoSegmentedControl(this)),
+      m_commitNote(new QLabel(this)),
       m_views(new QStackedWidget(this)),
       m_deviceEditor(new EthernetOutputIntegrationDeviceEditor(undoManager, this)),
       m_sceneEditor(new EthernetOutputIntegrationSceneMappingEditor(undoManager, spaces, this)),
@@ -501,11 +502,35 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
     layout->addWidget(m_switch, 0, Qt::AlignHCenter);
+    layout->addWidget(m_commitNote);
     layout->addWidget(m_views, 1);
+    m_commitNote->setObjectName(QStringLiteral("ethernetOutputCommitNote"));
+    m_commitNote->setWordWrap(true);
+    // Apart from the questions below it, which it is not one of.
+    m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
+    m_commitNote->hide();
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
     connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
+    connect(this, &HelperPage::validityChanged, this, &ConfigureEthernetOutputIntegrationPage::showCommitNote);
     retranslateUi();
+}
+
+QString ConfigureEthernetOutputIntegrationPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (m_deviceEditor->value(EthernetOutputIntegrationDeviceEditor::Address).toUInt() == 0)
+        return tr("Nothing to commit yet. The device is not configured: give its IP address under "
+                  "Device configuration.");
+    return tr("Nothing to commit yet: change a scene's message or the device configuration first.");
+}
+
+void ConfigureEthernetOutputIntegrationPage::showCommitNote()
+{
+    const QString reason = invalidReason();
+    m_commitNote->setText(reason);
+    m_commitNote->setVisible(!reason.isEmpty());
 }
 
 void ConfigureEthernetOutputIntegrationPage::retranslateUi()
@@ -515,6 +540,7 @@ void ConfigureEthernetOutputIntegrationPage::retranslateUi()
     m_switch->setSegmentText(1, tr("Device configuration"));
     m_sceneWidget->retranslate();
     m_deviceWidget->retranslate();
+    showCommitNote();
 }
 
 bool ConfigureEthernetOutputIntegrationPage::isValid() const

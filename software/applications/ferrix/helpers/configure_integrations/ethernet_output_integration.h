@@ -187,10 +187,13 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     ZelvoSegmentedControl* viewSwitch() const { return m_switch; }
+    // Why Commit waits, under the switch while it does.
+    QLabel* commitNote() const { return m_commitNote; }
     QStackedWidget* views() const { return m_views; }
     EthernetOutputIntegrationDeviceEditor* deviceEditor() const { return m_deviceEditor; }
     EthernetOutputIntegrationSceneMappingEditor* sceneEditor() const { return m_sceneEditor; }
@@ -198,8 +201,11 @@ public:
     EthernetOutputIntegrationSceneMappingWidget* sceneWidget() const { return m_sceneWidget; }
 
 private:
+    void showCommitNote();
+
     ZelvoTitleLabel* m_title;
     ZelvoSegmentedControl* m_switch;
+    QLabel* m_commitNote;
     QStackedWidget* m_views;
     EthernetOutputIntegrationDeviceEditor* m_deviceEditor;
     EthernetOutputIntegrationSceneMappingEditor* m_sceneEditor;

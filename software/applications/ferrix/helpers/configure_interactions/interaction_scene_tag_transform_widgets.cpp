@@ -204,6 +204,12 @@ ObjectPairTransformWidget::ObjectPairTransformWidget(QAbstractItemModel* list, Q
         connect(controls.combo, &QComboBox::activated, this,
                 [this, row](int comboRow) { onActivated(row, comboRow); });
     }
+    m_nothingChosenNote = new QLabel(this);
+    m_nothingChosenNote->setObjectName(QStringLiteral("pairNothingChosenNote"));
+    m_nothingChosenNote->setWordWrap(true);
+    m_nothingChosenNote->hide();
+    layout->addItem(createVerticalSpacer());
+    layout->addWidget(m_nothingChosenNote);
     layout->addStretch();
     setFocusProxy(m_rows[0].mode);
 }
@@ -213,7 +219,7 @@ void ObjectPairTransformWidget::retranslateTexts(const QString& offQuestion, con
                                                  const QString& nothingChosen)
 {
     m_emptyNote->setText(emptyNote);
-    m_nothingChosen = nothingChosen;
+    m_nothingChosenNote->setText(nothingChosen);
     m_rows[0].label->setText(offQuestion);
     m_rows[1].label->setText(onQuestion);
     for (const Row& row : m_rows) {
@@ -255,6 +261,7 @@ void ObjectPairTransformWidget::onModeChosen(int row, int segment)
     showRow(row);
     if (segment == 1)
         m_rows[row].combo->setFocus(Qt::OtherFocusReason);
+    showNotes();
     emit validityChanged();
 }
 
@@ -264,6 +271,7 @@ void ObjectPairTransformWidget::onActivated(int row, int comboRow)
     if (!m_definition || comboRow < 0)
         return;
     field(row) = combo->model()->index(comboRow, 0, combo->rootModelIndex()).data(idRole()).toUInt();
+    showNotes();
     emit validityChanged();
 }
 
@@ -275,13 +283,15 @@ void ObjectPairTransformWidget::loadTransform(InteractionBindingEditor& editor)
     m_default = fallback.value_or(Archive::INVALID_OBJECT);
     showRow(0);
     showRow(1);
-    showEmptyList();
+    showNotes();
     emit validityChanged();
 }
 
-void ObjectPairTransformWidget::showEmptyList()
+void ObjectPairTransformWidget::showNotes()
 {
-    m_emptyNote->setVisible(m_definition && m_inScope && m_default == Archive::INVALID_OBJECT);
+    const bool inScope = m_definition && m_inScope;
+    m_emptyNote->setVisible(inScope && m_default == Archive::INVALID_OBJECT);
+    m_nothingChosenNote->setVisible(inScope && m_default != Archive::INVALID_OBJECT && !isValid());
 }
 
 bool ObjectPairTransformWidget::isValid() const
@@ -294,7 +304,7 @@ QString ObjectPairTransformWidget::invalidReason() const
 {
     if (isValid() || !m_definition || !m_inScope)
         return QString();
-    return m_default == Archive::INVALID_OBJECT ? m_emptyNote->text() : m_nothingChosen;
+    return m_default == Archive::INVALID_OBJECT ? m_emptyNote->text() : m_nothingChosenNote->text();
 }
 
 ScenePairTransformWidget::ScenePairTransformWidget(ZelvoApplicationModels& models, QWidget* parent)

@@ -195,6 +195,9 @@ public:
     ZelvoSegmentedControl* modeControl(int row) const { return m_rows[row].mode; }
     QComboBox* objectCombo(int row) const { return m_rows[row].combo; }
     QLabel* emptyListNote() const { return m_emptyNote; }
+    // Under the rows while both sides are "no change" and the list has something to choose:
+    // why Finish waits.
+    QLabel* nothingChosenNote() const { return m_nothingChosenNote; }
 
 protected:
     ObjectPairTransformWidget(QAbstractItemModel* list, QWidget* parent);
@@ -220,12 +223,12 @@ private:
     void onModeChosen(int row, int segment);
     void onActivated(int row, int comboRow);
 
-    void showEmptyList();
+    void showNotes();
 
     std::shared_ptr<ScenePairTransformDefinition> m_definition;
     Row m_rows[2];
     QLabel* m_emptyNote = nullptr;
-    QString m_nothingChosen;
+    QLabel* m_nothingChosenNote = nullptr;
     Archive::ObjectId m_default = Archive::INVALID_OBJECT;
     bool m_inScope = false;
 };

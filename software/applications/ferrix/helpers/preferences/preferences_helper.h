@@ -82,6 +82,7 @@ public:
 
     void retranslateUi() override;
     QString finishButtonText() const override;
+    bool closesOnEscape() const override { return true; }
 
     PreferencesPage* preferencesPage() const { return m_page; }
 

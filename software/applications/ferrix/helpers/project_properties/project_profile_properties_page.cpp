@@ -72,6 +72,13 @@ void ProjectProfilePropertiesWidget::updateEditor(int propertyId, const QVariant
     }
 }
 
+void ProjectProfilePropertiesWidget::showModelValues()
+{
+    for (int id : {ProjectProfilePropertyModel::ProjectName, ProjectProfilePropertyModel::Author,
+                   ProjectProfilePropertyModel::Notes})
+        refreshProperty(id);
+}
+
 void ProjectProfilePropertiesWidget::updateEditorState(int, AbstractPropertyModel::Flags) {}
 
 void ProjectProfilePropertiesWidget::retranslateUi()

@@ -23,6 +23,9 @@ public:
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
     void retranslateUi() override;
+    // Every field shows the model's value again, also one the user typed over without
+    // handing it to the model (a Cancel drops such text).
+    void showModelValues();
 
     QLineEdit* nameEdit() const { return m_name; }
     QLineEdit* authorEdit() const { return m_author; }

@@ -77,6 +77,8 @@ void ProjectPropertiesHelper::createPages()
             return;
         switch (data.value<ProjectPropertiesMenuPage::Option>()) {
         case ProjectPropertiesMenuPage::Profile:
+            // The page opens on the project's profile, never on text an earlier visit dropped.
+            reloadProfile();
             showPage(PROFILE_PAGE_ID);
             break;
         case ProjectPropertiesMenuPage::Locale:
@@ -152,6 +154,8 @@ void ProjectPropertiesHelper::reloadProfile()
 {
     const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
     m_profileModel->setProfile(properties ? properties->profile() : ProjectProfile());
+    if (m_profilePage)
+        m_profilePage->profileWidget()->showModelValues();
 }
 
 void ProjectPropertiesHelper::commitProfile()

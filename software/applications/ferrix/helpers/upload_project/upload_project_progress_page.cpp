@@ -17,6 +17,7 @@
 #include "core/progress_handler.h"
 #include "comms/node_controller.h"
 #include "framebuilding/timeline_builder.h"
+#include "comms/node_watcher.h"
 #include "naming/object_names.h"
 #include "project/project_provenance.h"
 #include "widgets/zelvo_header_label.h"
@@ -155,7 +156,8 @@ void UploadProjectProgressPage::showProgress(ProgressHandler& handler, qlonglong
         // Without this the count of acknowledged bytes would read "0% complete" for all the
         // time the controller takes to confirm a file that has gone out whole.
         handler.setDetailText(tr("All %1 sent. Waiting for %2 to confirm that it received the project.")
-                                  .arg(ObjectNames::byteSizeText(uint64_t(m_allSentBytes)), m_target.identifier()));
+                                  .arg(ObjectNames::byteSizeText(uint64_t(m_allSentBytes)),
+                                       m_target.displayText(NodeWatcher::brandIndexOf(m_controller.nodeInfo(m_target)))));
         return;
     }
     const qlonglong percent = total > 0 ? std::max<qlonglong>(done, 0) * 100 / total : 0;

@@ -179,6 +179,44 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
     EXPECT_EQ(window().findChild<AboutHelper*>(), nullptr) << "gone once it closed";
 }
 
+// Escape closes About as it closes the other helpers: on its own page and on a document
+// page, whatever has the focus there.
+TEST_F(AboutInboxStationGuiTest, EscapeClosesAboutFromEachOfItsPages)
+{
+    QMenu* menu = window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto openAbout = [menu] {
+        menu->popup(window().mapToGlobal(QPoint(20, 40)));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(KorvelApp::aboutAction).center());
+    };
+    const auto pressEscape = [](AboutHelper& helper) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && helper.isAncestorOf(focus) ? focus : static_cast<QWidget*>(&helper), Qt::Key_Escape);
+        deliverPosted();
+    };
+    bool closedOnAbout = false;
+    EXPECT_TRUE(driveModalHelper<AboutHelper>(openAbout, [&](AboutHelper& helper) {
+        EXPECT_FALSE(helper.cancelButton()->isVisible()) << "About has only its Close";
+        pressEscape(helper);
+        closedOnAbout = !helper.isVisible();
+    }));
+    EXPECT_TRUE(closedOnAbout);
+
+    bool closedOnLicences = false;
+    EXPECT_TRUE(driveModalHelper<AboutHelper>(openAbout, [&](AboutHelper& helper) {
+        clickCentre(helper.aboutPage()->licencesCard());
+        ASSERT_EQ(helper.currentPageId(), AboutHelper::LICENCES_PAGE);
+        QTextBrowser* browser =
+            static_cast<HelperDocumentPage*>(helper.page(AboutHelper::LICENCES_PAGE))->textView()->browser();
+        browser->setFocus(Qt::MouseFocusReason);
+        pressEscape(helper);
+        closedOnLicences = !helper.isVisible();
+    }));
+    EXPECT_TRUE(closedOnLicences);
+    EXPECT_EQ(window().findChild<AboutHelper*>(), nullptr) << "gone once it closed";
+}
+
 TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEachEntryOpensItsPage)
 {
     QSettings().remove(QStringLiteral("Announcements"));

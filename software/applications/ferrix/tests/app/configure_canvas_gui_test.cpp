@@ -21,6 +21,7 @@
 #include "helper_gui_driver.h"
 #include "tests/browse_test_support.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/background_image_pages.h"
 #include "helpers/configure_canvas/canvas_image_pages.h"
 #include "helpers/configure_canvas/canvas_properties_page.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
@@ -232,6 +233,55 @@ TEST_F(ConfigureCanvasGuiTest, ImagesAddedMovedReorderedAndDeletedAreOneStepThat
     EXPECT_EQ(Archive::get<Layout>(0)->properties().size, canvasBefore);
     projectHistory().redo();
     EXPECT_EQ(canvasList(), std::vector<uint32_t>{uint32_t(kept)});
+}
+
+// An image picked again from the same path after the file changed on disk shows the new
+// picture: Back to the browse page and Next with the same path read the file anew, also
+// when the new picture has another size.
+TEST_F(ConfigureCanvasGuiTest, AnImagePickedAgainIsReadAnew)
+{
+    const QString path = images[0];
+    const auto writeImage = [&path](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    };
+    // The colour the page's view shows in its middle, where the fitted image lies.
+    const auto shownColour = [](Helper& helper) {
+        auto* page = dynamic_cast<BackgroundImageHelperPage*>(helper.currentPage());
+        if (!page)
+            return QColor();
+        QCoreApplication::processEvents();
+        QWidget* viewport = page->view()->viewport();
+        const QImage shot = viewport->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    const QColor first(80, 130, 190);
+    const QColor changed(210, 40, 60);
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+        if (helper.currentPageId() == Helper::Backgrounds)
+            click(toolButton(helper, helper.elementModel()->addAction()));
+        ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
+        browseFor(helper.browsePage()->pathWidget(), path);
+        click(helper.nextButton());
+        ASSERT_NE(helper.currentPageId(), Helper::BrowseImage);
+        EXPECT_EQ(shownColour(helper), first);
+        EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::ImageSize).toSize(), QSize(400, 300));
+
+        for (const auto& [size, colour] : {std::pair{QSize(400, 300), changed}, std::pair{QSize(300, 500), first}}) {
+            click(helper.backButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
+            writeImage(size, colour);
+            browseFor(helper.browsePage()->pathWidget(), path);
+            click(helper.nextButton());
+            ASSERT_NE(helper.currentPageId(), Helper::BrowseImage);
+            EXPECT_EQ(shownColour(helper), colour) << "the file as it is now";
+            EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::ImageSize).toSize(), size);
+            picture(QStringLiteral("configure_canvas_image_read_anew"));
+        }
+    });
+    ASSERT_TRUE(ran);
 }
 
 TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)

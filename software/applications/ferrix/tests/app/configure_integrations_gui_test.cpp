@@ -325,6 +325,25 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
         auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
         EXPECT_EQ(page->views()->currentWidget(), page->deviceWidget()) << "no device yet";
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        // The disabled Commit says why, in its tool tip and on the page.
+        const QString why = QStringLiteral("Nothing to commit yet. The device is not configured: give its IP address "
+                                           "under Device configuration.");
+        EXPECT_EQ(helper.finishButton()->toolTip(), why);
+        EXPECT_TRUE(page->commitNote()->isVisible());
+        EXPECT_EQ(page->commitNote()->text(), why);
+        pictures(QStringLiteral("integrations_ethernet_output_unconfigured"));
+        // And on a 1024 x 768 screen, where the note must still fit beside the page.
+        {
+            bool scaled = false;
+            double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+            if (!scaled || scale <= 0)
+                scale = 1;
+            window().resize(int(1024 / scale), int(768 / scale));
+            QCoreApplication::processEvents();
+            picture(QStringLiteral("integrations_ethernet_output_unconfigured_small_screen"));
+            showWindowForPictures();
+            QCoreApplication::processEvents();
+        }
 
         EthernetOutputIntegrationDeviceEditorWidget* device = page->deviceWidget();
         device->addressEdit()->setFocus();
@@ -336,6 +355,8 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
         chooseByKeyboard(device->transportBox(), QStringLiteral("TCP"));
         EXPECT_EQ(device->portBox()->minimum(), 1);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        EXPECT_FALSE(page->commitNote()->isVisible());
         pictures(QStringLiteral("integrations_ethernet_output_device"));
 
         click(page->viewSwitch());

@@ -816,9 +816,33 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         auto& filled = as<ScenePairTransformWidget>(*propertiesPage(helper).currentWidget());
         EXPECT_FALSE(filled.emptyListNote()->isVisible());
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        // "No change" and "no change": the page says why Finish waits, as its tool tip does.
+        ASSERT_TRUE(filled.nothingChosenNote()->isVisible());
+        EXPECT_TRUE(filled.nothingChosenNote()->text().startsWith(QStringLiteral("Choose a scene for the input off or on")));
+        EXPECT_EQ(helper.finishButton()->toolTip(), filled.nothingChosenNote()->text());
+        picture(QStringLiteral("transform_toggle_nothing_chosen"));
+        // And on a 1024 x 768 screen, where the note must still fit beside the page.
+        {
+            bool scaled = false;
+            double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+            if (!scaled || scale <= 0)
+                scale = 1;
+            window().resize(int(1024 / scale), int(768 / scale));
+            QCoreApplication::processEvents();
+            picture(QStringLiteral("transform_toggle_nothing_chosen_small_screen"));
+            helper_gui_driver::showWindowForPictures();
+            QCoreApplication::processEvents();
+        }
         clickSegment(filled.modeControl(1), 1);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
         EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        EXPECT_FALSE(filled.nothingChosenNote()->isVisible());
+        picture(QStringLiteral("transform_toggle_scene_chosen"));
+        // Back to "no change" on both sides: the note returns.
+        clickSegment(filled.modeControl(1), 0);
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_TRUE(filled.nothingChosenNote()->isVisible());
+        clickSegment(filled.modeControl(1), 1);
         clickCentre(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_TRUE(helper.finishButton()->isEnabled());

@@ -53,6 +53,7 @@
 #include "s3_test_support.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "comms/node_entry.h"
+#include "comms/node_watcher.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
@@ -642,8 +643,13 @@ TEST_F(ControllerTransfersGuiTest, OnceEveryByteIsSentTheProgressSaysItWaitsForT
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
     });
     ASSERT_GT(fileSize, 0) << "the whole project went out in the first window";
+    // Named as every other page names the controller: its type with the serial in brackets.
+    NodeWatcher named(&nodes());
+    named.setNodeKey(m_fake.key());
+    const QString displayName = named.displayName();
+    EXPECT_EQ(displayName, QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier()));
     EXPECT_EQ(waiting, QStringLiteral("All %1 sent. Waiting for %2 to confirm that it received the project.")
-                           .arg(ObjectNames::byteSizeText(uint64_t(fileSize)), m_fake.key().identifier()));
+                           .arg(ObjectNames::byteSizeText(uint64_t(fileSize)), displayName));
     ASSERT_FALSE(details.isEmpty());
     EXPECT_EQ(details.last(), QStringLiteral("100% complete"));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -79,6 +81,8 @@
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "media/media_reader.h"
+#include "output/media_clip.h"
 #include "output/layout.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
@@ -838,6 +842,56 @@ TEST_F(HelperFeedbackGuiTest, CancelDropsAndFinishTakesATypedValueInEveryHelper)
     }
 }
 
+// A new event's start time on Configure Schedule: a click on the hours and "183000" typed
+// give 18:30:00, as Tab and the same digits do; no Backspace is needed first.
+TEST_F(HelperFeedbackGuiTest, DigitsTypedAfterAClickOnTheStartHoursReplaceThem)
+{
+    showSelectionTab(&SelectionContextWidget::controlPage);
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    QWidget* card = control->card(ControlContextWidget::ScheduleCard);
+    ASSERT_TRUE(card && card->isVisible());
+    QTime shown;
+    const bool ran = driveWhenShown<ScheduleHelper>([card] { QTest::mouseClick(card, Qt::LeftButton); },
+                                                    [&](ScheduleHelper& schedule) {
+        QAction* add = schedule.calendarPage()->addAction();
+        for (auto* tool : schedule.calendarPage()->findChildren<QToolButton*>()) {
+            if (tool->defaultAction() == add && tool->isVisible()) {
+                click(tool);
+                break;
+            }
+        }
+        ASSERT_EQ(schedule.currentPageId().value_or(-1), ScheduleHelper::SelectObject);
+        click(schedule.nextButton());
+        ASSERT_EQ(schedule.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+        QTimeEdit* start = schedule.timePage()->startEditor()->startTimeField();
+        ASSERT_TRUE(start->isVisible());
+        ASSERT_EQ(start->time(), QTime(12, 0));
+        auto* line = start->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        // Inside the hours' second digit, where the user's click lands on "12".
+        const QFontMetrics metrics(line->font());
+        const QPoint onHours(metrics.horizontalAdvance(start->text().left(1)) + metrics.horizontalAdvance(QStringLiteral("2")) / 2 + 3,
+                             line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, onHours);
+        EXPECT_EQ(start->currentSection(), QDateTimeEdit::HourSection);
+        EXPECT_EQ(line->selectedText(), QStringLiteral("12")) << "the click selects the hours";
+        QTest::keyClicks(start, QStringLiteral("183000"));
+        shown = start->time();
+        picture(QStringLiteral("schedule_start_time_typed"));
+        for (int step = 0; step < 3 && schedule.isVisible(); ++step) {
+            QTest::keyClick(&schedule, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(shown, QTime(18, 30, 0));
+    QStringList starts;
+    for (auto it = Archive::iterate<Zelvo::SchedulingEvent>(); it.advance();)
+        starts << it->baseExtent.getStartTime().toString(QStringLiteral("hh:mm:ss"));
+    EXPECT_EQ(starts, QStringList{QStringLiteral("18:30:00")});
+}
+
 // --- Undo of a helper and the modified mark ------------------------------------------------
 
 TEST_F(HelperFeedbackGuiTest, UndoOfProjectPropertiesTakesTheCertificateAndTheMarkBack)
@@ -940,6 +994,115 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
     EXPECT_TRUE(QFileInfo(second).isFile());
     EXPECT_FALSE(window().isWindowModified());
     EXPECT_TRUE(window().windowTitle().startsWith(QStringLiteral("Lobby copy.")));
+}
+
+// Save Project as New into a folder that cannot be written names the folder, says why and
+// offers Save As, which saves the project in another place. (The test runs as any user,
+// root too: where the folder was, a file, which nobody can write into.)
+TEST_F(HelperFeedbackGuiTest, AFailedSaveAsNewNamesTheFolderAndOffersAnotherPlace)
+{
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("site"));
+    QFile stone(blocked);
+    ASSERT_TRUE(stone.open(QIODevice::WriteOnly));
+    stone.close();
+    const QString refused = blocked + QStringLiteral("/Lobby.") + app().projectFileExtension();
+    const QString second = folder.filePath(QStringLiteral("Lobby elsewhere.") + app().projectFileExtension());
+    QStringList answers{refused, second};
+    Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
+        return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
+    });
+    QString title;
+    QString text;
+    QString informative;
+    QStringList buttons;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        informative = box.informativeText();
+        for (QAbstractButton* button : box.buttons())
+            buttons << button->text();
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == QStringLiteral("Save As..."))
+                return button->click();
+    });
+    KorvelApp::saveAsNewAction->trigger();
+    deliverPosted();
+    EXPECT_EQ(title, QStringLiteral("Failed to save project"));
+    EXPECT_EQ(text, QStringLiteral("There was an error when saving the project. The folder %1 could not be written.")
+                        .arg(QDir::toNativeSeparators(blocked)));
+    EXPECT_TRUE(informative.contains(QStringLiteral("(Not a directory)"))) << informative.toStdString();
+    EXPECT_TRUE(informative.contains(QStringLiteral("in another folder"))) << informative.toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Save As...")));
+    EXPECT_TRUE(answers.isEmpty()) << "Save As asked for another place";
+    EXPECT_EQ(app().projectFilePath(), second) << "saved where the user chose next";
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_FALSE(window().isWindowModified());
+}
+
+// --- Media -----------------------------------------------------------------------------------
+
+// Where FFmpeg's libraries are missing (or of another major version), the media import
+// from the painter's Media card says that media cannot be read here and why, and imports
+// nothing; with the libraries the same file is imported.
+TEST_F(HelperFeedbackGuiTest, TheMediaImportSaysWhyMediaCannotBeRead)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("still.png"));
+    QImage still(32, 24, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    ASSERT_TRUE(still.save(file));
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    QString text;
+    QString informative;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        text = box.text();
+        informative = box.informativeText();
+    });
+    const auto importFromTheMediaCard = [] {
+        auto* painterButton = window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("painterToolButton"));
+        ASSERT_NE(painterButton, nullptr);
+        click(painterButton);
+        QWidget* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                QWidget* found = top->findChild<QWidget*>(QStringLiteral("mediaPainterButton"));
+                if (found && found->isVisible()) {
+                    card = found;
+                    return true;
+                }
+            }
+            return false;
+        }, 5000));
+        click(card);
+        deliverPosted();
+    };
+    const auto clipCount = [] {
+        int clips = 0;
+        for (auto it = Archive::iterate<MediaClip>(); it.advance();)
+            ++clips;
+        return clips;
+    };
+    const int clipsBefore = clipCount();
+    std::array<const char*, 4> sonames = MediaLibraries::builtSonames();
+    sonames[2] = "libavcodec-not-installed.so.1";
+    {
+        MediaLibraries::ScopedLoadForTests missing(sonames);
+        importFromTheMediaCard();
+    }
+    EXPECT_EQ(text, QStringLiteral("Media files cannot be read on this computer."));
+    EXPECT_TRUE(informative.startsWith(QStringLiteral("The reason: FFmpeg's library libavcodec-not-installed.so.1 is "
+                                                      "missing or of another major version than this program needs (")))
+        << informative.toStdString();
+    EXPECT_TRUE(informative.endsWith(QStringLiteral("The chosen file was not imported."))) << informative.toStdString();
+    EXPECT_EQ(clipCount(), clipsBefore);
+
+    if (!MediaLibraries::unavailableReason().isEmpty())
+        GTEST_SKIP() << "FFmpeg's libraries are not installed here";
+    text.clear();
+    importFromTheMediaCard();
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(clipCount(), clipsBefore + 1);
 }
 
 // A project opened from a file marked read-only says so in the title at once.

@@ -106,5 +106,25 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
     EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light")) << "Close keeps them";
 }
 
+// Escape closes Preferences as it closes the other helpers, from whichever field has the
+// focus; a choice made before stays, as each is stored at once.
+TEST_F(PreferencesHelperGuiTest, EscapeClosesPreferences)
+{
+    preferences().setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
+    bool closed = false;
+    const bool ran = runFromMainMenu<PreferencesHelper>(KorvelApp::preferencesAction, [&](PreferencesHelper& helper) {
+        PreferencesPropertyWidget& widget = *helper.preferencesPage()->preferencesWidget();
+        ASSERT_FALSE(helper.cancelButton()->isVisible());
+        chooseByKeyboard(widget.themeCombo(), QStringLiteral("Light"));
+        ASSERT_TRUE(widget.themeCombo()->hasFocus());
+        QTest::keyClick(widget.themeCombo(), Qt::Key_Escape);
+        deliverPosted();
+        closed = !helper.isVisible();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(closed) << "Escape closed the helper";
+    EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light"));
+}
+
 } // namespace
 } // namespace preferences_helper_gui_test

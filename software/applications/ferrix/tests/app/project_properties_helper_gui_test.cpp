@@ -213,6 +213,46 @@ TEST_F(ProjectPropertiesHelperGuiTest, CancelRollsBackTheCommitsOfTheRun)
     EXPECT_EQ(projectHistory().count(), steps);
 }
 
+// Text typed on the profile page and dropped with Cancel is not shown when the page opens
+// again: each field shows the project's value, whether the text was typed while the focus
+// is still in the field (no Return, no focus change) or the focus had left it.
+TEST_F(ProjectPropertiesHelperGuiTest, ACancelledProfileEditIsNotShownAgain)
+{
+    const Stored before = stored();
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
+        ProjectProfilePropertiesWidget& widget = *helper.profilePage()->profileWidget();
+        chooseMenu(helper, ProjectPropertiesMenuPage::Profile);
+        // The author is handed to the model as the focus moves on; the name is still
+        // being typed, so the model never saw it.
+        replaceText(widget.authorEdit(), QStringLiteral("Nobody"));
+        replaceText(widget.nameEdit(), QStringLiteral("Dropped"));
+        ASSERT_TRUE(widget.nameEdit()->hasFocus());
+        ASSERT_EQ(helper.profileModel()->profile().name, before.profile.name);
+        click(helper.cancelButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::MENU_PAGE_ID);
+
+        chooseMenu(helper, ProjectPropertiesMenuPage::Profile);
+        ASSERT_EQ(helper.currentPageId(), Helper::PROFILE_PAGE_ID);
+        EXPECT_EQ(widget.nameEdit()->text(), before.profile.name);
+        EXPECT_EQ(widget.authorEdit()->text(), before.profile.author);
+        EXPECT_EQ(widget.notesEdit()->toPlainText(), before.profile.notes);
+        picture(QStringLiteral("project_profile_page_after_cancel"));
+
+        // Committed, the text is what the page shows the next time.
+        replaceText(widget.nameEdit(), QStringLiteral("Kept"));
+        click(helper.finishButton());
+        chooseMenu(helper, ProjectPropertiesMenuPage::Profile);
+        EXPECT_EQ(widget.nameEdit()->text(), QStringLiteral("Kept"));
+        click(helper.cancelButton());
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(stored().profile.name, QStringLiteral("Kept"));
+    EXPECT_EQ(stored().profile.author, before.profile.author);
+    EXPECT_EQ(projectHistory().count(), steps + 1);
+}
+
 // A pattern the list does not offer stays the project's: nothing is selected, and a commit
 // of an untouched page, or of a switch toggled back, changes nothing.
 TEST_F(ProjectPropertiesHelperGuiTest, ALocaleOutsideTheListIsKeptByAnUntouchedCommit)

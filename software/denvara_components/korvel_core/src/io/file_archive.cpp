@@ -93,6 +93,15 @@ QString translated(const char* text)
     return QCoreApplication::translate("FileArchive", text);
 }
 
+// The reason for a read that failed with the reader's text: the gzip layer and libarchive
+// each say in their own words when the data end early.
+QString readFailureReason(const QString& readerText)
+{
+    const bool endedEarly = readerText.contains(QLatin1String(GzipMemberReader::CUT_SHORT_REASON))
+                            || readerText.contains(QLatin1String("Truncated"), Qt::CaseInsensitive);
+    return endedEarly ? FileArchive::cutShortReason() : FileArchive::damagedDataReason();
+}
+
 bool formatSupportsCompressionMode(int format, int compression)
 {
     return compression == FileArchive::DefaultCompression
@@ -479,13 +488,19 @@ void FileArchive::failFromHandle()
     const char* text = archive_error_string(m_handle);
     // Reading, libarchive fails on data it cannot take apart; writing, the reason is the
     // device's and the text says it.
-    file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString(),
-                                      m_mode == Read ? damagedDataReason() : QString());
+    const QString readerText = text ? QString::fromUtf8(text) : QString();
+    file_archive_detail::setLastError(archive_errno(m_handle), readerText,
+                                      m_mode == Read ? file_archive_detail::readFailureReason(readerText) : QString());
 }
 
 QString FileArchive::damagedDataReason()
 {
     return file_archive_detail::translated("its packed content is damaged or cut short");
+}
+
+QString FileArchive::cutShortReason()
+{
+    return file_archive_detail::translated("it ends part way through its packed content");
 }
 
 bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
@@ -986,8 +1001,9 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                 while ((count = m_state->gunzip->read(&rest)) > 0) {
                 }
                 if (count < 0) {
-                    file_archive_detail::setLastError(EIO, QString::fromUtf8(m_state->gunzip->errorText()),
-                                                      damagedDataReason());
+                    const QString readerText = QString::fromUtf8(m_state->gunzip->errorText());
+                    file_archive_detail::setLastError(EIO, readerText,
+                                                      file_archive_detail::readFailureReason(readerText));
                     return false;
                 }
             }

@@ -141,6 +141,9 @@ public:
     static QString lastErrorReason();
     // The reason given for archive data that cannot be taken apart.
     static QString damagedDataReason();
+    // The reason given when the data stop before the archive does: the file was cut short
+    // (a copy or a download that did not end).
+    static QString cutShortReason();
 
     struct DeviceState;
 

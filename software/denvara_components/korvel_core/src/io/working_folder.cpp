@@ -267,7 +267,10 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
         m_errorText = FileArchive::lastErrorText();
-        m_errorReason = FileArchive::damagedDataReason();
+        // The reader's own reason where it gave one (the data end early), else the general one.
+        m_errorReason = FileArchive::lastErrorReason();
+        if (m_errorReason.isEmpty())
+            m_errorReason = FileArchive::damagedDataReason();
         return false;
     }
     if (!archive.extractAll(folderPath)) {

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QtGlobal>
 
 extern "C" {
@@ -87,9 +88,26 @@ struct Functions
 #undef KORVEL_FFMPEG_POINTER
     // False when a library or one of its functions could not be loaded: no file opens then.
     bool loaded = false;
+    // Why not, in words a user reads; empty once loaded.
+    QString reason;
 };
 
 std::atomic<bool> loadedFlag{false};
+
+// While a test's scoped load lives, its outcome answers whether files can be read.
+std::atomic<const Functions*> testedLoad{nullptr};
+
+const char* const builtSonames[LibraryCount] = {
+    "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+    "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+    "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+};
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("MediaReader", text);
+}
 
 // The scaler warns about this for every full-range YUV source although the reader sets the
 // range itself.
@@ -105,40 +123,41 @@ void logFilter(void* context, int level, const char* format, va_list arguments)
     defaultLogCallback(context, level, format, arguments);
 }
 
-Functions load()
+// Loads the libraries of the sonames (avutil, swscale, avcodec, avformat, in that order)
+// and resolves every function; the first failure ends the load with its reason.
+Functions load(const char* const* sonames)
 {
-    static constexpr const char* sonames[LibraryCount] = {
-        "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
-        "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
-        "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-        "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
-    };
     void* handles[LibraryCount] = {};
     for (int library = 0; library < LibraryCount; ++library) {
         handles[library] = dlopen(sonames[library], RTLD_NOW | RTLD_LOCAL);
         if (!handles[library]) {
             const char* error = dlerror();
-            qWarning("Media files cannot be read: %s", error ? error : sonames[library]);
-            return {};
+            const QString detail = QString::fromLocal8Bit(error ? error : sonames[library]);
+            qWarning("Media files cannot be read: %s", qPrintable(detail));
+            Functions failed;
+            failed.reason = translated("FFmpeg's library %1 is missing or of another major version than this "
+                                       "program needs (%2)")
+                                .arg(QString::fromLatin1(sonames[library]), detail);
+            return failed;
         }
     }
     Functions functions;
-    bool complete = true;
-#define KORVEL_FFMPEG_RESOLVE(library, name)                                                    \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));     \
-    if (!functions.name) {                                                                      \
-        qWarning("Media files cannot be read: %s lacks %s", sonames[library], #name);          \
-        complete = false;                                                                       \
+#define KORVEL_FFMPEG_RESOLVE(library, name)                                                             \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));              \
+    if (!functions.name && functions.reason.isEmpty()) {                                                 \
+        qWarning("Media files cannot be read: %s lacks %s", sonames[library], #name);                   \
+        functions.reason = translated("FFmpeg's library %1 lacks the function %2: it is of another "      \
+                                      "version than this program needs")                                 \
+                               .arg(QString::fromLatin1(sonames[library]), QLatin1String(#name));          \
     }
     KORVEL_FFMPEG_FUNCTIONS(KORVEL_FFMPEG_RESOLVE)
 #undef KORVEL_FFMPEG_RESOLVE
-    if (!complete)
-        return {};
+    if (!functions.reason.isEmpty()) {
+        Functions failed;
+        failed.reason = functions.reason;
+        return failed;
+    }
     functions.loaded = true;
-    // The FFmpeg log callback is process-wide: swapping it around each scaler creation
-    // would race between readers on other threads, so the filter goes in once and stays.
-    defaultLogCallback = functions.av_log_default_callback;
-    functions.av_log_set_callback(&logFilter);
     return functions;
 }
 
@@ -150,11 +169,27 @@ namespace {
 const media_reader_ffmpeg::Functions& av()
 {
     static const media_reader_ffmpeg::Functions functions = [] {
-        media_reader_ffmpeg::Functions loaded = media_reader_ffmpeg::load();
+        media_reader_ffmpeg::Functions loaded = media_reader_ffmpeg::load(media_reader_ffmpeg::builtSonames);
+        if (loaded.loaded) {
+            // The FFmpeg log callback is process-wide: swapping it around each scaler
+            // creation would race between readers on other threads, so the filter goes in
+            // once and stays.
+            media_reader_ffmpeg::defaultLogCallback = loaded.av_log_default_callback;
+            loaded.av_log_set_callback(&media_reader_ffmpeg::logFilter);
+        }
         media_reader_ffmpeg::loadedFlag.store(loaded.loaded, std::memory_order_release);
         return loaded;
     }();
     return functions;
+}
+
+// Whether files can be opened: the libraries are in (or, under a test's scoped load, that
+// load succeeded).
+bool canOpenFiles()
+{
+    if (const media_reader_ffmpeg::Functions* tested = media_reader_ffmpeg::testedLoad.load())
+        return tested->loaded && av().loaded;
+    return av().loaded;
 }
 
 // Whether the libraries are in, without loading them: a reader that never opened a file
@@ -274,7 +309,7 @@ int openLocalInput(AVFormatContext** context, const QString& path)
 {
     if (path.isEmpty())
         return AVERROR(EINVAL);
-    if (!av().loaded)
+    if (!canOpenFiles())
         return AVERROR(ENOSYS);
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     const AVInputFormat* format = nullptr;
@@ -786,4 +821,31 @@ qint64 AudioReader::duration() const
 int AudioReader::sampleRate() const
 {
     return m_decoderContext ? m_decoderContext->sample_rate : 0;
+}
+
+// --- MediaLibraries ----------------------------------------------------------------------------
+
+QString MediaLibraries::unavailableReason()
+{
+    if (const media_reader_ffmpeg::Functions* tested = media_reader_ffmpeg::testedLoad.load())
+        return tested->reason;
+    return av().reason;
+}
+
+MediaLibraries::ScopedLoadForTests::ScopedLoadForTests(const std::array<const char*, 4>& sonames)
+    : m_load(std::make_unique<media_reader_ffmpeg::Functions>(media_reader_ffmpeg::load(sonames.data())))
+{
+    m_previous = media_reader_ffmpeg::testedLoad.exchange(m_load.get());
+}
+
+MediaLibraries::ScopedLoadForTests::~ScopedLoadForTests()
+{
+    media_reader_ffmpeg::testedLoad.store(m_previous);
+}
+
+std::array<const char*, 4> MediaLibraries::builtSonames()
+{
+    namespace ffmpeg = media_reader_ffmpeg;
+    return {ffmpeg::builtSonames[ffmpeg::Avutil], ffmpeg::builtSonames[ffmpeg::Swscale],
+            ffmpeg::builtSonames[ffmpeg::Avcodec], ffmpeg::builtSonames[ffmpeg::Avformat]};
 }

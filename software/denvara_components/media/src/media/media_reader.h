@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -15,6 +17,37 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+
+namespace media_reader_ffmpeg {
+struct Functions;
+}
+
+// FFmpeg's libraries, which the readers load when a media file is first opened.
+class MediaLibraries
+{
+public:
+    // Why no media file can be read on this computer, in words a user reads: one of
+    // FFmpeg's libraries is missing or of another major version than the program was built
+    // for. Empty when they are loaded. Loads them on the first call, as a first open does.
+    static QString unavailableReason();
+    // The sonames the program was built for: avutil, swscale, avcodec, avformat.
+    static std::array<const char*, 4> builtSonames();
+
+    // For tests: while it lives, whether files open and the reason above are those of a
+    // load of these sonames (in the order of builtSonames); what was loaded before stays.
+    class ScopedLoadForTests
+    {
+    public:
+        explicit ScopedLoadForTests(const std::array<const char*, 4>& sonames);
+        ~ScopedLoadForTests();
+        ScopedLoadForTests(const ScopedLoadForTests&) = delete;
+        ScopedLoadForTests& operator=(const ScopedLoadForTests&) = delete;
+
+    private:
+        std::unique_ptr<media_reader_ffmpeg::Functions> m_load;
+        const media_reader_ffmpeg::Functions* m_previous = nullptr;
+    };
+};
 
 // Opens a video or still-image file and delivers its decoded frames scaled to a requested
 // size. Media files come from anywhere: they are opened through the local-file protocol

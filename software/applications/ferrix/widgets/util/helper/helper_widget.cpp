@@ -788,7 +788,7 @@ void HelperWidget::keyPressEvent(QKeyEvent* event)
     event->ignore();
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (m_cancelButton->isVisibleTo(this) && m_cancelButton->isEnabled())
+        if (m_cancelButton->isVisibleTo(this) ? m_cancelButton->isEnabled() : closesOnEscape())
             reject();
         event->accept();
         return;

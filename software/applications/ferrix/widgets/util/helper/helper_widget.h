@@ -118,6 +118,9 @@ public:
     virtual bool canAccept() { return true; }
     virtual bool canReject() { return true; }
     virtual bool overridesHelpShortcut() const { return false; }
+    // A helper that shows no Cancel, only its Close: Escape closes it all the same, through
+    // reject() as Cancel would, so a change to discard is asked about as there.
+    virtual bool closesOnEscape() const { return false; }
     virtual void updateIcons() {}
 
     // The parts, for tests and subclasses.

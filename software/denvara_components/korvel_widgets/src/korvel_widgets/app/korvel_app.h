@@ -205,9 +205,17 @@ public:
     // A save to the file failed for the reason: names the file and offers Save As; true
     // when the project was saved that way.
     bool offerSaveAs(const QString& path, const QString& reason);
+    // As offerSaveAs, for a save whose what (the file or the folder that could not be
+    // written, in a sentence) is given.
+    bool offerSaveAsAfter(const QString& what, const QString& reason);
+    // Save As New's save of the copy to the path; a file that could not be written leaves
+    // its reason in writeFailure.
+    bool saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure);
     void onArchiveProject();
+    // With writeFailure given, a file that could not be written leaves its reason there
+    // instead of reporting it, for the caller to offer another place.
     bool saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase, ProgressHandler* progress,
-                         MessageHandler& handler);
+                         MessageHandler& handler, QString* writeFailure = nullptr);
     // Keeps the project file's present content under a new backup name beside it (the
     // file itself stays until the new one replaces it); empty when none was made.
     QString moveToBackup();

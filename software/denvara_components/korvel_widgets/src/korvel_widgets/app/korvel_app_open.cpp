@@ -13,7 +13,7 @@
 #include "archive/edit_context.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
-#include "io/gzip_members.h"
+#include "io/file_archive.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
@@ -36,11 +36,10 @@ void showOpenMessage(const QString& title, const QString& text, const QString& i
 }
 
 // Whether the reader stopped because the file ends before its data do (a copy or a
-// download cut short): the reasons of the gzip layer and of the archive reader.
+// download cut short): the archive reader says so in its reason.
 bool readerFoundTheFileCutShort(const QString& reason)
 {
-    return reason.contains(QLatin1String(GzipMemberReader::CUT_SHORT_REASON)) ||
-           reason.contains(QLatin1String("Truncated"), Qt::CaseInsensitive);
+    return reason == FileArchive::cutShortReason();
 }
 
 // Destroys a database without letting a failure of the clean-up hide the first error.
@@ -88,7 +87,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             const QFileInfo file(path);
             QString what = !file.exists()       ? tr("The file does not exist.")
                            : !file.isReadable() ? tr("The file cannot be read.")
-                           : readerFoundTheFileCutShort(project->errorText())
+                           : readerFoundTheFileCutShort(project->errorReason())
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
             if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())

@@ -120,11 +120,15 @@ bool KorvelApp::saveProject()
 
 bool KorvelApp::offerSaveAs(const QString& path, const QString& reason)
 {
+    return offerSaveAsAfter(tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)), reason);
+}
+
+bool KorvelApp::offerSaveAsAfter(const QString& what, const QString& reason)
+{
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(uiText(18));
-    box.setText(uiText(19) + QLatin1Char(' ')
-                + tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    box.setText(uiText(19) + QLatin1Char(' ') + what);
     box.setInformativeText(reason + QLatin1Char('\n')
                            + tr("Save the project under another name or in another folder to keep your changes."));
     QPushButton* saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
@@ -163,6 +167,18 @@ bool KorvelApp::saveProjectAsNew()
     std::unique_ptr<ArchiveProject> copy(createProject(true));
     if (!copy)
         return false;
+    QString writeFailure;
+    if (saveAsNewCopy(std::move(copy), path, writeFailure))
+        return true;
+    if (writeFailure.isEmpty())
+        return false;
+    // Asked once the save's progress has ended: Save As runs a save of its own.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return offerSaveAsAfter(tr("The folder %1 could not be written.").arg(folder), writeFailure);
+}
+
+bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure)
+{
     MessageBoxMessageHandler handler(uiText(3), uiText(19));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
     progress->beginWeightedStage({1, 4}, 1000);
@@ -171,7 +187,7 @@ bool KorvelApp::saveProjectAsNew()
     try {
         waitForBackgroundTasks(*progress);
         progress->advance(1);
-        if (!saveProjectCopy(*copy, path, false, progress.get(), handler)) {
+        if (!saveProjectCopy(*copy, path, false, progress.get(), handler, &writeFailure)) {
             resumed = true;
             resumeBackgroundTasks(false);
             return false;
@@ -241,7 +257,7 @@ void KorvelApp::onArchiveProject()
 }
 
 bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase,
-                                ProgressHandler* progress, MessageHandler& handler)
+                                ProgressHandler* progress, MessageHandler& handler, QString* writeFailure)
 {
     ProgressHandler silent(nullptr, nullptr, nullptr);
     ProgressHandler& steps = progress ? *progress : silent;
@@ -286,7 +302,9 @@ bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bo
     steps.advance(1);
     if (project.save(path, progress))
         return true;
-    if (!project.errorText().isEmpty())
+    if (writeFailure)
+        *writeFailure = project.errorText();
+    else if (!project.errorText().isEmpty())
         handler.report(project.errorText());
     return false;
 }

@@ -83,6 +83,16 @@ void ImageLayer::loadImage(const QString& filePath, const QRect& clipRect)
 {
     if (filePath == m_filePath && clipRect == m_clipRect)
         return;
+    readImage(filePath, clipRect);
+}
+
+void ImageLayer::setImageFile(const QString& filePath)
+{
+    readImage(filePath, m_clipRect);
+}
+
+void ImageLayer::readImage(const QString& filePath, const QRect& clipRect)
+{
     const QRectF old = boundingRect();
     m_filePath = filePath;
     m_clipRect = clipRect;

@@ -59,8 +59,11 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter) override;
 
+    // Reads nothing for the file and clip already shown.
     void loadImage(const QString& filePath, const QRect& clipRect);
-    void setImageFile(const QString& filePath) { loadImage(filePath, m_clipRect); }
+    // Reads the file anew, also when it is the one shown: a file picked again may have
+    // changed on disk since.
+    void setImageFile(const QString& filePath);
     void setFillMode(int mode);
 
     const QString& filePath() const { return m_filePath; }
@@ -72,6 +75,8 @@ public:
     QRectF drawnRect() const;
 
 private:
+    void readImage(const QString& filePath, const QRect& clipRect);
+
     QString m_filePath;
     QRect m_clipRect;
     QPixmap m_pixmap;
