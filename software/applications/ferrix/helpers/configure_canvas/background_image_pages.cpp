@@ -46,6 +46,10 @@ BackgroundImageHelperPage::BackgroundImageHelperPage(HelperWidget* helper, Backg
     m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100, 200, 400, 800});
     m_controller->setZoomStep(5);
     m_view->setTransformController(m_controller);
+    // The view takes the room the page leaves: its size hint, the image's size, would make
+    // the page taller than the helper. A fitted image stays fitted as the window changes size.
+    m_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_view->setFitFollowsResize(true);
     // One image only: smoothing costs little and keeps a fitted plan's thin lines whole.
     m_view->setRenderHint(QPainter::SmoothPixmapTransform);
     m_view->setScene(scene);
