@@ -372,7 +372,8 @@ TEST_F(HelperPageFitGuiTest, TheSubPagesHelpersOpenFromTheirButtonsShowEveryTool
                 // Day, Week and Month, clicked where the user sees them.
                 const std::pair<int, const char*> segments[] = {{1, "day"}, {3, "week"}, {5, "month"}};
                 for (const auto& [sixths, name] : segments) {
-                    QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * sixths / 6, views->height() / 2));
+                    const QPoint segment(views->width() * sixths / 6, views->height() / 2);
+                    QTest::mouseClick(views, Qt::LeftButton, {}, segment);
                     check(helper, QStringLiteral("schedule_%1").arg(QLatin1String(name)));
                 }
                 helper.QDialog::reject();

@@ -564,7 +564,8 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersWeekViewNamesItsDaysApartAndTipsCutTi
         nameScene(QStringLiteral("Dusk"));
         week->viewport()->update();
         const Scheduling::Views::Item& item = *week->items().front();
-        const QPoint on = week->renderer().pieceRect(item, *week)->intersected(QRectF(week->contentRect())).center().toPoint();
+        const QRectF card = *week->renderer().pieceRect(item, *week);
+        const QPoint on = card.intersected(QRectF(week->contentRect())).center().toPoint();
         QHelpEvent help(QEvent::ToolTip, on, week->viewport()->mapToGlobal(on));
         QCoreApplication::sendEvent(week->viewport(), &help);
         EXPECT_FALSE(QToolTip::isVisible()) << "a whole title has no tip: " << QToolTip::text().toStdString();
