@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "model/view_item.h"
 #include "review_pictures.h"
 #include "scenes/scene.h"
 #include "scratch_project_database.h"
@@ -217,6 +221,40 @@ TEST_F(ScheduleRendererTest, OnlyRecurringEventsWithRoomShowTheirMark)
     EXPECT_FALSE(bare(card({200, 23}, &recurring)));
     EXPECT_TRUE(bare(card({32, 60}, &recurring))) << "32 pixels wide is too narrow";
     EXPECT_FALSE(bare(card({33, 60}, &recurring)));
+}
+
+// The tool tip's text: the title where the card cuts it short or has no line for it,
+// nothing where it shows whole or there is no title.
+TEST_F(ScheduleRendererTest, ATitleCutShortIsGivenWholeForTheToolTip)
+{
+    const QString title = QStringLiteral("Tag 0");
+    const double titleWidth = QFontMetricsF(ScheduleItemStyle().boldItemFont()).horizontalAdvance(title);
+    // The title starts 12 pixels in (the colour strip and padding) and keeps 6 free at the right.
+    const double room = std::ceil(titleWidth) + 12 + 6;
+    const struct
+    {
+        const char* what;
+        int32_t eventId;
+        bool compact;
+        QSizeF size;
+        bool tipped;
+    } cases[] = {
+        {"wide", 0, false, {300, 60}, false},
+        {"just wide enough", 0, false, {room, 60}, false},
+        {"a pixel too narrow", 0, false, {room - 2, 60}, true},
+        {"narrow", 0, false, {40, 60}, true},
+        {"too low for a line", 0, false, {300, 12}, true},
+        {"no title", 3, false, {40, 60}, false},
+        {"compact and wide", 0, true, {300, 22}, false},
+        {"compact, the time taking the room", 0, true, {room, 22}, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        renderer.compact = each.compact;
+        const Scheduling::Views::Item item(0, 0, 1, instance(each.eventId));
+        EXPECT_EQ(renderer.cutShortText(QRectF(QPointF(10, 20), each.size), item), each.tipped ? title : QString());
+    }
+    renderer.compact = false;
 }
 
 TEST_F(ScheduleRendererTest, TimesTextNamesTheEndDateOnlyWhereItIsAnotherDay)

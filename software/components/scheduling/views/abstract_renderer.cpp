@@ -242,53 +242,57 @@ void AbstractRenderer::paintLayout(QPainter& painter, const QRectF& rect, const 
     }
 }
 
-void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const Views::ItemCache& items)
+std::optional<QRectF> AbstractRenderer::pieceRect(const Views::Item& item, const Views::ItemCache& items) const
 {
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
     const int o = orientation();
-    const QTransform& t = m_transform->transform();
     const QMarginsF margins = m_transform->scaledMargins();
     const bool fixedLanes = m_transform->isLaneStretchingOff();
     const double extent = m_transform->scaledLaneExtent();
     const double spacing = m_transform->scaledLaneSpacing();
-    const QPointF origin = m_transform->contentOrigin();
+    QRectF r = m_transform->transform().mapRect(QRectF(item.rect(o)));
+    const int kind = item.pieceKind;
+    r.adjust(Views::Item::openBeforeHorizontal(kind, o) ? 0 : margins.left(),
+             Views::Item::openBeforeVertical(kind, o) ? 0 : margins.top(),
+             Views::Item::openAfterHorizontal(kind, o) ? 0 : -margins.right(),
+             Views::Item::openAfterVertical(kind, o) ? 0 : -margins.bottom());
+    if (fixedLanes) {
+        if (o == 2)
+            r.setWidth(extent);
+        else
+            r.setHeight(extent);
+    }
+    const QRect logical = item.rect(o);
+    const QPoint centre(logical.left() + logical.width() / 2, logical.top() + logical.height() / 2);
+    const int m = std::min(items.laneCountAt(centre), m_transform->lanesThatFit());
+    if (m < 1)
+        return std::nullopt;
+    if (m > 1) {
+        if (item.lane >= m)
+            return std::nullopt;
+        const double size = o == 2 ? r.width() : r.height();
+        const double lane = fixedLanes ? extent : (size - (m - 1) * spacing) / m;
+        const double shift = item.lane * (lane + spacing);
+        if (o == 2) {
+            r.translate(shift, 0);
+            r.setWidth(lane);
+        } else {
+            r.translate(0, shift);
+            r.setHeight(lane);
+        }
+    }
+    r.translate(m_transform->contentOrigin());
+    return r;
+}
+
+void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const Views::ItemCache& items)
+{
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     for (const auto& owned : items.items()) {
         const Views::Item& item = *owned;
-        QRectF r = t.mapRect(QRectF(item.rect(o)));
-        const int kind = item.pieceKind;
-        r.adjust(Views::Item::openBeforeHorizontal(kind, o) ? 0 : margins.left(),
-                 Views::Item::openBeforeVertical(kind, o) ? 0 : margins.top(),
-                 Views::Item::openAfterHorizontal(kind, o) ? 0 : -margins.right(),
-                 Views::Item::openAfterVertical(kind, o) ? 0 : -margins.bottom());
-        if (fixedLanes) {
-            if (o == 2)
-                r.setWidth(extent);
-            else
-                r.setHeight(extent);
-        }
-        const QRect logical = item.rect(o);
-        const QPoint centre(logical.left() + logical.width() / 2, logical.top() + logical.height() / 2);
-        const int m = std::min(items.laneCountAt(centre), m_transform->lanesThatFit());
-        if (m < 1)
-            continue;
-        if (m > 1) {
-            if (item.lane >= m)
-                continue;
-            const double size = o == 2 ? r.width() : r.height();
-            const double lane = fixedLanes ? extent : (size - (m - 1) * spacing) / m;
-            const double shift = item.lane * (lane + spacing);
-            if (o == 2) {
-                r.translate(shift, 0);
-                r.setWidth(lane);
-            } else {
-                r.translate(0, shift);
-                r.setHeight(lane);
-            }
-        }
-        r.translate(origin);
-        if (r.intersects(rect))
-            paintItemPiece(painter, r, item);
+        const std::optional<QRectF> r = pieceRect(item, items);
+        if (r && r->intersects(rect))
+            paintItemPiece(painter, *r, item);
     }
     painter.restore();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QLineF>
 #include <QtCore/QRectF>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
@@ -68,6 +70,9 @@ public:
     // paintItem does.
     virtual void paintItemPiece(QPainter& painter, const QRectF& rect, const Views::Item& item);
     virtual void paintPreview(QPainter& painter, const QRectF& rect, bool accepted);
+    // The whole text of a label the piece in the rectangle shows cut short, for its tool
+    // tip; empty where everything it shows is whole (the default draws no labels).
+    virtual QString cutShortText(const QRectF&, const Views::Item&) const { return QString(); }
     virtual void paintGuide(QPainter&, const QLineF&, QStyle::State) {}
     virtual void paletteChanged() {}
     virtual QFont labelFont(int kind) const;
@@ -81,6 +86,8 @@ public:
     // The passes, each on the content rectangle (the viewport minus the headers).
     void paintLayout(QPainter& painter, const QRectF& rect, const ViewLayout& layout);
     void paintItems(QPainter& painter, const QRectF& rect, const Views::ItemCache& items);
+    // Where the item's piece is drawn in the viewport; none where its lane does not fit.
+    std::optional<QRectF> pieceRect(const Views::Item& item, const Views::ItemCache& items) const;
     void paintPreviewPass(QPainter& painter, const QRectF& rect, const Views::SpanGeometry& span);
     void paintGuides(QPainter& painter, const QRectF& rect, const Views::GuideGeometry& guides);
     // One header in the part of the viewport reserved for it.

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cmath>
 
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 
 #include "model/date_mapper.h"
 #include "os/failed_check.h"
@@ -589,6 +591,28 @@ bool AbstractView::viewportEvent(QEvent* event)
     // Leaving the viewport for a scroll bar ends hovering as leaving the whole view does.
     if (event->type() == QEvent::Leave)
         leaveEvent(event);
+    if (event->type() == QEvent::ToolTip) {
+        // An item whose label is cut short shows it whole in its tool tip; the topmost
+        // item under the pointer, the last one drawn, answers.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QString text;
+        const QRectF content(contentRect());
+        const auto& all = items();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            const std::optional<QRectF> piece = m_renderer->pieceRect(**it, *this);
+            if (piece && piece->intersected(content).contains(help->pos())) {
+                text = m_renderer->cutShortText(*piece, **it);
+                break;
+            }
+        }
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, viewport());
+        }
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

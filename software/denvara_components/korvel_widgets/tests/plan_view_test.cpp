@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +212,39 @@ TEST_F(PlanViewTest, ZoomToFitUsesTheViewportLessMarginsAndScrollBars)
     EXPECT_NEAR(controller.zoom(), 79, 1e-9);
     EXPECT_NEAR(controller.center().x(), 500, 1e-9);
     EXPECT_NEAR(controller.center().y(), 250, 1e-9);
+}
+
+// Asked to, a fitted plan is fitted again as the view changes size, until its zoom is
+// changed some other way; by default a resize keeps the zoom.
+TEST_F(PlanViewTest, AFittedPlanFollowsAResizeWhereAskedUntilZoomedOtherwise)
+{
+    const auto fitAfterResize = [this](bool follow, const std::function<void()>& between) {
+        view.setFitFollowsResize(follow);
+        view.resize(400, 300);
+        QCoreApplication::processEvents();
+        view.zoomToFit();
+        between();
+        const double before = controller.zoom();
+        view.resize(800, 600);
+        QCoreApplication::processEvents();
+        return std::pair{before, controller.zoom()};
+    };
+    const auto nothing = [] {};
+    auto [fitted, grown] = fitAfterResize(true, nothing);
+    EXPECT_TRUE(view.isFitted());
+    EXPECT_GT(grown, 1.8 * fitted) << "fitted again to the larger view";
+
+    std::tie(fitted, grown) = fitAfterResize(false, nothing);
+    EXPECT_EQ(grown, fitted) << "off by default";
+
+    std::tie(fitted, grown) = fitAfterResize(true, [this] { controller.zoomIn(); });
+    EXPECT_FALSE(view.isFitted());
+    EXPECT_EQ(grown, fitted) << "the user's zoom stays";
+
+    // Fitted again, it follows again.
+    std::tie(fitted, grown) = fitAfterResize(true, nothing);
+    EXPECT_GT(grown, 1.8 * fitted);
+    view.setFitFollowsResize(false);
 }
 
 TEST_F(PlanViewTest, SmallZoomRectangleGivesTheMaximumZoomCentredOnIt)

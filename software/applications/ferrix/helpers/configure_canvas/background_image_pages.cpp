@@ -1,5 +1,6 @@
 #include "helpers/configure_canvas/background_image_pages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QSignalBlocker>
@@ -18,6 +19,8 @@
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/layout/flow_layout.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "property_models/canvas_property_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
@@ -31,6 +34,44 @@ QIcon zoomIcon(const char* name)
 {
     return ZelvoAppTheme::icon(QString::fromLatin1(name), {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
 }
+
+// Fields that stand in one line where the page is wide enough and wrap onto more where it
+// is not, each label beside its field: a narrow helper then scrolls nothing sideways.
+class WrappingFields : public QWidget
+{
+public:
+    // Wider gaps between the fields than between a label and its field.
+    explicit WrappingFields(QWidget* parent)
+        : QWidget(parent), m_flow(new FlowLayout(this, 0, int(std::lround(Korvel::dpiScaled(12))),
+                                                 int(std::lround(Korvel::dpiScaled(6)))))
+    {
+    }
+
+    void addField(QLabel* label, QWidget* field)
+    {
+        auto* pair = new QWidget(this);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(label);
+        row->addWidget(field);
+        m_flow->addWidget(pair);
+    }
+    // One line of them all.
+    QSize sizeHint() const override
+    {
+        QSize line;
+        for (int i = 0; i < m_flow->count(); ++i) {
+            const QSize each = m_flow->itemAt(i)->sizeHint();
+            line.rwidth() += each.width() + (i > 0 ? m_flow->horizontalSpacing() : 0);
+            line.setHeight(std::max(line.height(), each.height()));
+        }
+        // The flow keeps a pixel free after the last item of a line.
+        return line + QSize(1, 0);
+    }
+
+private:
+    FlowLayout* m_flow;
+};
 
 } // namespace
 
@@ -46,6 +87,10 @@ BackgroundImageHelperPage::BackgroundImageHelperPage(HelperWidget* helper, Backg
     m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100, 200, 400, 800});
     m_controller->setZoomStep(5);
     m_view->setTransformController(m_controller);
+    // The view takes the room the page leaves: its size hint, the image's size, would make
+    // the page taller than the helper. A fitted image stays fitted as the window changes size.
+    m_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_view->setFitFollowsResize(true);
     // One image only: smoothing costs little and keeps a fitted plan's thin lines whole.
     m_view->setRenderHint(QPainter::SmoothPixmapTransform);
     m_view->setScene(scene);
@@ -121,11 +166,12 @@ SetImageClipRectHelperPage::SetImageClipRectHelperPage(HelperWidget* helper, Bac
 
     const std::pair<QLabel*, QSpinBox*> fields[] = {
         {m_leftLabel, m_left}, {m_topLabel, m_top}, {m_widthLabel, m_width}, {m_heightLabel, m_height}};
+    auto* wrapping = new WrappingFields(this);
     for (const auto& [label, box] : fields) {
         label->setBuddy(box);
-        inputRow()->addWidget(label);
-        inputRow()->addWidget(box);
+        wrapping->addField(label, box);
     }
+    inputRow()->addWidget(wrapping, 1);
     const std::pair<QSpinBox*, int> edits[] = {{m_left, Property::ClipLeft},
                                                {m_top, Property::ClipTop},
                                                {m_width, Property::ClipWidth},

@@ -15,6 +15,7 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "property_models/canvas_property_model.h"
 #include "widgets/action_texts.h"
+#include "widgets/util/compact_tool_bar.h"
 #include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -25,16 +26,6 @@ QIcon toolIcon(const char* name)
     return ZelvoAppTheme::icon(QString::fromLatin1(name), {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
 }
 
-// A tool bar that is never narrower than its buttons: squeezed, QToolBar would hide the
-// image actions in its extension menu, where a user does not look for Add and Delete. A
-// helper too narrow for it scrolls instead.
-class WholeToolBar : public QToolBar
-{
-public:
-    using QToolBar::QToolBar;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
 } // namespace canvas_image_pages_detail
 
 // --- Backgrounds page -----------------------------------------------------------------------
@@ -42,7 +33,7 @@ public:
 CanvasBackgroundsHelperPage::CanvasBackgroundsHelperPage(HelperWidget* helper, CanvasPropertyModel* canvasModel,
                                                          BackgroundElementModel* model)
     : HelperPage(helper), m_header(new ZelvoHeaderLabel(this)), m_controller(new PlanTransformController(this)),
-      m_view(new PlanView(this)), m_toolBar(new canvas_image_pages_detail::WholeToolBar(this))
+      m_view(new PlanView(this)), m_toolBar(new CompactToolBar(this))
 {
     setObjectName(QStringLiteral("canvasBackgroundsPage"));
     m_controller->setZoomRange(1, 100);
@@ -50,6 +41,11 @@ CanvasBackgroundsHelperPage::CanvasBackgroundsHelperPage(HelperWidget* helper, C
     m_controller->setZoomStep(5);
     m_view->setObjectName(QStringLiteral("canvasBackgroundsView"));
     m_view->setTransformController(m_controller);
+    // The view takes the room the header and tool bar leave, however small: its size hint,
+    // the size of the canvas, would make the page taller than the helper and scroll the
+    // tool bar out of sight. A fitted canvas stays fitted as the window changes size.
+    m_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_view->setFitFollowsResize(true);
     // Smoothing stays off: a canvas may hold hundreds of images, redrawn on every drag step.
     m_view->setScene(model->arrangeScene());
     // A new canvas size fits again.

@@ -43,6 +43,10 @@ QScrollArea* scrolled(QWidget* form)
     form->setAutoFillBackground(false);
     area->setWidget(form);
     area->setFocusProxy(form);
+    // The area takes the height the page leaves it: asking for its form's height, it would
+    // make the page taller than the helper, which would then scroll the page round an area
+    // that scrolls as well.
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     return area;
 }
 

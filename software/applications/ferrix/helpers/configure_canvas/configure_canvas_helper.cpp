@@ -31,6 +31,8 @@ ConfigureCanvasHelper::ConfigureCanvasHelper(const HelperContext<WorkspaceServic
     using configure_canvas_helper_detail::mask;
     using Nav = HelperNavigation;
     setObjectName(QStringLiteral("ConfigureCanvasHelper"));
+    // Room for the backgrounds page's tool bar, whole, beside the canvas it edits.
+    setSizeFactor(0.6);
     ProjectCanvasPropertyModel* canvas = m_canvas;
     m_propertyModel = new BackgroundElementPropertyModel(canvas, this);
     m_elementModel = new ProjectBackgroundElementModel(*context.undoManager(), m_propertyModel, this);

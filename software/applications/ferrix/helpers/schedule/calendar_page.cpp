@@ -46,7 +46,9 @@
 #include "widgets/schedule/schedule_views.h"
 #include "widgets/schedule/tag_rule_event_test.h"
 #include "widgets/style/zelvo_style.h"
+#include "widgets/util/compact_tool_bar.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_segmented_control.h"
 
@@ -92,6 +94,8 @@ CalendarPage::CalendarPage(HelperWidget* helper, const HelperContext<WorkspaceSe
     connect(m_zoom.get(), &PlanTransformController::zoomLevelChanged, this, [this] { storeScrollOfCurrentView(); });
     buildViews();
     buildLayout();
+    if (helper && helper->pageScroller())
+        helper->pageScroller()->viewport()->installEventFilter(this);
     updateActions();
     updateIcons();
     restoreViewState();
@@ -277,14 +281,6 @@ void CalendarPage::buildViews()
 
 namespace calendar_page_layout {
 
-// A tool bar that never hides buttons in its overflow menu: its least width holds all of
-// them, and a helper too narrow for it scrolls instead.
-class WholeToolBar : public QToolBar
-{
-public:
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
 // The column of the small calendar and the event filter: on a page too short for both it
 // scrolls by itself, so that the month beside it stays whole. It is always as wide as the
 // column and a scroll bar, so that the scroll bar, when it comes, takes none of the
@@ -314,7 +310,8 @@ protected:
 
 void CalendarPage::buildLayout()
 {
-    auto* toolBar = new calendar_page_layout::WholeToolBar();
+    // Never hiding buttons in its overflow menu: a narrow page closes up their gaps first.
+    auto* toolBar = new CompactToolBar();
     m_dateActions->addActionTo(toolBar, DateMoveActions::PreviousAction);
     m_dateActions->addActionTo(toolBar, DateMoveActions::TodayAction);
     m_dateActions->addActionTo(toolBar, DateMoveActions::NextAction);
@@ -368,6 +365,27 @@ void CalendarPage::buildLayout()
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(columnScroller, 0);
     layout->addLayout(right, 1);
+    m_sideColumn = columnScroller;
+    m_viewColumn = right;
+}
+
+void CalendarPage::fitSideColumn()
+{
+    const QScrollArea* scroller = helper() ? helper()->pageScroller() : nullptr;
+    if (!scroller || !m_sideColumn || !layout())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int both = margins.left() + m_sideColumn->minimumSizeHint().width() + layout()->spacing() +
+                     m_viewColumn->minimumSize().width() + margins.right();
+    m_sideColumn->setVisible(scroller->viewport()->width() >= both);
+}
+
+bool CalendarPage::eventFilter(QObject* watched, QEvent* event)
+{
+    const QScrollArea* scroller = helper() ? helper()->pageScroller() : nullptr;
+    if (scroller && watched == scroller->viewport() && event->type() == QEvent::Resize)
+        fitSideColumn();
+    return HelperPage::eventFilter(watched, event);
 }
 
 // Square cells that hold the widest day number or a line of text, with 8 pixels around in a

@@ -94,6 +94,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
@@ -109,6 +110,9 @@ private:
     void buildActions();
     void buildViews();
     void buildLayout();
+    // On a helper too narrow for the small calendar's column beside the views and their
+    // tool bar, the column makes way, so that nothing of the views scrolls sideways.
+    void fitSideColumn();
     void setUpView(Scheduling::AbstractView* view, std::unique_ptr<ZelvoScheduleMouseHandling> handling);
     void setUpColumnView(ZelvoScheduleColumnView* view);
     void applyViewType(int type);
@@ -146,6 +150,8 @@ private:
     ZelvoScheduleGridView* m_monthGrid = nullptr;
     ZelvoScheduleGridView* m_monthDayList = nullptr;
     Scheduling::CalendarWidget* m_calendarWidget = nullptr;
+    QWidget* m_sideColumn = nullptr;
+    QLayout* m_viewColumn = nullptr;
     EventFilterWidget* m_eventFilter = nullptr;
     ZelvoSegmentedControl* m_viewTypeControl = nullptr;
     QStackedWidget* m_viewStack = nullptr;

@@ -13,7 +13,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -27,6 +30,7 @@
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_canvas/project_background_element_model.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
+#include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -39,6 +43,7 @@
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/zelvo_header_label.h"
 
 namespace configure_canvas_gui_test {
 namespace {
@@ -282,6 +287,68 @@ TEST_F(ConfigureCanvasGuiTest, AnImagePickedAgainIsReadAnew)
         }
     });
     ASSERT_TRUE(ran);
+}
+
+// Edit background in a 1024 x 768 window, then in a 1600 x 1000 one with the page open:
+// the header, the tool bar and the canvas all show, nothing scrolls, and the canvas stays
+// fitted to the view as it grows.
+TEST_F(ConfigureCanvasGuiTest, TheBackgroundsPageLaysOutWholeAtEverySizeAndFollowsAResize)
+{
+    const QSize kept = window().size();
+    resizeToScreen(1024, 768);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        addImage(helper, images[0]);
+        click(helper.backButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        CardButton* card = helper.propertiesPage()->propertyWidget()->backgroundCard();
+        ASSERT_EQ(card->defaultAction(), helper.elementModel()->editBackgroundAction());
+        click(card);
+        ASSERT_EQ(helper.currentPageId(), Helper::Backgrounds);
+        CanvasBackgroundsHelperPage* page = helper.backgroundsPage();
+        PlanView* view = page->view();
+        QScrollArea* scroller = helper.pageScroller();
+        // How much of the view the fitted canvas takes, along its fuller axis.
+        const auto filled = [view] {
+            const QRectF canvas = view->mapFromScene(view->planScene()->zoomToFitRect()).boundingRect();
+            return std::max(canvas.width() / view->viewport()->width(), canvas.height() / view->viewport()->height());
+        };
+        int lowHeight = 0;
+        for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+            SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+            resizeToScreen(screen.width(), screen.height());
+            for (int i = 0; i < 4; ++i) {
+                deliverPosted();
+                QCoreApplication::processEvents();
+            }
+            picture(QStringLiteral("configure_canvas_backgrounds_%1x%2").arg(screen.width()).arg(screen.height()));
+            EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << "the page scrolls";
+            EXPECT_TRUE(shownWhole(page->header()));
+            EXPECT_TRUE(shownWhole(page->toolBar()));
+            for (QAction* action : {helper.elementModel()->addAction(), helper.elementModel()->editAction(),
+                                    helper.elementModel()->deleteAction(), view->zoomToFitAction()})
+                EXPECT_TRUE(shownWhole(page->toolBar()->widgetForAction(action))) << action->text().toStdString();
+            EXPECT_TRUE(shownWhole(view));
+            // The view takes what the header and tool bar leave of the page.
+            EXPECT_GE(view->height(), scroller->viewport()->height() - page->header()->height() -
+                                          page->toolBar()->height() - 2 * page->layout()->spacing() - 2);
+            EXPECT_GT(filled(), 0.8) << "the canvas is fitted to the view";
+            if (lowHeight == 0)
+                lowHeight = view->height();
+            else
+                EXPECT_GT(view->height(), lowHeight) << "the view grows with the window";
+        }
+        // Zoomed by the user, the canvas keeps the zoom through a resize.
+        click(page->toolBar()->widgetForAction(page->transformController()->zoomInAction()));
+        const double zoomed = page->transformController()->zoom();
+        resizeToScreen(1024, 768);
+        deliverPosted();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->transformController()->zoom(), zoomed);
+    });
+    window().resize(kept);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)

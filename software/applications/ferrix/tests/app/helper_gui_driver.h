@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -37,14 +39,20 @@ inline void deliverPosted()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The main window as large as a 1600 x 1000 screen at the scale of the run.
-inline void showWindowForPictures()
+// The main window as large as a screen of the size (in device pixels) at the scale of the run.
+inline void resizeToScreen(int width, int height)
 {
     bool ok = false;
     double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     if (!ok || scale <= 0)
         scale = 1;
-    window().resize(int(1600 / scale), int(1000 / scale));
+    window().resize(int(width / scale), int(height / scale));
+}
+
+// The main window as large as a 1600 x 1000 screen at the scale of the run.
+inline void showWindowForPictures()
+{
+    resizeToScreen(1600, 1000);
 }
 
 // What a helper's window test starts from: the main window shown and active at the run's
@@ -95,6 +103,26 @@ inline void chooseByKeyboard(QComboBox* combo, const QString& text)
     for (int i = 0; i < combo->count() && combo->currentIndex() > target; ++i)
         QTest::keyClick(combo, Qt::Key_Up);
     ASSERT_EQ(combo->currentIndex(), target);
+}
+
+// Whether the widget shows whole: every ancestor up to the main window, a scroll area's
+// viewport among them, holds all of it.
+inline ::testing::AssertionResult shownWhole(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        const QRect where(widget->mapTo(up, QPoint(0, 0)), widget->size());
+        if (!up->rect().contains(where))
+            return ::testing::AssertionFailure()
+                   << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " at "
+                   << where.x() << ", " << where.y() << " " << where.width() << " x " << where.height() << " cut by "
+                   << up->metaObject()->className() << " " << up->objectName().toStdString() << " of " << up->width()
+                   << " x " << up->height();
+        if (up == &window())
+            break;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A picture of the whole window (the helper lies over it) under the theme's name.

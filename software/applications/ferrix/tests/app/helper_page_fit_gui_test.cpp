@@ -1,20 +1,39 @@
 // Every page of every helper the main window opens, on a 1024 x 768 and a 1600 x 1000 screen
 // at the scale of the run (run it with QT_SCALE_FACTOR=2 too): each page opens at its top,
 // its first input lies inside the part of the page that shows, and the helper's buttons lie
-// whole inside the window. Pictures of every page are written for review.
+// whole inside the window. The pages a helper opens from its own buttons, filled in, show
+// every tool bar and input. Pictures of every page are written for review.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include "appengine/zelvo_project_initialiser.h"
 #include "helper_gui_driver.h"
+#include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/canvas_image_pages.h"
+#include "helpers/configure_canvas/canvas_properties_page.h"
+#include "helpers/configure_canvas/configure_canvas_helper.h"
+#include "helpers/configure_canvas/project_background_element_model.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "korvel_widgets/canvas/layer_compositor.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/input/file_path_widget.h"
+#include "tests/browse_test_support.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_segmented_control.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -50,13 +69,8 @@ QRect rectIn(const QWidget* widget, const QWidget* other)
 // Whether the button shows whole: inside the window, uncut by any ancestor, as wide as its text.
 ::testing::AssertionResult whole(const QPushButton* button)
 {
-    for (const QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
-        if (!up->rect().contains(rectIn(button, up)))
-            return ::testing::AssertionFailure() << button->objectName().toStdString() << " cut by "
-                                                 << up->objectName().toStdString();
-        if (up == &window())
-            break;
-    }
+    if (const auto shown = shownWhole(button); !shown)
+        return shown;
     if (button->width() < button->minimumSizeHint().width())
         return ::testing::AssertionFailure() << button->objectName().toStdString() << " narrower than its text";
     return ::testing::AssertionSuccess();
@@ -97,6 +111,36 @@ QRect rectIn(const QWidget* widget, const QWidget* other)
                                          << input->objectName().toStdString() << " at " << where.x() << ", "
                                          << where.y() << " " << where.width() << " x " << where.height()
                                          << " outside the view of " << view->width() << " x " << view->height();
+}
+
+// Whether every tool bar and input of the page shows whole in the visible part of the
+// helper, no tool bar sending its buttons to its overflow menu. What lies inside a scroll
+// area of the page's own (a list, a plan) is that area's to show: the area itself counts.
+::testing::AssertionResult toolBarsAndInputsShow(QWidget* page)
+{
+    int checked = 0;
+    for (QWidget* each : page->findChildren<QWidget*>()) {
+        if (!each->isVisible())
+            continue;
+        auto* bar = qobject_cast<QToolBar*>(each);
+        if (!bar && !(each->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool inner = false;
+        for (QWidget* up = each->parentWidget(); up && up != page && !inner; up = up->parentWidget())
+            inner = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+        if (inner)
+            continue;
+        ++checked;
+        if (const auto shown = shownWhole(each); !shown)
+            return shown;
+        if (!bar)
+            continue;
+        for (QToolButton* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+            if (more->isVisible())
+                return ::testing::AssertionFailure() << "tool bar " << bar->objectName().toStdString() << " overflows";
+        }
+    }
+    return ::testing::AssertionSuccess() << checked << " shown";
 }
 
 struct Screen
@@ -217,6 +261,124 @@ TEST_F(HelperPageFitGuiTest, EveryPageOfTheMainMenusHelpersShowsItsFirstInputAnd
         app().setNewProjectRunner({});
         walkHelper(QString::fromLatin1(name), {}, action);
         app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+    }
+}
+
+// The pages a helper opens from its own buttons, with what they show filled in: Configure
+// Canvas with an image added and then edited (browse, scale, crop and Edit background's
+// canvas), and the schedule's day, week and month. On each screen, every tool bar and input
+// of each shows whole and the helper's buttons lie inside the window.
+TEST_F(HelperPageFitGuiTest, TheSubPagesHelpersOpenFromTheirButtonsShowEveryToolBarAndInput)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString imagePath = folder.filePath(QStringLiteral("plan.png"));
+    QImage image(QSize(1600, 1200), QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    ASSERT_TRUE(image.save(imagePath));
+    HelperLaunchActions* launches = app().engine()->helpServices().helperLaunchActions();
+    ASSERT_NE(launches, nullptr);
+
+    for (const Screen& screen : SCREENS) {
+        const std::string size = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+        window().resize(int(screen.width / runScale()), int(screen.height / runScale()));
+        settle();
+        // Checks the page the helper shows now and writes its picture.
+        const auto check = [&](HelperWidget& helper, const QString& name) {
+            settle();
+            const std::string where = name.toStdString() + " at " + size;
+            EXPECT_TRUE(toolBarsAndInputsShow(helper.currentPage())) << where;
+            for (QPushButton* button : {helper.cancelButton(), helper.homeButton(), helper.backButton(),
+                                        helper.nextButton(), helper.finishButton()}) {
+                if (button->isVisible()) {
+                    EXPECT_TRUE(whole(button)) << where;
+                }
+            }
+            picture(QStringLiteral("sub_%1_%2x%3").arg(name).arg(screen.width).arg(screen.height));
+        };
+
+        QAction* canvasLaunch = launches->action(HelperLaunchActions::ConfigureCanvas);
+        ASSERT_NE(canvasLaunch, nullptr);
+        const bool canvasRan = driveWhenShown<ConfigureCanvasHelper>(
+            [canvasLaunch] { canvasLaunch->trigger(); },
+            [&](ConfigureCanvasHelper& helper) {
+                // With a unit (so that the scale page comes), add a background through its
+                // browse, scale and crop pages.
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::CanvasProperties);
+                QComboBox* units = helper.propertiesPage()->propertyWidget()->unitsBox();
+                chooseByKeyboard(units, units->itemText(1));
+                click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::BrowseImage);
+                browse_test::browseFor(helper.browsePage()->pathWidget(), imagePath);
+                check(helper, QStringLiteral("canvas_browse"));
+                click(helper.nextButton());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::ImageScale);
+                {
+                    check(helper, QStringLiteral("canvas_scale"));
+                    helper.propertyModel()->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(0, 0, 100, 0));
+                    helper.propertyModel()->setValue(BackgroundElementPropertyModel::RealLength, 2000.0);
+                    click(helper.nextButton());
+                }
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::ImageClip);
+                check(helper, QStringLiteral("canvas_crop"));
+                click(helper.finishButton());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::Backgrounds);
+
+                // Back on the form, Edit background opens the canvas with the image.
+                click(helper.backButton());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::CanvasProperties);
+                check(helper, QStringLiteral("canvas_form_with_background"));
+                click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::Backgrounds);
+                check(helper, QStringLiteral("canvas_backgrounds"));
+
+                // The image selected, Edit on the tool bar opens its pages again.
+                ProjectBackgroundElementModel& model = *helper.elementModel();
+                ASSERT_EQ(model.elementCount(), 1u);
+                PlanView* view = helper.backgroundsPage()->view();
+                const QPoint centre =
+                    view->mapFromScene(model.layer(model.elementIdAt(0))->rect().center());
+                QTest::mouseMove(view->viewport(), centre + QPoint(1, 1));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+                settle();
+                QWidget* edit = helper.backgroundsPage()->toolBar()->widgetForAction(model.editAction());
+                ASSERT_NE(edit, nullptr);
+                click(edit);
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::BrowseImage);
+                check(helper, QStringLiteral("canvas_edit_browse"));
+                click(helper.nextButton());
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::ImageScale);
+                {
+                    check(helper, QStringLiteral("canvas_edit_scale"));
+                    click(helper.nextButton());
+                }
+                ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::ImageClip);
+                check(helper, QStringLiteral("canvas_edit_crop"));
+                helper.QDialog::reject();
+            });
+        EXPECT_TRUE(canvasRan) << size;
+
+        QAction* scheduleLaunch = launches->action(HelperLaunchActions::ConfigureSchedule);
+        ASSERT_NE(scheduleLaunch, nullptr);
+        if (!scheduleLaunch->isVisible() || !scheduleLaunch->isEnabled()) {
+            ADD_FAILURE() << "Configure Schedule cannot be opened";
+            continue;
+        }
+        const bool scheduleRan = driveWhenShown<ScheduleHelper>(
+            [scheduleLaunch] { scheduleLaunch->trigger(); },
+            [&](ScheduleHelper& helper) {
+                CalendarPage* calendar = helper.calendarPage();
+                ZelvoSegmentedControl* views = calendar->viewTypeControl();
+                // Day, Week and Month, clicked where the user sees them.
+                const std::pair<int, const char*> segments[] = {{1, "day"}, {3, "week"}, {5, "month"}};
+                for (const auto& [sixths, name] : segments) {
+                    const QPoint segment(views->width() * sixths / 6, views->height() / 2);
+                    QTest::mouseClick(views, Qt::LeftButton, {}, segment);
+                    check(helper, QStringLiteral("schedule_%1").arg(QLatin1String(name)));
+                }
+                helper.QDialog::reject();
+            });
+        EXPECT_TRUE(scheduleRan) << size;
     }
 }
 

@@ -28,6 +28,9 @@
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_preferences.h"
 #include "groups/space.h"
+#include "scenes/scene.h"
+#include "util/scheduling_event.h"
+#include "widgets/schedule/schedule_item_style.h"
 #include "widgets/browser.h"
 #include "widgets/landing/landing_widget.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -440,6 +443,133 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
                 << label.text.text().toStdString();
         }
         EXPECT_EQ(labels, 35);
+    });
+    EXPECT_TRUE(drove);
+}
+
+// The week view of Configure Schedule at every window size: each weekday name ends its
+// margins before the next column, the long names shown where they fit so and Qt's short
+// ones where they do not; an event whose title its card cuts short shows it whole in its
+// tool tip, and one whose title shows whole has none.
+TEST_F(WindowFitGuiTest, TheScheduleHelpersWeekViewNamesItsDaysApartAndTipsCutTitles)
+{
+    const QString longName = QStringLiteral("The long evening scene of the great hall and its galleries");
+    // A tip shown goes at once: one left showing would take the next test's popup menu.
+    const auto dropTip = [] {
+        QToolTip::hideText();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel"))
+                top->hide();
+        }
+    };
+    const auto noTip = qScopeGuard(dropTip);
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    showSelectionHome();
+    clickControlTab();
+    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
+    ASSERT_NE(opener, nullptr);
+    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+        // One event on the scene, added as a user adds it.
+        CalendarPage* calendar = helper.calendarPage();
+        QToolButton* add = nullptr;
+        for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == calendar->addAction() && button->isVisible())
+                add = button;
+        }
+        ASSERT_NE(add, nullptr);
+        clickCentre(add);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::SelectObject);
+        clickCentre(helper.nextButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        ZelvoScheduleColumnView* week = calendar->weekView();
+        ASSERT_FALSE(week->items().empty()) << "the event shows in the week";
+        ASSERT_TRUE(week->items().front()->instance.has_value());
+        // The new project's only scene is Off, a short name: the event is given a scene of
+        // a long one.
+        Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+        const auto nameScene = [&sceneId](const QString& name) {
+            Archive::EditContext context;
+            Archive::edit<Scene>(sceneId)->userId.setName(name);
+            context.commit();
+            deliverPosted();
+        };
+        {
+            Archive::EditContext context;
+            auto scene = Archive::create<Scene>();
+            scene->type = Scene::Static;
+            sceneId = scene->objectId();
+            Archive::edit<Zelvo::SchedulingEvent>(Archive::ObjectId(week->items().front()->instance->eventId))
+                ->targetObjectId = uint32_t(sceneId);
+            context.commit();
+        }
+        nameScene(longName);
+
+        ZelvoSegmentedControl* views = calendar->viewTypeControl();
+        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() / 2, views->height() / 2));
+        for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+            SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+            window().resize(int(screen.width() / scale), int(screen.height() / scale));
+            settle();
+            ASSERT_TRUE(week->isVisible()) << "the week view is shown";
+            week->grab();
+            saveForReview(QStringLiteral("fit_schedule_week_%1x%2").arg(screen.width()).arg(screen.height()));
+
+            auto* builder = dynamic_cast<DayAndDateHeaderBuilder*>(week->builder(1));
+            ASSERT_NE(builder, nullptr);
+            const ScheduleItemStyle style;
+            const double column = double(week->contentRect().width()) / week->columnCount();
+            const double margins = Korvel::dpiScaled(style.leftMargin + style.rightMargin);
+            const QFontMetricsF metrics(week->renderer().labelFont(0));
+            const Scheduling::ViewHeader* days = week->header(1);
+            ASSERT_EQ(int(days->sections().size()), 7);
+            bool longFit = true;
+            for (int day = 0; day < 7; ++day) {
+                const QDate date = builder->firstDate().addDays(day);
+                longFit = longFit && metrics.horizontalAdvance(QLocale().dayName(date.dayOfWeek())) + margins <= column;
+                const QString shown = days->sections()[std::size_t(day)].labels.at(1).text.text();
+                EXPECT_LE(metrics.horizontalAdvance(shown) + margins, column) << shown.toStdString();
+            }
+            EXPECT_EQ(builder->weekdayFormat(),
+                      longFit ? DayAndDateHeaderBuilder::LongNames : DayAndDateHeaderBuilder::ShortNames);
+            if (!longFit) {
+                const QDate first = builder->firstDate();
+                EXPECT_EQ(days->sections()[0].labels.at(1).text.text(),
+                          QLocale().dayName(first.dayOfWeek(), QLocale::ShortFormat));
+            }
+
+            // The event's card, its title cut short, and its tool tip.
+            const Scheduling::Views::Item& item = *week->items().front();
+            std::optional<QRectF> card = week->renderer().pieceRect(item, *week);
+            ASSERT_TRUE(card.has_value());
+            const QRectF content(week->contentRect());
+            if (!card->intersects(content)) {
+                // Scrolled to the hours the card lies in, as a user would.
+                QScrollBar* hours = week->verticalScrollBar();
+                hours->setValue(hours->value() + int(card->top() - content.top()));
+                settle();
+                card = week->renderer().pieceRect(item, *week);
+            }
+            ASSERT_TRUE(card->intersects(content));
+            const QPoint on = card->intersected(content).center().toPoint();
+            QHelpEvent help(QEvent::ToolTip, on, week->viewport()->mapToGlobal(on));
+            QCoreApplication::sendEvent(week->viewport(), &help);
+            EXPECT_EQ(QToolTip::text(), longName);
+            dropTip();
+        }
+        nameScene(QStringLiteral("Dusk"));
+        week->viewport()->update();
+        const Scheduling::Views::Item& item = *week->items().front();
+        const QRectF card = *week->renderer().pieceRect(item, *week);
+        const QPoint on = card.intersected(QRectF(week->contentRect())).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, on, week->viewport()->mapToGlobal(on));
+        QCoreApplication::sendEvent(week->viewport(), &help);
+        EXPECT_FALSE(QToolTip::isVisible()) << "a whole title has no tip: " << QToolTip::text().toStdString();
+        helper.QDialog::reject();
     });
     EXPECT_TRUE(drove);
 }

@@ -312,34 +312,8 @@ void ZelvoScheduleRenderer::drawItem(QPainter& painter, const QRectF& rect, bool
     painter.drawPath(outline);
     painter.setRenderHint(QPainter::Antialiasing, hints.testFlag(QPainter::Antialiasing));
 
-    QColor colour;
-    QString title;
-    const QIcon* icon = nullptr;
-    if (instance) {
-        if (instance->eventId > 1000) {
-            // The schedule a tag set generates itself.
-            const Archive::ObjectId tagSetId = Archive::ObjectId(instance->eventId - 1001);
-            if (const auto tagSet = Archive::get<TagSet>(tagSetId)) {
-                colour = m_colours.tagSetColour(tagSetId);
-                const TagSet::Type type = tagSet->type();
-                if (type == TagSet::Type::DayNight || type == TagSet::Type::OpeningTimes)
-                    title = ObjectNames::tagName(tagSet->tagAt(0));
-            }
-        } else if (instance->eventId >= 0) {
-            const Archive::ObjectId eventId = Archive::ObjectId(instance->eventId);
-            if (const auto event = Archive::get<Zelvo::SchedulingEvent>(eventId)) {
-                colour = m_colours.eventColour(eventId);
-                if (event->rule.type() != Scheduling::RecurrenceType::Once)
-                    icon = event->hasException(instance->seriesDate) ? &brokenRecurrenceIcon : &repeatIcon;
-                if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray)
-                    title = ObjectNames::tagName(event->targetObjectId);
-                else if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray)
-                    title = ObjectNames::sceneName(event->targetObjectId);
-            }
-        }
-    }
-
-    if (colour.isValid()) {
+    const ItemLook look = itemLook(instance);
+    if (look.colour.isValid()) {
         painter.save();
         QRectF clip = painter.hasClipping() ? painter.clipBoundingRect().intersected(rect) : rect;
         const double strip = Korvel::dpiScaled(10);
@@ -347,30 +321,98 @@ void ZelvoScheduleRenderer::drawItem(QPainter& painter, const QRectF& rect, bool
             clip.setWidth(strip);
         painter.setClipRect(clip, Qt::IntersectClip);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(colour, 1));
-        painter.setBrush(colour);
+        painter.setPen(QPen(look.colour, 1));
+        painter.setBrush(look.colour);
         painter.drawPath(outline);
         painter.restore();
     }
 
     painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     QRectF iconArea;
-    if (icon)
-        iconArea = drawItemIcon(painter, rect, *icon, enabled, selected);
-    QRectF text = rect.adjusted(Korvel::dpiScaled(style.itemPadding + 10), 0,
-                                -(iconArea.width() + Korvel::dpiScaled(2 * style.iconMargin)),
-                                compact ? 0 : -Korvel::dpiScaled(6));
+    if (look.icon)
+        iconArea = drawItemIcon(painter, rect, *look.icon, enabled, selected);
+    const QRectF text = textArea(rect, iconArea);
     if (instance) {
-        drawItemTitle(painter, title, text);
+        drawItemTitle(painter, look.title, text);
         drawItemTimes(painter, *instance, openEdges, text);
     }
+}
+
+ZelvoScheduleRenderer::ItemLook ZelvoScheduleRenderer::itemLook(const Scheduling::Instance* instance) const
+{
+    ItemLook look;
+    if (!instance)
+        return look;
+    if (instance->eventId > 1000) {
+        // The schedule a tag set generates itself.
+        const Archive::ObjectId tagSetId = Archive::ObjectId(instance->eventId - 1001);
+        if (const auto tagSet = Archive::get<TagSet>(tagSetId)) {
+            look.colour = m_colours.tagSetColour(tagSetId);
+            const TagSet::Type type = tagSet->type();
+            if (type == TagSet::Type::DayNight || type == TagSet::Type::OpeningTimes)
+                look.title = ObjectNames::tagName(tagSet->tagAt(0));
+        }
+    } else if (instance->eventId >= 0) {
+        const Archive::ObjectId eventId = Archive::ObjectId(instance->eventId);
+        if (const auto event = Archive::get<Zelvo::SchedulingEvent>(eventId)) {
+            look.colour = m_colours.eventColour(eventId);
+            if (event->rule.type() != Scheduling::RecurrenceType::Once)
+                look.icon = event->hasException(instance->seriesDate) ? &brokenRecurrenceIcon : &repeatIcon;
+            if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray)
+                look.title = ObjectNames::tagName(event->targetObjectId);
+            else if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray)
+                look.title = ObjectNames::sceneName(event->targetObjectId);
+        }
+    }
+    return look;
+}
+
+QRectF ZelvoScheduleRenderer::textArea(const QRectF& rect, const QRectF& iconArea) const
+{
+    return rect.adjusted(Korvel::dpiScaled(style.itemPadding + 10), 0,
+                         -(iconArea.width() + Korvel::dpiScaled(2 * style.iconMargin)),
+                         compact ? 0 : -Korvel::dpiScaled(6));
+}
+
+bool ZelvoScheduleRenderer::hasIconRoom(const QRectF& rect) const
+{
+    const double room = Korvel::dpiScaled(style.iconSize + 2 * style.iconMargin);
+    return room < rect.height() && room < rect.width() - Korvel::dpiScaled(10);
+}
+
+QRectF ZelvoScheduleRenderer::titleArea(const QRectF& area) const
+{
+    if (!compact)
+        return area;
+    const QFontMetricsF metrics(m_titleFont);
+    const double gap = metrics.horizontalAdvance(schedule_renderers_detail::shortTime(QTime(23, 59)))
+        + Korvel::dpiScaled(style.itemPadding);
+    return area.adjusted(gap, 0, 0, 0);
+}
+
+QString ZelvoScheduleRenderer::cutShortText(const QRectF& rect, const Scheduling::Views::Item& item) const
+{
+    if (!item.instance)
+        return QString();
+    const ItemLook look = itemLook(&*item.instance);
+    if (look.title.isEmpty())
+        return QString();
+    // The same room the card gives its title when it is drawn.
+    const double iconSide = Korvel::dpiScaled(style.iconSize);
+    const QRectF iconArea = look.icon && hasIconRoom(rect) ? QRectF(0, 0, iconSide, iconSide) : QRectF();
+    const QRectF area = textArea(rect, iconArea);
+    const QFontMetricsF metrics(m_titleFont);
+    // Too low for the title, the card leaves it out altogether.
+    const bool shown = area.height() > metrics.height() && area.width() > 0;
+    if (shown && metrics.horizontalAdvance(look.title) <= titleArea(area).width())
+        return QString();
+    return look.title;
 }
 
 QRectF ZelvoScheduleRenderer::drawItemIcon(QPainter& painter, const QRectF& rect, const QIcon& icon, bool enabled,
                                            bool selected) const
 {
-    const double room = Korvel::dpiScaled(style.iconSize + 2 * style.iconMargin);
-    if (!(room < rect.height() && room < rect.width() - Korvel::dpiScaled(10)))
+    if (!hasIconRoom(rect))
         return QRectF();
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Selected : QIcon::Normal;
     const QPixmap pixmap =
@@ -394,12 +436,10 @@ void ZelvoScheduleRenderer::drawItemTitle(QPainter& painter, const QString& titl
         return;
     painter.setFont(m_titleFont);
     if (compact) {
-        const double gap = metrics.horizontalAdvance(schedule_renderers_detail::shortTime(QTime(23, 59)))
-            + Korvel::dpiScaled(style.itemPadding);
         painter.save();
-        const QRectF titleArea = area.adjusted(gap, 0, 0, 0);
-        painter.setClipRect(titleArea, Qt::IntersectClip);
-        painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter, title);
+        const QRectF room = titleArea(area);
+        painter.setClipRect(room, Qt::IntersectClip);
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title);
         painter.restore();
         return;
     }

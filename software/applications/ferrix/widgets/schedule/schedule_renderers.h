@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtGui/QPainterPath>
 
@@ -45,6 +46,8 @@ public:
     void paintGuide(QPainter& painter, const QLineF& line, QStyle::State state) override;
     void paletteChanged() override;
     QFont labelFont(int kind) const override;
+    // The title, where the card has too little room for it whole.
+    QString cutShortText(const QRectF& rect, const Scheduling::Views::Item& item) const override;
 
     // One piece: the instance may be null (an item without one is drawn as a bare card).
     void drawItem(QPainter& painter, const QRectF& rect, bool enabled, bool selected, bool hovered, int openEdges,
@@ -69,6 +72,20 @@ public:
     QIcon brokenRecurrenceIcon;
 
 private:
+    // What a card shows of its instance: its colour strip, title and recurrence mark.
+    struct ItemLook
+    {
+        QColor colour;
+        QString title;
+        const QIcon* icon = nullptr;
+    };
+    ItemLook itemLook(const Scheduling::Instance* instance) const;
+    // The room for the title and times in the card, beside its recurrence mark if any.
+    QRectF textArea(const QRectF& rect, const QRectF& iconArea) const;
+    bool hasIconRoom(const QRectF& rect) const;
+    // The part of the text area the title takes: in a compact card, after the time.
+    QRectF titleArea(const QRectF& area) const;
+
     ScheduleColours& m_colours;
     QFont m_textFont;
     QFont m_titleFont;

@@ -93,9 +93,14 @@ int DayAndDateHeaderBuilder::headerExtent() const
 
 QString DayAndDateHeaderBuilder::weekdayName(int column) const
 {
+    return weekdayName(column, m_weekdayFormat);
+}
+
+QString DayAndDateHeaderBuilder::weekdayName(int column, int format) const
+{
     const QDate date = m_firstDate.isValid() ? m_firstDate.addDays(column) : QDate();
     const int weekday = (schedule_views_detail::weekdayOf(m_firstDate) + column) % 7;
-    if (m_weekdayFormat == LongNames)
+    if (format == LongNames)
         return dayNames(weekday);
     // Qt counts Monday 1 to Sunday 7.
     return QLocale().dayName(date.isValid() ? date.dayOfWeek() : (weekday == 0 ? 7 : weekday), QLocale::ShortFormat);
@@ -147,11 +152,14 @@ void DayAndDateHeaderBuilder::setContentSize(const QSizeF& size)
     if (!m_header)
         return;
     const int columns = std::max(1, m_size.width());
-    const double width = size.width() / columns;
+    // A name starts the left margin into its column and ends at least the right margin
+    // before the next one, which starts its own margin further on: the gap between names.
+    const double room = size.width() / columns - Korvel::dpiScaled(m_style.leftMargin + m_style.rightMargin);
     const QFontMetricsF metrics(schedule_views_detail::pointFont(m_style.mediumPointSize));
-    const int format = Scheduling::DayOfWeekHeaderBuilder::longNamesOverflow(metrics, m_firstDate, columns, width)
-        ? ShortNames
-        : LongNames;
+    double widest = 0;
+    for (int i = 0; i < std::min(columns, 7); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(weekdayName(i, LongNames)));
+    const int format = widest > room ? ShortNames : LongNames;
     if (format == m_weekdayFormat)
         return;
     m_weekdayFormat = format;

@@ -39,7 +39,8 @@ public:
 };
 
 // The top header of the day and week views: the day number in the large font over the
-// weekday name, the long names while they fit the columns and the short ones otherwise.
+// weekday name, the long names while they fit the columns with a gap between them and the
+// short ones otherwise.
 class DayAndDateHeaderBuilder : public Scheduling::ViewHeaderBuilder
 {
 public:
@@ -62,6 +63,7 @@ public:
 private:
     void buildSections();
     QString weekdayName(int column) const;
+    QString weekdayName(int column, int format) const;
 
     QSize m_size{1, 1};
     QDate m_firstDate;

@@ -105,6 +105,8 @@ void PlanView::setTransformController(PlanTransformController* controller)
 
 void PlanView::followZoom(double percent)
 {
+    if (!m_applyingFit)
+        m_fitted = false;
     if (!m_attachedScene)
         return;
     setTransformationAnchor(AnchorViewCenter);
@@ -224,6 +226,7 @@ void PlanView::zoomToFit()
 void PlanView::applyZoomToFit()
 {
     if (m_attachedScene) {
+        m_applyingFit = true;
         setTransformationAnchor(NoAnchor);
         const QRectF r = m_attachedScene->zoomToFitRect();
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -244,6 +247,8 @@ void PlanView::applyZoomToFit()
         else
             centerOn(r.center());
         setTransformationAnchor(AnchorUnderMouse);
+        m_applyingFit = false;
+        m_fitted = true;
     }
     m_zoomToFitPending = false;
     m_pendingFitRect.reset();
@@ -445,6 +450,8 @@ void PlanView::resizeEvent(QResizeEvent* event)
         applyZoomToFit();
     else if (m_pendingFitRect)
         applyZoomToRect(*m_pendingFitRect);
+    else if (m_fitFollowsResize && m_fitted)
+        applyZoomToFit();
     else
         syncCentre();
 }

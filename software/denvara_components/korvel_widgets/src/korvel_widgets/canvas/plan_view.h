@@ -39,6 +39,11 @@ public:
     int sceneRectMarginMode() const { return m_sceneRectMarginMode; }
     double sceneRectMargin() const { return m_sceneRectMargin; }
     void setZoomToFitMargin(int pixels) { m_zoomToFitMargin = pixels; }
+    // While on, a plan zoomed to fit is fitted again whenever the view changes size, until
+    // its zoom is changed otherwise (the user zooms in, say). Off by default.
+    void setFitFollowsResize(bool on) { m_fitFollowsResize = on; }
+    // Whether the zoom is still the one the last zoom to fit set.
+    bool isFitted() const { return m_fitted; }
     void zoomToRect(const QRectF& rect);
     void retranslateUi() override;
 
@@ -77,6 +82,9 @@ private:
     AutoScrollController m_autoScroll;
     QPointer<PlanScene> m_attachedScene;
     bool m_zoomToFitPending = false;
+    bool m_fitFollowsResize = false;
+    bool m_fitted = false;
+    bool m_applyingFit = false;
     std::optional<QRectF> m_pendingFitRect;
     double m_pinchStartZoom = 100;
     QTimer* m_centreSyncTimer;
