@@ -119,8 +119,13 @@ bool ConfigureTouchStationHelper::initialise()
     m_pageCoordinator = new PageModelCoordinator(m_stations, m_workspace.applicationModels(), m_spaceGroups, this);
     createPages();
     initialiseCheckpoints();
-    if (!isCreating())
+    if (!isCreating()) {
+        // Stations that have an interface open at their pages, by way of the Skin step, so
+        // that Back leads to the step before as it does after a walk through the steps
+        // (Back passes over a step the helper skipped on its own).
+        goToCheckpoint(SkinPage);
         goToCheckpoint(FixturePagesPage);
+    }
     return true;
 }
 

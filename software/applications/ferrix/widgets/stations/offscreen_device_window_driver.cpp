@@ -115,6 +115,9 @@ void OffscreenDeviceWindowDriver::initialise()
     m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(m_context));
     // Emits sceneGraphInitialized, which creates the render target.
     m_renderControl->initialize();
+    // What was set before there was a context is drawn now.
+    if (m_rootItem)
+        requestRender();
 }
 
 QSize OffscreenDeviceWindowDriver::size() const
@@ -235,7 +238,10 @@ void OffscreenDeviceWindowDriver::rebuild()
     }
     if (m_rootItem) {
         updateRootItemSize();
-        render();
+        // Before initialise there is nothing to render into: its render target comes with
+        // the context, and the scene graph's first request renders then.
+        if (isInitialised())
+            render();
     }
 }
 
@@ -274,8 +280,12 @@ void OffscreenDeviceWindowDriver::render()
         emit frameReady();
         return;
     }
+    // A request of the scene graph that reaches the timer before the view made the context
+    // waits for it: initialise renders nothing itself, the scene graph asks again.
+    if (!m_context)
+        return;
     if (!sceneGraphHasContext(m_window)) {
-        debugPrint("OffscreenDeviceWindowDriver: Attempting to render scene with no context");
+        debugPrint("OffscreenDeviceWindowDriver: Attempting to render scene with no context\n");
         return;
     }
     if (!(m_surface && m_context))
