@@ -122,14 +122,16 @@ void OffscreenDeviceWindowDriver::initialise()
 
 QSize OffscreenDeviceWindowDriver::size() const
 {
-    return m_size ? *m_size : m_view->size();
+    if (m_size)
+        return *m_size;
+    return m_view ? m_view->size() : QSize();
 }
 
 double OffscreenDeviceWindowDriver::effectiveDevicePixelRatio() const
 {
     if (m_devicePixelRatio)
         return *m_devicePixelRatio;
-    const QWidget* topLevel = m_view->window();
+    const QWidget* topLevel = m_view ? m_view->window() : nullptr;
     const QWindow* native = topLevel ? topLevel->windowHandle() : nullptr;
     if (native && native->screen())
         return native->screen()->devicePixelRatio();
@@ -180,6 +182,17 @@ QImage OffscreenDeviceWindowDriver::frameImage() const
         return QImage();
     }
     return m_image;
+}
+
+bool OffscreenDeviceWindowDriver::renderNow()
+{
+    if (!isInitialised() || !hasFrame())
+        return false;
+    m_renderTimer->stop();
+    if (m_rootItem)
+        updateRootItemSize();
+    render();
+    return true;
 }
 
 void OffscreenDeviceWindowDriver::requestRender()
