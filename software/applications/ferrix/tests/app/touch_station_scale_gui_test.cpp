@@ -323,6 +323,9 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
     shown->appEngine()->projectManager()->systemTimeMonitor()->tick();
     deliverPosted();
     EXPECT_EQ(theme->property("now").toDateTime().time(), QTime(22, 56, 0));
+    // The frame on show, drawn now rather than at the render timer's turn.
+    EXPECT_TRUE(shown->view()->driver()->renderNow());
+    deliverPosted();
     korvel::test::saveReviewPicture(shown, kit_test::pictureName(QStringLiteral("station_preview_simulated_time"),
                                                                  QStringLiteral("window")));
 }

@@ -294,7 +294,7 @@ void OffscreenDeviceWindowDriver::render()
         return;
     }
     // A request of the scene graph that reaches the timer before the view made the context
-    // waits for it: initialise renders nothing itself, the scene graph asks again.
+    // waits for it: initialise asks for a frame once there is one to render into.
     if (!m_context)
         return;
     if (!sceneGraphHasContext(m_window)) {
