@@ -3,7 +3,8 @@
 // each, in a project whose fixture arrays are raised past what a saved project may hold (2,000
 // fixtures), since the painting, not the database, is what is measured. Building and clearing
 // the scene, one live-colour tick with its repaint at three zoom levels (goal: under 16 ms), a
-// full repaint of the plan in a 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures),
+// full repaint of the plan in a 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures,
+// at the screen's pixel ratio: run it with QT_SCALE_FACTOR=2 as well),
 // the GUI thread's share of live feedback that follows the engine's frames (goal: at most 25 %
 // with 2,000 fixtures) and the lookup of the item under the pointer (goal: under 10 us), in
 // the Release build.
@@ -17,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -254,7 +256,8 @@ BENCHMARK(BM_PlanCanvasLiveColourTick)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)-
 
 // A full repaint of the plan's view in a 1920 x 1080 window, live colours off, as a window
 // that was covered or resized paints it (the view's own paint, not the scene's render):
-// zoom 0 shows the whole canvas, 1 a quarter, 2 one room; with 2,000 and 10,000 fixtures.
+// zoom 0 shows the whole canvas, 1 a quarter, 2 one room; with 2,000 and 10,000 fixtures. The
+// frame has the window's pixel ratio (the counter "ratio"), as its backing store has.
 void BM_PlanCanvasFullRepaint(benchmark::State& state)
 {
     Fixture_ setup(int(state.range(1)));
@@ -266,13 +269,16 @@ void BM_PlanCanvasFullRepaint(benchmark::State& state)
     const QRectF shown = views[state.range(0)];
     QGraphicsView view(&scene);
     showPlan(view, shown);
-    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = view.viewport()->devicePixelRatioF();
+    QImage frame((QSizeF(1920, 1080) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         frame.fill(Qt::white);
         view.viewport()->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["fixtures"] = double(scene.fixtureStore().items().size());
+    state.counters["ratio"] = ratio;
     const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
     if (!folder.isEmpty()) {
         frame.save(QStringLiteral("%1/plan_canvas_repaint_%2_%3.png")

@@ -98,8 +98,11 @@ NodeKey SelectedNodeBeacon::selectedNodeKey() const
     const auto device = Archive::get<RemoteDevice>(m_objectId);
     if (!device)
         return NodeKey();
-    if (device->hasValidSetting())
-        return NodeKey::ownModel(device->typeCode(), device->serialNumber(0));
+    if (device->hasValidSetting()) {
+        // No serial number: no unit is assigned to the device yet.
+        const QString serial = device->serialNumber(0);
+        return serial.isEmpty() ? NodeKey() : NodeKey::ownModel(device->typeCode(), serial);
+    }
     // Found by its number: the unit is known only when exactly one of its type is there.
     const auto found = m_controller->nodes(device->typeCode(), device->number());
     if (found.size() == 1)
@@ -112,6 +115,8 @@ void SelectedNodeBeacon::follow(const NodeKey& key)
     if (key.isNull())
         m_action->setChecked(false);
     m_watcher->setNodeKey(key);
+    // Why the toggle is off depends on what is selected, not only on the unit watched.
+    onNodeChanged();
 }
 
 void SelectedNodeBeacon::onSelectionChanged()
@@ -161,12 +166,21 @@ void SelectedNodeBeacon::onNodeBeaconChanged(const NodeKey& key, bool on)
 
 void SelectedNodeBeacon::onNodeChanged()
 {
+    const auto translated = [](const char* text) { return QCoreApplication::translate("SelectedNodeBeacon", text); };
     if (m_watcher->isFound()) {
-        m_action->setEnabled(m_watcher->isOnLocalNetwork());
+        setEnabledOrSayWhy(m_action, m_watcher->isOnLocalNetwork(),
+                           translated("The device is not on this computer's network."));
         return;
     }
     m_action->setChecked(false);
-    m_action->setEnabled(false);
+    QString whyNot;
+    if (m_arrayId == -1)
+        whyNot = translated("Select one controller or device.");
+    else if (m_watcher->nodeKey().isNull())
+        whyNot = translated("Assign a device first: Beacon flashes the status LEDs of the assigned device.");
+    else
+        whyNot = translated("The assigned device is not online.");
+    setEnabledOrSayWhy(m_action, false, whyNot);
 }
 
 void SelectedNodeBeacon::retranslate()
@@ -174,6 +188,9 @@ void SelectedNodeBeacon::retranslate()
     setActionTextAndToolTip(m_action, QCoreApplication::translate("SelectedNodeBeacon", "Beacon"),
                             QCoreApplication::translate("SelectedNodeBeacon",
                                                         "Identify associated device by flashing the status LEDs"));
+    // The reason it is off, in the new language.
+    if (!m_action->isEnabled())
+        onNodeChanged();
 }
 
 void SelectedNodeBeacon::updateIcon()

@@ -428,6 +428,15 @@ TEST_F(BeaconTest, TheActionFollowsTheSelectedController)
     EXPECT_TRUE(selected.watchedKey().isNull()) << "a device of type 'q' has no beacon";
     EXPECT_FALSE(action->isChecked());
     EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(action->toolTip().contains(QStringLiteral("Select one controller or device.")))
+        << action->toolTip().toStdString();
+
+    // The controller again: on, with its own tool tip back.
+    selection.selectObject(19, 0, SelectionManager::SelectExclusive);
+    selection.clearArray(20);
+    selected.onSelectionChanged();
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(action->toolTip().contains(QStringLiteral("Identify associated device"))) << action->toolTip().toStdString();
 }
 
 } // namespace

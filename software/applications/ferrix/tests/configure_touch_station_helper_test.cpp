@@ -321,6 +321,9 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
         QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(helper.get(), &override);
         EXPECT_TRUE(override.isAccepted());
+        // Back leads to the step before, then to the theme.
+        click(helper->backButton());
+        ASSERT_EQ(current(*helper), Helper::SkinPage);
         click(helper->backButton());
         ASSERT_EQ(current(*helper), Helper::ThemePage);
         PreviewStationWidget* themes = helper->themePage()->carousel();
@@ -1060,7 +1063,7 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         EXPECT_EQ(helper->pageCoordinator()->storedPageSets().front().fixturePages.at(lobbyKey),
                   (PageSet::PageList{{Touch::IntensityMaster, 0}}))
             << "Back hands the pages over as Next does";
-        click(helper->nextButton());
+        ASSERT_EQ(current(*helper), Helper::SkinPage) << "the step before";
         click(helper->nextButton());
         ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
         EXPECT_EQ(pages->undoStack()->count(), 0) << "a fresh history on return";

@@ -285,6 +285,29 @@ TEST(SystemTimeMonitor, AnnouncesTheFirstTickAndThenEachNewMinute)
     monitor.onTick(start.addSecs(56));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy[1][0].toDateTime(), start.addSecs(55));
+    // The same minute of another hour is another minute.
+    monitor.onTick(start.addSecs(3600 + 60));
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(SystemTimeMonitor, RunsOnTheClockItIsGivenAndAnnouncesItAtOnce)
+{
+    Touch::SystemTimeMonitor monitor;
+    QSignalSpy spy(&monitor, &Touch::SystemTimeMonitor::systemTimeChanged);
+    QDateTime simulated(QDate(2026, 12, 30), QTime(22, 55, 55));
+    monitor.setClock([&simulated] { return simulated; });
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toDateTime(), simulated);
+    EXPECT_EQ(monitor.now(), simulated);
+    simulated = simulated.addSecs(10);
+    monitor.tick();
+    ASSERT_EQ(spy.count(), 2) << "22:56 is a new minute";
+    EXPECT_EQ(spy[1][0].toDateTime().time(), QTime(22, 56, 5));
+    // A clock that has no time to give leaves the wall clock's.
+    simulated = QDateTime();
+    EXPECT_TRUE(monitor.now().isValid());
+    monitor.setClock({});
+    EXPECT_TRUE(monitor.now().isValid());
 }
 
 } // namespace touch_engine_test

@@ -37,9 +37,14 @@ QString QmlDateTimeFormat::timeFormat() const { return m_format->timeFormat(); }
 bool QmlDateTimeFormat::isTwelveHourClock() const { return m_format->twelveHourClock(); }
 
 QmlSystemTimeMonitor::QmlSystemTimeMonitor(SystemTimeMonitor* monitor, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_monitor(monitor)
 {
     connect(monitor, &SystemTimeMonitor::systemTimeChanged, this, &QmlSystemTimeMonitor::systemTimeChanged);
+}
+
+QDateTime QmlSystemTimeMonitor::now() const
+{
+    return m_monitor->now();
 }
 
 QmlEventDetailsModel::QmlEventDetailsModel(EventDetailsModel* details, QObject* parent)

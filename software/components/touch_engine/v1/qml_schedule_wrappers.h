@@ -45,16 +45,23 @@ private:
     DateTimeFormat* m_format;
 };
 
-// "systemTimeMonitor": the clock's ticks.
+// "systemTimeMonitor": the clock's ticks, and the station's time ("now") that a theme's
+// clock shows in place of the machine's own.
 class QmlSystemTimeMonitor : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QDateTime now READ now NOTIFY systemTimeChanged)
 
 public:
     QmlSystemTimeMonitor(SystemTimeMonitor* monitor, QObject* parent = nullptr);
 
+    QDateTime now() const;
+
 signals:
     void systemTimeChanged(QDateTime now);
+
+private:
+    SystemTimeMonitor* m_monitor;
 };
 
 // "eventDetails": the summary rows of the selected instance, titles as "title" and texts

@@ -51,6 +51,13 @@ SimulatedAbsoluteTime::SimulatedAbsoluteTime(SteadyClock steadyNow)
 
 SimulatedAbsoluteTime::~SimulatedAbsoluteTime() = default;
 
+void SimulatedAbsoluteTime::setSteadyClock(SteadyClock steadyNow)
+{
+    rebase();
+    m_steadyNow = std::move(steadyNow);
+    m_anchor = now();
+}
+
 int64_t SimulatedAbsoluteTime::now() const
 {
     if (m_steadyNow)

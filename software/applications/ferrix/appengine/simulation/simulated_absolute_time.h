@@ -31,6 +31,10 @@ public:
     explicit SimulatedAbsoluteTime(SteadyClock steadyNow = {});
     ~SimulatedAbsoluteTime() override;
 
+    // Measures from now on with the clock (empty: realNow), keeping the time reached; for the
+    // tests of what runs on the engine's own simulated time.
+    void setSteadyClock(SteadyClock steadyNow);
+
     QDateTime currentDateTime() const;
     uint rate() const { return m_rate; }
     bool isRunning() const { return m_tickTimer.isActive(); }

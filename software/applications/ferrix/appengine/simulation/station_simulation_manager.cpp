@@ -5,6 +5,9 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include "appengine/app_engine.h"
+#include "appengine/project_manager.h"
+#include "appengine/simulation/simulated_absolute_time.h"
 #include "appengine/simulation/simulated_station_comms_interface.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_state_machine.h"
@@ -12,6 +15,7 @@
 #include "archive/typed_access.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "models/scene_object_model.h"
+#include "models/system_time_monitor.h"
 #include "naming/object_names.h"
 #include "playback/engine_events.h"
 #include "playback/group_fader.h"
@@ -91,12 +95,33 @@ void StationSimulationManager::openStation(int stationId)
     auto* widget = new StationSimulationWidget(stationId, comms, comms, m_deviceModel.get(),
                                                m_touchThemeLibrary, m_nodeController);
     m_simulations[id] = Simulation{widget, comms};
+    followSimulatedTime(widget);
     QObject::connect(widget, &QObject::destroyed, this, [this, id] { m_simulations.erase(id); });
 
     if (m_simulations.size() == 1 && m_stateMachine && m_stateMachine->select()->active()) {
         if (m_simulationController)
             m_simulationController->startProjectSimulationIfStopped();
     }
+}
+
+void StationSimulationManager::followSimulatedTime(StationSimulationWidget* widget)
+{
+    SimulationController* controller = m_simulationController;
+    Touch::AppEngine* touch = widget->appEngine();
+    if (!controller || !touch)
+        return;
+    Touch::SystemTimeMonitor* clock = touch->projectManager()->systemTimeMonitor();
+    // While the project simulation runs the station shows the simulated time, as it would on
+    // site at that moment; otherwise the machine's own (an invalid time leaves the wall clock).
+    clock->setClock([controller]() -> QDateTime {
+        if (!controller->projectSimulationInForce())
+            return {};
+        // The simulated time holds the local wall-clock value under the UTC spec.
+        const QDateTime simulated = controller->simulatedTime().currentDateTime();
+        return simulated.isValid() ? QDateTime(simulated.date(), simulated.time()) : QDateTime();
+    });
+    QObject::connect(&controller->simulatedTime(), &SimulatedAbsoluteTime::timeChanged, clock,
+                     &Touch::SystemTimeMonitor::tick);
 }
 
 void StationSimulationManager::closeAll()

@@ -108,6 +108,8 @@ private:
     };
 
     void refreshTags();
+    // The window's station shows the simulated time while the project simulation runs.
+    void followSimulatedTime(StationSimulationWidget* widget);
     bool isDirty(uint32_t stationId) const;
     void markDirty(uint32_t stationId);
 

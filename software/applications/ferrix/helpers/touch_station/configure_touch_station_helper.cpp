@@ -119,8 +119,13 @@ bool ConfigureTouchStationHelper::initialise()
     m_pageCoordinator = new PageModelCoordinator(m_stations, m_workspace.applicationModels(), m_spaceGroups, this);
     createPages();
     initialiseCheckpoints();
-    if (!isCreating())
+    if (!isCreating()) {
+        // Stations that have an interface open at their pages, by way of the Skin step, so
+        // that Back leads to the step before as it does after a walk through the steps
+        // (Back passes over a step the helper skipped on its own).
+        goToCheckpoint(SkinPage);
         goToCheckpoint(FixturePagesPage);
+    }
     return true;
 }
 
@@ -197,8 +202,12 @@ void ConfigureTouchStationHelper::createPages()
     SpaceGroupCache* groups = m_spaceGroups;
 
     m_themePage = new SelectThemePage(this, m_themeCoordinator);
-    m_themePage->setStationPreview(new StationThemePreviewModel(
-        m_context.services().touchThemeLibrary(), [this] { return previewData(); }, previewScreen(), m_themePage));
+    auto* preview = new StationThemePreviewModel(m_context.services().touchThemeLibrary(),
+                                                 [this] { return previewData(); }, previewScreen(), m_themePage);
+    // Drawn in the device pixels of the screen the page shows on, so that the picture fills
+    // its frame there.
+    preview->setRatioSource([page = m_themePage] { return page->devicePixelRatioF(); });
+    m_themePage->setStationPreview(preview);
     add(ThemePage, m_themePage, ctsh::mask({Nav::Next, Nav::Cancel}), false);
     m_skinPage = new SetSkinMainPage(this, m_themeCoordinator);
     add(SkinPage, m_skinPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);

@@ -1,20 +1,25 @@
 #include "helpers/touch_station/station_pages_preview.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickView>
+#include <QtQuick/QQuickWindow>
 
 #include "appengine/app_engine.h"
 #include "appengine/theme_library.h"
 #include "models/theme_library_model.h"
+#include "widgets/stations/offscreen_device_window_driver.h"
 
 // --- Renderer ---------------------------------------------------------------------------------
 
 StationPagesRenderer::StationPagesRenderer(ThemeLibrary* library)
-    : m_view(std::make_unique<QQuickView>()), m_container(std::make_unique<QQuickItem>())
+    : m_qml(std::make_unique<QQmlEngine>()), m_driver(std::make_unique<OffscreenDeviceWindowDriver>(nullptr)),
+      m_container(std::make_unique<QQuickItem>())
 {
-    m_view->setColor(Qt::black);
-    m_container->setParentItem(m_view->contentItem());
-    m_engine = std::make_unique<Touch::AppEngine>(m_view->engine(), library);
+    m_driver->attachEngine(m_qml.get());
+    m_driver->window()->setColor(Qt::black);
+    m_driver->setRootItem(m_container.get());
+    m_engine = std::make_unique<Touch::AppEngine>(m_qml.get(), library);
     m_engine->setContentContainer(m_container.get());
     // No controller answers a preview: the pages show their stored state.
     m_engine->setAccessCodeCheckEnabled(false);
@@ -22,21 +27,27 @@ StationPagesRenderer::StationPagesRenderer(ThemeLibrary* library)
 
 StationPagesRenderer::~StationPagesRenderer()
 {
-    // The engine's window goes before the view and the QML engine it lives in.
+    // The engine's window goes before the driver's window and the QML engine it lives in.
     m_engine.reset();
     m_container.reset();
+    m_driver.reset();
 }
 
-QPixmap StationPagesRenderer::render(std::unique_ptr<Touch::ProjectData> data, const QSize& size)
+QPixmap StationPagesRenderer::render(std::unique_ptr<Touch::ProjectData> data, const QSize& size, double ratio)
 {
-    if (!data || size.isEmpty())
+    if (!data || size.isEmpty() || ratio <= 0)
         return {};
-    m_view->resize(size);
-    m_container->setSize(QSizeF(size));
+    m_driver->setSize(size);
+    m_driver->setDevicePixelRatio(ratio);
+    if (!m_driver->isInitialised())
+        m_driver->initialise();
     if (!m_engine->createProjectContext(data, QByteArray()))
         return {};
-    // Grabbing a window that is not shown draws it off screen.
-    return QPixmap::fromImage(m_view->grabWindow());
+    if (!m_driver->renderNow())
+        return {};
+    QImage frame = m_driver->frameImage();
+    frame.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(frame));
 }
 
 QQuickItem* StationPagesRenderer::themeRoot() const
@@ -71,7 +82,7 @@ QPixmap StationThemePreviewModel::preview(const QModelIndex& theme) const
     QPixmap picture;
     if (data) {
         data->theme.uuid = uuid;
-        picture = m_renderer.render(std::move(data), m_screen);
+        picture = m_renderer.render(std::move(data), m_screen, m_ratio ? m_ratio() : qApp->devicePixelRatio());
     }
     // A theme that cannot show the pages is pictured by nothing rather than by its maker's
     // sample, which would pass for the user's own pages.

@@ -19,6 +19,7 @@
 #include "helpers/touch_station/theme_models.h"
 #include "io/project_folder_names.h"
 #include "models/theme_library_model.h"
+#include "widgets/action_texts.h"
 #include "widgets/image_view.h"
 #include "widgets/style/tag_set_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
@@ -108,8 +109,13 @@ void PreviewStationWidget::setModel(QAbstractItemModel* model)
     m_root = QPersistentModelIndex();
     m_currentRow = -1;
     // A picture drawn again (the pages it shows changed) replaces the one on show.
-    if (m_model)
+    if (m_model) {
         connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
+        // The arrows lead somewhere only while there is more than one row.
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(m_model, signal, this, [this] { updateArrows(); });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateArrows(); });
+    }
     setCurrentRow(0);
 }
 
@@ -118,6 +124,7 @@ void PreviewStationWidget::setRootIndex(const QModelIndex& index)
     m_root = index;
     m_currentRow = -1;
     setCurrentRow(0);
+    updateArrows();
 }
 
 void PreviewStationWidget::setTextRole(int role)
@@ -176,6 +183,21 @@ void PreviewStationWidget::setCaptionVisible(bool visible)
     m_caption->setVisible(visible);
 }
 
+void PreviewStationWidget::setArrowTexts(const QString& previous, const QString& next, const QString& onlyOne)
+{
+    setActionTextAndToolTip(m_previousAction, previous, QString());
+    setActionTextAndToolTip(m_nextAction, next, QString());
+    m_onlyOne = onlyOne;
+    updateArrows();
+}
+
+void PreviewStationWidget::updateArrows()
+{
+    const bool several = rowCount() > 1;
+    setEnabledOrSayWhy(m_previousAction, several, m_onlyOne);
+    setEnabledOrSayWhy(m_nextAction, several, m_onlyOne);
+}
+
 int PreviewStationWidget::rowCount() const
 {
     return m_model ? m_model->rowCount(m_root) : 0;
@@ -197,6 +219,7 @@ void PreviewStationWidget::next()
 
 void PreviewStationWidget::refresh()
 {
+    updateArrows();
     const QModelIndex index = currentIndex();
     if (index.isValid()) {
         m_image->setPixmap(index.data(m_pixmapRole).value<QPixmap>());
@@ -326,6 +349,7 @@ void SelectThemePage::retranslateUi()
 {
     m_header->setTitle(tr("Select a theme"));
     m_header->setSubtitle(tr("The theme defines the overall layout of the interface."));
+    m_carousel->setArrowTexts(tr("Previous theme"), tr("Next theme"), tr("Only one theme is installed."));
     m_carousel->setPlaceholderText(placeholderText());
     const QString unreadable = unreadableThemesText();
     m_unreadable->setText(unreadable);
@@ -374,6 +398,7 @@ void AvailableSkinsWidget::setSkin(Touch::SkinId skin)
 
 void AvailableSkinsWidget::retranslateUi()
 {
+    m_carousel->setArrowTexts(tr("Previous skin"), tr("Next skin"), tr("The theme has only one skin."));
     if (m_themeId.isNull())
         m_carousel->setPlaceholderText(tr("Multiple themes selected"));
     else if (!m_library || !m_library->indexOfTheme(m_themeId).isValid())

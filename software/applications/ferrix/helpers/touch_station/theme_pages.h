@@ -49,6 +49,8 @@ public:
     void setPlaceholderText(const QString& text);
     const QString& placeholderText() const { return m_placeholder; }
     void setCaptionVisible(bool visible);
+    // The arrows' names, and why they are off while there is only one row to show.
+    void setArrowTexts(const QString& previous, const QString& next, const QString& onlyOne);
 
     void previous();
     void next();
@@ -67,6 +69,7 @@ protected:
 private:
     int rowCount() const;
     void refresh();
+    void updateArrows();
     void buildIcons();
 
     QAbstractItemModel* m_model = nullptr;
@@ -75,6 +78,7 @@ private:
     int m_pixmapRole = Qt::DecorationRole;
     int m_currentRow = -1;
     QString m_placeholder;
+    QString m_onlyOne;
     QAction* m_previousAction;
     QAction* m_nextAction;
     QToolButton* m_previousButton;

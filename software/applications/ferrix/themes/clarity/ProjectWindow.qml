@@ -24,7 +24,8 @@ Rectangle {
     property string groupTab: ""
     property bool unlocked: false
     property var pendingTarget: null
-    property var now: new Date()
+    // The station's time: the site's clock, or the simulation's when it is previewed in one.
+    property var now: systemTimeMonitor.now
     readonly property var space: spaceId >= 0 ? spaceModel.getSpaceObject(spaceId) : null
     readonly property var group: groupId >= 0 ? groupModel.getGroup(groupId) : null
     readonly property string timeText: Qt.formatTime(now, dateTime.timeFormat())
@@ -40,7 +41,12 @@ Rectangle {
         running: dateTime.systemClockVisible || project.welcomePageZoneAMode === Touch.TextAndTime
                  || project.welcomePageZoneBMode === Touch.TextAndTime
         repeat: true
-        onTriggered: window.now = new Date()
+        onTriggered: window.now = systemTimeMonitor.now
+    }
+
+    Connections {
+        target: systemTimeMonitor
+        function onSystemTimeChanged(time) { window.now = time }
     }
 
     SpaceSortFilterModel {
@@ -160,7 +166,7 @@ Rectangle {
             window.groupId = objectId
             window.groupTab = window.groupTabs.length > 0 ? window.groupTabs[0].key : ""
         } else if (target === "schedule") {
-            scheduleState.selectedDate = new Date()
+            scheduleState.selectedDate = systemTimeMonitor.now
         }
         window.page = target
     }

@@ -115,18 +115,23 @@ void OffscreenDeviceWindowDriver::initialise()
     m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(m_context));
     // Emits sceneGraphInitialized, which creates the render target.
     m_renderControl->initialize();
+    // What was set before there was a context is drawn now.
+    if (m_rootItem)
+        requestRender();
 }
 
 QSize OffscreenDeviceWindowDriver::size() const
 {
-    return m_size ? *m_size : m_view->size();
+    if (m_size)
+        return *m_size;
+    return m_view ? m_view->size() : QSize();
 }
 
 double OffscreenDeviceWindowDriver::effectiveDevicePixelRatio() const
 {
     if (m_devicePixelRatio)
         return *m_devicePixelRatio;
-    const QWidget* topLevel = m_view->window();
+    const QWidget* topLevel = m_view ? m_view->window() : nullptr;
     const QWindow* native = topLevel ? topLevel->windowHandle() : nullptr;
     if (native && native->screen())
         return native->screen()->devicePixelRatio();
@@ -177,6 +182,17 @@ QImage OffscreenDeviceWindowDriver::frameImage() const
         return QImage();
     }
     return m_image;
+}
+
+bool OffscreenDeviceWindowDriver::renderNow()
+{
+    if (!isInitialised() || !hasFrame())
+        return false;
+    m_renderTimer->stop();
+    if (m_rootItem)
+        updateRootItemSize();
+    render();
+    return true;
 }
 
 void OffscreenDeviceWindowDriver::requestRender()
@@ -235,7 +251,10 @@ void OffscreenDeviceWindowDriver::rebuild()
     }
     if (m_rootItem) {
         updateRootItemSize();
-        render();
+        // Before initialise there is nothing to render into: its render target comes with
+        // the context, and the scene graph's first request renders then.
+        if (isInitialised())
+            render();
     }
 }
 
@@ -274,8 +293,12 @@ void OffscreenDeviceWindowDriver::render()
         emit frameReady();
         return;
     }
+    // A request of the scene graph that reaches the timer before the view made the context
+    // waits for it: initialise asks for a frame once there is one to render into.
+    if (!m_context)
+        return;
     if (!sceneGraphHasContext(m_window)) {
-        debugPrint("OffscreenDeviceWindowDriver: Attempting to render scene with no context");
+        debugPrint("OffscreenDeviceWindowDriver: Attempting to render scene with no context\n");
         return;
     }
     if (!(m_surface && m_context))

@@ -33,6 +33,8 @@ class OffscreenDeviceWindowDriver : public QObject
 public:
     static constexpr int RENDER_DELAY_MS = 5;
 
+    // The view may be null for a driver that only makes pictures: it then takes its size
+    // and pixel ratio from setSize and setDevicePixelRatio alone.
     explicit OffscreenDeviceWindowDriver(DeviceSimulationView* view);
     ~OffscreenDeviceWindowDriver() override;
 
@@ -68,6 +70,9 @@ public:
     QImage frameImage() const;
     // Whether a request of the scene graph waits on the render timer.
     bool isRenderPending() const { return m_renderTimer && m_renderTimer->isActive(); }
+    // Renders one frame now, whatever the timer waits for; false when there is nothing to
+    // render into yet.
+    bool renderNow();
 
 signals:
     void frameReady();

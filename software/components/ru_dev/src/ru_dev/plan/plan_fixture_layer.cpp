@@ -280,8 +280,13 @@ void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         exposed &= plan->paintingArea();
     if (painter->hasClipping())
         exposed &= painter->clipBoundingRect();
-    if (const QPaintDevice* device = painter->device())
-        exposed &= painter->deviceTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    // The device is the one the engine paints into, whose size is in the pixels the device
+    // transformation maps to: a window's backing store at the screen's pixel ratio, with the
+    // widget at its place in it. The painter's own device is the widget, whose size is in
+    // logical pixels from its own corner.
+    const QPaintEngine* engine = painter->paintEngine();
+    if (const QPaintDevice* target = engine && engine->paintDevice() ? engine->paintDevice() : painter->device())
+        exposed &= painter->deviceTransform().inverted().mapRect(QRectF(0, 0, target->width(), target->height()));
     // The transformation and opacity the scene gives each item it paints: its own scene
     // transformation after the view's, and its own opacity.
     const QTransform view = painter->worldTransform();

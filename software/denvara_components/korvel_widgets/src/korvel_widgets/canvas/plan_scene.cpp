@@ -780,13 +780,20 @@ GridAxis gridAxis(double low, double high, double spacing, bool clip)
     return {first, last};
 }
 
-// A premultiplied colour over another.
-QRgb planSceneOver(QRgb source, QRgb below)
+// A premultiplied colour over another: each channel of the one below times the rest of the
+// source's alpha, divided by 255 and rounded to the nearest, two channels at a time; a
+// premultiplied sum never passes 255. The grid lays it on every pixel of its upright lines, which on a screen
+// of twice the density are twice as long.
+inline QRgb planSceneOver(QRgb source, QRgb below)
 {
     const uint rest = 255 - qAlpha(source);
-    const auto channel = [rest](uint s, uint b) { return std::min(255u, s + (b * rest + 127) / 255); };
-    return qRgba(int(channel(qRed(source), qRed(below))), int(channel(qGreen(source), qGreen(below))),
-                 int(channel(qBlue(source), qBlue(below))), int(channel(qAlpha(source), qAlpha(below))));
+    if (rest == 0)
+        return source;
+    uint redBlue = (below & 0x00ff00ffu) * rest + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint alphaGreen = ((below >> 8) & 0x00ff00ffu) * rest + 0x00800080u;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return source + (redBlue | alphaGreen);
 }
 
 // The next grid position: the integer part of x + spacing, never standing still.

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/app_engine.h"
+#include "appengine/project_manager.h"
+#include "appengine/simulation/simulated_absolute_time.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/simulation/station_simulation_manager.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "helpers/touch_station/configure_touch_station_helper.h"
+#include "helpers/touch_station/station_pages_preview.h"
+#include "helpers/touch_station/theme_pages.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "models/system_time_monitor.h"
+#include "models/theme_library_model.h"
+#include "output/remote_device.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/remote_device_property_model.h"
+#include "property_models/station_property_model.h"
+#include "ru_dev/operations/space_operations.h"
+#include "stations/touch_station.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/image_view.h"
+#include "widgets/stations/device_simulation_view.h"
+#include "widgets/stations/offscreen_device_window_driver.h"
+#include "widgets/stations/station_simulation_widget.h"
+
+// The touch-station helper and the station preview as a user meets them on a screen of any
+// pixel ratio: the steps Back leads to, the theme carousel's arrows, the live theme picture,
+// the Beacon on the station's page, and the preview's clock inside a running simulation.
+namespace touch_station_scale_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+const QUuid SHIPPED_THEME(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
+
+ConfigureTouchStationHelper* shownHelper()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* helper = qobject_cast<ConfigureTouchStationHelper*>(widget); helper && helper->isVisible())
+            return helper;
+    }
+    return nullptr;
+}
+
+// Runs the body inside the helper's own loop once the helper shows.
+void whenShown(const std::function<void(ConfigureTouchStationHelper*)>& body, int turnsLeft = 200)
+{
+    QTimer::singleShot(0, &window(), [body, turnsLeft] {
+        if (ConfigureTouchStationHelper* helper = shownHelper())
+            body(helper);
+        else if (turnsLeft > 0)
+            whenShown(body, turnsLeft - 1);
+    });
+}
+
+// A touch panel with the shipped theme in a space of its own, and its link device without a
+// unit assigned, as a panel placed and not yet commissioned has.
+Archive::ObjectId placePanel()
+{
+    Archive::EditContext context;
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
+    auto* station = new TouchStation();
+    station->model.modelClass = StationModel::TouchScreen;
+    station->location = SpaceLocation(Archive::ObjectId(space), QPointF(4000, 3000));
+    station->theme = {SHIPPED_THEME, 9};
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
+    Archive::add(Station::ARRAY_ID, id, handle);
+    auto* link = new RemoteDevice(RDKey('o', uint8_t(40 + id)));
+    link->setPrimaryValue(id);
+    auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+    Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+    UsageTracker::updateRemoteDevice(*device);
+    UsageTracker::commitWithUsage(context);
+    return id;
+}
+
+// The panel selected by a click on the plan of the Network tab.
+void selectPanel(Archive::ObjectId stationId)
+{
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
+    ASSERT_NE(item, nullptr);
+    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    QTest::mouseMove(canvas->viewport(), at);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    deliverPosted();
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+}
+
+// The visible button of the action on the station's page.
+QToolButton* pageButton(QAction* action)
+{
+    QToolButton* found = nullptr;
+    for (auto* candidate : window().findChildren<QToolButton*>())
+        if (action && candidate->defaultAction() == action && candidate->isVisible())
+            found = candidate;
+    return found;
+}
+
+QAction* stationAction(int id)
+{
+    return engine().workspaceServices().propertyModels()->stationPropertyModel()->action(id);
+}
+
+// "Edit interface..." on the station's page; the body runs inside the helper.
+void editInterface(Archive::ObjectId stationId, const std::function<void(ConfigureTouchStationHelper&)>& body)
+{
+    selectPanel(stationId);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QToolButton* button = pageButton(stationAction(StationPropertyModel::EditInterfaceAction));
+    ASSERT_NE(button, nullptr) << "the station's page offers Edit interface...";
+    bool ran = false;
+    whenShown([&](ConfigureTouchStationHelper* shown) {
+        QPointer<ConfigureTouchStationHelper> helper = shown;
+        const auto cancel = qScopeGuard([&] {
+            if (helper && helper->isVisible())
+                helper->reject();
+        });
+        ran = true;
+        body(*helper);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    deliverPosted();
+    EXPECT_TRUE(ran) << "the helper opened";
+}
+
+// The share of pure black pixels in the rectangle: what the preview's window shows where the
+// theme drew nothing.
+double blackShare(const QImage& image, const QRect& rect)
+{
+    const QRect within = rect & image.rect();
+    if (within.isEmpty())
+        return 1;
+    int black = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            black += (image.pixel(x, y) & 0xffffffu) == 0 ? 1 : 0;
+    return double(black) / double(within.width() * within.height());
+}
+
+class TouchStationScaleGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        helper_gui_driver::showWindowForPictures();
+        deliverPosted();
+    }
+};
+
+// A panel that has an interface opens the helper at its pages; Back leads to the step
+// before, Skin, and from there to Theme, as after a walk through the steps.
+TEST_F(TouchStationScaleGuiTest, BackFromThePagesOfAConfiguredPanelLeadsToTheSkinStep)
+{
+    const Archive::ObjectId panel = placePanel();
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        ASSERT_TRUE(helper.backButton()->isEnabled());
+        QTest::mouseClick(helper.backButton(), Qt::LeftButton);
+        EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SkinPage);
+        saveForReview(QStringLiteral("touch_helper_back_to_skin"));
+        QTest::mouseClick(helper.backButton(), Qt::LeftButton);
+        EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        // And forward again through the same steps.
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SkinPage);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+    });
+}
+
+// With one theme installed the theme arrows are off and say why; the theme's two skins
+// keep theirs on. The live picture of the theme fills its frame at the screen's pixel ratio
+// as the Skin step's picture does.
+TEST_F(TouchStationScaleGuiTest, TheThemeStepsArrowsAndLivePictureAtTheScreensPixelRatio)
+{
+    ThemeLibraryModel* themes = engine().libraryServices().themeLibraryModel();
+    ASSERT_EQ(themes->rowCount(), 1) << "only the shipped theme is installed";
+    const Archive::ObjectId panel = placePanel();
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        PreviewStationWidget* carousel = helper.themePage()->carousel();
+        for (QAction* arrow : {carousel->previousAction(), carousel->nextAction()}) {
+            EXPECT_FALSE(arrow->isEnabled()) << arrow->objectName().toStdString();
+            EXPECT_TRUE(arrow->toolTip().contains(QStringLiteral("Only one theme is installed.")))
+                << arrow->toolTip().toStdString();
+        }
+        const QModelIndex before = carousel->currentIndex();
+        carousel->nextAction()->trigger();
+        EXPECT_EQ(carousel->currentIndex(), before);
+
+        // The live picture: drawn at the frame's size in device pixels, the theme's pages all
+        // over it, not in a corner of a black window.
+        ImageView* frame = carousel->imageView();
+        const qreal ratio = frame->devicePixelRatioF();
+        const QPixmap live = carousel->currentIndex().data(ThemeLibraryModel::PictureRole).value<QPixmap>();
+        ASSERT_FALSE(live.isNull());
+        const QSize screen = helper.themePage()->stationPreview()->screenSize();
+        EXPECT_EQ(live.size(), (QSizeF(screen) * ratio).toSize()) << "in device pixels";
+        EXPECT_DOUBLE_EQ(live.devicePixelRatio(), ratio);
+        const QImage picture = live.toImage();
+        const QRect lowerRight(picture.width() / 2, picture.height() / 2, picture.width() / 2, picture.height() / 2);
+        EXPECT_LT(blackShare(picture, lowerRight), 0.5) << "the pages reach the far corner";
+        const QImage shown = frame->grab().toImage();
+        const QRect middle(shown.width() / 4, shown.height() / 4, shown.width() / 2, shown.height() / 2);
+        EXPECT_LT(blackShare(shown, middle), 0.5) << "the frame shows the pages";
+        saveForReview(QStringLiteral("touch_helper_live_theme"));
+
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SkinPage);
+        PreviewStationWidget* skins = helper.skinPage()->defaultSkins()->carousel();
+        EXPECT_TRUE(skins->nextAction()->isEnabled()) << "two skins to go between";
+        EXPECT_TRUE(skins->previousAction()->isEnabled());
+        saveForReview(QStringLiteral("touch_helper_skin_step"));
+    });
+}
+
+// Beacon on the station's page is off while the panel has no unit assigned, and says so.
+TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
+{
+    const Archive::ObjectId panel = placePanel();
+    selectPanel(panel);
+    if (HasFatalFailure())
+        return;
+    QAction* beacon = engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
+        RemoteDevicePropertyModel::BeaconAction);
+    ASSERT_NE(beacon, nullptr);
+    QToolButton* button = pageButton(beacon);
+    ASSERT_NE(button, nullptr) << "the station's page shows Beacon";
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(beacon->toolTip().contains(QStringLiteral("Assign a device first"))) << beacon->toolTip().toStdString();
+    saveForReview(QStringLiteral("station_page_beacon"));
+}
+
+// The station preview opened from the station's page renders once it has what to render
+// into, and shows the running simulation's time, not the machine's.
+TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedTime)
+{
+    const Archive::ObjectId panel = placePanel();
+    selectPanel(panel);
+    if (HasFatalFailure())
+        return;
+    StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
+    SimulationController* simulation = engine().simulationServices().simulationController();
+    SimulatedAbsoluteTime& simulated = simulation->simulatedTime();
+    // The simulated clock measured on a clock the test moves.
+    int64_t steady = 0;
+    simulated.setSteadyClock([&steady] { return steady; });
+    const auto restore = qScopeGuard([&] {
+        if (StationSimulationWidget* open = previews->window(int(panel)))
+            open->close();
+        simulated.setSteadyClock({});
+        deliverPosted();
+    });
+
+    QToolButton* preview = pageButton(stationAction(StationPropertyModel::PreviewInterfaceAction));
+    ASSERT_NE(preview, nullptr) << "the station's page offers Preview interface";
+    testing::internal::CaptureStderr();
+    QTest::mouseClick(preview, Qt::LeftButton);
+    deliverPosted();
+    StationSimulationWidget* shown = previews->window(int(panel));
+    QString log;
+    if (shown) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QSignalSpy loaded(shown, &StationSimulationWidget::projectLoaded);
+        // Loaded now rather than after its delay.
+        shown->loadProject();
+        deliverPosted();
+        EXPECT_GE(loaded.count(), 1);
+    }
+    log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(log.contains(QStringLiteral("with no context"))) << log.toStdString();
+    ASSERT_TRUE(simulation->projectSimulationInForce()) << "the preview runs in the project simulation";
+
+    simulated.setDateTime(QDate(2026, 12, 30), QTime(22, 55, 55));
+    deliverPosted();
+    QQuickItem* theme = shown->appEngine()->themeRoot();
+    ASSERT_NE(theme, nullptr);
+    const QDateTime now = theme->property("now").toDateTime();
+    EXPECT_EQ(now.time(), QTime(22, 55, 55)) << now.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(now.date(), QDate(2026, 12, 30));
+    const QString timeText = theme->property("timeText").toString();
+    EXPECT_TRUE(timeText.contains(QStringLiteral("22:55")) || timeText.contains(QStringLiteral("10:55")))
+        << timeText.toStdString();
+
+    // Five simulated seconds later it is the next minute on the station too, at its next tick.
+    ASSERT_TRUE(simulated.isRunning());
+    steady += 5'000'000'000;
+    shown->appEngine()->projectManager()->systemTimeMonitor()->tick();
+    deliverPosted();
+    EXPECT_EQ(theme->property("now").toDateTime().time(), QTime(22, 56, 0));
+    // The frame on show, drawn now rather than at the render timer's turn.
+    EXPECT_TRUE(shown->view()->driver()->renderNow());
+    deliverPosted();
+    korvel::test::saveReviewPicture(shown, kit_test::pictureName(QStringLiteral("station_preview_simulated_time"),
+                                                                 QStringLiteral("window")));
+}
+
+} // namespace
+} // namespace touch_station_scale_gui_test
