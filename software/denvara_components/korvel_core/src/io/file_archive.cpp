@@ -21,6 +21,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
@@ -51,6 +52,14 @@ struct FileArchive::DeviceState
     int skippedMembers = 0;
     // Where the files of this packing in members lie, for the next one.
     GzipMemberCache::Files packedFiles;
+    // Unpacking while keeping the members: each file written from one stretch of the tar
+    // stream, by its path relative to the target folder, as it was when written.
+    struct UnpackedFile
+    {
+        FileIdentity identity;
+        uint64_t dataOffset = 0;
+    };
+    QHash<QString, UnpackedFile> unpackedFiles;
     int64_t bytesAdded = 0;
     int64_t blockSize = 4096;
     int64_t blockTotal = 0;
@@ -259,6 +268,26 @@ std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QSt
         break;
     }
     return stretches;
+}
+
+// Of the files an unpacking wrote under root, those that are still the files it wrote, now
+// that they are in place, and settled: the next packing takes what it knows of their
+// bytes from the members just read instead of reading them. A file changed since it was
+// written, or not yet settled, is left out and read by that packing.
+GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, FileArchive::DeviceState::UnpackedFile>& written)
+{
+    GzipMemberCache::Files files;
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
+        const QString path = root + QLatin1Char('/') + it.key();
+        const FileIdentity placed = FileIdentity::ofSettled(path);
+        const FileIdentity& was = it.value().identity;
+        // Moving it into place may have changed its status time, never its bytes or times.
+        if (placed.size <= 0 || placed.size != was.size || placed.device != was.device || placed.inode != was.inode
+            || placed.modified != was.modified)
+            continue;
+        files.insert(GzipMemberCache::fileKey(path), {placed, it.value().dataOffset});
+    }
+    return files;
 }
 
 // What the archive is given for bytes that need not be read.
@@ -506,6 +535,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
     m_state->reusedMembers = 0;
     m_state->skippedMembers = 0;
     m_state->packedFiles.clear();
+    m_state->unpackedFiles.clear();
     m_state->compressedMembers = 0;
     m_state->members.reset();
     m_state->gunzip.reset();
@@ -866,8 +896,12 @@ bool FileArchive::extractAll(const QString& folder)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
     const bool ok = unpackThroughScratch(folder, progress);
-    if (ok && m_memberCache && m_state->gunzip)
-        m_memberCache->replace(m_state->gunzip->takeMembers());
+    if (ok && m_memberCache && m_state->gunzip) {
+        const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+        m_memberCache->replace(m_state->gunzip->takeMembers(), m_state->gunzip->takePieces(),
+                               file_archive_detail::placedFiles(root, m_state->unpackedFiles));
+    }
+    m_state->unpackedFiles.clear();
     return ok;
 }
 
@@ -1071,6 +1105,13 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
+        // Keeping the members, where the entry's data begin in the tar stream: the format
+        // has read the header and nothing of the data yet. The file counts as that stretch
+        // of the stream only if every block of it comes from there, in order.
+        const bool recording = m_memberCache && m_state->gunzip;
+        const la_int64_t dataStart = recording ? archive_filter_bytes(m_handle, 0) : -1;
+        bool oneStretch = dataStart >= 0;
+        m_state->unpackedFiles.remove(relative);
         // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
         // a few bytes far behind a hole would make a file of any size.
         int64_t fileEnd = 0;
@@ -1085,6 +1126,9 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                 failFromHandle();
                 return false;
             }
+            // The format has taken in the blocks before this one, not yet this one.
+            if (oneStretch && (offset != fileEnd || archive_filter_bytes(m_handle, 0) != dataStart + offset))
+                oneStretch = false;
             const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
                 || unpackedBytes + growth > m_state->maxUnpackedBytes) {
@@ -1124,6 +1168,11 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
         if (!file.flush()) {
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
+        }
+        if (oneStretch && fileEnd > 0) {
+            const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
+            if (identity.size == fileEnd)
+                m_state->unpackedFiles.insert(relative, {identity, uint64_t(dataStart)});
         }
         file.close();
     }
