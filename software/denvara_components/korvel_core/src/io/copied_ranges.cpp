@@ -10,7 +10,6 @@
 #include <QtCore/QHash>
 
 #include <sys/stat.h>
-#include <time.h>
 
 namespace copied_ranges_detail {
 
@@ -67,32 +66,6 @@ FileIdentity FileIdentity::ofDescriptor(int fd)
     if (::fstat(fd, &info) != 0)
         return FileIdentity();
     return copied_ranges_detail::identityOf(info);
-}
-
-FileIdentity FileIdentity::ofSettled(const QString& path)
-{
-    // The clock that stamps changes, read before and after the look at the file.
-    const auto coarseNow = [] {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    };
-    const int64_t before = coarseNow();
-    FileIdentity identity = of(path);
-    const int64_t after = coarseNow();
-    if (identity.size < 0)
-        return identity;
-    constexpr int64_t Second = 1000000000;
-    const bool wholeSeconds = identity.changed % Second == 0 && identity.modified % Second == 0;
-    // Changed in a tick that was over before the look: a later change has a later stamp.
-    // Stamped later than the clock read after the look: the file system stamps changes
-    // finer than its ticks, and one after a look always later. A file system that keeps
-    // whole seconds only counts in seconds.
-    const bool settled = wholeSeconds ? identity.changed / Second < before / Second
-                                      : identity.changed < before || identity.changed > after;
-    if (!settled)
-        identity.size = -1;
-    return identity;
 }
 
 namespace CopiedRanges {

@@ -20,11 +20,6 @@ struct FileIdentity
     static FileIdentity of(const QString& path);
     // Of an open file descriptor; size -1 when it is not a regular file.
     static FileIdentity ofDescriptor(int fd);
-    // Of the regular file at path, when any change of it from now on gives it another
-    // identity; size -1 otherwise. A file system stamps a change with the time of its
-    // clock's last tick, or finer: a file last changed within the tick that is running
-    // could be changed again in that tick and keep every field, so it is not settled yet.
-    static FileIdentity ofSettled(const QString& path);
 };
 
 // What a writer copied into a file unchanged from the file it replaced, so that a reader of

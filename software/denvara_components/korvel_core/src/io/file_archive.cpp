@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QtCore/QByteArray>
@@ -26,6 +27,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTemporaryFile>
 
 #include "core/progress_handler.h"
 #include "io/copied_ranges.h"
@@ -270,6 +272,63 @@ std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QSt
     return stretches;
 }
 
+// The clock that stamps changes of files: the time of its last tick.
+int64_t coarseNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Whether the file system of folder stamps a change that follows a look at the file
+// (stat) later than the change before it, even within one tick of its clock, as Linux
+// file systems with fine-grained stamps on demand do: a change after a look then always
+// shows. Tried on a scratch file, within one tick; false when it cannot be told.
+bool changesAfterALookShow(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.stamp-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+    const int fd = probe.handle();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int64_t before = coarseNow();
+        struct stat first {};
+        struct stat second {};
+        if (::pwrite(fd, "a", 1, 0) != 1 || ::fstat(fd, &first) != 0 || ::pwrite(fd, "b", 1, 0) != 1
+            || ::fstat(fd, &second) != 0)
+            return false;
+        if (coarseNow() == before)
+            return first.st_ctim.tv_sec != second.st_ctim.tv_sec || first.st_ctim.tv_nsec != second.st_ctim.tv_nsec;
+    }
+    return false;
+}
+
+// The identity of the regular file at path when any change of it from now on gives it
+// another identity; size -1 otherwise. A file system stamps a change with the time of its
+// clock's last tick, or finer: unless it stamps a change after a look later (fineAfterLook,
+// above; this function looks), a file last changed within the tick that is running could
+// be changed again in that tick and keep every field, so it is not settled yet.
+FileIdentity settledIdentityOf(const QString& path, bool fineAfterLook)
+{
+    // Read before and after the look at the file.
+    const int64_t before = coarseNow();
+    FileIdentity identity = FileIdentity::of(path);
+    const int64_t after = coarseNow();
+    if (identity.size < 0 || fineAfterLook)
+        return identity;
+    constexpr int64_t Second = 1000000000;
+    const bool wholeSeconds = identity.changed % Second == 0 && identity.modified % Second == 0;
+    // Changed in a tick that was over before the look: a later change has a later stamp.
+    // Stamped later than the clock read after the look: the file system stamps changes
+    // finer than its ticks, and one after a look always later. A file system that keeps
+    // whole seconds only counts in seconds.
+    const bool settled = wholeSeconds ? identity.changed / Second < before / Second
+                                      : identity.changed < before || identity.changed > after;
+    if (!settled)
+        identity.size = -1;
+    return identity;
+}
+
 // Of the files an unpacking wrote under root, those that are still the files it wrote, now
 // that they are in place, and settled: the next packing takes what it knows of their
 // bytes from the members just read instead of reading them. A file changed since it was
@@ -277,9 +336,12 @@ std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QSt
 GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, FileArchive::DeviceState::UnpackedFile>& written)
 {
     GzipMemberCache::Files files;
+    if (written.isEmpty())
+        return files;
+    const bool fineAfterLook = changesAfterALookShow(root);
     for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
         const QString path = root + QLatin1Char('/') + it.key();
-        const FileIdentity placed = FileIdentity::ofSettled(path);
+        const FileIdentity placed = settledIdentityOf(path, fineAfterLook);
         const FileIdentity& was = it.value().identity;
         // Moving it into place may have changed its status time, never its bytes or times.
         if (placed.size <= 0 || placed.size != was.size || placed.device != was.device || placed.inode != was.inode
