@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -123,6 +127,14 @@ void addScenes()
         scene->contentId = int32_t(s);
     }
     context.commit();
+}
+
+// The processor time of the whole process (every thread) so far.
+double processCpuMs()
+{
+    struct timespec used {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 // One edit of the open project: a level of the static scene in the middle.
@@ -282,11 +294,15 @@ void BM_AppOpenLargeProject(benchmark::State& state)
 BENCHMARK(BM_AppOpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 // The first Save after File > Open of a file this build saved, with one level changed: the
-// time measured. Argument 0 is the large project, 1 the largest a file holds (the large
-// project with 500 scenes). The project is saved once by a session of its own and closed;
-// each run then opens the file through the application's Open (the file dialog answered
-// with it), changes one level and saves. The saves that follow in the same session, each
-// after one more change, are counted apart in later_save_ms, as the user meets them.
+// time measured. The first argument is the project: 0 the large project, 1 the largest a
+// file holds (the large project with 500 scenes). The project is saved once by a session
+// of its own and closed; each run then opens the file through the application's Open (the
+// file dialog answered with it), changes one level and saves. The saves that follow in the
+// same session, each after one more change, are counted apart in later_save_ms, as the
+// user meets them. The second argument is when the user saves: 0 at once, while the disk
+// is still taking the unpacked project in (the save's syncs wait for it); 1 once it has,
+// as it has by the time a user has looked at the project and made a change (the run waits
+// for the working folder's file system to be written, untimed).
 void BM_AppFirstSaveAfterOpen(benchmark::State& state)
 {
     constexpr int kLaterSaves = 4;
@@ -316,6 +332,7 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
     };
     uint16_t level = 1;
     double laterMs = 0;
+    double laterCpuMs = 0;
     int laterCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -329,6 +346,13 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
             break;
         }
         changeOneLevel(++level);
+        if (state.range(1) == 1) {
+            const int folder = ::open(QFile::encodeName(app().workingFolderPath()).constData(), O_RDONLY | O_DIRECTORY);
+            if (folder >= 0) {
+                ::syncfs(folder);
+                ::close(folder);
+            }
+        }
         state.ResumeTiming();
         if (!app().saveProject() || !messages.isEmpty()) {
             failed("save failed");
@@ -339,11 +363,13 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
             changeOneLevel(++level);
             QElapsedTimer timer;
             timer.start();
+            const double cpuBefore = processCpuMs();
             if (!app().saveProject() || !messages.isEmpty()) {
                 failed("a later save failed");
                 break;
             }
             laterMs += double(timer.nsecsElapsed()) / 1e6;
+            laterCpuMs += processCpuMs() - cpuBefore;
             ++laterCount;
         }
         app().setProjectModified(false);
@@ -351,6 +377,7 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["later_save_ms"] = laterCount > 0 ? laterMs / laterCount : 0.0;
+    state.counters["later_save_cpu_ms"] = laterCount > 0 ? laterCpuMs / laterCount : 0.0;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
     if (app().project()) {
         app().setProjectModified(false);
@@ -360,7 +387,7 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
     Korvel::setMessageBoxRunner({});
     QFile::remove(path);
 }
-BENCHMARK(BM_AppFirstSaveAfterOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AppFirstSaveAfterOpen)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace app_save_benchmark
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -1231,6 +1232,11 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
+#ifdef __linux__
+        // Starts writing the file to disk, without waiting for it: the first save after an
+        // open syncs every file it changes, and would otherwise wait for all of this one.
+        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         if (oneStretch && fileEnd > 0) {
             const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
             if (identity.size == fileEnd)
