@@ -29,6 +29,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QThreadPool>
 
 #include "core/progress_handler.h"
 #include "io/copied_ranges.h"
@@ -351,6 +352,29 @@ GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, Fil
         files.insert(GzipMemberCache::fileKey(path), {placed, it.value().dataOffset});
     }
     return files;
+}
+
+// Starts writing the files to disk on a worker, out of the way of the open that unpacked
+// them: the first save after an open syncs the files it changes, and a sync waits for
+// whatever the file system has not written yet, which would otherwise be the whole
+// project for half a minute after the open.
+void startWritingBack(QStringList paths)
+{
+#ifdef __linux__
+    if (paths.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([paths = std::move(paths)] {
+        for (const QString& path : paths) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    });
+#else
+    Q_UNUSED(paths);
+#endif
 }
 
 // What the archive is given for bytes that need not be read.
@@ -963,6 +987,10 @@ bool FileArchive::extractAll(const QString& folder)
         const QString root = QDir::cleanPath(QDir(folder).absolutePath());
         m_memberCache->replace(m_state->gunzip->takeMembers(), m_state->gunzip->takePieces(),
                                file_archive_detail::placedFiles(root, m_state->unpackedFiles));
+        QStringList written;
+        for (auto it = m_state->unpackedFiles.constBegin(); it != m_state->unpackedFiles.constEnd(); ++it)
+            written.append(root + QLatin1Char('/') + it.key());
+        file_archive_detail::startWritingBack(std::move(written));
     }
     m_state->unpackedFiles.clear();
     return ok;
@@ -1232,11 +1260,6 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
             return false;
         }
-#ifdef __linux__
-        // Starts writing the file to disk, without waiting for it: the first save after an
-        // open syncs every file it changes, and would otherwise wait for all of this one.
-        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
         if (oneStretch && fileEnd > 0) {
             const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
             if (identity.size == fileEnd)
