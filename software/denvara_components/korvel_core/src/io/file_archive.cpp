@@ -19,6 +19,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -29,6 +30,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include "core/progress_handler.h"
@@ -305,51 +307,82 @@ bool changesAfterALookShow(const QString& folder)
     return false;
 }
 
-// The identity of the regular file at path when any change of it from now on gives it
-// another identity; size -1 otherwise. A file system stamps a change with the time of its
-// clock's last tick, or finer: unless it stamps a change after a look later (fineAfterLook,
-// above; this function looks), a file last changed within the tick that is running could
-// be changed again in that tick and keep every field, so it is not settled yet.
-FileIdentity settledIdentityOf(const QString& path, bool fineAfterLook)
+// A look at a file an unpacking wrote: its identity, and whether any change of it from now
+// on gives it another identity. A file system stamps a change with the time of its clock's
+// last tick, or finer: unless it stamps a change after a look later (fineAfterLook, above;
+// this function looks), a file last changed within the tick that is running could be
+// changed again in that tick and keep every field, so it is not settled yet.
+struct Look
+{
+    FileIdentity identity;
+    bool settled = false;
+};
+
+constexpr int64_t SecondNs = 1000000000;
+
+Look lookAt(const QString& path, bool fineAfterLook)
 {
     // Read before and after the look at the file.
     const int64_t before = coarseNow();
-    FileIdentity identity = FileIdentity::of(path);
+    Look look{FileIdentity::of(path), false};
     const int64_t after = coarseNow();
-    if (identity.size < 0 || fineAfterLook)
-        return identity;
-    constexpr int64_t Second = 1000000000;
-    const bool wholeSeconds = identity.changed % Second == 0 && identity.modified % Second == 0;
+    const FileIdentity& identity = look.identity;
+    if (identity.size < 0)
+        return look;
+    const bool wholeSeconds = identity.changed % SecondNs == 0 && identity.modified % SecondNs == 0;
     // Changed in a tick that was over before the look: a later change has a later stamp.
     // Stamped later than the clock read after the look: the file system stamps changes
     // finer than its ticks, and one after a look always later. A file system that keeps
     // whole seconds only counts in seconds.
-    const bool settled = wholeSeconds ? identity.changed / Second < before / Second
-                                      : identity.changed < before || identity.changed > after;
-    if (!settled)
-        identity.size = -1;
-    return identity;
+    look.settled = fineAfterLook
+                   || (wholeSeconds ? identity.changed / SecondNs < before / SecondNs
+                                    : identity.changed < before || identity.changed > after);
+    return look;
 }
 
 // Of the files an unpacking wrote under root, those that are still the files it wrote, now
 // that they are in place, and settled: the next packing takes what it knows of their
 // bytes from the members just read instead of reading them. A file changed since it was
-// written, or not yet settled, is left out and read by that packing.
+// written, or not settled, is left out and read by that packing.
 GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, FileArchive::DeviceState::UnpackedFile>& written)
 {
     GzipMemberCache::Files files;
     if (written.isEmpty())
         return files;
     const bool fineAfterLook = changesAfterALookShow(root);
+    // Moving a file into place may have changed its status time, never its bytes or times.
+    const auto asWritten = [](const FileIdentity& placed, const FileIdentity& was) {
+        return placed.size > 0 && placed.size == was.size && placed.device == was.device && placed.inode == was.inode
+               && placed.modified == was.modified;
+    };
+    QStringList waiting;
+    int64_t latestChange = 0;
     for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
         const QString path = root + QLatin1Char('/') + it.key();
-        const FileIdentity placed = settledIdentityOf(path, fineAfterLook);
-        const FileIdentity& was = it.value().identity;
-        // Moving it into place may have changed its status time, never its bytes or times.
-        if (placed.size <= 0 || placed.size != was.size || placed.device != was.device || placed.inode != was.inode
-            || placed.modified != was.modified)
+        const Look look = lookAt(path, fineAfterLook);
+        if (!asWritten(look.identity, it.value().identity))
             continue;
-        files.insert(GzipMemberCache::fileKey(path), {placed, it.value().dataOffset});
+        if (look.settled) {
+            files.insert(GzipMemberCache::fileKey(path), {look.identity, it.value().dataOffset});
+        } else {
+            waiting.append(it.key());
+            latestChange = std::max(latestChange, look.identity.changed);
+        }
+    }
+    // The files written in the tick that is running settle when it ends, within a few
+    // milliseconds: that is waited for (not a whole second), as reading them at the first
+    // save costs more.
+    if (waiting.isEmpty() || latestChange % SecondNs == 0)
+        return files;
+    const QDeadlineTimer deadline(20);
+    while (coarseNow() <= latestChange && !deadline.hasExpired())
+        QThread::msleep(1);
+    for (const QString& relative : waiting) {
+        const QString path = root + QLatin1Char('/') + relative;
+        const Look look = lookAt(path, fineAfterLook);
+        const FileArchive::DeviceState::UnpackedFile& was = written[relative];
+        if (look.settled && asWritten(look.identity, was.identity))
+            files.insert(GzipMemberCache::fileKey(path), {look.identity, was.dataOffset});
     }
     return files;
 }
