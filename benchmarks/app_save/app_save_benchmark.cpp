@@ -11,10 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -31,6 +36,7 @@
 #include "output/parameter.h"
 #include "programming/lkel.h"
 #include "programming/timeline.h"
+#include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "tests/test_application.h"
 
@@ -106,6 +112,39 @@ void fillLargeProject()
         }
     }
     content.commit();
+}
+
+// The largest project a project file holds: the large project and as many scenes as the
+// program allows (500), each showing one of the static scenes.
+void addScenes()
+{
+    const Archive::DatabaseId database = Archive::currentDatabase();
+    Archive::EditContext context(database);
+    for (size_t s = countOf(Scene::ARRAY_ID); s < size_t(kScenes); ++s) {
+        auto scene = Archive::create<Scene>(database);
+        scene->userId.setNumber(int(s) + 1);
+        scene->type = Scene::Static;
+        scene->contentId = int32_t(s);
+    }
+    context.commit();
+}
+
+// The processor time of the whole process (every thread) so far.
+double processCpuMs()
+{
+    struct timespec used {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// One edit of the open project: a level of the static scene in the middle.
+void changeOneLevel(uint16_t level)
+{
+    const Archive::DatabaseId database = Archive::currentDatabase();
+    Archive::EditContext context(database);
+    auto scene = Archive::edit<StaticScene>(Archive::ObjectId(kScenes / 2), database);
+    scene->look.elements[1000].setValueOrId(level);
+    context.commit();
 }
 
 // A folder for the project files of one benchmark, and the file dialog and message boxes
@@ -253,6 +292,102 @@ void BM_AppOpenLargeProject(benchmark::State& state)
     QFile::remove(path);
 }
 BENCHMARK(BM_AppOpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// The first Save after File > Open of a file this build saved, with one level changed: the
+// time measured. The first argument is the project: 0 the large project, 1 the largest a
+// file holds (the large project with 500 scenes). The project is saved once by a session
+// of its own and closed; each run then opens the file through the application's Open (the
+// file dialog answered with it), changes one level and saves. The saves that follow in the
+// same session, each after one more change, are counted apart in later_save_ms, as the
+// user meets them. The second argument is when the user saves: 0 at once, while the disk
+// is still taking the unpacked project in (the save's syncs wait for it); 1 once it has,
+// as it has by the time a user has looked at the project and made a change (the run waits
+// for the working folder's file system to be written, untimed).
+void BM_AppFirstSaveAfterOpen(benchmark::State& state)
+{
+    constexpr int kLaterSaves = 4;
+    QString path;
+    {
+        ScriptedSave saves;
+        if (!saves.newLargeProject())
+            return;
+        if (state.range(0) == 1)
+            addScenes();
+        if (!saves.save(state))
+            return;
+        const QString kept = QDir::tempPath()
+                             + QStringLiteral("/app_first_save_benchmark_%1.vnproj").arg(QCoreApplication::applicationPid());
+        QFile::remove(kept);
+        if (!QFile::copy(app().projectFilePath(), kept)) {
+            state.SkipWithError("the saved file could not be kept");
+            return;
+        }
+        path = kept;
+    }
+    QStringList messages;
+    Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });
+    Korvel::setMessageBoxRunner([&messages](QMessageBox& box) { messages.append(box.text()); });
+    const auto failed = [&](const char* what) {
+        state.SkipWithError(messages.isEmpty() ? what : qPrintable(messages.join(QLatin1Char('\n'))));
+    };
+    uint16_t level = 1;
+    double laterMs = 0;
+    double laterCpuMs = 0;
+    int laterCount = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!app().onOpenProject() || !messages.isEmpty()) {
+            failed("open failed");
+            break;
+        }
+        if (countOf(StaticScene::ARRAY_ID) != size_t(kScenes)
+            || (state.range(0) == 1 && countOf(Scene::ARRAY_ID) != size_t(kScenes))) {
+            failed("the opened project lacks scenes");
+            break;
+        }
+        changeOneLevel(++level);
+        if (state.range(1) == 1) {
+            const int folder = ::open(QFile::encodeName(app().workingFolderPath()).constData(), O_RDONLY | O_DIRECTORY);
+            if (folder >= 0) {
+                ::syncfs(folder);
+                ::close(folder);
+            }
+        }
+        state.ResumeTiming();
+        if (!app().saveProject() || !messages.isEmpty()) {
+            failed("save failed");
+            break;
+        }
+        state.PauseTiming();
+        for (int i = 0; i < kLaterSaves; ++i) {
+            changeOneLevel(++level);
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuBefore = processCpuMs();
+            if (!app().saveProject() || !messages.isEmpty()) {
+                failed("a later save failed");
+                break;
+            }
+            laterMs += double(timer.nsecsElapsed()) / 1e6;
+            laterCpuMs += processCpuMs() - cpuBefore;
+            ++laterCount;
+        }
+        app().setProjectModified(false);
+        app().canCloseProject();
+        state.ResumeTiming();
+    }
+    state.counters["later_save_ms"] = laterCount > 0 ? laterMs / laterCount : 0.0;
+    state.counters["later_save_cpu_ms"] = laterCount > 0 ? laterCpuMs / laterCount : 0.0;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    if (app().project()) {
+        app().setProjectModified(false);
+        app().canCloseProject();
+    }
+    Korvel::setFileDialogRunner({});
+    Korvel::setMessageBoxRunner({});
+    QFile::remove(path);
+}
+BENCHMARK(BM_AppFirstSaveAfterOpen)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace app_save_benchmark
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -803,6 +806,258 @@ TEST_F(FileArchiveTest, UnpackingKeepsTheMembersForTheNextPacking)
         EXPECT_EQ(readAll(m_target + QStringLiteral("/old.dolk")), wordText(LargeFileBytes, 6));
         EXPECT_EQ(cache.size(), 0u);
     }
+}
+
+} // namespace file_archive_test
+
+namespace file_archive_test {
+
+// The unpacked length of each gzip member of packed, in order.
+std::vector<int> memberLengths(const QByteArray& packed)
+{
+    std::vector<int> lengths;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return lengths;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    char buffer[65536];
+    int length = 0;
+    while (stream.avail_in > 0) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        length += int(sizeof buffer - stream.avail_out);
+        if (result == Z_STREAM_END) {
+            lengths.push_back(length);
+            length = 0;
+            inflateReset(&stream);
+        } else if (result != Z_OK) {
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    return lengths;
+}
+
+// The tar bytes as a packing of an older build wrote them: a plain gzip member (zlib's
+// header, no mark) for each piece of the given lengths, the rest in one last member.
+QByteArray olderPacking(const QByteArray& tar, const std::vector<int>& lengths)
+{
+    QByteArray out;
+    int at = 0;
+    const auto member = [&out, &tar](int from, int length) {
+        z_stream stream{};
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        QByteArray packed(int(deflateBound(&stream, uLong(length))) + 64, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(tar.constData() + from));
+        stream.avail_in = uInt(length);
+        stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+        stream.avail_out = uInt(packed.size());
+        deflate(&stream, Z_FINISH);
+        out.append(packed.constData(), qsizetype(stream.total_out));
+        deflateEnd(&stream);
+    };
+    for (const int length : lengths) {
+        if (at + length >= tar.size())
+            break;
+        member(at, length);
+        at += length;
+    }
+    member(at, int(tar.size()) - at);
+    return out;
+}
+
+// A name longer than a tar header holds: the entry gets a header of its own for the name.
+const QString LongName = QStringLiteral("a file whose name is longer than the hundred bytes a tar header holds, "
+                                        "so that an extension header comes in front of its data.dolk");
+
+class FirstPackingAfterUnpackTest : public FileArchiveTest
+{
+protected:
+    // Small files, a large one, and one behind a long name.
+    void makeProjectLikeTree()
+    {
+        makeSourceTree();
+        writeFile(m_source + QStringLiteral("/large.dolk"), wordText(LargeFileBytes, 21));
+        writeFile(m_source + QStringLiteral("/sub/") + LongName, wordText(1 << 20, 22));
+        for (int i = 0; i < 12; ++i)
+            writeFile(m_source + QStringLiteral("/small%1.dolk").arg(i), wordText(3000 + 977 * i, 30 + uint32_t(i)));
+    }
+
+    // Unpacks bytes (no prefix) into a fresh target folder, keeping its members in cache.
+    void unpackKeeping(const QByteArray& bytes, GzipMemberCache& cache)
+    {
+        QDir(m_target).removeRecursively();
+        FileArchive reader;
+        reader.setMemberPacking(&cache);
+        ASSERT_TRUE(unpack(Prefix + bytes, FileArchive::TarGzip, &reader)) << FileArchive::lastErrorText().toStdString();
+        m_source = m_target + QStringLiteral("/archive.dolk");
+    }
+
+    // The packing of the unpacked folder as a packing that knows nothing before it makes it.
+    QByteArray packedFromScratch()
+    {
+        GzipMemberCache nothing;
+        return packInMembers(nothing);
+    }
+};
+
+TEST_F(FirstPackingAfterUnpackTest, ReadsNothingItUnpackedAndWritesTheBytesOfAFullPacking)
+{
+    makeProjectLikeTree();
+    GzipMemberCache written;
+    FileArchive packing;
+    const QByteArray packed = packInMembers(written, &packing);
+    const int total = packing.compressedMembers();
+    ASSERT_GE(total, 10);
+
+    GzipMemberCache opened;
+    unpackKeeping(packed, opened);
+    EXPECT_EQ(opened.size(), written.size());
+    FileArchive repacking;
+    EXPECT_EQ(packInMembers(opened, &repacking), packed);
+    EXPECT_EQ(repacking.compressedMembers(), 0);
+    // Only pieces that run from one file into the next are read, not those inside a file,
+    // the long-named one's included.
+    EXPECT_GE(repacking.skippedMembers(), total - 4) << "of " << total;
+}
+
+TEST_F(FirstPackingAfterUnpackTest, AFileChangedSinceTheUnpackIsReadAgain)
+{
+    enum Change
+    {
+        ByteInPlaceWithTimesPutBack,
+        ReplacedBySameBytes,
+        Grown,
+        LongNamedRewritten,
+    };
+    struct Row
+    {
+        const char* what;
+        Change change;
+        // Whether anything must be compressed again.
+        bool compresses;
+    };
+    const Row rows[] = {
+        {"one byte changed in place, its times put back", ByteInPlaceWithTimesPutBack, true},
+        {"replaced by another file of the same bytes", ReplacedBySameBytes, false},
+        {"grown at its end", Grown, true},
+        {"the long-named file rewritten in place", LongNamedRewritten, true},
+    };
+    makeProjectLikeTree();
+    const QString original = m_source;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_source = original;
+        GzipMemberCache written;
+        const QByteArray packed = packInMembers(written);
+        GzipMemberCache opened;
+        unpackKeeping(packed, opened);
+        const QString large = m_source + QStringLiteral("/large.dolk");
+        QByteArray expected = readAll(large);
+        QString changed = large;
+        switch (row.change) {
+        case ByteInPlaceWithTimesPutBack: {
+            struct stat before {};
+            ASSERT_EQ(::stat(QFile::encodeName(large).constData(), &before), 0);
+            expected[LargeFileBytes / 2] = '#';
+            QFile file(large);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(LargeFileBytes / 2));
+            ASSERT_EQ(file.write("#", 1), 1);
+            file.close();
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(large).constData(), times, 0), 0);
+            break;
+        }
+        case ReplacedBySameBytes:
+            ASSERT_TRUE(QFile::rename(large, m_dir.filePath(QStringLiteral("kept.dolk"))));
+            writeFile(large, expected);
+            break;
+        case Grown: {
+            expected.append("appended after the unpack");
+            QFile file(large);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("appended after the unpack");
+            break;
+        }
+        case LongNamedRewritten: {
+            changed = m_source + QStringLiteral("/sub/") + LongName;
+            expected = readAll(changed);
+            expected[100] = '#';
+            QFile file(changed);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(100));
+            ASSERT_EQ(file.write("#", 1), 1);
+            break;
+        }
+        }
+        FileArchive repacking;
+        const QByteArray repacked = packInMembers(opened, &repacking);
+        EXPECT_EQ(repacked, packedFromScratch());
+        EXPECT_EQ(repacking.compressedMembers() > 0, row.compresses);
+        EXPECT_LE(repacking.compressedMembers(), 2);
+        // What the new file unpacks to holds the change.
+        GzipMemberCache again;
+        const QString entry = changed.mid(m_source.size());
+        unpackKeeping(repacked, again);
+        EXPECT_EQ(readAll(m_source + entry), expected);
+    }
+}
+
+// A file whose members another build wrote keeps nothing: their bytes and cuts may not be
+// what this build's packing makes of the same content, so its first packing compresses
+// everything, as a full packing does, and writes the same bytes.
+TEST_F(FirstPackingAfterUnpackTest, AFileOfAnOlderBuildPaysOnceAndWritesTheBytesOfAFullPacking)
+{
+    makeProjectLikeTree();
+    GzipMemberCache written;
+    FileArchive packing;
+    const QByteArray packed = packInMembers(written, &packing);
+    const int total = packing.compressedMembers();
+    const QByteArray tar = gunzipMembers(packed);
+    ASSERT_FALSE(tar.isEmpty());
+    struct Row
+    {
+        const char* what;
+        std::vector<int> lengths;
+    };
+    const Row rows[] = {
+        {"unmarked members cut where this build cuts", memberLengths(packed)},
+        {"unmarked members of other lengths", std::vector<int>(64, 200 * 1024)},
+        {"one stream", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QByteArray older = olderPacking(tar, row.lengths);
+        ASSERT_EQ(gunzipMembers(older), tar);
+        GzipMemberCache opened;
+        unpackKeeping(older, opened);
+        EXPECT_EQ(opened.size(), 0u);
+        FileArchive repacking;
+        EXPECT_EQ(packInMembers(opened, &repacking), packed);
+        EXPECT_EQ(repacking.compressedMembers(), total);
+        EXPECT_EQ(repacking.skippedMembers(), 0);
+    }
+}
+
+TEST_F(FileArchiveTest, MemberHeaderCarriesThePackingMark)
+{
+    // The header checked by hand: magic, deflate, FLG.FEXTRA, no time, default level,
+    // Unix; an extra field of 5 bytes, the subfield "Km" of one byte, version 1.
+    const QByteArray expected("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\x03\x05\x00Km\x01\x00\x01", 17);
+    writeFile(m_source + QStringLiteral("/a.txt"), "alpha");
+    GzipMemberCache cache;
+    const QByteArray packed = packInMembers(cache);
+    EXPECT_EQ(packed.left(17), expected);
+    // The trailer: the CRC-32 and length of the tar bytes.
+    const QByteArray tar = gunzipMembers(packed);
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(tar.constData()), uInt(tar.size())));
+    const uint32_t size = uint32_t(tar.size());
+    const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24),
+                             char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    EXPECT_EQ(packed.right(8), QByteArray(trailer, 8));
 }
 
 } // namespace file_archive_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -79,6 +81,12 @@ QByteArray levelsOf(int scene)
         level = char((noise >> 28) * 16);
     }
     return levels;
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
 }
 
 QByteArray fileBytes(const QString& path)
@@ -180,7 +188,8 @@ protected:
     }
 
     // The project file as a packing that knows nothing before it writes it.
-    QByteArray packedFromScratch() const
+    QByteArray packedFromScratch() const { return packedFromScratch(m_project->databaseFolder()); }
+    static QByteArray packedFromScratch(const QString& databaseFolder)
     {
         GzipMemberCache nothing;
         QBuffer buffer;
@@ -188,19 +197,31 @@ protected:
         FileArchive archive;
         archive.setMemberPacking(&nothing);
         EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::TarGzip));
-        EXPECT_TRUE(archive.addPath(m_project->databaseFolder(), QStringLiteral("archive.dolk")));
+        EXPECT_TRUE(archive.addPath(databaseFolder, QStringLiteral("archive.dolk")));
         EXPECT_TRUE(archive.close());
         return buffer.data();
     }
 
-    void editScene(Archive::ObjectId scene, int at, char level, int grow = 0)
+    void editScene(Archive::ObjectId scene, int at, char level, int grow = 0) { editSceneOf(m_database, scene, at, level, grow); }
+    static void editSceneOf(Archive::DatabaseId database, Archive::ObjectId scene, int at, char level, int grow = 0)
     {
-        Archive::EditContext context(m_database);
-        auto edited = Archive::edit<Scene>(scene, m_database);
+        Archive::EditContext context(database);
+        auto edited = Archive::edit<Scene>(scene, database);
         edited->levels[at] = level;
         if (grow > 0)
             edited->levels.insert(at, QByteArray(grow, level));
         context.commit();
+    }
+
+    // The database of a project opened from its file, loaded from its working folder.
+    static Archive::DatabaseId loadOpened(const PackedProject& opened)
+    {
+        const Archive::DatabaseId database = Archive::createDatabase(descriptor(), arrays());
+        Archive::LoadParameters parameters;
+        parameters.path = opened.databaseFolder();
+        parameters.highestStreamVersion = currentStreamVersion;
+        Archive::loadDatabase(parameters, database);
+        return database;
     }
 
     QString file() const { return m_dir.filePath(QStringLiteral("Test.vtx")); }
@@ -307,6 +328,78 @@ TEST_F(ProjectFilePackingTest, ASaveKilledWhilePackingLeavesTheOldProjectFile)
     save();
     EXPECT_NE(fileBytes(file()), before);
     EXPECT_EQ(fileBytes(file()), packedFromScratch());
+}
+
+// The first save after a project is opened from a file this build wrote packs as later
+// saves do: the open recorded where the file's members and files lay, so an edit the
+// database writes in place is all that is read and compressed, and the file is the one a
+// packing from scratch writes. A file another program changed in the working folder since
+// the open is read again.
+TEST_F(ProjectFilePackingTest, TheFirstSaveAfterAnOpenPacksOnlyWhatChanged)
+{
+    enum Change
+    {
+        OneLevel,
+        ChangedByAnotherProgram,
+    };
+    struct Row
+    {
+        const char* what;
+        Change change;
+    };
+    const Row rows[] = {
+        {"one level of one scene, written in place by the database", OneLevel},
+        {"the scene file changed in the working folder by another program, its times put back", ChangedByAnotherProgram},
+    };
+    save();
+    const int firstCompressed = m_project->compressed;
+    ASSERT_GE(firstCompressed, 5);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PackedProject opened(m_dir.filePath(QStringLiteral("opened")));
+        ASSERT_EQ(opened.extract(file(), nullptr), 0) << opened.errorText().toStdString();
+        const QString scenes = opened.databaseFolder() + QStringLiteral("/scene.dolk");
+        // The unpacked content is the user's only.
+        EXPECT_EQ(modeOf(scenes), 0600u);
+        const Archive::DatabaseId database = loadOpened(opened);
+        QByteArray expected;
+        switch (row.change) {
+        case OneLevel:
+            editSceneOf(database, Scenes / 2, 1000, 77);
+            Archive::saveDatabase(database, 0);
+            expected = fileBytes(scenes);
+            break;
+        case ChangedByAnotherProgram: {
+            struct stat before {};
+            ASSERT_EQ(::stat(QFile::encodeName(scenes).constData(), &before), 0);
+            expected = fileBytes(scenes);
+            expected[expected.size() / 2] = char(expected[expected.size() / 2] ^ 0x5A);
+            QFile changed(scenes);
+            ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(changed.seek(expected.size() / 2));
+            ASSERT_EQ(changed.write(expected.constData() + expected.size() / 2, 1), 1);
+            changed.close();
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(scenes).constData(), times, 0), 0);
+            break;
+        }
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("Saved.vtx"));
+        ASSERT_TRUE(opened.save(saved, nullptr)) << opened.errorText().toStdString();
+        EXPECT_EQ(fileBytes(saved), packedFromScratch(opened.databaseFolder()));
+        EXPECT_LE(opened.compressed, 3);
+        if (row.change == OneLevel) {
+            EXPECT_GE(opened.skipped, firstCompressed - 6) << "the scenes the edit left are not read";
+        }
+        EXPECT_EQ(modeOf(scenes), 0600u);
+
+        // The saved file opens with the change.
+        PackedProject reopened(m_dir.filePath(QStringLiteral("reopened")));
+        ASSERT_EQ(reopened.extract(saved, nullptr), 0) << reopened.errorText().toStdString();
+        EXPECT_EQ(fileBytes(reopened.databaseFolder() + QStringLiteral("/scene.dolk")), expected);
+        Archive::clearDatabase(database);
+        Archive::destroyDatabase(database);
+    }
 }
 
 } // namespace project_file_packing_test

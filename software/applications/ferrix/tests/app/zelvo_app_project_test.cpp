@@ -16,6 +16,9 @@
 
 #include <thread>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
@@ -25,8 +28,11 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
+#include "io/gzip_members.h"
 #include "output/controller.h"
 #include "output/universe.h"
+#include "programming/lkel.h"
+#include "scenes/static_scene.h"
 #include "stream_test_io.h"
 #include "tags/tag_set.h"
 #include "cloud/project_cloud_connection.h"
@@ -498,4 +504,111 @@ TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
     EXPECT_EQ(app().uiText(17), QStringLiteral("Choose a disk location for this file"));
     EXPECT_EQ(app().uiText(4), QStringLiteral("Archive Project")) << "the framework's own";
     EXPECT_EQ(app().uiText(28), QStringLiteral("About"));
+}
+
+namespace first_save_after_open_test {
+
+// The entries of the archive behind a project file's header, by name: their mode and bytes.
+std::map<QString, std::pair<unsigned, QByteArray>> archiveEntries(const QByteArray& archiveBytes)
+{
+    std::map<QString, std::pair<unsigned, QByteArray>> entries;
+    struct archive* handle = archive_read_new();
+    archive_read_support_filter_gzip(handle);
+    archive_read_support_format_tar(handle);
+    if (archive_read_open_memory(handle, archiveBytes.constData(), size_t(archiveBytes.size())) == ARCHIVE_OK) {
+        struct archive_entry* entry = nullptr;
+        while (archive_read_next_header(handle, &entry) == ARCHIVE_OK) {
+            auto& [mode, bytes] = entries[QString::fromUtf8(archive_entry_pathname(entry))];
+            mode = unsigned(archive_entry_perm(entry));
+            char buffer[65536];
+            la_ssize_t count = 0;
+            while ((count = archive_read_data(handle, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, qsizetype(count));
+        }
+    }
+    archive_read_free(handle);
+    return entries;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace first_save_after_open_test
+
+// File > Open of a file this build saved, one level changed, Save: the first save after
+// the open takes what the open learnt of the file, and still writes exactly what a packing
+// from scratch writes, with the edit, every member the user's only.
+TEST_F(ZelvoAppProjectTest, TheFirstSaveAfterOpeningAFileWritesWhatAFullPackingWrites)
+{
+    const QString file = path(QStringLiteral("levels.vnproj"));
+    ASSERT_TRUE(app().onNewProject());
+    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+    {
+        // Enough levels for the scenes' file to span several gzip members.
+        Archive::EditContext context(Archive::currentDatabase());
+        auto scene = Archive::create<StaticScene>(Archive::currentDatabase());
+        uint32_t noise = 0x2468ACE1u;
+        for (int i = 0; i < 200000; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            Lkel lkel;
+            lkel.setFixelId(uint16_t(i / 4));
+            lkel.setFuncId(uint8_t(i % 4));
+            lkel.setType(Lkel::LKEL_VALUE);
+            lkel.setValueOrId(uint16_t((noise >> 16) & 0xFF00));
+            scene->look.elements.push_back(lkel);
+        }
+        sceneId = scene->objectId();
+        context.commit();
+    }
+    m_answers.push_back(file);
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_TRUE(app().canCloseProject());
+
+    m_answers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    ASSERT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    EXPECT_GT(app().project()->packedMembers().size(), 1u) << "the open keeps the file's members";
+    {
+        Archive::EditContext context(Archive::currentDatabase());
+        Archive::edit<StaticScene>(sceneId)->look.elements[100000].setValueOrId(0x1234);
+        context.commit();
+    }
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+
+    // A packing of the working folder that reuses nothing.
+    using namespace first_save_after_open_test;
+    const QByteArray saved = bytesOf(file);
+    app().project()->packedMembers().clear();
+    QBuffer fresh;
+    fresh.open(QIODevice::WriteOnly);
+    int64_t size = 0;
+    ASSERT_TRUE(app().project()->saveToDevice(fresh, size, nullptr));
+    ASSERT_GT(saved.size(), fresh.data().size());
+    EXPECT_EQ(saved.right(fresh.data().size()), fresh.data()) << "the bytes of a full packing";
+
+    const auto entries = archiveEntries(fresh.data());
+    const QString folder = app().workingFolderPath();
+    ASSERT_GE(entries.size(), 3u);
+    for (const auto& [name, entry] : entries) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo onDisk(folder + QLatin1Char('/') + name);
+        if (onDisk.isDir()) {
+            EXPECT_EQ(entry.first, 0700u);
+            continue;
+        }
+        EXPECT_EQ(entry.first, 0600u);
+        EXPECT_EQ(entry.second, bytesOf(onDisk.filePath()));
+    }
+    ASSERT_TRUE(app().canCloseProject());
+
+    // The file opens with the edit.
+    m_answers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    const auto scene = Archive::get<StaticScene>(sceneId);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->look.elements[100000].valueOrId(), 0x1234);
 }

@@ -102,8 +102,10 @@ public:
     // Gzip readers (libarchive, gzip, Python's tarfile) read the members as one stream
     // and get the same tar bytes as from a single stream. Null (the default) writes one
     // stream, as content for a controller must be. Set before opening TarGzip for
-    // reading, a whole extractAll leaves the archive's members in the cache, so that the
-    // first save of an opened project reuses them.
+    // reading, a whole extractAll leaves in the cache the members this build's packing
+    // wrote, where they lay, and where each file it unpacked lay in the stream (of the
+    // files still as written and settled once in place), so that the first save of an
+    // opened project reads and compresses only what changed, as later saves do.
     void setMemberPacking(GzipMemberCache* cache);
     // How many members the last packing in members copied from the cache and compressed.
     // A packing that follows one in the same cache reads a file it packed then (or the

@@ -49,6 +49,15 @@ const std::array<uint64_t, 256>& gear()
 constexpr std::size_t CompressBlock = std::size_t(128) << 10;
 constexpr std::size_t DictionaryBytes = std::size_t(32) << 10;
 
+// The extra field of every member this writer makes: one subfield, "Km", holding the
+// version of the packing. The version stands for everything that decides a member's
+// bytes and where a piece ends (the rolling hash and its mask, the piece bounds, the
+// blocks and the header): raise it when any of them changes. An opened file's members
+// say by it whether this build would cut and compress their content the same way; a
+// file written before the mark, or by a packing of another version, is then read as
+// content only and its first save compresses it again, as a full packing would.
+constexpr char PackingMark[5] = {'K', 'm', 1, 0, 1};
+
 std::size_t blockCount(std::size_t length)
 {
     return std::max<std::size_t>(1, (length + CompressBlock - 1) / CompressBlock);
@@ -100,11 +109,13 @@ QByteArray compressBlock(const QByteArray& input, std::size_t index, int level)
     return output;
 }
 
-// The gzip member of the compressed blocks: a header without name or time (as zlib writes
-// it), the blocks, and the trailer of the piece's CRC-32 and length.
+// The gzip member of the compressed blocks: a header without name or time whose extra
+// field carries the packing mark, the blocks, and the trailer of the piece's CRC-32 and
+// length.
 QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, uint64_t length, int level)
 {
-    qsizetype total = 18;
+    constexpr qsizetype HeaderBytes = 12 + qsizetype(sizeof(PackingMark));
+    qsizetype total = HeaderBytes + 8;
     for (const QByteArray& block : blocks) {
         if (block.isEmpty())
             return QByteArray();
@@ -113,8 +124,10 @@ QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, u
     QByteArray member;
     member.reserve(total);
     const char extraFlags = level == 9 ? 2 : (level >= 0 && level < 2 ? 4 : 0);
-    const char header[10] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, extraFlags, 3};
-    member.append(header, 10);
+    // FLG.FEXTRA, then the extra field's length (little-endian) and the mark.
+    const char header[12] = {'\x1f', '\x8b', 8, 4, 0, 0, 0, 0, extraFlags, 3, char(sizeof(PackingMark)), 0};
+    member.append(header, 12);
+    member.append(PackingMark, qsizetype(sizeof(PackingMark)));
     for (const QByteArray& block : blocks)
         member.append(block);
     const uint32_t size = uint32_t(length);
@@ -599,6 +612,29 @@ struct GzipMemberReader::State
     uint64_t length = 0;
     uLong adler = 0;
     GzipMemberCache::Members members;
+    // The header of the member being read, for its extra field.
+    gz_header header{};
+    std::array<Bytef, 64> extra{};
+    // Where the kept members lie in the unpacked stream, which begins with the first member.
+    uint64_t memberStart = 0;
+    std::vector<GzipMemberCache::Piece> pieces;
+    bool lastMemberKept = false;
+
+    // Asks inflate for the next member's header: after every reset.
+    void watchHeader()
+    {
+        header = gz_header{};
+        header.extra = extra.data();
+        header.extra_max = uInt(extra.size());
+        inflateGetHeader(&stream, &header);
+    }
+    // The member was written by this build's packing: its extra field is the mark alone.
+    bool markedAsOurs() const
+    {
+        return header.done == 1 && header.extra_len == sizeof(gzip_members_detail::PackingMark)
+               && std::equal(extra.begin(), extra.begin() + sizeof(gzip_members_detail::PackingMark),
+                             reinterpret_cast<const Bytef*>(gzip_members_detail::PackingMark));
+    }
 
     // More packed bytes: false at their end.
     bool refill(const char*& error)
@@ -621,6 +657,8 @@ GzipMemberReader::GzipMemberReader(Source source, bool keepMembers) : m_state(st
     m_state->input.resize(State::BufferBytes);
     m_state->output.resize(State::BufferBytes);
     m_state->initialised = inflateInit2(&m_state->stream, 15 + 16) == Z_OK;
+    if (m_state->initialised)
+        m_state->watchHeader();
 }
 
 GzipMemberReader::~GzipMemberReader()
@@ -674,6 +712,7 @@ int64_t GzipMemberReader::read(const char** data)
                 break;
             }
             inflateReset(&stream);
+            state.watchHeader();
             ++state.membersStarted;
             state.inMember = true;
             state.packed.clear();
@@ -706,14 +745,20 @@ int64_t GzipMemberReader::read(const char** data)
         }
         if (result == Z_STREAM_END) {
             state.inMember = false;
-            if (state.keepThis) {
+            // Only a member of this build's packing is what a packing now would write for
+            // its bytes, and ends where a packing now would cut them.
+            state.lastMemberKept = state.keepThis && state.markedAsOurs();
+            if (state.lastMemberKept) {
                 GzipMemberCache::Key key;
                 key.length = state.length;
                 // The gzip trailer's CRC-32, which inflate has checked against the data.
                 key.crc = uint32_t(stream.adler);
                 key.adler = uint32_t(state.adler);
                 state.members.emplace(key, state.packed);
+                // Cut where the content says unless it turns out to be the last member.
+                state.pieces.push_back({state.memberStart, state.length, key, true});
             }
+            state.memberStart += state.length;
             state.packed = QByteArray();
         }
         if (produced > 0) {
@@ -727,4 +772,15 @@ int64_t GzipMemberReader::read(const char** data)
 GzipMemberCache::Members GzipMemberReader::takeMembers()
 {
     return std::move(m_state->members);
+}
+
+std::vector<GzipMemberCache::Piece> GzipMemberReader::takePieces()
+{
+    State& state = *m_state;
+    // Which member was the last is known only at the end of the data.
+    if (!state.finished || state.passThrough)
+        return {};
+    if (state.lastMemberKept && !state.pieces.empty())
+        state.pieces.back().cut = false;
+    return std::move(state.pieces);
 }

@@ -70,8 +70,8 @@ public:
     // The piece of the last packing that began at this offset of its stream, or null.
     const Piece* pieceAt(uint64_t offset) const;
     const PackedFile* packedFile(const QString& key) const;
-    // The members of a packing that ended well replace the earlier ones, with where its
-    // pieces and files lay when it tells (an unpacking does not).
+    // The members of a packing or unpacking that ended well replace the earlier ones, with
+    // where its pieces and files lay.
     void replace(Members members, std::vector<Piece> pieces = {}, Files files = {})
     {
         m_members = std::move(members);
@@ -155,9 +155,10 @@ private:
 };
 
 // Reads gzip data member after member, as gzip readers do, and keeps each member that
-// holds a piece of the size GzipMemberWriter cuts, by its content: a project opened from
-// its file can then be saved again without compressing what did not change. A file
-// written as one stream keeps nothing.
+// GzipMemberWriter of this build wrote (its header carries the writer's packing mark), by
+// its content and with where it lay in the unpacked stream: a project opened from its
+// file can then be saved again without compressing, or reading, what did not change. A
+// file written as one stream, or by a packing of another version, keeps nothing.
 class GzipMemberReader
 {
 public:
@@ -181,6 +182,10 @@ public:
     static constexpr const char* CUT_SHORT_REASON = "The gzip data end inside a member";
 
     GzipMemberCache::Members takeMembers();
+    // Where the kept members lay in the unpacked stream, in stream order, as a packing
+    // tells GzipMemberCache::replace; only once read has reached the end of the data
+    // (empty before).
+    std::vector<GzipMemberCache::Piece> takePieces();
 
     struct State;
 
