@@ -250,6 +250,16 @@ CreateUniverseHelperPage::CreateUniverseHelperPage(HelperWidget* helper, int16_t
     m_error->setAlignment(Qt::AlignCenter);
     m_universesLabel->setBuddy(m_rangeEdit);
     setFocusProxy(m_rangeEdit);
+    // A key the field refuses (a 0 where universes count from 1, a number past the last)
+    // would otherwise vanish without a word.
+    connect(m_rangeEdit, &QLineEdit::inputRejected, this, [this] {
+        m_inputRejected = true;
+        updateErrorText();
+    });
+    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] {
+        m_inputRejected = false;
+        updateErrorText();
+    });
 }
 
 bool CreateUniverseHelperPage::isValid() const
@@ -277,8 +287,10 @@ bool CreateUniverseHelperPage::parse()
 
 void CreateUniverseHelperPage::updateErrorText()
 {
-    m_error->setText(m_allExist ? universeText("CreateUniverseHelperPage", "All of the specified outputs already exist.")
-                                : QString());
+    if (m_allExist)
+        m_error->setText(universeText("CreateUniverseHelperPage", "All of the specified outputs already exist."));
+    else
+        m_error->setText(m_inputRejected ? m_rangeEdit->numberRangeText() : QString());
 }
 
 void CreateUniverseHelperPage::retranslateCommon(const QString& title)
@@ -297,6 +309,7 @@ bool CreateUniverseHelperPage::pageLeft(HelperLeaveReason)
     }
     m_addresses.clear();
     m_allExist = false;
+    m_inputRejected = false;
     updateErrorText();
     return true;
 }
