@@ -221,9 +221,9 @@ TEST_F(ShippedSystemLibrary, TheLibraryHoldsEveryGenericTypeWithoutAMessage)
         {"fmk:0/907/0", "Moving Head", ModelClassSpot, 1, 8, false, 0},
         {"fmk:0/908/0", "RGB Pixel Strip 16", ModelClassLed, 16, 48, false, 0},
         // A DALI type's patch points are short addresses: one each, whatever it carries.
-        {"fmk:0/909/0", "DALI Dimmable Ballast", ModelClassDali, 1, 1, false, 0},
-        {"fmk:0/910/0", "DALI Tunable White Ballast", ModelClassDali, 1, 1, false, 0},
-        {"fmk:0/911/0", "DALI Colour Ballast", ModelClassDali, 1, 1, false, 0},
+        {"fmk:0/909/0", "DALI Dimmer", ModelClassDali, 1, 1, false, 0},
+        {"fmk:0/910/0", "DALI Tunable White", ModelClassDali, 1, 1, false, 0},
+        {"fmk:0/911/0", "DALI Colour", ModelClassDali, 1, 1, false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

@@ -247,7 +247,7 @@ CreateUniverseHelperPage::CreateUniverseHelperPage(HelperWidget* helper, int16_t
     m_rangeEdit->setKind(kind);
     m_error->setObjectName(QStringLiteral("errorLabel"));
     m_error->setWordWrap(true);
-    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_universesLabel->setBuddy(m_rangeEdit);
     setFocusProxy(m_rangeEdit);
     // A key the field refuses (a 0 where universes count from 1, a number past the last)
@@ -351,10 +351,11 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     layout->addWidget(m_title);
     layout->addWidget(m_universesLabel);
     layout->addWidget(m_rangeEdit);
+    // Under the field, where the eyes are while typing.
+    layout->addWidget(m_error);
     layout->addSpacing(16);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addWidget(m_error);
 
     setTabOrder(m_rangeEdit, m_net);
     setTabOrder(m_net, m_subNet);
@@ -461,8 +462,9 @@ CreateSacnUniverseHelperPage::CreateSacnUniverseHelperPage(HelperWidget* helper)
     layout->addWidget(m_title);
     layout->addWidget(m_universesLabel);
     layout->addWidget(m_rangeEdit);
-    layout->addStretch(1);
+    // Under the field, where the eyes are while typing.
     layout->addWidget(m_error);
+    layout->addStretch(1);
     connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] { parse(); });
 }
 

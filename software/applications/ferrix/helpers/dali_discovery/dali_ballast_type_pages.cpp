@@ -129,6 +129,10 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setMouseTracking(true);
     m_tree->setHeaderHidden(true);
+    // Always fully expanded: branch marks and indentation would only take the names'
+    // room; a maker's row reads as a heading without them, having no check mark.
+    m_tree->setRootIsDecorated(false);
+    m_tree->setIndentation(0);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setModel(engine.assignedTypeModel());
     m_tree->setItemDelegate(m_treeDelegate);
@@ -155,9 +159,10 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     types->addWidget(m_noTypes);
     types->addWidget(m_tree, 1);
     auto* views = new QHBoxLayout;
-    // The types carry their makers' names; the ballasts only a number and a short name.
-    views->addWidget(m_list, 2);
-    views->addLayout(types, 3);
+    // A ballast's row carries its address and its type's name, a type's row the name
+    // under its maker: both need the same room.
+    views->addWidget(m_list, 1);
+    views->addLayout(types, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);

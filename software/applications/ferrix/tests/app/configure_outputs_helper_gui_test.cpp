@@ -1025,8 +1025,8 @@ TEST_F(ConfigureOutputsHelperGuiTest, ALibrarySuppliesAddressIsGivenFromItsRow)
     // The Patch tab's universe list: each supply's group is named by its number and type.
     window().resize(1600, 1000);
     deliverPosted();
-    SelectionContextWidget* selection = showSelectionHome();
-    PatchUniverseListView* universes = selection->patchWidget()->universeList();
+    ASSERT_NE(launchButton(), nullptr) << "the Patch tab shown";
+    PatchUniverseListView* universes = window().contextWidget()->selectionContext()->patchWidget()->universeList();
     deliverPosted();
     QStringList labels;
     for (const GroupingListView::Group& group : universes->groups())

@@ -844,7 +844,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, TheShippedDaliTypesAreAssignedAndPatchTheAddr
             EXPECT_TRUE(typeRow(assign->typeTree(), key).isValid()) << key.toString().toStdString();
         const QModelIndex dimmableRow = typeRow(assign->typeTree(), dimmable);
         ASSERT_TRUE(dimmableRow.isValid());
-        EXPECT_EQ(dimmableRow.data().toString(), QStringLiteral("DALI Dimmable Ballast"));
+        EXPECT_EQ(dimmableRow.data().toString(), QStringLiteral("DALI Dimmer"));
 
         // Dimmable for all, then colour for the last.
         clickCentre(assign->findChild<QToolBar*>()->widgetForAction(assign->selectAllAction()));
@@ -858,8 +858,8 @@ TEST_F(DaliDiscoveryHelperGuiTest, TheShippedDaliTypesAreAssignedAndPatchTheAddr
         QTest::mouseClick(assign->typeTree()->viewport(), Qt::LeftButton, {},
                           assign->typeTree()->visualRect(colourRow).center());
         EXPECT_EQ(colourRow.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        EXPECT_TRUE(list->model()->index(0, 0).data().toString().endsWith(QStringLiteral(": DALI Dimmable Ballast")));
-        EXPECT_TRUE(list->model()->index(2, 0).data().toString().endsWith(QStringLiteral(": DALI Colour Ballast")));
+        EXPECT_TRUE(list->model()->index(0, 0).data().toString().endsWith(QStringLiteral(": DALI Dimmer")));
+        EXPECT_TRUE(list->model()->index(2, 0).data().toString().endsWith(QStringLiteral(": DALI Colour")));
         assignPictures(helper, QStringLiteral("assign_shipped_types"));
 
         clickCentre(helper.finishButton());
