@@ -103,7 +103,9 @@ QString ZelvoUniverseOwner::text() const
     case RemoteDevice:
         return ObjectNames::remoteDeviceName(objectOrProtocol, 0);
     case PowerSupply:
-        return ObjectNames::kinetPowerSupplyName(objectOrProtocol, true);
+        // A supply added from the library has no name of its own: its type names it, so
+        // that its group never reads as a bare number.
+        return ObjectNames::kinetPowerSupplyName(objectOrProtocol, true, true);
     default:
         return ObjectNames::outputProtocolName(uint16_t(objectOrProtocol));
     }

@@ -258,6 +258,7 @@ TEST_F(DaliDiscoveryEngineTest, TheSingleAvailableTypeIsTheOnlyOneChannelBallast
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
+        setAsideShippedBallastTypes();
         for (const auto& [key, channels] : c.types)
             addLibraryBallastType(key, QStringLiteral("Type %1").arg(key.value()), channels);
         createHelperEngine();

@@ -32,6 +32,7 @@ public:
     void SetUp() override
     {
         FixtureCommandsTest::SetUp();
+        setAsideShippedBallastTypes();
         fake.setSessionGroups(NetFrame::AUTH_GROUP_AUTHENTICATED);
         fake.daliBus().setScript([this](uint32_t word) { return randomAddressReply(word); });
         ASSERT_TRUE(fake.listenForSessions());
@@ -63,6 +64,21 @@ public:
         helper.reset();
         engine->deviceServices().nodeController()->stop();
         FixtureCommandsTest::TearDown();
+    }
+
+    // The engine's library as one without the DALI types the program ships: they stop
+    // being DALI types, so that a test's own types are the only ones. The library is this
+    // engine's alone and goes with it.
+    void setAsideShippedBallastTypes()
+    {
+        FixtureLibrary* library = engine->libraryServices().fixtureLibrary();
+        for (const FixtureLibraryEntry* entry : library->entries()) {
+            FixtureModel model = entry->current().model;
+            if (model.spec.modelClass != ModelClassDali || library->sourceOf(entry->key) != int(LibrarySource::SystemFolder))
+                continue;
+            model.spec.modelClass = ModelClassConventional;
+            library->replaceFixtureModel(model, LibrarySource::SystemFolder, library->filePath(entry->key));
+        }
     }
 
     // A DALI ballast type of one channel in the fixture library.

@@ -220,6 +220,10 @@ TEST_F(ShippedSystemLibrary, TheLibraryHoldsEveryGenericTypeWithoutAMessage)
         {"fmk:0/906/0", "Tunable White", ModelClassLed, 1, 2, false, 0},
         {"fmk:0/907/0", "Moving Head", ModelClassSpot, 1, 8, false, 0},
         {"fmk:0/908/0", "RGB Pixel Strip 16", ModelClassLed, 16, 48, false, 0},
+        // A DALI type's patch points are short addresses: one each, whatever it carries.
+        {"fmk:0/909/0", "DALI Dimmer", ModelClassDali, 1, 1, false, 0},
+        {"fmk:0/910/0", "DALI Tunable White", ModelClassDali, 1, 1, false, 0},
+        {"fmk:0/911/0", "DALI Colour", ModelClassDali, 1, 1, false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
@@ -312,4 +316,35 @@ TEST_F(ShippedSystemLibrary, EachDefinitionLaysOutItsChannelsInOrder)
     for (const ParamRange& range : head.parameter(library->functionId(QStringLiteral("Strobe")))->ranges)
         shutter << range.label();
     EXPECT_EQ(shutter.join(',').toStdString(), "closed,open,strobe");
+}
+
+// The DALI types, as the DALI output reads them: one short address (patch point) that
+// carries the non-derived functions of the type, by which the output picks a plain level,
+// a colour temperature or a colour for the ballast.
+TEST_F(ShippedSystemLibrary, EachDaliTypeDrivesOneShortAddressWithItsFunctions)
+{
+    const std::pair<FixtureModelKey, std::set<QString>> rows[] = {
+        {FixtureModelKey(0, 909, 0), {QStringLiteral("Intensity")}},
+        {FixtureModelKey(0, 910, 0), {QStringLiteral("Intensity"), QStringLiteral("Colour Temperature")}},
+        {FixtureModelKey(0, 911, 0),
+         {QStringLiteral("Intensity"), QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Yellow")}},
+    };
+    for (const auto& [key, functions] : rows) {
+        SCOPED_TRACE(key.toString().toStdString());
+        const FixtureModel* model = library->findFixtureModel(key);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->elements.size(), 1u);
+        const FixtureModelElement& element = model->elements.front();
+        EXPECT_TRUE(element.flags & FixtureModelElement::ChannelPerPatchPoint);
+        ASSERT_EQ(element.patchPoints.size(), 1u);
+        EXPECT_EQ(element.patchPoints.front().channels, 1);
+        std::set<QString> carried;
+        for (const auto& [functionId, parameter] : element.parameters) {
+            if (parameter.isVirtual)
+                continue;
+            EXPECT_EQ(parameter.patchOffset, 0) << library->functions()[functionId].name.toStdString();
+            carried.insert(library->functions()[functionId].name);
+        }
+        EXPECT_EQ(carried, functions);
+    }
 }

@@ -46,6 +46,28 @@ const QRegularExpression& UniverseRangeEdit::expressionOf(uint16_t kind) const
 }
 #pragma GCC diagnostic pop
 
+std::pair<uint32_t, uint32_t> UniverseRangeEdit::numberRange() const
+{
+    // The bounds of the expressions above, as their patterns spell them.
+    const QRegularExpression& expression = expressionOf(uint16_t(m_kind));
+    if (&expression == &m_artNetExpression)
+        return {0, 32767};
+    if (&expression == &m_vellocExpression)
+        return {1, 64};
+    return {1, 63999};
+}
+
+QString UniverseRangeEdit::numberRangeText() const
+{
+    if (m_kind == -1 || m_kind == UniverseAddress::Dmx)
+        return QString();
+    const auto [lowest, highest] = numberRange();
+    return tr("%1 universes are numbered from %2 to %3.")
+        .arg(ObjectNames::outputProtocolName(uint16_t(m_kind)))
+        .arg(lowest)
+        .arg(highest);
+}
+
 void UniverseRangeEdit::setKind(int16_t kind)
 {
     m_kind = kind;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
@@ -31,6 +32,12 @@ public:
     // screen and from 0 in the address. Parsing stops at the first item that is not a
     // number or a range.
     QList<UniverseAddress> addresses() const;
+
+    // The lowest and highest universe number the kind's list takes, as typed.
+    std::pair<uint32_t, uint32_t> numberRange() const;
+    // Says which numbers the kind takes ("sACN universes are numbered from 1 to 63999."),
+    // for when typed text was refused; empty for kind 1, which takes no list.
+    QString numberRangeText() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -238,7 +238,10 @@ KinetOutputsPage::KinetOutputsPage(HelperWidget* helper, const HelperContext<>& 
     m_view->setObjectName(QStringLiteral("powerSupplyList"));
     QAbstractItemView* list = m_view->view();
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setEditTriggers(QAbstractItemView::SelectedClicked);
+    // The address is edited on the row itself, reached the ways a row's edit is reached
+    // elsewhere: a double click, a click on the selected row, or the edit key.
+    list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::EditKeyPressed);
     QAbstractItemModel* model = models.kinetPowerSupplies();
     m_view->setModel(model);
     m_view->setItemDelegate(new KinetOutputsDelegate(list));
@@ -291,7 +294,7 @@ void KinetOutputsPage::deleteSelectedPowerSupplies()
     if (!m_selected.any())
         return;
     const size_t count = m_selected.count();
-    const QString name = ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first()));
+    const QString name = ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first()), false, true);
     if (confirmDelete(this, count, name, kinetText("KinetOutputsPage", "Do you want to delete %1 power supplies?")))
         m_editing.undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, m_editing));
 }

@@ -247,9 +247,19 @@ CreateUniverseHelperPage::CreateUniverseHelperPage(HelperWidget* helper, int16_t
     m_rangeEdit->setKind(kind);
     m_error->setObjectName(QStringLiteral("errorLabel"));
     m_error->setWordWrap(true);
-    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_universesLabel->setBuddy(m_rangeEdit);
     setFocusProxy(m_rangeEdit);
+    // A key the field refuses (a 0 where universes count from 1, a number past the last)
+    // would otherwise vanish without a word.
+    connect(m_rangeEdit, &QLineEdit::inputRejected, this, [this] {
+        m_inputRejected = true;
+        updateErrorText();
+    });
+    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] {
+        m_inputRejected = false;
+        updateErrorText();
+    });
 }
 
 bool CreateUniverseHelperPage::isValid() const
@@ -277,8 +287,10 @@ bool CreateUniverseHelperPage::parse()
 
 void CreateUniverseHelperPage::updateErrorText()
 {
-    m_error->setText(m_allExist ? universeText("CreateUniverseHelperPage", "All of the specified outputs already exist.")
-                                : QString());
+    if (m_allExist)
+        m_error->setText(universeText("CreateUniverseHelperPage", "All of the specified outputs already exist."));
+    else
+        m_error->setText(m_inputRejected ? m_rangeEdit->numberRangeText() : QString());
 }
 
 void CreateUniverseHelperPage::retranslateCommon(const QString& title)
@@ -297,6 +309,7 @@ bool CreateUniverseHelperPage::pageLeft(HelperLeaveReason)
     }
     m_addresses.clear();
     m_allExist = false;
+    m_inputRejected = false;
     updateErrorText();
     return true;
 }
@@ -338,10 +351,11 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     layout->addWidget(m_title);
     layout->addWidget(m_universesLabel);
     layout->addWidget(m_rangeEdit);
+    // Under the field, where the eyes are while typing.
+    layout->addWidget(m_error);
     layout->addSpacing(16);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addWidget(m_error);
 
     setTabOrder(m_rangeEdit, m_net);
     setTabOrder(m_net, m_subNet);
@@ -448,8 +462,9 @@ CreateSacnUniverseHelperPage::CreateSacnUniverseHelperPage(HelperWidget* helper)
     layout->addWidget(m_title);
     layout->addWidget(m_universesLabel);
     layout->addWidget(m_rangeEdit);
-    layout->addStretch(1);
+    // Under the field, where the eyes are while typing.
     layout->addWidget(m_error);
+    layout->addStretch(1);
     connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] { parse(); });
 }
 

@@ -159,6 +159,9 @@ protected:
     QLabel* m_error;
     QList<UniverseAddress> m_addresses;
     bool m_allExist = false;
+    // The field refused what was last typed: the page says which numbers it takes until
+    // the next accepted edit.
+    bool m_inputRejected = false;
 };
 
 // New Art-Net universes: typed as port addresses and ranges, or picked as one universe or

@@ -1,8 +1,10 @@
 #include "dali_ballast_type_pages.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
@@ -108,6 +110,7 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     , m_selectAll(new QAction(this))
     , m_list(new QListView(this))
     , m_tree(new QTreeView(this))
+    , m_noTypes(new QLabel(this))
     , m_listDelegate(new ZelvoItemDelegate(this))
     , m_treeDelegate(new CheckedItemDelegate(this))
 {
@@ -126,6 +129,10 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setMouseTracking(true);
     m_tree->setHeaderHidden(true);
+    // Always fully expanded: branch marks and indentation would only take the names'
+    // room; a maker's row reads as a heading without them, having no check mark.
+    m_tree->setRootIsDecorated(false);
+    m_tree->setIndentation(0);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setModel(engine.assignedTypeModel());
     m_tree->setItemDelegate(m_treeDelegate);
@@ -136,11 +143,26 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     // A library that refills its tree collapses it again.
     connect(engine.assignedTypeModel(), &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
     connect(engine.assignedTypeModel(), &QAbstractItemModel::rowsInserted, m_tree, &QTreeView::expandAll);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(engine.assignedTypeModel(), signal, this, &AssignDaliBallastTypesPage::updateTypesShown);
+    connect(engine.assignedTypeModel(), &QAbstractItemModel::modelReset, this,
+            &AssignDaliBallastTypesPage::updateTypesShown);
 
+    m_noTypes->setObjectName(QStringLiteral("noTypesLabel"));
+    m_noTypes->setWordWrap(true);
+    m_noTypes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_noTypes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noTypes->setContentsMargins(8, 8, 8, 8);
+
+    auto* types = new QVBoxLayout;
+    types->setContentsMargins(0, 0, 0, 0);
+    types->addWidget(m_noTypes);
+    types->addWidget(m_tree, 1);
     auto* views = new QHBoxLayout;
-    // The types carry their makers' names; the ballasts only a number and a short name.
-    views->addWidget(m_list, 2);
-    views->addWidget(m_tree, 3);
+    // A ballast's row carries its address and its type's name, a type's row the name
+    // under its maker: both need the same room.
+    views->addWidget(m_list, 1);
+    views->addLayout(types, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
@@ -190,6 +212,19 @@ void AssignDaliBallastTypesPage::retranslateUi()
     m_selectAll->setText(tr("Select All"));
     m_selectAll->setToolTip(QString());
     setFinishButtonText(tr("Commit"));
+    m_noTypes->setText(
+        tr("The fixture library holds no DALI ballast types, so the ballasts cannot be given a type.") + QStringLiteral("\n\n")
+        + tr("DALI ballast types are fixture types of the class \"dali\". They come with the program, from the online "
+             "fixture library, or from a definition of your own in %1.")
+              .arg(QDir::toNativeSeparators(m_engine.userFixturesFolder())));
+    updateTypesShown();
+}
+
+void AssignDaliBallastTypesPage::updateTypesShown()
+{
+    const bool any = m_engine.hasAvailableTypes();
+    m_noTypes->setVisible(!any);
+    m_tree->setVisible(any);
 }
 
 void AssignDaliBallastTypesPage::updateIcons()
@@ -201,6 +236,7 @@ void AssignDaliBallastTypesPage::updateIcons()
 
 void AssignDaliBallastTypesPage::pageEntered()
 {
+    updateTypesShown();
     m_tree->expandAll();
     m_tree->setEnabled(m_engine.hasSelection());
 }

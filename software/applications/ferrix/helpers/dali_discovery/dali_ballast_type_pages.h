@@ -7,6 +7,7 @@
 class CheckedItemDelegate;
 class DaliDiscoveryHelperEngine;
 class QAction;
+class QLabel;
 class QListView;
 class QTreeView;
 class ZelvoHeaderLabel;
@@ -61,16 +62,21 @@ public:
     ZelvoHeaderLabel* header() const { return m_header; }
     QListView* ballastList() const { return m_list; }
     QTreeView* typeTree() const { return m_tree; }
+    // Shown in place of the tree while the library holds no DALI ballast type: why nothing
+    // can be assigned, and where such types come from.
+    QLabel* noTypesLabel() const { return m_noTypes; }
     QAction* selectAllAction() const { return m_selectAll; }
 
 private:
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void updateTypesShown();
 
     DaliDiscoveryHelperEngine& m_engine;
     ZelvoHeaderLabel* m_header;
     QAction* m_selectAll;
     QListView* m_list;
     QTreeView* m_tree;
+    QLabel* m_noTypes;
     ZelvoItemDelegate* m_listDelegate;
     CheckedItemDelegate* m_treeDelegate;
 };

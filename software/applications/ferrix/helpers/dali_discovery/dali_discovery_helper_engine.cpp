@@ -1,5 +1,7 @@
 #include "dali_discovery_helper_engine.h"
 
+#include <functional>
+
 #include <QtGui/QAction>
 
 #include "archive/typed_access.h"
@@ -289,6 +291,24 @@ QString DaliDiscoveryHelperEngine::assignedTypeName(int address) const
     if (!key.isSet())
         return tr("Unassigned");
     return displayName(m_fixtureLibrary->fixtureModelInfo(key), true);
+}
+
+bool DaliDiscoveryHelperEngine::hasAvailableTypes() const
+{
+    const std::function<bool(const QModelIndex&)> holdsType = [this, &holdsType](const QModelIndex& parent) {
+        for (int row = 0; row < m_assignedTypes->rowCount(parent); ++row) {
+            const QModelIndex index = m_assignedTypes->index(row, 0, parent);
+            if (AssignedDaliBallastTypeModel::keyOf(index).isSet() || holdsType(index))
+                return true;
+        }
+        return false;
+    };
+    return holdsType(QModelIndex());
+}
+
+QString DaliDiscoveryHelperEngine::userFixturesFolder() const
+{
+    return m_fixtureLibrary->userFixturesFolder();
 }
 
 QString DaliDiscoveryHelperEngine::singleAvailableTypeName() const

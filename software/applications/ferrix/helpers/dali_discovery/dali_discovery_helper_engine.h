@@ -90,6 +90,10 @@ public:
     Qt::CheckState checkStateForType(const FixtureModelKey& key) const;
     FixtureModelKey assignedType(int address) const;
     QString assignedTypeName(int address) const;
+    // Whether the type tree shows at least one DALI ballast type to assign.
+    bool hasAvailableTypes() const;
+    // The folder of the user's own fixture definitions, where a DALI type of their own goes.
+    QString userFixturesFolder() const;
     bool hasSingleAvailableType() const { return m_singleType.isSet(); }
     FixtureModelKey singleAvailableType() const { return m_singleType; }
     QString singleAvailableTypeName() const;

@@ -68,6 +68,14 @@ QString RdmDiscoveredDeviceItemDelegate::unknownTypeText(const RdmKey& key)
     return tr("Unknown (%1)").arg(RdmFixtureTypeDelegate::identityText(key));
 }
 
+QString RdmDiscoveredDeviceItemDelegate::uidText(const QModelIndex& index)
+{
+    // The whole UID as RDM writes it, manufacturer and device: the row's own text names
+    // the device part alone, which two makers' devices may share.
+    const QVariant id = index.data(RdmDeviceModel::DeviceIdRole);
+    return id.canConvert<Rdm::DeviceId>() ? id.value<Rdm::DeviceId>().toString() : index.data(Qt::DisplayRole).toString();
+}
+
 void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
 {
     ZelvoItemDelegate::updateStyleOption(style, index);
@@ -88,7 +96,7 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
                                  : unknownTypeText(index.data(RdmDeviceModel::RdmKeyRole).value<RdmKey>());
     style.title = tr("New fixture");
     style.subtitle = tr("Start address: %1").arg(address) + QLatin1Char('\n')
-                     + tr("Device UID: %1").arg(index.data(Qt::DisplayRole).toString()) + QLatin1Char('\n')
+                     + tr("Device UID: %1").arg(uidText(index)) + QLatin1Char('\n')
                      + tr("Type: %1").arg(typeText);
 }
 

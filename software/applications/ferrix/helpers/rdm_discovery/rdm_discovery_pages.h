@@ -34,6 +34,8 @@ public:
 
     // "Unknown (Manufacturer 0x%1 Model 0x%2 Personality 0x%3)".
     static QString unknownTypeText(const RdmKey& key);
+    // The row's UID as "mmmm:dddddddd" (and ":n" for a sub-device).
+    static QString uidText(const QModelIndex& index);
 
 private:
     QIcon m_icon;

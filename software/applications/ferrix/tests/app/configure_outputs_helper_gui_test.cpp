@@ -58,6 +58,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/patch/patch_universe_list_view.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/switch_control.h"
 #include "widgets/universe_range_edit.h"
@@ -400,6 +401,62 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
     history().redo();
     EXPECT_EQ(universeNumbers(UniverseAddress::Sacn), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
     history().undo();
+}
+
+// A number the field refuses does not vanish without a word: the page says which numbers
+// the protocol takes, at either end of its range, until a key is taken again.
+TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheValidRange)
+{
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Sacn);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::AddAction);
+        ASSERT_EQ(page(helper), Helper::CreateSacnUniverses);
+        CreateSacnUniverseHelperPage* create = helper.createSacnPage();
+        const QString range = QStringLiteral("sACN universes are numbered from 1 to 63999.");
+        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
+
+        typeUniverses(create, QStringLiteral("0"));
+        EXPECT_TRUE(create->rangeEdit()->text().isEmpty());
+        EXPECT_EQ(create->errorLabel()->text(), range);
+        EXPECT_TRUE(create->errorLabel()->isVisible());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        picture(QStringLiteral("configure_outputs_sacn_range"));
+        helper.window()->resize(1024, 768);
+        deliverPosted();
+        picture(QStringLiteral("configure_outputs_sacn_range_1024x768"));
+
+        // The next accepted key takes the message away; the last number is taken, the next refused.
+        QTest::keyClicks(create->rangeEdit(), QStringLiteral("6399"));
+        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
+        QTest::keyClicks(create->rangeEdit(), QStringLiteral("9"));
+        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("63999"));
+        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
+        QTest::keyClicks(create->rangeEdit(), QStringLiteral("0"));
+        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("63999"));
+        EXPECT_EQ(create->errorLabel()->text(), range);
+        ASSERT_EQ(create->addresses().size(), 1);
+        EXPECT_EQ(create->addresses().front(), UniverseAddress(UniverseAddress::Sacn, 63998));
+
+        // Left and entered again, the page opens without it; Art-Net says its own range.
+        cancel(helper);
+        ASSERT_EQ(page(helper), Helper::SacnUniverses);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::AddAction);
+        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
+        cancel(helper);
+        clickCentre(helper.backButton());
+        choose(helper, OutputDriverType::ArtNet);
+        clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::AddAction);
+        ASSERT_EQ(page(helper), Helper::CreateArtNetUniverses);
+        typeUniverses(helper.createArtNetPage(), QStringLiteral("32768"));
+        EXPECT_EQ(helper.createArtNetPage()->rangeEdit()->text(), QStringLiteral("3276"));
+        EXPECT_EQ(helper.createArtNetPage()->errorLabel()->text(),
+                  QStringLiteral("Art-Net universes are numbered from 0 to 32767."));
+        cancel(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    EXPECT_EQ(history().count(), steps) << "nothing added";
 }
 
 TEST_F(ConfigureOutputsHelperGuiTest, TheArtNetBoxesAndTheTypedUniversesFollowEachOther)
@@ -902,6 +959,88 @@ TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDel
     });
     ASSERT_EQ(history().count(), steps + 1);
     EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 1u);
+    history().undo();
+    EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
+}
+
+// A supply added from the library has no address yet; its row is where the user gives it
+// one, by a double click as by a click on the selected row or the edit key. In the Patch
+// tab its universes stand under the supply's number and type.
+TEST_F(ConfigureOutputsHelperGuiTest, ALibrarySuppliesAddressIsGivenFromItsRow)
+{
+    QString type;
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Kinet);
+        KinetOutputsPage* list = helper.kinetOutputsPage();
+        clickAction(list->listView(), ObjectViewWidget::AddAction);
+        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+        ASSERT_EQ(page(helper), Helper::AddKinetOutputsFromLibrary);
+        type = helper.libraryPage()->typeBox()->currentText();
+        helper.libraryPage()->quantityBox()->setValue(2);
+        finish(helper);
+        ASSERT_EQ(page(helper), Helper::KinetOutputs);
+        QAbstractItemView* view = list->listView()->view();
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        EXPECT_EQ(rowTitles(view), QStringList(2, QStringLiteral("No IP address")));
+
+        // A double click on a row nothing selected yet.
+        const QModelIndex first = view->model()->index(0, 0);
+        // As a mouse gives it: a press and release, then the double click and its release.
+        const QPoint centre = view->visualRect(first).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
+        deliverPosted();
+        IPAddressEdit* editor = nullptr;
+        ASSERT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr; }))
+            << "a double click edits the address";
+        EXPECT_TRUE(editor->isVisible());
+        picture(QStringLiteral("configure_outputs_kinet_editing"));
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0x0A000007u);
+
+        // The edit key on the current row.
+        clickRow(view, 1);
+        ASSERT_TRUE(processUntil([&] { return view->findChild<IPAddressEdit*>() == nullptr; }));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        ASSERT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr; }))
+            << "the edit key edits the address";
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.8"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(1, 3).data(Qt::EditRole).toUInt(), 0x0A000008u);
+        EXPECT_EQ(rowTitles(view), (QStringList{"10.0.0.7", "10.0.0.8"}));
+        picture(QStringLiteral("configure_outputs_kinet_addressed"));
+        helper.window()->resize(1024, 768);
+        deliverPosted();
+        picture(QStringLiteral("configure_outputs_kinet_addressed_1024x768"));
+        finish(helper);
+    });
+    ASSERT_FALSE(type.isEmpty());
+
+    // The Patch tab's universe list: each supply's group is named by its number and type.
+    window().resize(1600, 1000);
+    deliverPosted();
+    ASSERT_NE(launchButton(), nullptr) << "the Patch tab shown";
+    PatchUniverseListView* universes = window().contextWidget()->selectionContext()->patchWidget()->universeList();
+    deliverPosted();
+    QStringList labels;
+    for (const GroupingListView::Group& group : universes->groups())
+        labels << group.firstIndex.data(universes->groupRole()).toString();
+    QStringList supplies;
+    auto it = Archive::iterateCurrent<KinetPowerSupply>();
+    while (it.advance())
+        supplies << QStringLiteral("%1: %2").arg(it->userObjectId().number()).arg(type);
+    ASSERT_EQ(supplies.size(), 2);
+    for (const QString& label : supplies)
+        EXPECT_TRUE(labels.contains(label)) << label.toStdString() << " in " << labels.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.endsWith(QLatin1Char(':')) || label.endsWith(QStringLiteral(": "))) << label.toStdString();
+    picture(QStringLiteral("patch_universes_kinet"));
     history().undo();
     EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
 }

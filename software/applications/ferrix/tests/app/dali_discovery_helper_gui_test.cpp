@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
@@ -52,6 +54,8 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
 #include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
 #include "output/fixture_model.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
@@ -276,9 +280,16 @@ protected:
 
     void TearDown() override
     {
-        // The library outlives the test: its types stop being DALI ballast types.
+        // The library outlives the test: its types stop being DALI ballast types. Not of
+        // the unknown class, which every class filter lets through.
         for (const auto& key : m_addedTypes)
-            addBallastType(key, QStringLiteral("Retired"), 0);
+            addBallastType(key, QStringLiteral("Retired"), ModelClassConventional);
+        FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
+        for (const auto& [model, path] : m_hiddenTypes)
+            library->replaceFixtureModel(model, LibrarySource::SystemFolder, path);
+        if (!m_hiddenTypes.empty())
+            library->libraryModel()->rebuild();
+        m_hiddenTypes.clear();
         m_fake.closeSessions();
         waitFor([&] { return !nodes().isConnected(m_fake.key()); }, 10000);
         applyCommsSettings(9, false);
@@ -305,6 +316,63 @@ protected:
         engine().libraryServices().fixtureLibrary()->libraryModel()->rebuild();
         if (modelClass == ModelClassDali && std::find(m_addedTypes.begin(), m_addedTypes.end(), key) == m_addedTypes.end())
             m_addedTypes.push_back(key);
+    }
+
+    // The DALI ballast types the program ships beside its generic types.
+    static std::vector<FixtureModelKey> shippedBallastTypes()
+    {
+        std::vector<FixtureModelKey> keys;
+        FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
+        for (const FixtureLibraryEntry* entry : library->entries()) {
+            const FixtureModel& model = entry->current().model;
+            if (model.spec.modelClass == ModelClassDali && library->sourceOf(entry->key) == int(LibrarySource::SystemFolder))
+                keys.push_back(entry->key);
+        }
+        return keys;
+    }
+
+    // As a library without the shipped DALI types: they are no DALI types for the test;
+    // TearDown gives them back.
+    void hideShippedBallastTypes()
+    {
+        FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
+        for (const FixtureModelKey& key : shippedBallastTypes()) {
+            const FixtureModel* shipped = library->findFixtureModel(key);
+            ASSERT_NE(shipped, nullptr);
+            m_hiddenTypes.emplace_back(*shipped, library->filePath(key));
+            FixtureModel hidden = *shipped;
+            hidden.spec.modelClass = ModelClassConventional;
+            library->replaceFixtureModel(hidden, LibrarySource::SystemFolder, m_hiddenTypes.back().second);
+        }
+        library->libraryModel()->rebuild();
+    }
+
+    // The fixture types of the fixtures patched to the DALI universe, by short address.
+    std::map<int, FixtureModelKey> patchedTypes() const
+    {
+        std::map<int, FixtureModelKey> result;
+        const auto universe = Archive::get<Universe>(m_universe);
+        if (!universe)
+            return result;
+        for (const PatchRecord& point : universe->patch()) {
+            const auto element = Archive::get<FixtureElement>(point.fixtureId); // an element id
+            const auto fixture = element ? Archive::get<Fixture>(element->fixtureId()) : Archive::ConstObjectPtr<Fixture>();
+            const auto type = fixture ? Archive::get<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+            result[int(point.startChannel)] = type ? type->spec.key : FixtureModelKey();
+        }
+        return result;
+    }
+
+    // The assignment page as it looks in the two window sizes the program is made for.
+    void assignPictures(Helper& helper, const QString& name)
+    {
+        for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+            window().resize(size);
+            deliverPosted();
+            picture(helper, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        }
+        window().resize(1280, 800);
+        deliverPosted();
     }
 
     void setPatchCapacity(uint32_t capacity)
@@ -426,6 +494,7 @@ protected:
     Archive::ObjectId m_universe = Archive::INVALID_OBJECT;
     int64_t m_now = 0;
     std::vector<FixtureModelKey> m_addedTypes;
+    std::vector<std::pair<FixtureModel, QString>> m_hiddenTypes;
     QStringList m_messages;
 };
 
@@ -591,6 +660,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallas
 
 TEST_F(DaliDiscoveryHelperGuiTest, ASingleTypeIsOfferedForAllAndARefusedCommitKeepsTheHelperOpen)
 {
+    hideShippedBallastTypes();
     addBallastType(BALLAST_KEY, QStringLiteral("Only Ballast"));
     bus().addDevice(false, 0x000100, 0);
     bus().addDevice(false, 0x000200, 1);
@@ -735,6 +805,120 @@ TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBus
         EXPECT_FALSE(helper.isVisible());
     });
     EXPECT_EQ(history().count(), steps) << "nothing committed";
+}
+
+// A new user's case: the shipped library alone. Three ballasts without an address are
+// found, addressed and given the program's own DALI types, and Commit patches them.
+TEST_F(DaliDiscoveryHelperGuiTest, TheShippedDaliTypesAreAssignedAndPatchTheAddressedBallasts)
+{
+    const FixtureModelKey dimmable(0, 909, 0);
+    const FixtureModelKey tunableWhite(0, 910, 0);
+    const FixtureModelKey colour(0, 911, 0);
+    ASSERT_EQ(shippedBallastTypes(), (std::vector<FixtureModelKey>{dimmable, tunableWhite, colour}));
+    bus().addDevice(false, 0x000100, 255);
+    bus().addDevice(false, 0x000200, 255);
+    bus().addDevice(false, 0x000300, 255);
+    const int steps = history().count();
+
+    run([&](Helper& helper) {
+        discover(helper);
+        DiscoveredDaliBallastsPage* page = helper.ballastsPage();
+        ASSERT_TRUE(page->addressCard()->isVisible());
+        answerNextMessage(QStringLiteral("Address ballasts"));
+        clickCentre(page->addressCard());
+        ASSERT_TRUE(waitFor([&] {
+            return pageOf(helper) == Helper::BallastsPage && __builtin_popcountll(ballasts(helper).presentSet()) == 3;
+        }, 20000));
+        const uint64_t present = ballasts(helper).presentSet();
+
+        clickCentre(helper.nextButton());
+        ASSERT_EQ(pageOf(helper), Helper::AssignTypesPage);
+        AssignDaliBallastTypesPage* assign = helper.assignTypesPage();
+        EXPECT_FALSE(assign->noTypesLabel()->isVisible()) << "the library has DALI types";
+        EXPECT_TRUE(assign->typeTree()->isVisible());
+        QAbstractItemView* list = assign->ballastList();
+        ASSERT_EQ(list->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(list->model()->index(row, 0).data().toString().endsWith(QStringLiteral(": Unassigned")));
+        for (const FixtureModelKey& key : {dimmable, tunableWhite, colour})
+            EXPECT_TRUE(typeRow(assign->typeTree(), key).isValid()) << key.toString().toStdString();
+        const QModelIndex dimmableRow = typeRow(assign->typeTree(), dimmable);
+        ASSERT_TRUE(dimmableRow.isValid());
+        EXPECT_EQ(dimmableRow.data().toString(), QStringLiteral("DALI Dimmer"));
+
+        // Dimmable for all, then colour for the last.
+        clickCentre(assign->findChild<QToolBar*>()->widgetForAction(assign->selectAllAction()));
+        assign->typeTree()->scrollTo(dimmableRow);
+        QTest::mouseClick(assign->typeTree()->viewport(), Qt::LeftButton, {},
+                          assign->typeTree()->visualRect(dimmableRow).center());
+        EXPECT_EQ(dimmableRow.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        clickRow(list, 2);
+        const QModelIndex colourRow = typeRow(assign->typeTree(), colour);
+        assign->typeTree()->scrollTo(colourRow);
+        QTest::mouseClick(assign->typeTree()->viewport(), Qt::LeftButton, {},
+                          assign->typeTree()->visualRect(colourRow).center());
+        EXPECT_EQ(colourRow.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_TRUE(list->model()->index(0, 0).data().toString().endsWith(QStringLiteral(": DALI Dimmer")));
+        EXPECT_TRUE(list->model()->index(2, 0).data().toString().endsWith(QStringLiteral(": DALI Colour")));
+        assignPictures(helper, QStringLiteral("assign_shipped_types"));
+
+        clickCentre(helper.finishButton());
+        EXPECT_FALSE(helper.isVisible());
+
+        std::vector<int> addresses;
+        for (int address = 0; address < 64; ++address)
+            if (present & bit(address))
+                addresses.push_back(address);
+        ASSERT_EQ(addresses.size(), 3u);
+        const int last = list->model()->index(2, 0).data(DaliBallastModel::AddressRole).toInt();
+        std::map<int, FixtureModelKey> expected;
+        for (const int address : addresses)
+            expected[address] = address == last ? colour : dimmable;
+        EXPECT_EQ(patchedTypes(), expected);
+    });
+    EXPECT_EQ(history().count(), steps + 1);
+}
+
+// Without a DALI type in the library the page says so, and where types come from, in
+// place of an empty tree; the ballasts stay unassigned and Commit changes nothing.
+TEST_F(DaliDiscoveryHelperGuiTest, WithoutDaliTypesThePageSaysWhyAndWhereTypesComeFrom)
+{
+    hideShippedBallastTypes();
+    ASSERT_TRUE(shippedBallastTypes().empty());
+    bus().addDevice(false, 0x000100, 0);
+    bus().addDevice(false, 0x000200, 1);
+    const int steps = history().count();
+
+    run([&](Helper& helper) {
+        EXPECT_FALSE(helper.engine().hasAvailableTypes());
+        discover(helper);
+        clickCentre(helper.nextButton());
+        ASSERT_EQ(pageOf(helper), Helper::AssignTypesPage);
+        AssignDaliBallastTypesPage* assign = helper.assignTypesPage();
+        QLabel* said = assign->noTypesLabel();
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_FALSE(assign->typeTree()->isVisible());
+        EXPECT_TRUE(said->text().startsWith(
+            QStringLiteral("The fixture library holds no DALI ballast types, so the ballasts cannot be given a type.")));
+        const QString folder = QDir::toNativeSeparators(engine().libraryServices().fixtureLibrary()->userFixturesFolder());
+        EXPECT_TRUE(said->text().contains(folder)) << said->text().toStdString();
+        EXPECT_TRUE(said->text().contains(QStringLiteral("online fixture library")));
+        clickRow(assign->ballastList(), 0);
+        assignPictures(helper, QStringLiteral("assign_no_types"));
+
+        // A type that arrives while the page shows (a download) takes the message away.
+        addBallastType(BALLAST_KEY, QStringLiteral("Downloaded Ballast"));
+        deliverPosted();
+        EXPECT_FALSE(said->isVisible());
+        EXPECT_TRUE(assign->typeTree()->isVisible());
+        EXPECT_TRUE(typeRow(assign->typeTree(), BALLAST_KEY).isValid());
+
+        answerNextMessage(QStringLiteral("Continue"));
+        clickCentre(helper.finishButton());
+        EXPECT_FALSE(helper.isVisible());
+    });
+    EXPECT_EQ(history().count(), steps) << "nothing committed";
+    EXPECT_TRUE(patchedAddresses().empty());
 }
 
 // Sessions that need a login first.

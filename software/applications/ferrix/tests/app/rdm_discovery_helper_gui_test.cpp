@@ -473,8 +473,9 @@ TEST_F(RdmDiscoveryHelperGuiTest, UnknownTypesAreIdentifiedFromTheLibraryAndReme
     run([&](Helper& helper) {
         discover(helper);
         EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
-                  QStringList{"New fixture | Start address: 20\nDevice UID: 00000007\nType: Unknown (Manufacturer "
+                  QStringList{"New fixture | Start address: 20\nDevice UID: 7a11:00000007\nType: Unknown (Manufacturer "
                               "0x7A11 Model 0x0200 Personality 0x01)"});
+        picture(helper, QStringLiteral("discovered_unknown_type"));
         next(helper);
         ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
         auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
