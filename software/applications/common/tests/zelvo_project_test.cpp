@@ -190,8 +190,9 @@ TEST_F(ZelvoProjectTest, HeaderCheckTestsProductAndEdition)
         QString error;
         EXPECT_EQ(project.readHeader(buffer, error), row.result) << row.what;
         EXPECT_EQ(error, QLatin1String(row.message)) << row.what;
-        if (row.result == -1)
+        if (row.result == -1) {
             EXPECT_EQ(project.errorReason(), QLatin1String(row.reason)) << row.what;
+        }
     }
 }
 
