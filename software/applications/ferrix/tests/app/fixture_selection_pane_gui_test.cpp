@@ -20,6 +20,7 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "property_models/fixture_property_model.h"
+#include "review_pictures.h"
 #include "running_app.h"
 #include "tests/placed_spots_test_support.h"
 #include "widgets/fixture_property_widget.h"
@@ -123,6 +124,11 @@ TEST_F(FixtureSelectionPaneGuiTest, SelectingThousandsOfFixturesOnThePatchTabSho
 TEST_F(FixtureSelectionPaneGuiTest, PreparingTheFixturePageChangesNothingShown)
 {
     ASSERT_TRUE(window().isVisible());
+    // Large enough for the panel at any scale; the page is made ready once the panel shows.
+    const QSize size = window().size();
+    window().resize(1600, 1000);
+    settle();
+    ASSERT_TRUE(properties().isVisible());
     EXPECT_TRUE(properties().prepareFixturePage()) << "done after the open, or now";
     PropertiesStackedWidget& stack = *properties().stack();
     FixturePropertyWidget& page = *properties().fixturePage();
@@ -139,11 +145,15 @@ TEST_F(FixtureSelectionPaneGuiTest, PreparingTheFixturePageChangesNothingShown)
     EXPECT_TRUE(page.placementSection()->isVisible());
     EXPECT_TRUE(page.appearanceSection()->isVisible());
     EXPECT_FALSE(page.daliSection()->isVisible()) << "no DALI fixture is selected";
+    korvel::test::saveReviewPicture(&properties(), QStringLiteral("fixture_page_after_preparing_x%1")
+                                                       .arg(properties().devicePixelRatioF()));
 
     selection.clearSelection(Fixture::ARRAY_ID);
     settle();
     EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
     EXPECT_TRUE(page.placementSection()->isHidden());
+    window().resize(size);
+    settle();
 }
 
 } // namespace
