@@ -1,15 +1,21 @@
 // Speed of what the user waits for in the main window itself, on the application object made
 // as its tests make it (offscreen, off every network): here, selecting thousands of fixtures
-// on the plan until the properties pane has painted them.
+// on the plan until the properties pane has painted them, in a project made in the process
+// and in one opened from its file as the user opens it.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
@@ -19,9 +25,17 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "bench_project.h"
+#include "commands/operations/fixture_patch_operations.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
+#include "output/universe.h"
+#include "ru_dev/operations/fixture_operations.h"
+#include "ru_dev/operations/space_operations.h"
 #include "tests/placed_spots_test_support.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
@@ -122,5 +136,258 @@ void BM_WindowSelectAllFixturesOnThePlan(benchmark::State& state)
     settle();
 }
 BENCHMARK(BM_WindowSelectAllFixturesOnThePlan)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The headline project's fixtures, in the caller's open edit after the usage index is made:
+// 2,000 fixtures of one type with four 16-bit parameters (intensity, cyan, magenta and
+// yellow) on eight channels, each placed once on the plan of one space in rows of 50. Their
+// ids, in number order.
+std::vector<int32_t> addHeadlineFixtures()
+{
+    const FixtureModelKey key(7, 3, 0);
+    auto type = Archive::create<FixtureModel>();
+    type->spec.key = key;
+    type->spec.name = QStringLiteral("CMY wash");
+    type->spec.modelClass = ModelClassLed;
+    type->elements = {bench::fourSixteenBitParameters()};
+    UsageTracker::updateFixtureModel(*type);
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
+
+    std::vector<QPoint> positions;
+    for (int i = 0; i < kFixtures; ++i)
+        positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
+    PellixOperations::FixtureCreation creation;
+    PellixOperations::FixtureDescription description;
+    ZelvoOperations::describeFixtureType(key, description);
+    description.userNumber = 1;
+    PellixOperations::InstancePlacement placement;
+    placement.spaceId = space;
+    PellixOperations::TimelineBuildMap builds;
+    PellixOperations::createFixtures(creation, positions, description, placement, {}, builds);
+    std::vector<int32_t> ids;
+    for (const PellixOperations::CreatedFixture& created : creation.fixtures)
+        ids.push_back(int32_t(created.fixtureId));
+    return ids;
+}
+
+// The headline project's patch, in the caller's open edit: the fixtures 63 a universe on
+// 32 Art-Net universes of four controllers, eight channels each.
+void patchHeadlineFixtures(const std::vector<int32_t>& fixtures)
+{
+    constexpr size_t kElementsPerUniverse = 63;
+    constexpr size_t kUniversesPerController = 8;
+    constexpr uint16_t kChannelsPerElement = 8;
+    const size_t universes = (fixtures.size() + kElementsPerUniverse - 1) / kElementsPerUniverse;
+    std::vector<Archive::ObjectId> controllers;
+    for (size_t c = 0; c < (universes + kUniversesPerController - 1) / kUniversesPerController; ++c) {
+        auto controller = Archive::create<Controller>();
+        controller->setKind(1);
+        controllers.push_back(controller->objectId());
+    }
+    for (size_t u = 0; u < universes; ++u) {
+        auto* universe = new Universe(uint32_t(controllers[u / kUniversesPerController]),
+                                      UniverseAddress(UniverseAddress::ArtNet, uint32_t(u)));
+        for (size_t k = 0; k < kElementsPerUniverse && u * kElementsPerUniverse + k < fixtures.size(); ++k) {
+            const auto fixture = Archive::get<Fixture>(Archive::ObjectId(fixtures[u * kElementsPerUniverse + k]));
+            universe->insertPatchRecord(
+                PatchRecord(fixture->elementIds.at(0), 0, uint16_t(k * kChannelsPerElement), kChannelsPerElement));
+        }
+        Archive::ObjectPtr<Universe> handle = Archive::ObjectPtr<Universe>::fromNewObject(universe);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(Universe::ARRAY_ID, id, handle);
+    }
+}
+
+// The headline project saved by the application into a folder of its own, the file dialog
+// answered with its file and every message box noted instead of shown.
+class SavedHeadlineProject
+{
+public:
+    SavedHeadlineProject()
+    {
+        m_path = m_dir.filePath(QStringLiteral("Headline.vnproj"));
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) { return QStringList{m_path}; });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { m_messages.append(box.text()); });
+    }
+    ~SavedHeadlineProject()
+    {
+        close();
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+    }
+    SavedHeadlineProject(const SavedHeadlineProject&) = delete;
+    SavedHeadlineProject& operator=(const SavedHeadlineProject&) = delete;
+
+    // Makes the project as a new one, saves it and closes it; false with the reason in the
+    // benchmark's error when that failed.
+    bool write(benchmark::State& state)
+    {
+        if (!app().onNewProject()) {
+            state.SkipWithError("no new project");
+            return false;
+        }
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
+        std::vector<int32_t> fixtures;
+        {
+            Archive::EditContext context;
+            UsageTracker::getOrCreateAll();
+            fixtures = addHeadlineFixtures();
+            UsageTracker::commitWithUsage(context);
+        }
+        if (fixtures.size() != size_t(kFixtures)) {
+            state.SkipWithError("the fixtures were not made");
+            return false;
+        }
+        {
+            Archive::EditContext context;
+            patchHeadlineFixtures(fixtures);
+            context.commit();
+        }
+        settle();
+        const bool saved = app().saveProject();
+        close();
+        return succeeded(state, saved, "save failed");
+    }
+    // File > Open of the file, as the user chooses it.
+    bool open(benchmark::State& state)
+    {
+        KorvelApp::openAction->trigger();
+        return succeeded(state, app().project() != nullptr, "open failed");
+    }
+    void close()
+    {
+        if (!app().project())
+            return;
+        ZelvoSelectionManager& selection = *app().engine()->editingContext().selectionManager();
+        selection.clearArray(-1);
+        selection.publishChanges();
+        app().setProjectModified(false);
+        app().canCloseProject();
+        settle();
+    }
+
+private:
+    bool succeeded(benchmark::State& state, bool ok, const char* failure)
+    {
+        if (ok && m_messages.isEmpty())
+            return true;
+        state.SkipWithError(m_messages.isEmpty() ? failure : qPrintable(m_messages.join(QLatin1Char('\n'))));
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    QStringList m_messages;
+};
+
+// The calling thread's processor time: beside the wall clock, it tells a selection that
+// worked longer from one that waited for a busy machine.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The user's case after File > Open of the saved headline project: the main window at
+// 1600 x 1000 shows the landing page, the file is opened, the user goes to the Patch tab
+// and presses Ctrl+A on the plan, and the time runs until the properties pane has painted
+// the fixtures' page. Each run opens the file anew; its manual time is that first selection.
+// The counters tell apart the very first selection of the process, the first after each
+// open, the selections after it (five a run, each from nothing selected; wall clock and
+// this thread's processor time) and the open itself: File > Open until it returns, and
+// until the window has handled what the open posted. The first of the process is the one
+// a user meets after starting the program only when this benchmark runs alone
+// (--benchmark_filter=BM_WindowFirstSelectAllAfterOpen): the others before it warm the
+// same caches.
+void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
+{
+    constexpr int kLaterSelections = 5;
+    app().setQuitOnLastWindowClosed(false);
+    SavedHeadlineProject file;
+    if (!file.write(state))
+        return;
+    ZelvoGui& window = *app().mainWindow();
+    window.resize(1600, 1000);
+    window.show();
+    settle();
+
+    std::vector<double> firstMs;
+    std::vector<double> laterMs;
+    std::vector<double> laterCpuMs;
+    std::vector<double> openMs;
+    std::vector<double> openSettledMs;
+    double firstOfProcessMs = -1;
+    double firstOfProcessCpuMs = -1;
+    for (auto _ : state) {
+        const auto openStart = std::chrono::steady_clock::now();
+        if (!file.open(state))
+            break;
+        const auto opened = std::chrono::steady_clock::now();
+        ZelvoAppEngine& engine = *app().engine();
+        ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
+        settle();
+        openMs.push_back(msBetween(openStart, opened));
+        openSettledMs.push_back(msBetween(openStart, std::chrono::steady_clock::now()));
+
+        engine.workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+        ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
+        settle();
+
+        ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
+        PropertiesWidget& pane = *window.propertiesWidget();
+        placed_spots::PaintWatcher watcher;
+        pane.fixturePage()->installEventFilter(&watcher);
+        QWidget* plan = window.planView();
+        bool shown = true;
+        for (int press = 0; press <= kLaterSelections && shown; ++press) {
+            selection.clearArray(-1);
+            selection.publishChanges();
+            settle();
+            plan->setFocus();
+            watcher.painted = false;
+
+            const double cpuStart = threadCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier);
+            const bool painted = placed_spots::processUntilPainted(watcher);
+            const double ms = msBetween(start, std::chrono::steady_clock::now());
+            const double cpuMs = threadCpuMs() - cpuStart;
+            shown = painted && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
+                    && pane.stack()->currentPage() == pane.fixturePage();
+            if (press > 0) {
+                laterMs.push_back(ms);
+                laterCpuMs.push_back(cpuMs);
+                continue;
+            }
+            state.SetIterationTime(ms / 1000.0);
+            firstMs.push_back(ms);
+            if (firstOfProcessMs < 0) {
+                firstOfProcessMs = ms;
+                firstOfProcessCpuMs = cpuMs;
+            }
+        }
+        pane.fixturePage()->removeEventFilter(&watcher);
+        file.close();
+        if (!shown) {
+            state.SkipWithError("the pane did not show the selected fixtures");
+            break;
+        }
+    }
+    state.counters["first_of_process_ms"] = firstOfProcessMs;
+    state.counters["first_of_process_cpu_ms"] = firstOfProcessCpuMs;
+    state.counters["first_median_ms"] = medianOf(firstMs);
+    state.counters["later_median_ms"] = medianOf(laterMs);
+    state.counters["later_median_cpu_ms"] = medianOf(laterCpuMs);
+    state.counters["open_median_ms"] = medianOf(openMs);
+    state.counters["open_settled_median_ms"] = medianOf(openSettledMs);
+    state.counters["fixtures"] = kFixtures;
+}
+BENCHMARK(BM_WindowFirstSelectAllAfterOpen)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace app_window_benchmark

@@ -930,6 +930,12 @@ void ZelvoGui::onProjectActivated()
     if (m_painterWidget)
         m_painterWidget->scrollLibrariesToTop();
     updateTitle();
+    // Once the opened project shows, while the user looks at it: the first selection of
+    // fixtures then finds the properties page ready.
+    QTimer::singleShot(0, this, [this] {
+        if (m_projectOpen && m_propertiesPane)
+            m_propertiesPane->prepareFixturePage();
+    });
 }
 
 void ZelvoGui::onProjectDeactivated()

@@ -1,6 +1,7 @@
 #include "widgets/properties_widget.h"
 
 #include <utility>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtStateMachine/QAbstractState>
@@ -258,6 +259,37 @@ void PropertiesWidget::followModeState(QAbstractState* state, QWidget* page)
         return;
     connect(state, &QAbstractState::entered, this, [this, page] { m_stack->pushPage(page); });
     connect(state, &QAbstractState::exited, m_stack, &PropertiesStackedWidget::popPage);
+}
+
+bool PropertiesWidget::prepareFixturePage()
+{
+    if (m_fixturePagePrepared)
+        return true;
+    PropertiesContainerWidget* container = m_stack->containerOf(m_fixture);
+    QWidget* current = m_stack->currentWidget();
+    if (!container || !isVisible() || !current || current == container)
+        return false;
+    // A widget's first showing polishes it, sends it its first resize and lays it out; its
+    // later showings cost far less. The page is shown and hidden again before anything
+    // paints, at the geometry the stack gives its pages, once as it stands and once with
+    // the parts that nothing selected hides (a selection shows them), which are then
+    // hidden again.
+    container->setGeometry(current->geometry());
+    container->show();
+    container->hide();
+    std::vector<QWidget*> hidden;
+    for (QWidget* widget : m_fixture->findChildren<QWidget*>()) {
+        if (widget->isHidden() && !widget->isWindow())
+            hidden.push_back(widget);
+    }
+    for (QWidget* widget : hidden)
+        widget->setVisible(true);
+    container->show();
+    container->hide();
+    for (QWidget* widget : hidden)
+        widget->setVisible(false);
+    m_fixturePagePrepared = true;
+    return true;
 }
 
 void PropertiesWidget::updatePage()

@@ -114,6 +114,11 @@ public:
     void updatePage();
     // While the state is active the page shows over what showed before it.
     void followModeState(QAbstractState* state, QWidget* page);
+    // Shows the fixtures' page once, unseen, with all its parts, so that the first selection
+    // of fixtures does not pay for the page's first showing (polish, first resize, layout).
+    // Only while the panel shows and the page does not; true once done (later calls do
+    // nothing).
+    bool prepareFixturePage();
 
     PropertiesStackedWidget* stack() const { return m_stack; }
 
@@ -152,4 +157,5 @@ private:
     QWidget* m_scene = nullptr;
     QWidget* m_space = nullptr;
     QWidget* m_timelineElementPainter = nullptr;
+    bool m_fixturePagePrepared = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QSpinBox>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
@@ -19,6 +20,7 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "property_models/fixture_property_model.h"
+#include "review_pictures.h"
 #include "running_app.h"
 #include "tests/placed_spots_test_support.h"
 #include "widgets/fixture_property_widget.h"
@@ -113,6 +115,45 @@ TEST_F(FixtureSelectionPaneGuiTest, SelectingThousandsOfFixturesOnThePatchTabSho
     std::sort(milliseconds.begin(), milliseconds.end());
     RecordProperty("selection_to_paint_ms_min", QString::number(milliseconds.front(), 'f', 1).toStdString());
     RecordProperty("selection_to_paint_ms_median", QString::number(milliseconds[milliseconds.size() / 2], 'f', 1).toStdString());
+}
+
+// After the open the fixtures' page is made ready unseen (shown once with all its parts and
+// hidden again, see PropertiesWidget::prepareFixturePage): it keeps what it shows and
+// hides. The panel still shows its label, the parts that nothing selected hides are hidden,
+// and a selection then shows the page with them.
+TEST_F(FixtureSelectionPaneGuiTest, PreparingTheFixturePageChangesNothingShown)
+{
+    ASSERT_TRUE(window().isVisible());
+    // Large enough for the panel at any scale; the page is made ready once the panel shows.
+    const QSize size = window().size();
+    window().resize(1600, 1000);
+    settle();
+    ASSERT_TRUE(properties().isVisible());
+    EXPECT_TRUE(properties().prepareFixturePage()) << "done after the open, or now";
+    PropertiesStackedWidget& stack = *properties().stack();
+    FixturePropertyWidget& page = *properties().fixturePage();
+    EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
+    EXPECT_TRUE(stack.containerOf(&page)->isHidden());
+    for (QWidget* part : {page.placementSection(), page.appearanceSection(), page.daliSection(), page.rdmSection(),
+                          static_cast<QWidget*>(page.effectOrderEditor())})
+        EXPECT_TRUE(part->isHidden()) << part->objectName().toStdString();
+
+    ZelvoSelectionManager& selection = *engine().editingContext().selectionManager();
+    selection.selectFixtures(allFixtures(), SelectionManager::SelectExclusive);
+    settle();
+    EXPECT_EQ(stack.currentPage(), &page);
+    EXPECT_TRUE(page.placementSection()->isVisible());
+    EXPECT_TRUE(page.appearanceSection()->isVisible());
+    EXPECT_FALSE(page.daliSection()->isVisible()) << "no DALI fixture is selected";
+    korvel::test::saveReviewPicture(&properties(), QStringLiteral("fixture_page_after_preparing_x%1")
+                                                       .arg(properties().devicePixelRatioF()));
+
+    selection.clearSelection(Fixture::ARRAY_ID);
+    settle();
+    EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
+    EXPECT_TRUE(page.placementSection()->isHidden());
+    window().resize(size);
+    settle();
 }
 
 } // namespace
