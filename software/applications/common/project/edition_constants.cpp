@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
 
 namespace EditionConstants {
@@ -15,10 +16,15 @@ constexpr std::array<const char*, 4> editionNames = {
     "Trelvo Create",
 };
 
-QString deploymentSetting(const char* name)
+QString deploymentSettingAt(const QString& key)
 {
     QSettings settings{QString(organisationName), QString(settingsSystemName)};
-    return settings.value(QStringLiteral("deployment/") + QLatin1String(name)).toString();
+    return settings.value(key).toString();
+}
+
+QString deploymentSetting(const char* name)
+{
+    return deploymentSettingAt(QStringLiteral("deployment/") + QLatin1String(name));
 }
 
 } // namespace edition_constants_detail
@@ -38,14 +44,24 @@ QString supportEmailAddress()
     return edition_constants_detail::deploymentSetting("supportEmailAddress");
 }
 
+QString deploymentSettingsFilePath()
+{
+    const QString path =
+        QDir::cleanPath(QSettings(QString(organisationName), QString(settingsSystemName)).fileName());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 QString cloudServiceHost()
 {
-    return edition_constants_detail::deploymentSetting("cloudServiceHost");
+    return edition_constants_detail::deploymentSettingAt(cloudServiceHostKey);
 }
 
 QString cloudApiHost()
 {
-    return edition_constants_detail::deploymentSetting("cloudApiHost");
+    return edition_constants_detail::deploymentSettingAt(cloudApiHostKey);
 }
 
 QString cloudObjectStoreHostSuffix()

@@ -32,6 +32,12 @@ inline constexpr QLatin1String organisationName{"Orvane"};
 QString makerWebServiceUrl();
 QString notificationFeedUrl();
 QString supportEmailAddress();
+// The settings file those endpoints are read from, with the user's home folder as "~".
+QString deploymentSettingsFilePath();
+// The keys of the remote-site service's portal and of its API host in that file: a portal
+// is known to the installation only once they are set.
+inline constexpr QLatin1String cloudServiceHostKey{"deployment/cloudServiceHost"};
+inline constexpr QLatin1String cloudApiHostKey{"deployment/cloudApiHost"};
 // The remote-site service's default portal host and its cloud API host, written into new
 // projects; the demo portal and its API host. The cloud client talks to no other host.
 QString cloudServiceHost();

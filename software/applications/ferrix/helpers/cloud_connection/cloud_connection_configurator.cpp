@@ -9,6 +9,7 @@
 #include "cloud/cloud_service_access.h"
 #include "cloud/online_cloud_provider_library.h"
 #include "models/cloud_site_model.h"
+#include "project/edition_constants.h"
 
 CloudConnectionConfigurator::CloudConnectionConfigurator(OnlineCloudProviderLibrary* providers, QObject* parent)
     : QObject(parent), m_providers(providers), m_siteModel(new CloudSiteModel(this)),
@@ -133,9 +134,6 @@ QString CloudConnectionConfigurator::originRefusal(const QString& origin) const
 
 QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) const
 {
-    // Nothing typed yet: the page's own description says what to enter.
-    if (origin.trimmed().isEmpty())
-        return QString();
     QStringList origins;
     if (m_providers) {
         // Only the portals this installation may sign in to are offered.
@@ -147,8 +145,12 @@ QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) co
                 origins.append(provider.origin);
         }
     }
+    // Said at once, before anything is typed: no typing can lead anywhere.
     if (origins.isEmpty())
-        return tr("No Portal is known to this installation yet, so none can be chosen.");
+        return noPortalText();
+    // Nothing typed yet: the page's own description says what to enter.
+    if (origin.trimmed().isEmpty())
+        return QString();
     // A long downloaded list is named by its first few.
     constexpr qsizetype named = 5;
     QString list = origins.mid(0, named).join(QStringLiteral(", "));
@@ -159,6 +161,24 @@ QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) co
     if (origin.contains(QLatin1String("://")) || origin.contains(QLatin1Char('/')))
         return tr("Enter the domain name only, without \"https://\" or a path.") + QLatin1Char(' ') + known;
     return known;
+}
+
+QString CloudConnectionConfigurator::noPortalText()
+{
+    // Named as the settings file writes them: the group in brackets, the keys within it.
+    const QString portalKey = EditionConstants::cloudServiceHostKey;
+    const QString apiKey = EditionConstants::cloudApiHostKey;
+    return tr("No Portal is known to this installation yet, so none can be chosen.\nA Portal becomes known when the "
+              "installation's deployment settings name it: in the file %1, under [%2], \"%3\" holds the Portal's "
+              "domain name and \"%4\" the domain name of its service. Until then, Back leaves this page.")
+        .arg(EditionConstants::deploymentSettingsFilePath(), portalKey.section(QLatin1Char('/'), 0, 0),
+             portalKey.section(QLatin1Char('/'), 1), apiKey.section(QLatin1Char('/'), 1));
+}
+
+void CloudConnectionConfigurator::reloadPortals()
+{
+    if (m_providers)
+        m_providers->load();
 }
 
 void CloudConnectionConfigurator::setState(State state)
@@ -258,8 +278,10 @@ HelperNavigationMask CloudConnectionConfigurator::loginButtonMask() const
 
 HelperNavigationMask CloudConnectionConfigurator::portalButtonMask() const
 {
+    // Back leads to the connection page the portal page is always reached from, also when
+    // no portal can be chosen.
     if (m_goal == Connect)
-        return HelperNavigation::Next | HelperNavigation::Cancel;
+        return HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel;
     return {};
 }
 

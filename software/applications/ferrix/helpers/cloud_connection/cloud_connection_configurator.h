@@ -66,8 +66,15 @@ public:
     bool isKnownOrigin(const QString& origin) const;
     // Why the typed portal may not be used: it is not a portal this installation knows (the
     // known ones are named), or its API host is not one this installation lets credentials
-    // go to. Empty when the portal may be used, and while nothing is typed.
+    // go to. Empty when the portal may be used, and while nothing is typed unless no portal
+    // is known at all.
     QString originRefusal(const QString& origin) const;
+    // What the portal page says while no portal may be chosen: where the installation's
+    // portal is set.
+    static QString noPortalText();
+    // Reads the known portals again, so that a portal set in the deployment settings while
+    // the program runs can be chosen.
+    void reloadPortals();
 
     void setOriginDomain(const QString& origin);
     void selectSite(const QString& siteId);

@@ -47,6 +47,8 @@ void CloudConnectionHelperModule::createPages()
     m_portalPage = addPage(CloudConnectionConfigurator::SelectPortal, new SelectCloudPortalPage(host, m_configurator));
     connect(m_portalPage, &SelectCloudPortalPage::activated, m_portalPage, &SelectCloudPortalPage::commit);
     m_portalPage->setNextAction([this] { m_portalPage->commit(); });
+    // Back drops the flow as Cancel does; the helper then shows the connection page again.
+    m_portalPage->setBackAction([this] { m_configurator->cancel(); });
     m_portalPage->setRejectAction([this] {
         m_configurator->cancel();
         return false;

@@ -87,6 +87,8 @@ SelectCloudPortalPage::SelectCloudPortalPage(HelperWidget* helper, CloudConnecti
     m_refusalLabel->setWordWrap(true);
     m_refusalLabel->setObjectName(QStringLiteral("errorLabel"));
     m_refusalLabel->setProperty("error", true);
+    // The known portals' names come from a downloaded list: never markup.
+    m_refusalLabel->setTextFormat(Qt::PlainText);
     m_refusalLabel->hide();
     updateIcons();
     auto* layout = new QVBoxLayout(this);
@@ -136,6 +138,15 @@ bool SelectCloudPortalPage::isValid() const
     return m_configurator->isKnownOrigin(origin) && m_configurator->originRefusal(origin).isEmpty();
 }
 
+QString SelectCloudPortalPage::invalidReason() const
+{
+    // The refusal's first line; the lines after it, on the page, say how to put it right.
+    const QString refusal = m_configurator->originRefusal(m_originEdit->text());
+    if (!refusal.isEmpty())
+        return refusal.section(QLatin1Char('\n'), 0, 0);
+    return tr("Enter the domain name of the Portal.");
+}
+
 void SelectCloudPortalPage::commit()
 {
     if (isValid())
@@ -144,11 +155,15 @@ void SelectCloudPortalPage::commit()
 
 void SelectCloudPortalPage::pageEntered()
 {
+    m_configurator->reloadPortals();
     setButtonMask(m_configurator->portalButtonMask());
     QString origin = QString::fromUtf8(m_configurator->originDomain());
     if (origin.isEmpty())
         origin = VersionedSettings::instance().value(QLatin1String(lastOriginKey), QVariant(), true).toString();
     m_originEdit->setText(origin);
+    // The same text as last time changes nothing in the field, but the portals may have.
+    updateRefusal();
+    emit validityChanged();
     m_originEdit->selectAll();
     m_originEdit->setFocus();
 }

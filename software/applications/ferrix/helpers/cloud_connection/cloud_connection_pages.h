@@ -48,7 +48,9 @@ private:
     CardButton* m_disconnectCard;
 };
 
-// The portal (the service's web origin) typed by the user.
+// The portal (the service's web origin) typed by the user. Each entry reads the known
+// portals again; while none is known the page says at once where the installation's portal
+// is set, and Back (as Cancel) returns to the connection page.
 class SelectCloudPortalPage : public HelperPage
 {
     Q_OBJECT
@@ -61,6 +63,7 @@ public:
     void commit();
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     // The refusal in the theme's error colour, again on every change of theme.

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtGui/QTextDocument>
 
@@ -18,6 +23,7 @@
 #include "comms/net_frame_readers.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
+#include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/configure_controller/configure_controller_pages.h"
@@ -25,12 +31,15 @@
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"
+#include "korvel_widgets/input/ip_configuration_widget.h"
+#include "korvel_widgets/input/show_more_combo_box.h"
 #include "network_tab_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
 #include "widgets/properties/controller_property_widget.h"
+#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 
@@ -42,6 +51,61 @@ using helper_gui_driver::app;
 using helper_gui_driver::window;
 using network_tab_driver::engine;
 using network_tab_driver::nodes;
+
+// The window as large as a 1024 x 768 and a 1600 x 1000 screen at the run's scale.
+const QSize SCREENS[] = {QSize(1024, 768), QSize(1600, 1000)};
+
+void showOnScreen(const QSize& screen)
+{
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    window().resize(int(screen.width() / scale), int(screen.height() / scale));
+    helper_gui_driver::deliverPosted();
+    QCoreApplication::processEvents();
+}
+
+QString screenName(const QSize& screen)
+{
+    return QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+}
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The colour the label's text is drawn in, as the user sees it: of the pixels of its
+// rendering, the one furthest from its background (the corner pixel, outside any glyph).
+QColor inkOf(QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    if (image.isNull())
+        return QColor();
+    const QColor background = image.pixelColor(0, 0);
+    QColor ink = background;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor at = image.pixelColor(x, y);
+            if (colourDistance(at, background) > colourDistance(ink, background))
+                ink = at;
+        }
+    }
+    return ink;
+}
+
+// Whether the widget lies whole inside the helper's page view, where the user can read it.
+::testing::AssertionResult inView(HelperWidget& helper, QWidget* widget)
+{
+    QWidget* view = helper.pageScroller()->viewport();
+    const QRect at(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    if (widget->isVisible() && view->rect().contains(at))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << widget->objectName().toStdString() << " at " << at.x() << ", " << at.y()
+                                         << " " << at.width() << " x " << at.height() << " in a view of "
+                                         << view->width() << " x " << view->height();
+}
 
 class ControllerPageHelpersGuiTest : public ::testing::Test
 {
@@ -209,6 +273,131 @@ TEST_F(ControllerPageHelpersGuiTest, ConfigureControllerOnTheControllerPageLogsI
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
     }));
     EXPECT_TRUE(atMenu);
+}
+
+// A wrong password on the controller's login page ("Configure controller..." on its page):
+// the page stays and says "Invalid credentials" under the fields as its error, in the
+// style's Negative colour as the helpers' other error lines are, whole in view on either
+// screen; the password is selected for another try, and the right one opens the menu.
+TEST_F(ControllerPageHelpersGuiTest, AWrongPasswordIsThePagesErrorInTheNegativeColour)
+{
+    using Helper = ConfigureControllerHelper;
+    startProject(true);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+    ASSERT_NE(button, nullptr);
+    const QSize windowSize = window().size();
+    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
+    bool atMenu = false;
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+        ASSERT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return at(Helper::LOGIN_PAGE);
+        }, 10000));
+        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        QLabel* error = login->errorLabel();
+        EXPECT_FALSE(error->isVisible()) << "no error before a try";
+        const QColor negative = ZelvoStyle::colour(QPalette::Active, ZelvoStyle::Negative);
+        ASSERT_TRUE(negative.isValid());
+        const QColor plain = login->palette().color(QPalette::Active, QPalette::WindowText);
+        ASSERT_GT(colourDistance(negative, plain), 60) << "the theme tells an error from plain text";
+        for (const QSize& screen : SCREENS) {
+            SCOPED_TRACE(screenName(screen).toStdString());
+            showOnScreen(screen);
+            QLineEdit* password = login->passwordWidget()->lineEdit();
+            login->usernameEdit()->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(login->usernameEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+            password->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(password, QStringLiteral("wrong"));
+            helper_gui_driver::click(helper.nextButton());
+            ASSERT_TRUE(at(Helper::LOGIN_PAGE)) << "a refusal keeps the page";
+            ASSERT_TRUE(error->isVisible());
+            EXPECT_EQ(error->text(), QStringLiteral("Invalid credentials"));
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                EXPECT_EQ(error->palette().color(group, QPalette::WindowText), negative) << int(group);
+            EXPECT_LE(colourDistance(inkOf(error), negative), 24)
+                << "drawn in " << inkOf(error).name().toStdString() << ", not " << negative.name().toStdString();
+            EXPECT_TRUE(inView(helper, error));
+            EXPECT_TRUE(password->hasFocus());
+            EXPECT_EQ(password->selectedText(), QStringLiteral("wrong")) << "selected for another try";
+            helper_gui_driver::picture(QStringLiteral("controller_login_refused_") + screenName(screen));
+        }
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        helper_gui_driver::click(helper.nextButton());
+        atMenu = waitFor([&] { return at(Helper::MENU_PAGE); }, 10000);
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(atMenu);
+}
+
+// The controller's IP settings page from its menu: with DHCP chosen the address, prefix,
+// mask and gateway fields are disabled and their labels dim with them, drawn as the
+// disabled DNS labels are; the static choice brings fields and labels back together.
+TEST_F(ControllerPageHelpersGuiTest, WithDhcpTheAddressLabelsDimWithTheirFields)
+{
+    using Helper = ConfigureControllerHelper;
+    startProject(true);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+    ASSERT_NE(button, nullptr);
+    const QSize windowSize = window().size();
+    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+        logInToMenu(helper);
+        helper_gui_driver::click(helper.menuPage()->card(ConfigureControllerMenuPage::NetworkCard));
+        ASSERT_TRUE(waitFor([&] { return at(Helper::NETWORK_PAGE); }));
+        ConfigureDeviceNetworkPage* page = helper.networkPage();
+        const Ui::IpConfigurationForm& form = page->ipWidget()->form();
+        ASSERT_TRUE(page->dnsBox()->isVisible()) << "the DNS rows are the page's own example of dimmed labels";
+        auto* dnsLabel = qobject_cast<QLabel*>(
+            static_cast<QGridLayout*>(page->dnsBox()->layout())->itemAtPosition(0, 0)->widget());
+        ASSERT_NE(dnsLabel, nullptr);
+        const struct
+        {
+            QLabel* label;
+            QWidget* field;
+        } rows[] = {{form.ipAddressLabel, form.ipAddressEdit},
+                    {form.subnetMaskLabel, form.subnetMaskEdit},
+                    {form.defaultGatewayLabel, form.defaultGatewayEdit}};
+        for (const QSize& screen : SCREENS) {
+            SCOPED_TRACE(screenName(screen).toStdString());
+            showOnScreen(screen);
+            for (const bool dhcp : {true, false}) {
+                SCOPED_TRACE(dhcp ? "DHCP" : "static");
+                // On the button's indicator: a stretched radio button takes clicks only there.
+                QRadioButton* choice = dhcp ? form.dhcpEdit : form.staticEdit;
+                if (!choice->isChecked())
+                    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(choice->isChecked());
+                ASSERT_EQ(page->dnsBox()->isEnabled(), !dhcp);
+                const QColor dnsInk = inkOf(dnsLabel);
+                for (const auto& row : rows) {
+                    SCOPED_TRACE(row.label->text().toStdString());
+                    EXPECT_EQ(row.field->isEnabled(), !dhcp);
+                    EXPECT_EQ(row.label->isEnabled(), !dhcp) << "the label follows its field";
+                    EXPECT_LE(colourDistance(inkOf(row.label), dnsInk), 24)
+                        << "drawn in " << inkOf(row.label).name().toStdString() << " beside DNS labels in "
+                        << dnsInk.name().toStdString();
+                    EXPECT_TRUE(inView(helper, row.label));
+                }
+                EXPECT_EQ(form.slashLabel->isEnabled(), !dhcp);
+                if (dhcp) {
+                    const QColor dimmed = inkOf(form.ipAddressLabel);
+                    const QColor bright = form.ipAddressLabel->palette().color(QPalette::Active, QPalette::WindowText);
+                    EXPECT_GT(colourDistance(dimmed, bright), 30) << "dimmed: not in the bright text colour";
+                }
+                helper_gui_driver::picture(QStringLiteral("controller_network_") +
+                                           (dhcp ? QStringLiteral("dhcp_") : QStringLiteral("static_")) +
+                                           screenName(screen));
+            }
+        }
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return at(Helper::MENU_PAGE); })) << "Cancel sends nothing and goes back";
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    }));
 }
 
 // The time server typed as a user replaces an address: into the empty field, and over the

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -60,6 +61,7 @@
 #include "output/fixture_model.h"
 #include "output/layout.h"
 #include "project/pellix_project_resource_manager.h"
+#include "project/edition_constants.h"
 #include "project/project_properties.h"
 #include "tests/browse_test_support.h"
 #include "property_models/canvas_property_model.h"
@@ -669,6 +671,107 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
     ASSERT_TRUE(app().canCloseProject());
     ASSERT_TRUE(app().onOpenRecentProject(projectFile()));
     check("opened again");
+}
+
+// The remote-site pages of an installation whose deployment settings name no portal: the
+// portal page says so at once, before anything is typed, and names the settings file and
+// the keys that make a portal known; Back leads out to the connection page. With the keys
+// set while the program runs, the next visit to the page offers the portal.
+TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetAndBackLeadsOut)
+{
+    // The library the application made reads the portals again once the settings are back.
+    OnlineCloudProviderLibrary& library = *app().engine()->libraryServices().cloudProviderLibrary();
+    const auto reloadAfter = qScopeGuard([&library] { library.load(); });
+    cloud_test::CloudEnvironment env;
+    for (const char* name : {"cloudServiceHost", "cloudApiHost", "cloudDemoServiceHost", "cloudDemoApiHost"})
+        env.setDeployment(name, QString());
+    const QSize windowSize = window().size();
+    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    const QString settingsFile = QDir::homePath() + QStringLiteral("/.config/Orvane/VantixSystem.conf");
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        ASSERT_NE(helper.cloudModule(), nullptr);
+        CloudConnectionHelperModule& module = *helper.cloudModule();
+        SelectCloudPortalPage& portal = *module.portalPage();
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Nowhere"));
+        for (int step = 0; step < 4; ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        click(helper.controllerPage()->cloudButton());
+        ASSERT_TRUE(isAt(helper, module.configurePage()));
+        for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+            SCOPED_TRACE(screen.width());
+            window().resize(int(screen.width() / scale), int(screen.height() / scale));
+            deliverPosted();
+            QCoreApplication::processEvents();
+            click(module.configurePage()->connectCard());
+            ASSERT_TRUE(isAt(helper, &portal));
+            QLabel* refusal = portal.refusalLabel();
+            for (const QString& typed : {QString(), QStringLiteral("portal.example.test")}) {
+                SCOPED_TRACE(typed.toStdString());
+                replaceText(portal.originEdit(), typed);
+                if (typed.isEmpty())
+                    QTest::keyClick(portal.originEdit(), Qt::Key_Backspace);
+                ASSERT_TRUE(refusal->isVisible()) << "said before anything is typed, and after";
+                EXPECT_EQ(refusal->text(), CloudConnectionConfigurator::noPortalText());
+                EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("No Portal is known to this installation yet")));
+                // The file as the program reads it, with the home folder as "~", and the keys
+                // as the file writes them.
+                ASSERT_TRUE(settingsFile.startsWith(QDir::homePath()));
+                EXPECT_TRUE(refusal->text().contains(QStringLiteral("~/.config/Orvane/VantixSystem.conf")))
+                    << refusal->text().toStdString();
+                EXPECT_EQ(QSettings(QString(EditionConstants::organisationName),
+                                    QString(EditionConstants::settingsSystemName))
+                              .fileName(),
+                          settingsFile);
+                for (const char* part : {"[deployment]", "\"cloudServiceHost\"", "\"cloudApiHost\""})
+                    EXPECT_TRUE(refusal->text().contains(QLatin1String(part))) << part;
+                EXPECT_FALSE(helper.nextButton()->isEnabled());
+                EXPECT_EQ(helper.nextButton()->toolTip(),
+                          QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
+                EXPECT_TRUE(helper.backButton()->isVisible());
+                EXPECT_TRUE(helper.backButton()->isEnabled());
+                // Whole in view once scrolled to, and no line wider than the page.
+                helper.pageScroller()->ensureWidgetVisible(refusal, 0, 0);
+                QCoreApplication::processEvents();
+                QWidget* view = helper.pageScroller()->viewport();
+                const QRect inView(refusal->mapTo(view, QPoint(0, 0)), refusal->size());
+                EXPECT_LE(inView.right(), view->rect().right()) << "no line runs off the page";
+                EXPECT_GE(refusal->height(), refusal->heightForWidth(refusal->width())) << "no line cut off";
+                if (refusal->height() <= view->height()) {
+                    EXPECT_TRUE(view->rect().contains(inView));
+                }
+            }
+            picture(QStringLiteral("new_project_remote_no_portal_%1").arg(screen.width()));
+            // Back leaves the flow as Cancel does: the connection page, nothing changed.
+            click(helper.backButton());
+            ASSERT_TRUE(isAt(helper, module.configurePage()));
+            EXPECT_EQ(module.configurator()->state(), CloudConnectionConfigurator::Idle);
+            EXPECT_EQ(module.configurator()->goal(), CloudConnectionConfigurator::None);
+            EXPECT_TRUE(module.connection()->originDomain().isEmpty());
+        }
+
+        // The portal named in the deployment settings while the helper runs is offered on the
+        // next visit.
+        env.setDeployment("cloudServiceHost", QLatin1String(cloud_test::portalHost));
+        env.setDeployment("cloudApiHost", QLatin1String(cloud_test::serviceHost));
+        click(module.configurePage()->connectCard());
+        ASSERT_TRUE(isAt(helper, &portal));
+        replaceText(portal.originEdit(), QLatin1String(cloud_test::portalHost));
+        EXPECT_FALSE(portal.refusalLabel()->isVisible()) << portal.refusalLabel()->text().toStdString();
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, module.configurePage()));
+        click(helper.cancelButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        EXPECT_FALSE(helper.cloudConnection() && !helper.cloudConnection()->originDomain().isEmpty())
+            << "nothing connected";
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "widgets/util/page_scrolling.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QVariant>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -116,6 +118,20 @@ void startAtTop(QScrollArea* scroller, QWidget* page)
         }
         if (up == scroller)
             break;
+    }
+}
+
+void bringIntoView(QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return;
+    // A widget just shown has no place yet: its layouts, and the scroll areas' room for
+    // them, are settled first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget, 0, 0);
     }
 }
 

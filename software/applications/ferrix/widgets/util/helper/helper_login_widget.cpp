@@ -1,11 +1,13 @@
 #include "widgets/util/helper/helper_login_widget.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include "widgets/card_styled_widget.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/util/page_scrolling.h"
 
 HelperLoginWidget::HelperLoginWidget(QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
@@ -25,8 +27,12 @@ HelperLoginWidget::HelperLoginWidget(QWidget* parent)
     layout->addItem(createVerticalSpacer());
     layout->addWidget(m_errorLabel);
     layout->addStretch(1);
+    m_errorLabel->setObjectName(QStringLiteral("loginErrorLabel"));
     m_errorLabel->setWordWrap(true);
+    // The texts name a controller as the network reported it, never markup.
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->hide();
+    updateErrorColour();
     m_usernameLabel->setBuddy(m_usernameEdit);
     m_passwordLabel->setBuddy(m_passwordWidget->lineEdit());
     setTabOrder(m_usernameEdit, m_passwordWidget->lineEdit());
@@ -56,6 +62,10 @@ void HelperLoginWidget::setErrorText(const QString& text)
 {
     m_errorLabel->setText(text);
     m_errorLabel->setVisible(!text.isEmpty());
+    // On a short page the line under the fields may lie below the view: it is what the
+    // user must read now.
+    if (!text.isEmpty())
+        PageScrolling::bringIntoView(m_errorLabel);
 }
 
 void HelperLoginWidget::clear()
@@ -74,6 +84,19 @@ void HelperLoginWidget::focusPassword()
 {
     m_passwordWidget->lineEdit()->selectAll();
     m_passwordWidget->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void HelperLoginWidget::updateErrorColour()
+{
+    m_errorLabel->setPalette(negativeTextPalette(m_errorLabel->palette()));
+}
+
+void HelperLoginWidget::changeEvent(QEvent* event)
+{
+    // A new theme brings a new style, and with it another Negative colour.
+    if (event->type() == QEvent::StyleChange)
+        updateErrorColour();
+    TranslatableWidget<QWidget, Ui::NoForm>::changeEvent(event);
 }
 
 void HelperLoginWidget::retranslateUi()

@@ -19,7 +19,8 @@ public:
     QString username() const;
     QString password() const;
     void setUsername(const QString& text);
-    // Shown, and the error line visible, exactly while the text is not empty.
+    // Shown, and the error line visible, exactly while the text is not empty; the line is
+    // in the style's Negative colour, as the helpers' other error lines are.
     void setErrorText(const QString& text);
     void clear();
     void focusUsername();
@@ -35,7 +36,12 @@ signals:
     void passwordChanged();
     void activated();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void updateErrorColour();
+
     QLabel* m_usernameLabel;
     QLabel* m_passwordLabel;
     QLabel* m_errorLabel;

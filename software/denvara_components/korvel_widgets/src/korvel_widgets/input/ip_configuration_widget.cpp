@@ -150,6 +150,9 @@ void IpConfigurationWidget::updateForDhcp()
     for (QWidget* widget : std::initializer_list<QWidget*>{f.ipAddressEdit, f.cidrPrefixEdit, f.subnetMaskDisplay,
                                                            f.subnetMaskEdit, f.defaultGatewayEdit})
         widget->setEnabled(!m_dhcp);
+    // The labels dim with the fields they name, so that DHCP reads as "these do not apply".
+    for (QLabel* label : {f.ipAddressLabel, f.slashLabel, f.subnetMaskLabel, f.defaultGatewayLabel})
+        label->setEnabled(!m_dhcp);
 }
 
 void IpConfigurationWidget::setDhcp(bool dhcp)
