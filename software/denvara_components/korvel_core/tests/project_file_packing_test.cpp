@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QThreadPool>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -313,6 +314,9 @@ TEST_F(ProjectFilePackingTest, ASaveKilledWhilePackingLeavesTheOldProjectFile)
     save();
     const QByteArray before = fileBytes(file());
     editScene(5, 5, 99);
+    // The child is forked from this process: no pool thread (the unpack's write-back) may be
+    // running or idle in it, or the forked child meets a thread it does not have.
+    QThreadPool::globalInstance()->waitForDone();
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <QThreadPool>
 
 #include <atomic>
@@ -154,6 +155,53 @@ TEST(QtThreadHandoversDeathTest, ARaceInASlotCalledDirectlyFromAnotherThreadIsSt
         },
         reported, report)
         << "a slot connected by its name";
+#endif
+}
+
+// Qt's pool threads keep the pool's lists without our code on their stacks, and nothing
+// in the suppressions names Qt's array growth: a string of ours grown on a pool thread of
+// our own and on the calling thread, with nothing between, is reported, and many functions
+// run on a pool of our own are no race by themselves.
+TEST(QtThreadHandoversDeathTest, AStringOfOursGrownOnTwoThreadsIsStillReported)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "what the thread sanitizer sees of Qt's array growth";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(POOL_THREADS);
+        std::atomic<int> ran{0};
+        for (int i = 0; i < ANNOUNCEMENTS; ++i)
+            pool.start([&ran] {
+                QString own;
+                for (int j = 0; j < 64; ++j)
+                    own += QLatin1Char('x');
+                ran.fetch_add(int(own.size() / 64));
+            });
+        pool.waitForDone();
+        EXPECT_EQ(ran.load(), ANNOUNCEMENTS);
+    }
+    EXPECT_EXIT(
+        {
+            // Each append outgrows the storage, so Qt reallocates it: the pool thread the
+            // block this thread made, and this thread the block the pool thread made.
+            QString shared(8, QLatin1Char('s'));
+            std::atomic<bool> grown{false};
+            QThreadPool pool;
+            pool.start([&] {
+                shared.append(QString(4096, QLatin1Char('p')));
+                // A relaxed store orders nothing: the sanitizer still sees two unordered writers.
+                grown.store(true, std::memory_order_relaxed);
+            });
+            while (!grown.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            shared.append(QString(65536, QLatin1Char('m')));
+            pool.waitForDone();
+            std::exit(int(shared.size() % 2));
+        },
+        testing::ExitedWithCode(66), "ThreadSanitizer: data race")
+        << "a string grown on a pool thread of ours and then on the calling thread";
 #endif
 }
 

@@ -81,14 +81,16 @@
 // releases the runnable's address once it is built, and the pool thread acquires it as the
 // first act of its run(), before the captures are read (Qt deletes the runnable after
 // run() on that thread). Qt's own version does just this: it makes a runnable that deletes
-// itself and starts it with the priority given. The threads of Qt's global pool (the one
-// our code shares with Qt) also keep the pool's own lists, of waiting and expired threads,
-// under that mutex: a thread puts itself back into them after each runnable and takes
-// itself out when it expires, moving the lists' storage about, which was reported between
-// two pool threads with only Qt's frames on the stacks. So a global-pool thread ignores its
-// memory accesses from the end of each function of ours (after its captures are destroyed)
-// until it starts the next one (its locking is still seen), and our runnables started on
-// the global pool are run as such functions, so that none runs on a thread still ignoring.
+// itself and starts it with the priority given. The threads of every pool (Qt's global one
+// and the pools of our own, such as the frame builders') also keep the pool's own lists, of
+// queued runnables and of waiting and expired threads, under that mutex: a thread puts
+// itself back into them after each runnable and takes itself out when it expires, moving
+// the lists' storage about, which was reported between two pool threads with only Qt's
+// frames (its array growth) on the stacks. So a pool thread ignores its memory accesses
+// from the end of each function of ours (after its captures are destroyed) until it starts
+// the next one (its locking is still seen), and our runnables are run as such functions, so
+// that none runs on a thread still ignoring. Qt's array growth called from our own code is
+// then still watched, on pool threads as on any other.
 //
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
@@ -196,8 +198,8 @@ bool acquireDeliveredEvent(void** data)
 
 const bool deliveredEventsAcquired = QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
 
-// On a thread of Qt's global pool: whether its memory accesses are ignored, as they are
-// while it runs Qt's own code between two of our functions. Ended before the thread ends.
+// On a pool thread: whether its memory accesses are ignored, as they are while it runs Qt's
+// own code between two of our functions. Ended before the thread ends.
 struct PoolBookkeeping
 {
     bool ignoring = false;
@@ -210,16 +212,13 @@ struct PoolBookkeeping
 thread_local PoolBookkeeping poolBookkeeping;
 
 // A function started on a QThreadPool; its address, released by the starting thread, is
-// acquired by the pool thread before anything else of it is read. On Qt's global pool, the
-// pool thread's accesses are ignored from the end of the function (its captures destroyed
-// first, still watched) to the start of the next one of ours.
+// acquired by the pool thread before anything else of it is read. The pool thread's
+// accesses are ignored from the end of the function (its captures destroyed first, still
+// watched) to the start of the next one of ours.
 class HandedOverFunction final : public QRunnable
 {
 public:
-    HandedOverFunction(std::function<void()> function, bool onGlobalPool)
-        : m_function(std::move(function)), m_onGlobalPool(onGlobalPool)
-    {
-    }
+    explicit HandedOverFunction(std::function<void()> function) : m_function(std::move(function)) {}
 
     void run() override
     {
@@ -230,15 +229,12 @@ public:
         __tsan_acquire(this);
         m_function();
         m_function = nullptr;
-        if (m_onGlobalPool) {
-            poolBookkeeping.ignoring = true;
-            __tsan_ignore_thread_begin();
-        }
+        poolBookkeeping.ignoring = true;
+        __tsan_ignore_thread_begin();
     }
 
 private:
     std::function<void()> m_function;
-    const bool m_onGlobalPool;
 };
 
 QThreadPool* qtsGlobalPool()
@@ -489,16 +485,16 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority)
 {
     if (!functionToRun)
         return;
-    auto* const runnable = new HandedOverFunction(std::move(functionToRun), this == qtsGlobalPool());
+    auto* const runnable = new HandedOverFunction(std::move(functionToRun));
     __tsan_release(runnable);
     qtsStart(this, runnable, priority);
 }
 
 void QThreadPool::start(QRunnable* runnable, int priority)
 {
-    // Our runnables on the global pool run as functions, so that none of them is run on a
-    // pool thread that still ignores Qt's bookkeeping.
-    if (!runnable || this != qtsGlobalPool() || isIn(__builtin_return_address(0), "libQt6")) {
+    // Our runnables run as functions, so that none of them is run on a pool thread that
+    // still ignores Qt's bookkeeping.
+    if (!runnable || isIn(__builtin_return_address(0), "libQt6")) {
         qtsStart(this, runnable, priority);
         return;
     }
