@@ -189,6 +189,18 @@ public:
         return false;
     }
     qint64 fileBytes() const { return QFileInfo(app().projectFilePath()).size(); }
+    // A copy of the saved file in the temporary folder, named by the pattern with the process
+    // id, which outlives the folder the save wrote to; empty with the reason in the
+    // benchmark's error when it could not be made.
+    static QString keepSavedFile(benchmark::State& state, const QString& pattern)
+    {
+        const QString kept = QDir::tempPath() + QLatin1Char('/') + pattern.arg(QCoreApplication::applicationPid());
+        QFile::remove(kept);
+        if (QFile::copy(app().projectFilePath(), kept))
+            return kept;
+        state.SkipWithError("the saved file could not be kept");
+        return QString();
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -261,15 +273,9 @@ void BM_AppOpenLargeProject(benchmark::State& state)
         ScriptedSave saves;
         if (!saves.newLargeProject() || !saves.save(state))
             return;
-        path = app().projectFilePath();
-        // The file outlives the folder the save wrote it to.
-        const QString kept = QDir::tempPath() + QStringLiteral("/app_open_benchmark_%1.vnproj").arg(QCoreApplication::applicationPid());
-        QFile::remove(kept);
-        if (!QFile::copy(path, kept)) {
-            state.SkipWithError("the saved file could not be kept");
+        path = ScriptedSave::keepSavedFile(state, QStringLiteral("app_open_benchmark_%1.vnproj"));
+        if (path.isEmpty())
             return;
-        }
-        path = kept;
     }
     QStringList messages;
     Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });
@@ -315,14 +321,9 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
             addScenes();
         if (!saves.save(state))
             return;
-        const QString kept = QDir::tempPath()
-                             + QStringLiteral("/app_first_save_benchmark_%1.vnproj").arg(QCoreApplication::applicationPid());
-        QFile::remove(kept);
-        if (!QFile::copy(app().projectFilePath(), kept)) {
-            state.SkipWithError("the saved file could not be kept");
+        path = ScriptedSave::keepSavedFile(state, QStringLiteral("app_first_save_benchmark_%1.vnproj"));
+        if (path.isEmpty())
             return;
-        }
-        path = kept;
     }
     QStringList messages;
     Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });

@@ -150,21 +150,10 @@ std::vector<int32_t> addHeadlineFixtures()
     type->spec.modelClass = ModelClassLed;
     type->elements = {bench::fourSixteenBitParameters()};
     UsageTracker::updateFixtureModel(*type);
-    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
 
-    std::vector<QPoint> positions;
-    for (int i = 0; i < kFixtures; ++i)
-        positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
-    PellixOperations::FixtureCreation creation;
-    PellixOperations::FixtureDescription description;
-    ZelvoOperations::describeFixtureType(key, description);
-    description.userNumber = 1;
-    PellixOperations::InstancePlacement placement;
-    placement.spaceId = space;
-    PellixOperations::TimelineBuildMap builds;
-    PellixOperations::createFixtures(creation, positions, description, placement, {}, builds);
+    const placed_spots::PlacedInGrid grid = placed_spots::placeInGrid(kFixtures, key);
     std::vector<int32_t> ids;
-    for (const PellixOperations::CreatedFixture& created : creation.fixtures)
+    for (const PellixOperations::CreatedFixture& created : grid.creation.fixtures)
         ids.push_back(int32_t(created.fixtureId));
     return ids;
 }

@@ -19,9 +19,34 @@
 #include "ru_dev/operations/fixture_operations.h"
 #include "ru_dev/operations/space_operations.h"
 
-// A project of many spots, each placed twice in one space, and a watch on the properties
-// pane's paints: what the pane's selection test and its benchmark both measure with.
+// Fixtures placed in a grid, a project of many spots each placed twice in one space, and a
+// watch on the properties pane's paints: what the pane's selection test and its benchmarks
+// both measure with.
 namespace placed_spots {
+
+// Fixtures of one type placed once each in a space of their own, in a grid of 50 a row.
+struct PlacedInGrid
+{
+    std::vector<QPoint> positions;
+    PellixOperations::InstancePlacement placement;
+    PellixOperations::FixtureCreation creation;
+};
+
+// In the caller's open edit, after the type of the key is made: one 10 x 10 m space and
+// `count` fixtures of the type, numbered from 1, placed in it 150 mm apart in rows of 50.
+inline PlacedInGrid placeInGrid(int count, const FixtureModelKey& key)
+{
+    PlacedInGrid grid;
+    grid.placement.spaceId = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
+    for (int i = 0; i < count; ++i)
+        grid.positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
+    PellixOperations::FixtureDescription description;
+    ZelvoOperations::describeFixtureType(key, description);
+    description.userNumber = 1;
+    PellixOperations::TimelineBuildMap builds;
+    PellixOperations::createFixtures(grid.creation, grid.positions, description, grid.placement, {}, builds);
+    return grid;
+}
 
 // In the caller's open edit, after the usage index is made: a one-element, three-channel
 // LED spot type of the key, one space, and `count` spots of it in a grid of 50 a row, each
@@ -35,22 +60,10 @@ inline void addSpotsPlacedTwice(int count, const FixtureModelKey& key)
     type->elements.resize(1);
     type->elements[0].patchPoints = {PatchPointData(0, 3)};
     UsageTracker::updateFixtureModel(*type);
-    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10000, 10000)), -1);
-
-    std::vector<QPoint> positions;
-    for (int i = 0; i < count; ++i)
-        positions.emplace_back(100 + (i % 50) * 150, 100 + (i / 50) * 150);
-    PellixOperations::FixtureCreation creation;
-    PellixOperations::FixtureDescription description;
-    ZelvoOperations::describeFixtureType(key, description);
-    description.userNumber = 1;
-    PellixOperations::InstancePlacement placement;
-    placement.spaceId = space;
-    PellixOperations::TimelineBuildMap builds;
-    PellixOperations::createFixtures(creation, positions, description, placement, {}, builds);
-    for (size_t i = 0; i < creation.fixtures.size(); ++i)
-        PellixOperations::createFixtureInstance(creation.fixtures[i].fixtureId, positions[i] + QPointF(40, 40),
-                                                placement);
+    const PlacedInGrid grid = placeInGrid(count, key);
+    for (size_t i = 0; i < grid.creation.fixtures.size(); ++i)
+        PellixOperations::createFixtureInstance(grid.creation.fixtures[i].fixtureId,
+                                                grid.positions[i] + QPointF(40, 40), grid.placement);
 }
 
 // Every fixture of the current project, as a selection.

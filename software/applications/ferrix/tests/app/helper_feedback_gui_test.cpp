@@ -949,6 +949,31 @@ TEST_F(HelperFeedbackGuiTest, UndoOfProjectPropertiesTakesTheCertificateAndTheMa
 
 // --- Saving --------------------------------------------------------------------------------
 
+// What the last message box said and offered.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QString informative;
+    QStringList buttons;
+};
+
+// Every message box from now on noted in the record and answered with its button of the
+// text, when it has one.
+void answerBoxesWith(ShownBox& shown, const QString& choice)
+{
+    Korvel::setMessageBoxRunner([&shown, choice](QMessageBox& box) {
+        shown.title = box.windowTitle();
+        shown.text = box.text();
+        shown.informative = box.informativeText();
+        for (QAbstractButton* button : box.buttons())
+            shown.buttons << button->text();
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == choice)
+                return button->click();
+    });
+}
+
 // A save that cannot write its file names the file, says why, and offers Save As, which
 // saves the project elsewhere.
 TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
@@ -972,24 +997,14 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
         new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
                                app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
 
-    QString text;
-    QString informative;
-    QStringList buttons;
-    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
-        text = box.text();
-        informative = box.informativeText();
-        for (QAbstractButton* button : box.buttons())
-            buttons << button->text();
-        for (QAbstractButton* button : box.buttons())
-            if (button->text() == QStringLiteral("Save As..."))
-                return button->click();
-    });
+    ShownBox shown;
+    answerBoxesWith(shown, QStringLiteral("Save As..."));
     answers = {second};
     KorvelApp::saveAction->trigger();
     deliverPosted();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(first))) << text.toStdString();
-    EXPECT_TRUE(informative.startsWith(QStringLiteral("Error "))) << informative.toStdString();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Save As...")));
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(first))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.informative.startsWith(QStringLiteral("Error "))) << shown.informative.toStdString();
+    EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Save As...")));
     EXPECT_EQ(app().projectFilePath(), second) << "saved where the user chose";
     EXPECT_TRUE(QFileInfo(second).isFile());
     EXPECT_FALSE(window().isWindowModified());
@@ -1012,28 +1027,17 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveAsNewNamesTheFolderAndOffersAnotherPlac
     Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
         return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
     });
-    QString title;
-    QString text;
-    QString informative;
-    QStringList buttons;
-    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
-        title = box.windowTitle();
-        text = box.text();
-        informative = box.informativeText();
-        for (QAbstractButton* button : box.buttons())
-            buttons << button->text();
-        for (QAbstractButton* button : box.buttons())
-            if (button->text() == QStringLiteral("Save As..."))
-                return button->click();
-    });
+    ShownBox shown;
+    answerBoxesWith(shown, QStringLiteral("Save As..."));
     KorvelApp::saveAsNewAction->trigger();
     deliverPosted();
-    EXPECT_EQ(title, QStringLiteral("Failed to save project"));
-    EXPECT_EQ(text, QStringLiteral("There was an error when saving the project. The folder %1 could not be written.")
-                        .arg(QDir::toNativeSeparators(blocked)));
-    EXPECT_TRUE(informative.contains(QStringLiteral("(Not a directory)"))) << informative.toStdString();
-    EXPECT_TRUE(informative.contains(QStringLiteral("in another folder"))) << informative.toStdString();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Save As...")));
+    EXPECT_EQ(shown.title, QStringLiteral("Failed to save project"));
+    EXPECT_EQ(shown.text,
+              QStringLiteral("There was an error when saving the project. The folder %1 could not be written.")
+                  .arg(QDir::toNativeSeparators(blocked)));
+    EXPECT_TRUE(shown.informative.contains(QStringLiteral("(Not a directory)"))) << shown.informative.toStdString();
+    EXPECT_TRUE(shown.informative.contains(QStringLiteral("in another folder"))) << shown.informative.toStdString();
+    EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Save As...")));
     EXPECT_TRUE(answers.isEmpty()) << "Save As asked for another place";
     EXPECT_EQ(app().projectFilePath(), second) << "saved where the user chose next";
     EXPECT_TRUE(QFileInfo(second).isFile());

@@ -47,6 +47,7 @@
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/static_scene.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/patch/patch_view.h"
@@ -220,19 +221,6 @@ public:
     std::vector<std::vector<uint8_t>> levels;
 };
 
-// A click on the visible tool button of a simulator action.
-void clickToolButtonOf(int kind)
-{
-    QAction* action = engine().simulationServices().simulationController()->actions().action(kind);
-    QToolButton* found = nullptr;
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible())
-            found = button;
-    }
-    ASSERT_NE(found, nullptr) << action->text().toStdString();
-    clickCentre(found);
-}
-
 class PlanColourGuiTest : public WalkthroughWindowTest
 {
 protected:
@@ -329,7 +317,7 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     // Play, on the tool bar's button.
     ASSERT_TRUE(engine().simulationServices().simulationController()->actions().action(
         SimulatorActions::Play)->isEnabled());
-    clickToolButtonOf(SimulatorActions::Play);
+    main_window_test::clickSimulatorButton(SimulatorActions::Play);
     ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
 
     LiveRecordCatcher live;
@@ -382,7 +370,7 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     }
     PlaybackAPI::clearOverrides(0);
     // Stopped, the simulation sends nothing the view would show.
-    clickToolButtonOf(SimulatorActions::Stop);
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
     const auto* levelsView = window().findChild<PatchView*>(QStringLiteral("patchView"));
     (void)QTest::qWaitFor([&] { return levelsView->channelLevels().empty(); }, 5000);
     EXPECT_TRUE(levelsView->channelLevels().empty());
@@ -423,7 +411,7 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     EXPECT_EQ(resources->pixmaps.count(QStringLiteral("Gobo 3")), 1u) << "read when the fixture's element was built";
 
     // Play, on the tool bar's button, and a scene that puts the gobo wheel on its fourth slot.
-    clickToolButtonOf(SimulatorActions::Play);
+    main_window_test::clickSimulatorButton(SimulatorActions::Play);
     ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
     Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
     {
@@ -462,7 +450,7 @@ TEST_F(PlanColourGuiTest, AMovingHeadsFeedbackShowsThePictureOfTheGoboTheEngineP
     saveForReview(QStringLiteral("plan_moving_head_gobo"));
 
     PlaybackAPI::releaseScene(int32_t(sceneId), 0, PlaybackAPI::engineTime());
-    clickToolButtonOf(SimulatorActions::Stop);
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
 }
 
 } // namespace

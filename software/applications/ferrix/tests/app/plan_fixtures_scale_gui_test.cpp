@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <iterator>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/patched_fixtures_test_support.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -44,6 +44,7 @@ namespace plan_fixtures_scale_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using main_window_test::clickSimulatorButton;
 
 constexpr int32_t kFull = 0x10000;
 
@@ -176,19 +177,6 @@ QRect deviceArea(PlanView* canvas, PlanFixture* item)
     return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
 }
 
-// A click on the visible tool button of a simulator action.
-void clickSimulatorButton(int kind)
-{
-    QAction* action = engine().simulationServices().simulationController()->actions().action(kind);
-    QToolButton* found = nullptr;
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible())
-            found = button;
-    }
-    ASSERT_NE(found, nullptr) << action->text().toStdString();
-    clickCentre(found);
-}
-
 using PlanFixturesScaleGuiTest = WalkthroughWindowTest;
 
 TEST_F(PlanFixturesScaleGuiTest, AnOpenedProjectDrawsEveryFixtureInTheColourTheEnginePlays)
@@ -202,29 +190,11 @@ TEST_F(PlanFixturesScaleGuiTest, AnOpenedProjectDrawsEveryFixtureInTheColourTheE
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     const QString file = files.filePath(QStringLiteral("four fixtures.vnproj"));
-    std::deque<QString> answers{file, file};
-    Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
-        if (answers.empty())
-            return QStringList();
-        const QString answer = answers.front();
-        answers.pop_front();
-        return QStringList{answer};
-    });
-    QStringList boxes;
-    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
-    const auto restore = qScopeGuard([] {
-        Korvel::setFileDialogRunner({});
-        Korvel::setMessageBoxRunner({});
-    });
-    ASSERT_TRUE(app().saveProject());
-    running_app::deselectAndCloseProject();
-    deliverPosted();
-    ASSERT_EQ(app().project(), nullptr);
-    KorvelApp::openAction->trigger();
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    ASSERT_NE(app().project(), nullptr);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    main_window_test::FileDialogsAnswered dialogs(file);
+    main_window_test::saveCloseAndOpenAgain();
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.join(QLatin1Char('\n')).toStdString();
+    if (HasFatalFailure())
+        return;
 
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 #include <QtCore/QDir>
@@ -51,37 +50,21 @@
 #include "helpers/touch_station/theme_pages.h"
 #include "models/theme_library_model.h"
 #include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 
 namespace touch_station_helper_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using touch_station_gui_test::editInterface;
+using touch_station_gui_test::placeByClickAndDriveHelper;
+using touch_station_gui_test::selectPanelAndFindEditButton;
+using touch_station_gui_test::whenTouchStationHelperShows;
 
 const QUuid REZAR5 = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194"));
 const QUuid SHIPPED_THEME(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
-
-ConfigureTouchStationHelper* openHelper()
-{
-    // Over the main window, or a window of its own when the window it was made for is gone.
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* helper = qobject_cast<ConfigureTouchStationHelper*>(widget); helper && helper->isVisible())
-            return helper;
-    }
-    return nullptr;
-}
-
-// Runs the body inside the helper's own loop once the helper shows; the loops that run
-// before it (the station's creation posts its events) pass the turn on.
-void whenHelperShows(const std::function<void(ConfigureTouchStationHelper*)>& body, int turnsLeft = 200)
-{
-    QTimer::singleShot(0, &window(), [body, turnsLeft] {
-        if (ConfigureTouchStationHelper* helper = openHelper())
-            body(helper);
-        else if (turnsLeft > 0)
-            whenHelperShows(body, turnsLeft - 1);
-    });
-}
 
 using TouchStationHelperGuiTest = WalkthroughWindowTest;
 
@@ -94,26 +77,10 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
     // The main window installs the hook when it is made; a window another test made and
     // closed over the same engine took it away with it.
     installConfigureTouchStationHelper(engine().serviceBundles(), &window());
-    // No Ctrl held from before: a plain click places one device and opens the helper.
-    QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-    engine().canvasServices().stationPainter()->selectModel(REZAR5);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-
-    QWidget* plan = window().planView();
-    ASSERT_NE(plan, nullptr);
-    auto* view = qobject_cast<QGraphicsView*>(plan);
-    ASSERT_NE(view, nullptr);
-    QWidget* target = view->viewport();
-    QTest::mouseMove(target, target->rect().center());
-    deliverPosted();
+    // A plain click places one device and opens the helper.
     bool checked = false;
-    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+    placeByClickAndDriveHelper(REZAR5, [&](ConfigureTouchStationHelper* shown) {
         QPointer<ConfigureTouchStationHelper> helper = shown;
-        const auto cancel = qScopeGuard([&] {
-            if (helper)
-                helper->reject();
-        });
         ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
         PreviewStationWidget* themes = helper->themePage()->carousel();
         EXPECT_EQ(themes->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Clarity"));
@@ -131,11 +98,7 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
         saveForReview(QStringLiteral("touch_helper_shipped_skins"));
         checked = true;
     });
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    deliverPosted();
     EXPECT_TRUE(checked) << "the helper opened";
-    engine().canvasServices().stationPainter()->deactivate();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
 }
 
 // The project's own copy of the shipped theme, under another UUID and name, in the
@@ -190,32 +153,6 @@ std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, 
     return placed;
 }
 
-// The panel selected by a click on the plan of the Network tab, and the "Edit interface..."
-// button its device page then shows.
-void selectPanelAndFindEditButton(Archive::ObjectId stationId, QToolButton*& button)
-{
-    button = nullptr;
-    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
-    deliverPosted();
-    auto* canvas = window().findChild<PlanView*>();
-    ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
-    ASSERT_NE(item, nullptr);
-    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
-    QTest::mouseMove(canvas->viewport(), at);
-    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-    deliverPosted();
-    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
-    QAction* edit =
-        engine().workspaceServices().propertyModels()->stationPropertyModel()->action(
-            StationPropertyModel::EditInterfaceAction);
-    for (auto* candidate : window().findChildren<QToolButton*>())
-        if (candidate->defaultAction() == edit && candidate->isVisible())
-            button = candidate;
-    ASSERT_NE(button, nullptr) << "the device page offers the action";
-}
-
 // A project that carries a touch theme of its own offers it again once it is opened: its
 // panel keeps it and the helper that the panel's "Edit interface..." opens shows it, while
 // a panel whose theme no library holds takes the library's default theme.
@@ -233,30 +170,12 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     const QString file = files.filePath(QStringLiteral("harbour.vnproj"));
-    std::deque<QString> answers{file, file};
-    Korvel::setFileDialogRunner([&answers](const Korvel::FileDialogRequest&) {
-        if (answers.empty())
-            return QStringList();
-        const QString answer = answers.front();
-        answers.pop_front();
-        return QStringList{answer};
-    });
-    QStringList boxes;
-    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
-    const auto restore = qScopeGuard([] {
-        Korvel::setFileDialogRunner({});
-        Korvel::setMessageBoxRunner({});
-    });
-    ASSERT_TRUE(app().saveProject());
-    running_app::deselectAndCloseProject();
-    deliverPosted();
-    ASSERT_EQ(app().project(), nullptr);
-    // File, Open..., the file.
-    KorvelApp::openAction->trigger();
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-    ASSERT_NE(app().project(), nullptr);
+    main_window_test::FileDialogsAnswered dialogs(file);
+    // Saved, closed and opened again with File, Open..., the file.
+    main_window_test::saveCloseAndOpenAgain();
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.join(QLatin1Char('\n')).toStdString();
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(app().projectFilePath(), file);
 
     const ThemeInfo* theme = engine().libraryServices().touchThemeLibrary()->findByUuid(harbour);
@@ -276,7 +195,7 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     if (HasFatalFailure())
         return;
     bool checked = false;
-    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+    whenTouchStationHelperShows([&](ConfigureTouchStationHelper* shown) {
         QPointer<ConfigureTouchStationHelper> helper = shown;
         const auto cancel = qScopeGuard([&] {
             if (helper)
@@ -295,18 +214,14 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
     EXPECT_TRUE(checked) << "the helper opened";
 
     // Saved with the repair, it opens again untouched: no station needs one now.
-    ASSERT_TRUE(app().saveProject());
-    running_app::deselectAndCloseProject();
-    deliverPosted();
-    answers = {file};
-    KorvelApp::openAction->trigger();
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    ASSERT_NE(app().project(), nullptr);
+    dialogs.answerOnceMore(file);
+    main_window_test::saveCloseAndOpenAgain();
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(app().project()->isModified()) << "opening changed nothing";
     EXPECT_EQ(Archive::get<TouchStation>(own)->theme.first, harbour);
     EXPECT_EQ(Archive::get<TouchStation>(lost)->theme.first, SHIPPED_THEME);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.join(QLatin1Char('\n')).toStdString();
 
     // Closed, the project's theme leaves the library with it.
     running_app::deselectAndCloseProject();
@@ -322,24 +237,11 @@ TEST_F(TouchStationHelperGuiTest, AProjectsOwnThemeIsOfferedAfterOpenAndAMissing
 TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
 {
     installConfigureTouchStationHelper(engine().serviceBundles(), &window());
-    QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-    engine().canvasServices().stationPainter()->selectModel(REZAR5);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    auto* view = qobject_cast<QGraphicsView*>(window().planView());
-    ASSERT_NE(view, nullptr);
-    QWidget* target = view->viewport();
-    QTest::mouseMove(target, target->rect().center());
-    deliverPosted();
     const int stations = Archive::objectCount(50);
     bool finished = false;
-    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
-        QPointer<ConfigureTouchStationHelper> helper = shown;
+    placeByClickAndDriveHelper(REZAR5, [&](ConfigureTouchStationHelper* shown) {
         // Closed by Finish it is rejected no more.
-        const auto cancel = qScopeGuard([&] {
-            if (helper && helper->isVisible())
-                helper->reject();
-        });
+        QPointer<ConfigureTouchStationHelper> helper = shown;
         QLabel* caption = helper->themePage()->carousel()->caption();
         EXPECT_TRUE(caption->isVisible()) << "the theme is named";
         EXPECT_EQ(caption->text(), QStringLiteral("Clarity"));
@@ -356,10 +258,8 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
         }
         finished = !helper || !helper->isVisible();
     });
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    deliverPosted();
-    engine().canvasServices().stationPainter()->deactivate();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(finished) << "the helper finished";
     EXPECT_EQ(Archive::objectCount(50), stations + 1);
     QAction* undo = engine().editingContext().undoManager()->undoAction();
@@ -367,29 +267,6 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsNamedAndTheStepHasAName)
     undo->trigger();
     deliverPosted();
     EXPECT_EQ(Archive::objectCount(50), stations) << "the panel goes with the step";
-}
-
-// Selects the panel on the plan by a click and opens its interface with the device page's
-// "Edit interface..." button; the body runs inside the helper, which it leaves open or closed.
-void editInterface(Archive::ObjectId stationId, const std::function<void(ConfigureTouchStationHelper&)>& body)
-{
-    QToolButton* button = nullptr;
-    selectPanelAndFindEditButton(stationId, button);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    bool ran = false;
-    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
-        QPointer<ConfigureTouchStationHelper> helper = shown;
-        const auto cancel = qScopeGuard([&] {
-            if (helper && helper->isVisible())
-                helper->reject();
-        });
-        ran = true;
-        body(*helper);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    deliverPosted();
-    EXPECT_TRUE(ran) << "the helper opened";
 }
 
 // The texts the theme's window shows, from every item that has one.

@@ -41,6 +41,7 @@
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
 #include "tests/app/helper_gui_driver.h"
+#include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/image_view.h"
 #include "widgets/stations/device_simulation_view.h"
@@ -54,28 +55,12 @@ namespace touch_station_scale_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using touch_station_gui_test::editInterface;
+using touch_station_gui_test::selectPanelOnNetworkPlan;
+using touch_station_gui_test::visibleButtonOf;
+using touch_station_gui_test::whenTouchStationHelperShows;
 
 const QUuid SHIPPED_THEME(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
-
-ConfigureTouchStationHelper* shownHelper()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* helper = qobject_cast<ConfigureTouchStationHelper*>(widget); helper && helper->isVisible())
-            return helper;
-    }
-    return nullptr;
-}
-
-// Runs the body inside the helper's own loop once the helper shows.
-void whenShown(const std::function<void(ConfigureTouchStationHelper*)>& body, int turnsLeft = 200)
-{
-    QTimer::singleShot(0, &window(), [body, turnsLeft] {
-        if (ConfigureTouchStationHelper* helper = shownHelper())
-            body(helper);
-        else if (turnsLeft > 0)
-            whenShown(body, turnsLeft - 1);
-    });
-}
 
 // A touch panel with the shipped theme in a space of its own, and its link device without a
 // unit assigned, as a panel placed and not yet commissioned has.
@@ -100,59 +85,9 @@ Archive::ObjectId placePanel()
     return id;
 }
 
-// The panel selected by a click on the plan of the Network tab.
-void selectPanel(Archive::ObjectId stationId)
-{
-    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
-    deliverPosted();
-    auto* canvas = window().findChild<PlanView*>();
-    ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
-    ASSERT_NE(item, nullptr);
-    const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
-    QTest::mouseMove(canvas->viewport(), at);
-    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-    deliverPosted();
-    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
-}
-
-// The visible button of the action on the station's page.
-QToolButton* pageButton(QAction* action)
-{
-    QToolButton* found = nullptr;
-    for (auto* candidate : window().findChildren<QToolButton*>())
-        if (action && candidate->defaultAction() == action && candidate->isVisible())
-            found = candidate;
-    return found;
-}
-
 QAction* stationAction(int id)
 {
     return engine().workspaceServices().propertyModels()->stationPropertyModel()->action(id);
-}
-
-// "Edit interface..." on the station's page; the body runs inside the helper.
-void editInterface(Archive::ObjectId stationId, const std::function<void(ConfigureTouchStationHelper&)>& body)
-{
-    selectPanel(stationId);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    QToolButton* button = pageButton(stationAction(StationPropertyModel::EditInterfaceAction));
-    ASSERT_NE(button, nullptr) << "the station's page offers Edit interface...";
-    bool ran = false;
-    whenShown([&](ConfigureTouchStationHelper* shown) {
-        QPointer<ConfigureTouchStationHelper> helper = shown;
-        const auto cancel = qScopeGuard([&] {
-            if (helper && helper->isVisible())
-                helper->reject();
-        });
-        ran = true;
-        body(*helper);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    deliverPosted();
-    EXPECT_TRUE(ran) << "the helper opened";
 }
 
 // The share of pure black pixels in the rectangle: what the preview's window shows where the
@@ -252,13 +187,13 @@ TEST_F(TouchStationScaleGuiTest, TheThemeStepsArrowsAndLivePictureAtTheScreensPi
 TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
 {
     const Archive::ObjectId panel = placePanel();
-    selectPanel(panel);
+    selectPanelOnNetworkPlan(panel);
     if (HasFatalFailure())
         return;
     QAction* beacon = engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
         RemoteDevicePropertyModel::BeaconAction);
     ASSERT_NE(beacon, nullptr);
-    QToolButton* button = pageButton(beacon);
+    QToolButton* button = visibleButtonOf(beacon);
     ASSERT_NE(button, nullptr) << "the station's page shows Beacon";
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(beacon->toolTip().contains(QStringLiteral("Assign a device first"))) << beacon->toolTip().toStdString();
@@ -270,7 +205,7 @@ TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
 TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedTime)
 {
     const Archive::ObjectId panel = placePanel();
-    selectPanel(panel);
+    selectPanelOnNetworkPlan(panel);
     if (HasFatalFailure())
         return;
     StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
@@ -286,7 +221,7 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
         deliverPosted();
     });
 
-    QToolButton* preview = pageButton(stationAction(StationPropertyModel::PreviewInterfaceAction));
+    QToolButton* preview = visibleButtonOf(stationAction(StationPropertyModel::PreviewInterfaceAction));
     ASSERT_NE(preview, nullptr) << "the station's page offers Preview interface";
     testing::internal::CaptureStderr();
     QTest::mouseClick(preview, Qt::LeftButton);

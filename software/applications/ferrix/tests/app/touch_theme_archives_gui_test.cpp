@@ -33,13 +33,16 @@
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/theme_library_model.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/running_app.h"
+#include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 
 namespace touch_theme_archives_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using touch_station_gui_test::placeByClickAndDriveHelper;
 
 const QUuid REZAR5_MODEL = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194"));
 const QUuid SHIPPED = QUuid::fromString(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
@@ -67,26 +70,6 @@ void writeDamagedArchive(const QString& path, const QByteArray& start)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(start + QByteArray(300, '\x5a'));
-}
-
-ConfigureTouchStationHelper* shownHelper()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* helper = qobject_cast<ConfigureTouchStationHelper*>(widget); helper && helper->isVisible())
-            return helper;
-    }
-    return nullptr;
-}
-
-// Runs the body inside the helper's own loop once it shows.
-void onceTheHelperShows(const std::function<void(ConfigureTouchStationHelper*)>& body, int turnsLeft = 200)
-{
-    QTimer::singleShot(0, &window(), [body, turnsLeft] {
-        if (ConfigureTouchStationHelper* helper = shownHelper())
-            body(helper);
-        else if (turnsLeft > 0)
-            onceTheHelperShows(body, turnsLeft - 1);
-    });
 }
 
 using TouchThemeArchivesGuiTest = WalkthroughWindowTest;
@@ -128,21 +111,11 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
 
     // Saved, closed and opened again with File, Open...
     const QString file = scratch.filePath(QStringLiteral("lagoon.vnproj"));
-    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
-    QStringList boxes;
-    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
-    const auto restore = qScopeGuard([] {
-        Korvel::setFileDialogRunner({});
-        Korvel::setMessageBoxRunner({});
-    });
-    ASSERT_TRUE(app().saveProject());
-    running_app::deselectAndCloseProject();
-    deliverPosted();
-    KorvelApp::openAction->trigger();
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-    ASSERT_NE(app().project(), nullptr);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    main_window_test::FileDialogsAnswered dialogs(file);
+    main_window_test::saveCloseAndOpenAgain();
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.join(QLatin1Char('\n')).toStdString();
+    if (HasFatalFailure())
+        return;
 
     // Saved under a name, the project lives in a working folder of that name.
     projectThemes = projectThemesFolder();
@@ -171,22 +144,9 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
         SCOPED_TRACE(size.width());
         window().resize(size);
         QCoreApplication::processEvents();
-        QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
-        engine().canvasServices().stationPainter()->selectModel(REZAR5_MODEL);
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        auto* view = qobject_cast<QGraphicsView*>(window().planView());
-        ASSERT_NE(view, nullptr);
-        QWidget* target = view->viewport();
-        QTest::mouseMove(target, target->rect().center());
-        deliverPosted();
         bool checked = false;
-        onceTheHelperShows([&](ConfigureTouchStationHelper* shown) {
+        placeByClickAndDriveHelper(REZAR5_MODEL, [&](ConfigureTouchStationHelper* shown) {
             QPointer<ConfigureTouchStationHelper> helper = shown;
-            const auto cancel = qScopeGuard([&] {
-                if (helper)
-                    helper->reject();
-            });
             ASSERT_EQ(helper->currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
             QLabel* message = helper->themePage()->findChild<QLabel*>(QStringLiteral("unreadableThemesLabel"));
             ASSERT_NE(message, nullptr);
@@ -209,11 +169,9 @@ TEST_F(TouchThemeArchivesGuiTest, ReadableArchivesAreOfferedAndTheHelperNamesThe
                                                      QStringLiteral("window")));
             checked = true;
         });
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        deliverPosted();
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(checked) << "the helper opened";
-        engine().canvasServices().stationPainter()->deactivate();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     }
 
     // Closed, the unpacked archives go with the project.

@@ -7,6 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "archive/typed_access.h"
+#include "output/universe.h"
+#include "output_test_support.h"
+#include "playback/output_drivers.h"
 #include "playback/output_live.h"
 
 namespace output_test {
@@ -30,6 +34,28 @@ inline void expectBytes(const LiveOutputRecord& record, const std::array<uint8_t
 {
     for (int i = 0; i < LiveOutputRecord::SIZE; ++i)
         ASSERT_EQ(record.bytes[i], expected[i]) << "byte " << i;
+}
+
+// A controller with one universe at the address, that universe's first channel parked at
+// 0xAB and its last at 0x01, flushed once: the receiver gets one record, from that
+// controller, holding the expected bytes.
+inline void expectFirstAndLastChannelRecord(const UniverseAddress& address,
+                                            const std::array<uint8_t, LiveOutputRecord::SIZE>& expected)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto id = db.addUniverse(controller, address);
+    OutputDrivers set(controller);
+    set.create(*Archive::get<Universe>(id));
+    ASSERT_TRUE(set.parkChannel(id, 0, 0xAB));
+    ASSERT_TRUE(set.parkChannel(id, 511, 0x01));
+
+    ScopedReceiver live;
+    EXPECT_TRUE(set.flushAll());
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.records.size(), 1u);
+    EXPECT_EQ(live.receiver.controllers[0], static_cast<int32_t>(controller));
+    expectBytes(live.receiver.records[0], expected);
 }
 
 } // namespace output_test

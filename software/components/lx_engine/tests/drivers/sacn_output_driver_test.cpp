@@ -15,21 +15,10 @@ using output_test::expectedRecord;
 // The highest universe the driver takes: its number fills both address bytes.
 TEST(OutputDrivers, SacnRecordCarriesKindMaskUniverseNumberAndLevels)
 {
-    ProjectDb db;
-    const auto controller = db.addController();
-    const auto id = db.addUniverse(controller, UniverseAddress(UniverseAddress::Sacn, 63998));
-    OutputDrivers set(controller);
-    set.create(*Archive::get<Universe>(id));
-    ASSERT_TRUE(set.parkChannel(id, 0, 0xAB));
-    ASSERT_TRUE(set.parkChannel(id, 511, 0x01));
-
-    ScopedReceiver live;
-    EXPECT_TRUE(set.flushAll());
-    live.receiver.deliver();
-    ASSERT_EQ(live.receiver.records.size(), 1u);
-    EXPECT_EQ(live.receiver.controllers[0], static_cast<int32_t>(controller));
     // 00 10 | 64 x FF | F9 FE (63998) | AB 00 ... 00 01 (channel 511 at 579) | 00 ... (to 586)
-    expectBytes(live.receiver.records[0], expectedRecord(16, {{66, 0xF9}, {67, 0xFE}, {68, 0xAB}, {579, 0x01}}));
+    output_test::expectFirstAndLastChannelRecord(
+        UniverseAddress(UniverseAddress::Sacn, 63998),
+        expectedRecord(16, {{66, 0xF9}, {67, 0xFE}, {68, 0xAB}, {579, 0x01}}));
 }
 
 // What the driver writes reads back: the kind and the universe number from the record's

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QAction>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "tests/app/running_app.h"
+#include "tests/app/walkthrough_gui_driver.h"
+
+// What the main window's tests do through the window's menus and tool bars: a project saved,
+// closed and opened again from the File menu, and the simulator's tool buttons clicked.
+namespace main_window_test {
+
+// For as long as it lives: the file dialogs answered with the file, for the save and the
+// open that follows it (any further one is cancelled), and the texts of the message boxes
+// kept instead of shown.
+class FileDialogsAnswered
+{
+public:
+    explicit FileDialogsAnswered(const QString& file) : m_answers{file, file}
+    {
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
+            if (m_answers.empty())
+                return QStringList();
+            const QString answer = m_answers.front();
+            m_answers.pop_front();
+            return QStringList{answer};
+        });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { boxes << box.text(); });
+    }
+    ~FileDialogsAnswered()
+    {
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+    }
+    FileDialogsAnswered(const FileDialogsAnswered&) = delete;
+    FileDialogsAnswered& operator=(const FileDialogsAnswered&) = delete;
+
+    // The next file dialog answered with the file, and any further one cancelled.
+    void answerOnceMore(const QString& file) { m_answers = {file}; }
+
+    // The texts of the message boxes shown meanwhile.
+    QStringList boxes;
+
+private:
+    std::deque<QString> m_answers;
+};
+
+// The project saved (under the name the file dialog answers when it has none), closed, and
+// opened again with File, Open... and the file dialog's next answer.
+inline void saveCloseAndOpenAgain()
+{
+    using walkthrough_gui_driver::app;
+    using walkthrough_gui_driver::deliverPosted;
+    ASSERT_TRUE(app().saveProject());
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_EQ(app().project(), nullptr);
+    KorvelApp::openAction->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(walkthrough_gui_driver::engine().editingContext().stateMachine());
+    ASSERT_NE(app().project(), nullptr);
+}
+
+// A click on the visible tool button of a simulator action.
+inline void clickSimulatorButton(int kind)
+{
+    QAction* action =
+        walkthrough_gui_driver::engine().simulationServices().simulationController()->actions().action(kind);
+    QToolButton* found = nullptr;
+    for (QToolButton* button : walkthrough_gui_driver::window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible())
+            found = button;
+    }
+    ASSERT_NE(found, nullptr) << action->text().toStdString();
+    walkthrough_gui_driver::clickCentre(found);
+}
+
+} // namespace main_window_test
