@@ -60,6 +60,7 @@ struct FileArchive::DeviceState
     int64_t maxUnpackedBytes = FileArchive::DEFAULT_MAX_UNPACKED_BYTES;
     int64_t maxExpansion = FileArchive::DEFAULT_MAX_EXPANSION;
     int64_t expansionCheckedFrom = FileArchive::DEFAULT_EXPANSION_CHECKED_FROM;
+    int64_t maxHeldBytes = FileArchive::DEFAULT_MAX_HELD_BYTES;
     QStringList reservedNames;
     // Archive bytes read from the device since the archive was opened.
     int64_t bytesRead = 0;
@@ -73,6 +74,21 @@ struct FileArchive::DeviceState
         bytesAdded += bytes;
         blockTotal += (bytes + blockSize - 1) / blockSize * blockSize;
     }
+};
+
+// What a pass over the archive's entries does with each entry that passed its checks.
+// An answer of false ends the pass, with the last error set.
+class FileArchive::EntrySink
+{
+public:
+    virtual ~EntrySink() = default;
+    virtual bool folder(const QString& relative, uint32_t mode) = 0;
+    // expected: the data bytes the entry announces; 0 when it does not tell.
+    virtual bool beginFile(const QString& relative, uint32_t mode, int64_t expected) = 0;
+    virtual bool data(int64_t offset, const char* bytes, std::size_t size) = 0;
+    virtual bool endFile() = 0;
+    // The pass ends inside the file begun.
+    virtual void abandonFile() = 0;
 };
 
 namespace file_archive_detail {
@@ -156,13 +172,21 @@ QString containedPath(const QString& root, const QString& name)
     return joined;
 }
 
-// True when the entry at target (inside root) is one of the reserved names or lies
-// inside one.
-bool isReserved(const QString& root, const QString& target, const QStringList& reservedNames)
+// The cleaned paths inside root of the reserved names.
+QStringList reservedPathsIn(const QString& root, const QStringList& reservedNames)
 {
-    for (const QString& reserved : reservedNames) {
-        const QString path = QDir::cleanPath(root + QLatin1Char('/') + reserved);
-        if (target == path || target.startsWith(path + QLatin1Char('/')))
+    QStringList paths;
+    for (const QString& reserved : reservedNames)
+        paths.append(QDir::cleanPath(root + QLatin1Char('/') + reserved));
+    return paths;
+}
+
+// True when the entry at target (inside root) is one of the reserved paths or lies inside
+// one.
+bool isReserved(const QString& target, const QStringList& reservedPaths)
+{
+    for (const QString& path : reservedPaths) {
+        if (target.startsWith(path) && (target.size() == path.size() || target.at(path.size()) == QLatin1Char('/')))
             return true;
     }
     return false;
@@ -425,6 +449,11 @@ void FileArchive::setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom)
 {
     m_state->maxExpansion = maxExpansion;
     m_state->expansionCheckedFrom = checkedFrom;
+}
+
+void FileArchive::setHeldBytesLimit(int64_t bytes)
+{
+    m_state->maxHeldBytes = bytes;
 }
 
 void FileArchive::setReservedNames(const QStringList& names)
@@ -904,13 +933,257 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
     return true;
 }
 
+// The entries that passed the checking pass, held in memory while they fit in the bound:
+// a prefix of the archive's entries, all of them when complete().
+class HeldEntries final : public FileArchive::EntrySink
+{
+public:
+    explicit HeldEntries(int64_t limit) : m_limit(limit) {}
+
+    bool complete() const { return m_complete; }
+    int64_t heldCount() const { return int64_t(m_entries.size()); }
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        if (m_complete && take(overhead(relative)))
+            m_entries.push_back({relative, true, mode, {}});
+        return true;
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t expected) override
+    {
+        m_open = m_complete && take(overhead(relative));
+        if (!m_open)
+            return true;
+        m_entries.push_back({relative, false, mode, {}});
+        m_expected = std::min(expected, m_limit - m_used);
+        return true;
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        if (!m_open)
+            return true;
+        if (!take(int64_t(size))) {
+            // The rest of the archive is read again for this file and what follows it.
+            m_entries.pop_back();
+            m_open = false;
+            return true;
+        }
+        auto& stretches = m_entries.back().stretches;
+        if (stretches.empty() || stretches.back().first + int64_t(stretches.back().second.size()) != offset) {
+            stretches.emplace_back(offset, QByteArray());
+            if (stretches.size() == 1 && m_expected > 0)
+                stretches.back().second.reserve(qsizetype(m_expected));
+        }
+        stretches.back().second.append(bytes, qsizetype(size));
+        return true;
+    }
+    bool endFile() override
+    {
+        m_open = false;
+        return true;
+    }
+    void abandonFile() override { m_open = false; }
+
+    // Hands every held entry to the writer, in the archive's order.
+    bool writeInto(FileArchive::EntrySink& writer) const
+    {
+        for (const Held& entry : m_entries) {
+            if (entry.folder) {
+                if (!writer.folder(entry.relative, entry.mode))
+                    return false;
+                continue;
+            }
+            if (!writer.beginFile(entry.relative, entry.mode, 0))
+                return false;
+            for (const auto& [offset, bytes] : entry.stretches) {
+                if (!writer.data(offset, bytes.constData(), std::size_t(bytes.size()))) {
+                    writer.abandonFile();
+                    return false;
+                }
+            }
+            if (!writer.endFile())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Held
+    {
+        QString relative;
+        bool folder = false;
+        uint32_t mode = 0;
+        // The data in stretches at their offsets; a sparse entry's holes lie between them.
+        std::vector<std::pair<int64_t, QByteArray>> stretches;
+    };
+
+    // What an entry costs besides its data: its record and its name.
+    static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }
+
+    // False, and nothing more held from now on, when the bytes do not fit.
+    bool take(int64_t bytes)
+    {
+        if (!m_complete || m_used + bytes > m_limit) {
+            m_complete = false;
+            return false;
+        }
+        m_used += bytes;
+        return true;
+    }
+
+    int64_t m_limit;
+    int64_t m_used = 0;
+    int64_t m_expected = 0;
+    bool m_complete = true;
+    bool m_open = false;
+    std::vector<Held> m_entries;
+};
+
+// Writes the entries into the scratch folder; texts name the target folder root, where
+// they will lie. Folders that have an entry of their own go into namedFolders.
+class EntryWriter final : public FileArchive::EntrySink
+{
+public:
+    EntryWriter(const QString& root, const QString& scratch, uint32_t fileMask, uint32_t folderMask,
+                QSet<QString>& namedFolders)
+        : m_root(root), m_scratch(scratch), m_fileMask(fileMask), m_folderMask(folderMask), m_namedFolders(namedFolders)
+    {
+    }
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        const QString written = relative.isEmpty() ? m_scratch : m_scratch + QLatin1Char('/') + relative;
+        if (!relative.isEmpty())
+            m_namedFolders.insert(relative);
+        if (!QDir().mkpath(written)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(targetOf(relative)), unwritableReason());
+            return false;
+        }
+        // The owner keeps full access so that the folder can be filled and removed.
+        QFile::setPermissions(written, permissionsOf((mode & m_folderMask) | 0700));
+        return true;
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
+    {
+        const QString written = m_scratch + QLatin1Char('/') + relative;
+        const QString parent = QFileInfo(written).absolutePath();
+        const bool parentExisted = QFileInfo(parent).isDir();
+        if (!QDir().mkpath(parent)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
+                         unwritableReason());
+            return false;
+        }
+        // A folder the archive names no entry for is made as a private one would be.
+        if (!parentExisted)
+            QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
+        m_file.setFileName(written);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        m_mode = mode;
+        return true;
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        // Sparse entries give their blocks with gaps between them.
+        if ((offset != m_file.pos() && !m_file.seek(offset)) || m_file.write(bytes, qint64(size)) != qint64(size)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        return true;
+    }
+    bool endFile() override
+    {
+        m_file.setPermissions(permissionsOf(m_mode & m_fileMask));
+        if (!m_file.flush()) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        m_file.close();
+        return true;
+    }
+    void abandonFile() override
+    {
+        if (m_file.isOpen()) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+
+private:
+    QString targetOf(const QString& relative) const
+    {
+        return relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative;
+    }
+
+    QString m_root;
+    QString m_scratch;
+    uint32_t m_fileMask;
+    uint32_t m_folderMask;
+    QSet<QString>& m_namedFolders;
+    QFile m_file;
+    uint32_t m_mode = 0;
+};
+
+// Passes on to the writer all but the first entries, which it has already.
+class SkippingWriter final : public FileArchive::EntrySink
+{
+public:
+    SkippingWriter(FileArchive::EntrySink& writer, int64_t skipped) : m_writer(writer), m_skipped(skipped) {}
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        return m_seen++ < m_skipped || m_writer.folder(relative, mode);
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t expected) override
+    {
+        m_skipping = m_seen++ < m_skipped;
+        return m_skipping || m_writer.beginFile(relative, mode, expected);
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        return m_skipping || m_writer.data(offset, bytes, size);
+    }
+    bool endFile() override { return m_skipping || m_writer.endFile(); }
+    void abandonFile() override
+    {
+        if (!m_skipping)
+            m_writer.abandonFile();
+    }
+
+private:
+    FileArchive::EntrySink& m_writer;
+    int64_t m_skipped;
+    int64_t m_seen = 0;
+    bool m_skipping = false;
+};
+
 } // namespace file_archive_detail
 
 bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress)
 {
     using file_archive_detail::translated;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    // The outermost folder this run creates, removed again when the archive is refused.
+    // First every entry is read and checked, and nothing is written: an archive that is
+    // refused (too many entries, too large, expanding too far, a name or kind that is not
+    // unpacked) has made no file or folder at all. What passes is held in memory up to a
+    // bound, so that the content of an ordinary project is read once; a larger archive is
+    // read a second time for what did not fit.
+    file_archive_detail::HeldEntries held(m_state->maxHeldBytes);
+    if (!passOverEntries(root, held, progress))
+        return false;
+    if (!held.complete() && (!m_state->device || m_state->device->isSequential())) {
+        file_archive_detail::setLastError(
+            TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxHeldBytes),
+            translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxHeldBytes)));
+        return false;
+    }
+    const int checkedError = lastError();
+
+    // The outermost folder this run creates, removed again when unpacking fails.
     QString created;
     for (QString path = root; !QFileInfo::exists(path);) {
         created = path;
@@ -924,22 +1197,27 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
                                           file_archive_detail::unwritableReason());
         return false;
     }
-    // Every entry is checked as it is read and written into a scratch folder inside the
-    // target, one pass over the archive; only an archive whose every entry passed (and
-    // whose data end whole) is moved into place, by renames within the folder. A refused
-    // archive leaves nothing behind: the scratch folder goes with all it holds.
+    // Written into a scratch folder inside the target and moved into place, by renames
+    // within the folder, only when all is written: a failure on the way (a full disk, a
+    // file that changed between two reads) leaves nothing behind.
     QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
     bool ok = scratch.isValid();
     if (!ok)
         file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
                                           file_archive_detail::unwritableReason());
     QSet<QString> namedFolders;
-    ok = ok && extractEntries(root, scratch.path(), progress, namedFolders);
+    file_archive_detail::EntryWriter writer(root, scratch.path(), m_state->fileMask, m_state->folderMask, namedFolders);
+    ok = ok && held.writeInto(writer);
+    if (ok && !held.complete()) {
+        // The rest is read again from the start, checked again, and written behind what
+        // was held.
+        file_archive_detail::SkippingWriter rest(writer, held.heldCount());
+        ok = restartReading() && passOverEntries(root, rest, nullptr);
+    }
     if (ok) {
-        const int error = lastError();
         ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);
         if (ok)
-            file_archive_detail::setLastError(error);
+            file_archive_detail::setLastError(checkedError);
     }
     if (scratch.isValid())
         scratch.remove();
@@ -948,6 +1226,20 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
         QDir(created).removeRecursively();
     }
     return ok;
+}
+
+bool FileArchive::restartReading()
+{
+    QIODevice* device = m_state->device;
+    archive_read_free(m_handle);
+    m_handle = nullptr;
+    m_state->gunzip.reset();
+    m_state->bytesRead = 0;
+    if (!device->seek(m_state->startPosition)) {
+        file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
+        return false;
+    }
+    return openForReading(m_memberCache != nullptr);
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -968,12 +1260,12 @@ bool FileArchive::extractFile(const QString& folder, const QString& archiveFileP
     return ok;
 }
 
-bool FileArchive::extractEntries(const QString& root, const QString& scratch, ProgressHandler* progress,
-                                 QSet<QString>& namedFolders)
+bool FileArchive::passOverEntries(const QString& root, EntrySink& sink, ProgressHandler* progress)
 {
     using file_archive_detail::translated;
     int64_t entryCount = 0;
     int64_t unpackedBytes = 0;
+    const QStringList reservedPaths = file_archive_detail::reservedPathsIn(root, m_state->reservedNames);
     for (;;) {
         struct archive_entry* entry = nullptr;
         const int result = archive_read_next_header(m_handle, &entry);
@@ -1027,27 +1319,18 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                                               file_archive_detail::refusedKindReason(entry));
             return false;
         }
-        if (file_archive_detail::isReserved(root, target, m_state->reservedNames)) {
+        if (file_archive_detail::isReserved(target, reservedPaths)) {
             file_archive_detail::setLastError(
                 RefusedEntry, translated("The archive entry \"%1\" would replace a file kept in the target folder").arg(name),
                 translated("it holds a file that would replace one the program keeps beside the project"));
             return false;
         }
 
-        // Checked against the target folder, written into the scratch folder.
         const QString relative = target.mid(root.size() + 1);
-        const QString written = relative.isEmpty() ? scratch : scratch + QLatin1Char('/') + relative;
-        const auto fileType = archive_entry_filetype(entry);
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
-        if (fileType == AE_IFDIR) {
-            if (!relative.isEmpty())
-                namedFolders.insert(relative);
-            if (!QDir().mkpath(written)) {
-                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), file_archive_detail::unwritableReason());
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            if (!sink.folder(relative, mode))
                 return false;
-            }
-            // The owner keeps full access so that the folder can be filled and removed.
-            QFile::setPermissions(written, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
             continue;
         }
         if (relative.isEmpty()) {
@@ -1056,21 +1339,11 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                                               file_archive_detail::unwritableReason());
             return false;
         }
-
-        const QString parent = QFileInfo(written).absolutePath();
-        const bool parentExisted = QFileInfo(parent).isDir();
-        if (!QDir().mkpath(parent)) {
-            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), file_archive_detail::unwritableReason());
+        const int64_t expected = archive_entry_sparse_count(entry) == 0 && archive_entry_size_is_set(entry)
+                                     ? std::max<int64_t>(archive_entry_size(entry), 0)
+                                     : 0;
+        if (!sink.beginFile(relative, mode, expected))
             return false;
-        }
-        // A folder the archive names no entry for is made as a private one would be.
-        if (!parentExisted)
-            QFile::setPermissions(parent, file_archive_detail::permissionsOf((0755 & m_state->folderMask) | 0700));
-        QFile file(written);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
-            return false;
-        }
         // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
         // a few bytes far behind a hole would make a file of any size.
         int64_t fileEnd = 0;
@@ -1082,14 +1355,14 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             if (read == ARCHIVE_EOF)
                 break;
             if (read != ARCHIVE_OK && read != ARCHIVE_WARN) {
+                sink.abandonFile();
                 failFromHandle();
                 return false;
             }
             const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
                 || unpackedBytes + growth > m_state->maxUnpackedBytes) {
-                file.close();
-                file.remove();
+                sink.abandonFile();
                 file_archive_detail::setLastError(
                     TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes),
                     translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxUnpackedBytes)));
@@ -1098,8 +1371,7 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             const int64_t unpacked = unpackedBytes + growth;
             if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
                 && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
-                file.close();
-                file.remove();
+                sink.abandonFile();
                 file_archive_detail::setLastError(
                     TooLarge,
                     translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data")
@@ -1110,21 +1382,10 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             }
             unpackedBytes += growth;
             fileEnd += growth;
-            // Sparse entries give their blocks with gaps between them.
-            if (offset != file.pos() && !file.seek(offset)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+            if (!sink.data(int64_t(offset), static_cast<const char*>(block), size))
                 return false;
-            }
-            if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
-                return false;
-            }
         }
-        file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
-        if (!file.flush()) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+        if (!sink.endFile())
             return false;
-        }
-        file.close();
     }
 }
