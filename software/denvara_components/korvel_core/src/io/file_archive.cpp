@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -933,12 +934,57 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
     return true;
 }
 
+// Memory for held content, taken in order: reserved as address space of the bound and
+// backed as it is used, in huge pages where the system gives them, so that holding the
+// content of a large project costs little more than reading it.
+class HeldArena
+{
+public:
+    explicit HeldArena(int64_t capacity) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))) {}
+    ~HeldArena()
+    {
+        if (m_base)
+            ::munmap(m_base, m_capacity);
+    }
+    HeldArena(const HeldArena&) = delete;
+    HeldArena& operator=(const HeldArena&) = delete;
+
+    // Appends the bytes; false when they do not fit or no memory is to be had.
+    bool append(const char* bytes, std::size_t size)
+    {
+        if (size == 0)
+            return true;
+        if (!m_base) {
+            void* mapped = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (mapped == MAP_FAILED)
+                return false;
+            m_base = static_cast<char*>(mapped);
+#ifdef MADV_HUGEPAGE
+            ::madvise(m_base, m_capacity, MADV_HUGEPAGE);
+#endif
+        }
+        if (size > m_capacity - m_used)
+            return false;
+        std::memcpy(m_base + m_used, bytes, size);
+        m_used += size;
+        return true;
+    }
+    std::size_t used() const { return m_used; }
+    const char* at(std::size_t offset) const { return m_base + offset; }
+
+private:
+    char* m_base = nullptr;
+    std::size_t m_capacity;
+    std::size_t m_used = 0;
+};
+
 // The entries that passed the checking pass, held in memory while they fit in the bound:
 // a prefix of the archive's entries, all of them when complete().
 class HeldEntries final : public FileArchive::EntrySink
 {
 public:
-    explicit HeldEntries(int64_t limit) : m_limit(limit) {}
+    explicit HeldEntries(int64_t limit) : m_limit(limit), m_arena(limit) {}
 
     bool complete() const { return m_complete; }
     int64_t heldCount() const { return int64_t(m_entries.size()); }
@@ -949,32 +995,32 @@ public:
             m_entries.push_back({relative, true, mode, {}});
         return true;
     }
-    bool beginFile(const QString& relative, uint32_t mode, int64_t expected) override
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
     {
         m_open = m_complete && take(overhead(relative));
-        if (!m_open)
-            return true;
-        m_entries.push_back({relative, false, mode, {}});
-        m_expected = std::min(expected, m_limit - m_used);
+        if (m_open)
+            m_entries.push_back({relative, false, mode, {}});
         return true;
     }
     bool data(int64_t offset, const char* bytes, std::size_t size) override
     {
         if (!m_open)
             return true;
-        if (!take(int64_t(size))) {
+        const std::size_t start = m_arena.used();
+        if (!take(int64_t(size)) || !m_arena.append(bytes, size)) {
             // The rest of the archive is read again for this file and what follows it.
+            m_complete = false;
             m_entries.pop_back();
             m_open = false;
             return true;
         }
-        auto& stretches = m_entries.back().stretches;
-        if (stretches.empty() || stretches.back().first + int64_t(stretches.back().second.size()) != offset) {
-            stretches.emplace_back(offset, QByteArray());
-            if (stretches.size() == 1 && m_expected > 0)
-                stretches.back().second.reserve(qsizetype(m_expected));
+        std::vector<Stretch>& stretches = m_entries.back().stretches;
+        if (!stretches.empty() && stretches.back().offset + int64_t(stretches.back().length) == offset
+            && stretches.back().start + stretches.back().length == start) {
+            stretches.back().length += size;
+        } else {
+            stretches.push_back({offset, start, size});
         }
-        stretches.back().second.append(bytes, qsizetype(size));
         return true;
     }
     bool endFile() override
@@ -995,8 +1041,8 @@ public:
             }
             if (!writer.beginFile(entry.relative, entry.mode, 0))
                 return false;
-            for (const auto& [offset, bytes] : entry.stretches) {
-                if (!writer.data(offset, bytes.constData(), std::size_t(bytes.size()))) {
+            for (const Stretch& stretch : entry.stretches) {
+                if (!writer.data(stretch.offset, m_arena.at(stretch.start), stretch.length)) {
                     writer.abandonFile();
                     return false;
                 }
@@ -1008,13 +1054,20 @@ public:
     }
 
 private:
+    // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
+    // holes lie between its stretches.
+    struct Stretch
+    {
+        int64_t offset = 0;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     struct Held
     {
         QString relative;
         bool folder = false;
         uint32_t mode = 0;
-        // The data in stretches at their offsets; a sparse entry's holes lie between them.
-        std::vector<std::pair<int64_t, QByteArray>> stretches;
+        std::vector<Stretch> stretches;
     };
 
     // What an entry costs besides its data: its record and its name.
@@ -1033,9 +1086,9 @@ private:
 
     int64_t m_limit;
     int64_t m_used = 0;
-    int64_t m_expected = 0;
     bool m_complete = true;
     bool m_open = false;
+    HeldArena m_arena;
     std::vector<Held> m_entries;
 };
 
