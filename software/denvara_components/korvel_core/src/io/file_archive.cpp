@@ -1070,13 +1070,17 @@ private:
         std::vector<Stretch> stretches;
     };
 
+    static constexpr std::size_t MaxHeldEntries = 1 << 16;
+
     // What an entry costs besides its data: its record and its name.
     static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }
 
-    // False, and nothing more held from now on, when the bytes do not fit.
+    // False, and nothing more held from now on, when the bytes do not fit. An archive of
+    // more entries than a project has is read again rather than kept entry by entry: an
+    // archive past the entry limit is refused sooner so.
     bool take(int64_t bytes)
     {
-        if (!m_complete || m_used + bytes > m_limit) {
+        if (!m_complete || m_used + bytes > m_limit || m_entries.size() >= MaxHeldEntries) {
             m_complete = false;
             return false;
         }
@@ -1343,9 +1347,11 @@ bool FileArchive::passOverEntries(const QString& root, EntrySink& sink, Progress
             failFromHandle();
             return false;
         }
-        if (progress)
-            progress->advance(1);
-        if (++entryCount > m_state->maxEntries) {
+        // In steps of many entries: a report per entry costs more than the entry.
+        constexpr int64_t progressStep = 64;
+        if (++entryCount % progressStep == 0 && progress)
+            progress->advance(progressStep);
+        if (entryCount > m_state->maxEntries) {
             file_archive_detail::setLastError(
                 TooManyEntries, translated("The archive holds more than %1 entries").arg(m_state->maxEntries),
                 translated("it holds more than %1 entries").arg(QLocale().toString(qlonglong(m_state->maxEntries))));
