@@ -400,11 +400,13 @@ void BM_RepackUnchangedProject(benchmark::State& state)
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
-// Refusing a file whose archive holds one entry more than the unpack limit allows: the
-// entries are counted before anything is unpacked, so the refusal costs one read of the
-// headers (3.0 s in the test build), not the creation and removal of a million files
-// (33 s there before). The check costs an ordinary open one more read of the archive:
-// BM_OpenLargeProject's unpack_s went from 0.20 s to 0.41 s with it.
+// Refusing a file whose archive holds one entry more than the unpack limit allows: every
+// entry is checked before anything is written, so the refusal costs one read of the
+// archive (2.7 s in the Release build on a busy machine) and creates no file, where
+// unpacking while checking created and removed a million first. An ordinary open reads
+// its archive once too: what the checking pass read is held in memory until it is
+// written (BM_OpenLargeProject's unpack_s 0.22 s before, 0.26-0.37 s with it on the same
+// busy machine).
 void BM_RefuseAnArchivePastTheEntryLimit(benchmark::State& state)
 {
     QBuffer packed;

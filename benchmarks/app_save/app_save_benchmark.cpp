@@ -30,6 +30,9 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
+#include "io/file_archive.h"
+#include "project/project_file_header.h"
+#include "appengine/flavour_definition.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -389,6 +392,51 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
     QFile::remove(path);
 }
 BENCHMARK(BM_AppFirstSaveAfterOpen)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// File > Open of a project file whose archive holds one entry more than the open takes
+// (1,000,001, each a file in a folder of its own): the checking pass reads every entry
+// before anything is written, so the refusal costs one read of the archive and makes no
+// file or folder in the working folder; unpacking as it read made a million folders
+// first (12.5-13.6 s). The goal is at most 3 s.
+void BM_AppRefuseAFileOfTooManyEntries(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Many.vnproj"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the file could not be made");
+            return;
+        }
+        ProjectFileHeader header;
+        header.projectUuid = QUuid::createUuid();
+        header.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
+        header.editionId = int8_t(app().flavour().editionId());
+        header.write(file);
+        FileArchive archive;
+        archive.open(FileArchive::Write, &file, FileArchive::TarGzip);
+        for (int64_t i = 0; i <= FileArchive::DEFAULT_MAX_ENTRIES; ++i)
+            archive.addEmptyFile(QStringLiteral("archive.dolk/%1/e").arg(i));
+        if (!archive.close()) {
+            state.SkipWithError("the archive could not be made");
+            return;
+        }
+    }
+    QStringList messages;
+    Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });
+    Korvel::setMessageBoxRunner([&messages](QMessageBox& box) { messages.append(box.informativeText()); });
+    for (auto _ : state) {
+        messages.clear();
+        if (app().onOpenProject() || messages.size() != 1 || !messages.first().contains(QStringLiteral(" entries"))) {
+            state.SkipWithError(qPrintable(QStringLiteral("not refused for its entries: ") + messages.join(QLatin1Char('\n'))));
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    Korvel::setFileDialogRunner({});
+    Korvel::setMessageBoxRunner({});
+}
+BENCHMARK(BM_AppRefuseAFileOfTooManyEntries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace app_save_benchmark
 

@@ -89,9 +89,13 @@ public:
         TransferCancelled = 5,
         TransferRefusedD = 6,       // acknowledgement 0x7FFFFFFFFFFFFFFD
         TransferRefusedC = 7,       // acknowledgement 0x7FFFFFFFFFFFFFFC
-        // Our side failed: the file could not be read or written, or a download did not
-        // bring the size it announced.
+        // Our side failed: the file could not be read or written.
         TransferLocalError = 8,
+        // A download ended before it brought the size it announced, or brought more.
+        TransferShorterThanAnnounced = 9,
+        TransferLongerThanAnnounced = 10,
+        // A download announced, or brought, more than the bound its caller set.
+        TransferTooLarge = 11,
     };
     // The transfer kind of firmware images; a project upload sends 1 + the caller's index.
     static constexpr uint8_t FIRMWARE_TRANSFER_KIND = 3;
@@ -195,7 +199,10 @@ public:
     // is opened and the upload starts when it is up.
     bool reloadFirmware(const NodeKey& key, const QSharedPointer<QIODevice>& device);
     // The low 8 bits of the resource-type flags are sent.
-    bool downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device);
+    // maxBytes: a download that announces or brings more is ended before more than that
+    // is stored (TransferTooLarge); negative sets no bound.
+    bool downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device,
+                         int64_t maxBytes = -1);
     bool downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device);
     // Appends the node's stored resources to the output and finishes the promise at the
     // last frame, after 2000 ms without one, or when the session resets.

@@ -55,12 +55,13 @@ NodeEntry* NodeController::withDownloadableNode(const NodeKey& key) const
     return node;
 }
 
-bool NodeController::downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device)
+bool NodeController::downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device,
+                                     int64_t maxBytes)
 {
     NodeEntry* node = withDownloadableNode(key);
     if (!node || !device)
         return false;
-    node->startDownload(NetFrame::buildDownloadProject(uint8_t(resourceTypes & 0xFF)), device);
+    node->startDownload(NetFrame::buildDownloadProject(uint8_t(resourceTypes & 0xFF)), device, maxBytes);
     return true;
 }
 

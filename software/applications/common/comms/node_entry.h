@@ -81,8 +81,9 @@ public:
     // last acknowledged byte, then waits for the acknowledgement.
     void sendNextWindow();
     void onTransferAck(QByteArrayView frame);
-    // Keeps the device and sends the request (a whole frame) when the session is up.
-    void startDownload(const QByteArray& request, const QSharedPointer<QIODevice>& device);
+    // Keeps the device and sends the request (a whole frame) when the session is up; a
+    // download past maxBytes (when not negative) is ended before those bytes are stored.
+    void startDownload(const QByteArray& request, const QSharedPointer<QIODevice>& device, int64_t maxBytes = -1);
     void writeDownloadData(QByteArrayView frame);
     // Tells the node and ends the running transfer as cancelled.
     void cancelTransfer();
@@ -117,8 +118,9 @@ private:
     void restartTransferTimer(int milliseconds);
     // Reads the next len bytes of the upload: file bytes, then the digest's.
     bool readUploadBytes(int64_t len, QByteArray& data);
-    // Ends a download whose data cannot be stored or does not match its announced size.
-    void failDownload();
+    // Ends a download whose data cannot be stored, do not match the announced size or go
+    // past the bound, with the result.
+    void failDownload(int result);
 
     NodeController* m_controller;
     NodeInfo m_info;
@@ -143,6 +145,7 @@ private:
     // Download: the total announced by TRANSFER_START (-1 while none came) and the bytes stored.
     int64_t m_downloadTotal = -1;
     int64_t m_received = 0;
+    int64_t m_downloadLimit = -1;
 
     // Pending resource-list request.
     std::shared_ptr<QList<QUuid>> m_resourceOutput;

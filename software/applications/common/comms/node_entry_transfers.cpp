@@ -175,12 +175,13 @@ void NodeEntry::onTransferAck(QByteArrayView frame)
         finishTransfer(NodeController::TransferOk);
 }
 
-void NodeEntry::startDownload(const QByteArray& request, const QSharedPointer<QIODevice>& device)
+void NodeEntry::startDownload(const QByteArray& request, const QSharedPointer<QIODevice>& device, int64_t maxBytes)
 {
     using namespace node_entry_transfers_detail;
     m_device = device;
     m_downloadTotal = -1;
     m_received = 0;
+    m_downloadLimit = maxBytes;
     m_transferTimer = new QTimer(this);
     m_transferTimer->setSingleShot(true);
     connect(m_transferTimer, &QTimer::timeout, this, &NodeEntry::onTransferTimeout);
@@ -192,11 +193,11 @@ void NodeEntry::startDownload(const QByteArray& request, const QSharedPointer<QI
     restartTransferTimer(DOWNLOAD_TIMEOUT_MS);
 }
 
-void NodeEntry::failDownload()
+void NodeEntry::failDownload(int result)
 {
     // The node stops sending what would only be thrown away.
     write(NetFrame::buildHeaderOnly(NetMessage::TRANSFER_CANCEL));
-    finishTransfer(NodeController::TransferLocalError);
+    finishTransfer(result);
 }
 
 void NodeEntry::writeDownloadData(QByteArrayView frame)
@@ -205,22 +206,32 @@ void NodeEntry::writeDownloadData(QByteArrayView frame)
     if (!m_info.hasFlag(NodeInfo::Downloading) || !m_device)
         return;
     if (m_downloadTotal < 0) {
-        if (const std::optional<uint64_t> total = NetFrame::transferStartTotal(frame))
+        if (const std::optional<uint64_t> total = NetFrame::transferStartTotal(frame)) {
             m_downloadTotal = int64_t(std::min<uint64_t>(*total, uint64_t(INT64_MAX)));
+            // Refused at once: nothing of it is stored.
+            if (m_downloadLimit >= 0 && m_downloadTotal > m_downloadLimit) {
+                failDownload(NodeController::TransferTooLarge);
+                return;
+            }
+        }
     }
     const QByteArrayView data = NetFrame::transferData(frame);
     if (data.isEmpty()) {
         // The empty frame ends the download; what came must be what was announced.
         const bool complete = m_downloadTotal < 0 || m_received == m_downloadTotal;
-        finishTransfer(complete ? NodeController::TransferOk : NodeController::TransferLocalError);
+        finishTransfer(complete ? NodeController::TransferOk : NodeController::TransferShorterThanAnnounced);
         return;
     }
     if (m_downloadTotal >= 0 && m_received + data.size() > m_downloadTotal) {
-        failDownload();
+        failDownload(NodeController::TransferLongerThanAnnounced);
+        return;
+    }
+    if (m_downloadLimit >= 0 && m_received + data.size() > m_downloadLimit) {
+        failDownload(NodeController::TransferTooLarge);
         return;
     }
     if (m_device->write(data.data(), data.size()) != data.size()) {
-        failDownload();
+        failDownload(NodeController::TransferLocalError);
         return;
     }
     m_received += data.size();
@@ -259,6 +270,7 @@ void NodeEntry::finishTransfer(int result)
     m_sent = 0;
     m_acked = 0;
     m_downloadTotal = -1;
+    m_downloadLimit = -1;
     m_received = 0;
     if (m_transferTimer) {
         // The timer may be the one whose time-out brought us here.

@@ -373,6 +373,8 @@ TEST_F(NodeTransfers, DownloadGathersFramesUntilTheEmptyOne)
     EXPECT_EQ(framesOfKind(fake, NetMessage::DOWNLOAD_OVERRIDE_DATABASE).size(), 1);
 }
 
+// Each failure says what happened: fewer or more bytes than announced, a device that
+// cannot take them, or more than the caller's bound, announced or sent.
 TEST_F(NodeTransfers, DownloadsThatDoNotMatchTheirTotalOrCannotBeStoredFail)
 {
     startAndConnect();
@@ -382,11 +384,18 @@ TEST_F(NodeTransfers, DownloadsThatDoNotMatchTheirTotalOrCannotBeStoredFail)
         const char* what;
         std::optional<uint64_t> announced;
         bool writable;
+        int64_t bound;
         bool cancels;
+        int result;
+        qint64 stored;
     } rows[] = {
-        {"ends short of its total", 30000, true, false},
-        {"runs past its total", 20000, true, true},
-        {"cannot be written", std::nullopt, false, true},
+        {"ends short of its total", 30000, true, -1, false, NodeController::TransferShorterThanAnnounced, 25000},
+        {"runs past its total", 20000, true, -1, true, NodeController::TransferLongerThanAnnounced, -1},
+        {"cannot be written", std::nullopt, false, -1, true, NodeController::TransferLocalError, 0},
+        {"announces more than the bound", std::nullopt, true, 24999, true, NodeController::TransferTooLarge, 0},
+        {"announces the largest total", 0xFFFFFFFFFFFFFFFFull, true, 1000, true,
+         NodeController::TransferTooLarge, 0},
+        {"exactly the bound", std::nullopt, true, 25000, false, NodeController::TransferOk, 25000},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -395,11 +404,14 @@ TEST_F(NodeTransfers, DownloadsThatDoNotMatchTheirTotalOrCannotBeStoredFail)
         fake.setDownloadAnnouncedTotal(row.announced);
         auto buffer = QSharedPointer<QBuffer>::create();
         buffer->open(row.writable ? QIODevice::WriteOnly : QIODevice::ReadOnly);
-        ASSERT_TRUE(controller.downloadProject(fake.key(), 0xffff, buffer));
+        ASSERT_TRUE(controller.downloadProject(fake.key(), 0xffff, buffer, row.bound));
         ASSERT_TRUE(waitFor([&] { return !downloadResults.isEmpty(); }));
-        EXPECT_EQ(downloadResults, QList<int>{8});
+        EXPECT_EQ(downloadResults, QList<int>{row.result});
         if (row.cancels) {
             EXPECT_TRUE(waitFor([&] { return framesOfKind(fake, NetMessage::TRANSFER_CANCEL).size() > cancelsBefore; }));
+        }
+        if (row.stored >= 0) {
+            EXPECT_EQ(buffer->data().size(), row.stored);
         }
         spin(50);
         EXPECT_EQ(downloadResults.size(), 1) << "the frames after the failure are not a second result";

@@ -15,6 +15,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -22,6 +23,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+#include "folder_write_watch.h"
 #include "io/gzip_members.h"
 
 namespace file_archive_test {
@@ -885,12 +887,15 @@ protected:
             writeFile(m_source + QStringLiteral("/small%1.dolk").arg(i), wordText(3000 + 977 * i, 30 + uint32_t(i)));
     }
 
-    // Unpacks bytes (no prefix) into a fresh target folder, keeping its members in cache.
-    void unpackKeeping(const QByteArray& bytes, GzipMemberCache& cache)
+    // Unpacks bytes (no prefix) into a fresh target folder, keeping its members in cache;
+    // the unpacking holds at most held bytes of content from its checking pass.
+    void unpackKeeping(const QByteArray& bytes, GzipMemberCache& cache,
+                       int64_t held = FileArchive::DEFAULT_MAX_HELD_BYTES)
     {
         QDir(m_target).removeRecursively();
         FileArchive reader;
         reader.setMemberPacking(&cache);
+        reader.setHeldBytesLimit(held);
         ASSERT_TRUE(unpack(Prefix + bytes, FileArchive::TarGzip, &reader)) << FileArchive::lastErrorText().toStdString();
         m_source = m_target + QStringLiteral("/archive.dolk");
     }
@@ -903,24 +908,31 @@ protected:
     }
 };
 
+// Whether the files are written from what the checking pass held or from a second read
+// of the archive (all of it, or what did not fit), each is known where it lay.
 TEST_F(FirstPackingAfterUnpackTest, ReadsNothingItUnpackedAndWritesTheBytesOfAFullPacking)
 {
     makeProjectLikeTree();
-    GzipMemberCache written;
-    FileArchive packing;
-    const QByteArray packed = packInMembers(written, &packing);
-    const int total = packing.compressedMembers();
-    ASSERT_GE(total, 10);
+    const QString original = m_source;
+    for (const int64_t held : {FileArchive::DEFAULT_MAX_HELD_BYTES, int64_t(3) << 20, int64_t(1)}) {
+        SCOPED_TRACE(held);
+        m_source = original;
+        GzipMemberCache written;
+        FileArchive packing;
+        const QByteArray packed = packInMembers(written, &packing);
+        const int total = packing.compressedMembers();
+        ASSERT_GE(total, 10);
 
-    GzipMemberCache opened;
-    unpackKeeping(packed, opened);
-    EXPECT_EQ(opened.size(), written.size());
-    FileArchive repacking;
-    EXPECT_EQ(packInMembers(opened, &repacking), packed);
-    EXPECT_EQ(repacking.compressedMembers(), 0);
-    // Only pieces that run from one file into the next are read, not those inside a file,
-    // the long-named one's included.
-    EXPECT_GE(repacking.skippedMembers(), total - 4) << "of " << total;
+        GzipMemberCache opened;
+        unpackKeeping(packed, opened, held);
+        EXPECT_EQ(opened.size(), written.size());
+        FileArchive repacking;
+        EXPECT_EQ(packInMembers(opened, &repacking), packed);
+        EXPECT_EQ(repacking.compressedMembers(), 0);
+        // Only pieces that run from one file into the next are read, not those inside a
+        // file, the long-named one's included.
+        EXPECT_GE(repacking.skippedMembers(), total - 4) << "of " << total;
+    }
 }
 
 TEST_F(FirstPackingAfterUnpackTest, AFileChangedSinceTheUnpackIsReadAgain)
@@ -1058,6 +1070,127 @@ TEST_F(FileArchiveTest, MemberHeaderCarriesThePackingMark)
     const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24),
                              char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
     EXPECT_EQ(packed.right(8), QByteArray(trailer, 8));
+}
+
+// The tree of a folder, each entry by its relative name with its mode and contents.
+std::map<QString, std::pair<QFileDevice::Permissions, QByteArray>> treeOf(const QString& root)
+{
+    std::map<QString, std::pair<QFileDevice::Permissions, QByteArray>> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        tree[path.mid(root.size() + 1)] = {info.permissions(), info.isDir() ? QByteArray("<folder>") : readAll(path)};
+    }
+    return tree;
+}
+
+// The checking pass refuses an archive before anything is written: the target folder is
+// not touched at all, not even by a scratch folder that would be removed again. Each
+// hostile archive is refused with its reason, also when it is larger than what the
+// checking pass holds in memory (the rest read a second time only for a sound archive).
+TEST_F(FileArchiveTest, ARefusedArchiveTouchesNothingInTheTargetFolder)
+{
+    std::vector<HostileEntry> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({"e/" + std::to_string(i) + "/f", AE_IFREG, 0644, QByteArray(100, 'm'), {}, false});
+    std::vector<HostileEntry> fine;
+    for (int i = 0; i < 20; ++i)
+        fine.push_back({"fine/" + std::to_string(i), AE_IFREG, 0644, wordText(3000, uint32_t(i)), {}, false});
+    const auto after = [&](HostileEntry last) {
+        std::vector<HostileEntry> entries = fine;
+        entries.push_back(std::move(last));
+        return entries;
+    };
+    QByteArray cutShort = Prefix + hostileArchive(fine);
+    cutShort.truncate(cutShort.size() - 30);
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        int64_t maxEntries;
+        int64_t maxBytes;
+        int64_t expansionFrom;
+        int error;
+    };
+    const Row rows[] = {
+        {"more entries than allowed", Prefix + hostileArchive(many), 50, 1 << 30, 256 << 20, FileArchive::TooManyEntries},
+        {"a gzip bomb", Prefix + hostileArchive({{"zeros", AE_IFREG, 0644, QByteArray(3 << 20, '\0'), {}, false}}),
+         1000, 1 << 30, 1 << 20, FileArchive::TooLarge},
+        {"more bytes than allowed", Prefix + hostileArchive(fine), 1000, 50000, 256 << 20, FileArchive::TooLarge},
+        {"a name outside the folder", Prefix + hostileArchive(after({"../evil", AE_IFREG, 0644, "x", {}, false})),
+         1000, 1 << 30, 256 << 20, FileArchive::CannotCreate},
+        {"an absolute name", Prefix + hostileArchive(after({"/tmp/evil", AE_IFREG, 0644, "x", {}, false})), 1000,
+         1 << 30, 256 << 20, FileArchive::CannotCreate},
+        {"a symbolic link", Prefix + hostileArchive(after({"link", AE_IFLNK, 0777, {}, "/etc/passwd", false})), 1000,
+         1 << 30, 256 << 20, FileArchive::RefusedEntry},
+        {"a hard link", Prefix + hostileArchive(after({"hard", AE_IFREG, 0644, {}, "fine/1", true})), 1000, 1 << 30,
+         256 << 20, FileArchive::RefusedEntry},
+        {"a FIFO", Prefix + hostileArchive(after({"pipe", AE_IFIFO, 0644, {}, {}, false})), 1000, 1 << 30, 256 << 20,
+         FileArchive::RefusedEntry},
+        {"a device", Prefix + hostileArchive(after({"disk", AE_IFBLK, 0644, {}, {}, false})), 1000, 1 << 30,
+         256 << 20, FileArchive::RefusedEntry},
+        {"the reserved name", Prefix + hostileArchive(after({".lock", AE_IFREG, 0644, "x", {}, false})), 1000,
+         1 << 30, 256 << 20, FileArchive::RefusedEntry},
+    };
+    for (const int64_t held : {FileArchive::DEFAULT_MAX_HELD_BYTES, int64_t(4096)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (held < FileArchive::DEFAULT_MAX_HELD_BYTES ? ", little held" : ""));
+            korvel::test::FolderWriteWatch watch(m_target);
+            ASSERT_TRUE(watch.isWatching());
+            FileArchive archive;
+            archive.setExtractLimits(row.maxEntries, row.maxBytes);
+            archive.setExpansionLimit(200, row.expansionFrom);
+            archive.setReservedNames({QStringLiteral(".lock")});
+            archive.setHeldBytesLimit(held);
+            EXPECT_FALSE(unpack(row.bytes, FileArchive::TarGzip, &archive));
+            EXPECT_EQ(FileArchive::lastError(), row.error) << FileArchive::lastErrorText().toStdString();
+            EXPECT_FALSE(FileArchive::lastErrorReason().isEmpty());
+            EXPECT_NE(FileArchive::lastErrorReason(), QStringLiteral("its content could not be written to the working folder"));
+            EXPECT_EQ(watch.touchedNames(), QStringList());
+            EXPECT_TRUE(QDir(m_target).isEmpty());
+        }
+        // Data that end before their gzip trailer are refused before anything is written.
+        korvel::test::FolderWriteWatch watch(m_target);
+        FileArchive archive;
+        archive.setHeldBytesLimit(held);
+        EXPECT_FALSE(unpack(cutShort, FileArchive::TarGzip, &archive));
+        EXPECT_EQ(FileArchive::lastErrorReason(), FileArchive::cutShortReason());
+        EXPECT_EQ(watch.touchedNames(), QStringList());
+    }
+}
+
+// An archive larger than what the checking pass holds unpacks to the same files and modes,
+// the rest read a second time; the members are kept from that read as from one.
+TEST_F(FileArchiveTest, AnArchiveLargerThanWhatIsHeldUnpacksTheSame)
+{
+    makeSourceTree();
+    writeFile(m_source + QStringLiteral("/large.dolk"), wordText(3 << 20, 3));
+    for (int i = 0; i < 30; ++i)
+        writeFile(m_source + QStringLiteral("/many/%1.dolk").arg(i), wordText(5000 + i, uint32_t(i)));
+    QFile::setPermissions(m_source + QStringLiteral("/many/3.dolk"), QFile::ReadOwner | QFile::ReadUser);
+    GzipMemberCache written;
+    const QByteArray packed = Prefix + packInMembers(written);
+
+    GzipMemberCache wholeMembers;
+    FileArchive whole;
+    whole.setMemberPacking(&wholeMembers);
+    ASSERT_TRUE(unpack(packed, FileArchive::TarGzip, &whole)) << FileArchive::lastErrorText().toStdString();
+    const auto expected = treeOf(m_target);
+    ASSERT_GT(expected.size(), 35u);
+
+    for (const int64_t held : {int64_t(1), int64_t(20000), int64_t(2) << 20}) {
+        SCOPED_TRACE(held);
+        QDir(m_target).removeRecursively();
+        GzipMemberCache members;
+        FileArchive archive;
+        archive.setHeldBytesLimit(held);
+        archive.setMemberPacking(&members);
+        ASSERT_TRUE(unpack(packed, FileArchive::TarGzip, &archive)) << FileArchive::lastErrorText().toStdString();
+        EXPECT_EQ(FileArchive::lastError(), FileArchive::NoError);
+        EXPECT_TRUE(treeOf(m_target) == expected);
+        EXPECT_EQ(members.size(), wholeMembers.size());
+    }
 }
 
 } // namespace file_archive_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,8 +20,10 @@
 #include <QtCore/QTemporaryDir>
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <sys/time.h>
 
+#include "folder_write_watch.h"
 #include "io/file_archive.h"
 
 namespace working_folder_test {
@@ -47,9 +52,11 @@ public:
         return QDateTime::fromString(QString::fromLatin1(stamp.readAll()), Qt::ISODate);
     }
 
-    int prepareExistingFolder(const QString&, QString& errorText) override
+    int prepareExistingFolder(const QString& folderPath, QString& errorText) override
     {
         ++prepared;
+        if (onPrepared)
+            onPrepared(folderPath);
         if (prepareAnswer != 0)
             errorText = QStringLiteral("not prepared");
         return prepareAnswer;
@@ -105,6 +112,7 @@ public:
     int breakAsked = 0;
     int prepareAnswer = 0;
     int prepared = 0;
+    std::function<void(const QString&)> onPrepared;
     bool failSave = false;
 };
 
@@ -397,6 +405,95 @@ TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
     EXPECT_TRUE(folder.errorText().contains(QStringLiteral("../escaped")));
     EXPECT_EQ(folder.errorReason(), QStringLiteral("it holds a file whose name leads outside the project"));
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("escaped")));
+}
+
+// A ustar header block of a file of the size, as a hostile writer makes one.
+QByteArray ustarHeader(const QByteArray& name, uint64_t size)
+{
+    QByteArray block(512, '\0');
+    std::memcpy(block.data(), name.constData(), size_t(std::min<qsizetype>(name.size(), 99)));
+    const auto octal = [&block](int at, int width, uint64_t value) {
+        const QByteArray text = QByteArray::number(qulonglong(value), 8).rightJustified(width - 1, '0');
+        std::memcpy(block.data() + at, text.constData(), size_t(width - 1));
+    };
+    octal(100, 8, 0644);
+    octal(108, 8, 0);
+    octal(116, 8, 0);
+    octal(124, 12, size);
+    octal(136, 12, 0);
+    block[156] = '0';
+    std::memcpy(block.data() + 257, "ustar\0" "00", 8);
+    std::memset(block.data() + 148, ' ', 8);
+    unsigned sum = 0;
+    for (const char c : block)
+        sum += uint8_t(c);
+    const QByteArray text = QByteArray::number(sum, 8).rightJustified(6, '0');
+    std::memcpy(block.data() + 148, text.constData(), 6);
+    block[154] = '\0';
+    return block;
+}
+
+// The bytes as one gzip member.
+QByteArray gzipMemberOf(const QByteArray& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// Hostile project files are refused by the open's unpack before anything is written into
+// the working folder, watched from the moment the folder is locked and prepared: a gzip
+// bomb of 300 MiB in a file of a few hundred kilobytes, and names that lead out of the
+// folder or would replace the lock.
+TEST_F(WorkingFolderTest, HostileProjectFilesAreRefusedBeforeAnythingIsWritten)
+{
+    constexpr int BombMebibytes = 300;
+    QByteArray bomb = HeaderMagic + ProjectUuid.toRfc4122() + gzipMemberOf(ustarHeader("zeros", uint64_t(BombMebibytes) << 20));
+    const QByteArray zeros = gzipMemberOf(QByteArray(1 << 20, '\0'));
+    for (int i = 0; i < BombMebibytes; ++i)
+        bomb += zeros;
+    bomb += gzipMemberOf(QByteArray(1024, '\0'));
+    ASSERT_LT(bomb.size(), 1 << 20);
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> write;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"a gzip bomb", [&] { writeFile(m_projectFile, bomb); },
+         QStringLiteral("it would unpack to more than 200 times its own size")},
+        {"a name outside the folder",
+         [&] { writeProjectOf({{QStringLiteral("archive.dolk/a"), "a"}, {QStringLiteral("../escaped"), "evil"}}); },
+         QStringLiteral("it holds a file whose name leads outside the project")},
+        {"the lock's name", [&] { writeProjectOf({{QStringLiteral("archive.dolk/a"), "a"}, {QStringLiteral(".lock"), "x"}}); },
+         QStringLiteral("it holds a file that would replace one the program keeps beside the project")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.write();
+        // An unlocked folder of the project from an earlier run: the open reuses it.
+        ASSERT_TRUE(QDir().mkpath(expectedFolder()));
+        std::unique_ptr<korvel::test::FolderWriteWatch> watch;
+        TestFolder folder(m_root);
+        folder.onPrepared = [&](const QString& path) { watch = std::make_unique<korvel::test::FolderWriteWatch>(path); };
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+        EXPECT_EQ(folder.errorReason(), row.reason);
+        ASSERT_TRUE(watch && watch->isWatching());
+        // The lock, released after the refusal, is the open's own file.
+        QStringList touched = watch->touchedNames();
+        touched.removeAll(QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        EXPECT_EQ(touched, QStringList()) << "nothing was written into the working folder";
+    }
 }
 
 // A file that ends inside its header names why, as every other header failure does.

@@ -9,6 +9,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUuid>
@@ -73,6 +74,10 @@ int DownloadProjectHelperModel::codeOf(int transferResult)
     case NodeController::TransferTimeout: return 3;
     case NodeController::TransferSessionReset: return 5;
     case NodeController::TransferRefused: return 6;
+    case NodeController::TransferShorterThanAnnounced: return SHORTER_THAN_ANNOUNCED;
+    case NodeController::TransferLongerThanAnnounced: return LONGER_THAN_ANNOUNCED;
+    case NodeController::TransferTooLarge: return TOO_LARGE;
+    case NodeController::TransferLocalError: return 4;
     default: return 7;
     }
 }
@@ -123,7 +128,13 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
                                       if (from == key)
                                           m_result = codeOf(result);
                                   });
-    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received)) {
+    // No more is taken than a project file can be, nor than the temporary folder has room
+    // for: a controller cannot fill the disk with what would be refused anyway.
+    const int64_t largest = largestProjectFile();
+    const qint64 room = QStorageInfo(QFileInfo(received->fileName()).absolutePath()).bytesAvailable();
+    const bool roomIsTheBound = room >= 0 && room < largest;
+    const int64_t bound = roomIsTheBound ? int64_t(room) : largest;
+    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received, bound)) {
         m_result = 1;
     } else {
         while (!m_result && !(cancelFlag && cancelFlag->load()))
@@ -136,6 +147,12 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
     handler.endStage();
     disconnect(onProgress);
     disconnect(onResult);
+    if (m_result == TOO_LARGE) {
+        const QString size = ObjectNames::byteSizeText(uint64_t(bound));
+        m_notAProjectReason = roomIsTheBound
+                                  ? tr("there is room for only %1 in %2").arg(size, QDir::toNativeSeparators(QFileInfo(received->fileName()).absolutePath()))
+                                  : tr("a project file cannot be larger than %1").arg(size);
+    }
     // Only a complete download of a project that opens replaces what is at the path.
     if (m_result == 0)
         m_result = saveProjectFile(*received, file, handler);
@@ -190,17 +207,38 @@ QString DownloadProjectHelperModel::openingProblem(QIODevice& received, const QB
         header.open(QIODevice::ReadOnly);
         read = probe.readHeader(header, error);
     }
+    // The reason the open gives for the header, in the same words.
+    if (read < 0 && !probe.errorReason().isEmpty())
+        return probe.errorReason();
     if (read < 0)
-        return error.isEmpty() ? tr("The file ends inside its header") : error;
-    // What follows the header, unpacked as opening unpacks it.
+        return error.isEmpty() ? tr("it ends inside its header") : tr("it does not begin with a project file header");
+    // What follows the header, unpacked as opening unpacks it, refused for the reasons
+    // the open gives.
     FileArchive archive;
     archive.setPermissionMasks(0600, 0700);
-    if (!archive.open(FileArchive::Read, &received, FileArchive::TarGzip) || !archive.extractAll(folder))
-        return FileArchive::lastErrorText();
+    if (!archive.open(FileArchive::Read, &received, FileArchive::TarGzip))
+        return FileArchive::damagedDataReason();
+    if (!archive.extractAll(folder)) {
+        const QString reason = FileArchive::lastErrorReason();
+        return reason.isEmpty() ? FileArchive::damagedDataReason() : reason;
+    }
     archive.close();
     if (!QFileInfo(QDir(folder).filePath(QLatin1String(ZelvoProject::DATABASE_FOLDER))).isDir())
-        return tr("It holds no project database");
+        return tr("it holds no project database");
+    // Its database must load as it loads when the file is opened.
+    if (ZelvoApp::applicationInstance)
+        return ZelvoApp::applicationInstance->databaseLoadProblem(folder, &probe);
     return QString();
+}
+
+int64_t DownloadProjectHelperModel::largestProjectFile()
+{
+    // The archive's tar stream: the unpacked bytes, and for every entry a header block, a
+    // long name's blocks and the padding of its last block; gzip adds a little to data
+    // that do not compress.
+    constexpr int64_t tarPerEntry = 4 * 512;
+    const int64_t tar = FileArchive::DEFAULT_MAX_UNPACKED_BYTES + FileArchive::DEFAULT_MAX_ENTRIES * tarPerEntry;
+    return ProjectFileHeader::WRITTEN_SIZE + tar + tar / 256;
 }
 
 void DownloadProjectHelperModel::openDownloadedProject() const
@@ -407,7 +445,13 @@ QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result,
     case 5: return tr("The connection to %1 encountered an error.").arg(name);
     case 6: return tr("An unknown error occurred at %1.").arg(name);
     case DownloadProjectHelperModel::NOT_A_PROJECT:
-        return tr("What %1 sent is not a project that can be opened: %2").arg(name, notAProjectReason);
+        return tr("What %1 sent is not a project that can be opened: %2.").arg(name, notAProjectReason);
+    case DownloadProjectHelperModel::SHORTER_THAN_ANNOUNCED:
+        return tr("%1 ended the transfer before it had sent the whole project.").arg(name);
+    case DownloadProjectHelperModel::LONGER_THAN_ANNOUNCED:
+        return tr("%1 sent more than the size of the project it announced.").arg(name);
+    case DownloadProjectHelperModel::TOO_LARGE:
+        return tr("What %1 offered is too large to download: %2.").arg(name, notAProjectReason);
     default: return tr("An unknown error occurred.");
     }
 }

@@ -23,13 +23,17 @@ class ZelvoTitleLabel;
 // What the pages of the download helper share: the chosen controller, the save path and
 // the outcome of the last transfer (0 success, 1 not started, 2 cancelled, 3 timed out,
 // 4 write error, 5 connection error, 6 error at the controller, 7 other, 8 what came is no
-// project this program opens).
+// project this program opens, 9 fewer bytes came than were announced, 10 more came, 11
+// more was offered than a project file can be or than there is room for).
 class DownloadProjectHelperModel : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int NOT_A_PROJECT = 8;
+    static constexpr int SHORTER_THAN_ANNOUNCED = 9;
+    static constexpr int LONGER_THAN_ANNOUNCED = 10;
+    static constexpr int TOO_LARGE = 11;
 
     // editionId: the running edition's, which the project header names when the
     // controller's content comes without one.
@@ -42,8 +46,13 @@ public:
     const std::optional<int>& result() const { return m_result; }
     bool succeeded() const { return m_result == 0; }
 
-    // Why the last download was no project that opens (result NOT_A_PROJECT).
+    // Why the last download was no project that opens (result NOT_A_PROJECT), or why it
+    // was too large (TOO_LARGE).
     const QString& notAProjectReason() const { return m_notAProjectReason; }
+
+    // The most a project file can hold under the limits of opening one: the header, and
+    // the archive of the most entries and unpacked bytes that the open takes.
+    static int64_t largestProjectFile();
 
     // The progress page's task. The file at the save path is replaced only by a complete
     // download of a project that this program opens. A controller on the local network
@@ -62,8 +71,9 @@ private:
     // passed the checks of opening; the result code.
     int saveProjectFile(QIODevice& received, class QSaveFile& file, ProgressHandler& handler);
     // Why the content (behind the header given, or its own) would not open; empty when it
-    // would: the header test of this application, then the archive unpacked as opening
-    // unpacks it, into the folder given (one that goes with the check).
+    // would: the header test of this application, the archive unpacked as opening unpacks
+    // it, into the folder given (one that goes with the check), and its database loaded
+    // as opening loads it.
     QString openingProblem(QIODevice& received, const QByteArray& addedHeader, const QString& folder) const;
 
     NodeController& m_controller;

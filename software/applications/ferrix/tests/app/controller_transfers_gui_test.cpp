@@ -80,6 +80,7 @@
 #include "project/project_file_header.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
+#include "project/zelvo_project.h"
 #include "stream_test_io.h"
 #include "property_models/controller_property_model.h"
 #include "review_pictures.h"
@@ -485,13 +486,17 @@ protected:
         QString title;
         QString subtitle;
     };
-    DownloadOutcome downloadFromTheMainMenu(const QString& typed, const QString& pictureName = QString())
+    // With overwrite, the file at the path is there and the user agrees to replace it.
+    DownloadOutcome downloadFromTheMainMenu(const QString& typed, const QString& pictureName = QString(),
+                                            bool overwrite = false)
     {
         DownloadOutcome outcome;
         const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
             app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
                 ASSERT_TRUE(chooseTheFake(helper));
                 QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
+                if (overwrite)
+                    answerNextMessage(QStringLiteral("Overwrite"));
                 QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
                 ASSERT_TRUE(waitFor([&] {
                     return isAt(helper, DownloadProjectHelper::SUCCEEDED_PAGE) ||
@@ -1343,9 +1348,44 @@ TEST_F(ControllerTransfersGuiTest, AProjectUploadedAndDownloadedAgainOpensWithTh
     EXPECT_TRUE(projectObjects() == uploaded) << "the project's objects are those uploaded";
 }
 
-// A download that brings no project this program opens ends on the failure page with the
-// reason, and the file the user chose is not written.
-TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndWritesNothing)
+// The reason the open gives for the header of these bytes, as the open's own check finds it.
+QString openersHeaderReason(const QByteArray& bytes)
+{
+    ZelvoProject probe(int8_t(app().flavour().editionId()), false);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QString error;
+    probe.readHeader(device, error);
+    return probe.errorReason();
+}
+
+// A project file's header in front of a tar.gz of the entries (a name ending in "/" is a
+// folder).
+QByteArray projectFileOf(const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    ProjectFileHeader header;
+    header.projectUuid = QUuid::createUuid();
+    header.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
+    header.editionId = int8_t(app().flavour().editionId());
+    header.write(bytes);
+    FileArchive archive;
+    if (!archive.open(FileArchive::Write, &bytes, FileArchive::TarGzip))
+        return QByteArray();
+    for (const auto& [name, data] : entries) {
+        if (!archive.addData(data, name))
+            return QByteArray();
+    }
+    return archive.close() ? bytes.data() : QByteArray();
+}
+
+// A download that brings no project this program opens, or not what was announced, ends
+// on the failure page with the reason, from the main menu of the main window. The file the
+// user chose to overwrite keeps its bytes and mode, and nothing is left in the temporary
+// folder.
+TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndLeavesTheChosenFileAsItWas)
 {
     const QByteArray project = savedProject();
     ASSERT_GT(project.size(), ProjectFileHeader::WRITTEN_SIZE);
@@ -1360,36 +1400,89 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndWritesNothin
     {
         const char* what;
         QByteArray content;
-        QString reason;
+        std::optional<uint64_t> announced;
+        // The end of the page's subtitle; with notAProject, behind "...not a project that
+        // can be opened: ".
+        QString ending;
+        bool notAProject;
+        const char* picture;
     };
     const Row rows[] = {
-        {"bytes that are no archive", QByteArray(30000, 'p'), QString()},
-        {"a project cut short", project.left(project.size() / 2), QString()},
-        {"a header of another edition", otherEdition, QStringLiteral("cannot open projects of another edition")},
-        {"a header of another product", otherProduct, QStringLiteral("cannot open Orvane Calvent projects")},
-        {"a header too new", tooNew, QStringLiteral("File format is too new")},
-        {"an archive without a project database", archiveOf(QStringLiteral("notes.txt"), "hello"),
-         QStringLiteral("It holds no project database")},
+        {"a database folder holding only a text file",
+         projectFileOf({{QStringLiteral("archive.dolk/notes.txt"), "These are notes, not a project."}}), std::nullopt,
+         QStringLiteral("its project database cannot be loaded (File open error)."), true, "download_refused_database"},
+        {"a database folder holding a single 64 MiB file",
+         projectFileOf({{QStringLiteral("archive.dolk/big.dolk"), QByteArray(64 << 20, '\0')}}), std::nullopt,
+         QStringLiteral("its project database cannot be loaded (File open error)."), true, nullptr},
+        {"more bytes than announced", project, uint64_t(project.size() - 100),
+         QStringLiteral(" sent more than the size of the project it announced."), false, nullptr},
+        {"fewer bytes than announced", project, uint64_t(project.size() + 100),
+         QStringLiteral(" ended the transfer before it had sent the whole project."), false, nullptr},
+        {"bytes that are no archive", QByteArray(30000, 'p'), std::nullopt,
+         QStringLiteral("its packed content is damaged or cut short."), true, nullptr},
+        {"a project cut short", project.left(project.size() / 2), std::nullopt, FileArchive::cutShortReason() + QLatin1Char('.'),
+         true, nullptr},
+        {"an archive without a project database", archiveOf(QStringLiteral("notes.txt"), "hello"), std::nullopt,
+         QStringLiteral("it holds no project database."), true, nullptr},
+        {"a header of another edition", otherEdition, std::nullopt, openersHeaderReason(otherEdition) + QLatin1Char('.'),
+         true, nullptr},
+        {"a header of another product", otherProduct, std::nullopt, openersHeaderReason(otherProduct) + QLatin1Char('.'),
+         true, nullptr},
+        {"a header too new", tooNew, std::nullopt, openersHeaderReason(tooNew) + QLatin1Char('.'), true, nullptr},
+        {"more than a project file can be", QByteArray(20000, 'p'), uint64_t(1) << 50, QString(), false,
+         "download_refused_too_large"},
     };
     closeTheProject();
-    int count = 0;
+    // The temporary folder the download keeps what comes in, of this test alone.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const std::shared_ptr<void> restoreTemporary(nullptr, [&](void*) {
+        if (hadTemporary)
+            qputenv("TMPDIR", previousTemporary);
+        else
+            qunsetenv("TMPDIR");
+    });
+    const QString typed = m_dir.filePath(QStringLiteral("chosen"));
+    const QString path = typed + QStringLiteral(".vnproj");
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser | QFileDevice::ReadGroup;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_FALSE(row.content.isEmpty());
+        {
+            QFile chosen(path);
+            ASSERT_TRUE(chosen.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            chosen.write("the user's own file");
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
         m_fake.setDownloadContent(row.content, 4000);
-        const QString typed = m_dir.filePath(QStringLiteral("refused%1").arg(++count));
+        m_fake.setDownloadAnnouncedTotal(row.announced);
         const DownloadOutcome outcome =
-            downloadFromTheMainMenu(typed, count == 1 ? QStringLiteral("download_not_a_project") : QString());
+            downloadFromTheMainMenu(typed, row.picture ? QString::fromLatin1(row.picture) : QString(), true);
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_EQ(outcome.title, QStringLiteral("The download failed."));
-        EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is not a project that can be opened: ")))
-            << outcome.subtitle.toStdString();
-        if (!row.reason.isEmpty()) {
-            EXPECT_TRUE(outcome.subtitle.endsWith(row.reason)) << outcome.subtitle.toStdString();
+        if (row.notAProject) {
+            EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is not a project that can be opened: ")))
+                << outcome.subtitle.toStdString();
         }
-        EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj")));
+        if (!row.ending.isEmpty()) {
+            EXPECT_TRUE(outcome.subtitle.endsWith(row.ending)) << outcome.subtitle.toStdString();
+        } else {
+            EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is too large to download: ")))
+                << outcome.subtitle.toStdString();
+        }
+        QFile chosen(path);
+        ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+        EXPECT_EQ(chosen.readAll(), QByteArray("the user's own file"));
+        EXPECT_EQ(QFile::permissions(path), mode);
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty())
+            << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
     }
+    m_fake.setDownloadAnnouncedTotal(std::nullopt);
 }
 
 // The user logged in once. The controller then drops out, for longer than the table keeps a

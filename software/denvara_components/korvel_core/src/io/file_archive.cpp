@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,7 @@ struct FileArchive::DeviceState
     int64_t maxUnpackedBytes = FileArchive::DEFAULT_MAX_UNPACKED_BYTES;
     int64_t maxExpansion = FileArchive::DEFAULT_MAX_EXPANSION;
     int64_t expansionCheckedFrom = FileArchive::DEFAULT_EXPANSION_CHECKED_FROM;
+    int64_t maxHeldBytes = FileArchive::DEFAULT_MAX_HELD_BYTES;
     QStringList reservedNames;
     // Archive bytes read from the device since the archive was opened.
     int64_t bytesRead = 0;
@@ -88,6 +90,31 @@ struct FileArchive::DeviceState
         bytesAdded += bytes;
         blockTotal += (bytes + blockSize - 1) / blockSize * blockSize;
     }
+};
+
+// What a pass over the archive's entries does with each entry that passed its checks.
+// An answer of false ends the pass, with the last error set.
+class FileArchive::EntrySink
+{
+public:
+    // Where a file's data lay in the tar stream: from its first byte, so many bytes; a
+    // start below 0 when they did not lie there as one stretch.
+    struct StreamStretch
+    {
+        int64_t start = -1;
+        int64_t length = 0;
+    };
+
+    virtual ~EntrySink() = default;
+    virtual bool folder(const QString& relative, uint32_t mode) = 0;
+    // expected: the data bytes the entry announces; 0 when it does not tell.
+    virtual bool beginFile(const QString& relative, uint32_t mode, int64_t expected) = 0;
+    virtual bool data(int64_t offset, const char* bytes, std::size_t size) = 0;
+    // stretch: where the file's data lay in the tar stream, when they lay there whole and
+    // in order and the stream is read keeping its members; none otherwise.
+    virtual bool endFile(const StreamStretch& stretch) = 0;
+    // The pass ends inside the file begun.
+    virtual void abandonFile() = 0;
 };
 
 namespace file_archive_detail {
@@ -180,13 +207,21 @@ QString containedPath(const QString& root, const QString& name)
     return joined;
 }
 
-// True when the entry at target (inside root) is one of the reserved names or lies
-// inside one.
-bool isReserved(const QString& root, const QString& target, const QStringList& reservedNames)
+// The cleaned paths inside root of the reserved names.
+QStringList reservedPathsIn(const QString& root, const QStringList& reservedNames)
 {
-    for (const QString& reserved : reservedNames) {
-        const QString path = QDir::cleanPath(root + QLatin1Char('/') + reserved);
-        if (target == path || target.startsWith(path + QLatin1Char('/')))
+    QStringList paths;
+    for (const QString& reserved : reservedNames)
+        paths.append(QDir::cleanPath(root + QLatin1Char('/') + reserved));
+    return paths;
+}
+
+// True when the entry at target (inside root) is one of the reserved paths or lies inside
+// one.
+bool isReserved(const QString& target, const QStringList& reservedPaths)
+{
+    for (const QString& path : reservedPaths) {
+        if (target.startsWith(path) && (target.size() == path.size() || target.at(path.size()) == QLatin1Char('/')))
             return true;
     }
     return false;
@@ -583,6 +618,11 @@ void FileArchive::setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom)
 {
     m_state->maxExpansion = maxExpansion;
     m_state->expansionCheckedFrom = checkedFrom;
+}
+
+void FileArchive::setHeldBytesLimit(int64_t bytes)
+{
+    m_state->maxHeldBytes = bytes;
 }
 
 void FileArchive::setReservedNames(const QStringList& names)
@@ -1077,13 +1117,333 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
     return true;
 }
 
+// Memory for held content, taken in order: reserved as address space of the bound and
+// backed as it is used, in huge pages where the system gives them, so that holding the
+// content of a large project costs little more than reading it.
+class HeldArena
+{
+public:
+    explicit HeldArena(int64_t capacity) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))) {}
+    ~HeldArena()
+    {
+        if (m_base)
+            ::munmap(m_base, m_capacity);
+    }
+    HeldArena(const HeldArena&) = delete;
+    HeldArena& operator=(const HeldArena&) = delete;
+
+    // Appends the bytes; false when they do not fit or no memory is to be had.
+    bool append(const char* bytes, std::size_t size)
+    {
+        if (size == 0)
+            return true;
+        if (!m_base) {
+            void* mapped = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (mapped == MAP_FAILED)
+                return false;
+            m_base = static_cast<char*>(mapped);
+#ifdef MADV_HUGEPAGE
+            ::madvise(m_base, m_capacity, MADV_HUGEPAGE);
+#endif
+        }
+        if (size > m_capacity - m_used)
+            return false;
+        std::memcpy(m_base + m_used, bytes, size);
+        m_used += size;
+        return true;
+    }
+    std::size_t used() const { return m_used; }
+    const char* at(std::size_t offset) const { return m_base + offset; }
+
+private:
+    char* m_base = nullptr;
+    std::size_t m_capacity;
+    std::size_t m_used = 0;
+};
+
+// The entries that passed the checking pass, held in memory while they fit in the bound:
+// a prefix of the archive's entries, all of them when complete().
+class HeldEntries final : public FileArchive::EntrySink
+{
+public:
+    explicit HeldEntries(int64_t limit) : m_limit(limit), m_arena(limit) {}
+
+    bool complete() const { return m_complete; }
+    int64_t heldCount() const { return int64_t(m_entries.size()); }
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        if (m_complete && take(overhead(relative)))
+            m_entries.push_back({relative, true, mode, {}, {}});
+        return true;
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
+    {
+        m_open = m_complete && take(overhead(relative));
+        if (m_open)
+            m_entries.push_back({relative, false, mode, {}, {}});
+        return true;
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        if (!m_open)
+            return true;
+        const std::size_t start = m_arena.used();
+        if (!take(int64_t(size)) || !m_arena.append(bytes, size)) {
+            // The rest of the archive is read again for this file and what follows it.
+            m_complete = false;
+            m_entries.pop_back();
+            m_open = false;
+            return true;
+        }
+        std::vector<Stretch>& stretches = m_entries.back().stretches;
+        if (!stretches.empty() && stretches.back().offset + int64_t(stretches.back().length) == offset
+            && stretches.back().start + stretches.back().length == start) {
+            stretches.back().length += size;
+        } else {
+            stretches.push_back({offset, start, size});
+        }
+        return true;
+    }
+    bool endFile(const StreamStretch& stretch) override
+    {
+        if (m_open)
+            m_entries.back().inStream = stretch;
+        m_open = false;
+        return true;
+    }
+    void abandonFile() override { m_open = false; }
+
+    // Hands every held entry to the writer, in the archive's order.
+    bool writeInto(FileArchive::EntrySink& writer) const
+    {
+        for (const Held& entry : m_entries) {
+            if (entry.folder) {
+                if (!writer.folder(entry.relative, entry.mode))
+                    return false;
+                continue;
+            }
+            if (!writer.beginFile(entry.relative, entry.mode, 0))
+                return false;
+            for (const Stretch& stretch : entry.stretches) {
+                if (!writer.data(stretch.offset, m_arena.at(stretch.start), stretch.length)) {
+                    writer.abandonFile();
+                    return false;
+                }
+            }
+            if (!writer.endFile(entry.inStream))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
+    // holes lie between its stretches.
+    struct Stretch
+    {
+        int64_t offset = 0;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    struct Held
+    {
+        QString relative;
+        bool folder = false;
+        uint32_t mode = 0;
+        std::vector<Stretch> stretches;
+        // Where the file's data lay in the tar stream read.
+        StreamStretch inStream;
+    };
+
+    static constexpr std::size_t MaxHeldEntries = 1 << 16;
+
+    // What an entry costs besides its data: its record and its name.
+    static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }
+
+    // False, and nothing more held from now on, when the bytes do not fit. An archive of
+    // more entries than a project has is read again rather than kept entry by entry: an
+    // archive past the entry limit is refused sooner so.
+    bool take(int64_t bytes)
+    {
+        if (!m_complete || m_used + bytes > m_limit || m_entries.size() >= MaxHeldEntries) {
+            m_complete = false;
+            return false;
+        }
+        m_used += bytes;
+        return true;
+    }
+
+    int64_t m_limit;
+    int64_t m_used = 0;
+    bool m_complete = true;
+    bool m_open = false;
+    HeldArena m_arena;
+    std::vector<Held> m_entries;
+};
+
+// Writes the entries into the scratch folder; texts name the target folder root, where
+// they will lie. Folders that have an entry of their own go into namedFolders. Each file
+// written whole from one stretch of the tar stream goes into unpackedFiles (by its path
+// relative to root) as it is once written, so that the next packing can take its bytes
+// from the members read.
+class EntryWriter final : public FileArchive::EntrySink
+{
+public:
+    using UnpackedFiles = QHash<QString, FileArchive::DeviceState::UnpackedFile>;
+
+    EntryWriter(const QString& root, const QString& scratch, uint32_t fileMask, uint32_t folderMask,
+                QSet<QString>& namedFolders, UnpackedFiles& unpackedFiles)
+        : m_root(root), m_scratch(scratch), m_fileMask(fileMask), m_folderMask(folderMask), m_namedFolders(namedFolders),
+          m_unpackedFiles(unpackedFiles)
+    {
+    }
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        const QString written = relative.isEmpty() ? m_scratch : m_scratch + QLatin1Char('/') + relative;
+        if (!relative.isEmpty())
+            m_namedFolders.insert(relative);
+        if (!QDir().mkpath(written)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(targetOf(relative)), unwritableReason());
+            return false;
+        }
+        // The owner keeps full access so that the folder can be filled and removed.
+        QFile::setPermissions(written, permissionsOf((mode & m_folderMask) | 0700));
+        return true;
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
+    {
+        const QString written = m_scratch + QLatin1Char('/') + relative;
+        const QString parent = QFileInfo(written).absolutePath();
+        const bool parentExisted = QFileInfo(parent).isDir();
+        if (!QDir().mkpath(parent)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
+                         unwritableReason());
+            return false;
+        }
+        // A folder the archive names no entry for is made as a private one would be.
+        if (!parentExisted)
+            QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
+        m_file.setFileName(written);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        m_mode = mode;
+        m_relative = relative;
+        // A later entry of the same name replaces the file an earlier one wrote.
+        m_unpackedFiles.remove(relative);
+        return true;
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        // Sparse entries give their blocks with gaps between them.
+        if ((offset != m_file.pos() && !m_file.seek(offset)) || m_file.write(bytes, qint64(size)) != qint64(size)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        return true;
+    }
+    bool endFile(const StreamStretch& stretch) override
+    {
+        m_file.setPermissions(permissionsOf(m_mode & m_fileMask));
+        if (!m_file.flush()) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        if (stretch.start >= 0 && stretch.length > 0) {
+            const FileIdentity identity = FileIdentity::ofDescriptor(m_file.handle());
+            if (identity.size == stretch.length)
+                m_unpackedFiles.insert(m_relative, {identity, uint64_t(stretch.start)});
+        }
+        m_file.close();
+        return true;
+    }
+    void abandonFile() override
+    {
+        if (m_file.isOpen()) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+
+private:
+    QString targetOf(const QString& relative) const
+    {
+        return relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative;
+    }
+
+    QString m_root;
+    QString m_scratch;
+    uint32_t m_fileMask;
+    uint32_t m_folderMask;
+    QSet<QString>& m_namedFolders;
+    UnpackedFiles& m_unpackedFiles;
+    QFile m_file;
+    QString m_relative;
+    uint32_t m_mode = 0;
+};
+
+// Passes on to the writer all but the first entries, which it has already.
+class SkippingWriter final : public FileArchive::EntrySink
+{
+public:
+    SkippingWriter(FileArchive::EntrySink& writer, int64_t skipped) : m_writer(writer), m_skipped(skipped) {}
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        return m_seen++ < m_skipped || m_writer.folder(relative, mode);
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t expected) override
+    {
+        m_skipping = m_seen++ < m_skipped;
+        return m_skipping || m_writer.beginFile(relative, mode, expected);
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        return m_skipping || m_writer.data(offset, bytes, size);
+    }
+    bool endFile(const StreamStretch& stretch) override { return m_skipping || m_writer.endFile(stretch); }
+    void abandonFile() override
+    {
+        if (!m_skipping)
+            m_writer.abandonFile();
+    }
+
+private:
+    FileArchive::EntrySink& m_writer;
+    int64_t m_skipped;
+    int64_t m_seen = 0;
+    bool m_skipping = false;
+};
+
 } // namespace file_archive_detail
 
 bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress)
 {
     using file_archive_detail::translated;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    // The outermost folder this run creates, removed again when the archive is refused.
+    // First every entry is read and checked, and nothing is written: an archive that is
+    // refused (too many entries, too large, expanding too far, a name or kind that is not
+    // unpacked) has made no file or folder at all. What passes is held in memory up to a
+    // bound, so that the content of an ordinary project is read once; a larger archive is
+    // read a second time for what did not fit.
+    file_archive_detail::HeldEntries held(m_state->maxHeldBytes);
+    if (!passOverEntries(root, held, progress))
+        return false;
+    if (!held.complete() && (!m_state->device || m_state->device->isSequential())) {
+        file_archive_detail::setLastError(
+            TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxHeldBytes),
+            translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxHeldBytes)));
+        return false;
+    }
+    const int checkedError = lastError();
+
+    // The outermost folder this run creates, removed again when unpacking fails.
     QString created;
     for (QString path = root; !QFileInfo::exists(path);) {
         created = path;
@@ -1097,22 +1457,31 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
                                           file_archive_detail::unwritableReason());
         return false;
     }
-    // Every entry is checked as it is read and written into a scratch folder inside the
-    // target, one pass over the archive; only an archive whose every entry passed (and
-    // whose data end whole) is moved into place, by renames within the folder. A refused
-    // archive leaves nothing behind: the scratch folder goes with all it holds.
+    // Written into a scratch folder inside the target and moved into place, by renames
+    // within the folder, only when all is written: a failure on the way (a full disk, a
+    // file that changed between two reads) leaves nothing behind.
     QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
     bool ok = scratch.isValid();
     if (!ok)
         file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
                                           file_archive_detail::unwritableReason());
     QSet<QString> namedFolders;
-    ok = ok && extractEntries(root, scratch.path(), progress, namedFolders);
+    // The files are recorded as they are written, from what was held or from the second
+    // read, where each lay in the stream as the pass that read its data saw it.
+    m_state->unpackedFiles.clear();
+    file_archive_detail::EntryWriter writer(root, scratch.path(), m_state->fileMask, m_state->folderMask, namedFolders,
+                                            m_state->unpackedFiles);
+    ok = ok && held.writeInto(writer);
+    if (ok && !held.complete()) {
+        // The rest is read again from the start, checked again, and written behind what
+        // was held.
+        file_archive_detail::SkippingWriter rest(writer, held.heldCount());
+        ok = restartReading() && passOverEntries(root, rest, nullptr);
+    }
     if (ok) {
-        const int error = lastError();
         ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);
         if (ok)
-            file_archive_detail::setLastError(error);
+            file_archive_detail::setLastError(checkedError);
     }
     if (scratch.isValid())
         scratch.remove();
@@ -1121,6 +1490,20 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
         QDir(created).removeRecursively();
     }
     return ok;
+}
+
+bool FileArchive::restartReading()
+{
+    QIODevice* device = m_state->device;
+    archive_read_free(m_handle);
+    m_handle = nullptr;
+    m_state->gunzip.reset();
+    m_state->bytesRead = 0;
+    if (!device->seek(m_state->startPosition)) {
+        file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
+        return false;
+    }
+    return openForReading(m_memberCache != nullptr);
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -1141,12 +1524,12 @@ bool FileArchive::extractFile(const QString& folder, const QString& archiveFileP
     return ok;
 }
 
-bool FileArchive::extractEntries(const QString& root, const QString& scratch, ProgressHandler* progress,
-                                 QSet<QString>& namedFolders)
+bool FileArchive::passOverEntries(const QString& root, EntrySink& sink, ProgressHandler* progress)
 {
     using file_archive_detail::translated;
     int64_t entryCount = 0;
     int64_t unpackedBytes = 0;
+    const QStringList reservedPaths = file_archive_detail::reservedPathsIn(root, m_state->reservedNames);
     for (;;) {
         struct archive_entry* entry = nullptr;
         const int result = archive_read_next_header(m_handle, &entry);
@@ -1172,9 +1555,11 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             failFromHandle();
             return false;
         }
-        if (progress)
-            progress->advance(1);
-        if (++entryCount > m_state->maxEntries) {
+        // In steps of many entries: a report per entry costs more than the entry.
+        constexpr int64_t progressStep = 64;
+        if (++entryCount % progressStep == 0 && progress)
+            progress->advance(progressStep);
+        if (entryCount > m_state->maxEntries) {
             file_archive_detail::setLastError(
                 TooManyEntries, translated("The archive holds more than %1 entries").arg(m_state->maxEntries),
                 translated("it holds more than %1 entries").arg(QLocale().toString(qlonglong(m_state->maxEntries))));
@@ -1201,27 +1586,18 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                                               file_archive_detail::refusedKindReason(entry));
             return false;
         }
-        if (file_archive_detail::isReserved(root, target, m_state->reservedNames)) {
+        if (file_archive_detail::isReserved(target, reservedPaths)) {
             file_archive_detail::setLastError(
                 RefusedEntry, translated("The archive entry \"%1\" would replace a file kept in the target folder").arg(name),
                 translated("it holds a file that would replace one the program keeps beside the project"));
             return false;
         }
 
-        // Checked against the target folder, written into the scratch folder.
         const QString relative = target.mid(root.size() + 1);
-        const QString written = relative.isEmpty() ? scratch : scratch + QLatin1Char('/') + relative;
-        const auto fileType = archive_entry_filetype(entry);
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
-        if (fileType == AE_IFDIR) {
-            if (!relative.isEmpty())
-                namedFolders.insert(relative);
-            if (!QDir().mkpath(written)) {
-                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target), file_archive_detail::unwritableReason());
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            if (!sink.folder(relative, mode))
                 return false;
-            }
-            // The owner keeps full access so that the folder can be filled and removed.
-            QFile::setPermissions(written, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
             continue;
         }
         if (relative.isEmpty()) {
@@ -1230,28 +1606,17 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
                                               file_archive_detail::unwritableReason());
             return false;
         }
-
-        const QString parent = QFileInfo(written).absolutePath();
-        const bool parentExisted = QFileInfo(parent).isDir();
-        if (!QDir().mkpath(parent)) {
-            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(parent), file_archive_detail::unwritableReason());
+        const int64_t expected = archive_entry_sparse_count(entry) == 0 && archive_entry_size_is_set(entry)
+                                     ? std::max<int64_t>(archive_entry_size(entry), 0)
+                                     : 0;
+        if (!sink.beginFile(relative, mode, expected))
             return false;
-        }
-        // A folder the archive names no entry for is made as a private one would be.
-        if (!parentExisted)
-            QFile::setPermissions(parent, file_archive_detail::permissionsOf((0755 & m_state->folderMask) | 0700));
-        QFile file(written);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
-            return false;
-        }
         // Keeping the members, where the entry's data begin in the tar stream: the format
         // has read the header and nothing of the data yet. The file counts as that stretch
         // of the stream only if every block of it comes from there, in order.
         const bool recording = m_memberCache && m_state->gunzip;
         const la_int64_t dataStart = recording ? archive_filter_bytes(m_handle, 0) : -1;
         bool oneStretch = dataStart >= 0;
-        m_state->unpackedFiles.remove(relative);
         // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
         // a few bytes far behind a hole would make a file of any size.
         int64_t fileEnd = 0;
@@ -1263,6 +1628,7 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             if (read == ARCHIVE_EOF)
                 break;
             if (read != ARCHIVE_OK && read != ARCHIVE_WARN) {
+                sink.abandonFile();
                 failFromHandle();
                 return false;
             }
@@ -1272,8 +1638,7 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
                 || unpackedBytes + growth > m_state->maxUnpackedBytes) {
-                file.close();
-                file.remove();
+                sink.abandonFile();
                 file_archive_detail::setLastError(
                     TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes),
                     translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxUnpackedBytes)));
@@ -1282,8 +1647,7 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             const int64_t unpacked = unpackedBytes + growth;
             if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
                 && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
-                file.close();
-                file.remove();
+                sink.abandonFile();
                 file_archive_detail::setLastError(
                     TooLarge,
                     translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data")
@@ -1294,26 +1658,11 @@ bool FileArchive::extractEntries(const QString& root, const QString& scratch, Pr
             }
             unpackedBytes += growth;
             fileEnd += growth;
-            // Sparse entries give their blocks with gaps between them.
-            if (offset != file.pos() && !file.seek(offset)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+            if (!sink.data(int64_t(offset), static_cast<const char*>(block), size))
                 return false;
-            }
-            if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
-                file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
-                return false;
-            }
         }
-        file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
-        if (!file.flush()) {
-            file_archive_detail::setLastError(CannotCreate, file.errorString(), file_archive_detail::unwritableReason());
+        if (!sink.endFile(oneStretch && fileEnd > 0 ? EntrySink::StreamStretch{dataStart, fileEnd}
+                                                    : EntrySink::StreamStretch{}))
             return false;
-        }
-        if (oneStretch && fileEnd > 0) {
-            const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
-            if (identity.size == fileEnd)
-                m_state->unpackedFiles.insert(relative, {identity, uint64_t(dataStart)});
-        }
-        file.close();
     }
 }

@@ -21,7 +21,8 @@ class QIODevice;
 // throws. Unpacking treats the archive as outside input: names that are absolute or
 // leave the target folder stop it, as do links, FIFOs, devices and entries with a
 // reserved name (each named in the error text); permissions are masked, and the number
-// of entries, the unpacked bytes and how far the data expands are bounded.
+// of entries, the unpacked bytes and how far the data expands are bounded. Every entry
+// is checked before any is written, so a refused archive writes nothing.
 class FileArchive
 {
 public:
@@ -70,6 +71,10 @@ public:
     // stays far below it, a gzip bomb (about 1000 to 1) far above.
     static constexpr int64_t DEFAULT_MAX_EXPANSION = 200;
     static constexpr int64_t DEFAULT_EXPANSION_CHECKED_FROM = int64_t(256) << 20;
+    // Unpacking reads and checks the whole archive before it writes anything, and holds
+    // what it read in memory up to this many bytes; an archive that unpacks to more is
+    // read a second time for the rest.
+    static constexpr int64_t DEFAULT_MAX_HELD_BYTES = int64_t(128) << 20;
 
     FileArchive();
     ~FileArchive();
@@ -84,6 +89,8 @@ public:
     // Refuses an unpacking run once more than checkedFrom bytes are unpacked and they are
     // more than maxExpansion times the archive bytes read.
     void setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom);
+    // How many bytes of content the checking pass of an unpacking holds in memory.
+    void setHeldBytesLimit(int64_t bytes);
     // Names (relative to the target folder, "/"-separated) that no entry may have, nor
     // lie inside: files the caller keeps in the folder itself.
     void setReservedNames(const QStringList& names);
@@ -148,18 +155,20 @@ public:
     static QString cutShortReason();
 
     struct DeviceState;
+    class EntrySink;
 
 private:
     bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                           bool stampNow);
     bool openForReading(bool keepMembers);
-    // Unpacks into a scratch folder inside folder, each entry checked as it is read, and
-    // moves the content into place only when the whole archive passed.
+    // Checks every entry before anything is written, then writes the content into a
+    // scratch folder inside folder and moves it into place.
     bool unpackThroughScratch(const QString& folder, ProgressHandler* progress);
-    // Checks each entry against root and writes it under scratch; folders that have an
-    // entry of their own (relative to root) go into namedFolders.
-    bool extractEntries(const QString& root, const QString& scratch, ProgressHandler* progress,
-                        QSet<QString>& namedFolders);
+    // One read of the archive: each entry is checked against root (names, kinds, count,
+    // size, expansion) and, when it passes, handed to the sink.
+    bool passOverEntries(const QString& root, EntrySink& sink, ProgressHandler* progress);
+    // Reads the archive again from its start.
+    bool restartReading();
     void failFromHandle();
 
     std::unique_ptr<DeviceState> m_state;

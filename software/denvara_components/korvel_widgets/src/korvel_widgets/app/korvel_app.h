@@ -124,6 +124,11 @@ public:
     virtual ArchiveProject* createProject(bool forFile) = 0;
     virtual Archive::LoadParameters makeArchiveDescriptor(const QString& workingFolder, bool existing) = 0;
     virtual Archive::DatabaseId createDatabase() = 0;
+    // Why the database in an unpacked working folder would not load as openProject loads
+    // it, in words a user reads ("its project database cannot be loaded (File open
+    // error)"); empty when it loads. project, when given, prepares the load as the open's
+    // does. Nothing of the load stays, and the current database stays as it was.
+    QString databaseLoadProblem(const QString& workingFolder, ArchiveProject* project = nullptr);
     // True: the error was handled (no message box).
     virtual bool handleOpenError(const Archive::LoadParameters& descriptor, const Archive::archive_exception& error,
                                  MessageHandler& handler);

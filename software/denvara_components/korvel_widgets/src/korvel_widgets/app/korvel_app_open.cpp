@@ -59,6 +59,29 @@ void discardOpenDatabase(Archive::DatabaseId databaseId)
 
 } // namespace
 
+QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProject* project)
+{
+    Archive::LoadParameters descriptor = makeArchiveDescriptor(workingFolder, true);
+    if (project)
+        project->prepareArchiveDescriptor(descriptor, false);
+    const Archive::DatabaseId currentAtStart = Archive::currentDatabase();
+    Archive::DatabaseId probe = Archive::NO_DATABASE;
+    QString problem;
+    try {
+        probe = createDatabase();
+        Archive::loadDatabase(descriptor, probe);
+    } catch (const Archive::archive_exception& error) {
+        problem = tr("its project database cannot be loaded (%1)").arg(Archive::errorMessage(error.code()));
+    } catch (const version_exception&) {
+        problem = tr("it was saved by a newer version, %1").arg(storedSoftwareVersion(descriptor).toString());
+    }
+    discardOpenDatabase(probe);
+    // A database made while none was current became the current one.
+    if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
+        Archive::setCurrentDatabase(Archive::NO_DATABASE);
+    return problem;
+}
+
 bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* initialiser, ProgressHandler* progress)
 {
     const bool isNew = initialiser != nullptr;
