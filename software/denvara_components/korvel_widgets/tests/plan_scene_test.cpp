@@ -17,6 +17,7 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "korvel_widgets/canvas/plan_tool_tip.h"
+#include "korvel_widgets/canvas/plan_view.h"
 #include "signal_log.h"
 
 namespace {
@@ -749,6 +750,57 @@ TEST_F(PlanScenePaintTest, OutsideUsesThePaletteWithoutABrushAndLayersPaintInsid
     EXPECT_EQ(at(image, {-10, 50}), QApplication::palette().color(QPalette::Midlight).rgb());
     EXPECT_EQ(at(image, {50, 50}), qRgb(255, 255, 255));
     EXPECT_EQ(at(image, {120, 120}), qRgb(0, 160, 0));
+}
+
+// The plan's own view lays no background under the plan's (its viewport counts as opaque, so
+// a repaint fills the window once less): what it paints is, pixel for pixel, what a plain
+// view paints with the viewport's background laid first, at pixel ratios 1 and 2 and at
+// zooms where lines and edges fall between pixels, under an opaque scene background and one
+// the viewport's shows through; and nothing that was in the image before is left.
+TEST_F(PlanScenePaintTest, PlanViewPaintsWhatAPlainViewPaintsOnEveryPixel)
+{
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridSubdivisions(5);
+    scene.addRect(QRectF(30.5, 40.25, 90, 70), QPen(Qt::darkBlue, 0), QColor(0, 120, 255, 90));
+    scene.addEllipse(QRectF(120.3, 130.6, 55, 40), QPen(Qt::darkGreen, 1.5), QColor(255, 160, 0));
+    PlanView plan;
+    plan.setScene(&scene);
+    QGraphicsView* const views[] = {&view, &plan};
+    for (QGraphicsView* shown : views) {
+        shown->setFrameStyle(0);
+        shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown->setTransformationAnchor(QGraphicsView::NoAnchor);
+        shown->setResizeAnchor(QGraphicsView::NoAnchor);
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        shown->setSceneRect(-20, -20, 300, 300);
+        shown->resize(320, 320);
+    }
+    const auto paint = [](QGraphicsView& shown, double scale, double ratio) {
+        shown.setTransform(QTransform::fromScale(scale, scale));
+        shown.horizontalScrollBar()->setValue(shown.horizontalScrollBar()->minimum());
+        shown.verticalScrollBar()->setValue(shown.verticalScrollBar()->minimum());
+        QImage image((QSizeF(shown.viewport()->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(qRgb(255, 0, 255));
+        shown.viewport()->render(&image);
+        return image;
+    };
+    for (const QColor& background : {QColor(Qt::white), QColor(255, 255, 0, 100)}) {
+        scene.setBackgroundColour(background);
+        for (const double ratio : {1.0, 2.0}) {
+            for (const double scale : {0.37, 1.0, 1.3}) {
+                const QImage reference = paint(view, scale, ratio);
+                const QImage painted = paint(plan, scale, ratio);
+                EXPECT_EQ(painted, reference) << "background alpha " << background.alpha() << ", ratio " << ratio
+                                              << ", scale " << scale;
+            }
+        }
+    }
+    EXPECT_TRUE(plan.viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    plan.setScene(nullptr);
+    EXPECT_FALSE(plan.viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) << "without a scene the view paints nothing";
 }
 
 } // namespace

@@ -208,6 +208,16 @@ void PlanScene::setOutsideBrush(const QBrush& brush)
     repaintBackground();
 }
 
+QBrush PlanScene::effectiveOutsideBrush() const
+{
+    return m_outsideBrush.style() == Qt::NoBrush ? QApplication::palette().brush(QPalette::Midlight) : m_outsideBrush;
+}
+
+bool PlanScene::backgroundIsOpaque() const
+{
+    return backgroundBrush().isOpaque() && effectiveOutsideBrush().isOpaque();
+}
+
 void PlanScene::setBackgroundColour(const QColor& colour)
 {
     if (colour == m_backgroundColour)
@@ -730,11 +740,8 @@ void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
     QPainterPath inside;
     inside.addRect(area);
     outside = outside.subtracted(inside);
-    if (!outside.isEmpty()) {
-        const QBrush brush =
-            m_outsideBrush.style() == Qt::NoBrush ? QApplication::palette().brush(QPalette::Midlight) : m_outsideBrush;
-        painter->fillPath(outside, brush);
-    }
+    if (!outside.isEmpty())
+        painter->fillPath(outside, effectiveOutsideBrush());
 
     const QRectF clip = exposed.intersected(area);
     painter->fillRect(clip, backgroundBrush());

@@ -90,6 +90,9 @@ public:
     const std::shared_ptr<LayerCompositor>& compositor() const { return m_compositor; }
     void setOutsideBrush(const QBrush& brush);
     const QBrush& outsideBrush() const { return m_outsideBrush; }
+    // Whether the background covers every pixel it is laid on, inside the scene rectangle
+    // and outside it, so that nothing laid before it shows through.
+    bool backgroundIsOpaque() const;
     void setBackgroundColour(const QColor& colour);
     const QColor& backgroundColour() const { return m_backgroundColour; }
     void setGridColour(const QColor& colour);
@@ -176,6 +179,7 @@ private:
     void showRubberBand();
     void removeRubberBand();
     void repaintBackground();
+    QBrush effectiveOutsideBrush() const;
     void drawGridLines(QPainter* painter, const QRectF& exposed);
     // False (nothing drawn) where the painter cannot draw in pixels.
     bool drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
