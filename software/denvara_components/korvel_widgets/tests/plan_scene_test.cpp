@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPainter>
+#include <QPicture>
 #include <limits>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -753,15 +755,19 @@ TEST_F(PlanScenePaintTest, OutsideUsesThePaletteWithoutABrushAndLayersPaintInsid
 }
 
 // The plan's own view lays no background under the plan's (its viewport counts as opaque, so
-// a repaint fills the window once less): what it paints is, pixel for pixel, what a plain
-// view paints with the viewport's background laid first, at pixel ratios 1 and 2 and at
-// zooms where lines and edges fall between pixels, under an opaque scene background and one
-// the viewport's shows through; and nothing that was in the image before is left.
-TEST_F(PlanScenePaintTest, PlanViewPaintsWhatAPlainViewPaintsOnEveryPixel)
+// a repaint fills the window once less), and on an image it lays the background together with
+// the grid's lines: what it paints is, pixel for pixel, what the painter itself paints through
+// a plain view (recorded as a picture, where the plan draws nothing in pixels of its own) with the
+// viewport's background laid first. At pixel ratios 1 and 2, at zooms where the plan's edges
+// and lines fall between pixels and on half pixels, under an opaque scene background and one
+// the viewport's shows through, for the whole view and for a few areas of it; and nothing that
+// was in the image before is left where the view paints.
+TEST_F(PlanScenePaintTest, PlanViewPaintsWhatThePainterPaintsThroughAPlainView)
 {
     scene.setGridStyle(PlanScene::GridLines);
     scene.setGridSpacing(10);
     scene.setGridSubdivisions(5);
+    scene.setSceneRect(0, 0.6, 199.45, 198.2);
     scene.addRect(QRectF(30.5, 40.25, 90, 70), QPen(Qt::darkBlue, 0), QColor(0, 120, 255, 90));
     scene.addEllipse(QRectF(120.3, 130.6, 55, 40), QPen(Qt::darkGreen, 1.5), QColor(255, 160, 0));
     PlanView plan;
@@ -777,24 +783,50 @@ TEST_F(PlanScenePaintTest, PlanViewPaintsWhatAPlainViewPaintsOnEveryPixel)
         shown->setSceneRect(-20, -20, 300, 300);
         shown->resize(320, 320);
     }
-    const auto paint = [](QGraphicsView& shown, double scale, double ratio) {
+    const QRgb untouched = qRgb(255, 0, 255);
+    const auto paint = [&](QGraphicsView& shown, double scale, double ratio, const QRegion& areas, bool onImage) {
+        // The areas are painted where they lie in the view.
         shown.setTransform(QTransform::fromScale(scale, scale));
         shown.horizontalScrollBar()->setValue(shown.horizontalScrollBar()->minimum());
         shown.verticalScrollBar()->setValue(shown.verticalScrollBar()->minimum());
-        QImage image((QSizeF(shown.viewport()->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        const QSize size = (QSizeF(shown.viewport()->size()) * ratio).toSize();
+        const QPoint at = areas.isEmpty() ? QPoint() : areas.boundingRect().topLeft();
+        if (onImage) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(untouched);
+            shown.viewport()->render(&image, at, areas);
+            return image.convertToFormat(QImage::Format_RGB32);
+        }
+        // Recorded and played back, every stroke and fill is the painter's own.
+        QPicture picture;
+        shown.viewport()->render(&picture, at, areas);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
-        image.fill(qRgb(255, 0, 255));
-        shown.viewport()->render(&image);
-        return image;
+        image.fill(untouched);
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, picture);
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB32);
     };
+    const QRegion some = QRegion(5, 7, 40, 30) + QRegion(100, 3, 17, 200) + QRegion(30, 250, 260, 9);
     for (const QColor& background : {QColor(Qt::white), QColor(255, 255, 0, 100)}) {
         scene.setBackgroundColour(background);
         for (const double ratio : {1.0, 2.0}) {
-            for (const double scale : {0.37, 1.0, 1.3}) {
-                const QImage reference = paint(view, scale, ratio);
-                const QImage painted = paint(plan, scale, ratio);
-                EXPECT_EQ(painted, reference) << "background alpha " << background.alpha() << ", ratio " << ratio
-                                              << ", scale " << scale;
+            for (const double scale : {0.375, 1.0, 1.3}) {
+                const QString label =
+                    QStringLiteral("background alpha %1, ratio %2, scale %3").arg(background.alpha()).arg(ratio).arg(scale);
+                const QImage reference = paint(view, scale, ratio, QRegion(), false);
+                EXPECT_EQ(paint(plan, scale, ratio, QRegion(), true), reference) << label.toStdString();
+                // A repaint of some areas: those as the whole, the rest as it was.
+                const QImage part = paint(plan, scale, ratio, some, true);
+                int differing = 0;
+                for (int y = 0; y < part.height(); ++y)
+                    for (int x = 0; x < part.width(); ++x)
+                        differing += part.pixel(x, y) != (some.contains(QPoint(int(x / ratio), int(y / ratio)))
+                                                              ? reference.pixel(x, y)
+                                                              : untouched);
+                EXPECT_EQ(differing, 0) << label.toStdString();
             }
         }
     }
