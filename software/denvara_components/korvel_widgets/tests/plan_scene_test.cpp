@@ -767,7 +767,7 @@ TEST_F(PlanScenePaintTest, PlanViewPaintsWhatThePainterPaintsThroughAPlainView)
     scene.setGridStyle(PlanScene::GridLines);
     scene.setGridSpacing(10);
     scene.setGridSubdivisions(5);
-    scene.setSceneRect(0, 0.6, 199.45, 198.2);
+    scene.setSceneRect(5.5, 0.6, 194.45, 198.2);
     scene.addRect(QRectF(30.5, 40.25, 90, 70), QPen(Qt::darkBlue, 0), QColor(0, 120, 255, 90));
     scene.addEllipse(QRectF(120.3, 130.6, 55, 40), QPen(Qt::darkGreen, 1.5), QColor(255, 160, 0));
     PlanView plan;
