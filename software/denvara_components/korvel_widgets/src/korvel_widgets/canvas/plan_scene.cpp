@@ -909,14 +909,14 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
     QRegion clip;
     QImage* image = Korvel::painterPixels(painter, clip);
     QRect fillPixels;
-    QRgb fillColour = 0;
+    QColor fillColour;
     if (fillUnder) {
         const QBrush& brush = backgroundBrush();
         if (!image || brush.style() != Qt::SolidPattern || !brush.isOpaque() ||
             painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0 ||
             painter->compositionMode() != QPainter::CompositionMode_SourceOver)
             return false;
-        fillColour = qPremultiply(brush.color().rgba64()).toArgb32();
+        fillColour = brush.color();
         const QRectF area = device.mapRect(*fillUnder);
         const int left = qRound(area.left());
         const int top = qRound(area.top());
@@ -971,15 +971,22 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
             for (auto it = first; it != uprights.end() && it->first <= right; ++it)
                 line[it->first] = planSceneOver(it->second, line[it->first]);
         };
-        // The background's rows, each with its upright lines over it at once.
+        // The background in bands of a few rows, laid by the painter's own fill, each band
+        // with its upright lines over it while it is still in the cache.
         const QRegion filled = fillUnder ? clip & fillPixels : QRegion();
-        for (const QRect& area : filled) {
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                std::fill(line + area.left(), line + area.right() + 1, fillColour);
-                if (y >= column.top() && y <= column.bottom())
-                    layUprights(line, area.left(), area.right());
+        if (!filled.isEmpty()) {
+            constexpr int bandRows = 8;
+            painter->save();
+            painter->setWorldTransform(pixelRatio.inverted());
+            for (const QRect& area : filled) {
+                for (int y = area.top(); y <= area.bottom(); y += bandRows) {
+                    const int last = std::min(area.bottom(), y + bandRows - 1);
+                    painter->fillRect(QRect(QPoint(area.left(), y), QPoint(area.right(), last)), fillColour);
+                    for (int row = std::max(y, column.top()); row <= std::min(last, column.bottom()); ++row)
+                        layUprights(reinterpret_cast<QRgb*>(bits + row * stride), area.left(), area.right());
+                }
             }
+            painter->restore();
         }
         for (const QRect& area : (clip & column) - filled) {
             for (int y = area.top(); y <= area.bottom(); ++y)
