@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPainter>
+#include <QPicture>
 #include <limits>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "korvel_widgets/canvas/plan_tool_tip.h"
+#include "korvel_widgets/canvas/plan_view.h"
 #include "signal_log.h"
 
 namespace {
@@ -749,6 +752,87 @@ TEST_F(PlanScenePaintTest, OutsideUsesThePaletteWithoutABrushAndLayersPaintInsid
     EXPECT_EQ(at(image, {-10, 50}), QApplication::palette().color(QPalette::Midlight).rgb());
     EXPECT_EQ(at(image, {50, 50}), qRgb(255, 255, 255));
     EXPECT_EQ(at(image, {120, 120}), qRgb(0, 160, 0));
+}
+
+// The plan's own view lays no background under the plan's (its viewport counts as opaque, so
+// a repaint fills the window once less), and on an image it lays the background together with
+// the grid's lines: what it paints is, pixel for pixel, what the painter itself paints through
+// a plain view (recorded as a picture, where the plan draws nothing in pixels of its own) with the
+// viewport's background laid first. At pixel ratios 1 and 2, at zooms where the plan's edges
+// and lines fall between pixels and on half pixels, under an opaque scene background and one
+// the viewport's shows through, for the whole view and for a few areas of it; and nothing that
+// was in the image before is left where the view paints.
+TEST_F(PlanScenePaintTest, PlanViewPaintsWhatThePainterPaintsThroughAPlainView)
+{
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridSubdivisions(5);
+    scene.setSceneRect(5.5, 0.6, 194.45, 198.2);
+    scene.addRect(QRectF(30.5, 40.25, 90, 70), QPen(Qt::darkBlue, 0), QColor(0, 120, 255, 90));
+    scene.addEllipse(QRectF(120.3, 130.6, 55, 40), QPen(Qt::darkGreen, 1.5), QColor(255, 160, 0));
+    PlanView plan;
+    plan.setScene(&scene);
+    QGraphicsView* const views[] = {&view, &plan};
+    for (QGraphicsView* shown : views) {
+        shown->setFrameStyle(0);
+        shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown->setTransformationAnchor(QGraphicsView::NoAnchor);
+        shown->setResizeAnchor(QGraphicsView::NoAnchor);
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        shown->setSceneRect(-20, -20, 300, 300);
+        shown->resize(320, 320);
+    }
+    const QRgb untouched = qRgb(255, 0, 255);
+    const auto paint = [&](QGraphicsView& shown, double scale, double ratio, const QRegion& areas, bool onImage) {
+        // The areas are painted where they lie in the view.
+        shown.setTransform(QTransform::fromScale(scale, scale));
+        shown.horizontalScrollBar()->setValue(shown.horizontalScrollBar()->minimum());
+        shown.verticalScrollBar()->setValue(shown.verticalScrollBar()->minimum());
+        const QSize size = (QSizeF(shown.viewport()->size()) * ratio).toSize();
+        const QPoint at = areas.isEmpty() ? QPoint() : areas.boundingRect().topLeft();
+        if (onImage) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(untouched);
+            shown.viewport()->render(&image, at, areas);
+            return image.convertToFormat(QImage::Format_RGB32);
+        }
+        // Recorded and played back, every stroke and fill is the painter's own.
+        QPicture picture;
+        shown.viewport()->render(&picture, at, areas);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(untouched);
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, picture);
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QRegion some = QRegion(5, 7, 40, 30) + QRegion(100, 3, 17, 200) + QRegion(30, 250, 260, 9);
+    for (const QColor& background : {QColor(Qt::white), QColor(255, 255, 0, 100)}) {
+        scene.setBackgroundColour(background);
+        for (const double ratio : {1.0, 2.0}) {
+            for (const double scale : {0.375, 1.0, 1.3}) {
+                const QString label =
+                    QStringLiteral("background alpha %1, ratio %2, scale %3").arg(background.alpha()).arg(ratio).arg(scale);
+                const QImage reference = paint(view, scale, ratio, QRegion(), false);
+                EXPECT_EQ(paint(plan, scale, ratio, QRegion(), true), reference) << label.toStdString();
+                // A repaint of some areas: those as the whole, the rest as it was.
+                const QImage part = paint(plan, scale, ratio, some, true);
+                int differing = 0;
+                for (int y = 0; y < part.height(); ++y)
+                    for (int x = 0; x < part.width(); ++x)
+                        differing += part.pixel(x, y) != (some.contains(QPoint(int(x / ratio), int(y / ratio)))
+                                                              ? reference.pixel(x, y)
+                                                              : untouched);
+                EXPECT_EQ(differing, 0) << label.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(plan.viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    plan.setScene(nullptr);
+    EXPECT_FALSE(plan.viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) << "without a scene the view paints nothing";
 }
 
 } // namespace

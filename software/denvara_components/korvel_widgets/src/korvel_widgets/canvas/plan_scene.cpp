@@ -93,7 +93,6 @@ bool PlanScene::allowsAutoScroll(const QPointF&)
     return true;
 }
 
-void PlanScene::drawBackgroundBelowGrid(QPainter*, const QRectF&) {}
 void PlanScene::drawBackgroundAboveGrid(QPainter*, const QRectF&) {}
 void PlanScene::interactionModeChanged(int, int) {}
 void PlanScene::mousePressed(QGraphicsSceneMouseEvent*, int) {}
@@ -206,6 +205,16 @@ void PlanScene::setOutsideBrush(const QBrush& brush)
 {
     m_outsideBrush = brush;
     repaintBackground();
+}
+
+QBrush PlanScene::effectiveOutsideBrush() const
+{
+    return m_outsideBrush.style() == Qt::NoBrush ? QApplication::palette().brush(QPalette::Midlight) : m_outsideBrush;
+}
+
+bool PlanScene::backgroundIsOpaque() const
+{
+    return backgroundBrush().isOpaque() && effectiveOutsideBrush().isOpaque();
 }
 
 void PlanScene::setBackgroundColour(const QColor& colour)
@@ -730,21 +739,27 @@ void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
     QPainterPath inside;
     inside.addRect(area);
     outside = outside.subtracted(inside);
-    if (!outside.isEmpty()) {
-        const QBrush brush =
-            m_outsideBrush.style() == Qt::NoBrush ? QApplication::palette().brush(QPalette::Midlight) : m_outsideBrush;
-        painter->fillPath(outside, brush);
-    }
+    if (!outside.isEmpty())
+        painter->fillPath(outside, effectiveOutsideBrush());
 
     const QRectF clip = exposed.intersected(area);
+    const bool grid = m_gridSpacing.x() != 0 && m_gridSpacing.y() != 0;
+    // Without layers between them, the background and the grid's lines are laid together
+    // where the grid is laid in the image's pixels: each row of the background gets its
+    // upright lines while it is still in the cache, rather than the grid walking every row
+    // of the whole window once more.
+    const bool layered = m_compositor && m_compositor->boundingRect().intersects(clip);
+    if (grid && m_gridStyle == GridLines && !layered && drawGridLines(painter, exposed, &clip)) {
+        drawBackgroundAboveGrid(painter, exposed);
+        return;
+    }
     painter->fillRect(clip, backgroundBrush());
     if (m_compositor)
         m_compositor->paint(painter, clip);
 
-    drawBackgroundBelowGrid(painter, exposed);
-    if (m_gridSpacing.x() != 0 && m_gridSpacing.y() != 0) {
+    if (grid) {
         if (m_gridStyle == GridLines)
-            drawGridLines(painter, exposed);
+            drawGridLines(painter, exposed, nullptr);
         else if (m_gridStyle == GridDots)
             drawGridDots(painter, exposed);
     }
@@ -805,24 +820,24 @@ double nextGridPosition(double x, double spacing)
 
 } // namespace
 
-void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
+bool PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder)
 {
     QRectF r = exposed.adjusted(-1, -1, 1, 1);
     if (m_clipGridToSceneRect)
         r = r.intersected(sceneRect());
     if (r.isEmpty())
-        return;
+        return false;
     const double gx = m_gridSpacing.x() * m_gridScale;
     const double gy = m_gridSpacing.y() * m_gridScale;
     if (!(gx > 0) || !(gy > 0))
-        return;
+        return false;
     const double s = viewScale();
     const double minimum = m_minimumGridPixels;
     const bool minorVisible = s * gx >= minimum && s * gy >= minimum;
     const bool majorVisible =
         s * gx * m_gridSubdivisions.x() >= minimum && s * gy * m_gridSubdivisions.y() >= minimum;
     if (!minorVisible && !majorVisible)
-        return;
+        return false;
 
     QVector<QLineF> majors;
     QVector<QLineF> minors;
@@ -846,8 +861,11 @@ void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
     QColor faded = m_gridColour;
     faded.setAlpha(m_minorGridAlpha);
     const QColor& majorColour = minorVisible ? m_gridColour : faded;
-    if (drawGridLinesInPixels(painter, majors, majorColour, minors, faded))
-        return;
+    if (drawGridLinesInPixels(painter, majors, majorColour, minors, faded, fillUnder))
+        return true;
+    // The background goes first: the caller lays it when asked to have it laid here.
+    if (fillUnder)
+        return false;
     painter->save();
     if (!majors.isEmpty()) {
         painter->setPen(QPen(majorColour, 0));
@@ -858,10 +876,12 @@ void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
         painter->drawLines(minors);
     }
     painter->restore();
+    return true;
 }
 
 bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
-                                      const QVector<QLineF>& minors, const QColor& minorColour)
+                                      const QVector<QLineF>& minors, const QColor& minorColour,
+                                      const QRectF* fillUnder)
 {
     // The grid's lines are a pixel wide, upright or level: on an image or a window without a
     // turn they are laid in pixels where the painter's one-pixel line drawer lays them (the
@@ -883,6 +903,25 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
         bounds &= device.mapRect(painter->clipBoundingRect()).toAlignedRect();
     if (bounds.isEmpty())
         return true;
+    // The background is laid with the lines only as the painter would lay it: a plain
+    // opaque colour, unblended, in the pixels the painter's unsmoothed rectangle fill takes
+    // (edges rounded to the nearest pixel), straight into an image.
+    QRegion clip;
+    QImage* image = Korvel::painterPixels(painter, clip);
+    QRect fillPixels;
+    QColor fillColour;
+    if (fillUnder) {
+        const QBrush& brush = backgroundBrush();
+        if (!image || brush.style() != Qt::SolidPattern || !brush.isOpaque() ||
+            painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        fillColour = brush.color();
+        const QRectF area = device.mapRect(*fillUnder);
+        const int left = qRound(area.left());
+        const int top = qRound(area.top());
+        fillPixels = QRect(left, top, qRound(area.right()) - left, qRound(area.bottom()) - top);
+    }
 
     QImage upright(bounds.width(), 1, QImage::Format_ARGB32_Premultiplied);
     upright.fill(Qt::transparent);
@@ -917,8 +956,8 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
     const QRect column = QRect(QPoint(bounds.left(), top), QPoint(bounds.right(), bottom)) & bounds;
     // On an image the upright lines are laid straight into its pixels, only where they are:
     // the painter would blend the whole row, most of it empty, into every row of the plan.
-    QRegion clip;
-    QImage* image = column.isEmpty() ? nullptr : Korvel::painterPixels(painter, clip);
+    if (column.isEmpty() && !fillUnder)
+        image = nullptr;
     if (image) {
         std::vector<std::pair<int, QRgb>> uprights;
         for (int x = 0; x < bounds.width(); ++x) {
@@ -927,13 +966,31 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
         }
         uchar* bits = const_cast<uchar*>(image->constBits());
         const qsizetype stride = image->bytesPerLine();
-        for (const QRect& area : clip & column) {
-            const auto first = std::lower_bound(uprights.begin(), uprights.end(), std::make_pair(area.left(), QRgb(0)));
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                for (auto it = first; it != uprights.end() && it->first <= area.right(); ++it)
-                    line[it->first] = planSceneOver(it->second, line[it->first]);
+        const auto layUprights = [&](QRgb* line, int left, int right) {
+            const auto first = std::lower_bound(uprights.begin(), uprights.end(), std::make_pair(left, QRgb(0)));
+            for (auto it = first; it != uprights.end() && it->first <= right; ++it)
+                line[it->first] = planSceneOver(it->second, line[it->first]);
+        };
+        // The background in bands of a few rows, laid by the painter's own fill, each band
+        // with its upright lines over it while it is still in the cache.
+        const QRegion filled = fillUnder ? clip & fillPixels : QRegion();
+        if (!filled.isEmpty()) {
+            constexpr int bandRows = 8;
+            painter->save();
+            painter->setWorldTransform(pixelRatio.inverted());
+            for (const QRect& area : filled) {
+                for (int y = area.top(); y <= area.bottom(); y += bandRows) {
+                    const int last = std::min(area.bottom(), y + bandRows - 1);
+                    painter->fillRect(QRect(QPoint(area.left(), y), QPoint(area.right(), last)), fillColour);
+                    for (int row = std::max(y, column.top()); row <= std::min(last, column.bottom()); ++row)
+                        layUprights(reinterpret_cast<QRgb*>(bits + row * stride), area.left(), area.right());
+                }
             }
+            painter->restore();
+        }
+        for (const QRect& area : (clip & column) - filled) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                layUprights(reinterpret_cast<QRgb*>(bits + y * stride), area.left(), area.right());
         }
     }
     painter->save();

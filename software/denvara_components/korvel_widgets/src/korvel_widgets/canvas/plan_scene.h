@@ -52,7 +52,6 @@ public:
     virtual QRectF movingRect() const { return m_movingRect; }
 
 protected:
-    virtual void drawBackgroundBelowGrid(QPainter* painter, const QRectF& exposed);
     virtual void drawBackgroundAboveGrid(QPainter* painter, const QRectF& exposed);
 
 public:
@@ -90,6 +89,9 @@ public:
     const std::shared_ptr<LayerCompositor>& compositor() const { return m_compositor; }
     void setOutsideBrush(const QBrush& brush);
     const QBrush& outsideBrush() const { return m_outsideBrush; }
+    // Whether the background covers every pixel it is laid on, inside the scene rectangle
+    // and outside it, so that nothing laid before it shows through.
+    bool backgroundIsOpaque() const;
     void setBackgroundColour(const QColor& colour);
     const QColor& backgroundColour() const { return m_backgroundColour; }
     void setGridColour(const QColor& colour);
@@ -176,10 +178,15 @@ private:
     void showRubberBand();
     void removeRubberBand();
     void repaintBackground();
-    void drawGridLines(QPainter* painter, const QRectF& exposed);
-    // False (nothing drawn) where the painter cannot draw in pixels.
+    QBrush effectiveOutsideBrush() const;
+    // With fillUnder (the scene area the background brush covers), the background is laid
+    // together with the lines, or nothing is drawn and the answer is false. False too where
+    // no line shows.
+    bool drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder);
+    // False (nothing drawn) where the painter cannot draw in pixels, or cannot lay the
+    // background asked for with them.
     bool drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
-                               const QVector<QLineF>& minors, const QColor& minorColour);
+                               const QVector<QLineF>& minors, const QColor& minorColour, const QRectF* fillUnder);
     void drawGridDots(QPainter* painter, const QRectF& exposed);
     void moveStep(QGraphicsSceneMouseEvent* event);
     void applyCursorTo(QWidget* view, bool set);

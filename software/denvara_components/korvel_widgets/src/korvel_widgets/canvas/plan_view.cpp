@@ -168,6 +168,10 @@ void PlanView::setScene(PlanScene* scene)
     }
     m_attachedScene = scene;
     QGraphicsView::setScene(scene);
+    // While a scene is shown the view paints every pixel of each paint itself (see
+    // drawBackground): Qt then lays no background of its own first, which would be one more
+    // fill of the whole window for every full repaint. Without a scene the view paints nothing.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, scene != nullptr);
     if (scene) {
         setTransformationAnchor(NoAnchor);
         applySceneRectMargins();
@@ -184,6 +188,23 @@ void PlanView::setScene(PlanScene* scene)
         resetTransform();
         setTransformationAnchor(NoAnchor);
     }
+}
+
+void PlanView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // The viewport is marked opaque, so nothing lies under the background: where the plan's
+    // background lets anything through, the viewport's own background goes first, as Qt
+    // would have laid it.
+    const bool opaque = backgroundBrush().style() != Qt::NoBrush ? backgroundBrush().isOpaque()
+                        : m_attachedScene                         ? m_attachedScene->backgroundIsOpaque()
+                                                                  : false;
+    if (!opaque) {
+        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(rect, viewport()->palette().brush(viewport()->backgroundRole()));
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void PlanView::setSceneRectMargins(int mode, double margin)
