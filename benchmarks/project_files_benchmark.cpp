@@ -185,9 +185,12 @@ qint64 folderBytes(const QString& path)
 }
 
 // Opening the project file: unpacking it into a working folder and loading the database.
+// first_unpack_s is the unpacking of the first open in the process, as a session meets it
+// (what the unpacking keeps for the next is not there yet).
 void BM_OpenLargeProject(benchmark::State& state)
 {
     SavedProject saved;
+    double firstUnpackSeconds = -1;
     double unpackSeconds = 0;
     double loadSeconds = 0;
     double unpackCpu = 0;
@@ -201,7 +204,10 @@ void BM_OpenLargeProject(benchmark::State& state)
             state.SkipWithError("unpacking failed");
             break;
         }
-        unpackSeconds += secondsSince(start);
+        const double unpacked = secondsSince(start);
+        if (firstUnpackSeconds < 0)
+            firstUnpackSeconds = unpacked;
+        unpackSeconds += unpacked;
         unpackCpu += processCpuSeconds() - startCpu;
         const auto loadStart = std::chrono::steady_clock::now();
         const double loadStartCpu = processCpuSeconds();
@@ -215,6 +221,7 @@ void BM_OpenLargeProject(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["unpack_s"] = unpackSeconds / runs;
+    state.counters["first_unpack_s"] = firstUnpackSeconds;
     state.counters["load_s"] = loadSeconds / runs;
     state.counters["unpack_cpu_s"] = unpackCpu / runs;
     state.counters["load_cpu_s"] = loadCpu / runs;
@@ -406,7 +413,8 @@ BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(
 // unpacking while checking created and removed a million first. An ordinary open reads
 // its archive once too: what the checking pass read is held in memory until it is
 // written (BM_OpenLargeProject's unpack_s 0.22 s before, 0.26-0.37 s with it on the same
-// busy machine).
+// busy machine; unpacked straight into that memory, made ready ahead and kept for the
+// next open, 0.19-0.22 s, first_unpack_s 0.20-0.27 s against 0.19-0.34 s before).
 void BM_RefuseAnArchivePastTheEntryLimit(benchmark::State& state)
 {
     QBuffer packed;

@@ -667,9 +667,11 @@ GzipMemberReader::~GzipMemberReader()
         inflateEnd(&m_state->stream);
 }
 
-int64_t GzipMemberReader::read(const char** data)
+int64_t GzipMemberReader::read(const char** data, char* into, std::size_t room)
 {
     State& state = *m_state;
+    char* const out = into && room > 0 ? into : state.output.data();
+    const std::size_t capacity = into && room > 0 ? std::min(room, State::BufferBytes) : state.output.size();
     if (!state.initialised) {
         m_error = "The gzip reader could not be started";
         return -1;
@@ -722,11 +724,11 @@ int64_t GzipMemberReader::read(const char** data)
         }
         stream.next_in = reinterpret_cast<Bytef*>(state.input.data() + state.inputUsed);
         stream.avail_in = uInt(state.inputEnd - state.inputUsed);
-        stream.next_out = reinterpret_cast<Bytef*>(state.output.data());
-        stream.avail_out = uInt(state.output.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = uInt(capacity);
         const int result = inflate(&stream, Z_NO_FLUSH);
         const std::size_t consumed = state.inputEnd - state.inputUsed - stream.avail_in;
-        const std::size_t produced = state.output.size() - stream.avail_out;
+        const std::size_t produced = capacity - stream.avail_out;
         if (state.keepThis)
             state.packed.append(state.input.data() + state.inputUsed, qsizetype(consumed));
         state.inputUsed += consumed;
@@ -736,7 +738,7 @@ int64_t GzipMemberReader::read(const char** data)
         }
         state.length += produced;
         if (state.keepThis) {
-            state.adler = adler32(state.adler, reinterpret_cast<const Bytef*>(state.output.data()), uInt(produced));
+            state.adler = adler32(state.adler, reinterpret_cast<const Bytef*>(out), uInt(produced));
             // Longer than any piece a packing cuts: a file written as one stream.
             if (state.length > GzipMemberWriter::MaximumPiece) {
                 state.keepThis = false;
@@ -762,7 +764,7 @@ int64_t GzipMemberReader::read(const char** data)
             state.packed = QByteArray();
         }
         if (produced > 0) {
-            *data = state.output.data();
+            *data = out;
             return int64_t(produced);
         }
     }

@@ -175,7 +175,10 @@ public:
     // 0 at the end of the last member (bytes after it that are not a member end the data
     // as gzip readers end it); -1 when the data are damaged or end inside a member, with
     // the reason in errorText(). Data that do not begin as gzip are given unchanged.
-    int64_t read(const char** data);
+    // Given into (room bytes there), the bytes are unpacked there instead of into the
+    // reader's own buffer (*data is into then), so that a caller keeping them need not
+    // copy them; data given unchanged are not.
+    int64_t read(const char** data, char* into = nullptr, std::size_t room = 0);
     const char* errorText() const { return m_error; }
 
     // The reason read gives when the data stop inside a member: the file was cut short.
