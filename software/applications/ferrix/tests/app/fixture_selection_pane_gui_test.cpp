@@ -129,13 +129,20 @@ TEST_F(FixtureSelectionPaneGuiTest, PreparingTheFixturePageChangesNothingShown)
     window().resize(1600, 1000);
     settle();
     ASSERT_TRUE(properties().isVisible());
-    EXPECT_TRUE(properties().prepareFixturePage()) << "done after the open, or now";
     PropertiesStackedWidget& stack = *properties().stack();
     FixturePropertyWidget& page = *properties().fixturePage();
+    // What an earlier selection left shown or hidden on the page (the effect order editor
+    // follows the last fixtures selected) is what the page keeps.
+    const QList<QWidget*> parts = page.findChildren<QWidget*>();
+    std::vector<bool> hiddenBefore;
+    for (QWidget* part : parts)
+        hiddenBefore.push_back(part->isHidden());
+    EXPECT_TRUE(properties().prepareFixturePage()) << "done after the open, or now";
     EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
     EXPECT_TRUE(stack.containerOf(&page)->isHidden());
-    for (QWidget* part : {page.placementSection(), page.appearanceSection(), page.daliSection(), page.rdmSection(),
-                          static_cast<QWidget*>(page.effectOrderEditor())})
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i]->isHidden(), hiddenBefore[size_t(i)]) << parts[i]->objectName().toStdString();
+    for (QWidget* part : {page.placementSection(), page.appearanceSection(), page.daliSection(), page.rdmSection()})
         EXPECT_TRUE(part->isHidden()) << part->objectName().toStdString();
 
     ZelvoSelectionManager& selection = *engine().editingContext().selectionManager();
