@@ -94,8 +94,10 @@ CalendarPage::CalendarPage(HelperWidget* helper, const HelperContext<WorkspaceSe
     connect(m_zoom.get(), &PlanTransformController::zoomLevelChanged, this, [this] { storeScrollOfCurrentView(); });
     buildViews();
     buildLayout();
-    if (helper && helper->pageScroller())
+    if (helper && helper->pageScroller()) {
+        m_pageViewport = helper->pageScroller()->viewport();
         helper->pageScroller()->viewport()->installEventFilter(this);
+    }
     updateActions();
     updateIcons();
     restoreViewState();
@@ -382,8 +384,7 @@ void CalendarPage::fitSideColumn()
 
 bool CalendarPage::eventFilter(QObject* watched, QEvent* event)
 {
-    const QScrollArea* scroller = helper() ? helper()->pageScroller() : nullptr;
-    if (scroller && watched == scroller->viewport() && event->type() == QEvent::Resize)
+    if (m_pageViewport && watched == m_pageViewport && event->type() == QEvent::Resize)
         fitSideColumn();
     return HelperPage::eventFilter(watched, event);
 }

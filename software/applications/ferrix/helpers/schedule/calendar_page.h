@@ -153,6 +153,10 @@ private:
     QWidget* m_sideColumn = nullptr;
     QLayout* m_viewColumn = nullptr;
     EventFilterWidget* m_eventFilter = nullptr;
+    // The helper's page viewport whose resizes fit the side column. Kept apart from the
+    // helper, which may already be going (a QDialog no more) when its children's last
+    // events arrive.
+    const QObject* m_pageViewport = nullptr;
     ZelvoSegmentedControl* m_viewTypeControl = nullptr;
     QStackedWidget* m_viewStack = nullptr;
     HelperContext<WorkspaceServices> m_context;

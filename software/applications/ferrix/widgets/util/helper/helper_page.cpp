@@ -6,7 +6,7 @@
 
 HelperWidget* HelperPage::helper() const
 {
-    return m_helper.data();
+    return qobject_cast<HelperWidget*>(m_helper.data());
 }
 
 HelperPage::HelperPage(HelperWidget* helper) : TranslatableWidget<QWidget, Ui::NoForm>(helper), m_helper(helper) {}
@@ -87,34 +87,34 @@ void HelperPage::setUndoPaused(bool paused)
 
 bool HelperPage::isCurrentPage() const
 {
-    return m_helper && m_helper->currentPage() == this;
+    return helper() && helper()->currentPage() == this;
 }
 
 void HelperPage::showMessage(const QString& title, const QString& text, const QString& buttonText)
 {
-    if (m_helper)
-        HelperWidget::showMessage(m_helper.data(), title, text, buttonText);
+    if (helper())
+        HelperWidget::showMessage(helper(), title, text, buttonText);
 }
 
 std::unique_ptr<FutureVariant> HelperPage::showMessageAsync(const QString& title, const QString& text,
                                                             const QString& buttonText)
 {
-    if (!m_helper)
+    if (!helper())
         return nullptr;
-    return HelperWidget::showMessageAsync(m_helper.data(), title, text, buttonText);
+    return HelperWidget::showMessageAsync(helper(), title, text, buttonText);
 }
 
 QVariant HelperPage::execDialog(const QString& title, const QString& text,
                                 const std::vector<HelperDialogButton>& buttons)
 {
-    if (!m_helper)
+    if (!helper())
         return QVariant();
-    return HelperWidget::execDialog(m_helper.data(), title, text, buttons);
+    return HelperWidget::execDialog(helper(), title, text, buttons);
 }
 
 bool HelperPage::confirmDiscardChanges()
 {
-    if (!m_helper)
+    if (!helper())
         return true;
-    return HelperWidget::confirmDiscardChanges(m_helper.data());
+    return HelperWidget::confirmDiscardChanges(helper());
 }

@@ -118,5 +118,7 @@ private:
     std::function<bool()> m_rejectAction;
     std::unique_ptr<HelperUndoManager> m_undoManager;
     HelperNavigationMask m_buttonMask;
-    QPointer<HelperWidget> m_helper;
+    // Reached through helper(), which asks the object its type: a helper on its way out (its
+    // own destructor done, its QDialog part still going) is no helper any more.
+    QPointer<QObject> m_helper;
 };
