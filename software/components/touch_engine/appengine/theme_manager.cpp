@@ -1,5 +1,6 @@
 #include "appengine/theme_manager.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QResource>
 
 #include "appengine/theme_library.h"
@@ -39,16 +40,27 @@ void ThemeManager::registerThemeResource(const QUuid& uuid)
     m_rccFile = m_library->rccFilePath(uuid);
     if (m_rccFile.isEmpty())
         return;
+    QFile file(m_rccFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_rccFile.clear();
+        return;
+    }
+    m_rccData = file.readAll();
     m_resourceRoot = QLatin1Char('/') + uuid.toString(QUuid::WithoutBraces);
-    QResource::registerResource(m_rccFile, m_resourceRoot);
+    if (!QResource::registerResource(reinterpret_cast<const uchar*>(m_rccData.constData()), m_resourceRoot)) {
+        m_rccFile.clear();
+        m_rccData.clear();
+        m_resourceRoot.clear();
+    }
 }
 
 void ThemeManager::unloadTheme()
 {
     if (m_rccFile.isEmpty())
         return;
-    QResource::unregisterResource(m_rccFile, m_resourceRoot);
+    QResource::unregisterResource(reinterpret_cast<const uchar*>(m_rccData.constData()), m_resourceRoot);
     m_rccFile.clear();
+    m_rccData.clear();
     m_resourceRoot.clear();
     m_currentTheme = QUuid();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -35,6 +36,10 @@ private:
 
     ThemeLibrary* m_library;
     QString m_rccFile;
+    // The registered theme's resources, read whole: Qt maps the registration onto these
+    // bytes, which stay until it is unregistered (a registration by file name kept a byte
+    // of Qt's behind at every unregistration).
+    QByteArray m_rccData;
     QString m_resourceRoot;
     QUuid m_currentTheme;
 };
