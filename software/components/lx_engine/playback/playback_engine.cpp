@@ -345,6 +345,10 @@ void PlaybackEngine::enqueue(PlaybackCommand& command, bool wait)
 
 void PlaybackEngine::executeQueuedCommands()
 {
+    // Commands add and remove playbacks on the elements that other threads read under the
+    // value lock (the plan's feedback), as the frame's walk writes them under it: taken
+    // before the queue's lock, in the order of a reader that queues a command.
+    std::lock_guard valueLock(globalValueMutex());
     std::lock_guard lock(m_queueMutex);
     ++m_frameCounter;
     // Every waiter checks its own count; one wake per frame could leave a second waiter
