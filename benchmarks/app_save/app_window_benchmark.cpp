@@ -61,6 +61,17 @@ void settle()
         QApplication::processEvents();
 }
 
+// Shows the window and makes it the active one, as the user's window is: the plan's Select
+// All is a window shortcut. On a real X server both are answers that take a moment to come
+// back (waited for on the wall clock, which a benchmark may).
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    settle();
+}
+
 // Ctrl+A on the plan of a new project with 2,000 spots placed twice (4,000 items), the main
 // window at 1600 x 1000 on the Patch tab, until the properties pane has painted the fixtures'
 // page. Measured per round: the key press itself (the plan's Select All, the selection and
@@ -86,8 +97,7 @@ void BM_WindowSelectAllFixturesOnThePlan(benchmark::State& state)
     engine.workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
     window.resize(1600, 1000);
-    window.show();
-    settle();
+    showActive(window);
 
     ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
     PropertiesWidget& pane = *window.propertiesWidget();
@@ -303,8 +313,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
         return;
     ZelvoGui& window = *app().mainWindow();
     window.resize(1600, 1000);
-    window.show();
-    settle();
+    showActive(window);
 
     std::vector<double> firstMs;
     std::vector<double> laterMs;
@@ -364,7 +373,9 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
         pane.fixturePage()->removeEventFilter(&watcher);
         file.close();
         if (!shown) {
-            state.SkipWithError("the pane did not show the selected fixtures");
+            state.SkipWithError(selection.selection(FixtureInstance::ARRAY_ID).count() == 0
+                                    ? "Ctrl+A on the plan selected nothing"
+                                    : "the pane did not show the selected fixtures");
             break;
         }
     }

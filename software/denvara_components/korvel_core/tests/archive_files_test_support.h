@@ -157,10 +157,11 @@ protected:
     }
 
     // Prepares the fixture's database as a new one at `at`.
-    void prepareNew(const QString& at, const Archive::DatabaseCallbacks* callbacks = nullptr)
+    void prepareNew(const QString& at, const Archive::DatabaseCallbacks* callbacks = nullptr, bool scratch = false)
     {
         Archive::LoadParameters parameters;
         parameters.path = at;
+        parameters.scratch = scratch;
         parameters.highestStreamVersion = currentStreamVersion;
         parameters.loadExisting = false;
         parameters.headerBytes = QByteArray("header of the test");

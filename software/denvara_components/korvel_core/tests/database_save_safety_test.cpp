@@ -180,9 +180,15 @@ TEST_F(DatabaseSaveSafetyTest, AnArrayStoredInBothFormatsIsRefused)
     }
 }
 
-TEST_F(DatabaseSaveSafetyTest, ASaveKilledBetweenRenamesLoadsWhollyOldOrWhollyNew)
+// A folder of scratch copies syncs nothing, but keeps the order of its steps: a process
+// that dies part way leaves it as whole as one whose saves wait for the disk.
+class DatabaseSaveKillTest : public DatabaseSaveSafetyTest, public ::testing::WithParamInterface<bool>
 {
-    prepareNew(path());
+};
+
+TEST_P(DatabaseSaveKillTest, ASaveKilledBetweenRenamesLoadsWhollyOldOrWhollyNew)
+{
+    prepareNew(path(), nullptr, GetParam());
     populate();
     Archive::saveDatabase(m_databaseId);
     const auto before = persistentContents(loadCopy(path()));
@@ -210,6 +216,11 @@ TEST_F(DatabaseSaveSafetyTest, ASaveKilledBetweenRenamesLoadsWhollyOldOrWhollyNe
                 << file.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DurableOrScratch, DatabaseSaveKillTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ScratchFolder") : std::string("SyncedFolder");
+                         });
 
 TEST_F(DatabaseSaveSafetyTest, TheFirstSaveOfANewDatabaseKilledBetweenRenamesLoadsWhole)
 {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QUndoStack>
 
+#include "archive/archive_access.h"
+#include "archive/database.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "review_pictures.h"
 #include "test_app.h"
@@ -81,6 +83,9 @@ TEST_F(ProjectFlowTest, OpenEditUndoSaveCloseReopenCompare)
     ASSERT_TRUE(app().onOpenProject());
     EXPECT_EQ(app().projectFilePath(), file);
     EXPECT_FALSE(app().project()->isModified());
+    // The working folder is unpacked anew at every open: its database's saves do not wait
+    // for the disk (the project file's own save does).
+    EXPECT_TRUE(Archive::resolveDatabase(app().project()->databaseId()).isScratch());
     EXPECT_TRUE(KorvelApp::closeAction->isEnabled());
     EXPECT_FALSE(KorvelApp::saveAction->isEnabled());
     const auto lamps = lampValues();

@@ -71,6 +71,9 @@ public:
     int32_t maximumDelay() const { return m_maximumDelay; }
     const QString& path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
+    // A folder made anew at every load: its saves need not reach the disk (LoadParameters::scratch).
+    bool isScratch() const { return m_scratch; }
+    void setScratch(bool scratch) { m_scratch = scratch; }
     const QByteArray& headerBytes() const { return m_headerBytes; }
     void setHeaderBytes(const QByteArray& bytes) { m_headerBytes = bytes; }
     bool isModified() const { return m_modified.load(std::memory_order_acquire); }
@@ -183,6 +186,7 @@ private:
     int32_t m_idleInterval;
     int32_t m_maximumDelay;
     QString m_path;
+    bool m_scratch = false;
     QByteArray m_headerBytes;
     std::array<OwnedMutex, 4> m_locks;
     std::vector<std::unique_ptr<Array>> m_arrays;

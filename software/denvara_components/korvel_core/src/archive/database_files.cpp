@@ -51,6 +51,8 @@ struct WriteRequest
     QUuid saveUuid;
     // Every array writes in the request's format instead of its own (Save As).
     bool forceFormat = false;
+    // The files are synced to the disk before they are put in place; not for a scratch folder.
+    bool durable = true;
 };
 
 // Puts every array's format and block size back when a save that changed them ends.
@@ -175,6 +177,7 @@ void writeDatabase(Database& database, const WriteRequest& request)
     const DatabaseCallbacks* callbacks = &database.callbacks();
     const std::vector<Array*> arrays = declaredArrays(database);
     StagedFiles files;
+    files.setDurable(request.durable);
 
     if (request.singleFile) {
         const QString temporary = files.stage(request.path);
@@ -276,6 +279,8 @@ void save(Database& database, int options)
     request.all = (options & SaveOption::WriteEverything) != 0;
     request.fileUuid = database.fileUuid();
     request.saveUuid = database.saveUuid();
+    // Only a save into the database's own folder: Save As may write anywhere.
+    request.durable = !database.isScratch();
     runSave(database, [&] { writeDatabase(database, request); });
 
     observer.finish();
@@ -417,6 +422,7 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId)
     // (error 15) and every other thread's edit, read and commit waits.
     AllDatabaseLocks locks(database);
     database.setPath(parameters.path);
+    database.setScratch(parameters.scratch);
     database.setHeaderBytes(parameters.headerBytes);
 
     if (parameters.loadExisting) {

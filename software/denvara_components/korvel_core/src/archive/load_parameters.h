@@ -42,6 +42,11 @@ struct LoadParameters
     uint16_t streamVersionFound = 0;
     // In: the bytes the database stores with itself from now on; out: the bytes found.
     QByteArray headerBytes;
+    // The folder is a copy that is made anew from elsewhere whenever it is opened (a
+    // project's working folder, unpacked from its file): the database's saves stay whole
+    // against a process that dies part way (journal and renames as always), but do not wait
+    // for the disk to hold them, since nothing reads the folder after a crash of the system.
+    bool scratch = false;
 };
 
 } // namespace Archive

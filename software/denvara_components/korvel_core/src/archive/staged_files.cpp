@@ -104,8 +104,8 @@ bool parsePatchFile(const QByteArray& bytes, uint64_t fileSize, std::vector<Stag
     return true;
 }
 
-// Writes the patches into the file and syncs it; false when any step fails.
-bool applyPatches(const QString& path, const std::vector<StagedFiles::Patch>& patches)
+// Writes the patches into the file and, when `durable`, syncs it; false when any step fails.
+bool applyPatches(const QString& path, const std::vector<StagedFiles::Patch>& patches, bool durable)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -141,7 +141,7 @@ bool applyPatches(const QString& path, const std::vector<StagedFiles::Patch>& pa
         ok = ::futimens(fd, times) == 0;
     }
     int synced = 0;
-    if (ok) {
+    if (ok && durable) {
         do {
             synced = ::fsync(fd);
         } while (synced != 0 && errno == EINTR);
@@ -276,14 +276,14 @@ void StagedFiles::writeJournal() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
         raiseFailure("Unable to write", temporary);
     file.close();
-    if (file.error() != QFileDevice::NoError || !syncPath(temporary, false))
+    if (file.error() != QFileDevice::NoError || (m_durable && !syncPath(temporary, false)))
         raiseFailure("Unable to write", temporary);
     if (!renameOver(temporary, journal)) {
         QFile::remove(temporary);
         raiseFailure("Unable to write", journal);
     }
     // From here the save is decided: the journal must be on the disk before any rename is.
-    if (!syncPath(m_journalFolder, true))
+    if (m_durable && !syncPath(m_journalFolder, true))
         raiseFailure("Unable to sync", m_journalFolder);
 }
 
@@ -292,12 +292,12 @@ void StagedFiles::commit()
     using namespace detail_staged_files;
     std::set<QString> folders;
     for (const Entry& entry : m_entries) {
-        if (!syncPath(entry.temporary, false))
+        if (m_durable && !syncPath(entry.temporary, false))
             raiseFailure("Unable to sync", entry.temporary);
         folders.insert(QFileInfo(entry.final).absolutePath());
     }
     for (const PatchEntry& entry : m_patches) {
-        if (!syncPath(entry.temporary, false))
+        if (m_durable && !syncPath(entry.temporary, false))
             raiseFailure("Unable to sync", entry.temporary);
         folders.insert(QFileInfo(entry.final).absolutePath());
     }
@@ -315,7 +315,7 @@ void StagedFiles::commit()
         // In place before the renames, so that the file staged last is still put in
         // place last. Their temporaries go once every file is patched and synced.
         for (const PatchEntry& entry : m_patches) {
-            if (!applyPatches(entry.final, entry.patches))
+            if (!applyPatches(entry.final, entry.patches, m_durable))
                 raiseFailure("Unable to patch", entry.final);
             if (afterRenameForTesting)
                 afterRenameForTesting(++renamed);
@@ -347,8 +347,10 @@ void StagedFiles::commit()
     }
     m_removals.clear();
     // The renames themselves reach the disk with their folders.
-    for (const QString& folder : folders)
-        syncPath(folder, true);
+    if (m_durable) {
+        for (const QString& folder : folders)
+            syncPath(folder, true);
+    }
     if (journalled) {
         // Not synced: a journal that comes back after a crash names renames that are all
         // done, and the next load completes the save a second time, which changes nothing.
@@ -429,7 +431,7 @@ void StagedFiles::recover(const QString& folder, const QString& journalName, con
         if (!targetInfo.isFile() || targetInfo.isSymLink() || file.size() > MaximumPatchBytes
             || !file.open(QIODevice::ReadOnly) || !parsePatchFile(file.readAll(), uint64_t(targetInfo.size()), patches))
             raiseFailure("Damaged save journal", journal);
-        if (!applyPatches(target, patches))
+        if (!applyPatches(target, patches, true))
             raiseFailure("Unable to complete an interrupted save of", target);
         patched.push_back(temporary);
     }

@@ -88,6 +88,9 @@ public:
     // Every staged file and removal lies in `folder` or one folder below it; commit()
     // journals them in folder/journalName.
     void setJournal(const QString& folder, const QString& journalName);
+    // False: commit() keeps its order (journal, patches, renames, removals) but syncs
+    // nothing, for files nobody reads after a crash of the system. True by default.
+    void setDurable(bool durable) { m_durable = durable; }
 
     // Syncs every temporary, writes the journal if there is one, writes the patches into
     // their files and syncs them, renames every temporary over its final name, removes
@@ -129,6 +132,7 @@ private:
     std::vector<QString> m_removals;
     QString m_journalFolder;
     QString m_journalName;
+    bool m_durable = true;
 };
 
 } // namespace Archive

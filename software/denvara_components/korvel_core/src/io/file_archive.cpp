@@ -922,10 +922,22 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
     if (!writeEntryHeader(entryName, AE_IFDIR, mode, 0, false))
         return false;
 
-    QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (children.hasNext()) {
-        children.next();
-        const QFileInfo child = children.fileInfo();
+    // The small files first, then the larger ones, then the folders: the packing compresses
+    // again the pieces of its stream that hold a changed file, and the small files that
+    // change on most saves then share a piece instead of each dragging a piece of a large
+    // neighbour along.
+    QFileInfoList children = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                      QDir::Unsorted);
+    std::sort(children.begin(), children.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const bool aFolder = a.isDir();
+        const bool bFolder = b.isDir();
+        if (aFolder != bFolder)
+            return bFolder;
+        if (!aFolder && a.size() != b.size())
+            return a.size() < b.size();
+        return a.fileName() < b.fileName();
+    });
+    for (const QFileInfo& child : children) {
         // Links are not packed: a link to a parent folder would never end, and the
         // unpacker never creates links.
         if (child.isSymLink())

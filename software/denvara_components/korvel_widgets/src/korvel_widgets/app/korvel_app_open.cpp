@@ -126,6 +126,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     MessageBoxMessageHandler handler(title, QString());
     Archive::LoadParameters descriptor = makeArchiveDescriptor(project->folderPath(), !isNew);
     project->prepareArchiveDescriptor(descriptor, isNew);
+    // The working folder is unpacked anew from the project file at every open, and a save
+    // syncs the project file it writes: the database's own saves there need not wait for
+    // the disk.
+    descriptor.scratch = true;
     descriptor.callbacks = &m_databaseCallbacks;
     descriptor.progressHandler = progress;
     const Archive::DatabaseId currentAtStart = Archive::currentDatabase();
