@@ -719,6 +719,46 @@ TEST_F(FileArchiveTest, MemberPackingReusesTheMembersOfUnchangedContent)
     EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/large.dolk")), text);
 }
 
+// A folder is packed with its small files first, by size, then its folders: the small files
+// that change on most saves then lie in one piece of the stream, and a save that changes
+// all of them compresses that piece again rather than one piece of each large neighbour.
+TEST_F(FileArchiveTest, SmallFilesArePackedTogetherBeforeLargeOnes)
+{
+    writeFile(m_source + QStringLiteral("/b_large.dolk"), wordText(LargeFileBytes, 3));
+    writeFile(m_source + QStringLiteral("/d_large.dolk"), wordText(LargeFileBytes, 5));
+    const auto writeSmall = [this](uint32_t seed) {
+        writeFile(m_source + QStringLiteral("/a_small.dolk"), wordText(900, seed));
+        writeFile(m_source + QStringLiteral("/c_small.dolk"), wordText(300, seed + 1));
+        writeFile(m_source + QStringLiteral("/e_small.dolk"), wordText(600, seed + 2));
+    };
+    writeSmall(20);
+    writeFile(m_source + QStringLiteral("/0_folder/inside.dolk"), "x");
+
+    GzipMemberCache cache;
+    FileArchive first;
+    const QByteArray packed = packInMembers(cache, &first);
+    std::vector<std::string> names;
+    for (const Listed& entry : listEntries(packed))
+        names.push_back(entry.name);
+    const std::vector<std::string> expected = {"archive.dolk/",
+                                               "archive.dolk/c_small.dolk",
+                                               "archive.dolk/e_small.dolk",
+                                               "archive.dolk/a_small.dolk",
+                                               "archive.dolk/b_large.dolk",
+                                               "archive.dolk/d_large.dolk",
+                                               "archive.dolk/0_folder/",
+                                               "archive.dolk/0_folder/inside.dolk"};
+    EXPECT_EQ(names, expected);
+
+    // Each small file changed, each keeping its size.
+    writeSmall(40);
+    FileArchive edited;
+    const QByteArray changed = packInMembers(cache, &edited);
+    EXPECT_LE(edited.compressedMembers(), 1) << "of " << first.compressedMembers();
+    ASSERT_TRUE(unpack(Prefix + changed, FileArchive::TarGzip));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/c_small.dolk")), wordText(300, 41));
+}
+
 // Another program given the packed members: its answer and output, or a skip when it is
 // not installed.
 struct ToolRun
