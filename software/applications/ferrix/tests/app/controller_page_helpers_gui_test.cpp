@@ -21,6 +21,7 @@
 #include "comms/discovery_controller.h"
 #include "comms/net_frame_builders.h"
 #include "comms/net_frame_readers.h"
+#include "controller_page_test_support.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
 #include "helpers/commissioning/controller_pages.h"
@@ -47,6 +48,7 @@ namespace controller_page_helpers_gui_test {
 namespace {
 
 using comms_test::waitFor;
+using controller_page_test::isAt;
 using helper_gui_driver::app;
 using helper_gui_driver::window;
 using network_tab_driver::engine;
@@ -57,11 +59,7 @@ const QSize SCREENS[] = {QSize(1024, 768), QSize(1600, 1000)};
 
 void showOnScreen(const QSize& screen)
 {
-    bool ok = false;
-    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (!ok || scale <= 0)
-        scale = 1;
-    window().resize(int(screen.width() / scale), int(screen.height() / scale));
+    helper_gui_driver::resizeToScreen(screen.width(), screen.height());
     helper_gui_driver::deliverPosted();
     QCoreApplication::processEvents();
 }
@@ -180,20 +178,41 @@ protected:
         return seen;
     }
 
+    // "Configure controller..." clicked on the controller's page, and the helper it opens
+    // driven from inside its own loop; the window's size is put back afterwards.
+    void runConfigureController(const std::function<void(ConfigureControllerHelper&)>& drive)
+    {
+        QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
+        ASSERT_NE(button, nullptr);
+        const QSize windowSize = window().size();
+        const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
+        EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerHelper>(button, drive));
+    }
+
+    // The helper's login form, once discovery (asked again while the user waits) has found
+    // the controller; null when the login page does not come.
+    HelperLoginWidget* loginForm(ConfigureControllerHelper& helper)
+    {
+        const bool reached = waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, ConfigureControllerHelper::LOGIN_PAGE);
+        }, 10000);
+        if (!reached) {
+            ADD_FAILURE() << "the login page does not show";
+            return nullptr;
+        }
+        return helper.loginPage()->loginWidget();
+    }
+
     // Logs in to the controller's own menu through "Configure controller..." on its page.
     void logInToMenu(ConfigureControllerHelper& helper)
     {
-        using Helper = ConfigureControllerHelper;
-        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return at(Helper::LOGIN_PAGE);
-        }, 10000));
-        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        HelperLoginWidget* login = loginForm(helper);
+        ASSERT_NE(login, nullptr);
         QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
         QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return at(Helper::MENU_PAGE); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, ConfigureControllerHelper::MENU_PAGE); }, 10000));
     }
 
     std::unique_ptr<FakeController> m_fake;
@@ -253,25 +272,14 @@ TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheContr
 
 TEST_F(ControllerPageHelpersGuiTest, ConfigureControllerOnTheControllerPageLogsInToItsMenu)
 {
-    using Helper = ConfigureControllerHelper;
     startProject(true);
-    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
-    ASSERT_NE(button, nullptr);
     bool atMenu = false;
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
-        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return at(Helper::LOGIN_PAGE);
-        }, 10000));
-        HelperLoginWidget* login = helper.loginPage()->loginWidget();
-        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
-        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-        atMenu = waitFor([&] { return at(Helper::MENU_PAGE); }, 10000);
+    runConfigureController([&](ConfigureControllerHelper& helper) {
+        logInToMenu(helper);
+        atMenu = isAt(helper, ConfigureControllerHelper::MENU_PAGE);
         helper_gui_driver::picture(QStringLiteral("configure_controller_menu_from_window"));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-    }));
+    });
     EXPECT_TRUE(atMenu);
 }
 
@@ -283,18 +291,10 @@ TEST_F(ControllerPageHelpersGuiTest, AWrongPasswordIsThePagesErrorInTheNegativeC
 {
     using Helper = ConfigureControllerHelper;
     startProject(true);
-    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
-    ASSERT_NE(button, nullptr);
-    const QSize windowSize = window().size();
-    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
     bool atMenu = false;
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
-        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return at(Helper::LOGIN_PAGE);
-        }, 10000));
-        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+    runConfigureController([&](Helper& helper) {
+        HelperLoginWidget* login = loginForm(helper);
+        ASSERT_NE(login, nullptr);
         QLabel* error = login->errorLabel();
         EXPECT_FALSE(error->isVisible()) << "no error before a try";
         const QColor negative = ZelvoStyle::colour(QPalette::Active, ZelvoStyle::Negative);
@@ -312,7 +312,7 @@ TEST_F(ControllerPageHelpersGuiTest, AWrongPasswordIsThePagesErrorInTheNegativeC
             QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(password, QStringLiteral("wrong"));
             helper_gui_driver::click(helper.nextButton());
-            ASSERT_TRUE(at(Helper::LOGIN_PAGE)) << "a refusal keeps the page";
+            ASSERT_TRUE(isAt(helper, Helper::LOGIN_PAGE)) << "a refusal keeps the page";
             ASSERT_TRUE(error->isVisible());
             EXPECT_EQ(error->text(), QStringLiteral("Invalid credentials"));
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -326,9 +326,9 @@ TEST_F(ControllerPageHelpersGuiTest, AWrongPasswordIsThePagesErrorInTheNegativeC
         }
         QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
         helper_gui_driver::click(helper.nextButton());
-        atMenu = waitFor([&] { return at(Helper::MENU_PAGE); }, 10000);
+        atMenu = waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }, 10000);
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-    }));
+    });
     EXPECT_TRUE(atMenu);
 }
 
@@ -339,15 +339,10 @@ TEST_F(ControllerPageHelpersGuiTest, WithDhcpTheAddressLabelsDimWithTheirFields)
 {
     using Helper = ConfigureControllerHelper;
     startProject(true);
-    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
-    ASSERT_NE(button, nullptr);
-    const QSize windowSize = window().size();
-    const auto sizeAgain = qScopeGuard([windowSize] { window().resize(windowSize); });
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
-        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+    runConfigureController([&](Helper& helper) {
         logInToMenu(helper);
         helper_gui_driver::click(helper.menuPage()->card(ConfigureControllerMenuPage::NetworkCard));
-        ASSERT_TRUE(waitFor([&] { return at(Helper::NETWORK_PAGE); }));
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::NETWORK_PAGE); }));
         ConfigureDeviceNetworkPage* page = helper.networkPage();
         const Ui::IpConfigurationForm& form = page->ipWidget()->form();
         ASSERT_TRUE(page->dnsBox()->isVisible()) << "the DNS rows are the page's own example of dimmed labels";
@@ -395,9 +390,9 @@ TEST_F(ControllerPageHelpersGuiTest, WithDhcpTheAddressLabelsDimWithTheirFields)
             }
         }
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return at(Helper::MENU_PAGE); })) << "Cancel sends nothing and goes back";
+        EXPECT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); })) << "Cancel sends nothing and goes back";
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-    }));
+    });
 }
 
 // The time server typed as a user replaces an address: into the empty field, and over the
@@ -408,25 +403,22 @@ TEST_F(ControllerPageHelpersGuiTest, TheTimeServerTypedOverTheAddressIsTheOneThe
     using Helper = ConfigureControllerHelper;
     startProject(true);
     m_fake->setCommandResult(0);
-    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
-    ASSERT_NE(button, nullptr);
     QStringList shown;
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
-        const auto at = [&](HelperPageId id) { return helper.currentPageId() == std::optional<HelperPageId>(id); };
+    runConfigureController([&](Helper& helper) {
         logInToMenu(helper);
         QTest::mouseClick(helper.menuPage()->card(ConfigureControllerMenuPage::ClockCard), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE); }));
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::CLOCK_MENU_PAGE); }));
         ConfigureControllerClockPage* clock = helper.clockMenuPage();
         ConfigureControllerSntpPage* sntp = helper.sntpPage();
         IPAddressEdit* server = sntp->serverEdit();
         const auto openSntp = [&] {
             QTest::mouseClick(clock->button(ConfigureControllerClockPage::SNTP_ITEM), Qt::LeftButton);
-            return waitFor([&] { return at(Helper::SNTP_PAGE); });
+            return waitFor([&] { return isAt(helper, Helper::SNTP_PAGE); });
         };
         const auto commit = [&](quint32 expected) {
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << server->text().toStdString();
             QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-            EXPECT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE) && m_fake->status().values[1] == expected; },
+            EXPECT_TRUE(waitFor([&] { return isAt(helper, Helper::CLOCK_MENU_PAGE) && m_fake->status().values[1] == expected; },
                                 10000))
                 << "the controller holds " << QHostAddress(m_fake->status().values[1]).toString().toStdString();
         };
@@ -453,9 +445,9 @@ TEST_F(ControllerPageHelpersGuiTest, TheTimeServerTypedOverTheAddressIsTheOneThe
         shown.append(server->text());
         helper_gui_driver::picture(QStringLiteral("configure_controller_sntp_reopened"));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return at(Helper::CLOCK_MENU_PAGE); }));
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::CLOCK_MENU_PAGE); }));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-    }));
+    });
     EXPECT_EQ(shown, (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), QStringLiteral("10.1.2.3"),
                                   QStringLiteral("10.1.2.3")}));
 }
@@ -469,14 +461,12 @@ TEST_F(ControllerPageHelpersGuiTest, OnTheNamedLoopbackInterfaceTheControllerIsF
     using Helper = ConfigureControllerHelper;
     startProject(true, true);
     ASSERT_TRUE(nodes().isConnected(m_fake->key()));
-    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureController);
-    ASSERT_NE(button, nullptr);
     bool atMenu = false;
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+    runConfigureController([&](Helper& helper) {
         logInToMenu(helper);
-        atMenu = helper.currentPageId() == std::optional<HelperPageId>(Helper::MENU_PAGE);
+        atMenu = isAt(helper, Helper::MENU_PAGE);
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
-    }));
+    });
     EXPECT_TRUE(atMenu);
     auto* page = qobject_cast<ControllerPropertyWidget*>(window().propertiesWidget()->controllerPage());
     ASSERT_NE(page, nullptr);
