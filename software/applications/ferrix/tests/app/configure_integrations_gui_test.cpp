@@ -333,17 +333,7 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
         EXPECT_EQ(page->commitNote()->text(), why);
         pictures(QStringLiteral("integrations_ethernet_output_unconfigured"));
         // And on a 1024 x 768 screen, where the note must still fit beside the page.
-        {
-            bool scaled = false;
-            double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
-            if (!scaled || scale <= 0)
-                scale = 1;
-            window().resize(int(1024 / scale), int(768 / scale));
-            QCoreApplication::processEvents();
-            picture(QStringLiteral("integrations_ethernet_output_unconfigured_small_screen"));
-            showWindowForPictures();
-            QCoreApplication::processEvents();
-        }
+        helper_gui_driver::onSmallScreen([] { picture(QStringLiteral("integrations_ethernet_output_unconfigured_small_screen")); });
 
         EthernetOutputIntegrationDeviceEditorWidget* device = page->deviceWidget();
         device->addressEdit()->setFocus();

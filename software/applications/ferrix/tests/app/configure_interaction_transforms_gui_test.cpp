@@ -822,17 +822,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         EXPECT_EQ(helper.finishButton()->toolTip(), filled.nothingChosenNote()->text());
         picture(QStringLiteral("transform_toggle_nothing_chosen"));
         // And on a 1024 x 768 screen, where the note must still fit beside the page.
-        {
-            bool scaled = false;
-            double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
-            if (!scaled || scale <= 0)
-                scale = 1;
-            window().resize(int(1024 / scale), int(768 / scale));
-            QCoreApplication::processEvents();
-            picture(QStringLiteral("transform_toggle_nothing_chosen_small_screen"));
-            helper_gui_driver::showWindowForPictures();
-            QCoreApplication::processEvents();
-        }
+        helper_gui_driver::onSmallScreen([] { picture(QStringLiteral("transform_toggle_nothing_chosen_small_screen")); });
         clickSegment(filled.modeControl(1), 1);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
         EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());

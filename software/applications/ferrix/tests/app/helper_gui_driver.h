@@ -55,6 +55,17 @@ inline void showWindowForPictures()
     resizeToScreen(1600, 1000);
 }
 
+// The look runs with the main window as large as a 1024 x 768 screen, where a page must still
+// fit; the window is then as large as the pictures' screen again.
+inline void onSmallScreen(const std::function<void()>& look)
+{
+    resizeToScreen(1024, 768);
+    QCoreApplication::processEvents();
+    look();
+    showWindowForPictures();
+    QCoreApplication::processEvents();
+}
+
 // What a helper's window test starts from: the main window shown and active at the run's
 // size, with a new project and everything its opening posted delivered.
 inline void openNewProjectInShownWindow()
