@@ -268,6 +268,25 @@ QPoint sectionClickPoint(QDateTimeEdit& edit, int index)
     return QPoint(x + 3, line->height() / 2);
 }
 
+// The edit shown 200 pixels wide, room for the clicks into its sections; whether it reached
+// the screen.
+bool showForSectionClicks(QDateTimeEdit& edit)
+{
+    edit.resize(200, edit.sizeHint().height());
+    edit.show();
+    return QTest::qWaitForWindowExposed(&edit);
+}
+
+// A "HH:mm:ss" edit at noon shown for clicks, with or without the section-selecting clicks.
+bool showNoonForSectionClicks(QTimeEdit& edit, bool selectingSections)
+{
+    edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    edit.setTime(QTime(12, 0));
+    if (selectingSections)
+        selectSectionsOnClick(&edit);
+    return showForSectionClicks(edit);
+}
+
 // A click into a section selects it, so that the digits typed next replace it and move on
 // to the next sections as after Tab; without the selection Qt refuses digits beside a
 // full section.
@@ -288,12 +307,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
     };
     for (const Row& row : rows) {
         QTimeEdit edit;
-        edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        edit.setTime(QTime(12, 0));
-        selectSectionsOnClick(&edit);
-        edit.resize(200, edit.sizeHint().height());
-        edit.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        ASSERT_TRUE(showNoonForSectionClicks(edit, true));
         auto* line = edit.findChild<QLineEdit*>();
         QTest::mouseClick(line, Qt::LeftButton, {}, sectionClickPoint(edit, row.clickedIndex));
         EXPECT_EQ(line->selectedText().size(), 2) << row.what;
@@ -305,11 +319,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
     // Without it, Qt's own edit refuses digits beside the full section: the case the clicks
     // mend.
     QTimeEdit plain;
-    plain.setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    plain.setTime(QTime(12, 0));
-    plain.resize(200, plain.sizeHint().height());
-    plain.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    ASSERT_TRUE(showNoonForSectionClicks(plain, false));
     QTest::mouseClick(plain.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(plain, 1));
     QTest::keyClicks(&plain, QStringLiteral("183000"));
     EXPECT_NE(plain.time(), QTime(18, 30, 0));
@@ -319,12 +329,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
 {
     QTimeEdit edit;
-    edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    edit.setTime(QTime(12, 0));
-    selectSectionsOnClick(&edit);
-    edit.resize(200, edit.sizeHint().height());
-    edit.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    ASSERT_TRUE(showNoonForSectionClicks(edit, true));
     auto* line = edit.findChild<QLineEdit*>();
     const QPoint from = sectionClickPoint(edit, 0) - QPoint(3, 0);
     const QPoint to = sectionClickPoint(edit, 3) + QPoint(2, 0);
@@ -337,9 +342,7 @@ TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
     date.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     date.setDate(QDate(2026, 3, 14));
     selectSectionsOnClick(&date);
-    date.resize(200, date.sizeHint().height());
-    date.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&date));
+    ASSERT_TRUE(showForSectionClicks(date));
     QTest::mouseClick(date.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(date, 4));
     EXPECT_EQ(date.currentSection(), QDateTimeEdit::MonthSection);
     QTest::keyClicks(&date, QStringLiteral("07"));
