@@ -50,6 +50,7 @@
 #include "running_app.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
+#include "touch_station_gui_test_support.h"
 #include "tests/url_open_recorder.h"
 #include "walkthrough_gui_driver.h"
 #include "widgets/device_property_widget.h"
@@ -331,18 +332,7 @@ PlacedStations placeStations()
         auto* station = new TouchStation();
         station->model.modelClass = modelClass;
         station->location = SpaceLocation(Archive::ObjectId(space), at);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
-        Archive::add(Station::ARRAY_ID, id, handle);
-        // Its link device, which the network knows it by.
-        auto* link = new RemoteDevice(RDKey('o', uint8_t(20 + id)));
-        link->setPrimaryValue(id);
-        link->setSerialNumber(QStringLiteral("LINK%1").arg(id));
-        auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
-        Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
-        Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
-        UsageTracker::updateRemoteDevice(*device);
-        return id;
+        return touch_station_gui_test::addStationWithLink(station, 20, QStringLiteral("LINK"));
     };
     placed.panel = add(StationModel::TouchScreen, QPointF(2000, 2000));
     placed.phone = add(StationModel::MobileTouchApplication, QPointF(5000, 3000));
@@ -476,15 +466,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
         auto* station = new TouchStation();
         station->model.modelClass = StationModel::TouchScreen;
         station->location = SpaceLocation(0, QPointF(2000, 2000));
-        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
-        Archive::add(Station::ARRAY_ID, panel, handle);
-        auto* link = new RemoteDevice(RDKey('o', uint8_t(60 + panel)));
-        link->setPrimaryValue(panel);
-        link->setSerialNumber(QStringLiteral("WHOLE%1").arg(panel));
-        auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
-        Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
-        Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
-        UsageTracker::updateRemoteDevice(*device);
+        panel = touch_station_gui_test::addStationWithLink(station, 60, QStringLiteral("WHOLE"));
         UsageTracker::commitWithUsage(context);
     }
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);

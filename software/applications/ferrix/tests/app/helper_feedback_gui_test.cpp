@@ -95,6 +95,7 @@
 #include "property_models/station_property_model.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
+#include "touch_station_gui_test_support.h"
 #include "util/scheduling_event.h"
 #include "tags/tag_set.h"
 #include "widgets/geo_coord_edit_widget.h"
@@ -453,16 +454,7 @@ Archive::ObjectId placeTouchPanel()
     station->model.modelClass = StationModel::TouchScreen;
     station->location = SpaceLocation(Archive::ObjectId(space), QPointF(3000, 3000));
     station->pageSets = {PageSet()};
-    Archive::ObjectId id = Archive::INVALID_OBJECT;
-    auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
-    Archive::add(Station::ARRAY_ID, id, handle);
-    auto* link = new RemoteDevice(RDKey('o', uint8_t(40 + id)));
-    link->setPrimaryValue(id);
-    link->setSerialNumber(QStringLiteral("TYPED%1").arg(id));
-    auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
-    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
-    Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
-    UsageTracker::updateRemoteDevice(*device);
+    const Archive::ObjectId id = touch_station_gui_test::addStationWithLink(station, 40, QStringLiteral("TYPED"));
     UsageTracker::commitWithUsage(context);
     return id;
 }

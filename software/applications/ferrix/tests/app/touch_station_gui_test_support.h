@@ -14,21 +14,46 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_state_machine.h"
+#include "archive/typed_access.h"
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "helpers/touch_station/configure_touch_station_helper.h"
 #include "korvel_widgets/canvas/plan_view.h"
+#include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/station_property_model.h"
 #include "stations/station.h"
+#include "stations/touch_station.h"
 #include "tests/app/walkthrough_gui_driver.h"
 
 // The touch-station helper as the main window's tests meet it: found once it shows, driven
 // from inside its own event loop, and opened from a panel's page on the Network tab.
 namespace touch_station_gui_test {
+
+// The station added to the project with its link device, the remote device the network
+// knows the station by and without which a panel's interface cannot be edited. The link's
+// key is 'o' and keyBase plus the station's id; its serial number is serialPrefix and the
+// id, or none (as a link not yet commissioned has) when serialPrefix is empty. Both are
+// added in the caller's edit context, which commits them.
+inline Archive::ObjectId addStationWithLink(TouchStation* station, int keyBase, const QString& serialPrefix = {})
+{
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
+    Archive::add(Station::ARRAY_ID, id, handle);
+    auto* link = new RemoteDevice(RDKey('o', uint8_t(keyBase + id)));
+    link->setPrimaryValue(id);
+    if (!serialPrefix.isEmpty())
+        link->setSerialNumber(serialPrefix + QString::number(id));
+    auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+    Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+    UsageTracker::updateRemoteDevice(*device);
+    return id;
+}
 
 // The helper that shows: over the main window, or in a window of its own when the window
 // it was made for is gone.

@@ -134,18 +134,7 @@ std::pair<Archive::ObjectId, Archive::ObjectId> placePanels(const QUuid& first, 
         station->location = SpaceLocation(Archive::ObjectId(space), at);
         station->theme = {theme, 9};
         station->pageSets = pages;
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
-        Archive::add(Station::ARRAY_ID, id, handle);
-        // Its link device, without which the panel's interface cannot be edited.
-        auto* link = new RemoteDevice(RDKey('o', uint8_t(20 + id)));
-        link->setPrimaryValue(id);
-        link->setSerialNumber(QStringLiteral("LINK%1").arg(id));
-        auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
-        Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
-        Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
-        UsageTracker::updateRemoteDevice(*device);
-        return id;
+        return touch_station_gui_test::addStationWithLink(station, 20, QStringLiteral("LINK"));
     };
     const auto placed = std::make_pair(add(first, QPointF(2000, 2000), firstPages),
                                        add(second, QPointF(5000, 3000), secondPages));

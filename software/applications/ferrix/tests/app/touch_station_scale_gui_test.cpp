@@ -72,15 +72,7 @@ Archive::ObjectId placePanel()
     station->model.modelClass = StationModel::TouchScreen;
     station->location = SpaceLocation(Archive::ObjectId(space), QPointF(4000, 3000));
     station->theme = {SHIPPED_THEME, 9};
-    Archive::ObjectId id = Archive::INVALID_OBJECT;
-    auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station);
-    Archive::add(Station::ARRAY_ID, id, handle);
-    auto* link = new RemoteDevice(RDKey('o', uint8_t(40 + id)));
-    link->setPrimaryValue(id);
-    auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
-    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
-    Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
-    UsageTracker::updateRemoteDevice(*device);
+    const Archive::ObjectId id = touch_station_gui_test::addStationWithLink(station, 40);
     UsageTracker::commitWithUsage(context);
     return id;
 }
