@@ -139,9 +139,8 @@ protected:
         helper_gui_driver::closeProjectUnasked();
     }
 
-    // From the form or the backgrounds page through browse, scale (a 100 pixel line of
-    // 2000 mm when the canvas has a unit) and crop, then Commit.
-    static void addImage(Helper& helper, const QString& path)
+    // From the form or the backgrounds page, the image browsed for and Next clicked.
+    static void browseToImage(Helper& helper, const QString& path)
     {
         if (helper.currentPageId() == Helper::CanvasProperties)
             click(helper.propertiesPage()->propertyWidget()->backgroundCard());
@@ -150,6 +149,13 @@ protected:
         ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
         browseFor(helper.browsePage()->pathWidget(), path);
         click(helper.nextButton());
+    }
+
+    // From the form or the backgrounds page through browse, scale (a 100 pixel line of
+    // 2000 mm when the canvas has a unit) and crop, then Commit.
+    static void addImage(Helper& helper, const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(browseToImage(helper, path));
         if (helper.currentPageId() == Helper::ImageScale) {
             helper.propertyModel()->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(0, 0, 100, 0));
             helper.propertyModel()->setValue(BackgroundElementPropertyModel::RealLength, 2000.0);
@@ -264,12 +270,8 @@ TEST_F(ConfigureCanvasGuiTest, AnImagePickedAgainIsReadAnew)
     const QColor first(80, 130, 190);
     const QColor changed(210, 40, 60);
     const bool ran = runFromCanvasToolBar([&](Helper& helper) {
-        click(helper.propertiesPage()->propertyWidget()->backgroundCard());
-        if (helper.currentPageId() == Helper::Backgrounds)
-            click(toolButton(helper, helper.elementModel()->addAction()));
-        ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
-        browseFor(helper.browsePage()->pathWidget(), path);
-        click(helper.nextButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        ASSERT_NO_FATAL_FAILURE(browseToImage(helper, path));
         ASSERT_NE(helper.currentPageId(), Helper::BrowseImage);
         EXPECT_EQ(shownColour(helper), first);
         EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::ImageSize).toSize(), QSize(400, 300));
