@@ -118,6 +118,16 @@ void chooseKinetOption(Helper& helper, CreateKinetOutputsPage::Option option)
     clickCentre(helper.createKinetPage()->button(QVariant::fromValue(option)));
 }
 
+// From the protocol page, KiNET's list and its Add to the page that adds supplies from the
+// library.
+void openKinetLibraryPage(Helper& helper)
+{
+    choose(helper, OutputDriverType::Kinet);
+    clickAction(helper.kinetOutputsPage()->listView(), ObjectViewWidget::AddAction);
+    chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+    ASSERT_EQ(page(helper), Helper::AddKinetOutputsFromLibrary);
+}
+
 // The titles the list's delegate draws, top to bottom.
 QStringList rowTitles(QAbstractItemView* view)
 {
@@ -903,11 +913,8 @@ TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDel
 {
     const int steps = history().count();
     run([&](Helper& helper) {
-        choose(helper, OutputDriverType::Kinet);
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
         KinetOutputsPage* list = helper.kinetOutputsPage();
-        clickAction(list->listView(), ObjectViewWidget::AddAction);
-        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
-        ASSERT_EQ(page(helper), Helper::AddKinetOutputsFromLibrary);
         AddKinetOutputsFromLibraryPage* library = helper.libraryPage();
         EXPECT_EQ(library->titleLabel()->text(), QStringLiteral("Add KiNET power supplies from the library"));
         ASSERT_GT(library->typeBox()->count(), 0);
@@ -970,11 +977,8 @@ TEST_F(ConfigureOutputsHelperGuiTest, ALibrarySuppliesAddressIsGivenFromItsRow)
 {
     QString type;
     run([&](Helper& helper) {
-        choose(helper, OutputDriverType::Kinet);
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
         KinetOutputsPage* list = helper.kinetOutputsPage();
-        clickAction(list->listView(), ObjectViewWidget::AddAction);
-        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
-        ASSERT_EQ(page(helper), Helper::AddKinetOutputsFromLibrary);
         type = helper.libraryPage()->typeBox()->currentText();
         helper.libraryPage()->quantityBox()->setValue(2);
         finish(helper);
