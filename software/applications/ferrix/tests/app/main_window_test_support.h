@@ -21,6 +21,17 @@
 // closed and opened again from the File menu, and the simulator's tool buttons clicked.
 namespace main_window_test {
 
+// A file dialog's answer: the first of the answers, taken from them; none (the dialog
+// cancelled) once they have run out.
+inline QStringList takeFileDialogAnswer(std::deque<QString>& answers)
+{
+    if (answers.empty())
+        return QStringList();
+    const QString answer = answers.front();
+    answers.pop_front();
+    return QStringList{answer};
+}
+
 // For as long as it lives: the file dialogs answered with the file, for the save and the
 // open that follows it (any further one is cancelled), and the texts of the message boxes
 // kept instead of shown.
@@ -29,13 +40,8 @@ class FileDialogsAnswered
 public:
     explicit FileDialogsAnswered(const QString& file) : m_answers{file, file}
     {
-        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
-            if (m_answers.empty())
-                return QStringList();
-            const QString answer = m_answers.front();
-            m_answers.pop_front();
-            return QStringList{answer};
-        });
+        Korvel::setFileDialogRunner(
+            [this](const Korvel::FileDialogRequest&) { return takeFileDialogAnswer(m_answers); });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { boxes << box.text(); });
     }
     ~FileDialogsAnswered()

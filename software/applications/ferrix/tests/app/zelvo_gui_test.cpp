@@ -43,6 +43,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/theme_test_support.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
@@ -75,13 +76,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_NE(app().mainWindow(), nullptr);
         app().setQuitOnLastWindowClosed(false);
-        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
-            if (m_answers.empty())
-                return QStringList();
-            const QString answer = m_answers.front();
-            m_answers.pop_front();
-            return QStringList{answer};
-        });
+        Korvel::setFileDialogRunner(
+            [this](const Korvel::FileDialogRequest&) { return main_window_test::takeFileDialogAnswer(m_answers); });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) {
             m_boxes.push_back(box.text());
             if (m_button != QMessageBox::NoButton)
