@@ -154,6 +154,31 @@ void fillTheScreen()
     return ::testing::AssertionSuccess();
 }
 
+// Configure Schedule opened with its button on the Control tab, as a user does, and driven
+// from inside its own loop; whether it opened and closed.
+bool driveScheduleFromControlTab(const std::function<void(ScheduleHelper&)>& steps)
+{
+    showSelectionHome();
+    clickControlTab();
+    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
+    if (!opener) {
+        ADD_FAILURE() << "the Control tab has no Configure Schedule button";
+        return false;
+    }
+    return driveModalHelper<ScheduleHelper>(opener, steps);
+}
+
+// The calendar page's visible buttons of the action.
+QList<QToolButton*> calendarButtonsOf(CalendarPage* calendar, QAction* action)
+{
+    QList<QToolButton*> shown;
+    for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible())
+            shown.append(button);
+    }
+    return shown;
+}
+
 // Leaves the window at the size the other window tests expect.
 class WindowFitGuiTest : public WalkthroughWindowTest
 {
@@ -372,11 +397,7 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
 {
     addTagSet(11, QStringLiteral("Day type"), {QStringLiteral("Weekday"), QStringLiteral("Weekend")});
     fillTheScreen();
-    showSelectionHome();
-    clickControlTab();
-    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
-    ASSERT_NE(opener, nullptr);
-    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+    const bool drove = driveScheduleFromControlTab([&](ScheduleHelper& helper) {
         CalendarPage* calendar = helper.calendarPage();
         ZelvoSegmentedControl* views = calendar->viewTypeControl();
         ASSERT_TRUE(views->isVisible());
@@ -388,14 +409,10 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
         for (QToolBar* bar : calendar->findChildren<QToolBar*>())
             EXPECT_TRUE(noOverflow(bar));
         for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
-            bool shown = false;
-            for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
-                if (button->defaultAction() == action && button->isVisible()) {
-                    shown = true;
-                    EXPECT_TRUE(uncut(button)) << action->text().toStdString();
-                }
-            }
-            EXPECT_TRUE(shown) << action->text().toStdString();
+            const QList<QToolButton*> buttons = calendarButtonsOf(calendar, action);
+            EXPECT_FALSE(buttons.isEmpty()) << action->text().toStdString();
+            for (QToolButton* button : buttons)
+                EXPECT_TRUE(uncut(button)) << action->text().toStdString();
         }
         EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
         EXPECT_TRUE(insideTheWindow(helper.finishButton()));
@@ -467,20 +484,12 @@ TEST_F(WindowFitGuiTest, TheScheduleHelpersWeekViewNamesItsDaysApartAndTipsCutTi
     double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     if (!ok || scale <= 0)
         scale = 1;
-    showSelectionHome();
-    clickControlTab();
-    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
-    ASSERT_NE(opener, nullptr);
-    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+    const bool drove = driveScheduleFromControlTab([&](ScheduleHelper& helper) {
         // One event on the scene, added as a user adds it.
         CalendarPage* calendar = helper.calendarPage();
-        QToolButton* add = nullptr;
-        for (QToolButton* button : calendar->findChildren<QToolButton*>()) {
-            if (button->defaultAction() == calendar->addAction() && button->isVisible())
-                add = button;
-        }
-        ASSERT_NE(add, nullptr);
-        clickCentre(add);
+        const QList<QToolButton*> adds = calendarButtonsOf(calendar, calendar->addAction());
+        ASSERT_FALSE(adds.isEmpty());
+        clickCentre(adds.last());
         ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::SelectObject);
         clickCentre(helper.nextButton());
         ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
