@@ -23,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtWidgets/QMessageBox>
 
 #include "appengine/zelvo_app.h"
@@ -309,9 +310,11 @@ BENCHMARK(BM_AppOpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(5)-
 // file dialog answered with it), changes one level and saves. The saves that follow in the
 // same session, each after one more change, are counted apart in later_save_ms, as the
 // user meets them. The second argument is when the user saves: 0 at once, while the disk
-// is still taking the unpacked project in (the save's syncs wait for it); 1 once it has,
-// as it has by the time a user has looked at the project and made a change (the run waits
-// for the working folder's file system to be written, untimed).
+// is still taking the unpacked project in (the sync of the saved file waits for it: the
+// file system writes the data of earlier files before the records of a later one); 1 once
+// it has, as it has by the time a user has looked at the project and made a change (the run
+// waits for the working folder's file system to be written, untimed); 2 half a second after
+// the open, with nothing forced, as a quick user saves (the wait is untimed).
 void BM_AppFirstSaveAfterOpen(benchmark::State& state)
 {
     constexpr int kLaterSaves = 4;
@@ -356,6 +359,8 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
                 ::syncfs(folder);
                 ::close(folder);
             }
+        } else if (state.range(1) == 2) {
+            QThread::msleep(500);
         }
         state.ResumeTiming();
         if (!app().saveProject() || !messages.isEmpty()) {
@@ -391,7 +396,7 @@ void BM_AppFirstSaveAfterOpen(benchmark::State& state)
     Korvel::setMessageBoxRunner({});
     QFile::remove(path);
 }
-BENCHMARK(BM_AppFirstSaveAfterOpen)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AppFirstSaveAfterOpen)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({0, 2})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 // File > Open of a project file whose archive holds one entry more than the open takes
 // (1,000,001, each a file in a folder of its own): the checking pass reads every entry
