@@ -1,21 +1,19 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include <QtCore/QString>
 
 #include "io/file_archive_detail.h"
 
+// The content that the checking pass of an unpacking holds in memory between its read of
+// the archive and the writing, so that an ordinary project is read once.
 namespace file_archive_detail {
 
 // Memory for held content, taken in order: reserved as address space of the bound and
@@ -24,87 +22,28 @@ namespace file_archive_detail {
 class HeldArena
 {
 public:
-    explicit HeldArena(int64_t capacity) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))) {}
-    ~HeldArena()
-    {
-        stopPreparing();
-        if (!m_base)
-            return;
-        // Kept for the next unpacking, its pages given back only when the system needs
-        // them: memory the system has not taken back costs nothing to fill again.
-#ifdef MADV_FREE
-        ::madvise(m_base, m_capacity, MADV_FREE);
-        const std::lock_guard<std::mutex> lock(spareMutex());
-        Spare& spare = spareArena();
-        if (spare.capacity <= m_capacity) {
-            if (spare.base)
-                ::munmap(spare.base, spare.capacity);
-            spare = {m_base, m_capacity};
-            return;
-        }
-#endif
-        ::munmap(m_base, m_capacity);
-    }
+    explicit HeldArena(int64_t capacity);
+    ~HeldArena();
     HeldArena(const HeldArena&) = delete;
     HeldArena& operator=(const HeldArena&) = delete;
 
     // Appends the bytes; false when they do not fit or no memory is to be had.
-    bool append(const char* bytes, std::size_t size)
-    {
-        if (size == 0)
-            return true;
-        if (!map() || size > m_capacity - m_used)
-            return false;
-        std::memcpy(m_base + m_used, bytes, size);
-        grow(size);
-        return true;
-    }
+    bool append(const char* bytes, std::size_t size);
     std::size_t used() const { return m_used; }
     const char* at(std::size_t offset) const { return m_base + offset; }
 
     // Room behind what is held for the gzip reader to unpack into (the reader's own buffer
     // is used when null): the tar stream then lies in the arena as it is read, and the
     // entries' data are held where they lie instead of being copied out of a buffer.
-    char* window(std::size_t& room)
-    {
-        if (m_windowsStopped || !map() || m_capacity - m_used < MinWindow) {
-            m_windowsStopped = true;
-            return nullptr;
-        }
-        room = std::min(m_capacity - m_used, MaxWindow);
-        return m_base + m_used;
-    }
+    char* window(std::size_t& room);
     // The reader unpacked count bytes into the window last given.
     void windowFilled(std::size_t count) { grow(count); }
     // No more windows: nothing more is held.
-    void stopWindows()
-    {
-        m_windowsStopped = true;
-        stopPreparing();
-    }
+    void stopWindows();
     // Nothing more is taken in: memory is no longer made ready ahead of it.
-    void stopPreparing()
-    {
-        if (!m_preparer.joinable())
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(m_preparing);
-            m_stopPreparing = true;
-        }
-        m_moved.notify_one();
-        m_preparer.join();
-    }
+    void stopPreparing();
     // Where bytes lie in the arena when they lie in what it holds; -1 otherwise.
-    int64_t offsetOf(const char* bytes, std::size_t size) const
-    {
-        if (!m_base)
-            return -1;
-        const auto first = reinterpret_cast<std::uintptr_t>(bytes);
-        const auto base = reinterpret_cast<std::uintptr_t>(m_base);
-        if (first < base || first - base > m_used || size > m_used - (first - base))
-            return -1;
-        return int64_t(first - base);
-    }
+    int64_t offsetOf(const char* bytes, std::size_t size) const;
 
 private:
     // As large as the reader's own buffer; a smaller rest is not worth a read.
@@ -114,52 +53,14 @@ private:
     // as is held (at least 4 MiB, at most 32 MiB), so that a small archive makes little
     // ready that it does not use.
     static constexpr std::size_t ReadyStep = std::size_t(2) << 20;
-    std::size_t readyWanted(std::size_t used) const
-    {
-        return std::min(m_capacity, used + std::clamp(used, 2 * ReadyStep, 16 * ReadyStep));
-    }
+    std::size_t readyWanted(std::size_t used) const;
 
-    void grow(std::size_t count)
-    {
-        m_used += count;
-        if (m_preparer.joinable() && readyWanted(m_used) > m_readyUpTo.load(std::memory_order_relaxed) + ReadyStep) {
-            {
-                const std::lock_guard<std::mutex> lock(m_preparing);
-                m_usedSeen = m_used;
-            }
-            m_moved.notify_one();
-        }
-    }
+    void grow(std::size_t count);
 
     // Fresh memory is cleared by the system when first written, page by page, which costs
     // about as much as unpacking into it: a worker makes the memory ahead of what is held
     // ready (populated, its content untouched) while the archive is read.
-    void startPreparing()
-    {
-#ifdef MADV_POPULATE_WRITE
-        if (m_capacity < 4 * ReadyStep)
-            return;
-        m_preparer = std::thread([this] {
-            std::size_t ready = 0;
-            std::unique_lock<std::mutex> lock(m_preparing);
-            while (!m_stopPreparing && ready < m_capacity) {
-                const std::size_t wanted = readyWanted(m_usedSeen);
-                if (ready >= wanted) {
-                    m_moved.wait(lock);
-                    continue;
-                }
-                lock.unlock();
-                const std::size_t step = std::min(ReadyStep, m_capacity - ready);
-                const bool populated = ::madvise(m_base + ready, step, MADV_POPULATE_WRITE) == 0;
-                ready += step;
-                m_readyUpTo.store(ready, std::memory_order_relaxed);
-                lock.lock();
-                if (!populated)
-                    break;
-            }
-        });
-#endif
-    }
+    void startPreparing();
 
     // The memory of the last unpacking, kept for the next.
     struct Spare
@@ -167,44 +68,10 @@ private:
         char* base = nullptr;
         std::size_t capacity = 0;
     };
-    static std::mutex& spareMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static Spare& spareArena()
-    {
-        static Spare spare;
-        return spare;
-    }
+    static std::mutex& spareMutex();
+    static Spare& spareArena();
 
-    bool map()
-    {
-        if (m_base)
-            return true;
-        if (m_capacity == 0)
-            return false;
-        {
-            const std::lock_guard<std::mutex> lock(spareMutex());
-            Spare& spare = spareArena();
-            if (spare.base && spare.capacity == m_capacity) {
-                m_base = spare.base;
-                spare = {};
-                startPreparing();
-                return true;
-            }
-        }
-        void* mapped = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                              -1, 0);
-        if (mapped == MAP_FAILED)
-            return false;
-        m_base = static_cast<char*>(mapped);
-#ifdef MADV_HUGEPAGE
-        ::madvise(m_base, m_capacity, MADV_HUGEPAGE);
-#endif
-        startPreparing();
-        return true;
-    }
+    bool map();
 
     char* m_base = nullptr;
     std::size_t m_capacity;
@@ -219,16 +86,6 @@ private:
     std::atomic<std::size_t> m_readyUpTo{0};
 };
 
-char* heldWindow(HeldArena& arena, std::size_t& room)
-{
-    return arena.window(room);
-}
-
-void heldWindowFilled(HeldArena& arena, std::size_t count)
-{
-    arena.windowFilled(count);
-}
-
 // The entries that passed the checking pass, held in memory while they fit in the bound:
 // a prefix of the archive's entries, all of them when complete().
 class HeldEntries final : public FileArchive::EntrySink
@@ -240,73 +97,14 @@ public:
     int64_t heldCount() const { return int64_t(m_entries.size()); }
     HeldArena& arena() { return m_arena; }
 
-    bool folder(const QString& relative, uint32_t mode) override
-    {
-        if (m_complete && take(overhead(relative)))
-            m_entries.push_back({relative, true, mode, {}, {}});
-        return true;
-    }
-    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
-    {
-        m_open = m_complete && take(overhead(relative));
-        if (m_open)
-            m_entries.push_back({relative, false, mode, {}, {}});
-        return true;
-    }
-    bool data(int64_t offset, const char* bytes, std::size_t size) override
-    {
-        if (!m_open)
-            return true;
-        // Bytes the reader unpacked into the arena are held where they lie.
-        const int64_t inArena = m_arena.offsetOf(bytes, size);
-        const std::size_t start = inArena >= 0 ? std::size_t(inArena) : m_arena.used();
-        if (!take(int64_t(size)) || (inArena < 0 && !m_arena.append(bytes, size))) {
-            // The rest of the archive is read again for this file and what follows it.
-            stopHolding();
-            m_entries.pop_back();
-            m_open = false;
-            return true;
-        }
-        std::vector<Stretch>& stretches = m_entries.back().stretches;
-        if (!stretches.empty() && stretches.back().offset + int64_t(stretches.back().length) == offset
-            && stretches.back().start + stretches.back().length == start) {
-            stretches.back().length += size;
-        } else {
-            stretches.push_back({offset, start, size});
-        }
-        return true;
-    }
-    bool endFile(const StreamStretch& stretch) override
-    {
-        if (m_open)
-            m_entries.back().inStream = stretch;
-        m_open = false;
-        return true;
-    }
+    bool folder(const QString& relative, uint32_t mode) override;
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override;
+    bool data(int64_t offset, const char* bytes, std::size_t size) override;
+    bool endFile(const StreamStretch& stretch) override;
     void abandonFile() override { m_open = false; }
 
     // Hands every held entry to the writer, in the archive's order.
-    bool writeInto(FileArchive::EntrySink& writer) const
-    {
-        for (const Held& entry : m_entries) {
-            if (entry.folder) {
-                if (!writer.folder(entry.relative, entry.mode))
-                    return false;
-                continue;
-            }
-            if (!writer.beginFile(entry.relative, entry.mode, 0))
-                return false;
-            for (const Stretch& stretch : entry.stretches) {
-                if (!writer.data(stretch.offset, m_arena.at(stretch.start), stretch.length)) {
-                    writer.abandonFile();
-                    return false;
-                }
-            }
-            if (!writer.endFile(entry.inStream))
-                return false;
-        }
-        return true;
-    }
+    bool writeInto(FileArchive::EntrySink& writer) const;
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
@@ -335,20 +133,8 @@ private:
     // False, and nothing more held from now on, when the bytes do not fit. An archive of
     // more entries than a project has is read again rather than kept entry by entry: an
     // archive past the entry limit is refused sooner so.
-    bool take(int64_t bytes)
-    {
-        if (!m_complete || m_used + bytes > m_limit || m_entries.size() >= MaxHeldEntries) {
-            stopHolding();
-            return false;
-        }
-        m_used += bytes;
-        return true;
-    }
-    void stopHolding()
-    {
-        m_complete = false;
-        m_arena.stopWindows();
-    }
+    bool take(int64_t bytes);
+    void stopHolding();
 
     int64_t m_limit;
     int64_t m_used = 0;
