@@ -31,7 +31,9 @@
 
 // The archive itself: libarchive reading and writing on the caller's device, opening and
 // closing, and packing files, folders and data. Unpacking is in file_archive_unpack.cpp,
-// the checks of every entry in file_archive_checks.cpp.
+// the checks of every entry before any is written in file_archive_checks.cpp, the memory
+// that holds the checked entries in file_archive_held.cpp, and what an unpacking leaves
+// for the next packing in file_archive_placed_files.cpp.
 
 namespace file_archive_detail {
 
