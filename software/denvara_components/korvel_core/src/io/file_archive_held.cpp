@@ -1,0 +1,262 @@
+#include "io/file_archive_held.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/mman.h>
+
+namespace file_archive_detail {
+
+HeldArena::HeldArena(int64_t capacity) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))) {}
+
+HeldArena::~HeldArena()
+{
+    stopPreparing();
+    if (!m_base)
+        return;
+    // Kept for the next unpacking, its pages given back only when the system needs
+    // them: memory the system has not taken back costs nothing to fill again.
+#ifdef MADV_FREE
+    ::madvise(m_base, m_capacity, MADV_FREE);
+    const std::lock_guard<std::mutex> lock(spareMutex());
+    Spare& spare = spareArena();
+    if (spare.capacity <= m_capacity) {
+        if (spare.base)
+            ::munmap(spare.base, spare.capacity);
+        spare = {m_base, m_capacity};
+        return;
+    }
+#endif
+    ::munmap(m_base, m_capacity);
+}
+
+bool HeldArena::append(const char* bytes, std::size_t size)
+{
+    if (size == 0)
+        return true;
+    if (!map() || size > m_capacity - m_used)
+        return false;
+    std::memcpy(m_base + m_used, bytes, size);
+    grow(size);
+    return true;
+}
+
+char* HeldArena::window(std::size_t& room)
+{
+    if (m_windowsStopped || !map() || m_capacity - m_used < MinWindow) {
+        m_windowsStopped = true;
+        return nullptr;
+    }
+    room = std::min(m_capacity - m_used, MaxWindow);
+    return m_base + m_used;
+}
+
+void HeldArena::stopWindows()
+{
+    m_windowsStopped = true;
+    stopPreparing();
+}
+
+void HeldArena::stopPreparing()
+{
+    if (!m_preparer.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_preparing);
+        m_stopPreparing = true;
+    }
+    m_moved.notify_one();
+    m_preparer.join();
+}
+
+int64_t HeldArena::offsetOf(const char* bytes, std::size_t size) const
+{
+    if (!m_base)
+        return -1;
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes);
+    const auto base = reinterpret_cast<std::uintptr_t>(m_base);
+    if (first < base || first - base > m_used || size > m_used - (first - base))
+        return -1;
+    return int64_t(first - base);
+}
+
+std::size_t HeldArena::readyWanted(std::size_t used) const
+{
+    return std::min(m_capacity, used + std::clamp(used, 2 * ReadyStep, 16 * ReadyStep));
+}
+
+void HeldArena::grow(std::size_t count)
+{
+    m_used += count;
+    if (m_preparer.joinable() && readyWanted(m_used) > m_readyUpTo.load(std::memory_order_relaxed) + ReadyStep) {
+        {
+            const std::lock_guard<std::mutex> lock(m_preparing);
+            m_usedSeen = m_used;
+        }
+        m_moved.notify_one();
+    }
+}
+
+void HeldArena::startPreparing()
+{
+#ifdef MADV_POPULATE_WRITE
+    if (m_capacity < 4 * ReadyStep)
+        return;
+    m_preparer = std::thread([this] {
+        std::size_t ready = 0;
+        std::unique_lock<std::mutex> lock(m_preparing);
+        while (!m_stopPreparing && ready < m_capacity) {
+            const std::size_t wanted = readyWanted(m_usedSeen);
+            if (ready >= wanted) {
+                m_moved.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            const std::size_t step = std::min(ReadyStep, m_capacity - ready);
+            const bool populated = ::madvise(m_base + ready, step, MADV_POPULATE_WRITE) == 0;
+            ready += step;
+            m_readyUpTo.store(ready, std::memory_order_relaxed);
+            lock.lock();
+            if (!populated)
+                break;
+        }
+    });
+#endif
+}
+
+std::mutex& HeldArena::spareMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+HeldArena::Spare& HeldArena::spareArena()
+{
+    static Spare spare;
+    return spare;
+}
+
+bool HeldArena::map()
+{
+    if (m_base)
+        return true;
+    if (m_capacity == 0)
+        return false;
+    {
+        const std::lock_guard<std::mutex> lock(spareMutex());
+        Spare& spare = spareArena();
+        if (spare.base && spare.capacity == m_capacity) {
+            m_base = spare.base;
+            spare = {};
+            startPreparing();
+            return true;
+        }
+    }
+    void* mapped = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                          -1, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    m_base = static_cast<char*>(mapped);
+#ifdef MADV_HUGEPAGE
+    ::madvise(m_base, m_capacity, MADV_HUGEPAGE);
+#endif
+    startPreparing();
+    return true;
+}
+
+char* heldWindow(HeldArena& arena, std::size_t& room)
+{
+    return arena.window(room);
+}
+
+void heldWindowFilled(HeldArena& arena, std::size_t count)
+{
+    arena.windowFilled(count);
+}
+
+bool HeldEntries::folder(const QString& relative, uint32_t mode)
+{
+    if (m_complete && take(overhead(relative)))
+        m_entries.push_back({relative, true, mode, {}, {}});
+    return true;
+}
+
+bool HeldEntries::beginFile(const QString& relative, uint32_t mode, int64_t)
+{
+    m_open = m_complete && take(overhead(relative));
+    if (m_open)
+        m_entries.push_back({relative, false, mode, {}, {}});
+    return true;
+}
+
+bool HeldEntries::data(int64_t offset, const char* bytes, std::size_t size)
+{
+    if (!m_open)
+        return true;
+    // Bytes the reader unpacked into the arena are held where they lie.
+    const int64_t inArena = m_arena.offsetOf(bytes, size);
+    const std::size_t start = inArena >= 0 ? std::size_t(inArena) : m_arena.used();
+    if (!take(int64_t(size)) || (inArena < 0 && !m_arena.append(bytes, size))) {
+        // The rest of the archive is read again for this file and what follows it.
+        stopHolding();
+        m_entries.pop_back();
+        m_open = false;
+        return true;
+    }
+    std::vector<Stretch>& stretches = m_entries.back().stretches;
+    if (!stretches.empty() && stretches.back().offset + int64_t(stretches.back().length) == offset
+        && stretches.back().start + stretches.back().length == start) {
+        stretches.back().length += size;
+    } else {
+        stretches.push_back({offset, start, size});
+    }
+    return true;
+}
+
+bool HeldEntries::endFile(const StreamStretch& stretch)
+{
+    if (m_open)
+        m_entries.back().inStream = stretch;
+    m_open = false;
+    return true;
+}
+
+bool HeldEntries::writeInto(FileArchive::EntrySink& writer) const
+{
+    for (const Held& entry : m_entries) {
+        if (entry.folder) {
+            if (!writer.folder(entry.relative, entry.mode))
+                return false;
+            continue;
+        }
+        if (!writer.beginFile(entry.relative, entry.mode, 0))
+            return false;
+        for (const Stretch& stretch : entry.stretches) {
+            if (!writer.data(stretch.offset, m_arena.at(stretch.start), stretch.length)) {
+                writer.abandonFile();
+                return false;
+            }
+        }
+        if (!writer.endFile(entry.inStream))
+            return false;
+    }
+    return true;
+}
+
+bool HeldEntries::take(int64_t bytes)
+{
+    if (!m_complete || m_used + bytes > m_limit || m_entries.size() >= MaxHeldEntries) {
+        stopHolding();
+        return false;
+    }
+    m_used += bytes;
+    return true;
+}
+
+void HeldEntries::stopHolding()
+{
+    m_complete = false;
+    m_arena.stopWindows();
+}
+
+} // namespace file_archive_detail

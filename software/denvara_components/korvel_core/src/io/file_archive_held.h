@@ -1,0 +1,147 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "io/file_archive_detail.h"
+
+// The content that the checking pass of an unpacking holds in memory between its read of
+// the archive and the writing, so that an ordinary project is read once.
+namespace file_archive_detail {
+
+// Memory for held content, taken in order: reserved as address space of the bound and
+// backed as it is used, in huge pages where the system gives them, so that holding the
+// content of a large project costs little more than reading it.
+class HeldArena
+{
+public:
+    explicit HeldArena(int64_t capacity);
+    ~HeldArena();
+    HeldArena(const HeldArena&) = delete;
+    HeldArena& operator=(const HeldArena&) = delete;
+
+    // Appends the bytes; false when they do not fit or no memory is to be had.
+    bool append(const char* bytes, std::size_t size);
+    std::size_t used() const { return m_used; }
+    const char* at(std::size_t offset) const { return m_base + offset; }
+
+    // Room behind what is held for the gzip reader to unpack into (the reader's own buffer
+    // is used when null): the tar stream then lies in the arena as it is read, and the
+    // entries' data are held where they lie instead of being copied out of a buffer.
+    char* window(std::size_t& room);
+    // The reader unpacked count bytes into the window last given.
+    void windowFilled(std::size_t count) { grow(count); }
+    // No more windows: nothing more is held.
+    void stopWindows();
+    // Nothing more is taken in: memory is no longer made ready ahead of it.
+    void stopPreparing();
+    // Where bytes lie in the arena when they lie in what it holds; -1 otherwise.
+    int64_t offsetOf(const char* bytes, std::size_t size) const;
+
+private:
+    // As large as the reader's own buffer; a smaller rest is not worth a read.
+    static constexpr std::size_t MaxWindow = std::size_t(1) << 20;
+    static constexpr std::size_t MinWindow = std::size_t(64) << 10;
+    // The memory is made ready in steps of a huge page, ahead of what is held by as much
+    // as is held (at least 4 MiB, at most 32 MiB), so that a small archive makes little
+    // ready that it does not use.
+    static constexpr std::size_t ReadyStep = std::size_t(2) << 20;
+    std::size_t readyWanted(std::size_t used) const;
+
+    void grow(std::size_t count);
+
+    // Fresh memory is cleared by the system when first written, page by page, which costs
+    // about as much as unpacking into it: a worker makes the memory ahead of what is held
+    // ready (populated, its content untouched) while the archive is read.
+    void startPreparing();
+
+    // The memory of the last unpacking, kept for the next.
+    struct Spare
+    {
+        char* base = nullptr;
+        std::size_t capacity = 0;
+    };
+    static std::mutex& spareMutex();
+    static Spare& spareArena();
+
+    bool map();
+
+    char* m_base = nullptr;
+    std::size_t m_capacity;
+    std::size_t m_used = 0;
+    bool m_windowsStopped = false;
+    std::thread m_preparer;
+    std::mutex m_preparing;
+    std::condition_variable m_moved;
+    // Guarded by m_preparing.
+    std::size_t m_usedSeen = 0;
+    bool m_stopPreparing = false;
+    std::atomic<std::size_t> m_readyUpTo{0};
+};
+
+// The entries that passed the checking pass, held in memory while they fit in the bound:
+// a prefix of the archive's entries, all of them when complete().
+class HeldEntries final : public FileArchive::EntrySink
+{
+public:
+    explicit HeldEntries(int64_t limit) : m_limit(limit), m_arena(limit) {}
+
+    bool complete() const { return m_complete; }
+    int64_t heldCount() const { return int64_t(m_entries.size()); }
+    HeldArena& arena() { return m_arena; }
+
+    bool folder(const QString& relative, uint32_t mode) override;
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override;
+    bool data(int64_t offset, const char* bytes, std::size_t size) override;
+    bool endFile(const StreamStretch& stretch) override;
+    void abandonFile() override { m_open = false; }
+
+    // Hands every held entry to the writer, in the archive's order.
+    bool writeInto(FileArchive::EntrySink& writer) const;
+
+private:
+    // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
+    // holes lie between its stretches.
+    struct Stretch
+    {
+        int64_t offset = 0;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    struct Held
+    {
+        QString relative;
+        bool folder = false;
+        uint32_t mode = 0;
+        std::vector<Stretch> stretches;
+        // Where the file's data lay in the tar stream read.
+        StreamStretch inStream;
+    };
+
+    static constexpr std::size_t MaxHeldEntries = 1 << 16;
+
+    // What an entry costs besides its data: its record and its name.
+    static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }
+
+    // False, and nothing more held from now on, when the bytes do not fit. An archive of
+    // more entries than a project has is read again rather than kept entry by entry: an
+    // archive past the entry limit is refused sooner so.
+    bool take(int64_t bytes);
+    void stopHolding();
+
+    int64_t m_limit;
+    int64_t m_used = 0;
+    bool m_complete = true;
+    bool m_open = false;
+    HeldArena m_arena;
+    std::vector<Held> m_entries;
+};
+
+} // namespace file_archive_detail

@@ -1,0 +1,348 @@
+#include <archive.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+
+#include "core/progress_handler.h"
+#include "io/file_archive.h"
+#include "io/file_archive_detail.h"
+#include "io/file_archive_held.h"
+#include "io/file_archive_placed_files.h"
+#include "io/gzip_members.h"
+
+// Unpacking into a folder: the checking pass into held memory, the writing through a
+// scratch folder, a second read for what was not held, and the moving into place.
+
+namespace file_archive_detail {
+
+QFileDevice::Permissions permissionsOf(uint32_t mode)
+{
+    QFileDevice::Permissions permissions;
+    if (mode & 0400)
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & 0200)
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & 0100)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (mode & 0040)
+        permissions |= QFileDevice::ReadGroup;
+    if (mode & 0020)
+        permissions |= QFileDevice::WriteGroup;
+    if (mode & 0010)
+        permissions |= QFileDevice::ExeGroup;
+    if (mode & 0004)
+        permissions |= QFileDevice::ReadOther;
+    if (mode & 0002)
+        permissions |= QFileDevice::WriteOther;
+    if (mode & 0001)
+        permissions |= QFileDevice::ExeOther;
+    return permissions;
+}
+
+// Moves what the scratch folder from holds into the folder to: files replace files of
+// their name, folders are merged into folders of their name (taking the folder's modes
+// where the archive named the folder). A link already in the target folder is replaced,
+// never followed.
+bool moveEntries(const QString& from, const QString& to, const QString& relative, const QSet<QString>& namedFolders)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString destination = to + QLatin1Char('/') + entry.fileName();
+        const QString entryRelative =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(destination);
+        if (entry.isDir() && existing.isDir() && !existing.isSymLink()) {
+            if (!moveEntries(entry.filePath(), destination, entryRelative, namedFolders))
+                return false;
+            if (namedFolders.contains(entryRelative))
+                QFile::setPermissions(destination, entry.permissions());
+            continue;
+        }
+        if (::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(destination).constData()) != 0) {
+            const int error = errno;
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create %1: %2").arg(destination, QString::fromLocal8Bit(std::strerror(error))),
+                         unwritableReason());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the entries into the scratch folder; texts name the target folder root, where
+// they will lie. Folders that have an entry of their own go into namedFolders. Each file
+// written whole from one stretch of the tar stream goes into unpackedFiles (by its path
+// relative to root) as it is once written, so that the next packing can take its bytes
+// from the members read.
+class EntryWriter final : public FileArchive::EntrySink
+{
+public:
+    using UnpackedFiles = QHash<QString, FileArchive::DeviceState::UnpackedFile>;
+
+    EntryWriter(const QString& root, const QString& scratch, uint32_t fileMask, uint32_t folderMask,
+                QSet<QString>& namedFolders, UnpackedFiles& unpackedFiles)
+        : m_root(root), m_scratch(scratch), m_fileMask(fileMask), m_folderMask(folderMask), m_namedFolders(namedFolders),
+          m_unpackedFiles(unpackedFiles)
+    {
+    }
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        const QString written = relative.isEmpty() ? m_scratch : m_scratch + QLatin1Char('/') + relative;
+        if (!relative.isEmpty())
+            m_namedFolders.insert(relative);
+        if (!QDir().mkpath(written)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(targetOf(relative)), unwritableReason());
+            return false;
+        }
+        // The owner keeps full access so that the folder can be filled and removed.
+        QFile::setPermissions(written, permissionsOf((mode & m_folderMask) | 0700));
+        return true;
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t) override
+    {
+        const QString written = m_scratch + QLatin1Char('/') + relative;
+        const QString parent = QFileInfo(written).absolutePath();
+        const bool parentExisted = QFileInfo(parent).isDir();
+        if (!QDir().mkpath(parent)) {
+            setLastError(FileArchive::CannotCreate,
+                         translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
+                         unwritableReason());
+            return false;
+        }
+        // A folder the archive names no entry for is made as a private one would be.
+        if (!parentExisted)
+            QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
+        m_file.setFileName(written);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        m_mode = mode;
+        m_relative = relative;
+        // A later entry of the same name replaces the file an earlier one wrote.
+        m_unpackedFiles.remove(relative);
+        return true;
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        // Sparse entries give their blocks with gaps between them.
+        if ((offset != m_file.pos() && !m_file.seek(offset)) || m_file.write(bytes, qint64(size)) != qint64(size)) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        return true;
+    }
+    bool endFile(const StreamStretch& stretch) override
+    {
+        m_file.setPermissions(permissionsOf(m_mode & m_fileMask));
+        if (!m_file.flush()) {
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            return false;
+        }
+        if (stretch.start >= 0 && stretch.length > 0) {
+            const FileIdentity identity = FileIdentity::ofDescriptor(m_file.handle());
+            if (identity.size == stretch.length)
+                m_unpackedFiles.insert(m_relative, {identity, uint64_t(stretch.start)});
+        }
+        m_file.close();
+        return true;
+    }
+    void abandonFile() override
+    {
+        if (m_file.isOpen()) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+
+private:
+    QString targetOf(const QString& relative) const
+    {
+        return relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative;
+    }
+
+    QString m_root;
+    QString m_scratch;
+    uint32_t m_fileMask;
+    uint32_t m_folderMask;
+    QSet<QString>& m_namedFolders;
+    UnpackedFiles& m_unpackedFiles;
+    QFile m_file;
+    QString m_relative;
+    uint32_t m_mode = 0;
+};
+
+// Passes on to the writer all but the first entries, which it has already.
+class SkippingWriter final : public FileArchive::EntrySink
+{
+public:
+    SkippingWriter(FileArchive::EntrySink& writer, int64_t skipped) : m_writer(writer), m_skipped(skipped) {}
+
+    bool folder(const QString& relative, uint32_t mode) override
+    {
+        return m_seen++ < m_skipped || m_writer.folder(relative, mode);
+    }
+    bool beginFile(const QString& relative, uint32_t mode, int64_t expected) override
+    {
+        m_skipping = m_seen++ < m_skipped;
+        return m_skipping || m_writer.beginFile(relative, mode, expected);
+    }
+    bool data(int64_t offset, const char* bytes, std::size_t size) override
+    {
+        return m_skipping || m_writer.data(offset, bytes, size);
+    }
+    bool endFile(const StreamStretch& stretch) override { return m_skipping || m_writer.endFile(stretch); }
+    void abandonFile() override
+    {
+        if (!m_skipping)
+            m_writer.abandonFile();
+    }
+
+private:
+    FileArchive::EntrySink& m_writer;
+    int64_t m_skipped;
+    int64_t m_seen = 0;
+    bool m_skipping = false;
+};
+
+} // namespace file_archive_detail
+
+bool FileArchive::extractAll(const QString& folder)
+{
+    if (!m_handle || m_mode != Read) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    ProgressHandler* progress = m_state->progress;
+    if (progress)
+        progress->beginIndeterminateStage(0);
+    ProgressStageGuard stage(progress);
+    const bool ok = unpackThroughScratch(folder, progress);
+    if (ok && m_memberCache && m_state->gunzip) {
+        const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+        m_memberCache->replace(m_state->gunzip->takeMembers(), m_state->gunzip->takePieces(),
+                               file_archive_detail::placedFiles(root, m_state->unpackedFiles));
+        QStringList written;
+        for (auto it = m_state->unpackedFiles.constBegin(); it != m_state->unpackedFiles.constEnd(); ++it)
+            written.append(root + QLatin1Char('/') + it.key());
+        file_archive_detail::startWritingBack(std::move(written));
+    }
+    m_state->unpackedFiles.clear();
+    return ok;
+}
+
+bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress)
+{
+    using file_archive_detail::translated;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    // First every entry is read and checked, and nothing is written: an archive that is
+    // refused (too many entries, too large, expanding too far, a name or kind that is not
+    // unpacked) has made no file or folder at all. What passes is held in memory up to a
+    // bound, so that the content of an ordinary project is read once; a larger archive is
+    // read a second time for what did not fit.
+    file_archive_detail::HeldEntries held(m_state->maxHeldBytes);
+    m_state->unpackInto = &held.arena();
+    const bool passed = passOverEntries(root, held, progress);
+    m_state->unpackInto = nullptr;
+    held.arena().stopPreparing();
+    if (!passed)
+        return false;
+    if (!held.complete() && (!m_state->device || m_state->device->isSequential())) {
+        file_archive_detail::setLastError(
+            TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxHeldBytes),
+            translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxHeldBytes)));
+        return false;
+    }
+    const int checkedError = lastError();
+
+    // The outermost folder this run creates, removed again when unpacking fails.
+    QString created;
+    for (QString path = root; !QFileInfo::exists(path);) {
+        created = path;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    if (!QDir().mkpath(root)) {
+        file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
+                                          file_archive_detail::unwritableReason());
+        return false;
+    }
+    // Written into a scratch folder inside the target and moved into place, by renames
+    // within the folder, only when all is written: a failure on the way (a full disk, a
+    // file that changed between two reads) leaves nothing behind.
+    QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
+    bool ok = scratch.isValid();
+    if (!ok)
+        file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
+                                          file_archive_detail::unwritableReason());
+    QSet<QString> namedFolders;
+    // The files are recorded as they are written, from what was held or from the second
+    // read, where each lay in the stream as the pass that read its data saw it.
+    m_state->unpackedFiles.clear();
+    file_archive_detail::EntryWriter writer(root, scratch.path(), m_state->fileMask, m_state->folderMask, namedFolders,
+                                            m_state->unpackedFiles);
+    ok = ok && held.writeInto(writer);
+    if (ok && !held.complete()) {
+        // The rest is read again from the start, checked again, and written behind what
+        // was held.
+        file_archive_detail::SkippingWriter rest(writer, held.heldCount());
+        ok = restartReading() && passOverEntries(root, rest, nullptr);
+    }
+    if (ok) {
+        ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);
+        if (ok)
+            file_archive_detail::setLastError(checkedError);
+    }
+    if (scratch.isValid())
+        scratch.remove();
+    if (!ok && !created.isEmpty()) {
+        // Keeps the failure's texts: removing sets none.
+        QDir(created).removeRecursively();
+    }
+    return ok;
+}
+
+bool FileArchive::restartReading()
+{
+    QIODevice* device = m_state->device;
+    archive_read_free(m_handle);
+    m_handle = nullptr;
+    m_state->gunzip.reset();
+    m_state->bytesRead = 0;
+    if (!device->seek(m_state->startPosition)) {
+        file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
+        return false;
+    }
+    return openForReading(m_memberCache != nullptr);
+}
+
+bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
+{
+    file_archive_detail::setLastError(NoError);
+    QFile file(archiveFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        file_archive_detail::setLastError(CannotCreate, file.errorString());
+        return false;
+    }
+    FileArchive archive;
+    if (!archive.open(Read, &file, kind)) {
+        file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
+        return false;
+    }
+    const bool ok = archive.unpackThroughScratch(folder, nullptr);
+    archive.close();
+    return ok;
+}
