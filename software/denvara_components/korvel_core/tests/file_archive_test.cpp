@@ -438,6 +438,30 @@ TEST_F(FileArchiveTest, RefusesNamesOutsideTheTargetFolder)
     EXPECT_EQ(readAll(m_target + QStringLiteral("/b.txt")), "b");
 }
 
+// Links already in the target folder, to a file and to a folder outside it: the entries of
+// their names replace the links, and nothing is written where the links led.
+TEST_F(FileArchiveTest, ReplacesLinksInTheTargetFolderWithoutFollowingThem)
+{
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/kept.txt"), "kept");
+    writeFile(outside + QStringLiteral("/inner.txt"), "outside");
+    QDir().mkpath(m_target);
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/kept.txt"), m_target + QStringLiteral("/data.txt")));
+    ASSERT_TRUE(QFile::link(outside, m_target + QStringLiteral("/sub")));
+
+    const QByteArray bytes = Prefix
+                             + hostileArchive({{"data.txt", AE_IFREG, 0644, "new", {}, false},
+                                               {"sub", AE_IFDIR, 0755, {}, {}, false},
+                                               {"sub/inner.txt", AE_IFREG, 0644, "inside", {}, false}});
+    ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip)) << FileArchive::lastErrorText().toStdString();
+    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/data.txt")).isSymLink());
+    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/sub")).isSymLink());
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/data.txt")), "new");
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/sub/inner.txt")), "inside");
+    EXPECT_EQ(readAll(outside + QStringLiteral("/kept.txt")), "kept");
+    EXPECT_EQ(readAll(outside + QStringLiteral("/inner.txt")), "outside");
+}
+
 // Links, FIFOs and devices are never created, nor silently left out: the archive is
 // refused with a text that names the entry.
 TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
@@ -538,7 +562,9 @@ TEST_F(FileArchiveTest, MasksEntryModes)
     const QByteArray bytes = Prefix
                              + hostileArchive({{"open", AE_IFDIR, 07777, {}, {}, false},
                                                {"open/run", AE_IFREG, 06777, "x", {}, false},
-                                               {"open/mine", AE_IFREG, 0600, "y", {}, false}});
+                                               {"open/mine", AE_IFREG, 0600, "y", {}, false},
+                                               {"open/locked", AE_IFREG, 0000, "z", {}, false},
+                                               {"open/readonly", AE_IFREG, 0444, "r", {}, false}});
     ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip));
     const auto ownerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                           | QFile::ExeUser;
@@ -547,8 +573,13 @@ TEST_F(FileArchiveTest, MasksEntryModes)
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
                   | QFile::ReadOther);
-    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/mine")),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const auto ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/mine")), ownerReadWrite);
+    // The owner keeps reading and writing whatever an entry says, as with folders.
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/locked")), ownerReadWrite);
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/readonly")),
+              ownerReadWrite | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/open/locked")), QByteArray("z"));
 
     // Narrower masks, as a private folder uses them.
     QDir(m_target).removeRecursively();
@@ -558,6 +589,7 @@ TEST_F(FileArchiveTest, MasksEntryModes)
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open")), ownerAll);
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/readonly")), ownerReadWrite);
 
     // A folder that the archive names no entry for is made private too.
     QDir(m_target).removeRecursively();

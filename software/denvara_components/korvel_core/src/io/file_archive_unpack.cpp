@@ -67,6 +67,15 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
                 QFile::setPermissions(destination, entry.permissions());
             continue;
         }
+        // A folder is not renamed over a link: the link itself goes first (not what it leads to).
+        if (entry.isDir() && existing.isSymLink()) {
+            QFile link(destination);
+            if (!link.remove()) {
+                setLastError(FileArchive::CannotCreate,
+                             translated("Unable to create %1: %2").arg(destination, link.errorString()), unwritableReason());
+                return false;
+            }
+        }
         if (::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(destination).constData()) != 0) {
             const int error = errno;
             setLastError(FileArchive::CannotCreate,
@@ -145,7 +154,9 @@ public:
     }
     bool endFile(const StreamStretch& stretch) override
     {
-        m_file.setPermissions(permissionsOf(m_mode & m_fileMask));
+        // The owner keeps reading and writing, as with folders: an entry stored without them
+        // would leave the program a file it cannot load, or cannot save into later.
+        m_file.setPermissions(permissionsOf((m_mode & m_fileMask) | 0600));
         if (!m_file.flush()) {
             setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
             return false;
