@@ -128,22 +128,32 @@ GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, Fil
     return files;
 }
 
-// Starts writing the files to disk on a worker, out of the way of the open that unpacked
-// them: the first save after an open syncs the files it changes, and a sync waits for
-// whatever the file system has not written yet, which would otherwise be the whole
-// project for half a minute after the open.
+// Writes the files to disk on a worker, out of the way of the open that unpacked them:
+// the first save after an open syncs the file it writes, and that sync commits the file
+// system's journal, which first waits for whatever earlier files it has not written yet
+// (the whole project, for as long as the system lets dirty data wait) and, where blocks are
+// discarded as they are freed, discards the folder the open removed. The worker starts
+// every file's writing, then syncs the last one, which commits the journal once everything
+// is written, so that the save finds nothing of the open's left to wait for.
 void startWritingBack(QStringList paths)
 {
 #ifdef __linux__
     if (paths.isEmpty())
         return;
     QThreadPool::globalInstance()->start([paths = std::move(paths)] {
+        int last = -1;
         for (const QString& path : paths) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0)
                 continue;
             ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            ::close(fd);
+            if (last >= 0)
+                ::close(last);
+            last = fd;
+        }
+        if (last >= 0) {
+            ::fdatasync(last);
+            ::close(last);
         }
     });
 #else
