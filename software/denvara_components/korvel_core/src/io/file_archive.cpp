@@ -522,6 +522,14 @@ bool FileArchive::close()
     return ok;
 }
 
+bool FileArchive::isOpenFor(Mode mode) const
+{
+    if (m_handle && m_mode == mode)
+        return true;
+    file_archive_detail::setLastError(WrongMode);
+    return false;
+}
+
 bool FileArchive::writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                                    bool stampNow)
 {
@@ -546,10 +554,8 @@ bool FileArchive::writeEntryHeader(const QString& entryName, int fileType, uint3
 
 bool FileArchive::addPath(const QString& path, const QString& entryName)
 {
-    if (!m_handle || m_mode != Write) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Write))
         return false;
-    }
     const QFileInfo info(path);
     if (info.isFile())
         return addFile(path, QString(), entryName);
@@ -561,10 +567,8 @@ bool FileArchive::addPath(const QString& path, const QString& entryName)
 
 bool FileArchive::addFolderTree(const QString& path, const QString& prefix, const QString& name)
 {
-    if (!m_handle || m_mode != Write) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Write))
         return false;
-    }
     const QString entryName = file_archive_detail::entryNameOf(path, prefix, name);
     // The folder's own mode, narrowed by the mask: a private folder stays private where
     // the archive is unpacked.
@@ -606,10 +610,8 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
 bool FileArchive::addFile(const QString& path, const QString& prefix, const QString& name)
 {
     using file_archive_detail::KnownStretch;
-    if (!m_handle || m_mode != Write) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Write))
         return false;
-    }
     ProgressHandler* progress = m_state->progress;
     if (progress)
         progress->beginIndeterminateStage(0);
@@ -715,10 +717,8 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
 
 bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
 {
-    if (!m_handle || m_mode != Write) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Write))
         return false;
-    }
     if (!writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, bytes.size(), true))
         return false;
     const la_ssize_t written = archive_write_data(m_handle, bytes.constData(), size_t(bytes.size()));
@@ -732,9 +732,7 @@ bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
 
 bool FileArchive::addEmptyFile(const QString& entryName)
 {
-    if (!m_handle || m_mode != Write) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Write))
         return false;
-    }
     return writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, 0, false);
 }

@@ -158,6 +158,8 @@ public:
     class EntrySink;
 
 private:
+    // True when the archive is open in this mode; otherwise the last error is WrongMode.
+    bool isOpenFor(Mode mode) const;
     bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                           bool stampNow);
     bool openForReading(bool keepMembers);

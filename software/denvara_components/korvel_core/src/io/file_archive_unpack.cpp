@@ -231,10 +231,8 @@ private:
 
 bool FileArchive::extractAll(const QString& folder)
 {
-    if (!m_handle || m_mode != Read) {
-        file_archive_detail::setLastError(WrongMode);
+    if (!isOpenFor(Read))
         return false;
-    }
     ProgressHandler* progress = m_state->progress;
     if (progress)
         progress->beginIndeterminateStage(0);
