@@ -249,6 +249,11 @@ void StagedFiles::setJournal(const QString& folder, const QString& journalName)
     m_journalName = journalName;
 }
 
+bool StagedFiles::synced(const QString& path, bool folder) const
+{
+    return !m_durable || detail_staged_files::syncPath(path, folder);
+}
+
 void StagedFiles::writeJournal() const
 {
     using namespace detail_staged_files;
@@ -276,14 +281,14 @@ void StagedFiles::writeJournal() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
         raiseFailure("Unable to write", temporary);
     file.close();
-    if (file.error() != QFileDevice::NoError || (m_durable && !syncPath(temporary, false)))
+    if (file.error() != QFileDevice::NoError || !synced(temporary, false))
         raiseFailure("Unable to write", temporary);
     if (!renameOver(temporary, journal)) {
         QFile::remove(temporary);
         raiseFailure("Unable to write", journal);
     }
     // From here the save is decided: the journal must be on the disk before any rename is.
-    if (m_durable && !syncPath(m_journalFolder, true))
+    if (!synced(m_journalFolder, true))
         raiseFailure("Unable to sync", m_journalFolder);
 }
 
@@ -292,12 +297,12 @@ void StagedFiles::commit()
     using namespace detail_staged_files;
     std::set<QString> folders;
     for (const Entry& entry : m_entries) {
-        if (m_durable && !syncPath(entry.temporary, false))
+        if (!synced(entry.temporary, false))
             raiseFailure("Unable to sync", entry.temporary);
         folders.insert(QFileInfo(entry.final).absolutePath());
     }
     for (const PatchEntry& entry : m_patches) {
-        if (m_durable && !syncPath(entry.temporary, false))
+        if (!synced(entry.temporary, false))
             raiseFailure("Unable to sync", entry.temporary);
         folders.insert(QFileInfo(entry.final).absolutePath());
     }
@@ -347,10 +352,8 @@ void StagedFiles::commit()
     }
     m_removals.clear();
     // The renames themselves reach the disk with their folders.
-    if (m_durable) {
-        for (const QString& folder : folders)
-            syncPath(folder, true);
-    }
+    for (const QString& folder : folders)
+        synced(folder, true);
     if (journalled) {
         // Not synced: a journal that comes back after a crash names renames that are all
         // done, and the next load completes the save a second time, which changes nothing.

@@ -126,6 +126,8 @@ private:
         std::vector<Patch> patches;
     };
     void writeJournal() const;
+    // Syncs the file or folder when the save is durable; true when synced or not asked to.
+    bool synced(const QString& path, bool folder) const;
 
     std::vector<Entry> m_entries;
     std::vector<PatchEntry> m_patches;
