@@ -2,6 +2,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -265,6 +266,19 @@ void PainterWidget::buildGroupsPage(EnginePropertyModels* models)
             makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false, false);
         empty->setObjectName(QStringLiteral("createEmptyGroupButton"));
         layout->addWidget(empty);
+        // While the card is off, the page says why, as its tool tip does.
+        auto* note = new QLabel(m_groupsPage);
+        note->setObjectName(QStringLiteral("createEmptyGroupNote"));
+        note->setWordWrap(true);
+        note->setContentsMargins(empty->contentsMargins());
+        layout->addWidget(note);
+        QAction* create = empty->defaultAction();
+        const auto explain = [note, create] {
+            note->setText(GroupPropertyModel::noSpaceText());
+            note->setVisible(!create->isEnabled());
+        };
+        connect(create, &QAction::changed, note, explain);
+        explain();
         CardButton* fromSelection = makeCard(
             m_groupsPage, models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction), false, false);
         fromSelection->setObjectName(QStringLiteral("createGroupFromSelectionButton"));

@@ -130,6 +130,11 @@ void SelectCloudPortalPage::updateRefusal()
     const QString refusal = m_configurator->originRefusal(m_originEdit->text());
     m_refusalLabel->setText(refusal);
     m_refusalLabel->setVisible(!refusal.isEmpty());
+    // With no portal to choose, nothing typed could lead anywhere: the field takes nothing
+    // and says why, as the disabled Next does.
+    const bool choosable = m_configurator->knowsSignablePortal();
+    m_originEdit->setEnabled(choosable);
+    m_originEdit->setToolTip(choosable ? QString() : invalidReason());
 }
 
 bool SelectCloudPortalPage::isValid() const
@@ -170,7 +175,9 @@ void SelectCloudPortalPage::pageEntered()
 
 bool SelectCloudPortalPage::pageLeft(HelperLeaveReason)
 {
-    VersionedSettings::instance().setValue(QLatin1String(lastOriginKey), m_originEdit->text());
+    // Only what the user could type is remembered for the next visit.
+    if (m_originEdit->isEnabled())
+        VersionedSettings::instance().setValue(QLatin1String(lastOriginKey), m_originEdit->text());
     return true;
 }
 

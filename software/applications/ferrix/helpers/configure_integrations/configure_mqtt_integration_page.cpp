@@ -335,6 +335,18 @@ bool ConfigureMqttIntegrationPage::isValid() const
     return m_editor->isModified() && m_editor->isAcceptable();
 }
 
+QString ConfigureMqttIntegrationPage::invalidReason() const
+{
+    if (!m_editor->isAcceptable())
+        return tr("A password needs a username: enter the username.");
+    if (m_editor->isModified())
+        return QString();
+    // Nothing typed yet: the first thing the integration needs is where its broker is.
+    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty())
+        return tr("Nothing to commit yet: enter the broker's address.");
+    return tr("Nothing to commit yet: change a setting first.");
+}
+
 bool ConfigureMqttIntegrationPage::pageLeft(HelperLeaveReason reason)
 {
     switch (reason) {

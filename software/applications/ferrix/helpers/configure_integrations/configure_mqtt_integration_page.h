@@ -117,6 +117,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // Commit is off until something changed, and while a password has no username.
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 

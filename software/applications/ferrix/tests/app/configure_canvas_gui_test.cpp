@@ -249,6 +249,40 @@ TEST_F(ConfigureCanvasGuiTest, ImagesAddedMovedReorderedAndDeletedAreOneStepThat
 // An image picked again from the same path after the file changed on disk shows the new
 // picture: Back to the browse page and Next with the same path read the file anew, also
 // when the new picture has another size.
+// "Select an image" has a way back that changes nothing: Back, as Cancel there, returns to
+// the page it came from, and the path browsed for is not taken.
+TEST_F(ConfigureCanvasGuiTest, BackFromSelectAnImageReturnsWithoutAnImage)
+{
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        const int before = helper.elementModel()->elementCount();
+        click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+        if (helper.currentPageId() == Helper::Backgrounds)
+            click(toolButton(helper, helper.elementModel()->addAction()));
+        ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
+        browseFor(helper.browsePage()->pathWidget(), images[0]);
+        ASSERT_TRUE(helper.backButton()->isVisible());
+        ASSERT_TRUE(helper.backButton()->isEnabled());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.backButton()));
+            picture(QStringLiteral("configure_canvas_select_image_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+        click(helper.backButton());
+        EXPECT_NE(helper.currentPageId(), Helper::BrowseImage);
+        EXPECT_TRUE(helper.currentPageId() == Helper::CanvasProperties || helper.currentPageId() == Helper::Backgrounds);
+        EXPECT_EQ(helper.elementModel()->elementCount(), before) << "no image added";
+        EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(), QString());
+        QString asked;
+        answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_EQ(asked, QString()) << "nothing to discard";
+    });
+    ASSERT_TRUE(ran);
+}
+
 TEST_F(ConfigureCanvasGuiTest, AnImagePickedAgainIsReadAnew)
 {
     const QString path = images[0];
