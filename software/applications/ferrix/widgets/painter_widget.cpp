@@ -16,6 +16,7 @@
 #include "commands/import_media_clip_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/state/state_action.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -270,7 +271,9 @@ void PainterWidget::buildGroupsPage(EnginePropertyModels* models)
         auto* note = new QLabel(m_groupsPage);
         note->setObjectName(QStringLiteral("createEmptyGroupNote"));
         note->setWordWrap(true);
-        note->setContentsMargins(empty->contentsMargins());
+        // In line with the cards, whose frames lie a little inside the page.
+        const int inset = int(Korvel::dpiScaled(4));
+        note->setContentsMargins(inset, 0, inset, inset);
         layout->addWidget(note);
         QAction* create = empty->defaultAction();
         const auto explain = [note, create] {

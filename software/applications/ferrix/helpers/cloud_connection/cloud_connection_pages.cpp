@@ -135,6 +135,9 @@ void SelectCloudPortalPage::updateRefusal()
     const bool choosable = m_configurator->knowsSignablePortal();
     m_originEdit->setEnabled(choosable);
     m_originEdit->setToolTip(choosable ? QString() : invalidReason());
+    // No caret in a field that takes nothing.
+    if (!choosable)
+        m_originEdit->clearFocus();
 }
 
 bool SelectCloudPortalPage::isValid() const
@@ -163,7 +166,8 @@ void SelectCloudPortalPage::pageEntered()
     m_configurator->reloadPortals();
     setButtonMask(m_configurator->portalButtonMask());
     QString origin = QString::fromUtf8(m_configurator->originDomain());
-    if (origin.isEmpty())
+    // A portal remembered from an earlier visit is offered only where one can be chosen.
+    if (origin.isEmpty() && m_configurator->knowsSignablePortal())
         origin = VersionedSettings::instance().value(QLatin1String(lastOriginKey), QVariant(), true).toString();
     m_originEdit->setText(origin);
     // The same text as last time changes nothing in the field, but the portals may have.

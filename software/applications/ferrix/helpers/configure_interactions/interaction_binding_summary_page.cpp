@@ -138,7 +138,8 @@ QString InteractionBindingSummaryPage::problemReason(int problems) const
         const QString sink = interactionValueTypeName(m_editor.sinkValueType());
         if (m_editor.transformModel()->rowCount() == 0)
             return tr("It is not possible to connect %1 to %2").arg(source, sink);
-        return tr("Missing properties: edit the properties for %1 to %2 first.").arg(source, sink);
+        // Short enough for one line of the page on a small screen at scale 2.
+        return tr("The properties for %1 to %2 are not set yet.").arg(source, sink);
     }
     return QString();
 }

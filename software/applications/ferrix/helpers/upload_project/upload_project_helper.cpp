@@ -257,7 +257,7 @@ void UploadProjectFinishPage::showResult(int result, qint64 sentBytes)
     if (result == UploadProjectProgressPage::WriteFailed)
         header()->setSubtitle(tr("The project could not be written for the upload."));
     else if (m_lostDuringUpload)
-        header()->setSubtitle(tr("The connection to %1 was lost during the upload. Retry waits until %1 is found "
+        header()->setSubtitle(tr("The connection to %1 was lost during the upload. Retry waits until it is found "
                                  "on the network again, then sends the project again.")
                                   .arg(m_watcher.displayName()));
 }

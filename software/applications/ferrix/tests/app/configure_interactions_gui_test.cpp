@@ -12,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
@@ -305,12 +306,16 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
         EXPECT_FALSE(helper.finishButton()->isEnabled());
         const QString why = helper.finishButton()->toolTip();
-        EXPECT_TRUE(why.startsWith(QStringLiteral("Missing properties: edit the properties for "))) << why.toStdString();
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The properties for ")) && why.endsWith(QStringLiteral(" are not set yet.")))
+            << why.toStdString();
         EXPECT_TRUE(summary.transformCard()->isVisible());
         ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";
         EXPECT_EQ(summary.errorLabel()->text(), why);
         for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
             helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            // On a small screen at scale 2 the page scrolls: whole once scrolled to.
+            helper.pageScroller()->ensureWidgetVisible(summary.errorLabel(), 0, 0);
             QCoreApplication::processEvents();
             EXPECT_TRUE(helper_gui_driver::shownWhole(summary.errorLabel()));
             helper_gui_driver::picture(QStringLiteral("interactions_missing_properties_%1").arg(screen.width()));

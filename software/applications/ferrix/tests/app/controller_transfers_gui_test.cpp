@@ -626,7 +626,7 @@ TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetry
         ASSERT_TRUE(finished(helper));
         EXPECT_EQ(titleOf(helper.finishPage()->header()), QStringLiteral("Upload Failed"));
         EXPECT_EQ(subtitleOf(helper.finishPage()->header()),
-                  QStringLiteral("The connection to %1 was lost during the upload. Retry waits until %1 is found on "
+                  QStringLiteral("The connection to %1 was lost during the upload. Retry waits until it is found on "
                                  "the network again, then sends the project again.")
                       .arg(name));
         picture(&helper, QStringLiteral("upload_lost"));

@@ -786,7 +786,8 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
     if (!ok || scale <= 0)
         scale = 1;
     const QString settingsFile = QDir::homePath() + QStringLiteral("/.config/Orvane/VantixSystem.conf");
-    // A portal remembered from an earlier visit, which a visit without portals leaves alone.
+    // A portal remembered from an earlier visit, which a visit without portals neither offers
+    // nor overwrites.
     const QString originKey = QLatin1String(SelectCloudPortalPage::lastOriginKey);
     const QVariant rememberedBefore = VersionedSettings::instance().value(originKey);
     VersionedSettings::instance().setValue(originKey, QStringLiteral("remembered.portal.test"));
@@ -817,11 +818,12 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             // No typing could lead anywhere: the field takes none, and says why as Next does.
             QLineEdit* field = portal.originEdit();
             EXPECT_FALSE(field->isEnabled());
+            EXPECT_FALSE(field->hasFocus());
             EXPECT_EQ(field->toolTip(),
                       QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
-            const QString shown = field->text();
+            EXPECT_EQ(field->text(), QString()) << "the remembered portal is not offered";
             QTest::keyClicks(field, QStringLiteral("portal.example.test"));
-            EXPECT_EQ(field->text(), shown) << "nothing typed reaches the field";
+            EXPECT_EQ(field->text(), QString()) << "nothing typed reaches the field";
             ASSERT_TRUE(refusal->isVisible()) << "said before anything is typed";
             EXPECT_EQ(refusal->text(), CloudConnectionConfigurator::noPortalText());
             EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("No Portal is known to this installation yet")));
@@ -860,7 +862,7 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             EXPECT_TRUE(module.connection()->originDomain().isEmpty());
             EXPECT_EQ(VersionedSettings::instance().value(QLatin1String(SelectCloudPortalPage::lastOriginKey)).toString(),
                       QStringLiteral("remembered.portal.test"))
-                << "what the field showed is not stored";
+                << "nothing is stored";
         }
 
         // The portal named in the deployment settings while the helper runs is offered on the
