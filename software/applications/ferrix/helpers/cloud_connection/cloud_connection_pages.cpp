@@ -135,7 +135,9 @@ void SelectCloudPortalPage::updateRefusal()
     const bool choosable = m_configurator->knowsSignablePortal();
     m_originEdit->setEnabled(choosable);
     m_originEdit->setToolTip(choosable ? QString() : invalidReason());
-    // No caret in a field that takes nothing.
+    // No caret in a field that takes nothing: the page hands the focus on to it only while
+    // it takes input.
+    setFocusProxy(choosable ? m_originEdit : nullptr);
     if (!choosable)
         m_originEdit->clearFocus();
 }
@@ -174,7 +176,8 @@ void SelectCloudPortalPage::pageEntered()
     updateRefusal();
     emit validityChanged();
     m_originEdit->selectAll();
-    m_originEdit->setFocus();
+    if (m_originEdit->isEnabled())
+        m_originEdit->setFocus();
 }
 
 bool SelectCloudPortalPage::pageLeft(HelperLeaveReason)

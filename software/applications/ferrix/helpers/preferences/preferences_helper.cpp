@@ -28,7 +28,8 @@ int itemOfData(const QComboBox* combo, const QString& value)
 PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferences, QWidget* parent)
     : TranslatableWidget(parent), m_themeLabel(new QLabel(this)), m_theme(new QComboBox(this)),
       m_languageLabel(new QLabel(this)), m_language(new QComboBox(this)), m_fadeTimeLabel(new QLabel(this)),
-      m_fadeTime(new NaturalTimeEditWidget(this)), m_fadeTimeUnit(new QLabel(this)), m_betaLabel(new QLabel(this)), m_beta(new SwitchControl(this))
+      m_fadeTime(new NaturalTimeEditWidget(this)), m_fadeTimeUnit(new QLabel(this)), m_betaLabel(new QLabel(this)),
+      m_beta(new SwitchControl(this))
 {
     setObjectName(QStringLiteral("preferencesPropertyWidget"));
     m_theme->setObjectName(QStringLiteral("themeCombo"));

@@ -251,8 +251,8 @@ void UploadProjectFinishPage::showResult(int result, qint64 sentBytes)
     m_sentBytes = sentBytes;
     // A transfer that ended with the controller gone timed out or lost its session because
     // of that: the page names the cause rather than the symptom.
-    m_lostDuringUpload = (result == NodeController::TransferTimeout || result == NodeController::TransferSessionReset) &&
-                         isConnectionLost();
+    const bool broken = result == NodeController::TransferTimeout || result == NodeController::TransferSessionReset;
+    m_lostDuringUpload = broken && isConnectionLost();
     setResult(result);
     if (result == UploadProjectProgressPage::WriteFailed)
         header()->setSubtitle(tr("The project could not be written for the upload."));
@@ -264,9 +264,9 @@ void UploadProjectFinishPage::showResult(int result, qint64 sentBytes)
 
 QString UploadProjectFinishPage::successText() const
 {
+    const QString size = ObjectNames::byteSizeText(uint64_t(std::max<qint64>(m_sentBytes, 0)));
     QString text = tr("The project \"%1\" (%2) was sent to %3.")
-                       .arg(ZelvoApp::projectDisplayName(), ObjectNames::byteSizeText(uint64_t(std::max<qint64>(m_sentBytes, 0))),
-                            m_watcher.displayName());
+                       .arg(ZelvoApp::projectDisplayName(), size, m_watcher.displayName());
     if (m_watcher.isInTestMode() && m_model) {
         const QString state = m_model->projectStateText(m_watcher.displayName());
         if (!state.isEmpty())

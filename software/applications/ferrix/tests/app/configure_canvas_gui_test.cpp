@@ -272,7 +272,8 @@ TEST_F(ConfigureCanvasGuiTest, BackFromSelectAnImageReturnsWithoutAnImage)
         helper_gui_driver::showWindowForPictures();
         click(helper.backButton());
         EXPECT_NE(helper.currentPageId(), Helper::BrowseImage);
-        EXPECT_TRUE(helper.currentPageId() == Helper::CanvasProperties || helper.currentPageId() == Helper::Backgrounds);
+        const auto at = helper.currentPageId();
+        EXPECT_TRUE(at == Helper::CanvasProperties || at == Helper::Backgrounds);
         EXPECT_EQ(helper.elementModel()->elementCount(), before) << "no image added";
         EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(), QString());
         QString asked;

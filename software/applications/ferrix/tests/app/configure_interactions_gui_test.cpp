@@ -306,7 +306,8 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
         EXPECT_FALSE(helper.finishButton()->isEnabled());
         const QString why = helper.finishButton()->toolTip();
-        EXPECT_TRUE(why.startsWith(QStringLiteral("The properties for ")) && why.endsWith(QStringLiteral(" are not set yet.")))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The properties for ")) &&
+                    why.endsWith(QStringLiteral(" are not set yet.")))
             << why.toStdString();
         EXPECT_TRUE(summary.transformCard()->isVisible());
         ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";

@@ -638,7 +638,8 @@ TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetry
         EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Retry"));
         EXPECT_FALSE(helper.nextButton()->isEnabled());
         EXPECT_EQ(helper.nextButton()->toolTip(),
-                  QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.").arg(name));
+                  QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.")
+                      .arg(name));
         for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
             helper_gui_driver::resizeToScreen(screen.width(), screen.height());
             QCoreApplication::processEvents();

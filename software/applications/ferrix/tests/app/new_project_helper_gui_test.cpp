@@ -498,7 +498,8 @@ TEST_F(NewProjectHelperGuiTest, TheImageAndRemoteSitePagesLeadBackChangingNothin
         click(helper.backButton());
         ASSERT_TRUE(isAt(helper, Helper::CanvasPage)) << "no backgrounds yet: back to the canvas";
         EXPECT_EQ(helper.backgroundModel()->elementCount(), 0);
-        EXPECT_EQ(helper.backgroundPropertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(), QString())
+        EXPECT_EQ(helper.backgroundPropertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(),
+                  QString())
             << "the path typed is not taken";
 
         for (int step = 0; step < 2 && !isAt(helper, Helper::ControllerPage); ++step)
@@ -860,8 +861,7 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             EXPECT_EQ(module.configurator()->state(), CloudConnectionConfigurator::Idle);
             EXPECT_EQ(module.configurator()->goal(), CloudConnectionConfigurator::None);
             EXPECT_TRUE(module.connection()->originDomain().isEmpty());
-            EXPECT_EQ(VersionedSettings::instance().value(QLatin1String(SelectCloudPortalPage::lastOriginKey)).toString(),
-                      QStringLiteral("remembered.portal.test"))
+            EXPECT_EQ(VersionedSettings::instance().value(originKey).toString(), QStringLiteral("remembered.portal.test"))
                 << "nothing is stored";
         }
 
