@@ -1,4 +1,5 @@
 #include "io/working_folder.h"
+#include "os/file_system/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -642,6 +643,38 @@ TEST_F(WorkingFolderTest, SavedFileIsTheOwnersOnly)
         EXPECT_EQ(unsigned(saved.st_mode) & 0777u, row.expected);
     }
     ::umask(previous);
+}
+
+namespace working_folder_sync {
+QStringList folderSyncs;
+QByteArray projectAtFolderSync;
+QString watchedProject;
+
+void recordSync(const QString& path, bool isFolder)
+{
+    if (!isFolder)
+        return;
+    folderSyncs << QDir::cleanPath(path);
+    if (QDir::cleanPath(path) == QFileInfo(watchedProject).absolutePath())
+        projectAtFolderSync = readAll(watchedProject);
+}
+} // namespace working_folder_sync
+
+// After a power cut the folder must name the new file: the folder is synced once the
+// synced temporary has been renamed over the project file, not before.
+TEST_F(WorkingFolderTest, SaveSyncsTheFolderAfterTheRename)
+{
+    using namespace working_folder_sync;
+    writeFile(m_projectFile, "previous");
+    folderSyncs.clear();
+    projectAtFolderSync.clear();
+    watchedProject = m_projectFile;
+    FileSystem::setSyncObserver(recordSync);
+    saveProject();
+    FileSystem::setSyncObserver(nullptr);
+
+    EXPECT_EQ(folderSyncs.count(QFileInfo(m_projectFile).absolutePath()), 1) << folderSyncs.join(u' ').toStdString();
+    EXPECT_TRUE(projectAtFolderSync.startsWith(HeaderMagic)) << "the folder was synced before the new file was in it";
 }
 
 TEST_F(WorkingFolderTest, FailedSaveLeavesTheOldFile)

@@ -392,6 +392,9 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
             m_errorText = FileUtils::errorString(int(file.error()));
         return false;
     }
+    // The rename is a change of the folder: until the folder is synced, a power cut may
+    // leave it naming the file that this save replaced.
+    FileSystem::syncFolderOf(filePath);
     return true;
 }
 

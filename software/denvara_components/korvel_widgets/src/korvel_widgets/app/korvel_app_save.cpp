@@ -24,6 +24,7 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "os/file_system/file_system.h"
 
 namespace {
 
@@ -399,5 +400,9 @@ bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
             return false;
         }
     }
-    return out.commit();
+    if (!out.commit())
+        return false;
+    // The folder names the new file for good only once it is synced.
+    FileSystem::syncFolderOf(target);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "os/crash/crash_paths.h"
 
+#include "os/file_system/file_system.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -78,14 +80,8 @@ bool makePrivateFolder(const QString& path)
     if (!QDir::isAbsolutePath(path))
         return false;
     const QString clean = QDir::cleanPath(path);
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString partial;
-    for (const QString& part : parts) {
-        partial += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(partial);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
+    if (!FileSystem::makeOwnerOnlyFolders(clean))
+        return false;
     const QByteArray native = QFile::encodeName(clean);
     struct stat status{};
     if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
