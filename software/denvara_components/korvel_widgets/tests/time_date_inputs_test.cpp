@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -277,21 +279,20 @@ bool showForSectionClicks(QDateTimeEdit& edit)
     return QTest::qWaitForWindowExposed(&edit);
 }
 
-// A "HH:mm:ss" edit at noon shown for clicks, with or without the section-selecting clicks.
-bool showNoonForSectionClicks(QTimeEdit& edit, bool selectingSections)
+// A "HH:mm:ss" edit at noon shown for clicks.
+bool showNoonForSectionClicks(QTimeEdit& edit)
 {
     edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit.setTime(QTime(12, 0));
-    if (selectingSections)
-        selectSectionsOnClick(&edit);
     return showForSectionClicks(edit);
 }
 
-// A click into a section selects it, so that the digits typed next replace it and move on
-// to the next sections as after Tab; without the selection Qt refuses digits beside a
-// full section.
+// A click into a section of any edit of the application selects it, so that the digits
+// typed next replace it and move on to the next sections as after Tab; without the
+// selection Qt refuses digits beside a full section.
 TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 {
+    auto watcher = std::make_unique<SectionSelectingClicks>(QCoreApplication::instance());
     struct Row
     {
         const char* what;
@@ -307,7 +308,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
     };
     for (const Row& row : rows) {
         QTimeEdit edit;
-        ASSERT_TRUE(showNoonForSectionClicks(edit, true));
+        ASSERT_TRUE(showNoonForSectionClicks(edit));
         auto* line = edit.findChild<QLineEdit*>();
         QTest::mouseClick(line, Qt::LeftButton, {}, sectionClickPoint(edit, row.clickedIndex));
         EXPECT_EQ(line->selectedText().size(), 2) << row.what;
@@ -318,18 +319,21 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 
     // Without it, Qt's own edit refuses digits beside the full section: the case the clicks
     // mend.
+    watcher.reset();
     QTimeEdit plain;
-    ASSERT_TRUE(showNoonForSectionClicks(plain, false));
+    ASSERT_TRUE(showNoonForSectionClicks(plain));
     QTest::mouseClick(plain.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(plain, 1));
     QTest::keyClicks(&plain, QStringLiteral("183000"));
     EXPECT_NE(plain.time(), QTime(18, 30, 0));
 }
 
-// A drag keeps the text it selected, and a date edit selects its sections too.
+// A drag keeps the text it selected, and a date edit watched alone selects its sections
+// too.
 TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
 {
     QTimeEdit edit;
-    ASSERT_TRUE(showNoonForSectionClicks(edit, true));
+    selectSectionsOnClick(&edit);
+    ASSERT_TRUE(showNoonForSectionClicks(edit));
     auto* line = edit.findChild<QLineEdit*>();
     const QPoint from = sectionClickPoint(edit, 0) - QPoint(3, 0);
     const QPoint to = sectionClickPoint(edit, 3) + QPoint(2, 0);
