@@ -1,8 +1,7 @@
-#include <memory>
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTimeEdit>
@@ -292,7 +291,11 @@ bool showNoonForSectionClicks(QTimeEdit& edit)
 // selection Qt refuses digits beside a full section.
 TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 {
-    auto watcher = std::make_unique<SectionSelectingClicks>(QCoreApplication::instance());
+    // The application object made the one watcher of every edit.
+    QCoreApplication* application = QCoreApplication::instance();
+    const auto watchers =
+        application->findChildren<SectionSelectingClicks*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(watchers.size(), 1);
     struct Row
     {
         const char* what;
@@ -319,7 +322,8 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 
     // Without it, Qt's own edit refuses digits beside the full section: the case the clicks
     // mend.
-    watcher.reset();
+    application->removeEventFilter(watchers.front());
+    const auto watchAgain = qScopeGuard([&] { application->installEventFilter(watchers.front()); });
     QTimeEdit plain;
     ASSERT_TRUE(showNoonForSectionClicks(plain));
     QTest::mouseClick(plain.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(plain, 1));

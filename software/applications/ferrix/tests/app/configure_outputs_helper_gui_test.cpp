@@ -477,9 +477,9 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
             EXPECT_EQ(helper.finishButton()->isEnabled(), row.addable) << row.typed;
             if (!row.addable) {
                 EXPECT_EQ(helper.finishButton()->toolTip(), row.said) << row.typed;
+                picture(QStringLiteral("configure_outputs_sacn_unfinished"));
             }
         }
-        picture(QStringLiteral("configure_outputs_sacn_unfinished"));
 
         // Left and entered again, the page opens without it; Art-Net says its own range.
         cancel(helper);

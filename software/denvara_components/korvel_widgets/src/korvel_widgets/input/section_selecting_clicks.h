@@ -15,6 +15,8 @@ class QDateTimeEdit;
 // edit. It watches the application's events and looks only at left-button releases.
 class SectionSelectingClicks : public QObject
 {
+    Q_OBJECT
+
 public:
     // Watches the application's events until it is destroyed; the application owns it.
     explicit SectionSelectingClicks(QCoreApplication* application);
