@@ -331,12 +331,10 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
     EXPECT_NE(plain.time(), QTime(18, 30, 0));
 }
 
-// A drag keeps the text it selected, and a date edit watched alone selects its sections
-// too.
+// A drag keeps the text it selected, and a date edit selects its sections too.
 TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
 {
     QTimeEdit edit;
-    selectSectionsOnClick(&edit);
     ASSERT_TRUE(showNoonForSectionClicks(edit));
     auto* line = edit.findChild<QLineEdit*>();
     const QPoint from = sectionClickPoint(edit, 0) - QPoint(3, 0);
@@ -349,7 +347,6 @@ TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
     QDateEdit date;
     date.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     date.setDate(QDate(2026, 3, 14));
-    selectSectionsOnClick(&date);
     ASSERT_TRUE(showForSectionClicks(date));
     QTest::mouseClick(date.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(date, 4));
     EXPECT_EQ(date.currentSection(), QDateTimeEdit::MonthSection);

@@ -1,5 +1,6 @@
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -110,6 +111,7 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
         if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
             connect(line, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
         connect(box, &QSpinBox::editingFinished, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+        box->installEventFilter(this);
     }
     connect(m_feedback, &QAbstractButton::clicked, this, [this] {
         if (m_feedback->isChecked())
@@ -175,6 +177,16 @@ QString ConfigureSimpleEthernetApiPage::feedbackAddressReason() const
         return tr("Feedback needs the address of the device that receives it, not the broadcast address "
                   "255.255.255.255.");
     return QString();
+}
+
+bool ConfigureSimpleEthernetApiPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_listenPort || watched == m_feedbackPort)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !static_cast<QSpinBox*>(watched)->hasAcceptableInput())
+            return true;
+    }
+    return HelperPage::eventFilter(watched, event);
 }
 
 bool ConfigureSimpleEthernetApiPage::isValid() const

@@ -36,6 +36,11 @@ public:
     QLabel* listenPortRefusal() const { return m_listenPortRefusal; }
     QLabel* feedbackPortRefusal() const { return m_feedbackPortRefusal; }
 
+protected:
+    // Return in a port box that shows a port it cannot take keeps the page and the typed
+    // text, instead of the box putting its old port back and Commit taking that.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateRefusal();
     // Why the port typed in the box cannot be taken; empty when it can.

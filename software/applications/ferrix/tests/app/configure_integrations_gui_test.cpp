@@ -470,6 +470,11 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRang
             EXPECT_TRUE(row.refusal->isVisible()) << row.what;
             EXPECT_EQ(row.refusal->text(), QString::fromLatin1(row.why)) << row.what;
             pictures(QStringLiteral("integrations_simple_ethernet_api_port_%1").arg(QLatin1String(row.what)));
+            // Return neither commits nor puts the old port back over what was typed.
+            QTest::keyClick(row.box, Qt::Key_Return);
+            EXPECT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi) << row.what;
+            EXPECT_EQ(row.box->text(), QStringLiteral("80")) << row.what;
+            EXPECT_TRUE(row.refusal->isVisible()) << row.what;
             QTest::keyClicks(row.box, QStringLiteral("00"));
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what << ": 8000 is taken";
             EXPECT_FALSE(row.refusal->isVisible()) << row.what;

@@ -3,7 +3,6 @@
 #include <QtCore/QObject>
 
 class QCoreApplication;
-class QDateTimeEdit;
 
 // A click into a date or time edit selects the section under it (the hours, the minutes,
 // the day), as Tab into the edit does, so that the digits typed next replace the section
@@ -23,7 +22,3 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The same for one edit alone, where no application-wide watcher runs (a widget shown by a
-// program that is not this one's application). The edit owns what this installs.
-void selectSectionsOnClick(QDateTimeEdit* edit);
