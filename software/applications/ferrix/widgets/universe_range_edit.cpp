@@ -70,7 +70,7 @@ QString UniverseRangeEdit::numberRangeText() const
 
 QString UniverseRangeEdit::unfinishedListText() const
 {
-    return tr("A list of universes ends with a universe number or a range, as in 1-4, 8, 10.");
+    return tr("A list ends with a universe, as in 1-4, 8, 10.");
 }
 
 void UniverseRangeEdit::setKind(int16_t kind)

@@ -454,7 +454,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
         // What the field changed or cannot take yet is said beside it; a list that does not
         // end in a universe is not added short.
         const QString unfinished =
-            QStringLiteral("A list of universes ends with a universe number or a range, as in 1-4, 8, 10.");
+            QStringLiteral("A list ends with a universe, as in 1-4, 8, 10.");
         const struct
         {
             const char* typed;
