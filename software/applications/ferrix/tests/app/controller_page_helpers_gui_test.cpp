@@ -541,9 +541,11 @@ TEST_F(ControllerPageHelpersGuiTest, AClickSelectsTheSectionAndTypedDigitsReplac
             EditRecurrencesWidget* recurrence = page->recurrenceEditor();
             settle();
 
+            // A day other than the one shown, for the day beside the editors to follow.
+            const QString day = start->startDateField()->date().day() == 15 ? QStringLiteral("16") : QStringLiteral("15");
             const std::vector<Row> startAndDuration = {
-                {"the start date's day", [=] { return start->startDateField(); }, Section::DaySection, "15",
-                 {{Section::DaySection, "15"}}},
+                {"the start date's day", [=] { return start->startDateField(); }, Section::DaySection, day,
+                 {{Section::DaySection, day}}},
                 {"the start time's hours", [=] { return start->startTimeField(); }, Section::HourSection, "0730",
                  {{Section::HourSection, "07"}, {Section::MinuteSection, "30"}}},
                 {"the duration's hours", [=] { return end->durationField()->timeEdit(); }, Section::HourSection, "0245",
@@ -552,7 +554,7 @@ TEST_F(ControllerPageHelpersGuiTest, AClickSelectsTheSectionAndTypedDigitsReplac
             typeIntoEdits("event", startAndDuration);
             // The day beside the editors went with the typed start date.
             EXPECT_EQ(page->modelViewHelper().currentDate(), start->startDateField()->date());
-            EXPECT_EQ(page->modelViewHelper().currentDate().day(), 15);
+            EXPECT_EQ(page->modelViewHelper().currentDate().day(), day.toInt());
             expectEveryShownEditListed(page, startAndDuration, "event");
             picture(QStringLiteral("date_time_edits_event_start"));
             onSmallScreen([] { picture(QStringLiteral("date_time_edits_event_start_small_screen")); });
