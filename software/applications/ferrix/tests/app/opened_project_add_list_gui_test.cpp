@@ -1,9 +1,13 @@
 // The add panel's fixture library in the running main window, whichever way the project was
-// opened: it lists the project's fixture types and follows every change of them.
+// opened (the program started with its file, File > Open, the landing page's card, a new
+// project): it lists the project's fixture types and follows every change of them.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -19,9 +23,11 @@
 #include "helpers/fixture_library/select_fixture_models_page.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_library_widget.h"
+#include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/zelvo_segmented_control.h"
 
@@ -139,6 +145,58 @@ TEST_F(OpenedProjectAddListGuiTest, AProjectTheProgramStartsWithListsItsTypesAnd
     EXPECT_TRUE(listsType(added));
     EXPECT_TRUE(listsType(QStringLiteral("RGB")));
     EXPECT_EQ(fixtureLibraryRows().size(), before + 1);
+}
+
+// Opened from File > Open or from its card on the landing page, the same project lists the
+// same types; a new project lists none and says so.
+TEST_F(OpenedProjectAddListGuiTest, EveryWayOfOpeningListsTheProjectsOwnTypes)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString file = savedProjectUsingRgb();
+    ASSERT_FALSE(file.isEmpty());
+    struct Opening
+    {
+        const char* way;
+        std::function<void()> open;
+        const char* listed;
+    };
+    main_window_test::FileDialogsAnswered answered(file);
+    const Opening openings[] = {
+        {"File > Open", [&] {
+             answered.answerOnceMore(file);
+             KorvelApp::openAction->trigger();
+         }, "RGB"},
+        {"the landing page's card", [&] {
+             QListView* cards = window().findChild<LandingWidget*>()->recentProjects()->listView();
+             ASSERT_TRUE(cards->isVisible());
+             QModelIndex card;
+             for (int row = 0; row < cards->model()->rowCount() && !card.isValid(); ++row) {
+                 if (cards->model()->index(row, 0).data(RecentFilesModel::PathRole).toString() == file)
+                     card = cards->model()->index(row, 0);
+             }
+             ASSERT_TRUE(card.isValid()) << "a card for " << file.toStdString();
+             clickCentre(cards->viewport(), cards->visualRect(card).center());
+         }, "RGB"},
+        {"File > New", [] { ASSERT_TRUE(app().onNewProject()); }, nullptr},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.way);
+        ASSERT_EQ(app().project(), nullptr);
+        opening.open();
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        ASSERT_NE(app().project(), nullptr);
+        openFixtureLibrary();
+        if (opening.listed) {
+            EXPECT_TRUE(listsType(QString::fromLatin1(opening.listed)));
+        } else {
+            EXPECT_TRUE(fixtureLibraryRows().isEmpty());
+            EXPECT_TRUE(window().painterWidget()->fixtureLibrary()->emptyLabel()->isVisible());
+        }
+        PopoverWidget::closePopovers();
+        running_app::deselectAndCloseProject();
+        deliverPosted();
+    }
 }
 
 } // namespace
