@@ -13,6 +13,7 @@
 
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_state_machine.h"
+#include "fixture_library/fixture_library.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "tests/app/running_app.h"
@@ -94,6 +95,17 @@ inline void clickSimulatorButton(int kind)
     }
     ASSERT_NE(found, nullptr) << action->text().toStdString();
     walkthrough_gui_driver::clickCentre(found);
+}
+
+// The fixture library's first type of the name; null when it has none.
+inline const FixtureLibraryEntry* libraryType(const QString& name)
+{
+    const FixtureLibrary& library = *walkthrough_gui_driver::engine().libraryServices().fixtureLibrary();
+    for (const FixtureLibraryEntry* entry : library.entries()) {
+        if (entry->current().model.spec.name == name)
+            return entry;
+    }
+    return nullptr;
 }
 
 // A part of the add panel (the painter panel), by its object name.

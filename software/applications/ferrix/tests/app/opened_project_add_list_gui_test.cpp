@@ -67,11 +67,7 @@ protected:
     {
         UndoManager* undo = engine().editingContext().undoManager();
         FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
-        const FixtureLibraryEntry* rgb = nullptr;
-        for (const FixtureLibraryEntry* entry : library->entries()) {
-            if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
-                rgb = entry;
-        }
+        const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
         EXPECT_NE(rgb, nullptr);
         if (!rgb)
             return QString();

@@ -32,6 +32,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "plan_tools/fixture_painter.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/browser.h"
@@ -58,10 +59,7 @@ protected:
             return;
         UndoManager* undo = engine().editingContext().undoManager();
         FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
-        for (const FixtureLibraryEntry* entry : library->entries()) {
-            if (!rgb && entry->current().model.spec.name == QLatin1String("RGB"))
-                rgb = entry;
-        }
+        rgb = main_window_test::libraryType(QStringLiteral("RGB"));
         ASSERT_NE(rgb, nullptr);
         ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(), library)));
         auto* space = new CreateSpaceCommand(0, SPACE.topLeft(), QPolygonF(QRectF(QPointF(), SPACE.size())),
