@@ -251,5 +251,22 @@ TEST_F(SelectionPanesGuiTest, TheBottomPanelStaysDrawnWhileAnArrayIsPainted)
     }
 }
 
+// The panel's tabs do what they say while an array is painted: a click on one leaves the
+// painting, creating nothing, and shows that tab's page.
+TEST_F(SelectionPanesGuiTest, ATabClickedWhileAnArrayIsPaintedLeavesThePaintingForItsPage)
+{
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    clickControlTab();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    deliverPosted();
+    EXPECT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    EXPECT_TRUE(engine().editingContext().stateMachine()->select()->active());
+    SelectionContextWidget* tabs = window().contextWidget()->selectionContext();
+    EXPECT_EQ(tabs->tabWidget()->currentWidget(), tabs->controlPage());
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
+    EXPECT_NE(properties().stack()->currentPage(), properties().arrayCreationPage());
+}
+
 } // namespace
 } // namespace selection_panes_gui_test
