@@ -1,14 +1,13 @@
 // The browser, the properties pane and the bottom panel of the running main window follow
 // the selection as a user makes it: a plain click on a row of a multi-selection selects that
 // row alone, a painted array shows as the pane's selection, and the bottom panel stays drawn
-// while the array is painted.
+// (and its tabs work) while the array is painted.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 #include <QtCore/QScopeGuard>
-
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -22,14 +21,13 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
 #include "commands/space_commands.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/fixture.h"
-#include "output/fixture_instance.h"
-#include "canvas/zelvo_plan_scene.h"
 #include "plan_tools/fixture_painter.h"
 #include "review_pictures.h"
 #include "tests/app/main_window_test_support.h"
