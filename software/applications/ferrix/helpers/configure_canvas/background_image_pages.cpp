@@ -171,7 +171,9 @@ SetImageClipRectHelperPage::SetImageClipRectHelperPage(HelperWidget* helper, Bac
         label->setBuddy(box);
         wrapping->addField(label, box);
     }
-    inputRow()->addWidget(wrapping, 1);
+    // No stretch: a stretch share smaller than its one line would wrap "Height" onto a
+    // second line in a window with room for all four fields.
+    inputRow()->addWidget(wrapping, 0);
     const std::pair<QSpinBox*, int> edits[] = {{m_left, Property::ClipLeft},
                                                {m_top, Property::ClipTop},
                                                {m_width, Property::ClipWidth},

@@ -596,7 +596,7 @@ TEST_F(WindowFitGuiTest, TheControlTabsHelpersFitTheWindow)
         const char* text;
         const char* picture;
     };
-    const Card cards[] = {{"Configure Tags...", "fit_helper_configure_tags"},
+    const Card cards[] = {{"Configure Tag Sets...", "fit_helper_configure_tags"},
                           {"Configure Interactions...", "fit_helper_configure_interactions"}};
     for (const Card& card : cards) {
         SCOPED_TRACE(card.text);
