@@ -474,10 +474,10 @@ TEST_F(EventPropertyCommandsTest, CommandsWithoutAnEventOrPropertiesAreRefused)
     EXPECT_FALSE(undo.push(new SetEventRecurrenceCommand(gone, RecurrenceRule())));
     EXPECT_FALSE(undo.push(createSetEventDurationCommand(4000, int64_t(60)).release())) << "beyond the array";
     const QString goneText = QStringLiteral("The scheduled event no longer exists.");
-    EXPECT_EQ(boxes, QStringList({QStringLiteral("Set event duration: ") + goneText,
-                                  QStringLiteral("Set event start time: ") + goneText,
-                                  QStringLiteral("Set event not to recur: ") + goneText,
-                                  QStringLiteral("Set event duration: ") + goneText}));
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Set Event Duration: ") + goneText,
+                                  QStringLiteral("Set Event Start Time: ") + goneText,
+                                  QStringLiteral("Set Event Not to Recur: ") + goneText,
+                                  QStringLiteral("Set Event Duration: ") + goneText}));
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(event(gone));
 }

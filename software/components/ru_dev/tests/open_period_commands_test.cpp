@@ -267,11 +267,11 @@ TEST_F(OpenPeriodCommandsTest, MissingIdsAreRefusedSilentlyAndGoneOnesWithAMessa
     EXPECT_FALSE(undo.push(new MoveOpenPeriodCommand(999, Monday, QTime(1, 0), setId)));
     EXPECT_FALSE(undo.push(new SetOpenPeriodEndCommand(otherPeriod, Monday, QTime(1, 0), setId)));
     EXPECT_FALSE(undo.push(new SetOpenPeriodStartCommand(periods[0], Monday, QTime(1, 0), 39)));
-    EXPECT_EQ(boxes, QStringList({QStringLiteral("Delete open period: The open period no longer exists."),
-                                  QStringLiteral("Delete open period: The open period no longer exists."),
-                                  QStringLiteral("Shift open period: The open period no longer exists."),
-                                  QStringLiteral("Set open period end: The open period no longer exists."),
-                                  QStringLiteral("Set open period start: The open period no longer exists.")}));
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Delete Open Period: The open period no longer exists."),
+                                  QStringLiteral("Delete Open Period: The open period no longer exists."),
+                                  QStringLiteral("Shift Open Period: The open period no longer exists."),
+                                  QStringLiteral("Set Open Period End: The open period no longer exists."),
+                                  QStringLiteral("Set Open Period Start: The open period no longer exists.")}));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(stack().count(), 0);
 }

@@ -302,7 +302,7 @@ TEST_F(ScheduleCommandsTest, ARunThatFailsIsReportedAndLeavesTheCommandAsItWas)
     Korvel::archiveErrorHook = [&](const QString& text, const Archive::archive_exception&) { reported << text; };
     stack().undo();
     Korvel::archiveErrorHook = previous;
-    EXPECT_EQ(reported, QStringList{QStringLiteral("Set event tag command")});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Set Event Tag command")});
     EXPECT_EQ(state(), before);
     EXPECT_EQ(command->kind(), 48);
     EXPECT_EQ(command->objectId(), 0);
@@ -342,10 +342,10 @@ TEST_F(ScheduleCommandsTest, StaleEventsAndInstancesAreRefusedWithAMessage)
     EXPECT_FALSE(undo.push(new SetEventInstanceEndCommand(instanceOf(tuesdays, QDate(2026, 6, 3)), later)));
     inContext([this] { Archive::edit<SchedulingEvent>(tuesdays)->recurrenceEnd.setCount(1); });
     EXPECT_FALSE(undo.push(new DeleteFirstInstanceCommand(int32_t(tuesdays))));
-    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Move Event instance: ") + noInstance,
-                                  QStringLiteral("Set event instance start: ") + noInstance,
-                                  QStringLiteral("Set event instance end: ") + noInstance,
-                                  QStringLiteral("Delete event instance: The event has no later instance to start from.")}));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Move Event Instance: ") + noInstance,
+                                  QStringLiteral("Set Event Instance Start: ") + noInstance,
+                                  QStringLiteral("Set Event Instance End: ") + noInstance,
+                                  QStringLiteral("Delete Event Instance: The event has no later instance to start from.")}));
     EXPECT_TRUE(dynamic_cast<RemoveScheduledEventCommand*>(
         createDeleteEventInstanceCommand(int32_t(tuesdays), JUNE_1.addDays(1)).get()))
         << "one occurrence left: the event goes";
