@@ -154,7 +154,7 @@ TEST_F(FixtureArrayToolCommandsTest, APropertyStepSwapsValuesOnUndoAndRedoWithou
     const std::string before = toolState();
     auto* command = new SetFixtureArrayPropertyCommand(FixtureArray::FixtureTypeProperty,
                                                        QVariant::fromValue(SPOT_KEY), model);
-    EXPECT_EQ(command->text(), QStringLiteral("Set array property: Fixture Type"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Array Property: Fixture Type"));
     EXPECT_TRUE(command->prepare());
     delete command;
 
