@@ -124,9 +124,14 @@ public:
 
     MqttIntegrationSettingsEditor* editor() const { return m_editor; }
     MqttIntegrationSettingsEditorWidget* editorWidget() const { return m_widget; }
+    // Under the title while Commit is off: why, as its tool tip says.
+    QLabel* commitNote() const { return m_commitNote; }
 
 private:
+    void showCommitNote();
+
     ZelvoTitleLabel* m_title;
+    QLabel* m_commitNote;
     MqttIntegrationSettingsEditor* m_editor;
     MqttIntegrationSettingsEditorWidget* m_widget;
 };

@@ -693,6 +693,19 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
                 replaceText(row.edit, QString::fromLatin1(row.typed));
             EXPECT_EQ(helper.finishButton()->isEnabled(), row.enabled);
             EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            // The page says it too, under its title.
+            EXPECT_EQ(mqtt->commitNote()->isVisible(), !row.enabled);
+            if (!row.enabled)
+                EXPECT_EQ(mqtt->commitNote()->text(), QString::fromLatin1(row.why));
+            if (row.edit)
+                continue;
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(helper_gui_driver::shownWhole(mqtt->commitNote()));
+                helper_gui_driver::picture(QStringLiteral("mqtt_commit_note_%1").arg(screen.width()));
+            }
+            helper_gui_driver::showWindowForPictures();
         }
         answerWith(QStringLiteral("Discard"));
         click(helper.cancelButton());
