@@ -631,6 +631,13 @@ bool UploadFinishedPage::isValid() const
     return m_result == 0 || m_watcher.isFound();
 }
 
+QString UploadFinishedPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return tr("Waiting for %1: Retry is available once it is found on the network again.").arg(m_watcher.displayName());
+}
+
 void UploadFinishedPage::updateTexts()
 {
     if (m_result == 0) {

@@ -212,6 +212,8 @@ public:
     static QString failureText(int result);
 
     bool isValid() const override;
+    // Retry is off while the target is gone: it waits until the target is found again.
+    QString invalidReason() const override;
     void retranslateUi() override;
     ZelvoHeaderLabel* header() const { return m_header; }
 

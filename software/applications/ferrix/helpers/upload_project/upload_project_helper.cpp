@@ -275,13 +275,6 @@ QString UploadProjectFinishPage::successText() const
     return text;
 }
 
-QString UploadProjectFinishPage::invalidReason() const
-{
-    if (result() == 0 || m_watcher.isFound())
-        return QString();
-    return tr("Waiting for %1: Retry is available once it is found on the network again.").arg(m_watcher.displayName());
-}
-
 // --- UploadProjectHelper --------------------------------------------------------------------
 
 UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& context, ControllerPropertyModel* model,

@@ -128,7 +128,6 @@ public:
     // could not be written and a controller lost during the upload.
     void showResult(int result, qint64 sentBytes);
     QString successText() const override;
-    QString invalidReason() const override;
 
 private:
     // The controller the project goes to is gone from the network, or its session is.
