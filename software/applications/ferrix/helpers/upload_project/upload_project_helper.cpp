@@ -254,12 +254,17 @@ void UploadProjectFinishPage::showResult(int result, qint64 sentBytes)
     const bool broken = result == NodeController::TransferTimeout || result == NodeController::TransferSessionReset;
     m_lostDuringUpload = broken && isConnectionLost();
     setResult(result);
-    if (result == UploadProjectProgressPage::WriteFailed)
-        header()->setSubtitle(tr("The project could not be written for the upload."));
-    else if (m_lostDuringUpload)
-        header()->setSubtitle(tr("The connection to %1 was lost during the upload. Retry waits until it is found "
-                                 "on the network again, then sends the project again.")
-                                  .arg(m_watcher.displayName()));
+}
+
+QString UploadProjectFinishPage::failureSubtitle() const
+{
+    if (result() == UploadProjectProgressPage::WriteFailed)
+        return tr("The project could not be written for the upload.");
+    if (m_lostDuringUpload)
+        return tr("The connection to %1 was lost during the upload. Retry waits until it is found on the network "
+                  "again, then sends the project again.")
+            .arg(m_watcher.displayName());
+    return UploadFinishedPage::failureSubtitle();
 }
 
 QString UploadProjectFinishPage::successText() const

@@ -129,6 +129,10 @@ public:
     void showResult(int result, qint64 sentBytes);
     QString successText() const override;
 
+protected:
+    QString failureSubtitle() const override;
+    bool subtitleSaysRetryWaits() const override { return m_lostDuringUpload; }
+
 private:
     // The controller the project goes to is gone from the network, or its session is.
     bool isConnectionLost() const;

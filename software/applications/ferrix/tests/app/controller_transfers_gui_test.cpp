@@ -641,6 +641,7 @@ TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetry
         EXPECT_EQ(helper.nextButton()->toolTip(),
                   QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.")
                       .arg(name));
+        EXPECT_FALSE(helper.finishPage()->retryNote()->isVisible()) << "the reason says it already";
         for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
             helper_gui_driver::resizeToScreen(screen.width(), screen.height());
             QCoreApplication::processEvents();
@@ -676,6 +677,56 @@ TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetry
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(m_fake.uploadedData().size() > 0);
+}
+
+// An upload that timed out with the controller still there keeps its reason; once the
+// controller is gone from the network as well, a line under the reason says what the
+// disabled Retry waits for, and goes when the controller is back.
+TEST_F(ControllerTransfersGuiTest, RetryOffAfterAnotherFailureSaysWhatItWaitsFor)
+{
+    int64_t offset = 0;
+    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const NodeKey key = m_fake.key();
+    runHelper([&](UploadProjectHelper& helper) {
+        const QString name = helper.watcher().displayName();
+        m_fake.setAcknowledges(false);
+        whenTrue(&helper, [&] { return m_fake.uploadFrameCount() > 0; }, [&] {
+            if (NodeEntry* entry = nodes().entry(key))
+                entry->forceTransferTimeout();
+        });
+        ASSERT_TRUE(startUpload(helper));
+        ASSERT_TRUE(finished(helper));
+        QLabel* note = helper.finishPage()->retryNote();
+        EXPECT_EQ(subtitleOf(helper.finishPage()->header()), QStringLiteral("The upload timed out."));
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        EXPECT_FALSE(note->isVisible()) << "Retry is on";
+
+        m_fake.setDropReplies(true);
+        offset += NodeController::LOCAL_PRESENCE_MS + 1;
+        nodes().sweepNodes();
+        ASSERT_TRUE(waitFor([&] { return !helper.watcher().isFound(); }));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        const QString why =
+            QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.").arg(name);
+        EXPECT_EQ(helper.nextButton()->toolTip(), why);
+        EXPECT_EQ(subtitleOf(helper.finishPage()->header()), QStringLiteral("The upload timed out."));
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), why);
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(note));
+            windowPicture(QStringLiteral("upload_retry_note_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+
+        m_fake.setDropReplies(false);
+        nodes().discoveryController().sendDiscoveryRequest();
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }, 10000));
+        EXPECT_FALSE(note->isVisible());
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    });
 }
 
 TEST_F(ControllerTransfersGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
