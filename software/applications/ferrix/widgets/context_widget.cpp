@@ -1,6 +1,12 @@
 #include "widgets/context_widget.h"
 
+#include <algorithm>
+#include <limits>
+
+#include <QtCore/QEvent>
 #include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -30,6 +36,7 @@
 #include "widgets/patch/patch_view.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/util/page_scrolling.h"
 #include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -42,6 +49,62 @@ constexpr Archive::ArrayId SPACE_ARRAY = 45;
 } // namespace context_panel
 
 using namespace context_panel;
+
+// The strip's pages in a frameless area that scrolls up and down only: as wide as the page
+// needs, with room for its scroll bar, so that nothing is cut at the side; as low as the
+// limit lets it be, the page scrolling where it is taller.
+class ContextPageScroller : public QScrollArea
+{
+public:
+    explicit ContextPageScroller(QStackedWidget* pages)
+    {
+        setObjectName(QStringLiteral("contextPageScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(pages);
+        viewport()->setAutoFillBackground(false);
+        pages->setAutoFillBackground(false);
+    }
+
+    void setLeastHeightLimit(int height)
+    {
+        if (height == m_limit)
+            return;
+        m_limit = height;
+        updateGeometry();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = widget()->minimumSizeHint();
+        return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(least.height(), m_limit));
+    }
+    QSize sizeHint() const override
+    {
+        const QSize wanted = widget()->sizeHint();
+        return QSize(wanted.width() + verticalScrollBar()->sizeHint().width(), wanted.height());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A page that needs another size changes the strip's.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        // The pages' own geometry update reaches the viewport that holds them.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::viewportEvent(event);
+    }
+
+private:
+    int m_limit = std::numeric_limits<int>::max();
+};
 
 SelectionContextWidget::SelectionContextWidget(const ServiceBundles& bundles, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
@@ -235,11 +298,13 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
     m_stack->addWidget(m_fixtureOrderContext);
     m_stack->addWidget(m_sceneEditorContext);
     m_stack->setCurrentWidget(m_empty);
+    PageScrolling::followCurrentPage(m_stack);
+    m_scroller = new ContextPageScroller(m_stack);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_stack);
+    layout->addWidget(m_scroller);
 
     ZelvoStateMachine* machine = bundles.editingContext().stateMachine();
     const auto show = [this](QAbstractState* state, auto signal, QWidget* page) {
@@ -255,6 +320,11 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
 }
 
 ContextWidget::~ContextWidget() = default;
+
+void ContextWidget::setLeastHeightLimit(int height)
+{
+    m_scroller->setLeastHeightLimit(height);
+}
 
 void ContextWidget::showContextTab()
 {

@@ -77,6 +77,10 @@ private:
 // The strip below the canvas row: the selection context in ordinary work, the context
 // tools of the effect-order and scene editors while they are active, nothing while an
 // array or a space's fixture sampler is painted.
+//
+// Only the page it shows counts for its size, and its least height is what that page needs
+// up to a limit that the window sets (a share of its height): on a low window (a high scale)
+// a taller page scrolls inside the strip rather than taking the plan's room.
 class ContextWidget : public QWidget
 {
     Q_OBJECT
@@ -84,6 +88,9 @@ class ContextWidget : public QWidget
 public:
     explicit ContextWidget(const ServiceBundles& bundles, QWidget* parent = nullptr);
     ~ContextWidget() override;
+
+    // The most of its page's height that the strip asks for as its least height.
+    void setLeastHeightLimit(int height);
 
     // Raises the tab of the current context (after a project has opened).
     void showContextTab();
@@ -104,4 +111,5 @@ private:
     SelectionContextWidget* m_selectionContext;
     QWidget* m_empty;
     QStackedWidget* m_stack;
+    class ContextPageScroller* m_scroller;
 };
