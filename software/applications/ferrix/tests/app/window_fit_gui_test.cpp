@@ -68,6 +68,7 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "views/calendar/calendar_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -1014,6 +1015,18 @@ TEST_F(WindowFitGuiTest, ThePlanKeepsItsShareBesideTheBottomPanel)
     ASSERT_NO_FATAL_FAILURE(leaveEditorWith(editor->cancelAction(), "Cancel"));
     EXPECT_TRUE(planUsable("after Cancel"));
     EXPECT_EQ(window().contextPane()->height(), backToItsHeight()) << "the bottom panel is back to its height";
+
+    // On a 1024 x 768 screen the plan keeps its share too, and the page needs no more than
+    // the window's height (at double size it is narrower than the panes, which scroll sideways).
+    helper_gui_driver::resizeToScreen(1024, 768);
+    settle();
+    saveForReview(QStringLiteral("fit_scene_panel_small_screen"));
+    EXPECT_GE(planShare(), 0.45) << "the plan is " << window().planView()->height() << " high beside a bottom panel of "
+                                 << window().contextPane()->height();
+    auto* pages = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_LE(pages->widget()->minimumSizeHint().height(), pages->maximumViewportSize().height());
+    fillTheScreen();
 
     // The user drags the boundary up by a fifth of the plan's height: the plan gives it up, and
     // keeps what it has through the editor's coming and going.
