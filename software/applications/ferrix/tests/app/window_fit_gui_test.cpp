@@ -962,21 +962,19 @@ TEST_F(WindowFitGuiTest, ThePlanKeepsItsShareBesideTheBottomPanel)
     ZelvoPlanScene* plan = engine().canvasServices().planScene();
     plan->setClickClock(&clickTime);
     const auto realClock = qScopeGuard([plan] { plan->setClickClock(nullptr); });
-    const auto select = [&] {
+    // One click on the scene's marker selects it, two in a row open it.
+    const auto clickTheScene = [&](int clicks) {
         ASSERT_NO_FATAL_FAILURE(fitScene());
         const QPoint at = onTheScene(sceneId);
         QTest::mouseMove(canvas->viewport(), at);
         gClickTime += 100000;
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        for (int click = 0; click < clicks; ++click)
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
         settle();
     };
+    const auto select = [&] { clickTheScene(1); };
     const auto openEditor = [&] {
-        ASSERT_NO_FATAL_FAILURE(fitScene());
-        const QPoint at = onTheScene(sceneId);
-        QTest::mouseMove(canvas->viewport(), at);
-        gClickTime += 100000;
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_NO_FATAL_FAILURE(clickTheScene(2));
         ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         settle();
         ASSERT_TRUE(engine().editingContext().sceneEditor()->hasEditedScene()) << "the double click opens the scene";
