@@ -1,12 +1,6 @@
 #include "widgets/context_widget.h"
 
-#include <algorithm>
-#include <limits>
-
-#include <QtCore/QEvent>
 #include <QtStateMachine/QAbstractState>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,61 +44,6 @@ constexpr Archive::ArrayId SPACE_ARRAY = 45;
 
 using namespace context_panel;
 
-// The strip's pages in a frameless area that scrolls up and down only: as wide as the page
-// needs, with room for its scroll bar, so that nothing is cut at the side; as low as the
-// limit lets it be, the page scrolling where it is taller.
-class ContextPageScroller : public QScrollArea
-{
-public:
-    explicit ContextPageScroller(QStackedWidget* pages)
-    {
-        setObjectName(QStringLiteral("contextPageScroller"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidget(pages);
-        viewport()->setAutoFillBackground(false);
-        pages->setAutoFillBackground(false);
-    }
-
-    void setLeastHeightLimit(int height)
-    {
-        if (height == m_limit)
-            return;
-        m_limit = height;
-        updateGeometry();
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        const QSize least = widget()->minimumSizeHint();
-        return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(least.height(), m_limit));
-    }
-    QSize sizeHint() const override
-    {
-        const QSize wanted = widget()->sizeHint();
-        return QSize(wanted.width() + verticalScrollBar()->sizeHint().width(), wanted.height());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A page that needs another size changes the strip's.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-    bool viewportEvent(QEvent* event) override
-    {
-        // The pages' own geometry update reaches the viewport that holds them.
-        if (event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::viewportEvent(event);
-    }
-
-private:
-    int m_limit = std::numeric_limits<int>::max();
-};
 
 SelectionContextWidget::SelectionContextWidget(const ServiceBundles& bundles, QWidget* parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
@@ -299,7 +238,7 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
     m_stack->addWidget(m_sceneEditorContext);
     m_stack->setCurrentWidget(m_empty);
     PageScrolling::followCurrentPage(m_stack);
-    m_scroller = new ContextPageScroller(m_stack);
+    m_scroller = new PageScrolling::CappedScroller(m_stack, "contextPageScroller");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -324,6 +263,8 @@ ContextWidget::~ContextWidget() = default;
 void ContextWidget::setLeastHeightLimit(int height)
 {
     m_scroller->setLeastHeightLimit(height);
+    // The tabs stay in sight: the selection context's pages scroll below them.
+    m_selectionContext->tabWidget()->setLeastHeightLimit(height);
 }
 
 void ContextWidget::showContextTab()

@@ -19,6 +19,9 @@ class ZelvoContextManager;
 class ZelvoSelectionManager;
 class ZelvoTabWidget;
 enum class ZelvoContext : uint8_t;
+namespace PageScrolling {
+class CappedScroller;
+}
 
 // The Home, Patch, Control and Network tabs below the canvas, whose tool bar carries the
 // simulation and upload tools. The selected tab and the application's context follow each
@@ -111,5 +114,5 @@ private:
     SelectionContextWidget* m_selectionContext;
     QWidget* m_empty;
     QStackedWidget* m_stack;
-    class ContextPageScroller* m_scroller;
+    PageScrolling::CappedScroller* m_scroller;
 };

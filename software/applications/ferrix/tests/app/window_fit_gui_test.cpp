@@ -679,7 +679,7 @@ TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
             // Where the bottom panel is lower than the Control tab (on a 1600 x 1000 screen at
             // double size, the plan keeping its share), the tab scrolls inside the panel: the
             // list shows from its top once scrolled to, as the user scrolls.
-            auto* panel = window().contextPane()->findChild<QScrollArea*>(QStringLiteral("contextPageScroller"));
+            auto* panel = window().contextPane()->findChild<QScrollArea*>(QStringLiteral("tabPageScroller"));
             if (panel && panel->verticalScrollBar()->isVisible()) {
                 panel->ensureWidgetVisible(view, 0, 0);
                 QCoreApplication::processEvents();
