@@ -56,8 +56,11 @@ void CappedScroller::setLeastHeightLimit(int height)
 
 QSize CappedScroller::minimumSizeHint() const
 {
+    // A page that can be squeezed below the height it is made for (a list of cards) asks for
+    // that height: the area, not the page, gives way to the limit.
     const QSize least = widget()->minimumSizeHint();
-    return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(least.height(), m_limit));
+    const int height = std::max(least.height(), widget()->sizeHint().height());
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(height, m_limit));
 }
 
 QSize CappedScroller::sizeHint() const
