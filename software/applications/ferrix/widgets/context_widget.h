@@ -77,9 +77,10 @@ private:
     QAction* m_clockAction = nullptr;
 };
 
-// The strip below the canvas row: the selection context in ordinary work, the context
-// tools of the effect-order and scene editors while they are active, nothing while an
-// array or a space's fixture sampler is painted.
+// The strip below the canvas row: the selection context in ordinary work and while an
+// array is painted (its tabs and play controls stay), the context tools of the
+// effect-order and scene editors while they are active, nothing while a space's fixture
+// sampler is painted.
 //
 // Only the page it shows counts for its size, and its least height is what that page needs
 // up to a limit that the window sets (a share of its height): on a low window (a high scale)
