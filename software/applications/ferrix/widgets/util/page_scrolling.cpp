@@ -44,6 +44,11 @@ CappedScroller::CappedScroller(QStackedWidget* pages, const char* objectName)
 {
     holdPages(this, pages, objectName);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page left behind passes the focus on as it hides, and the area scrolls to wherever
+    // that lands on the new page (down to a list): each page opens at its top instead, its
+    // own lists left where the user had them.
+    connect(pages, &QStackedWidget::currentChanged, this,
+            [this] { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); });
 }
 
 void CappedScroller::setLeastHeightLimit(int height)
