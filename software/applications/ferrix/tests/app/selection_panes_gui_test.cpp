@@ -34,6 +34,7 @@
 #include "output/fixture.h"
 #include "plan_tools/fixture_painter.h"
 #include "review_pictures.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
@@ -122,11 +123,15 @@ protected:
         deliverPosted();
     }
 
-    // The browser's fixture list, with room beside the canvas and the pane, shown by the
-    // browser's tool bar toggle.
-    BrowserItemView* showTheFixtureList()
+    // The browser's fixture list, shown by the browser's tool bar toggle in a window of the
+    // size (which leaves the properties pane room beside it at every scale), or as large as a
+    // 1600 x 1000 screen allows (where the pane may make way for the browser).
+    BrowserItemView* showTheFixtureList(const std::optional<QSize>& size = std::nullopt)
     {
-        window().resize(1600, 1000);
+        if (size)
+            window().resize(*size);
+        else
+            helper_gui_driver::resizeToScreen(1600, 1000);
         QCoreApplication::processEvents();
         QAction* showBrowser = engine().workspaceServices().preferences()->action(ZelvoPreferences::BrowserVisible);
         if (!m_browserWasShown)
@@ -190,7 +195,7 @@ TEST_F(SelectionPanesGuiTest, AClickOnARowOfEightSelectedSelectsItAloneForThePan
 {
     ASSERT_NO_FATAL_FAILURE(selectEightWithCtrlA());
     BrowserItemView* list = nullptr;
-    ASSERT_NO_FATAL_FAILURE(list = showTheFixtureList());
+    ASSERT_NO_FATAL_FAILURE(list = showTheFixtureList(QSize(1600, 1000)));
     ASSERT_EQ(list->selectionModel()->selectedRows().size(), 8);
     const QModelIndex first = list->model()->index(0, 0);
     const QString clicked = first.data().toString();
