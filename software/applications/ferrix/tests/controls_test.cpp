@@ -264,7 +264,8 @@ TEST(ZelvoTabWidget, EmptyToolBarKeepsAToolButtonsHeight)
         tabs.resize(360, 160);
         tabs.show();
         const QImage image = renderAtUnitScale(&tabs);
-        const QRect stack = tabs.stack()->geometry();
+        // The pages scroll below the tabs: the stack lies in a scroll area of the widget.
+        const QRect stack(tabs.stack()->mapTo(&tabs, QPoint(0, 0)), tabs.stack()->size());
         EXPECT_EQ(image.pixelColor(stack.left() + 20, stack.top()), tabs.palette().color(QPalette::AlternateBase))
             << theme.toStdString();
         EXPECT_EQ(image.pixelColor(stack.left() + 20, stack.top() + 1), tabs.palette().color(QPalette::AlternateBase))
