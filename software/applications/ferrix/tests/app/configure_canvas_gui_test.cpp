@@ -382,7 +382,7 @@ QString writeThinLinePlan(const QTemporaryDir& folder)
 // `placed` (scene coordinates) visibly darker than the paper beside it, read from the
 // window's own pixels (device pixels, at the screen's pixel ratio): down the middle half of
 // each line, the darkest pixel within a device pixel of it, against the paper half way to the
-// next line in the same row.
+// next line in the same row. The view must show the image smaller than its pixels.
 ::testing::AssertionResult linesShown(PlanView* view, const QRectF& placed, const QSize& imageSize)
 {
     QWidget* port = view->viewport();
@@ -418,7 +418,8 @@ QString writeThinLinePlan(const QTemporaryDir& folder)
             faint = true;
     }
     result << "at " << toDevice.m11() << " device pixels an image pixel";
-    if (faint)
+    // Drawn at its pixels or larger, any drawing keeps the lines: only a smaller one tells.
+    if (faint || toDevice.m11() >= 1 || toDevice.m22() >= 1)
         return ::testing::AssertionFailure() << result.message();
     return result;
 }
@@ -474,6 +475,13 @@ TEST_F(ConfigureCanvasGuiTest, AFittedPlanImageKeepsItsThinLines)
     ASSERT_NE(layer, nullptr);
     picture(QStringLiteral("plan_thin_line_background"));
     EXPECT_TRUE(linesShown(canvas, layer->rect(), layer->imageSize())) << "on the plan";
+    // Fitted on a larger screen, for review: there the image may be shown at its pixels or larger.
+    resizeToScreen(1600, 1000);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    canvas->zoomToFit();
+    QCoreApplication::processEvents();
+    picture(QStringLiteral("plan_thin_line_background_large_screen"));
 }
 
 TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)
