@@ -22,7 +22,7 @@ public:
 
 // Tabs with a tool bar beside them and the pages in a stack below, under a line in the
 // AlternateBase colour. Actions added to the widget itself appear in its tool bar. A page
-// taller than the widget is let be scrolls below the tabs.
+// taller than the room left under the tabs scrolls there, the tabs staying in sight.
 class ZelvoTabWidget : public QWidget
 {
     Q_OBJECT

@@ -26,9 +26,9 @@ public:
 
 // A frameless area, drawn on its parent's background, that scrolls its pages up and down
 // only: as wide as the page shown needs, with room for the scroll bar, so that nothing is cut
-// at the side; its least height the page's, up to a limit, above which the page scrolls. The
-// bottom panel's pages take it, so that a low window leaves the plan its room. A page made
-// current opens at its top.
+// at the side; its least height the one the page is made for (its preferred height, at least
+// its least), up to a limit, above which the page scrolls. The bottom panel's pages take it,
+// so that a low window leaves the plan its room. A page made current opens at its top.
 class CappedScroller : public QScrollArea
 {
 public:
