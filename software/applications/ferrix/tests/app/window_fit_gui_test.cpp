@@ -37,6 +37,7 @@
 #include "widgets/landing/landing_widget.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/style/card_row.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/svg_view.h"
@@ -987,8 +988,26 @@ TEST_F(WindowFitGuiTest, ThePlanKeepsItsShareBesideTheBottomPanel)
     QSplitter* splitter = window().contextSplitter();
     ASSERT_TRUE(splitter->isVisible());
     ASSERT_TRUE(window().contextPane()->isVisible());
+    // As on a first run, the panel at its least height whatever a test before left kept (the
+    // window stores the kept size each time it hides); the store as it was found, after.
+    SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
+    ASSERT_NE(splitters.entry(splitter), nullptr);
+    const QString key = splitters.entry(splitter)->settingsKey;
+    VersionedSettings& settings = VersionedSettings::instance();
+    const QVariant stored = settings.value(key, QVariant(), false);
+    const int keptBefore = splitters.entry(splitter)->size;
+    const auto asFound = qScopeGuard([&] {
+        settings.setValue(key, keptBefore);
+        splitters.restoreGeometry();
+        if (stored.isValid())
+            settings.setValue(key, stored);
+        else
+            settings.remove(key, false);
+    });
+    settings.setValue(key, 0);
+    splitters.restoreGeometry();
+    settle();
     EXPECT_TRUE(planUsable("at the start"));
-    const int panelAtStart = window().contextPane()->height();
 
     const auto fitScene = [&] {
         auto* plan = qobject_cast<PlanView*>(window().planView());
@@ -1088,13 +1107,7 @@ TEST_F(WindowFitGuiTest, ThePlanKeepsItsShareBesideTheBottomPanel)
     settle();
     EXPECT_EQ(window().contextPane()->height(), panelDragged) << "the dragged size is kept";
     EXPECT_FALSE(pagesScroll());
-    const SplitterGeometryManager::Entry* kept = SplitterGeometryManager::instance().entry(splitter);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->size, panelDragged) << "and kept for the next run";
-
-    // The boundary goes back where it was, for the tests after this one.
-    splitter->setSizes({splitter->height() - panelAtStart, panelAtStart});
-    SplitterGeometryManager::instance().restoreGeometry();
+    EXPECT_EQ(splitters.entry(splitter)->size, panelDragged) << "and kept for the next run";
 }
 
 } // namespace
