@@ -209,6 +209,28 @@ TEST_F(ConfigureIntegrationsGuiTest, OneProtocolIsEnabledAndCancelOrFinishSettle
     EXPECT_EQ(enabledProtocol(), Integrations::None);
 }
 
+// Only the enabled protocol's card draws the tick: a dimmed tick on every other card read
+// as all of them ticked. The others keep the tick's room empty, so the titles line up.
+TEST_F(ConfigureIntegrationsGuiTest, OnlyTheEnabledProtocolShowsATick)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        for (const Integrations::Protocol chosen : {Integrations::None, Integrations::Mqtt}) {
+            SCOPED_TRACE(int(chosen));
+            clickCard(helper, chosen);
+            pictures(QStringLiteral("integrations_protocols_tick_%1").arg(int(chosen)));
+            for (IntegrationProtocolButton* card : helper.protocolsPage()->cards()) {
+                const CardStyle style = card->filledCardStyle();
+                const bool enabled = card->protocol() == chosen;
+                EXPECT_EQ(style.icon.isNull(), !enabled) << int(card->protocol());
+                EXPECT_TRUE(style.has(CardStyle::Decoration)) << "the room for the tick stays";
+            }
+        }
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
 // Each page commits one command into the helper; Finish on the protocol list makes them
 // one project step.
 TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneStep)

@@ -402,7 +402,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
         finish(helper);
     });
     ASSERT_EQ(history().count(), steps + 1) << "one step for all of it";
-    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure outputs"));
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure Outputs"));
     const auto& selected = engine().editingContext().selectionManager()->selection(30);
     for (int32_t id : added)
         EXPECT_FALSE(size_t(id) < selected.size() && selected.test(size_t(id))) << "universe " << id << " selected";
@@ -684,7 +684,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, EachProtocolsSettingsShowItsOwnGroupsAndCo
         finish(helper);
     });
     ASSERT_EQ(history().count(), steps + 1);
-    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure outputs"));
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure Outputs"));
     EXPECT_EQ(controller()->artNetBroadcastDisabled(), !broadcastBefore);
     EXPECT_EQ(controller()->artSyncEnabled(), !artSyncBefore);
     EXPECT_EQ(controller()->kinetSyncEnabled(), !kinetSyncBefore);

@@ -307,10 +307,10 @@ bool KorvelApp::handleFileOpened(const QString& path)
     if (path.isEmpty())
         return true;
     // Like every other open: the project already open is never replaced without asking.
-    if (revertIfOpen(path, false) == 0 || !confirmSaveChanges())
+    const int same = revertIfOpen(path, false);
+    if (same == 0 || (same == 2 && !confirmSaveChanges()))
         return true;
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    const bool opened = openProject(path, nullptr, progress.get());
+    const bool opened = openFile(path);
     if (!opened && !(m_project && m_project->databaseId() != Archive::NO_DATABASE)) {
         enableProjectActions(false);
         setCurrentDatabase(Archive::NO_DATABASE);

@@ -20,6 +20,7 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
@@ -121,7 +122,7 @@ bool KorvelApp::saveProject()
 
 bool KorvelApp::offerSaveAs(const QString& path, const QString& reason)
 {
-    return offerSaveAsAfter(tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)), reason);
+    return offerSaveAsAfter(tr("The file %1 could not be written.").arg(Korvel::unbrokenPath(path)), reason);
 }
 
 bool KorvelApp::offerSaveAsAfter(const QString& what, const QString& reason)
@@ -174,7 +175,7 @@ bool KorvelApp::saveProjectAsNew()
     if (writeFailure.isEmpty())
         return false;
     // Asked once the save's progress has ended: Save As runs a save of its own.
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString folder = Korvel::unbrokenPath(QFileInfo(path).absolutePath());
     return offerSaveAsAfter(tr("The folder %1 could not be written.").arg(folder), writeFailure);
 }
 
