@@ -20,9 +20,11 @@ namespace file_archive_detail {
 // backed as it is used, in huge pages where the system gives them, so that holding the
 // content of a large project costs little more than reading it. The memory is kept for
 // the next arena of the same bound unless told otherwise: the next unpacking then neither
-// maps nor clears it again, measured at 668 ms against 698 ms for 64 MiB of content
-// (BM_UnpackWithHeldMemoryKept, Release, busy machine), about 4% of the wall time and 6%
-// of the processor time.
+// maps nor clears it again. Measured with BM_UnpackWithHeldMemoryKept (64 MiB of content,
+// Release, on a busy machine, medians of 8 runs), that saves processor time only: 298 ms
+// against 319 ms and 315 ms against 353 ms, 7 to 11%, while the wall time stays the same
+// (298 against 290 ms, 316 against 317 ms), since the worker that makes fresh memory
+// ready runs beside the reading.
 class HeldArena
 {
 public:
