@@ -415,7 +415,7 @@ void DownloadProjectSavePathPage::retranslateUi()
     setDialogTitle(tr("Select a location"));
     // The project type goes by the one name the program's other file dialogs give it.
     const QString kind = ZelvoApp::applicationInstance
-        ? ZelvoApp::applicationInstance->uiText(7)
+        ? ZelvoApp::applicationInstance->uiText(KorvelApp::UiText::ProjectFileType)
         : QCoreApplication::applicationName() + QStringLiteral(" projects");
     setNameFilters({QStringLiteral("%1 (*.%2)").arg(kind, QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION))});
 }

@@ -1190,7 +1190,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             ASSERT_TRUE(chooseTheFake(helper));
             EXPECT_EQ(helper.savePathPage()->pathWidget()->nameFilters(),
-                      QStringList{app().uiText(7) + QStringLiteral(" (*.vnproj)")})
+                      QStringList{app().uiText(KorvelApp::UiText::ProjectFileType) + QStringLiteral(" (*.vnproj)")})
                 << "the project type has the name the other file dialogs give it";
             QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
             answerNextMessage(QStringLiteral("Cancel"), &question,

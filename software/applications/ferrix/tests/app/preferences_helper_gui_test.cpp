@@ -66,7 +66,7 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
     preferences().setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
     // A language the list does not offer selects none.
     preferences().setValue(ZelvoPreferences::Language, QStringLiteral("de"));
-    ASSERT_EQ(app().uiText(2), QStringLiteral("Save Project [de]"));
+    ASSERT_EQ(app().uiText(KorvelApp::UiText::SaveProjectAction), QStringLiteral("Save Project [de]"));
 
     const bool ran = runFromMainMenu<PreferencesHelper>(KorvelApp::preferencesAction, [&](PreferencesHelper& helper) {
         PreferencesPropertyWidget& widget = *helper.preferencesPage()->preferencesWidget();
@@ -87,7 +87,7 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
 
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("English (United States)"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QStringLiteral("en-US"));
-        EXPECT_EQ(app().uiText(2), QStringLiteral("Save Project [en_US]"));
+        EXPECT_EQ(app().uiText(KorvelApp::UiText::SaveProjectAction), QStringLiteral("Save Project [en_US]"));
         EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project [en_US]"));
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("Use system setting"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QString()) << "the system's language";
