@@ -54,8 +54,8 @@ PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                                const PlayCurves* curves)
     : m_elementId(elementId)
-    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_curves(curves ? curves : &PlayCurves::neutral())
+    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_fixel(fixel)
 {
     moveLayoutRevision();
@@ -66,7 +66,7 @@ PlayFixElement::~PlayFixElement()
     moveLayoutRevision();
     clearMasters();
     // The channels this player wrote keep their last bytes and no longer name it.
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e)
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e)
         m_outputRunWriters[e->offset] = nullptr;
     for (PlayFixElement** writer : m_outputTapWriters)
         *writer = nullptr;

@@ -321,11 +321,15 @@ private:
     static void moveLayoutRevision() { s_layoutRevision.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_layoutRevision{0};
 
+    // Line 1: the element id, the size of the output run and the first masters again,
+    // so that the intensity of every frame reads their levels here instead of from the
+    // list's own storage elsewhere in memory, and the output run itself: all of the
+    // player's writing of its channels but the entries of an irregular run.
     uint32_t m_elementId;
-    // The id for the change hook (reportedIdOf), kept as the fixture element is set.
-    int32_t m_reportedId = -1;
-    // Line 1: the first masters again, so that the intensity of every frame reads their
-    // levels here instead of from the list's own storage elsewhere in memory.
+    // How many entries the output run has (m_outputRun's): the end of the entries, kept
+    // as a count on this line rather than as a pointer on the next, which the frame would
+    // otherwise read for every player.
+    uint32_t m_outputRunEntries = 0;
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
     const PlayCurves* m_curves;
@@ -333,8 +337,9 @@ private:
     // channel's byte and the shared entries (m_outputRun's).
     uint8_t* m_outputRunTo = nullptr;
     const OutputTapEntry* m_outputRunBegin = nullptr;
-    const OutputTapEntry* m_outputRunEnd = nullptr;
-    // Line 2: the emitter channels of the fixture type.
+    // Line 2: the id for the change hook (reportedIdOf), kept as the fixture element is
+    // set, and the emitter channels of the fixture type.
+    int32_t m_reportedId = -1;
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.

@@ -52,8 +52,8 @@ void PlayFixElement::writeOutputTaps()
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
     const OutputTapEntry* begin = m_outputRunBegin;
-    const OutputTapEntry* end = m_outputRunEnd;
-    const auto entries = static_cast<size_t>(end - begin);
+    const size_t entries = m_outputRunEntries;
+    const OutputTapEntry* end = begin + entries;
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
     if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
@@ -112,7 +112,7 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunTo = to;
     m_outputRunWriters = writers;
     m_outputRunBegin = m_outputRun->data();
-    m_outputRunEnd = m_outputRun->data() + m_outputRun->size();
+    m_outputRunEntries = static_cast<uint32_t>(m_outputRun->size());
     m_outputRunShape = shapeOf(*m_outputRun);
 }
 
@@ -158,7 +158,8 @@ void PlayFixElement::spillOutputRun()
     PlayFixElement** writers = m_outputRunWriters;
     m_outputRunTo = nullptr;
     m_outputRunWriters = nullptr;
-    m_outputRunBegin = m_outputRunEnd = nullptr;
+    m_outputRunBegin = nullptr;
+    m_outputRunEntries = 0;
     m_outputRunShape = MappedRun;
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
@@ -169,7 +170,7 @@ bool PlayFixElement::runWrites(uintptr_t address) const
     const auto first = reinterpret_cast<uintptr_t>(m_outputRunTo);
     if (!m_outputRunTo || address < first)
         return false;
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e) {
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e) {
         if (e->offset == address - first)
             return true;
     }
@@ -207,5 +208,5 @@ void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement**
 
 size_t PlayFixElement::outputTapCount() const
 {
-    return static_cast<size_t>(m_outputRunEnd - m_outputRunBegin) + m_outputTaps.size();
+    return m_outputRunEntries + m_outputTaps.size();
 }
