@@ -286,6 +286,20 @@ void PlayFixElement::prefetchForFrame() const
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
 }
 
+void PlayFixElement::prefetchForWalk() const
+{
+    if (m_outputRunTo)
+        prefetchLineForWrite(m_outputRunTo);
+    const PlayParam* params = m_params.data();
+    const size_t count = std::min(m_params.size(), kPrefetchedParams);
+    for (size_t i = 0; i < count; ++i) {
+        if (params[i].isSteady())
+            continue;
+        prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
+        prefetchLineForWrite(m_setupData + i);
+    }
+}
+
 void PlayFixElement::prefetchLists() const
 {
     forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });

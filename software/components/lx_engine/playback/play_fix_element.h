@@ -163,6 +163,11 @@ public:
     // all that a steady parameter's frame reads. The elements the frame walks are asked
     // for by the engine's walk trail.
     void prefetchForFrame() const;
+    // The step after it, a player later, once the parameters' first lines are at hand: the
+    // second line of each parameter the frame walks (not of a steady one), its set-up
+    // record, which a walk whose winner runs an effect writes, and the channel bytes the
+    // player writes. Each was a wait of its own in every frame after a pause.
+    void prefetchForWalk() const;
     void prefetchLists() const;
     void prefetchTops() const;
     // value × the fixture level × the masters' levels.

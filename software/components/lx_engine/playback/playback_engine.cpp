@@ -309,6 +309,8 @@ void PlaybackEngine::advance(uint64_t rawTime)
             prefetchLine(players[i + 3]);
         if (i + 2 < count)
             players[i + 2]->prefetchForFrame();
+        if (i + 1 < count)
+            players[i + 1]->prefetchForWalk();
         players[i]->refresh();
     }
     m_walkTrail.end();
