@@ -51,37 +51,39 @@ void PlayFixElement::writeOutputTaps()
     const PlayParam* params = m_params.data();
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
-    const OutputTapEntry* begin = m_outputRunBegin;
     const size_t entries = m_outputRunEntries;
-    const OutputTapEntry* end = begin + entries;
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
-    if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
-        const size_t wide = entries / 2;
-        size_t i = 0;
+    if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
+        // Walked by pointer to the run's last parameter: every player of every frame
+        // writes its run here, and counting indices beside the pointers cost it a sixth of
+        // its instructions.
+        const PlayParam* p = params;
+        const PlayParam* const last = params + entries / 2;
         if constexpr (std::endian::native == std::endian::little) {
             // Four parameters at a time, read before the one store of their eight bytes:
             // a byte stored through `to` may alias the outputs, so stores one by one would
             // read every output again after each.
-            for (; i + 4 <= wide; i += 4) {
-                const uint64_t a = coarseFirst(params[i].output);
-                const uint64_t b = coarseFirst(params[i + 1].output);
-                const uint64_t c = coarseFirst(params[i + 2].output);
-                const uint64_t d = coarseFirst(params[i + 3].output);
+            for (; last - p >= 4; p += 4, to += 8) {
+                const uint64_t a = coarseFirst(p[0].output);
+                const uint64_t b = coarseFirst(p[1].output);
+                const uint64_t c = coarseFirst(p[2].output);
+                const uint64_t d = coarseFirst(p[3].output);
                 const uint64_t bytes = a | (b << 16) | (c << 32) | (d << 48);
-                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+                std::memcpy(to, &bytes, sizeof bytes);
             }
         }
-        for (; i < wide; ++i) {
-            const uint16_t output = params[i].output;
-            to[2 * i] = static_cast<uint8_t>(output >> 8);
-            to[2 * i + 1] = static_cast<uint8_t>(output);
+        for (; p != last; ++p, to += 2) {
+            const uint16_t output = p->output;
+            to[0] = static_cast<uint8_t>(output >> 8);
+            to[1] = static_cast<uint8_t>(output);
         }
     } else if (m_outputRunShape == NarrowRun && entries <= count) {
         for (size_t i = 0; i < entries; ++i)
             to[i] = static_cast<uint8_t>(params[i].output);
     } else {
-        for (const OutputTapEntry* e = begin; e != end; ++e) {
+        const OutputTapEntry* end = m_outputRunBegin + entries;
+        for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
             if (e->param < count) [[likely]]
                 to[e->offset] = byteOf(params[e->param].output, e->highByte);
         }

@@ -216,6 +216,50 @@ TEST(OutputLevels, ChannelsKeepTheirWritersWhenTheUniverseWidensAndNarrows)
     EXPECT_EQ(levels[500], 0) << "beyond the universe";
 }
 
+TEST(OutputLevels, ARunOfWideParametersWritesEachCoarseByteFirstWhateverItsLength)
+{
+    // The run is written four parameters at a time and then one by one: lengths below,
+    // at and past each multiple of four; and a run whose last parameters went (a layout
+    // the engine has yet to link again) writes what the parameters left still reach.
+    struct Case
+    {
+        size_t parameters;
+        size_t removed;
+    };
+    const Case cases[] = {{1, 0}, {3, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}, {5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parameters << " parameters, " << c.removed << " removed");
+        std::map<uint32_t, Parameter> parameters;
+        for (size_t p = 0; p < c.parameters; ++p)
+            parameters[static_cast<uint32_t>(50 + p)] = play_test::definition(true);
+        play_test::Rig rig(parameters);
+
+        OutputTapRun run;
+        for (uint16_t p = 0; p < c.parameters; ++p) {
+            run.push_back({static_cast<uint16_t>(2 * p), p, 1});
+            run.push_back({static_cast<uint16_t>(2 * p + 1), p, 0});
+        }
+        UniverseChannels channels;
+        channels.reset(2 * c.parameters + 1);
+        channels.levels.back() = 0xEE;
+        channels.link(0, *rig.player, std::move(run));
+        const size_t kept = c.parameters - c.removed;
+        for (size_t p = kept; p < c.parameters; ++p)
+            rig.player->removeParam(static_cast<int32_t>(50 + p));
+
+        play_test::Playback playback;
+        std::vector<uint8_t> expected(2 * c.parameters + 1, 0);
+        for (size_t p = 0; p < kept; ++p) {
+            const auto value = static_cast<uint16_t>(0x1201 + 0x1111 * p);
+            rig.add(playback, static_cast<int32_t>(50 + p), value, 0);
+            expected[2 * p] = static_cast<uint8_t>(value >> 8);
+            expected[2 * p + 1] = static_cast<uint8_t>(value);
+        }
+        expected.back() = 0xEE; // past the run: untouched
+        rig.frame();
+        EXPECT_EQ(std::vector<uint8_t>(channels.levels.begin(), channels.levels.end()), expected);
+    }
+}
 
 // --- The engine, frame after frame ----------------------------------------------------
 
