@@ -470,7 +470,7 @@ void PlayFixElement::refreshParams()
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
     if (count <= kPrefetchedParams) {
-        // The engine's walk asked for all of it while the player before this one refreshed.
+        // The engine's walk asked for all of it while the players before this one refreshed.
         for (size_t i = 0; i < count; ++i)
             params[i].refresh(*this);
     } else {
