@@ -259,9 +259,7 @@ void PlayFixElement::relink()
 
 namespace {
 
-// The prefetch steps ask for the first parameters only: the walk's pipeline inside the
-// player takes over from there, and most players have few parameters.
-constexpr size_t kPrefetchedParams = 6;
+constexpr size_t kPrefetchedParams = PlayFixElement::PREFETCHED_PARAMS;
 
 template <class Each>
 void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
@@ -278,26 +276,6 @@ void PlayFixElement::prefetch() const
     // The player's second line too: the next step reads its output run there.
     prefetchLine(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
-}
-
-void PlayFixElement::prefetchForFrame() const
-{
-    prefetchLine(reinterpret_cast<const char*>(this) + 64);
-    forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
-}
-
-void PlayFixElement::prefetchForWalk() const
-{
-    if (m_outputRunTo)
-        prefetchLineForWrite(m_outputRunTo);
-    const PlayParam* params = m_params.data();
-    const size_t count = std::min(m_params.size(), kPrefetchedParams);
-    for (size_t i = 0; i < count; ++i) {
-        if (params[i].isSteady())
-            continue;
-        prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
-        prefetchLineForWrite(m_setupData + i);
-    }
 }
 
 void PlayFixElement::prefetchLists() const
@@ -455,15 +433,7 @@ bool PlayFixElement::topIsRecording(const PlayParam* p)
     return p && p->winningElement && p->winningElement->isDmxRecord();
 }
 
-void PlayFixElement::refresh()
-{
-    refreshParams();
-    if (m_dali)
-        static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps();
-}
-
-void PlayFixElement::refreshParams()
+inline void PlayFixElement::refreshParams()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
@@ -508,6 +478,14 @@ void PlayFixElement::refreshParams()
         writeHsv();
     else if (m_elementFlags & WarmCoolWhites)
         mixWhites();
+}
+
+void PlayFixElement::refresh()
+{
+    refreshParams();
+    if (m_dali)
+        static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps();
 }
 
 void PlayFixElement::writeHsv()

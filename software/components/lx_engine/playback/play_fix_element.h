@@ -161,13 +161,36 @@ public:
     void prefetch() const;
     // The frame's step: the player's second line and the first line of each parameter,
     // all that a steady parameter's frame reads. The elements the frame walks are asked
-    // for by the engine's walk trail.
-    void prefetchForFrame() const;
-    // The step after it, a player later, once the parameters' first lines are at hand: the
-    // second line of each parameter the frame walks (not of a steady one), its set-up
+    // for by the engine's walk trail. Both steps are inline in the engine's walk, which
+    // takes them for every player of every frame.
+    void prefetchForFrame() const
+    {
+        prefetchLine(reinterpret_cast<const char*>(this) + 64);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i)
+            prefetchLine(params + i);
+    }
+    // The step after it, two players later, once the parameters' first lines are at hand:
+    // the second line of each parameter the frame walks (not of a steady one), its set-up
     // record, which a walk whose winner runs an effect writes, and the channel bytes the
     // player writes. Each was a wait of its own in every frame after a pause.
-    void prefetchForWalk() const;
+    void prefetchForWalk() const
+    {
+        if (m_outputRunTo)
+            prefetchLineForWrite(m_outputRunTo);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i) {
+            if (params[i].isSteady())
+                continue;
+            prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
+            prefetchLineForWrite(m_setupData + i);
+        }
+    }
+    // How many parameters of a player the prefetch steps ask for: the walk's pipeline
+    // inside the player takes over from there, and most players have few parameters.
+    static constexpr size_t PREFETCHED_PARAMS = 6;
     void prefetchLists() const;
     void prefetchTops() const;
     // value × the fixture level × the masters' levels.
@@ -258,7 +281,7 @@ private:
         return fixel ? static_cast<int32_t>(elementId) : -1;
     }
     PlayParam::Class classOf(int32_t id) const;
-    void refreshParams();
+    [[gnu::always_inline]] inline void refreshParams();
     void copyInlineMasters();
     void relink();
     void applyPanTilt(const Fixture& fixture);

@@ -329,7 +329,26 @@ private:
     int8_t m_sourceOffset = 0;
 
 private:
-    void refreshByClass(PlayFixElement& fixture);
+    // Each refresh ends with the winner's snapshot (takeWinnerSnapshot); the dispatch is
+    // in place in the player's walk, a call fewer for every parameter of every frame.
+    void refreshByClass(PlayFixElement& fixture)
+    {
+        switch (m_class) {
+        case Class::Intensity:
+            refreshIntensity(fixture);
+            break;
+        case Class::HueTable:
+            refreshHueTable(fixture);
+            break;
+        case Class::General:
+        case Class::OtherColour:
+            refreshGeneral(fixture);
+            break;
+        case Class::Dali:
+            refreshDali(fixture);
+            break;
+        }
+    }
     // The walk itself, compiled in place by the common refreshes (refreshElements is it
     // out of line, for the rest).
     [[gnu::always_inline]] inline void walkElements();

@@ -92,26 +92,6 @@ inline void PlayParam::takeWinnerSnapshot()
         fromLtp(*static_cast<const LtpPlayEl<uint16_t>*>(winningElement));
 }
 
-void PlayParam::refreshByClass(PlayFixElement& fixture)
-{
-    switch (m_class) {
-    case Class::Intensity:
-        refreshIntensity(fixture);
-        break;
-    case Class::HueTable:
-        refreshHueTable(fixture);
-        break;
-    case Class::General:
-    case Class::OtherColour:
-        refreshGeneral(fixture);
-        break;
-    case Class::Dali:
-        refreshDali(fixture);
-        break;
-    }
-    takeWinnerSnapshot();
-}
-
 void PlayParam::refreshDali(PlayFixElement& fixture)
 {
     refreshElements();
@@ -121,6 +101,7 @@ void PlayParam::refreshDali(PlayFixElement& fixture)
     output = m_kind == 0 ? static_cast<uint16_t>(std::clamp(fixture.intensityScale(base), 0, 255)) : base;
     notify(fixture);
     PLAYPARAM_TRACE("DaliPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight)
@@ -175,6 +156,7 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
     settleIfSteady(fixture);
     if (winningPlayback)
         PLAYPARAM_TRACE("PlayParam[%d]::refresh - result %x (%x,%d)\n", m_kind, output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 // Most parameters of an installation hold a settled value most of the time: a scene's or
@@ -242,6 +224,7 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
     PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)
@@ -296,6 +279,7 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
             param->notify(fixture);
         }
     }
+    takeWinnerSnapshot();
 }
 
 void PlayParam::notify(const PlayFixElement& fixture)
