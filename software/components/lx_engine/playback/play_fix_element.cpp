@@ -54,8 +54,8 @@ PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                                const PlayCurves* curves)
     : m_elementId(elementId)
-    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_curves(curves ? curves : &PlayCurves::neutral())
+    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_fixel(fixel)
 {
     moveLayoutRevision();
@@ -66,7 +66,7 @@ PlayFixElement::~PlayFixElement()
     moveLayoutRevision();
     clearMasters();
     // The channels this player wrote keep their last bytes and no longer name it.
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e)
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e)
         m_outputRunWriters[e->offset] = nullptr;
     for (PlayFixElement** writer : m_outputTapWriters)
         *writer = nullptr;
@@ -259,9 +259,7 @@ void PlayFixElement::relink()
 
 namespace {
 
-// The prefetch steps ask for the first parameters only: the walk's pipeline inside the
-// player takes over from there, and most players have few parameters.
-constexpr size_t kPrefetchedParams = 6;
+constexpr size_t kPrefetchedParams = PlayFixElement::PREFETCHED_PARAMS;
 
 template <class Each>
 void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
@@ -278,12 +276,6 @@ void PlayFixElement::prefetch() const
     // The player's second line too: the next step reads its output run there.
     prefetchLine(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
-}
-
-void PlayFixElement::prefetchForFrame() const
-{
-    prefetchLine(reinterpret_cast<const char*>(this) + 64);
-    forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
 }
 
 void PlayFixElement::prefetchLists() const
@@ -441,22 +433,14 @@ bool PlayFixElement::topIsRecording(const PlayParam* p)
     return p && p->winningElement && p->winningElement->isDmxRecord();
 }
 
-void PlayFixElement::refresh()
-{
-    refreshParams();
-    if (m_dali)
-        static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps();
-}
-
-void PlayFixElement::refreshParams()
+inline void PlayFixElement::refreshParams()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
     if (count <= kPrefetchedParams) {
-        // The engine's walk asked for all of it while the player before this one refreshed.
+        // The engine's walk asked for all of it while the players before this one refreshed.
         for (size_t i = 0; i < count; ++i)
             params[i].refresh(*this);
     } else {
@@ -494,6 +478,14 @@ void PlayFixElement::refreshParams()
         writeHsv();
     else if (m_elementFlags & WarmCoolWhites)
         mixWhites();
+}
+
+void PlayFixElement::refresh()
+{
+    refreshParams();
+    if (m_dali)
+        static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps();
 }
 
 void PlayFixElement::writeHsv()

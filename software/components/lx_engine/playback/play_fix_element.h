@@ -161,8 +161,36 @@ public:
     void prefetch() const;
     // The frame's step: the player's second line and the first line of each parameter,
     // all that a steady parameter's frame reads. The elements the frame walks are asked
-    // for by the engine's walk trail.
-    void prefetchForFrame() const;
+    // for by the engine's walk trail. Both steps are inline in the engine's walk, which
+    // takes them for every player of every frame.
+    void prefetchForFrame() const
+    {
+        prefetchLine(reinterpret_cast<const char*>(this) + 64);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i)
+            prefetchLine(params + i);
+    }
+    // The step after it, two players later, once the parameters' first lines are at hand:
+    // the second line of each parameter the frame walks (not of a steady one), its set-up
+    // record, which a walk whose winner runs an effect writes, and the channel bytes the
+    // player writes. Each was a wait of its own in every frame after a pause.
+    void prefetchForWalk() const
+    {
+        if (m_outputRunTo)
+            prefetchLineForWrite(m_outputRunTo);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i) {
+            if (params[i].isSteady())
+                continue;
+            prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
+            prefetchLineForWrite(m_setupData + i);
+        }
+    }
+    // How many parameters of a player the prefetch steps ask for: the walk's pipeline
+    // inside the player takes over from there, and most players have few parameters.
+    static constexpr size_t PREFETCHED_PARAMS = 6;
     void prefetchLists() const;
     void prefetchTops() const;
     // value × the fixture level × the masters' levels.
@@ -253,7 +281,7 @@ private:
         return fixel ? static_cast<int32_t>(elementId) : -1;
     }
     PlayParam::Class classOf(int32_t id) const;
-    void refreshParams();
+    [[gnu::always_inline]] inline void refreshParams();
     void copyInlineMasters();
     void relink();
     void applyPanTilt(const Fixture& fixture);
@@ -321,11 +349,15 @@ private:
     static void moveLayoutRevision() { s_layoutRevision.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_layoutRevision{0};
 
+    // Line 1: the element id, the size of the output run and the first masters again,
+    // so that the intensity of every frame reads their levels here instead of from the
+    // list's own storage elsewhere in memory, and the output run itself: all of the
+    // player's writing of its channels but the entries of an irregular run.
     uint32_t m_elementId;
-    // The id for the change hook (reportedIdOf), kept as the fixture element is set.
-    int32_t m_reportedId = -1;
-    // Line 1: the first masters again, so that the intensity of every frame reads their
-    // levels here instead of from the list's own storage elsewhere in memory.
+    // How many entries the output run has (m_outputRun's): the end of the entries, kept
+    // as a count on this line rather than as a pointer on the next, which the frame would
+    // otherwise read for every player.
+    uint32_t m_outputRunEntries = 0;
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
     const PlayCurves* m_curves;
@@ -333,8 +365,9 @@ private:
     // channel's byte and the shared entries (m_outputRun's).
     uint8_t* m_outputRunTo = nullptr;
     const OutputTapEntry* m_outputRunBegin = nullptr;
-    const OutputTapEntry* m_outputRunEnd = nullptr;
-    // Line 2: the emitter channels of the fixture type.
+    // Line 2: the id for the change hook (reportedIdOf), kept as the fixture element is
+    // set, and the emitter channels of the fixture type.
+    int32_t m_reportedId = -1;
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.

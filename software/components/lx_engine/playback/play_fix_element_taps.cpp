@@ -51,37 +51,39 @@ void PlayFixElement::writeOutputTaps()
     const PlayParam* params = m_params.data();
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
-    const OutputTapEntry* begin = m_outputRunBegin;
-    const OutputTapEntry* end = m_outputRunEnd;
-    const auto entries = static_cast<size_t>(end - begin);
+    const size_t entries = m_outputRunEntries;
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
-    if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
-        const size_t wide = entries / 2;
-        size_t i = 0;
+    if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
+        // Walked by pointer to the run's last parameter: every player of every frame
+        // writes its run here, and counting indices beside the pointers cost it a sixth of
+        // its instructions.
+        const PlayParam* p = params;
+        const PlayParam* const last = params + entries / 2;
         if constexpr (std::endian::native == std::endian::little) {
             // Four parameters at a time, read before the one store of their eight bytes:
             // a byte stored through `to` may alias the outputs, so stores one by one would
             // read every output again after each.
-            for (; i + 4 <= wide; i += 4) {
-                const uint64_t a = coarseFirst(params[i].output);
-                const uint64_t b = coarseFirst(params[i + 1].output);
-                const uint64_t c = coarseFirst(params[i + 2].output);
-                const uint64_t d = coarseFirst(params[i + 3].output);
+            for (; last - p >= 4; p += 4, to += 8) {
+                const uint64_t a = coarseFirst(p[0].output);
+                const uint64_t b = coarseFirst(p[1].output);
+                const uint64_t c = coarseFirst(p[2].output);
+                const uint64_t d = coarseFirst(p[3].output);
                 const uint64_t bytes = a | (b << 16) | (c << 32) | (d << 48);
-                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+                std::memcpy(to, &bytes, sizeof bytes);
             }
         }
-        for (; i < wide; ++i) {
-            const uint16_t output = params[i].output;
-            to[2 * i] = static_cast<uint8_t>(output >> 8);
-            to[2 * i + 1] = static_cast<uint8_t>(output);
+        for (; p != last; ++p, to += 2) {
+            const uint16_t output = p->output;
+            to[0] = static_cast<uint8_t>(output >> 8);
+            to[1] = static_cast<uint8_t>(output);
         }
     } else if (m_outputRunShape == NarrowRun && entries <= count) {
         for (size_t i = 0; i < entries; ++i)
             to[i] = static_cast<uint8_t>(params[i].output);
     } else {
-        for (const OutputTapEntry* e = begin; e != end; ++e) {
+        const OutputTapEntry* end = m_outputRunBegin + entries;
+        for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
             if (e->param < count) [[likely]]
                 to[e->offset] = byteOf(params[e->param].output, e->highByte);
         }
@@ -112,7 +114,7 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunTo = to;
     m_outputRunWriters = writers;
     m_outputRunBegin = m_outputRun->data();
-    m_outputRunEnd = m_outputRun->data() + m_outputRun->size();
+    m_outputRunEntries = static_cast<uint32_t>(m_outputRun->size());
     m_outputRunShape = shapeOf(*m_outputRun);
 }
 
@@ -158,7 +160,8 @@ void PlayFixElement::spillOutputRun()
     PlayFixElement** writers = m_outputRunWriters;
     m_outputRunTo = nullptr;
     m_outputRunWriters = nullptr;
-    m_outputRunBegin = m_outputRunEnd = nullptr;
+    m_outputRunBegin = nullptr;
+    m_outputRunEntries = 0;
     m_outputRunShape = MappedRun;
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
@@ -169,7 +172,7 @@ bool PlayFixElement::runWrites(uintptr_t address) const
     const auto first = reinterpret_cast<uintptr_t>(m_outputRunTo);
     if (!m_outputRunTo || address < first)
         return false;
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e) {
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e) {
         if (e->offset == address - first)
             return true;
     }
@@ -207,5 +210,5 @@ void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement**
 
 size_t PlayFixElement::outputTapCount() const
 {
-    return static_cast<size_t>(m_outputRunEnd - m_outputRunBegin) + m_outputTaps.size();
+    return m_outputRunEntries + m_outputTaps.size();
 }

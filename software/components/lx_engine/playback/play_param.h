@@ -232,7 +232,7 @@ public:
     int32_t valueOfLevel(int32_t level) const;
     int32_t levelOfValue(int32_t value) const;
     // The parameter's dimmer curve applied in its width.
-    int32_t curve(int32_t value) const
+    [[gnu::always_inline]] int32_t curve(int32_t value) const
     {
         const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
         return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
@@ -329,7 +329,29 @@ private:
     int8_t m_sourceOffset = 0;
 
 private:
-    void refreshByClass(PlayFixElement& fixture);
+    // Each refresh ends with the winner's snapshot (takeWinnerSnapshot); the dispatch is
+    // in place in the player's walk, a call fewer for every parameter of every frame.
+    void refreshByClass(PlayFixElement& fixture)
+    {
+        switch (m_class) {
+        case Class::Intensity:
+            refreshIntensity(fixture);
+            break;
+        case Class::HueTable:
+            refreshHueTable(fixture);
+            break;
+        case Class::General:
+        case Class::OtherColour:
+            refreshGeneral(fixture);
+            break;
+        case Class::Dali:
+            refreshDali(fixture);
+            break;
+        }
+    }
+    // The walk itself, compiled in place by the common refreshes (refreshElements is it
+    // out of line, for the rest).
+    [[gnu::always_inline]] inline void walkElements();
     // Every change of the list or the definition: the next frame walks again.
     void unsettle() { m_flags &= ~Steady; }
     // What a steady parameter's refresh leaves that differs from the last: the change
@@ -347,7 +369,7 @@ private:
     void refreshIntensity(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
-    void takeWinnerSnapshot();
+    [[gnu::always_inline]] inline void takeWinnerSnapshot();
     // The end of a refresh: the winning playback becomes the previous winner.
     void keepWinner()
     {
