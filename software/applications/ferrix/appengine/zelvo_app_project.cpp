@@ -335,6 +335,14 @@ void ZelvoApp::setCurrentDatabase(Archive::DatabaseId databaseId)
         emit projectPathChanged(QString());
 }
 
+void ZelvoApp::finishOpen()
+{
+    // The page the user waits for first, then what else the open left.
+    if (ZelvoGui* window = mainWindow())
+        window->showOpenedProject();
+    KorvelApp::finishOpen();
+}
+
 void ZelvoApp::onArchiveEdit()
 {
     if (m_engine)

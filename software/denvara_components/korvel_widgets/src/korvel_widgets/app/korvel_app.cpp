@@ -306,8 +306,7 @@ bool KorvelApp::handleFileOpened(const QString& path)
     // Like every other open: the project already open is never replaced without asking.
     if (revertIfOpen(path, false) == 0 || !confirmSaveChanges())
         return true;
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    const bool opened = openProject(path, nullptr, progress.get());
+    const bool opened = openProjectFile(path);
     if (!opened && !(m_project && m_project->databaseId() != Archive::NO_DATABASE)) {
         enableProjectActions(false);
         setCurrentDatabase(Archive::NO_DATABASE);

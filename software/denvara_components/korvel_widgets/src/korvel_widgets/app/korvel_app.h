@@ -163,6 +163,11 @@ public:
     virtual void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
     // -1 for none.
     virtual void setCurrentDatabase(Archive::DatabaseId databaseId);
+    // Once a project file has opened and its progress is gone, before the open returns:
+    // what the open left for the event loop's next turn, done now (the settings it changed
+    // written), so that the user's first action after the open waits for none of it.
+    // Subclasses that show the project also lay out and paint it here.
+    virtual void finishOpen();
     // After every commit of the project database, on the GUI thread.
     Q_INVOKABLE virtual void onArchiveEdit();
 
@@ -190,6 +195,9 @@ public:
     bool onNewProject();
     bool onOpenProject();
     bool onOpenRecentProject(const QString& path);
+    // The file opened with its progress shown, then finished (finishOpen); false if it
+    // did not open.
+    bool openProjectFile(const QString& path);
     bool canCloseProject();
     bool onExit();
     void closeProject(ProgressHandler& progress);

@@ -313,8 +313,7 @@ bool KorvelApp::onOpenProject()
         return false;
     if (revertIfOpen(path, true) == 0)
         return false;
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    return openProject(path, nullptr, progress.get());
+    return openProjectFile(path);
 }
 
 bool KorvelApp::onOpenRecentProject(const QString& path)
@@ -326,8 +325,26 @@ bool KorvelApp::onOpenRecentProject(const QString& path)
         return false;
     if (!confirmSaveChanges())
         return false;
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    return openProject(path, nullptr, progress.get());
+    return openProjectFile(path);
+}
+
+bool KorvelApp::openProjectFile(const QString& path)
+{
+    bool opened = false;
+    {
+        const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+        opened = openProject(path, nullptr, progress.get());
+    }
+    if (opened)
+        finishOpen();
+    return opened;
+}
+
+void KorvelApp::finishOpen()
+{
+    // The recent files changed; left to the event loop, the settings' write (and its wait
+    // for the disk) would be the first thing the user's next action waits for.
+    VersionedSettings::instance().settings().sync();
 }
 
 int KorvelApp::revertIfOpen(const QString& path, bool quiet)
