@@ -141,6 +141,11 @@ ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv)
     // Every command keeps the usage index in step within its own commit.
     installCommandUsageTracking();
 
+    postLaunch(arguments);
+}
+
+void ZelvoApp::postLaunch(const ZelvoCommandLineArguments& arguments)
+{
     postEvent(this, new ApplicationLaunchedEvent, Qt::HighEventPriority);
     if (!arguments.projectFile().isEmpty())
         postEvent(this, new FileOpenedEvent(arguments.projectFile()), Qt::NormalEventPriority);

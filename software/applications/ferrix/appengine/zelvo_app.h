@@ -82,6 +82,10 @@ public:
     QWidget* wheelTarget() const { return m_wheelTarget.data(); }
 
     // --- Program entry and launch --------------------------------------------------------
+    // What the event loop runs first, as the constructor posts it: the launch (engine and
+    // window), then the opening of the project file the command line names, if any, as a
+    // file manager's double-click starts the program. A test starting it again posts this.
+    void postLaunch(const ZelvoCommandLineArguments& arguments);
     void launch(ProgressHandler& progress) override;
     // Writes the application's fields into the crash monitor's block, when there is one.
     void fillCrashInfo();

@@ -37,7 +37,7 @@ std::vector<PellixOperations::AngledPosition> CreateFixtureArrayCommand::placed(
 InitialiseFixtureArrayCommand::InitialiseFixtureArrayCommand(QStateMachine* machine,
                                                              ArrayCreationToolUndoFramework* framework)
     : GenericCommand(
-          QObject::tr("Initialise array tool"),
+          QObject::tr("Initialise Array Tool"),
           [machine = QPointer<QStateMachine>(machine),
            framework = QPointer<ArrayCreationToolUndoFramework>(framework)] {
               if (framework)
@@ -54,14 +54,14 @@ InitialiseFixtureArrayCommand::InitialiseFixtureArrayCommand(QStateMachine* mach
 
 SetFixtureArrayPropertyCommand::SetFixtureArrayPropertyCommand(int propertyId, const QVariant& value,
                                                                ArrayCreationToolPropertyModel* model)
-    : GenericCommand(QObject::tr("Set array property: %1").arg(model ? model->propertyName(propertyId) : QString()),
+    : GenericCommand(QObject::tr("Set Array Property: %1").arg(model ? model->propertyName(propertyId) : QString()),
                      [this] { swap(); }, [this] { swap(); }),
       m_values{{propertyId, value}}, m_model(model)
 {
 }
 
 SetFixtureArrayPropertyCommand::SetFixtureArrayPropertyCommand(ValueMap values, ArrayCreationToolPropertyModel* model)
-    : GenericCommand(QObject::tr("Set array property values"), [this] { swap(); }, [this] { swap(); }),
+    : GenericCommand(QObject::tr("Set Array Property Values"), [this] { swap(); }, [this] { swap(); }),
       m_values(std::move(values)), m_model(model)
 {
 }

@@ -70,7 +70,7 @@ public:
 
     // Titled "Set array property: " and the property's name.
     SetFixtureArrayPropertyCommand(int propertyId, const QVariant& value, ArrayCreationToolPropertyModel* model);
-    // Titled "Set array property values".
+    // Titled "Set Array Property Values".
     SetFixtureArrayPropertyCommand(ValueMap values, ArrayCreationToolPropertyModel* model);
 
     // Something changes, and every value is one the tool accepts.

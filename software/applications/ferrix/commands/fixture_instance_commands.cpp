@@ -362,7 +362,7 @@ void ReassignFixtureInstanceCommand::afterEdit()
 
 RemoveFixturesFromGroupsCommand::RemoveFixturesFromGroupsCommand(const bitvector& fixtures,
                                                                  const EditingContext& editing)
-    : ZelvoUndoCommand(QCoreApplication::translate("RemoveFixturesFromGroupsCommand", "Remove fixtures from groups"),
+    : ZelvoUndoCommand(QCoreApplication::translate("RemoveFixturesFromGroupsCommand", "Remove Fixtures from Groups"),
                        editing)
 {
     std::vector<FixOrGroupKey> keys;

@@ -65,7 +65,7 @@ int32_t commonSpaceOf(const bitvector& fixtures, int32_t fallback)
 
 CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, const EditingContext& editing,
                                        uint32_t& nextSpaceColour)
-    : ZelvoUndoCommand(group_commands_detail::createText("Create group from selection"), editing),
+    : ZelvoUndoCommand(group_commands_detail::createText("Create Group from Selection"), editing),
       m_nextSpaceColour(&nextSpaceColour),
       m_fixtures(fixtures)
 {
@@ -73,7 +73,7 @@ CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, const EditingC
 
 CreateGroupCommand::CreateGroupCommand(int32_t spaceId, const EditingContext& editing, uint32_t& nextSpaceColour)
     // Named in full: in a unity batch another file brings in a constant of the same name.
-    : ZelvoUndoCommand(group_commands_detail::createText("Create empty group"), editing),
+    : ZelvoUndoCommand(group_commands_detail::createText("Create Empty Group"), editing),
       m_nextSpaceColour(&nextSpaceColour),
       m_fixtures(PellixOperations::FIXTURE_SET_BITS),
       m_spaceId(spaceId)
@@ -146,7 +146,7 @@ void CreateGroupCommand::afterEdit()
 // --- Delete -------------------------------------------------------------------------------
 
 DeleteGroupsCommand::DeleteGroupsCommand(const bitvector& groups, const EditingContext& editing)
-    : ZelvoUndoCommand(QCoreApplication::translate("DeleteGroupsCommand", "Delete groups"), editing),
+    : ZelvoUndoCommand(QCoreApplication::translate("DeleteGroupsCommand", "Delete Groups"), editing),
       m_groups(PellixOperations::GROUP_MASK_BITS),
       m_pixelMatrices(group_commands_detail::PIXEL_MATRIX_BITS)
 {

@@ -36,7 +36,7 @@ using namespace device_setting_commands_detail;
 SetCloudConnectionCommand::SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection,
                                                      const EditingContext& editing)
     : ZelvoUndoCommand(
-          QCoreApplication::translate("SetCloudConnectionCommand", "Configure Remote Site connection"), editing),
+          QCoreApplication::translate("SetCloudConnectionCommand", "Configure Remote Site Connection"), editing),
       m_connection(std::move(connection))
 {
 }

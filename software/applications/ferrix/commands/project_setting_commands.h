@@ -13,7 +13,7 @@ class CloudConnection;
 // connection. A command that would change nothing is refused silently; every command but
 // the ones that swap one value captures its first run and replays it.
 
-// "Configure Remote Site connection": the project's portal and site are taken from the
+// "Configure Remote Site Connection": the project's portal and site are taken from the
 // connection, and the project's live connection becomes it.
 class SetCloudConnectionCommand : public ZelvoUndoCommand
 {

@@ -22,7 +22,7 @@ bool isComplete(const NarvPairingInfo& info)
 
 SetBrevanProcessorPairingCommand::SetBrevanProcessorPairingCommand(const NarvPairingInfo& info, const QString& text,
                                                                    const EditingContext& editing)
-    : ZelvoUndoCommand(QObject::tr("Set Brevan processor pairing"), editing),
+    : ZelvoUndoCommand(QObject::tr("Set Brevan Processor Pairing"), editing),
       m_identity(info.processorSerial),
       m_text(text)
 {

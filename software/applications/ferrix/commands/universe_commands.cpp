@@ -152,7 +152,7 @@ void DeleteUniversesCommand::afterEdit()
 
 CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(const KinetPowerSupplyType& type, uint32_t count,
                                                                  const EditingContext& editing)
-    : ZelvoUndoCommand(QObject::tr("Create KiNET power supply"), editing),
+    : ZelvoUndoCommand(QObject::tr("Create KiNET Power Supply"), editing),
       m_createdSupplies(SUPPLY_BITS),
       m_createdUniverses(UNIVERSE_BITS),
       m_portCount(uint64_t(count) * type.portCount),
@@ -162,7 +162,7 @@ CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(const KinetPowe
 
 CreateKinetPowerSuppliesCommand::CreateKinetPowerSuppliesCommand(
     std::vector<PellixOperations::KinetPowerSupplyDescription> discovered, const EditingContext& editing)
-    : ZelvoUndoCommand(QObject::tr("Add KiNET power supply"), editing),
+    : ZelvoUndoCommand(QObject::tr("Add KiNET Power Supply"), editing),
       m_createdSupplies(SUPPLY_BITS),
       m_createdUniverses(UNIVERSE_BITS),
       m_supplies(std::move(discovered))
@@ -204,7 +204,7 @@ void CreateKinetPowerSuppliesCommand::revert()
 
 DeleteKinetPowerSuppliesCommand::DeleteKinetPowerSuppliesCommand(const bitvector& supplies,
                                                                  const EditingContext& editing)
-    : ZelvoUndoCommand(QObject::tr("Delete KiNET power supplies"), editing),
+    : ZelvoUndoCommand(QObject::tr("Delete KiNET Power Supplies"), editing),
       m_supplies(SUPPLY_BITS),
       m_universes(UNIVERSE_BITS)
 {

@@ -95,7 +95,7 @@ StackableCommand* SceneModel::renameCommand(Archive::ObjectId objectId, const QS
 {
     return new scene_models_detail::SceneNameCommand(
         objectId, name, [](const Scene* scene) { return scene->userId.name(); },
-        [](Scene* scene, const QString& text) { scene->userId.setName(text); }, tr("Set scene name"),
+        [](Scene* scene, const QString& text) { scene->userId.setName(text); }, tr("Set Scene Name"),
         [](const Scene*) { return unsigned(scene_models_detail::SCENE_ARRAY); }, false, -1);
 }
 

@@ -103,6 +103,6 @@ StackableCommand* SpaceModel::renameCommand(Archive::ObjectId objectId, const QS
 {
     return new space_model_detail::SpaceNameCommand(
         objectId, name, [](const Space* space) { return space->userId.name(); },
-        [](Space* space, const QString& text) { space->userId.setName(text); }, tr("Set space name"),
+        [](Space* space, const QString& text) { space->userId.setName(text); }, tr("Set Space Name"),
         [](const Space*) { return unsigned(Space::ARRAY_ID); }, false, -1);
 }

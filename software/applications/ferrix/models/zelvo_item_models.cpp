@@ -82,7 +82,7 @@ StackableCommand* Fixtures::renameCommand(Archive::ObjectId objectId, const QStr
 {
     return new zelvo_item_models_detail::FixtureNameCommand(
         objectId, name, [](const Fixture* fixture) { return fixture->userId.name(); },
-        [](Fixture* fixture, const QString& text) { fixture->userId.setName(text); }, tr("Set fixture name"),
+        [](Fixture* fixture, const QString& text) { fixture->userId.setName(text); }, tr("Set Fixture Name"),
         [](const Fixture*) { return unsigned(zelvo_item_models_detail::FIXTURE_ARRAY); }, false, -1);
 }
 
@@ -163,7 +163,7 @@ StackableCommand* MediaClips::renameCommand(Archive::ObjectId objectId, const QS
 {
     return new zelvo_item_models_detail::MediaClipNameCommand(
         objectId, name, [](const MediaClip* clip) { return clip->id.name(); },
-        [](MediaClip* clip, const QString& text) { clip->id.setName(text); }, tr("Set media name"),
+        [](MediaClip* clip, const QString& text) { clip->id.setName(text); }, tr("Set Media Name"),
         [](const MediaClip*) { return unsigned(zelvo_item_models_detail::MEDIA_CLIP_ARRAY); }, false, -1);
 }
 
@@ -216,7 +216,7 @@ StackableCommand* Stations::renameCommand(Archive::ObjectId objectId, const QStr
 {
     return new zelvo_item_models_detail::StationNameCommand(
         objectId, name, [](const Station* station) { return station->userObjectId.name(); },
-        [](Station* station, const QString& text) { station->userObjectId.setName(text); }, tr("Set device name"),
+        [](Station* station, const QString& text) { station->userObjectId.setName(text); }, tr("Set Device Name"),
         [](const Station*) { return unsigned(zelvo_item_models_detail::STATION_ARRAY); }, false, -1);
 }
 

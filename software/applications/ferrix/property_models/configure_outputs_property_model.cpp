@@ -224,7 +224,7 @@ bool ConfigureOutputsPropertyModel::setValue(int propertyId, const QVariant& val
     case SecureSacnPassword:
         return pushSetting<ProjectProperties, QString>(
             undo, ProjectProperties::OBJECT_ID, value.toString(), &passwordOf, &setPasswordOf,
-            QT_TRANSLATE_NOOP("ConfigureOutputsPropertyModel", "Set secure sACN password"));
+            QT_TRANSLATE_NOOP("ConfigureOutputsPropertyModel", "Set Secure sACN Password"));
     default:
         return false;
     }

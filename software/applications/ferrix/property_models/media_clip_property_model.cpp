@@ -84,7 +84,7 @@ bool MediaClipPropertyModel::setValue(int propertyId, const QVariant& value)
     const QString name = value.toString();
     auto* command =
         new SetMediaNameCommand(Archive::INVALID_OBJECT, name, &storedName, &setStoredName,
-                                QCoreApplication::translate("MediaClipPropertyModel", "Set media name"));
+                                QCoreApplication::translate("MediaClipPropertyModel", "Set Media Name"));
     command->addTargets(selectedClips(), name);
     return m_editing.undoManager()->push(command);
 }

@@ -45,7 +45,7 @@ public:
     MediaClipPropertyModel(const EditingContext& editing, MediaMetaDataProvider* metaData, QObject* parent = nullptr);
 
     QVariant value(int propertyId) const override;
-    // Only the name: one "Set media name" over the selected clips, never merged. An empty
+    // Only the name: one "Set Media Name" over the selected clips, never merged. An empty
     // text clears the stored names, which brings back the clips' default names.
     bool setValue(int propertyId, const QVariant& value) override;
     Flags flags(int propertyId) const override;

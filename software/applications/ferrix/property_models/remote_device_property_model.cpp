@@ -122,7 +122,7 @@ bool RemoteDevicePropertyModel::setValue(int propertyId, const QVariant& value)
     case HoldLastLook: {
         const bool hold = value.toBool();
         auto* command = new SetHoldLastLookCommand(Archive::INVALID_OBJECT, hold, &holdLastLookOf, &setHoldLastLookOf,
-                                                   translated("Set hold last look enabled"));
+                                                   translated("Set Hold Last Look Enabled"));
         // Only the DMX nodes of that type carry the setting.
         bitvector nodes = selectedDevices();
         for (size_t id = nodes.find_first(); id != bitvector::npos; id = nodes.find_next(id)) {

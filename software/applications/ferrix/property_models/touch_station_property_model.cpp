@@ -239,9 +239,9 @@ bool TouchStationPropertyModel::commit()
     pushed |= pushStaged(undo, m_stations, m_defaultSkin, &defaultSkinOf, &setDefaultSkinOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Default Skin"));
     pushed |= pushStaged(undo, m_stations, m_skinTagSet, &skinTagSetOf, &setSkinTagSetOf,
-                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set skin tag set"));
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Skin Tag Set"));
     pushed |= pushStaged(undo, m_stations, m_wakeOnProximity, &wakeOnProximityOf, &setWakeOnProximityOf,
-                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set 'Wake on Proximity' On Device"));
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set 'Wake on Proximity' on Device"));
     pushed |= pushStaged(undo, m_stations, m_accessCodeRequired, &accessCodeRequiredOf, &setAccessCodeRequiredOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Access Code Required"));
     pushed |= pushStaged(undo, m_stations, m_accessCode, &accessCodeOf, &setAccessCodeOf,

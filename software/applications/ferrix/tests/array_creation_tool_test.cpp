@@ -152,7 +152,7 @@ TEST_F(ArrayCreationToolTest, TheFirstDragSizesTheArrayAndBecomesTheFirstStepOfI
 
     release(anchor + QPointF(70, 25));
     ASSERT_EQ(privateStack().count(), 1);
-    EXPECT_EQ(privateStack().command(0)->text(), QStringLiteral("Initialise array tool"));
+    EXPECT_EQ(privateStack().command(0)->text(), QStringLiteral("Initialise Array Tool"));
     EXPECT_FALSE(framework->isInitialising());
     EXPECT_EQ(tool->activeInterface()->mode(), ArrayCreationToolInterface::Idle);
 

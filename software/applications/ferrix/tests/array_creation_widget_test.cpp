@@ -466,7 +466,7 @@ TEST_F(ArrayCreationWidgetPaintingTest, EditsBecomeStepsOfTheToolAndTheSwitchEnt
 
     grid->columnsEditor()->setValue(6);
     ASSERT_EQ(stack().count(), 2);
-    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set array property values")) << "size and point in one step";
+    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set Array Property Values")) << "size and point in one step";
     EXPECT_EQ(model->value(ColumnsProperty).toUInt(), 6u);
     EXPECT_EQ(shownCorner(), corner);
     stack().undo();
@@ -476,7 +476,7 @@ TEST_F(ArrayCreationWidgetPaintingTest, EditsBecomeStepsOfTheToolAndTheSwitchEnt
 
     grid->angleEditor()->setValue(-90);
     ASSERT_EQ(stack().count(), 2);
-    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set array property: Angle"));
+    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set Array Property: Angle"));
     EXPECT_EQ(model->value(AngleProperty).toUInt(), 270u);
     EXPECT_EQ(state(), project) << "the tool's steps leave the project alone";
 

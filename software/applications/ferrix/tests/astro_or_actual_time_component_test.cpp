@@ -171,7 +171,7 @@ TEST_F(AstroOrActualTimeComponentTest, PickingAnEventPushesItAndAnnouncesTheChan
     QSignalSpy changes(component.get(), &FormComponent::valueChanged);
     pick(Event::Sunrise);
     ASSERT_EQ(stack().count(), 1);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set astronomical time"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Astronomical Time"));
     EXPECT_EQ(tag(morning)->astronomicalEvent, uint8_t(Event::Sunrise));
     EXPECT_EQ(changes.count(), 1);
 
@@ -208,7 +208,7 @@ TEST_F(AstroOrActualTimeComponentTest, OffsetsMergeAndStopAtADay)
     QTest::keyClick(component->offsetEdit, Qt::Key_Up);
     EXPECT_EQ(tag(morning)->astroOffset(), 3);
     ASSERT_EQ(stack().count(), 1);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set astronomical offset"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Astronomical Offset"));
     EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(component->time(), TimeId(Scheduling::AstroTime{Scheduling::AstroType::CivilDawn, 180}));
 
@@ -230,7 +230,7 @@ TEST_F(AstroOrActualTimeComponentTest, AFixedTimeIsAnnouncedOnlyWhenItChanges)
     component->timeEdit->setTime(QTime(13, 15));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(tag(afternoon)->actualTime(), QTime(13, 15));
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set actual time of tag"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Actual Time of Tag"));
     EXPECT_EQ(component->time(), TimeId(QTime(13, 15)));
 }
 

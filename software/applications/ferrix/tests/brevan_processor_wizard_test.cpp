@@ -328,7 +328,7 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
     EXPECT_EQ(wizard->currentPageId(), Overview);
     QUndoStack* stack = engine->editingContext().undoManager()->baseStack();
     ASSERT_EQ(stack->count(), stepsBefore + 1) << "one undoable step";
-    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Brevan processor pairing"));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Brevan Processor Pairing"));
     stack->undo();
     EXPECT_EQ(storedPairing(), " |  | no credentials");
     stack->redo();

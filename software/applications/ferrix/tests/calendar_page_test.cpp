@@ -249,13 +249,13 @@ TEST_F(CalendarPageTest, ARepeatingEventIsDeletedAsASeriesOneOccurrenceOrFromAnO
     auto event = Archive::get<Zelvo::SchedulingEvent>(daily);
     EXPECT_TRUE(event->isExcluded(wednesday)) << "that day only";
     EXPECT_FALSE(event->isExcluded(DAY.addDays(3)));
-    EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), QStringLiteral("Add schedule exception"));
+    EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), QStringLiteral("Add Schedule Exception"));
 
     select(page, {daily}, DAY.addDays(4));
     page->deleteChoices().deleteFuture()->trigger();
     event = Archive::get<Zelvo::SchedulingEvent>(daily);
     EXPECT_EQ(event->recurrenceEnd.date(), DAY.addDays(3)) << "ends the day before";
-    EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), QStringLiteral("Delete this and all future event instances"));
+    EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), QStringLiteral("Delete This and All Future Event Instances"));
 
     select(page, {daily}, DAY.addDays(1));
     page->deleteChoices().deleteSeries()->trigger();

@@ -181,7 +181,7 @@ TEST_F(ConfigureOutputsPropertyModelTest, TheSacnPasswordIsStoredButNeverLoggedO
     LogRecorder log;
     QSignalSpy values(&model(), &AbstractPropertyModel::valueChanged);
     ASSERT_TRUE(model().setValue(Model::SecureSacnPassword, password));
-    EXPECT_EQ(stack().undoText(), QStringLiteral("Set secure sACN password"));
+    EXPECT_EQ(stack().undoText(), QStringLiteral("Set Secure sACN Password"));
     EXPECT_EQ(Archive::get<ProjectProperties>(0)->sacnPassword(), password);
     ASSERT_EQ(values.count(), 1);
     EXPECT_EQ(model().value(Model::SecureSacnPassword).toString(), password);

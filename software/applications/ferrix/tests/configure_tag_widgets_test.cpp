@@ -132,7 +132,7 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     EXPECT_TRUE(widget->isValid());
     EXPECT_FALSE(widget->errorLabel->isVisible());
     EXPECT_EQ(dateOf(summer), std::make_pair(22, 2));
-    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set annual event"));
+    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set Annual Event"));
 
     chooseMonth(*widget->dayMonth, Korvel::February);
     typeDay(*widget->dayMonth, 29);
@@ -197,7 +197,7 @@ TEST_F(ConfigureTagWidgetsTest, AClearedDayGoesBackToTheTagThatHeldIt)
     QTest::mouseClick(saturday->checkBox, Qt::LeftButton);
     EXPECT_FALSE(Archive::get<DaysOfWeekTag>(working)->hasDay(6));
     EXPECT_TRUE(Archive::get<DaysOfWeekTag>(nonWorking)->hasDay(6));
-    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set day"));
+    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set Day"));
     QLocale::setDefault(before);
 }
 

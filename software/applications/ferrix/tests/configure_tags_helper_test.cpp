@@ -195,7 +195,7 @@ TEST_F(ConfigureTagsHelperTest, CreatingConfiguringAndDeletingFinishesAsOneProje
     EXPECT_FALSE(helper->isVisible());
     QUndoStack& history = *undo().baseStack();
     ASSERT_EQ(history.count(), stepsBefore + 1);
-    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure tag sets"));
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure Tag Sets"));
     history.undo();
     QApplication::processEvents();
     EXPECT_FALSE(set(created));
@@ -481,7 +481,7 @@ TEST_F(ConfigureOpeningTimesTest, AddOnTheWeekCreatesAPeriodThatFinishKeepsAndCa
     click(helper->finishButton());
     QUndoStack& history = *undo().baseStack();
     ASSERT_EQ(history.count(), stepsBefore + 1);
-    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure tag sets"));
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure Tag Sets"));
     history.undo();
     QApplication::processEvents();
     EXPECT_EQ(periods().size(), before);

@@ -189,10 +189,10 @@ TEST_F(EditRecurrencesWidgetTest, EachEndChangeIsOneCommandWithTheRememberedValu
     const int before = history().count();
     EXPECT_EQ(before, history().count()) << "showing pushes nothing";
     widget->endChoice()->setCurrentIndex(2);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event recurrence end type to forever"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Recurrence End Type to Forever"));
     EXPECT_EQ(stored(dated).recurrenceEnd.type(), Scheduling::RecurrenceEndType::RecurForever);
     widget->endChoice()->setCurrentIndex(0);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event recurrence end date"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Recurrence End Date"));
     EXPECT_EQ(stored(dated).recurrenceEnd.date(), end) << "the same end date again";
     widget->endChoice()->setCurrentIndex(1);
     EXPECT_EQ(stored(dated).recurrenceEnd.count(), 2) << "no counted series seen yet";
@@ -211,12 +211,12 @@ TEST_F(EditRecurrencesWidgetTest, EachEndChangeIsOneCommandWithTheRememberedValu
     ASSERT_TRUE(widget->countField()->isVisible());
     widget->countField()->setFocus();
     QTest::keyClick(widget->countField(), Qt::Key_Up);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event number of occurrences"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Number of Occurrences"));
     EXPECT_EQ(stored(open).recurrenceEnd.count(), 3);
     show(open);
     ASSERT_TRUE(widget->annualSwitch()->isVisible());
     QTest::mouseClick(widget->annualSwitch(), Qt::LeftButton);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event recur annually"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Recur Annually"));
     EXPECT_TRUE(stored(open).recurAnnually);
     QTest::keyClick(widget->countField(), Qt::Key_Down);
     EXPECT_GE(widget->countField()->minimum(), 2);
@@ -229,7 +229,7 @@ TEST_F(EditRecurrencesWidgetTest, TheRuleAndTheExceptionsArePushedAsTheUserChang
     RecurrenceEdit* field = widget->recurrenceField();
     field->typeEdit()->setFocus();
     QTest::keyClick(field->typeEdit(), Qt::Key_Up);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event daily recurrence"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Daily Recurrence"));
     EXPECT_EQ(stored(id).rule.type(), RecurrenceType::Daily);
 
     show(id);

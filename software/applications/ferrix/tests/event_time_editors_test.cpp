@@ -120,12 +120,12 @@ TEST_F(EventTimeEditorsTest, AFixedStartAndEndOfTheSeriesAreOneCommandEachAndUnd
     start->startTimeField()->setFocus();
     start->startTimeField()->setCurrentSection(QDateTimeEdit::HourSection);
     QTest::keyClick(start->startTimeField(), Qt::Key_Up);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event start time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Start Time"));
     EXPECT_EQ(stored(id).baseExtent.getStartTime(), QTime(9, 0));
     EXPECT_EQ(history().count(), before + 1);
 
     end->onEndTimeChanged(QTime(11, 30));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event end time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event End Time"));
     EXPECT_EQ(stored(id).baseExtent.getEndTime(), QTime(11, 30));
     EXPECT_EQ(history().count(), before + 2);
 
@@ -144,13 +144,13 @@ TEST_F(EventTimeEditorsTest, AnInstanceEditWritesAnExceptionAndLeavesTheSeries)
     const int before = history().count();
     start->onStartTimeChanged(QTime(6, 15));
     EXPECT_EQ(history().count(), before + 1);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event start time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Start Time"));
     EXPECT_TRUE(stored(id).hasException(instance));
     EXPECT_EQ(stored(id).extentForDate(instance).getStartTime(), QTime(6, 15));
     EXPECT_EQ(stored(id).baseExtent.getStartTime(), QTime(8, 0)) << "the series is unchanged";
 
     end->onDurationChanged(std::chrono::seconds(1800));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event duration"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Duration"));
     EXPECT_EQ(stored(id).extentForDate(instance).getDuration(), 1800);
     EXPECT_EQ(stored(id).baseExtent.getEndType(), EventEndType::DateAndTime);
 
@@ -166,7 +166,7 @@ TEST_F(EventTimeEditorsTest, SwitchingToAnAstronomicalStartPushesTheRememberedVa
     EXPECT_EQ(start->startKindChoice()->currentIndex(), 0);
     start->startKindChoice()->setCurrentIndex(1);
     EXPECT_EQ(start->startPages()->currentIndex(), 1);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event start astronomical time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Start Astronomical Time"));
     EXPECT_EQ(stored(id).baseExtent.getStartAstroTime(), (AstroTime{AstroType::Sunrise, 0})) << "after a reset";
 
     start->onStartAstroTimeChanged({AstroType::Sunset, -1800});
@@ -177,7 +177,7 @@ TEST_F(EventTimeEditorsTest, SwitchingToAnAstronomicalStartPushesTheRememberedVa
 
     // Back to a fixed time: the time it had before comes back.
     start->startKindChoice()->setCurrentIndex(0);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event start time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Start Time"));
     EXPECT_FALSE(stored(id).baseExtent.startIsAstro());
     EXPECT_EQ(stored(id).baseExtent.getStartTime(), QTime(8, 0));
 }
@@ -187,7 +187,7 @@ TEST_F(EventTimeEditorsTest, EndTypeSwitchesUseTheRememberedValues)
     const Archive::ObjectId id = addEvent();
     show(id);
     end->endTypeChoice()->setCurrentIndex(int(EventEndType::AstronomicalEvent));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event end date and astronomical time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event End Date and Astronomical Time"));
     const Scheduling::Extent astro = stored(id).baseExtent;
     EXPECT_EQ(astro.getEndType(), EventEndType::AstronomicalEvent);
     // 10:00 is after sunrise and before sunset at any inhabited site: the first one after it.
@@ -195,19 +195,19 @@ TEST_F(EventTimeEditorsTest, EndTypeSwitchesUseTheRememberedValues)
     EXPECT_EQ(astro.getEndDate(), START);
 
     end->endTypeChoice()->setCurrentIndex(int(EventEndType::DateAndTime));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event end date and time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event End Date and Time"));
     EXPECT_EQ(stored(id).baseExtent.getEndDate(), START);
     EXPECT_EQ(stored(id).baseExtent.getEndTime(), QTime(10, 0));
 
     end->endTypeChoice()->setCurrentIndex(int(EventEndType::Duration));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event duration"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event Duration"));
     EXPECT_EQ(stored(id).baseExtent.getDuration(), 7200);
     refresh();
     EXPECT_EQ(end->endPages()->currentIndex(), 0);
     kit_test::saveWidgetPicture(end.get(), QStringLiteral("edit_end_time_duration"), QStringLiteral("default"));
 
     end->endTypeChoice()->setCurrentIndex(int(EventEndType::Auto));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set event end type to auto"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Event End Type to Auto"));
     EXPECT_EQ(stored(id).baseExtent.getEndType(), EventEndType::Auto);
     refresh();
     EXPECT_TRUE(end->autoExplanation()->text().contains(QStringLiteral("active tag")));
@@ -364,7 +364,7 @@ TEST_F(GeneratedEventTimeEditorsTest, ADayOrNightEventWritesItsTagAndTheFollowin
 
     const int before = history().count();
     start->onStartTimeChanged(QTime(6, 30));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set actual time of tag"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Actual Time of Tag"));
     EXPECT_EQ(tag<AstroOrActualTimeTag>(times[1])->actualTime(), QTime(6, 30));
     end->onEndTimeChanged(QTime(20, 0));
     EXPECT_EQ(tag<AstroOrActualTimeTag>(times[0])->actualTime(), QTime(20, 0)) << "the end is the next tag's start";
@@ -383,7 +383,7 @@ TEST_F(GeneratedEventTimeEditorsTest, SeasonAndTypeOfDayEventsWriteDatesAndTheUp
     EXPECT_FALSE(start->startKindChoice()->isVisible());
     EXPECT_TRUE(end->endDayMonthField()->isVisible());
     start->onStartDayMonthChanged(1, Korvel::April);
-    EXPECT_EQ(lastStep(), QStringLiteral("Set annual event"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Annual Event"));
     EXPECT_EQ(tag<AnnualEventTag>(annual[0])->day, 1);
     EXPECT_EQ(tag<AnnualEventTag>(annual[0])->month(), 3);
     end->onEndDayMonthChanged(15, Korvel::October);
@@ -396,7 +396,7 @@ TEST_F(GeneratedEventTimeEditorsTest, SeasonAndTypeOfDayEventsWriteDatesAndTheUp
     EXPECT_FALSE(end->endTypeChoice()->isVisible());
     kit_test::saveWidgetPicture(start.get(), QStringLiteral("edit_start_time_type_of_day"), QStringLiteral("default"));
     start->onTagSetUpdateTimeChanged(QTime(5, 0));
-    EXPECT_EQ(lastStep(), QStringLiteral("Set tag set update time"));
+    EXPECT_EQ(lastStep(), QStringLiteral("Set Tag Set Update Time"));
     EXPECT_EQ(Archive::get<TypeOfDayTagSet>(typeOfDay)->updateTime, QTime(5, 0));
 }
 

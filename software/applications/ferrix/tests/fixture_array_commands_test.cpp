@@ -154,7 +154,7 @@ TEST_F(FixtureArrayToolCommandsTest, APropertyStepSwapsValuesOnUndoAndRedoWithou
     const std::string before = toolState();
     auto* command = new SetFixtureArrayPropertyCommand(FixtureArray::FixtureTypeProperty,
                                                        QVariant::fromValue(SPOT_KEY), model);
-    EXPECT_EQ(command->text(), QStringLiteral("Set array property: Fixture Type"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Array Property: Fixture Type"));
     EXPECT_TRUE(command->prepare());
     delete command;
 
@@ -163,7 +163,7 @@ TEST_F(FixtureArrayToolCommandsTest, APropertyStepSwapsValuesOnUndoAndRedoWithou
         SetFixtureArrayPropertyCommand::ValueMap{{FixtureArray::SizeProperty, QSize(3, 2)},
                                                  {FixtureArray::AngleProperty, 90u}},
         model);
-    EXPECT_EQ(size->text(), QStringLiteral("Set array property values"));
+    EXPECT_EQ(size->text(), QStringLiteral("Set Array Property Values"));
     ASSERT_TRUE(size->prepare());
     stack.push(size);
     const std::string done = toolState();
@@ -239,7 +239,7 @@ TEST_F(FixtureArrayToolCommandsTest, TheInitialisingStepEndsTheToolWhenUndone)
     EXPECT_TRUE(model->setValue(FixtureArray::AngleProperty, 15u));
     EXPECT_EQ(framework.stack()->count(), 0);
     ASSERT_TRUE(framework.initialise());
-    EXPECT_EQ(framework.stack()->command(0)->text(), QStringLiteral("Initialise array tool"));
+    EXPECT_EQ(framework.stack()->command(0)->text(), QStringLiteral("Initialise Array Tool"));
     EXPECT_FALSE(framework.isInitialising());
     EXPECT_TRUE(model->setValue(FixtureArray::AngleProperty, 30u));
     EXPECT_EQ(framework.stack()->count(), 2);

@@ -392,7 +392,7 @@ TEST_F(FixturePatchCommandsTest, RemovingFixturesFromSpaceGroups)
     bitvector fixtures(2000);
     fixtures.set(spot);
     auto* command = new RemoveFixturesFromGroupsCommand(fixtures, editing());
-    EXPECT_EQ(command->text(), QStringLiteral("Remove fixtures from groups"));
+    EXPECT_EQ(command->text(), QStringLiteral("Remove Fixtures from Groups"));
     ASSERT_EQ(command->removals().size(), 1u) << "only the space group, not the default group";
     pushAndCompare(command, [&](const QStringList&) { EXPECT_TRUE(Archive::get<Group>(spaceGroup)->keys.empty()); });
     EXPECT_FALSE(undo.push(new RemoveFixturesFromGroupsCommand(fixtures, editing())));

@@ -147,7 +147,7 @@ TEST_F(FormComponentsTest, ANameIsStoredWhenEditingFinishesWithANewText)
     QTest::keyClicks(name->lineEdit, QStringLiteral("Lobby"));
     QTest::keyClick(name->lineEdit, Qt::Key_Return);
     ASSERT_EQ(steps(), 1);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set tags name"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Tag Set Name"));
     EXPECT_EQ(set(custom)->userObjectId.name(), QStringLiteral("Lobby"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(FormComponentsTest, TypingADurationKeystrokeByKeystrokeIsOneUndoStep)
     timeout->timeEdit->selectAll();
     QTest::keyClicks(timeout->timeEdit, QStringLiteral("45s"));
     ASSERT_EQ(steps(), 1);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set tag timeout"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Tag Timeout"));
     EXPECT_EQ(set(custom)->timeout, 45u);
     stack().undo();
     EXPECT_EQ(set(custom)->timeout, 0u);
@@ -237,7 +237,7 @@ TEST_F(FormComponentsTest, ASwitchToggledTwiceLeavesTwoUndoSteps)
     QTest::mouseClick(manual->switchControl, Qt::LeftButton);
     QTest::mouseClick(manual->switchControl, Qt::LeftButton);
     EXPECT_EQ(steps(), 2);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set manual override of active tag"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Manual Override of Active Tag"));
     QTest::mouseClick(enable->switchControl, Qt::LeftButton);
     EXPECT_FALSE(set(custom)->enabled);
     EXPECT_EQ(steps(), 3);
@@ -277,7 +277,7 @@ TEST_F(FormComponentsTest, TheOccupancyTimeoutIsEditedInMinutes)
     timeout->spinBox->selectAll();
     QTest::keyClicks(timeout->spinBox, QStringLiteral("7"));
     EXPECT_EQ(set(occupancy)->timeout, 420u);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set occupancy timeout"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Occupancy Timeout"));
 }
 
 TEST_F(FormComponentsTest, VisibilityLeavesTheErrorLabelAloneAndARowPlacesNone)

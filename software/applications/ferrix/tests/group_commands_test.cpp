@@ -136,7 +136,7 @@ TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnc
 {
     scene_test::CreatedEventCounter events;
     auto* command = new CreateGroupCommand(fixtureSet({1, 0}), editing(), nextSpaceColour);
-    EXPECT_EQ(command->text(), QStringLiteral("Create group from selection"));
+    EXPECT_EQ(command->text(), QStringLiteral("Create Group from Selection"));
     pushAndCompareGroups(command);
     const int32_t groupId = command->groupId();
     const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
@@ -169,7 +169,7 @@ TEST_F(GroupCommandsTest, SuccessiveGroupsTakeTheCycleSkippingTheSpaceColour)
     std::vector<uint32_t> colours;
     for (int i = 0; i < 11; ++i) {
         auto* command = new CreateGroupCommand(childB, editing(), nextSpaceColour);
-        EXPECT_EQ(command->text(), QStringLiteral("Create empty group"));
+        EXPECT_EQ(command->text(), QStringLiteral("Create Empty Group"));
         ASSERT_TRUE(undo.push(command));
         EXPECT_EQ(selectedGroups(), bits(1867, {command->groupId()})) << "the new group alone is selected";
         colours.push_back(Archive::get<Group>(Archive::ObjectId(command->groupId()))->colour);
@@ -210,7 +210,7 @@ TEST_F(GroupCommandsTest, DeletingSpaceGroupsTakesTheirMatricesSamplersAndStatio
 
     selectionManager().selectGroups(bits(1867, {first->groupId(), second->groupId()}), SelectionManager::SelectExclusive);
     auto* command = new DeleteGroupsCommand(bits(1867, {first->groupId(), int64_t(plain)}), editing());
-    EXPECT_EQ(command->text(), QStringLiteral("Delete groups"));
+    EXPECT_EQ(command->text(), QStringLiteral("Delete Groups"));
     pushAndCompareGroups(command);
     EXPECT_FALSE(Archive::get<Group>(Archive::ObjectId(first->groupId())));
     EXPECT_FALSE(Archive::get<PixelMatrix>(Archive::ObjectId(first->pixelMatrixId())));

@@ -128,7 +128,7 @@ TEST_F(MediaClipPropertyModelTest, AnEmptyNameClearsEveryStoredNameAndShowsTheDe
     QSignalSpy flags(&model(), &AbstractPropertyModel::flagsChanged);
     ASSERT_TRUE(model().setValue(Model::Name, QString()));
     EXPECT_EQ(stack().count(), 1);
-    EXPECT_EQ(stack().undoText(), QStringLiteral("Set media name"));
+    EXPECT_EQ(stack().undoText(), QStringLiteral("Set Media Name"));
     EXPECT_TRUE(Archive::get<MediaClip>(first)->id.name().isEmpty());
     EXPECT_TRUE(Archive::get<MediaClip>(second)->id.name().isEmpty());
     EXPECT_EQ(int(model().flags(Model::Name)), 0x103);

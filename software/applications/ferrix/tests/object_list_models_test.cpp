@@ -224,7 +224,7 @@ TEST_F(FixtureListTest, ARenamePushesOneCommandAndTheTextFollowsTheCommit)
     // Without the commit's change the list keeps its text.
     EXPECT_TRUE(list->setData(row, QStringLiteral("Front\nwash")));
     ASSERT_EQ(undo.baseStack()->count(), 1);
-    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set fixture name"));
+    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set Fixture Name"));
     EXPECT_EQ(Archive::get<Fixture>(3)->userId.name(), QStringLiteral("Front wash")) << "line breaks become spaces";
     EXPECT_EQ(textAt(3), QStringLiteral("4: F4"));
 
@@ -388,7 +388,7 @@ TEST_F(StationListTest, ARenameIsTheDeviceNameCommandAndReachesTheListWithItsCom
     });
     EXPECT_FALSE(stations->setData(stations->index(0, 0), QStringLiteral("Lobby")));
     EXPECT_TRUE(stations->setData(stations->index(0, 0), QStringLiteral("Entrance")));
-    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set device name"));
+    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set Device Name"));
     EXPECT_EQ(stations->index(0, 0).data().toString(), QStringLiteral("Entrance"));
 
     QSignalSpy removed(stations.get(), &QAbstractItemModel::rowsRemoved);
@@ -464,7 +464,7 @@ TEST_F(MediaClipListTest, ClipsAreRenamedAsMediaAndEditable)
     EXPECT_EQ(provider.lastWaitPolls(), 0);
 
     EXPECT_TRUE(list.setData(list.index(0, 0), QStringLiteral("Outro")));
-    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set media name"));
+    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set Media Name"));
     EXPECT_EQ(Archive::get<MediaClip>(0)->id.name(), QStringLiteral("Outro"));
 }
 

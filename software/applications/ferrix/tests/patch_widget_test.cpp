@@ -69,12 +69,13 @@ TEST_F(PatchWidgetTest, ThePaneHoldsTheListAndTheNamedPatchViewUnderTheirToolBar
     ASSERT_EQ(right.size(), 8);
     QToolBar* rightBar = bars(splitter->widget(1));
     EXPECT_EQ(rightBar->widgetForAction(right[0]), widget->nameLabel());
-    EXPECT_EQ(rightBar->widgetForAction(right[2]), widget->usageLabel());
+    EXPECT_EQ(right[2], engine->deviceServices().liveOutputManager()->highlightAction);
     EXPECT_TRUE(right[3]->isSeparator());
-    EXPECT_EQ(right[4], engine->deviceServices().liveOutputManager()->highlightAction);
-    EXPECT_TRUE(right[5]->isSeparator());
-    EXPECT_EQ(right[6], widget->discoverAction());
-    EXPECT_EQ(right[7], view->unpatchAction());
+    EXPECT_EQ(right[4], widget->discoverAction());
+    EXPECT_EQ(right[5], view->unpatchAction());
+    // The usage text last: a narrow pane's overflow takes it before any button.
+    EXPECT_TRUE(right[6]->isSeparator());
+    EXPECT_EQ(rightBar->widgetForAction(right[7]), widget->usageLabel());
 }
 
 // Enough universes for the list's scroll bar: the column widens so that every name shows

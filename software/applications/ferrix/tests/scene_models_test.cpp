@@ -149,7 +149,7 @@ TEST_F(SceneModelTest, ARenameIsACommandAndTheRowFollowsTheCommit)
 {
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(model->setData(model->index(3, 0), QStringLiteral("Evening")));
-    EXPECT_EQ(undo.baseStack()->undoText(), QStringLiteral("Set scene name"));
+    EXPECT_EQ(undo.baseStack()->undoText(), QStringLiteral("Set Scene Name"));
     EXPECT_EQ(model->index(3, 0).data().toString(), QStringLiteral("Evening"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(model->setData(model->index(3, 0), QStringLiteral("Evening"))) << "the same name";

@@ -220,7 +220,7 @@ TEST_F(ScheduleHelperTest, AddingAnEventThroughItsPagesIsOneStepOfTheHelperAndOf
     click(helper->finishButton());
     EXPECT_FALSE(helper->isVisible());
     ASSERT_EQ(history().count(), stepsBefore + 1);
-    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure schedule"));
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure Schedule"));
     history().undo();
     QApplication::processEvents();
     EXPECT_FALSE(event(added));

@@ -196,7 +196,7 @@ TEST_F(ScheduleViewsTest, DraggingAnOccurrenceMovesItAsOneUndoStepButNotOntoAnEx
     drag(pointAt(on(3, 3, 30)), pointAt(on(4, 3, 30), 0.3));
     EXPECT_EQ(refused.count(), 1);
     ASSERT_EQ(undoStack()->count(), steps + 1);
-    EXPECT_EQ(undoStack()->text(steps), QStringLiteral("Move Event instance"));
+    EXPECT_EQ(undoStack()->text(steps), QStringLiteral("Move Event Instance"));
     const auto event = Archive::get<Zelvo::SchedulingEvent>(daily);
     ASSERT_TRUE(event->hasException(DAY.addDays(3)));
     EXPECT_EQ(event->exceptionOn(DAY.addDays(3))->getStartDate(), DAY.addDays(4));
@@ -211,7 +211,7 @@ TEST_F(ScheduleViewsTest, DraggingTheEndResizesTheOccurrenceAndANewStartOnAnExcl
     // The one-off event's bottom edge from 02:00 down to about 04:00.
     drag(pointAt(on(0, 2)) - QPoint(0, 1), pointAt(on(0, 4)));
     ASSERT_EQ(undoStack()->count(), steps + 1);
-    EXPECT_EQ(undoStack()->text(steps), QStringLiteral("Set event instance end"));
+    EXPECT_EQ(undoStack()->text(steps), QStringLiteral("Set Event Instance End"));
     const auto resized = Archive::get<Zelvo::SchedulingEvent>(once);
     EXPECT_EQ(resized->baseExtent.getStartTime(), QTime(1, 0)) << "the start stays";
     EXPECT_LE(std::abs(QTime(4, 0).secsTo(resized->baseExtent.getEndTime())), 900);
@@ -226,7 +226,7 @@ TEST_F(ScheduleViewsTest, DraggingTheEndResizesTheOccurrenceAndANewStartOnAnExcl
     EXPECT_EQ(undoStack()->count(), steps + 1);
     mouse->itemStartChanged(thursday, on(3, 2));
     EXPECT_EQ(undoStack()->count(), steps + 2);
-    EXPECT_EQ(undoStack()->text(steps + 1), QStringLiteral("Set event instance start"));
+    EXPECT_EQ(undoStack()->text(steps + 1), QStringLiteral("Set Event Instance Start"));
     const Scheduling::Instance tuesday = *shownOn(daily, DAY.addDays(1));
     mouse->itemEndChanged(tuesday, on(2, 5));
     EXPECT_EQ(undoStack()->count(), steps + 3) << "an end on an excluded date is kept";

@@ -71,7 +71,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, StoresTheIdentityTheCredentialsAsJs
     const NarvPairingInfo info = testPairing("PX-0042");
     auto* command = new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main processor"),
                                                          context->editing);
-    EXPECT_EQ(command->text(), QStringLiteral("Set Brevan processor pairing"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Brevan Processor Pairing"));
     command_test::pushAndCompareTwice(undo, command, &configuration, [&] {
         const auto config = Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID);
         EXPECT_EQ(config->pairingData, QByteArray("PX-0042"));
@@ -173,7 +173,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, TheKeyIsNeverLoggedNorShown)
     for (const QString& line : CapturedLog::lines())
         EXPECT_FALSE(line.contains(keyLine)) << line.toStdString();
     for (int i = 0; i < undo.baseStack()->count(); ++i) {
-        EXPECT_EQ(undo.baseStack()->text(i), QStringLiteral("Set Brevan processor pairing"));
+        EXPECT_EQ(undo.baseStack()->text(i), QStringLiteral("Set Brevan Processor Pairing"));
         EXPECT_FALSE(undo.baseStack()->command(i)->actionText().contains(keyLine));
     }
     EXPECT_FALSE(undo.baseStack()->undoText().contains(QStringLiteral("PX-0042"))) << "nor the identity";

@@ -166,7 +166,7 @@ TEST_F(SpaceModelsTest, ARenamePushesTheSpaceNameCommandOnlyForANewName)
     EXPECT_EQ(undo.baseStack()->count(), 0);
     EXPECT_TRUE(model->setData(rowOf(5), QStringLiteral("Hall")));
     ASSERT_EQ(undo.baseStack()->count(), 1);
-    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set space name"));
+    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Set Space Name"));
     EXPECT_EQ(Archive::get<Space>(5)->userId.name(), QStringLiteral("Hall"));
     EXPECT_EQ(rowOf(5).data().toString(), QStringLiteral("Lobby")) << "the row follows the commit only";
 }

@@ -89,7 +89,7 @@ TEST(StateToolBarTest, ShowsTheModeEnteredLastAndTheOneBelowItWhenThatIsLeft)
     EXPECT_EQ(bar.titleLabel()->text(), QStringLiteral("Still painting"));
 }
 
-TEST(StateToolBarTest, ALongTipIsElidedOnOneLineAndTheTitleTakesTheButtonColour)
+TEST(StateToolBarTest, ALongTipWrapsWholeInsideTheBarAndTheTitleTakesTheButtonColour)
 {
     ZelvoStateStack stack;
     StateToolBar bar(&stack);
@@ -107,8 +107,13 @@ TEST(StateToolBarTest, ALongTipIsElidedOnOneLineAndTheTitleTakesTheButtonColour)
     bar.show();
     stack.push(&mode);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(bar.tipLabel()->isElided());
-    EXPECT_LE(bar.tipLabel()->height(), bar.height());
+    bar.resize(300, bar.heightForWidth(300));
+    QCoreApplication::processEvents();
+    QLabel* tip = bar.tipLabel();
+    EXPECT_EQ(tip->text(), mode.stateText().tipText()) << "the whole hint, nothing cut off its end";
+    EXPECT_GT(bar.heightForWidth(300), 2 * tip->fontMetrics().height()) << "on lines of its own";
+    EXPECT_GE(tip->height(), tip->heightForWidth(tip->width())) << "every line of it shows";
+    EXPECT_TRUE(bar.rect().contains(tip->geometry()));
     stack.remove(&mode);
 }
 

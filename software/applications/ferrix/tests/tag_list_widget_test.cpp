@@ -161,7 +161,7 @@ TEST_F(TagListWidgetTest, RenamingInPlacePushesOnlyANewName)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(stack().count(), before + 1);
-    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set tag name"));
+    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set Tag Name"));
     EXPECT_EQ(rowOfTag(second).data(Qt::DisplayRole).toString(), QStringLiteral("5: Lively"));
 }
 

@@ -90,7 +90,7 @@ TEST_F(TagPropertyCommandsTest, RunsOfMergeableEditsAreOneUndoStep)
     ASSERT_TRUE(undo.push(TagPropertyCommands::description(custom, QStringLiteral("new"))));
     ASSERT_TRUE(undo.push(TagPropertyCommands::description(custom, QStringLiteral("newer"))));
     EXPECT_EQ(undoSteps(), 1);
-    EXPECT_EQ(stack().text(0), QStringLiteral("Set tag description"));
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Tag Description"));
     stack().undo();
     EXPECT_EQ(Archive::get<CustomTagSet>(custom)->description, QStringLiteral("old"));
     stack().redo();

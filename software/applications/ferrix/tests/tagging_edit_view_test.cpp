@@ -123,7 +123,7 @@ TEST_F(TaggingEditViewTest, PressingAChipTogglesItForTheSelectedScenes)
     press(chip(0));
     EXPECT_EQ(carriers(t[0]), "110");
     ASSERT_EQ(history().count(), 1);
-    EXPECT_EQ(history().text(0), QStringLiteral("Toggle tag"));
+    EXPECT_EQ(history().text(0), QStringLiteral("Toggle Tag"));
     const auto* command = dynamic_cast<const ToggleTagCommand*>(history().command(0));
     ASSERT_TRUE(command);
     EXPECT_EQ(command->arrayId(), Scene::ARRAY_ID);

@@ -129,9 +129,9 @@ TEST(FixturePagePropertyModel, DisagreeingKeysShowNoValueAndUndoRestoresEachKey)
 
     EXPECT_TRUE(model.setValue(Touch::IntensityOverride, true));
     EXPECT_EQ(model.value(Touch::IntensityOverride), QVariant(true));
-    EXPECT_EQ(stack.undoText(), QStringLiteral("Enable page"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Enable Page"));
     EXPECT_TRUE(model.setValue(FixturePagePropertyModel::propertyId(Touch::IntensityOverride, 1), true));
-    EXPECT_EQ(stack.undoText(), QStringLiteral("Enable page option"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Enable Page Option"));
     EXPECT_EQ(entriesText(templates.pageTemplateEntries(SPACE_5)), QStringLiteral("2/1"));
     stack.undo();
     stack.undo();

@@ -104,8 +104,8 @@ TEST_F(TouchStationPropertyModelTest, SettingsCommitInTheirOrderWithTheirTitles)
     EXPECT_TRUE(model.setValue(Model::Theme, QUuid::createUuid())) << "staged, but the wizard writes it";
     ASSERT_TRUE(model.commit());
     const QStringList expected{QStringLiteral("Set Default Skin"),
-                               QStringLiteral("Set skin tag set"),
-                               QStringLiteral("Set 'Wake on Proximity' On Device"),
+                               QStringLiteral("Set Skin Tag Set"),
+                               QStringLiteral("Set 'Wake on Proximity' on Device"),
                                QStringLiteral("Set Device Access Code Required"),
                                QStringLiteral("Set Device Access Code"),
                                QStringLiteral("Set Device Settings Shortcut Visible"),

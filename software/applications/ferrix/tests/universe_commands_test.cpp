@@ -240,7 +240,7 @@ TEST_F(UniverseCommandsTest, DeletingLeavesKinetUniversesToTheirSupply)
 TEST_F(UniverseCommandsTest, CreatesSuppliesOfALibraryTypeWithAUniversePerPort)
 {
     auto* command = new CreateKinetPowerSuppliesCommand(FOUR_PORTS, 3, editing());
-    EXPECT_EQ(command->text(), QStringLiteral("Create KiNET power supply"));
+    EXPECT_EQ(command->text(), QStringLiteral("Create KiNET Power Supply"));
     EXPECT_EQ(command->portCount(), 12u);
     pushAndCheck(command, [&](const QStringList& rows) {
         EXPECT_EQ(command->createdSupplies().count(), 3u);
@@ -266,7 +266,7 @@ TEST_F(UniverseCommandsTest, AddsDiscoveredSuppliesWithTheirNamesAndAddresses)
     auto* command = new CreateKinetPowerSuppliesCommand(
         {{twoPorts, QStringLiteral("S-100"), 0x0A000001}, {FOUR_PORTS, QStringLiteral("S-200"),
                                                            0x0A000002}}, editing());
-    EXPECT_EQ(command->text(), QStringLiteral("Add KiNET power supply"));
+    EXPECT_EQ(command->text(), QStringLiteral("Add KiNET Power Supply"));
     EXPECT_EQ(command->portCount(), 6u);
     pushAndCheck(command, [&](const QStringList& rows) {
         EXPECT_TRUE(rows.contains(QStringLiteral("supply 0 #1 'S-100' type PDS-2 ports 2 at 10.0.0.1")));
@@ -301,7 +301,7 @@ TEST_F(UniverseCommandsTest, DeletesSuppliesWithTheirUniversesAndPatch)
     selectionManager().selectUniverse(Archive::ObjectId(port2), SelectionManager::SelectExclusive);
 
     auto* command = new DeleteKinetPowerSuppliesCommand(idSet(80, {gone}), editing());
-    EXPECT_EQ(command->text(), QStringLiteral("Delete KiNET power supplies"));
+    EXPECT_EQ(command->text(), QStringLiteral("Delete KiNET Power Supplies"));
     pushAndCheck(command, [&](const QStringList&) {
         EXPECT_EQ(command->universes().count(), 4u);
         EXPECT_TRUE(command->universes().test(size_t(port2)));

@@ -290,6 +290,16 @@ void BrowserItemView::mousePressEvent(QMouseEvent* event)
     QListView::mousePressEvent(event);
 }
 
+bool BrowserItemView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // A plain click on a row of a multi-selection makes that row the only selection, as in
+    // Qt's views (which select on the release only when no rename starts there); renaming
+    // starts from a click on the row already selected alone.
+    if (trigger == SelectedClicked && selectionModel() && selectionModel()->selectedRows().size() > 1)
+        return false;
+    return QListView::edit(index, trigger, event);
+}
+
 void BrowserItemView::startDrag(Qt::DropActions supportedActions)
 {
     Q_UNUSED(supportedActions);
@@ -523,7 +533,7 @@ void Browser::wireStates()
         machine->arrange(),
         [this] {
             for (BrowserItemView* list : m_lists)
-                list->setEditTriggers(QAbstractItemView::SelectedClicked);
+                list->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
         },
         [this] {
             for (BrowserItemView* list : m_lists)

@@ -253,8 +253,6 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
             connect(state, signal, this, [this, page] { m_stack->setCurrentWidget(page); });
     };
     show(machine->select(), &QAbstractState::entered, m_selectionContext);
-    show(static_cast<QAbstractState*>(machine->fixtureArrayPainter()), &QAbstractState::entered, m_empty);
-    show(static_cast<QAbstractState*>(machine->fixtureArrayPainter()), &QAbstractState::exited, m_selectionContext);
     show(static_cast<QAbstractState*>(machine->editSpaceFixtureSampler()), &QAbstractState::entered, m_empty);
     show(static_cast<QAbstractState*>(machine->editFixtureOrder()), &QAbstractState::entered, m_fixtureOrderContext);
     show(machine->editScene(), &QAbstractState::entered, m_sceneEditorContext);

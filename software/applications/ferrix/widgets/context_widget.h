@@ -77,9 +77,10 @@ private:
     QAction* m_clockAction = nullptr;
 };
 
-// The strip below the canvas row: the selection context in ordinary work, the context
-// tools of the effect-order and scene editors while they are active, nothing while an
-// array or a space's fixture sampler is painted.
+// The strip below the canvas row: the selection context in ordinary work and while an
+// array is painted (its tabs and play controls stay), the context tools of the
+// effect-order and scene editors while they are active, nothing while a space's fixture
+// sampler is painted.
 class ContextWidget : public QWidget
 {
     Q_OBJECT

@@ -104,7 +104,9 @@ FixtureLibraryWidget::FixtureLibraryWidget(FixturePainter* painter, ZelvoApplica
     FixtureModelModel* types = models ? models->fixtureModels() : nullptr;
     if (types) {
         m_proxy->setSourceModel(types);
-        // The page follows the list only once it changes, as the project fills it.
+        // The list of the project's types is the one source of the page, whenever the
+        // panel is made: a project opened before it (a file the program was started
+        // with) is already in the list, and every later change of the list follows.
         connect(types, &QAbstractItemModel::rowsInserted, this, &FixtureLibraryWidget::choosePage);
         connect(types, &QAbstractItemModel::rowsRemoved, this, &FixtureLibraryWidget::choosePage);
         connect(types, &QAbstractItemModel::modelReset, this, &FixtureLibraryWidget::choosePage);
@@ -114,7 +116,7 @@ FixtureLibraryWidget::FixtureLibraryWidget(FixturePainter* painter, ZelvoApplica
     m_view->setItemDelegate(new FixtureLibraryDelegate(painter, this));
     m_view->setObjectName(QStringLiteral("fixtureLibraryView"));
     m_pages->addWidget(m_view);
-    m_pages->setCurrentIndex(0);
+    choosePage();
     retranslateUi();
 }
 

@@ -1,10 +1,13 @@
 #include "widgets/home_widget.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
 
 #include "appengine/services/help_services.h"
 #include "appengine/suggestion_library.h"
@@ -37,6 +40,50 @@ SuggestionsWidget::SuggestionsWidget(SuggestionLibrary* library, QObject* walkth
 
     connect(m_view, &QListView::clicked, this, &SuggestionsWidget::onClicked);
     connect(m_view, &QListView::customContextMenuRequested, this, &SuggestionsWidget::showContextMenu);
+
+    // A card at a time, so that the row starts at a card's edge wherever it is scrolled to.
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    installEventFilter(this);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_sortModel, signal, this, &SuggestionsWidget::fitCards);
+    connect(m_sortModel, &QAbstractItemModel::modelReset, this, &SuggestionsWidget::fitCards);
+    connect(m_sortModel, &QAbstractItemModel::dataChanged, this, &SuggestionsWidget::fitCards);
+    connect(m_sortModel, &QAbstractItemModel::layoutChanged, this, &SuggestionsWidget::fitCards);
+}
+
+bool SuggestionsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Queued, so that the list has its new size first.
+    if (watched == this && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &SuggestionsWidget::fitCards, Qt::QueuedConnection);
+    return TranslatableWidget<QWidget, Ui::NoForm>::eventFilter(watched, event);
+}
+
+QSize SuggestionsWidget::cardDecoration() const
+{
+    if (m_view->iconSize().isValid())
+        return m_view->iconSize();
+    const int extent = m_view->style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, m_view);
+    return QSize(extent, extent);
+}
+
+void SuggestionsWidget::fitCards()
+{
+    // The cards are as tall as the row; each needs a width for its texts at that height.
+    const int room = width() - 2 * m_view->frameWidth();
+    const int height = m_view->viewport()->height();
+    const QSize decoration = cardDecoration();
+    int widest = 0;
+    for (int row = 0; row < m_sortModel->rowCount(); ++row)
+        widest = std::max(widest, m_delegate->fittingWidth(m_sortModel->index(row, 0), height, decoration));
+    // A row narrower than one card's texts holds that card whole still, its text cut short.
+    widest = std::min(widest, room);
+    const int cards = widest > 0 ? std::max(1, room / widest) : 1;
+    const int cardWidth = widest > 0 ? room / cards : 0;
+    m_delegate->setCardWidth(cardWidth);
+    // The pixels the whole cards leave over stay empty rather than show a sliver of the next.
+    layout()->setContentsMargins(0, 0, widest > 0 ? room - cards * cardWidth : 0, 0);
+    m_view->doItemsLayout();
 }
 
 SuggestionsWidget::~SuggestionsWidget() = default;

@@ -28,14 +28,22 @@ public:
     void retranslateUi() override;
 
     QListView* view() const { return m_view; }
+    // The icon size the list hands the cards' delegate.
+    QSize cardDecoration() const;
     SuggestionSortModel* sortModel() const { return m_sortModel; }
     // The menu for the row at the view's viewport position; null between rows. The caller
     // runs and deletes it.
     QMenu* createContextMenu(const QPoint& position);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& position);
+    // The row shared among as many whole cards as fit, each at least as wide as the widest
+    // card's texts need: no card is cut at the row's end.
+    void fitCards();
 
     SuggestionLibrary* m_library;
     QObject* m_walkthroughStarter;

@@ -258,7 +258,14 @@ void PropertiesWidget::followModeState(QAbstractState* state, QWidget* page)
     if (!state)
         return;
     connect(state, &QAbstractState::entered, this, [this, page] { m_stack->pushPage(page); });
-    connect(state, &QAbstractState::exited, m_stack, &PropertiesStackedWidget::popPage);
+    // Once the mode is over, the page under it shows the selection as it is now: the mode
+    // may have changed it (a committed array is selected) while it owned the pane.
+    connect(state, &QAbstractState::activeChanged, this, [this](bool active) {
+        if (active)
+            return;
+        m_stack->popPage();
+        updatePage();
+    });
 }
 
 bool PropertiesWidget::prepareFixturePage()

@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 
 #include "appengine/zelvo_state.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/zelvo_tab_widget.h"
 
@@ -13,7 +14,7 @@ StateToolBar::StateToolBar(ZelvoStateStack* stack, QWidget* parent)
     , m_stack(stack)
     , m_toolBar(new ProppedUpToolBar(this))
     , m_title(new QLabel(this))
-    , m_tip(new ElidedLabel(this))
+    , m_tip(new QLabel(this))
 {
     setObjectName(QStringLiteral("stateToolBar"));
     m_toolBar->setObjectName(QStringLiteral("stateToolBarActions"));
@@ -21,16 +22,18 @@ StateToolBar::StateToolBar(ZelvoStateStack* stack, QWidget* parent)
     m_tip->setObjectName(QStringLiteral("stateTipLabel"));
     m_title->hide();
     m_tip->hide();
-    // A hint cut short keeps its beginning, which says what to do first; the whole of it is
-    // the label's tool tip.
-    m_tip->setElideMode(Qt::ElideRight);
+    // A hint cut short hid how to leave the mode ("Press Escape ..."), which comes last: on a
+    // narrow strip it takes a second line instead.
+    m_tip->setWordWrap(true);
+    m_tip->setTextFormat(Qt::PlainText);
 
+    // The buttons and the hint keep clear of the tile's rounded edges.
+    const int inset = int(Korvel::dpiScaled(6));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(inset, 0, inset, 0);
     layout->addWidget(m_toolBar, 0);
     layout->addWidget(m_title, 0);
-    layout->addWidget(m_tip, 0);
-    layout->addStretch(1);
+    layout->addWidget(m_tip, 1);
 
     // Filled at the first change of mode.
     connect(m_stack, &ZelvoStateStack::stateChanged, this, &StateToolBar::showCurrentState);
@@ -53,7 +56,7 @@ void StateToolBar::showCurrentState()
         m_title->setText(text.titleText());
         m_tip->setText(text.tipText());
         m_titleConnection = connect(&text, &ZelvoStateText::titleTextChanged, m_title, &QLabel::setText);
-        m_tipConnection = connect(&text, &ZelvoStateText::tipTextChanged, m_tip, &ElidedLabel::setText);
+        m_tipConnection = connect(&text, &ZelvoStateText::tipTextChanged, m_tip, &QLabel::setText);
     }
     m_title->setVisible(state != nullptr);
     m_tip->setVisible(state != nullptr);

@@ -4,14 +4,13 @@
 
 #include "widgets/top_level_tile_widget.h"
 
-class ElidedLabel;
 class ProppedUpToolBar;
 class QLabel;
 class ZelvoStateStack;
 
 // The strip below the canvas that names the editing mode entered last and offers its
-// buttons, its title in the theme's button colour and its instruction beside them. Empty
-// while no mode is active.
+// buttons, its title in the theme's button colour and its instruction beside them, the
+// instruction on as many lines as the strip's width needs. Empty while no mode is active.
 class StateToolBar : public TopLevelTileWidget
 {
     Q_OBJECT
@@ -26,7 +25,7 @@ public:
 
     ProppedUpToolBar* toolBar() const { return m_toolBar; }
     QLabel* titleLabel() const { return m_title; }
-    ElidedLabel* tipLabel() const { return m_tip; }
+    QLabel* tipLabel() const { return m_tip; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -35,7 +34,7 @@ private:
     ZelvoStateStack* m_stack;
     ProppedUpToolBar* m_toolBar;
     QLabel* m_title;
-    ElidedLabel* m_tip;
+    QLabel* m_tip;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_tipConnection;
 };

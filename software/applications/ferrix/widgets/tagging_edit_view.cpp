@@ -48,5 +48,5 @@ void TaggingEditView::toggleTag(const QModelIndex& index)
             if (m_cache->isTagged(Archive::ObjectId(id), Archive::ObjectId(tagId)))
                 objects.reset(id);
     }
-    m_undoManager.push(new ToggleTagCommand(tr("Toggle tag"), int(m_cache->arrayId()), objects, tagId));
+    m_undoManager.push(new ToggleTagCommand(tr("Toggle Tag"), int(m_cache->arrayId()), objects, tagId));
 }

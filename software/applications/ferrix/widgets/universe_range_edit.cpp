@@ -68,6 +68,11 @@ QString UniverseRangeEdit::numberRangeText() const
         .arg(highest);
 }
 
+QString UniverseRangeEdit::unfinishedListText() const
+{
+    return tr("A list ends with a universe, as in 1-4, 8, 10.");
+}
+
 void UniverseRangeEdit::setKind(int16_t kind)
 {
     m_kind = kind;

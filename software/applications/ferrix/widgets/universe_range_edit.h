@@ -38,6 +38,8 @@ public:
     // Says which numbers the kind takes ("sACN universes are numbered from 1 to 63999."),
     // for when typed text was refused; empty for kind 1, which takes no list.
     QString numberRangeText() const;
+    // Says that a list ends in a universe, for text the list cannot take yet ("2,", "1-").
+    QString unfinishedListText() const;
 
 protected:
     void changeEvent(QEvent* event) override;

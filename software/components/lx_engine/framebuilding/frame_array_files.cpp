@@ -18,6 +18,7 @@
 #include "archive/typed_access.h"
 #include "os/debug_print.h"
 #include "output/frame_array.h"
+#include "os/file_system/file_system.h"
 
 namespace FrameArrayFormat {
 
@@ -268,7 +269,9 @@ bool MappedFile::openFile(const QString& path, bool readOnly)
     m_file.setFileName(path);
     m_path = path;
     m_readOnly = readOnly;
-    if (!m_file.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
+    const bool opened = readOnly ? m_file.open(QIODevice::ReadOnly)
+                                 : m_file.open(QIODevice::ReadWrite, FileSystem::OwnerOnlyFilePermissions);
+    if (!opened) {
         debugPrint("openFile %s failed\n", path.toLocal8Bit().constData());
         return false;
     }

@@ -22,6 +22,7 @@
 #include "os/log_message.h"
 #include "output/frame_array.h"
 #include "programming/timeline.h"
+#include "os/file_system/file_system.h"
 
 // --- BuildQueue ----------------------------------------------------------------------
 
@@ -408,7 +409,7 @@ void TimelineBuilder::initialise(const QString& projectFolder)
         QMutexLocker lock(&b->mutex);
         b->folder = projectFolder + "/" + TimelineBuilderState::FOLDER_NAME + "/";
     }
-    QDir(projectFolder).mkdir(TimelineBuilderState::FOLDER_NAME);
+    FileSystem::makeOwnerOnlyFolders(projectFolder + "/" + TimelineBuilderState::FOLDER_NAME);
 }
 
 QString TimelineBuilder::folder()

@@ -169,45 +169,45 @@ TEST(EventPropertyCommandFactoriesTest, GiveEachChangeItsTitleMaskAndValue)
         QDate occurrence;
     };
     const std::vector<Row> rows = {
-        {[&] { return createSetEventStartDateCommand(7, date); }, "Set event start date", 0x4, date, {}, {}, {}},
-        {[&] { return createSetEventStartDateCommand(7, on, date); }, "Set event start date", 0x4, date, {}, {}, on},
-        {[&] { return createSetEventStartTimeCommand(7, time); }, "Set event start time", 0x8, {}, time, {}, {}},
-        {[&] { return createSetEventStartTimeCommand(7, on, time); }, "Set event start time", 0x8, {}, time, {}, on},
-        {[&] { return createSetEventStartAstronomicalTimeCommand(7, sunset); }, "Set event start astronomical time",
+        {[&] { return createSetEventStartDateCommand(7, date); }, "Set Event Start Date", 0x4, date, {}, {}, {}},
+        {[&] { return createSetEventStartDateCommand(7, on, date); }, "Set Event Start Date", 0x4, date, {}, {}, on},
+        {[&] { return createSetEventStartTimeCommand(7, time); }, "Set Event Start Time", 0x8, {}, time, {}, {}},
+        {[&] { return createSetEventStartTimeCommand(7, on, time); }, "Set Event Start Time", 0x8, {}, time, {}, on},
+        {[&] { return createSetEventStartAstronomicalTimeCommand(7, sunset); }, "Set Event Start Astronomical Time",
          0x10, {}, {}, sunset, {}},
         {[&] { return createSetEventStartAstronomicalTimeCommand(7, on, sunset); },
-         "Set event start astronomical time", 0x10, {}, {}, sunset, on},
-        {[&] { return createSetEventEndTypeAutoCommand(7); }, "Set event end type to auto", 0x20, {}, {},
+         "Set Event Start Astronomical Time", 0x10, {}, {}, sunset, on},
+        {[&] { return createSetEventEndTypeAutoCommand(7); }, "Set Event End Type to Auto", 0x20, {}, {},
          EventEndType::Auto, {}},
-        {[&] { return createSetEventEndTypeAutoCommand(7, on); }, "Set event end type to auto", 0x20, {}, {},
+        {[&] { return createSetEventEndTypeAutoCommand(7, on); }, "Set Event End Type to Auto", 0x20, {}, {},
          EventEndType::Auto, on},
-        {[&] { return createSetEventEndDateCommand(7, date); }, "Set event end date", 0x40, date, {}, {}, {}},
-        {[&] { return createSetEventEndDateCommand(7, on, date); }, "Set event end date", 0x40, date, {}, {}, on},
-        {[&] { return createSetEventEndTimeCommand(7, time); }, "Set event end time", 0x80, {}, time, {}, {}},
-        {[&] { return createSetEventEndTimeCommand(7, on, time); }, "Set event end time", 0x80, {}, time, {}, on},
-        {[&] { return createSetEventEndDateAndTimeCommand(7, date, time); }, "Set event end date and time", 0xC0, date,
+        {[&] { return createSetEventEndDateCommand(7, date); }, "Set Event End Date", 0x40, date, {}, {}, {}},
+        {[&] { return createSetEventEndDateCommand(7, on, date); }, "Set Event End Date", 0x40, date, {}, {}, on},
+        {[&] { return createSetEventEndTimeCommand(7, time); }, "Set Event End Time", 0x80, {}, time, {}, {}},
+        {[&] { return createSetEventEndTimeCommand(7, on, time); }, "Set Event End Time", 0x80, {}, time, {}, on},
+        {[&] { return createSetEventEndDateAndTimeCommand(7, date, time); }, "Set Event End Date and Time", 0xC0, date,
          time, {}, {}},
-        {[&] { return createSetEventEndDateAndTimeCommand(7, on, date, time); }, "Set event end date and time", 0xC0,
+        {[&] { return createSetEventEndDateAndTimeCommand(7, on, date, time); }, "Set Event End Date and Time", 0xC0,
          date, time, {}, on},
-        {[&] { return createSetEventEndAstronomicalTimeCommand(7, sunset); }, "Set event end astronomical time", 0x100,
+        {[&] { return createSetEventEndAstronomicalTimeCommand(7, sunset); }, "Set Event End Astronomical Time", 0x100,
          {}, {}, sunset, {}},
-        {[&] { return createSetEventEndAstronomicalTimeCommand(7, on, sunset); }, "Set event end astronomical time",
+        {[&] { return createSetEventEndAstronomicalTimeCommand(7, on, sunset); }, "Set Event End Astronomical Time",
          0x100, {}, {}, sunset, on},
         {[&] { return createSetEventEndDateAndAstronomicalTimeCommand(7, date, sunset); },
-         "Set event end date and astronomical time", 0x140, date, {}, sunset, {}},
+         "Set Event End Date and Astronomical Time", 0x140, date, {}, sunset, {}},
         {[&] { return createSetEventEndDateAndAstronomicalTimeCommand(7, on, date, sunset); },
-         "Set event end date and astronomical time", 0x140, date, {}, sunset, on},
-        {[&] { return createSetEventDurationCommand(7, int64_t(5400)); }, "Set event duration", 0x200, {}, {},
+         "Set Event End Date and Astronomical Time", 0x140, date, {}, sunset, on},
+        {[&] { return createSetEventDurationCommand(7, int64_t(5400)); }, "Set Event Duration", 0x200, {}, {},
          int64_t(5400), {}},
-        {[&] { return createSetEventDurationCommand(7, on, int64_t(5400)); }, "Set event duration", 0x200, {}, {},
+        {[&] { return createSetEventDurationCommand(7, on, int64_t(5400)); }, "Set Event Duration", 0x200, {}, {},
          int64_t(5400), on},
-        {[&] { return createSetEventRecurrenceForeverCommand(7); }, "Set event recurrence end type to forever", 0x8000,
+        {[&] { return createSetEventRecurrenceForeverCommand(7); }, "Set Event Recurrence End Type to Forever", 0x8000,
          {}, {}, RecurrenceEndType::RecurForever, {}},
-        {[&] { return createSetEventRecurrenceEndDateCommand(7, date); }, "Set event recurrence end date", 0x10000,
+        {[&] { return createSetEventRecurrenceEndDateCommand(7, date); }, "Set Event Recurrence End Date", 0x10000,
          date, {}, {}, {}},
-        {[&] { return createSetEventOccurrencesCommand(7, 12); }, "Set event number of occurrences", 0x20000, {}, {},
+        {[&] { return createSetEventOccurrencesCommand(7, 12); }, "Set Event Number of Occurrences", 0x20000, {}, {},
          int32_t(12), {}},
-        {[&] { return createSetEventRecurAnnuallyCommand(7, true); }, "Set event recur annually", 0x100000, {}, {},
+        {[&] { return createSetEventRecurAnnuallyCommand(7, true); }, "Set Event Recur Annually", 0x100000, {}, {},
          true, {}},
     };
     for (const Row& row : rows) {
@@ -236,12 +236,12 @@ TEST(EventPropertyCommandFactoriesTest, GiveEachChangeItsTitleMaskAndValue)
 TEST(EventRecurrenceCommandTitleTest, FollowsTheRuleType)
 {
     const std::vector<std::pair<RecurrenceType, const char*>> rows = {
-        {RecurrenceType::Once, "Set event not to recur"},
-        {RecurrenceType::Daily, "Set event daily recurrence"},
-        {RecurrenceType::Weekly, "Set event weekly recurrence"},
-        {RecurrenceType::MonthlyByDay, "Set event monthly recurrence"},
-        {RecurrenceType::MonthlyByDate, "Set event monthly recurrence"},
-        {RecurrenceType::Yearly, "Set event annual recurrence"},
+        {RecurrenceType::Once, "Set Event Not to Recur"},
+        {RecurrenceType::Daily, "Set Event Daily Recurrence"},
+        {RecurrenceType::Weekly, "Set Event Weekly Recurrence"},
+        {RecurrenceType::MonthlyByDay, "Set Event Monthly Recurrence"},
+        {RecurrenceType::MonthlyByDate, "Set Event Monthly Recurrence"},
+        {RecurrenceType::Yearly, "Set Event Annual Recurrence"},
         {RecurrenceType::YearlyByDate, ""},
         {RecurrenceType::YearlyByDay, ""},
     };
@@ -474,10 +474,10 @@ TEST_F(EventPropertyCommandsTest, CommandsWithoutAnEventOrPropertiesAreRefused)
     EXPECT_FALSE(undo.push(new SetEventRecurrenceCommand(gone, RecurrenceRule())));
     EXPECT_FALSE(undo.push(createSetEventDurationCommand(4000, int64_t(60)).release())) << "beyond the array";
     const QString goneText = QStringLiteral("The scheduled event no longer exists.");
-    EXPECT_EQ(boxes, QStringList({QStringLiteral("Set event duration: ") + goneText,
-                                  QStringLiteral("Set event start time: ") + goneText,
-                                  QStringLiteral("Set event not to recur: ") + goneText,
-                                  QStringLiteral("Set event duration: ") + goneText}));
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Set Event Duration: ") + goneText,
+                                  QStringLiteral("Set Event Start Time: ") + goneText,
+                                  QStringLiteral("Set Event Not to Recur: ") + goneText,
+                                  QStringLiteral("Set Event Duration: ") + goneText}));
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(event(gone));
 }
@@ -566,7 +566,7 @@ TEST_F(EventPropertyCommandsTest, ANewRuleDropsChangesThatUndoBringsBack)
     mondayFriday.setWeeklyDays(Scheduling::Monday | Scheduling::Friday);
     mondayFriday.setFrequency(2);
     auto* command = new SetEventRecurrenceCommand(id, mondayFriday);
-    EXPECT_EQ(command->text(), QStringLiteral("Set event weekly recurrence"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Event Weekly Recurrence"));
     pushAndCompare(command, id);
     EXPECT_EQ(event(id)->rule, mondayFriday);
     EXPECT_EQ(changeDates(*event(id)), (std::vector<QDate>{june(5), june(8)}));

@@ -98,7 +98,7 @@ TEST_F(IntegrationSettingsCommandsTest, MqttChangesOnlyThePresentFields)
         EXPECT_EQ(mqtt().brokerAddress, QStringLiteral("broker.example.test"));
         EXPECT_EQ(mqtt().username, QStringLiteral("lights"));
     });
-    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Configure MQTT integration"));
+    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Configure MQTT Integration"));
 
     // All seven fields, as the editor fills them; a text of the same length differs too.
     MqttIntegrationValues all{QStringLiteral("10.0.0.9"), 1884, true, false, QStringLiteral("Lights"),
@@ -160,7 +160,7 @@ TEST_F(IntegrationSettingsCommandsTest, DaliIntensityMaster)
         EXPECT_EQ(dali().intensityMasterTarget(4, 15), 50);
         EXPECT_EQ(dali().mappings.size(), 2u);
     });
-    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set DALI integration intensity master"));
+    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set DALI Integration Intensity Master"));
     pushAndCompareTwice(new SetDaliIntegrationIntensityMasterCommand(3, 1, DaliIntegrationSettings::NONE), state,
                         [] {
                             EXPECT_EQ(dali().intensityMasterTarget(3, 1), DaliIntegrationSettings::NONE);
@@ -179,7 +179,7 @@ TEST_F(IntegrationSettingsCommandsTest, DaliSceneRecall)
     pushAndCompareTwice(
         new SetDaliIntegrationSceneRecallCommand(3, 2, DaliIntegrationSettings::TAG_SET_TARGET, 41), state,
         [] { EXPECT_EQ(dali().sceneRecallTarget(3, 2).first, DaliIntegrationSettings::TAG_SET_TARGET); });
-    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set DALI integration scene recall target"));
+    EXPECT_EQ(stack().command(0)->text(), QStringLiteral("Set DALI Integration Scene Recall Target"));
     pushAndCompareTwice(new SetDaliIntegrationSceneRecallCommand(3, 2, DaliIntegrationSettings::TAG_SET_TARGET, 42),
                         state, [] { EXPECT_EQ(dali().sceneRecallTarget(3, 2).second, 42); });
     pushAndCompareTwice(new SetDaliIntegrationSceneRecallCommand(5, 0, DaliIntegrationSettings::SPACE_TARGET, 1), state,

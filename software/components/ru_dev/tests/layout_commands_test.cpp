@@ -201,7 +201,7 @@ TEST_F(LayoutCommandsTest, FittingToTheBackgroundMovesImagesAndContentByTheSameS
         Archive::edit<Layout>(Archive::ObjectId(layoutId))->properties().backgroundElements.push_back(image->objectId());
     });
     auto* command = new FitLayoutToBackgroundCommand(layoutId);
-    EXPECT_EQ(command->text(), QStringLiteral("Fit Layout To Background"));
+    EXPECT_EQ(command->text(), QStringLiteral("Fit Layout to Background"));
     EXPECT_EQ(command->rectangles().at(layoutId), QRect(QPoint(-101, 0), QPoint(7500, 7001)));
     pushAndCompare(command);
     EXPECT_EQ(size(), QSize(7602, 7002));

@@ -186,7 +186,7 @@ TEST_F(OpenPeriodCommandsTest, AShiftMovesTheStartAndKeepsTheLength)
         const int32_t id = periods[c.period];
         const QString before = period(id);
         auto* command = new MoveOpenPeriodCommand(id, c.day, c.time, setId);
-        EXPECT_EQ(command->text(), QStringLiteral("Shift open period"));
+        EXPECT_EQ(command->text(), QStringLiteral("Shift Open Period"));
         pushAndCompare(command, [&] {
             EXPECT_EQ(period(id), QLatin1String(c.expected));
             // The period's own event follows it.
@@ -203,7 +203,7 @@ TEST_F(OpenPeriodCommandsTest, AShiftMovesTheStartAndKeepsTheLength)
 TEST_F(OpenPeriodCommandsTest, StartAndEndAreStoredAsGivenAndAnEarlierEndSpansTheWeek)
 {
     auto* end = new SetOpenPeriodEndCommand(periods[1], Saturday, QTime(1, 0), setId);
-    EXPECT_EQ(end->text(), QStringLiteral("Set open period end"));
+    EXPECT_EQ(end->text(), QStringLiteral("Set Open Period End"));
     pushAndCompare(end, [this] { EXPECT_EQ(period(periods[1]), QStringLiteral("1 09:00 - 6 01:00")); });
 
     // Monday 09:00 to Sunday 12:00: nothing is clamped, the period runs six days.
@@ -215,7 +215,7 @@ TEST_F(OpenPeriodCommandsTest, StartAndEndAreStoredAsGivenAndAnEarlierEndSpansTh
     });
 
     auto* start = new SetOpenPeriodStartCommand(periods[0], Thursday, QTime(20, 15), setId);
-    EXPECT_EQ(start->text(), QStringLiteral("Set open period start"));
+    EXPECT_EQ(start->text(), QStringLiteral("Set Open Period Start"));
     pushAndCompare(start, [this] { EXPECT_EQ(period(periods[0]), QStringLiteral("4 20:15 - 2 02:00")); });
 }
 
@@ -227,7 +227,7 @@ TEST_F(OpenPeriodCommandsTest, DeletedPeriodsComeBackWithTheirEventsUnderTheirId
     both.set(size_t(periods[0]));
     both.set(size_t(periods[2]));
     auto* command = new DeleteOpenPeriodCommand(both, setId);
-    EXPECT_EQ(command->text(), QStringLiteral("Delete open period"));
+    EXPECT_EQ(command->text(), QStringLiteral("Delete Open Period"));
     pushAndCompare(command, [&] {
         EXPECT_EQ(tagSet().periods.size(), 1u);
         EXPECT_FALSE(Archive::get<SchedulingEvent>(Archive::ObjectId(periods[0])));
@@ -267,11 +267,11 @@ TEST_F(OpenPeriodCommandsTest, MissingIdsAreRefusedSilentlyAndGoneOnesWithAMessa
     EXPECT_FALSE(undo.push(new MoveOpenPeriodCommand(999, Monday, QTime(1, 0), setId)));
     EXPECT_FALSE(undo.push(new SetOpenPeriodEndCommand(otherPeriod, Monday, QTime(1, 0), setId)));
     EXPECT_FALSE(undo.push(new SetOpenPeriodStartCommand(periods[0], Monday, QTime(1, 0), 39)));
-    EXPECT_EQ(boxes, QStringList({QStringLiteral("Delete open period: The open period no longer exists."),
-                                  QStringLiteral("Delete open period: The open period no longer exists."),
-                                  QStringLiteral("Shift open period: The open period no longer exists."),
-                                  QStringLiteral("Set open period end: The open period no longer exists."),
-                                  QStringLiteral("Set open period start: The open period no longer exists.")}));
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Delete Open Period: The open period no longer exists."),
+                                  QStringLiteral("Delete Open Period: The open period no longer exists."),
+                                  QStringLiteral("Shift Open Period: The open period no longer exists."),
+                                  QStringLiteral("Set Open Period End: The open period no longer exists."),
+                                  QStringLiteral("Set Open Period Start: The open period no longer exists.")}));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(stack().count(), 0);
 }

@@ -170,7 +170,7 @@ TEST_F(PresetTemplateElementEditorTest, EditsOfOnePropertyEntryMergeIntoOneStep)
 
     editor.presets.resetAction()->trigger();
     EXPECT_EQ(stack().count() - before, 3);
-    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Reset preset to defaults"));
+    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Reset Preset to Defaults"));
     editor.presets.resetAction()->trigger();
     EXPECT_EQ(stack().count() - before, 3) << "defaults again change nothing";
 
@@ -178,7 +178,7 @@ TEST_F(PresetTemplateElementEditorTest, EditsOfOnePropertyEntryMergeIntoOneStep)
     const QVariant first = stored(white, INTENSITY_KEY);
     editor.presets.randomiseAction()->trigger();
     EXPECT_EQ(stack().count() - before, 5);
-    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Randomise preset parameters"));
+    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Randomise Preset Parameters"));
     Q_UNUSED(first);
 }
 

@@ -137,7 +137,7 @@ TEST_F(ScheduleCommandsTest, DeletingTheOnlyOccurrenceRemovesTheEventAndItsUsage
 {
     auto command = createDeleteEventInstanceCommand(int32_t(oneOff), JUNE_1);
     ASSERT_TRUE(dynamic_cast<RemoveScheduledEventCommand*>(command.get()));
-    EXPECT_EQ(command->text(), QStringLiteral("Remove scheduled event"));
+    EXPECT_EQ(command->text(), QStringLiteral("Remove Scheduled Event"));
     pushAndCompare(std::move(command), [this] {
         EXPECT_EQ(eventState(oneOff), "none");
         EXPECT_EQ(facts().at(1), QStringLiteral("scene 0 events "));
@@ -151,7 +151,7 @@ TEST_F(ScheduleCommandsTest, DeletingTheOnlyOccurrenceRemovesTheEventAndItsUsage
     for (const QDate& date : {JUNE_1, JUNE_1.addDays(-1)}) {
         auto removal = createRemoveScheduledEventCommand(int32_t(daily), date);
         ASSERT_TRUE(dynamic_cast<RemoveScheduledEventCommand*>(removal.get())) << dateText(date).toStdString();
-        EXPECT_EQ(removal->text(), QStringLiteral("Remove scheduled event"));
+        EXPECT_EQ(removal->text(), QStringLiteral("Remove Scheduled Event"));
     }
     pushAndCompare(createRemoveScheduledEventCommand(int32_t(daily), JUNE_1),
                    [this] { EXPECT_EQ(facts().at(0), QStringLiteral("tag events ")); });
@@ -166,7 +166,7 @@ TEST_F(ScheduleCommandsTest, DeletingALaterOccurrenceAndAllAfterItEndsTheSeriesT
     });
     auto command = createRemoveScheduledEventCommand(int32_t(daily), QDate(2026, 6, 10));
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->text(), QStringLiteral("Delete this and all future event instances"));
+    EXPECT_EQ(command->text(), QStringLiteral("Delete This and All Future Event Instances"));
     pushAndCompare(std::move(command), [this] {
         EXPECT_EQ(eventState(daily), "2026-06-01 18:00 for 3600s; rule 1/1 until 0 -1 2026-06-09; "
                                      "on 2026-06-05: 2026-06-05 19:00 for 3600s; target 47/0");
@@ -177,7 +177,7 @@ TEST_F(ScheduleCommandsTest, DeletingALaterOccurrenceSuspendsItsDay)
 {
     auto command = createDeleteEventInstanceCommand(int32_t(daily), QDate(2026, 6, 10));
     ASSERT_TRUE(dynamic_cast<AddOrRemoveExceptionsCommand*>(command.get()));
-    EXPECT_EQ(command->text(), QStringLiteral("Add schedule exception"));
+    EXPECT_EQ(command->text(), QStringLiteral("Add Schedule Exception"));
     pushAndCompare(std::move(command), [this] {
         EXPECT_EQ(eventState(daily), "2026-06-01 18:00 for 3600s; rule 1/1 until 2 -1 ; "
                                      "except 2026-06-10..2026-06-10; target 47/0");
@@ -197,7 +197,7 @@ TEST_F(ScheduleCommandsTest, DeletingALaterOccurrenceSuspendsItsDay)
     // Removing: an absent range is not added back by the undo.
     const Scheduling::DateRange june20(QDate(2026, 6, 20), QDate(2026, 6, 20));
     auto* removal = new AddOrRemoveExceptionsCommand(int32_t(daily), {june10, june20}, false);
-    EXPECT_EQ(removal->text(), QStringLiteral("Remove schedule exception"));
+    EXPECT_EQ(removal->text(), QStringLiteral("Remove Schedule Exception"));
     pushAndCompare(removal, [this] { EXPECT_TRUE(Archive::get<SchedulingEvent>(daily)->excludedRanges.empty()); });
     EXPECT_EQ(Archive::get<SchedulingEvent>(daily)->excludedRanges.size(), 0u);
     stack().undo();
@@ -210,7 +210,7 @@ TEST_F(ScheduleCommandsTest, DeletingTheFirstOccurrenceStartsTheSeriesAtTheNext)
 {
     auto command = createDeleteEventInstanceCommand(int32_t(tuesdays), JUNE_1.addDays(1));
     ASSERT_TRUE(dynamic_cast<DeleteFirstInstanceCommand*>(command.get()));
-    EXPECT_EQ(command->text(), QStringLiteral("Delete event instance"));
+    EXPECT_EQ(command->text(), QStringLiteral("Delete Event Instance"));
     pushAndCompare(std::move(command), [this] {
         EXPECT_EQ(eventState(tuesdays), "2026-06-09 09:00 auto; rule 2/1 until 1 4 ; target -1/-1");
     });
@@ -219,7 +219,7 @@ TEST_F(ScheduleCommandsTest, DeletingTheFirstOccurrenceStartsTheSeriesAtTheNext)
 TEST_F(ScheduleCommandsTest, MovingAnOccurrenceMovesAOneOffEventOrOnlyThatOccurrence)
 {
     auto* move = new MoveScheduledEventInstanceCommand(instanceOf(oneOff, JUNE_1), QDateTime(QDate(2026, 6, 3), QTime(20, 0)));
-    EXPECT_EQ(move->text(), QStringLiteral("Move Event instance"));
+    EXPECT_EQ(move->text(), QStringLiteral("Move Event Instance"));
     pushAndCompare(move, [this] {
         EXPECT_EQ(eventState(oneOff), "2026-06-03 20:00 for 7200s; rule 0/1 until 2 -1 ; target 48/0");
     });
@@ -235,7 +235,7 @@ TEST_F(ScheduleCommandsTest, MovingAnOccurrenceMovesAOneOffEventOrOnlyThatOccurr
 TEST_F(ScheduleCommandsTest, ANewStartKeepsADurationEndWhereItWas)
 {
     auto* start = new SetEventInstanceStartCommand(instanceOf(oneOff, JUNE_1), QDateTime(JUNE_1, QTime(19, 0)));
-    EXPECT_EQ(start->text(), QStringLiteral("Set event instance start"));
+    EXPECT_EQ(start->text(), QStringLiteral("Set Event Instance Start"));
     pushAndCompare(start, [this] {
         EXPECT_EQ(eventState(oneOff), "2026-06-01 19:00 for 3600s; rule 0/1 until 2 -1 ; target 48/0")
             << "still ending at 20:00";
@@ -260,7 +260,7 @@ TEST_F(ScheduleCommandsTest, ANewStartKeepsADurationEndWhereItWas)
 TEST_F(ScheduleCommandsTest, ANewEndIsADateAndTime)
 {
     auto* end = new SetEventInstanceEndCommand(instanceOf(tuesdays, JUNE_1.addDays(1)), QDateTime(JUNE_1.addDays(2), QTime(1, 30)));
-    EXPECT_EQ(end->text(), QStringLiteral("Set event instance end"));
+    EXPECT_EQ(end->text(), QStringLiteral("Set Event Instance End"));
     pushAndCompare(end, [this] {
         EXPECT_EQ(eventState(tuesdays), "2026-06-02 09:00 auto; rule 2/1 until 1 5 ; "
                                         "on 2026-06-02: 2026-06-02 09:00 to 2026-06-03 01:30; target -1/-1");
@@ -272,10 +272,10 @@ TEST_F(ScheduleCommandsTest, ANewEndIsADateAndTime)
 
 TEST_F(ScheduleCommandsTest, AnEventThatActivatesATagInsteadOfASceneMovesBetweenTheirUsers)
 {
-    EXPECT_EQ(SetEventDataObjectCommand(0, 48, 1).text(), QStringLiteral("Set event scene"));
+    EXPECT_EQ(SetEventDataObjectCommand(0, 48, 1).text(), QStringLiteral("Set Event Scene"));
     EXPECT_EQ(SetEventDataObjectCommand(0, 5, 1).text(), QString());
     auto* command = new SetEventDataObjectCommand(int32_t(oneOff), 47, int32_t(tag));
-    EXPECT_EQ(command->text(), QStringLiteral("Set event tag"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Event Tag"));
     pushAndCompare(command, [this] {
         EXPECT_EQ(facts(), (QStringList{QStringLiteral("tag events %1,%2").arg(oneOff).arg(daily),
                                         QStringLiteral("scene 0 events "), QStringLiteral("scene 1 events ")}));
@@ -302,7 +302,7 @@ TEST_F(ScheduleCommandsTest, ARunThatFailsIsReportedAndLeavesTheCommandAsItWas)
     Korvel::archiveErrorHook = [&](const QString& text, const Archive::archive_exception&) { reported << text; };
     stack().undo();
     Korvel::archiveErrorHook = previous;
-    EXPECT_EQ(reported, QStringList{QStringLiteral("Set event tag command")});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Set Event Tag command")});
     EXPECT_EQ(state(), before);
     EXPECT_EQ(command->kind(), 48);
     EXPECT_EQ(command->objectId(), 0);
@@ -342,10 +342,10 @@ TEST_F(ScheduleCommandsTest, StaleEventsAndInstancesAreRefusedWithAMessage)
     EXPECT_FALSE(undo.push(new SetEventInstanceEndCommand(instanceOf(tuesdays, QDate(2026, 6, 3)), later)));
     inContext([this] { Archive::edit<SchedulingEvent>(tuesdays)->recurrenceEnd.setCount(1); });
     EXPECT_FALSE(undo.push(new DeleteFirstInstanceCommand(int32_t(tuesdays))));
-    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Move Event instance: ") + noInstance,
-                                  QStringLiteral("Set event instance start: ") + noInstance,
-                                  QStringLiteral("Set event instance end: ") + noInstance,
-                                  QStringLiteral("Delete event instance: The event has no later instance to start from.")}));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Move Event Instance: ") + noInstance,
+                                  QStringLiteral("Set Event Instance Start: ") + noInstance,
+                                  QStringLiteral("Set Event Instance End: ") + noInstance,
+                                  QStringLiteral("Delete Event Instance: The event has no later instance to start from.")}));
     EXPECT_TRUE(dynamic_cast<RemoveScheduledEventCommand*>(
         createDeleteEventInstanceCommand(int32_t(tuesdays), JUNE_1.addDays(1)).get()))
         << "one occurrence left: the event goes";

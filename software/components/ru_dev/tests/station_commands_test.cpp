@@ -120,7 +120,7 @@ TEST_F(StationCommandsTest, OneSkinMapForSeveralTouchStationsAndUndoRestoresEach
     const int32_t plain = place(30, 30);
     const SkinMap wanted{{3, 2}, {5, 0}};
     auto* command = new SetTouchStationTaggedSkinMapCommand(stationSet({first, second, plain}), wanted);
-    EXPECT_EQ(command->text(), QStringLiteral("Assign skins to tags"));
+    EXPECT_EQ(command->text(), QStringLiteral("Assign Skins to Tags"));
     EXPECT_EQ(command->skins().size(), 2u) << "a plain station has no skins";
     pushAndCompare(command, [&] {
         EXPECT_EQ(skinsOf(first), wanted);

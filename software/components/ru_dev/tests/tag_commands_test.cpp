@@ -230,7 +230,7 @@ TEST_F(TagCommandsTest, AWeekdaySwitchedOnForOneTagLeavesTheTagThatHadIt)
 {
     ASSERT_EQ(UsageTracker::dayOfWeekTag(1), int32_t(d[0]));
     auto* on = new SetDayInDayOfWeekTagCommand(1, int32_t(d[1]), true);
-    EXPECT_EQ(on->text(), QStringLiteral("Set day"));
+    EXPECT_EQ(on->text(), QStringLiteral("Set Day"));
     pushAndCompare(on, [this] {
         EXPECT_FALSE(tag<DaysOfWeekTag>(d[0])->hasDay(1));
         EXPECT_TRUE(tag<DaysOfWeekTag>(d[1])->hasDay(1));
@@ -277,7 +277,7 @@ TEST_F(TagCommandsTest, OnlyDatesThatAYearCanHaveAreValid)
     EXPECT_FALSE(undo.push(new SetAnnualEventTagDateCommand(int32_t(s[0]), 31, 3)));
     EXPECT_FALSE(undo.push(new SetAnnualEventTagDateCommand(int32_t(s[0]), 20, 2))) << "the stored date";
     auto* leapDay = new SetAnnualEventTagDateCommand(int32_t(s[0]), 29, 1);
-    EXPECT_EQ(leapDay->text(), QStringLiteral("Set annual event"));
+    EXPECT_EQ(leapDay->text(), QStringLiteral("Set Annual Event"));
     pushAndCompare(leapDay, [this] {
         EXPECT_EQ(tag<AnnualEventTag>(s[0])->day, 29);
         EXPECT_EQ(tag<AnnualEventTag>(s[0])->month(), 1);
@@ -330,7 +330,7 @@ TEST_F(TagCommandsTest, AnAstronomicalTimeMapsItsEventAndKeepsWholeMinutes)
     EXPECT_EQ(SetTagAstroTimeCommand(int32_t(r[0]), AstroTime{AstroType::Sunset, 150}).offsetMinutes(), 2);
 
     auto* command = new SetTagAstroTimeCommand(int32_t(r[0]), AstroTime{AstroType::CivilDusk, -90});
-    EXPECT_EQ(command->text(), QStringLiteral("Set astronomical time"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Astronomical Time"));
     pushAndCompare(command, [this] {
         EXPECT_EQ(tag<AstroOrActualTimeTag>(r[0])->astronomicalEvent, 4);
         EXPECT_EQ(tag<AstroOrActualTimeTag>(r[0])->astroOffset(), -1);
@@ -356,7 +356,7 @@ TEST_F(TagCommandsTest, AnAstronomicalTimeMapsItsEventAndKeepsWholeMinutes)
 TEST_F(TagCommandsTest, OffsetsEventsAndFixedTimesOfTimeTags)
 {
     auto* offset = new SetTagAstroOffsetCommand(int32_t(r[2]), -45);
-    EXPECT_EQ(offset->text(), QStringLiteral("Set astronomical offset"));
+    EXPECT_EQ(offset->text(), QStringLiteral("Set Astronomical Offset"));
     pushAndCompare(offset, [this] {
         EXPECT_EQ(eventOf<AstroOrActualTimeTag>(r[2])->baseExtent.getStartAstroTime(),
                   (AstroTime{AstroType::Sunset, -45 * 60}));
@@ -368,7 +368,7 @@ TEST_F(TagCommandsTest, OffsetsEventsAndFixedTimesOfTimeTags)
     EXPECT_FALSE(undo.push(new SetTagAstroOffsetCommand(int32_t(r[2]), 1441))) << "beyond a day";
 
     auto* event = new SetTagAstronomicalEventCommand(int32_t(r[2]), uint8_t(AstronomicalEvent::NauticalDawn));
-    EXPECT_EQ(event->text(), QStringLiteral("Set astronomical time"));
+    EXPECT_EQ(event->text(), QStringLiteral("Set Astronomical Time"));
     pushAndCompare(event, [this] {
         EXPECT_EQ(tag<AstroOrActualTimeTag>(r[2])->astronomicalEvent, 5);
         EXPECT_EQ(tag<AstroOrActualTimeTag>(r[2])->astroOffset(), 0) << "a new event starts without offset";
@@ -377,7 +377,7 @@ TEST_F(TagCommandsTest, OffsetsEventsAndFixedTimesOfTimeTags)
     EXPECT_FALSE(undo.push(new SetTagAstronomicalEventCommand(int32_t(r[2]), 7))) << "no such event";
 
     auto* fixed = new SetTagActualTimeCommand(int32_t(r[0]), QTime(7, 30, 59));
-    EXPECT_EQ(fixed->text(), QStringLiteral("Set actual time of tag"));
+    EXPECT_EQ(fixed->text(), QStringLiteral("Set Actual Time of Tag"));
     pushAndCompare(fixed, [this] {
         EXPECT_FALSE(tag<AstroOrActualTimeTag>(r[0])->isAstro());
         EXPECT_EQ(tag<AstroOrActualTimeTag>(r[0])->actualTime(), QTime(7, 30));
@@ -424,7 +424,7 @@ TEST_F(TagCommandsTest, AGoneTagIsRefusedWithAMessage)
 TEST_F(TagCommandsTest, TheUpdateTimeOfASeasonSetIsSetAndOfOtherKindsRefused)
 {
     auto* season = new SetTagSetUpdateTimeCommand(int32_t(seasons), QTime(4, 30));
-    EXPECT_EQ(season->text(), QStringLiteral("Set tag set update time"));
+    EXPECT_EQ(season->text(), QStringLiteral("Set Tag Set Update Time"));
     pushAndCompare(season, [this] {
         for (const Archive::ObjectId id : s)
             EXPECT_EQ(eventOf<AnnualEventTag>(id)->baseExtent.getStartTime(), QTime(4, 30));

@@ -129,8 +129,8 @@ TEST_F(TimelineElCommandsTest, EachCommandIsTitledByItsEdit)
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.command->text().toStdString(), row.text);
-    ModifyTimelineElCommand modify(TIMELINE, {}, QStringLiteral("Set preset"), 1);
-    EXPECT_EQ(modify.text(), QStringLiteral("Set preset"));
+    ModifyTimelineElCommand modify(TIMELINE, {}, QStringLiteral("Set Preset"), 1);
+    EXPECT_EQ(modify.text(), QStringLiteral("Set Preset"));
 }
 
 TEST_F(TimelineElCommandsTest, ACreatedElementComesBackUnderItsIdsAndIsSelectedOnlyTheFirstTime)
@@ -280,7 +280,7 @@ TEST_F(TimelineElCommandsTest, ModifyingAKindGivesOrTakesTheFrameArray)
     TimelineEl rendered = timeline()->elementData(a);
     rendered.value.setKind(RENDERED_KIND);
     auto* command =
-        withCallback(new ModifyTimelineElCommand(TIMELINE, {{a, rendered}}, QStringLiteral("Set preset"), 1));
+        withCallback(new ModifyTimelineElCommand(TIMELINE, {{a, rendered}}, QStringLiteral("Set Preset"), 1));
     int32_t frameArray = -1;
     pushAndCompareTwice(command, elements, [&] {
         frameArray = timeline()->elementFrameArrayId(a);

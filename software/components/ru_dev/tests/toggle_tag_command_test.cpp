@@ -79,8 +79,8 @@ protected:
 // what it had; undo gives back the tags and the index, redo the toggled state, twice.
 TEST_F(ToggleTagCommandTest, EachObjectOfTheSetFlipsAndUndoFlipsItBack)
 {
-    auto* command = new ToggleTagCommand(QStringLiteral("Toggle tag"), Scene::ARRAY_ID, sceneBits({0, 1}), t[0]);
-    EXPECT_EQ(command->text(), QStringLiteral("Toggle tag"));
+    auto* command = new ToggleTagCommand(QStringLiteral("Toggle Tag"), Scene::ARRAY_ID, sceneBits({0, 1}), t[0]);
+    EXPECT_EQ(command->text(), QStringLiteral("Toggle Tag"));
     EXPECT_EQ(command->id(), -1) << "toggles never merge";
     EXPECT_FALSE(command->query());
     pushAndCompareTwice(command, [this] { return state(); }, [this] {
@@ -96,7 +96,7 @@ TEST_F(ToggleTagCommandTest, EachObjectOfTheSetFlipsAndUndoFlipsItBack)
 // Objects that are missing or cannot carry tags are left alone; the others still toggle.
 TEST_F(ToggleTagCommandTest, MissingObjectsInTheSetAreSkipped)
 {
-    pushAndCompareTwice(new ToggleTagCommand(QStringLiteral("Toggle tag"), Scene::ARRAY_ID, sceneBits({2, 7, 499}), t[1]),
+    pushAndCompareTwice(new ToggleTagCommand(QStringLiteral("Toggle Tag"), Scene::ARRAY_ID, sceneBits({2, 7, 499}), t[1]),
                         [this] { return state(); }, [this] {
                             EXPECT_FALSE(Archive::get<Scene>(2)->tags.test(size_t(t[1])));
                             EXPECT_FALSE(Archive::get<Scene>(7));
@@ -123,14 +123,14 @@ TEST_F(ToggleTagCommandTest, PrepareRefusesAMissingTagOrArrayOrAnEmptySet)
     const std::string before = state();
     for (const Row& row : rows) {
         const int tagId = row.tagKnown ? t[0] : row.tagId;
-        ToggleTagCommand command(QStringLiteral("Toggle tag"), row.arrayId, row.objects, tagId);
+        ToggleTagCommand command(QStringLiteral("Toggle Tag"), row.arrayId, row.objects, tagId);
         EXPECT_FALSE(command.prepare()) << row.what;
-        EXPECT_FALSE(undo.push(new ToggleTagCommand(QStringLiteral("Toggle tag"), row.arrayId, row.objects, tagId)))
+        EXPECT_FALSE(undo.push(new ToggleTagCommand(QStringLiteral("Toggle Tag"), row.arrayId, row.objects, tagId)))
             << row.what;
     }
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(state(), before);
-    EXPECT_TRUE(ToggleTagCommand(QStringLiteral("Toggle tag"), Scene::ARRAY_ID, sceneBits({1}), t[0]).prepare());
+    EXPECT_TRUE(ToggleTagCommand(QStringLiteral("Toggle Tag"), Scene::ARRAY_ID, sceneBits({1}), t[0]).prepare());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "io/file_archive.h"
 #include "io/project_folder_names.h"
+#include "os/file_system/file_system.h"
 
 Q_LOGGING_CATEGORY(themeLibraryLog, "touch.themes")
 
@@ -90,7 +91,7 @@ void ThemeLibrary::prepareWorkingFolder()
     QDir folder(m_workingFolder);
     if (folder.exists())
         folder.removeRecursively();
-    folder.mkpath(QStringLiteral("."));
+    FileSystem::makeOwnerOnlyFolders(m_workingFolder);
 }
 
 void ThemeLibrary::discardThemes()

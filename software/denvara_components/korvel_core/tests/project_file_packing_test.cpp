@@ -284,8 +284,10 @@ TEST_F(ProjectFilePackingTest, APackingAfterAnEditReadsOnlyWhatChangedAndWritesT
             // The replaced file stays, outside the folder, so that its inode is not the new file's.
             const QByteArray bytes = fileBytes(sceneFile());
             ASSERT_TRUE(QFile::rename(sceneFile(), m_dir.filePath(QStringLiteral("replaced.dolk"))));
+            // With the mode it had, which the entry's header carries.
             QFile rewritten(sceneFile());
-            ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly,
+                                       QFile::permissions(m_dir.filePath(QStringLiteral("replaced.dolk")))));
             ASSERT_EQ(rewritten.write(bytes), bytes.size());
             break;
         }

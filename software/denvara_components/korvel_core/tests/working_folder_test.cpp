@@ -1,4 +1,5 @@
 #include "io/working_folder.h"
+#include "os/file_system/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -384,16 +385,41 @@ TEST_F(WorkingFolderTest, FailedExtractsReportAndReleaseTheLock)
     EXPECT_EQ(badHeader.errorText(), QStringLiteral("Unrecognised file format"));
     EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
 
-    // A good header in front of damaged content.
+    // A good header in front of damaged content: the folder made for it goes at once, also
+    // one that would be kept.
     writeFile(m_projectFile, HeaderMagic + ProjectUuid.toRfc4122() + QByteArray("\x1f\x8b garbage"));
-    {
-        TestFolder damaged(m_root);
-        EXPECT_EQ(damaged.extract(m_projectFile, nullptr), 1);
-        EXPECT_FALSE(damaged.holdsLock());
-        EXPECT_EQ(damaged.folderPath(), expectedFolder());
+    for (const bool keep : {false, true}) {
+        TestFolder damaged(m_root, keep);
+        EXPECT_EQ(damaged.extract(m_projectFile, nullptr), 1) << keep;
+        EXPECT_FALSE(damaged.holdsLock()) << keep;
+        EXPECT_TRUE(damaged.folderPath().isEmpty()) << keep;
+        EXPECT_FALSE(QFileInfo::exists(expectedFolder())) << keep;
     }
-    // The partial folder goes with the object.
-    EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
+    EXPECT_TRUE(QDir(m_root).isEmpty()) << QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+// The file open in this instance opened again: the new open unpacks beside the open one's
+// folder, which stays whole and locked, without asking to break a lock; the opens after
+// take turns in the two folders.
+TEST_F(WorkingFolderTest, TheFileOpenInThisInstanceIsUnpackedBesideItsFolder)
+{
+    saveProject();
+    auto open = std::make_unique<TestFolder>(m_root, true);
+    ASSERT_EQ(open->extract(m_projectFile, nullptr), 0);
+    writeFile(open->folderPath() + QStringLiteral("/resources/only_here.png"), "edited");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto again = std::make_unique<TestFolder>(m_root, true);
+        again->setFolderInUse(open->folderPath());
+        ASSERT_EQ(again->extract(m_projectFile, nullptr), 0) << again->errorText().toStdString();
+        EXPECT_EQ(again->breakAsked, 0);
+        EXPECT_EQ(again->folderPath(), round % 2 == 0 ? expectedFolder() + QStringLiteral("-2") : expectedFolder());
+        EXPECT_TRUE(open->holdsLock()) << "the open one keeps its folder";
+        if (round == 0)
+            EXPECT_EQ(readAll(open->folderPath() + QStringLiteral("/resources/only_here.png")), "edited");
+        open = std::move(again);
+    }
+    EXPECT_EQ(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
@@ -644,6 +670,38 @@ TEST_F(WorkingFolderTest, SavedFileIsTheOwnersOnly)
     ::umask(previous);
 }
 
+namespace working_folder_sync {
+QStringList folderSyncs;
+QByteArray projectAtFolderSync;
+QString watchedProject;
+
+void recordSync(const QString& path, bool isFolder)
+{
+    if (!isFolder)
+        return;
+    folderSyncs << QDir::cleanPath(path);
+    if (QDir::cleanPath(path) == QFileInfo(watchedProject).absolutePath())
+        projectAtFolderSync = readAll(watchedProject);
+}
+} // namespace working_folder_sync
+
+// After a power cut the folder must name the new file: the folder is synced once the
+// synced temporary has been renamed over the project file, not before.
+TEST_F(WorkingFolderTest, SaveSyncsTheFolderAfterTheRename)
+{
+    using namespace working_folder_sync;
+    writeFile(m_projectFile, "previous");
+    folderSyncs.clear();
+    projectAtFolderSync.clear();
+    watchedProject = m_projectFile;
+    FileSystem::setSyncObserver(recordSync);
+    saveProject();
+    FileSystem::setSyncObserver(nullptr);
+
+    EXPECT_EQ(folderSyncs.count(QFileInfo(m_projectFile).absolutePath()), 1) << folderSyncs.join(u' ').toStdString();
+    EXPECT_TRUE(projectAtFolderSync.startsWith(HeaderMagic)) << "the folder was synced before the new file was in it";
+}
+
 TEST_F(WorkingFolderTest, FailedSaveLeavesTheOldFile)
 {
     writeFile(m_projectFile, "previous");
@@ -656,7 +714,7 @@ TEST_F(WorkingFolderTest, FailedSaveLeavesTheOldFile)
     TestFolder unwritable(m_root);
     ASSERT_TRUE(unwritable.create(QUuid::createUuid(), QString(), nullptr));
     EXPECT_FALSE(unwritable.save(m_dir.filePath(QStringLiteral("no/such/folder/x.vnproj")), nullptr));
-    EXPECT_TRUE(unwritable.errorText().startsWith(QStringLiteral("Error ")));
+    EXPECT_EQ(unwritable.errorText(), QStringLiteral("This folder does not exist."));
 }
 
 TEST_F(WorkingFolderTest, StaleFolderCleanUpKeepsTheNewestAndTheLocked)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -87,7 +90,7 @@ TEST_F(FileDialogsTest, ExistingFileAsksBeforeOverwriting)
     EXPECT_EQ(VersionedSettings::instance().value(DialogKey).toString(), existing) << "remembered before the question";
     ASSERT_EQ(testApp().shownBoxes.size(), 1u);
     EXPECT_EQ(testApp().shownBoxes[0].title, QStringLiteral("Overwrite"));
-    EXPECT_EQ(testApp().shownBoxes[0].text, existing + QStringLiteral(" already exists."));
+    EXPECT_EQ(testApp().shownBoxes[0].text, Korvel::unbrokenPath(existing) + QStringLiteral(" already exists."));
     EXPECT_TRUE(QFileInfo::exists(existing));
 
     testApp().boxAnswers.push_back({QMessageBox::NoButton, QStringLiteral("Overwrite")});
@@ -143,3 +146,43 @@ TEST_F(FileDialogsTest, LastLocationFallsBackToTheStandardFolder)
 
 } // namespace
 } // namespace widgets_test
+
+// A path in a message's text wraps as one word: a line too narrow for the sentence breaks
+// before the path (at the space that leads it), never after the path's first slash, at a
+// hyphen or at a space inside it; the text reads the same.
+TEST(UnbrokenPathTest, AWrappedLineBreaksBeforeThePathNeverInsideIt)
+{
+    const QString paths[] = {
+        QStringLiteral("/tmp/site-plans/Hall.vnproj"),
+        QStringLiteral("/home/user/My Projects/Lobby and Foyer - copy.vnproj"),
+    };
+    const QFontMetricsF metrics(QApplication::font());
+    for (const QString& path : paths) {
+        const QString held = Korvel::unbrokenPath(path);
+        QString shown = held;
+        shown.remove(QChar(0x2060));
+        shown.replace(QChar(0x00a0), QLatin1Char(' '));
+        EXPECT_EQ(shown, QDir::toNativeSeparators(path)) << "the same text";
+
+        const QString text = QStringLiteral("Failed to open the project: ") + held;
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        // Room for the sentence and part of the path: a line that may break inside the path
+        // does so there.
+        const qreal width = metrics.horizontalAdvance(QStringLiteral("Failed to open the project: /tmp/"));
+        layout.beginLayout();
+        QList<int> starts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            starts << line.textStart();
+        }
+        layout.endLayout();
+        const int pathStart = int(text.size() - held.size());
+        for (const int start : starts)
+            EXPECT_TRUE(start <= 0 || start == pathStart || start > pathStart + held.size() - 1)
+                << path.toStdString() << ": a line starts at " << start << " inside the path at " << pathStart;
+        EXPECT_TRUE(starts.contains(pathStart)) << path.toStdString() << ": the path starts a line";
+    }
+}

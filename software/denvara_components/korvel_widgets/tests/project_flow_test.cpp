@@ -160,7 +160,8 @@ TEST_F(ProjectFlowTest, FailedSaveKeepsTheProjectOpenOnClose)
         if (!text.isEmpty()) {
             // The failure names the file and its reason, and offers Save As (declined here).
             ASSERT_EQ(app().shownBoxes.size(), 2u);
-            EXPECT_TRUE(app().shownBoxes[1].text.contains(file)) << app().shownBoxes[1].text.toStdString();
+            EXPECT_TRUE(app().shownBoxes[1].text.contains(Korvel::unbrokenPath(file)))
+                << app().shownBoxes[1].text.toStdString();
             EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(text));
         }
 
@@ -370,7 +371,7 @@ TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
     FileOpenedEvent event(missing);
     EXPECT_TRUE(app().event(&event));
     ASSERT_EQ(app().shownBoxes.size(), 1u);
-    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project: ") + QDir::toNativeSeparators(missing));
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(missing));
     EXPECT_EQ(app().shownBoxes[0].informative, QStringLiteral("The file does not exist."));
     EXPECT_EQ(app().project(), nullptr);
     EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
@@ -415,7 +416,7 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         EXPECT_EQ(app().project(), nullptr) << c.name;
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         const ShownBox& box = app().shownBoxes[0];
-        EXPECT_TRUE(box.text.endsWith(QDir::toNativeSeparators(file))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(Korvel::unbrokenPath(file))) << box.text.toStdString();
         // The sentence first; the reason the reader found follows on a line of its own.
         EXPECT_EQ(box.informative, QString::fromLatin1(c.informative) + QStringLiteral("\nThe reason: ") +
                                        QString::fromLatin1(c.reason) + QLatin1Char('.'))
@@ -546,7 +547,8 @@ TEST_F(ProjectFlowTest, NewerFileIsRefusedAndLeavesThePreviousProjectOpen)
     ASSERT_EQ(app().shownBoxes.size(), 2u);
     EXPECT_EQ(app().shownBoxes[1].title, QStringLiteral("Cannot open the project"));
     EXPECT_EQ(app().shownBoxes[1].text,
-              QStringLiteral("The project %1 was saved in a newer version of korvel_widgets_tests.").arg(file));
+              QStringLiteral("The project %1 was saved in a newer version of korvel_widgets_tests.")
+                  .arg(Korvel::unbrokenPath(file)));
     EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(QStringLiteral("You must use version ")));
     EXPECT_TRUE(app().recentFiles()->list().isEmpty());
     ASSERT_NE(app().project(), nullptr) << "the previous project stays open";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTimeEdit>
@@ -277,21 +278,24 @@ bool showForSectionClicks(QDateTimeEdit& edit)
     return QTest::qWaitForWindowExposed(&edit);
 }
 
-// A "HH:mm:ss" edit at noon shown for clicks, with or without the section-selecting clicks.
-bool showNoonForSectionClicks(QTimeEdit& edit, bool selectingSections)
+// A "HH:mm:ss" edit at noon shown for clicks.
+bool showNoonForSectionClicks(QTimeEdit& edit)
 {
     edit.setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit.setTime(QTime(12, 0));
-    if (selectingSections)
-        selectSectionsOnClick(&edit);
     return showForSectionClicks(edit);
 }
 
-// A click into a section selects it, so that the digits typed next replace it and move on
-// to the next sections as after Tab; without the selection Qt refuses digits beside a
-// full section.
+// A click into a section of any edit of the application selects it, so that the digits
+// typed next replace it and move on to the next sections as after Tab; without the
+// selection Qt refuses digits beside a full section.
 TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 {
+    // The application object made the one watcher of every edit.
+    QCoreApplication* application = QCoreApplication::instance();
+    const auto watchers =
+        application->findChildren<SectionSelectingClicks*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(watchers.size(), 1);
     struct Row
     {
         const char* what;
@@ -307,7 +311,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
     };
     for (const Row& row : rows) {
         QTimeEdit edit;
-        ASSERT_TRUE(showNoonForSectionClicks(edit, true));
+        ASSERT_TRUE(showNoonForSectionClicks(edit));
         auto* line = edit.findChild<QLineEdit*>();
         QTest::mouseClick(line, Qt::LeftButton, {}, sectionClickPoint(edit, row.clickedIndex));
         EXPECT_EQ(line->selectedText().size(), 2) << row.what;
@@ -318,8 +322,10 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 
     // Without it, Qt's own edit refuses digits beside the full section: the case the clicks
     // mend.
+    application->removeEventFilter(watchers.front());
+    const auto watchAgain = qScopeGuard([&] { application->installEventFilter(watchers.front()); });
     QTimeEdit plain;
-    ASSERT_TRUE(showNoonForSectionClicks(plain, false));
+    ASSERT_TRUE(showNoonForSectionClicks(plain));
     QTest::mouseClick(plain.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(plain, 1));
     QTest::keyClicks(&plain, QStringLiteral("183000"));
     EXPECT_NE(plain.time(), QTime(18, 30, 0));
@@ -329,7 +335,7 @@ TEST(SectionSelectingClicks, DigitsTypedAfterAClickReplaceTheSection)
 TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
 {
     QTimeEdit edit;
-    ASSERT_TRUE(showNoonForSectionClicks(edit, true));
+    ASSERT_TRUE(showNoonForSectionClicks(edit));
     auto* line = edit.findChild<QLineEdit*>();
     const QPoint from = sectionClickPoint(edit, 0) - QPoint(3, 0);
     const QPoint to = sectionClickPoint(edit, 3) + QPoint(2, 0);
@@ -341,7 +347,6 @@ TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
     QDateEdit date;
     date.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     date.setDate(QDate(2026, 3, 14));
-    selectSectionsOnClick(&date);
     ASSERT_TRUE(showForSectionClicks(date));
     QTest::mouseClick(date.findChild<QLineEdit*>(), Qt::LeftButton, {}, sectionClickPoint(date, 4));
     EXPECT_EQ(date.currentSection(), QDateTimeEdit::MonthSection);

@@ -52,6 +52,9 @@ protected:
 
     void TearDown() override
     {
+        // The crashed children of the death tests leave their names behind, as any
+        // killed process does.
+        CrashClient::removeLeftoversOfEndedProcesses(SERVICE);
         if (m_hadState)
             qputenv("XDG_STATE_HOME", m_savedState);
         else
@@ -63,6 +66,18 @@ protected:
     }
 
     QString path(const QString& name) const { return m_temp.path() + QLatin1Char('/') + name; }
+
+    // Points the runtime folder at a folder whose socket paths pass the 108 bytes of a
+    // socket address, as under a user's own nested temporary folders.
+    void useLongRuntimeFolder()
+    {
+        QString runtime = path(QStringLiteral("run"));
+        while (runtime.size() < 140)
+            runtime += QStringLiteral("/nested_temporary_folder");
+        ASSERT_TRUE(makePrivateFolder(runtime));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        ASSERT_GE(QFile::encodeName(crashMonitorSocketPath(SERVICE, ::getpid())).size(), 108);
+    }
 
     static QString dumpFolder() { return crashDumpFolder(SERVICE); }
 
@@ -133,22 +148,29 @@ public:
 
     bool listen()
     {
-        const QByteArray native = QFile::encodeName(crashMonitorSocketPath(SERVICE, ::getpid()));
-        sockaddr_un address{};
-        if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
+        const CrashMonitorAddress address = crashMonitorAddress(SERVICE, ::getpid());
+        if (!address.isValid())
             return false;
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-        ::unlink(native.constData());
+        if (!address.isAbstract())
+            ::unlink(address.address.sun_path);
         m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return m_listener >= 0 && ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        return m_listener >= 0
+            && ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0
             && ::listen(m_listener, 1) == 0;
     }
 
     // Serves one connection until the application hangs up or ends a crash report.
     void serve()
     {
-        const int connection = ::accept(m_listener, nullptr, nullptr);
+        int connection = ::accept(m_listener, nullptr, nullptr);
+        // As the monitor does: a report from another user's process is not taken.
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (connection >= 0
+            && (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid())) {
+            ::close(connection);
+            connection = -1;
+        }
         std::string received;
         char buffer[4096];
         while (connection >= 0 && received.find("end\n") == std::string::npos) {
@@ -404,11 +426,15 @@ TEST_F(CrashClientDeathTest, CrashIsHandedToTheMonitor)
         const char* what;
         FakeMonitor::Answer answer;
         bool ownDump;
+        bool longRuntimeFolder;
     } cases[] = {
-        {"monitor writes the dump", FakeMonitor::Answer::Written, false},
-        {"monitor hangs up: the application dumps itself", FakeMonitor::Answer::HangUp, true},
+        {"monitor writes the dump", FakeMonitor::Answer::Written, false, false},
+        {"monitor hangs up: the application dumps itself", FakeMonitor::Answer::HangUp, true, false},
+        {"runtime folder too long for a socket path", FakeMonitor::Answer::Written, false, true},
     };
     for (const Case& c : cases) {
+        if (c.longRuntimeFolder)
+            useLongRuntimeFolder();
         removeDumps();
         const QString transcript = path(QStringLiteral("transcript"));
         QFile::remove(transcript);

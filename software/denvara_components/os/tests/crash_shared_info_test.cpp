@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +238,131 @@ TEST(CrashSharedInfo, EveryProcessHasItsOwnNames)
     EXPECT_EQ(crashSemaphoreName(QStringLiteral("OrvaneZelvoCrashServices"), 4321),
               QStringLiteral("/semaphore_OrvaneZelvoCrashServices_4321"));
     EXPECT_NE(crashMonitorSocketPath(QStringLiteral("S"), 4321), crashMonitorSocketPath(QStringLiteral("S"), 4322));
+}
+
+} // namespace crash_shared_info_test
+
+namespace crash_shared_info_test {
+
+// The monitor's address fits a socket address whatever the runtime folder's length, and
+// two folders never share one.
+TEST(CrashSharedInfo, MonitorAddressFitsAnyRuntimeFolder)
+{
+    const QString shortPath = QStringLiteral("/run/user/1000/S_4321.sock");
+    const CrashMonitorAddress fitting = crashMonitorAddressFor(shortPath);
+    ASSERT_TRUE(fitting.isValid());
+    EXPECT_FALSE(fitting.isAbstract());
+    EXPECT_STREQ(fitting.address.sun_path, "/run/user/1000/S_4321.sock");
+
+    QString longFolder = QStringLiteral("/tmp");
+    while (longFolder.size() < 200)
+        longFolder += QStringLiteral("/a_long_temporary_folder");
+    const QString longPath = longFolder + QStringLiteral("/S_4321.sock");
+    const CrashMonitorAddress abstract = crashMonitorAddressFor(longPath);
+    ASSERT_TRUE(abstract.isValid());
+    EXPECT_TRUE(abstract.isAbstract());
+    EXPECT_LE(size_t(abstract.length), sizeof(sockaddr_un));
+    const QByteArray name(abstract.address.sun_path + 1,
+                          qsizetype(abstract.length - offsetof(sockaddr_un, sun_path) - 1));
+    EXPECT_TRUE(name.startsWith("S_4321.sock_")) << name.constData();
+    EXPECT_EQ(name.size(), qsizetype(std::strlen("S_4321.sock_")) + 16);
+
+    const CrashMonitorAddress again = crashMonitorAddressFor(longPath);
+    EXPECT_EQ(again.length, abstract.length);
+    EXPECT_EQ(std::memcmp(&again.address, &abstract.address, abstract.length), 0)
+        << "the monitor and the application make the same name";
+    const CrashMonitorAddress other = crashMonitorAddressFor(longFolder + QStringLiteral("x/S_4321.sock"));
+    EXPECT_NE(std::memcmp(&other.address, &abstract.address, abstract.length), 0);
+
+    EXPECT_FALSE(crashMonitorAddressFor(QString()).isValid());
+}
+
+} // namespace crash_shared_info_test
+
+namespace crash_shared_info_test {
+
+const char* const BLOCK_CHILD_VARIABLE = "KORVEL_CRASH_BLOCK_CHILD";
+
+bool blockExists(qint64 processId)
+{
+    const QByteArray name = QFile::encodeName(sharedMemoryName(sharedClientInfoKey(processId)));
+    const int fd = ::shm_open(name.constData(), O_RDONLY, 0);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+// Run in a child process by the test below: finds a stale block under its own id (as a
+// killed process with the same id would leave it), attaches its block as the program
+// does at start-up, says whether it came up cleared, and waits to be killed.
+TEST(CrashSharedInfoChild, HoldsItsBlockUntilKilled)
+{
+    if (!qEnvironmentVariableIsSet(BLOCK_CHILD_VARIABLE))
+        GTEST_SKIP() << "run by KilledProcessLeavesNoBlockBehind in a process of its own";
+    const QByteArray name = QFile::encodeName(sharedMemoryName(sharedClientInfoKey(::getpid())));
+    const int fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(SharedClientInfo::SIZE)), 0);
+    void* stale = ::mmap(nullptr, SharedClientInfo::SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(stale, MAP_FAILED);
+    std::memset(stale, 0xAB, SharedClientInfo::SIZE);
+    ::munmap(stale, SharedClientInfo::SIZE);
+
+    CrashClient::setSharedMemoryKey(uint32_t(::getpid()));
+    const uint8_t* block = CrashClient::sharedInfo();
+    const bool cleared = block && std::count(block, block + SharedClientInfo::SIZE, 0) == qsizetype(SharedClientInfo::SIZE);
+    std::printf("\nblock:%s\n", cleared ? "cleared" : "stale");
+    std::fflush(stdout);
+    char byte;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+}
+
+TEST(CrashSharedInfo, KilledProcessLeavesNoBlockBehind)
+{
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::setenv(BLOCK_CHILD_VARIABLE, "1", 1);
+        const char* arguments[] = {"korvel_os_tests", "--gtest_filter=CrashSharedInfoChild.HoldsItsBlockUntilKilled",
+                                   nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    std::string said;
+    char buffer[4096];
+    while (said.find("block:") == std::string::npos || said.find('\n', said.find("block:")) == std::string::npos) {
+        const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        said.append(buffer, size_t(n));
+    }
+    EXPECT_NE(said.find("block:cleared"), std::string::npos)
+        << "a block left under the same id is never taken as it is\n" << said;
+    EXPECT_TRUE(blockExists(child));
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(input[1]);
+    ::close(output[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(blockExists(child)) << "a killed process cannot remove its block";
+
+    // This process's own block, of a process that is still running, stays.
+    ASSERT_NE(CrashClient::attachSharedInfo(SharedClientInfo::SIZE, sharedClientInfoKey(::getpid())), nullptr);
+    EXPECT_GE(CrashClient::removeLeftoversOfEndedProcesses(QString()), 1);
+    EXPECT_FALSE(blockExists(child)) << "the next start removes the block of the ended process";
+    EXPECT_TRUE(blockExists(::getpid()));
 }
 
 } // namespace crash_shared_info_test

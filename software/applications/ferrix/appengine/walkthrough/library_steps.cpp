@@ -433,7 +433,7 @@ OpenConfigureTagsHelper::OpenConfigureTagsHelper(const WalkthroughHost& host)
 
 QString OpenConfigureTagsHelper::text() const
 {
-    return ls::translated("OpenConfigureTagsHelper", "Click Configure Tags.");
+    return ls::translated("OpenConfigureTagsHelper", "Click Configure Tag Sets.");
 }
 
 AddTagSet::AddTagSet(const WalkthroughHost& host) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)

@@ -245,7 +245,8 @@ void AssignControllerHelper::createPages(const HelperContext<DeviceServices>& co
     });
 
     // 5. Unpatching universes the chosen controller cannot hold.
-    m_validate = new ValidatePatchHelperPage(this, *context.services().universeModel(), m_model);
+    m_validate = new ValidatePatchHelperPage(this, *context.services().universeModel(),
+                                             context.services().universeNameCache(), m_model);
     m_validate->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish | HelperNavigation::Cancel);
     addPage(VALIDATE_PAGE, m_validate);
     connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this, &AssignControllerHelper::updateSelectButtons);

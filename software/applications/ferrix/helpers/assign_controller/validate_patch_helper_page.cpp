@@ -5,6 +5,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/universe_name_cache.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "ru_dev/models/universe_model.h"
@@ -20,9 +21,17 @@ constexpr int UNIVERSE_ID_ROLE = Qt::UserRole + 1;
 
 // --- CheckableUniverseModel -----------------------------------------------------------------
 
-CheckableUniverseModel::CheckableUniverseModel(AssignControllerHelperModel& model, QObject* parent)
-    : QIdentityProxyModel(parent), m_model(model)
+CheckableUniverseModel::CheckableUniverseModel(AssignControllerHelperModel& model, UniverseNameCache* names,
+                                               QObject* parent)
+    : QIdentityProxyModel(parent), m_model(model), m_names(names)
 {
+    if (!m_names)
+        return;
+    connect(m_names, &UniverseNameCache::universeNameChanged, this, [this] {
+        const int rows = rowCount();
+        if (rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::DisplayRole});
+    });
 }
 
 int64_t CheckableUniverseModel::universeOf(const QModelIndex& index)
@@ -46,6 +55,11 @@ Qt::ItemFlags CheckableUniverseModel::flags(const QModelIndex& index) const
 
 QVariant CheckableUniverseModel::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::DisplayRole && m_names && index.column() == 0) {
+        const int64_t universe = universeOf(index);
+        if (universe >= 0)
+            return m_names->universeName(Archive::ObjectId(universe));
+    }
     if (role != Qt::CheckStateRole)
         return QIdentityProxyModel::data(index, role);
     if (!isCheckable(index))
@@ -79,11 +93,11 @@ void ValidatePatchUniverseItemDelegate::updateStyleOption(CardStyle& card, const
 // --- ValidatePatchHelperPage ----------------------------------------------------------------
 
 ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes,
-                                                 AssignControllerHelperModel& model)
+                                                 UniverseNameCache* names, AssignControllerHelperModel& model)
     : HelperPage(helper)
     , m_model(model)
     , m_header(new ZelvoHeaderLabel(this))
-    , m_checkable(new CheckableUniverseModel(model, this))
+    , m_checkable(new CheckableUniverseModel(model, names, this))
     , m_sorted(new ZelvoUniverseSortFilterModel(this))
     , m_delegate(new ValidatePatchUniverseItemDelegate(this))
     , m_list(new QListView(this))

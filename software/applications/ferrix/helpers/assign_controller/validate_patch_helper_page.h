@@ -9,17 +9,19 @@ class AssignControllerHelperModel;
 class QLabel;
 class QListView;
 class UniverseModel;
+class UniverseNameCache;
 class ZelvoHeaderLabel;
 class ZelvoUniverseSortFilterModel;
 
 // The project's universes with a check box each; the check state is the helper model's
-// unpatch set. A universe the set cannot hold is shown without a check box.
+// unpatch set. A universe the set cannot hold is shown without a check box. Each is named
+// as the Patch tab names it (a DALI universe "DALI", not its interface's "Interface 0").
 class CheckableUniverseModel : public QIdentityProxyModel
 {
     Q_OBJECT
 
 public:
-    CheckableUniverseModel(AssignControllerHelperModel& model, QObject* parent);
+    CheckableUniverseModel(AssignControllerHelperModel& model, UniverseNameCache* names, QObject* parent);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -31,6 +33,7 @@ private:
     bool isCheckable(const QModelIndex& index) const;
 
     AssignControllerHelperModel& m_model;
+    UniverseNameCache* m_names;
 };
 
 // A universe row with its patched channel count as the detail line.
@@ -50,7 +53,8 @@ class ValidatePatchHelperPage : public HelperPage
     Q_OBJECT
 
 public:
-    ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes, AssignControllerHelperModel& model);
+    ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes, UniverseNameCache* names,
+                            AssignControllerHelperModel& model);
 
     bool isValid() const override;
     void pageEntered() override;

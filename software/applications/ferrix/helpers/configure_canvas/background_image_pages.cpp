@@ -59,7 +59,9 @@ public:
     // One line of them all.
     QSize sizeHint() const override
     {
-        QSize line;
+        // From nothing: a default QSize is -1 wide, a pixel short of the line the flow lays out,
+        // which then wraps "Height" onto a line of its own.
+        QSize line(0, 0);
         for (int i = 0; i < m_flow->count(); ++i) {
             const QSize each = m_flow->itemAt(i)->sizeHint();
             line.rwidth() += each.width() + (i > 0 ? m_flow->horizontalSpacing() : 0);

@@ -1,7 +1,6 @@
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFileInfo>
 #include <QtWidgets/QBoxLayout>
 
 #include "appengine/developer_mode.h"
@@ -84,15 +83,7 @@ IntegrationProtocolButton::IntegrationProtocolButton(Integrations::Protocol prot
 
 void IntegrationProtocolButton::loadIcons()
 {
-    // The cards that are not enabled show the check mark dimmed, so that only the enabled
-    // protocol reads as checked.
     m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::On}});
-    const QFileInfo dimmed(QStringLiteral("ovnr:/icons/checkmark") + ZelvoAppTheme::iconSuffix(QIcon::Disabled, QIcon::Off)
-                           + QStringLiteral(".svg"));
-    if (dimmed.exists())
-        m_checkmark.addFile(dimmed.filePath(), QSize(), QIcon::Normal, QIcon::Off);
-    else
-        m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}});
     m_settings = ZelvoAppTheme::icon(QStringLiteral("settings"));
 }
 
@@ -103,7 +94,9 @@ void IntegrationProtocolButton::fillCardStyle(CardStyle& card) const
     card.state = (card.state & ~(QStyle::State_On | QStyle::State_Off)) | QStyle::State_Enabled
         | (enabled ? QStyle::State_On : QStyle::State_Off);
     card.flags |= CardStyle::Decoration;
-    card.icon = m_checkmark;
+    // Only the enabled protocol shows the mark: a dimmed mark on the others read as ticked
+    // too. The room for it stays, so that the titles line up.
+    card.icon = enabled ? m_checkmark : QIcon();
     card.checkState = enabled ? Qt::Checked : Qt::Unchecked;
 }
 

@@ -1,7 +1,9 @@
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
 #include "archive/typed_access.h"
@@ -24,11 +26,20 @@ QSpinBox* portBox(QWidget* parent, const char* name)
     return box;
 }
 
-// Feedback sent to these goes nowhere: no host has 0.0.0.0, and the limited broadcast
-// address is every host at once rather than a receiver.
-bool canReceive(quint32 address)
+// A line under a field that says why what was typed there is not taken.
+QLabel* refusalLabel(QWidget* parent, const char* name)
 {
-    return address != 0 && address != 0xFFFFFFFFu;
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showRefusal(QLabel* label, const QString& refusal)
+{
+    label->setText(refusal);
+    label->setVisible(!refusal.isEmpty());
 }
 
 } // namespace simple_ethernet_api_page_detail
@@ -40,6 +51,7 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
       m_note(new QLabel(this)),
       m_listenPortLabel(new QLabel(this)),
       m_listenPort(simple_ethernet_api_page_detail::portBox(this, "listenPortBox")),
+      m_listenPortRefusal(simple_ethernet_api_page_detail::refusalLabel(this, "listenPortRefusal")),
       m_feedbackLabel(new QLabel(this)),
       m_feedback(new SwitchControl(this)),
       m_feedbackPanel(new QWidget(this)),
@@ -47,7 +59,8 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
       m_feedbackAddress(new IPAddressEdit(m_feedbackPanel)),
       m_feedbackAddressRefusal(new QLabel(m_feedbackPanel)),
       m_feedbackPortLabel(new QLabel(m_feedbackPanel)),
-      m_feedbackPort(simple_ethernet_api_page_detail::portBox(m_feedbackPanel, "feedbackPortBox"))
+      m_feedbackPort(simple_ethernet_api_page_detail::portBox(m_feedbackPanel, "feedbackPortBox")),
+      m_feedbackPortRefusal(simple_ethernet_api_page_detail::refusalLabel(m_feedbackPanel, "feedbackPortRefusal"))
 {
     setObjectName(QStringLiteral("configureSimpleEthernetApiPage"));
     m_feedback->setObjectName(QStringLiteral("feedbackSwitch"));
@@ -66,6 +79,7 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     panel->addSpacing(gap);
     panel->addWidget(m_feedbackPortLabel);
     panel->addWidget(m_feedbackPort);
+    panel->addWidget(m_feedbackPortRefusal);
     m_feedbackPanel->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -75,6 +89,7 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     layout->addSpacing(gap);
     layout->addWidget(m_listenPortLabel);
     layout->addWidget(m_listenPort);
+    layout->addWidget(m_listenPortRefusal);
     layout->addSpacing(gap);
     layout->addWidget(m_feedbackLabel);
     layout->addWidget(m_feedback);
@@ -89,6 +104,15 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     // Typed (the octet is taken after the text shows it) or set, the address is judged again.
     connect(m_feedbackAddress, &IPAddressEdit::addressEdited, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
     connect(m_feedbackAddress, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+    // A port box takes only the numbers of its range; what it cannot take yet is said at once.
+    // The box announces only the values it takes, so its line edit tells of each key; the
+    // port it puts back when it is left comes with the end of the editing.
+    for (QSpinBox* box : {m_listenPort, m_feedbackPort}) {
+        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(line, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+        connect(box, &QSpinBox::editingFinished, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
+        box->installEventFilter(this);
+    }
     connect(m_feedback, &QAbstractButton::clicked, this, [this] {
         if (m_feedback->isChecked())
             m_feedbackAddress->setFocus(Qt::OtherFocusReason);
@@ -111,13 +135,41 @@ void ConfigureSimpleEthernetApiPage::retranslateUi()
 
 void ConfigureSimpleEthernetApiPage::updateIcons()
 {
-    m_feedbackAddressRefusal->setPalette(negativeTextPalette(palette()));
+    for (QLabel* refusal : {m_feedbackAddressRefusal, m_listenPortRefusal, m_feedbackPortRefusal})
+        refusal->setPalette(negativeTextPalette(palette()));
+}
+
+QString ConfigureSimpleEthernetApiPage::listenPortReason() const
+{
+    if (m_listenPort->hasAcceptableInput())
+        return QString();
+    return tr("The port to listen on is a number from %1 to %2.").arg(m_listenPort->minimum()).arg(m_listenPort->maximum());
+}
+
+QString ConfigureSimpleEthernetApiPage::feedbackPortReason() const
+{
+    if (!m_feedback->isChecked() || m_feedbackPort->hasAcceptableInput())
+        return QString();
+    return tr("The port to send feedback to is a number from %1 to %2.")
+        .arg(m_feedbackPort->minimum())
+        .arg(m_feedbackPort->maximum());
 }
 
 QString ConfigureSimpleEthernetApiPage::invalidReason() const
 {
+    for (const QString& reason : {listenPortReason(), feedbackAddressReason(), feedbackPortReason()}) {
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return QString();
+}
+
+QString ConfigureSimpleEthernetApiPage::feedbackAddressReason() const
+{
     if (!m_feedback->isChecked())
         return QString();
+    // Feedback sent to these goes nowhere: no host has 0.0.0.0, and the limited broadcast
+    // address is every host at once rather than a receiver.
     const quint32 address = m_feedbackAddress->address();
     if (address == 0)
         return tr("Feedback needs the address of the device that receives it: 0.0.0.0 is no device's address.");
@@ -127,16 +179,27 @@ QString ConfigureSimpleEthernetApiPage::invalidReason() const
     return QString();
 }
 
+bool ConfigureSimpleEthernetApiPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_listenPort || watched == m_feedbackPort)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !static_cast<QSpinBox*>(watched)->hasAcceptableInput())
+            return true;
+    }
+    return HelperPage::eventFilter(watched, event);
+}
+
 bool ConfigureSimpleEthernetApiPage::isValid() const
 {
-    return !m_feedback->isChecked() || simple_ethernet_api_page_detail::canReceive(m_feedbackAddress->address());
+    return invalidReason().isEmpty();
 }
 
 void ConfigureSimpleEthernetApiPage::updateRefusal()
 {
-    const QString refusal = invalidReason();
-    m_feedbackAddressRefusal->setText(refusal);
-    m_feedbackAddressRefusal->setVisible(!refusal.isEmpty());
+    using simple_ethernet_api_page_detail::showRefusal;
+    showRefusal(m_listenPortRefusal, listenPortReason());
+    showRefusal(m_feedbackAddressRefusal, feedbackAddressReason());
+    showRefusal(m_feedbackPortRefusal, feedbackPortReason());
     emit validityChanged();
 }
 

@@ -21,7 +21,8 @@ public:
     void retranslateUi() override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
-    // With feedback on, the address must be one a device can have.
+    // Each port as typed must be in the boxes' range; with feedback on, the address must be
+    // one a device can have.
     bool isValid() const override;
     QString invalidReason() const override;
     void updateIcons() override;
@@ -32,14 +33,27 @@ public:
     IPAddressEdit* feedbackAddressEdit() const { return m_feedbackAddress; }
     QSpinBox* feedbackPortBox() const { return m_feedbackPort; }
     QLabel* feedbackAddressRefusal() const { return m_feedbackAddressRefusal; }
+    QLabel* listenPortRefusal() const { return m_listenPortRefusal; }
+    QLabel* feedbackPortRefusal() const { return m_feedbackPortRefusal; }
+
+protected:
+    // Return in a port box that shows a port it cannot take keeps the page and the typed
+    // text, instead of the box putting its old port back and Commit taking that.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateRefusal();
+    // Why the port typed in the box cannot be taken; empty when it can.
+    QString listenPortReason() const;
+    QString feedbackPortReason() const;
+    QString feedbackAddressReason() const;
     EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     QLabel* m_note;
     QLabel* m_listenPortLabel;
     QSpinBox* m_listenPort;
+    // Why the typed port cannot be taken, under the box.
+    QLabel* m_listenPortRefusal;
     QLabel* m_feedbackLabel;
     SwitchControl* m_feedback;
     QWidget* m_feedbackPanel;
@@ -49,4 +63,5 @@ private:
     QLabel* m_feedbackAddressRefusal;
     QLabel* m_feedbackPortLabel;
     QSpinBox* m_feedbackPort;
+    QLabel* m_feedbackPortRefusal;
 };

@@ -244,8 +244,11 @@ EthernetOutputIntegrationDeviceEditorWidget::EthernetOutputIntegrationDeviceEdit
     setTabOrder(m_port, m_transport);
 
     using Editor = EthernetOutputIntegrationDeviceEditor;
-    connect(m_address, &QLineEdit::editingFinished, this,
-            [this] { setValue(Editor::Address, QVariant::fromValue(m_address->address())); });
+    // Each typed octet is taken at once (the commands merge), so the page judges the address
+    // the field shows rather than the one it showed when the focus came.
+    const auto takeAddress = [this] { setValue(Editor::Address, QVariant::fromValue(m_address->address())); };
+    connect(m_address, &IPAddressEdit::addressEdited, this, takeAddress);
+    connect(m_address, &QLineEdit::editingFinished, this, takeAddress);
     connect(m_port, &QSpinBox::valueChanged, this, [this](int port) { setValue(Editor::Port, port); });
     connect(m_transport, &QComboBox::currentIndexChanged, this,
             [this](int index) { setValue(Editor::Transport, m_transport->itemData(index)); });
@@ -264,6 +267,10 @@ void EthernetOutputIntegrationDeviceEditorWidget::updateEditor(int propertyId, c
 {
     switch (propertyId) {
     case EthernetOutputIntegrationDeviceEditor::Address: {
+        // The address just typed comes back as it is: showing it again would reset the
+        // field's cursor and its own undo history under the user's fingers.
+        if (m_address->address() == value.toUInt())
+            break;
         const QSignalBlocker blocker(m_address);
         m_address->setAddress(value.toUInt());
         break;
@@ -508,6 +515,11 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     m_commitNote->setWordWrap(true);
     // Apart from the questions below it, which it is not one of.
     m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
+    // Shown or not, the note keeps its room, so the questions below it stay where they are
+    // when a typed address makes it vanish.
+    QSizePolicy notePolicy = m_commitNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_commitNote->setSizePolicy(notePolicy);
     m_commitNote->hide();
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
@@ -529,7 +541,9 @@ QString ConfigureEthernetOutputIntegrationPage::invalidReason() const
 void ConfigureEthernetOutputIntegrationPage::showCommitNote()
 {
     const QString reason = invalidReason();
-    m_commitNote->setText(reason);
+    // A hidden note keeps its last words, so the room it keeps is the room it took.
+    if (!reason.isEmpty())
+        m_commitNote->setText(reason);
     m_commitNote->setVisible(!reason.isEmpty());
 }
 

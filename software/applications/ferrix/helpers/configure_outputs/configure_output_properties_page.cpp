@@ -375,7 +375,7 @@ void ConfigureOutputPropertiesHelperPage::setProtocol(OutputDriverType protocol)
 void ConfigureOutputPropertiesHelperPage::retranslateUi()
 {
     if (HelperUndoManager* scope = undoManager())
-        scope->text = propertiesText("ConfigureOutputPropertiesHelperPage", "Configure advanced output settings");
+        scope->text = propertiesText("ConfigureOutputPropertiesHelperPage", "Configure Advanced Output Settings");
     setFinishButtonText(propertiesText("ConfigureOutputPropertiesHelperPage", "Commit"));
     m_widget->retranslateUi();
 }

@@ -181,7 +181,7 @@ void ConfigureOutputsHelper::retranslateUi()
     m_createArtNet->setFinishButtonText(outputsHelperText("Add"));
     m_createSacn->setFinishButtonText(outputsHelperText("Add"));
     if (HelperUndoManager* scope = undoManager())
-        scope->text = outputsHelperText("Configure outputs");
+        scope->text = outputsHelperText("Configure Outputs");
     m_protocolPage->updateCounts();
     HelperWidget::retranslateUi();
 }

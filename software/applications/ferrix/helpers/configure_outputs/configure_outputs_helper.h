@@ -83,7 +83,7 @@ public:
 };
 
 // "Configure Outputs": the project's DMX, Art-Net, sACN and KiNET outputs and the output
-// settings of each protocol. Everything done in it is one project step "Configure outputs"
+// settings of each protocol. Everything done in it is one project step "Configure Outputs"
 // on Finish and nothing on Cancel; the universe selection it opened with comes back on
 // Cancel, and the universes it touched are never left selected after Finish.
 class ConfigureOutputsHelper : public HelperWidget

@@ -256,15 +256,26 @@ CreateUniverseHelperPage::CreateUniverseHelperPage(HelperWidget* helper, int16_t
         m_inputRejected = true;
         updateErrorText();
     });
-    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] {
-        m_inputRejected = false;
+    // The note stays while the text goes on from what the field made of the keys, and goes
+    // when the user starts again (clears it, deletes, or types over it).
+    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() || !text.startsWith(m_lastEdited))
+            m_inputRejected = false;
+        m_lastEdited = text;
         updateErrorText();
+        emit validityChanged();
     });
 }
 
 bool CreateUniverseHelperPage::isValid() const
 {
-    return !m_addresses.isEmpty() && !m_allExist;
+    // A list that does not end in a universe ("2,", "1-") is not taken short.
+    return !m_addresses.isEmpty() && !m_allExist && m_rangeEdit->hasAcceptableInput();
+}
+
+QString CreateUniverseHelperPage::invalidReason() const
+{
+    return isValid() ? QString() : m_error->text();
 }
 
 bool CreateUniverseHelperPage::parse()
@@ -289,8 +300,12 @@ void CreateUniverseHelperPage::updateErrorText()
 {
     if (m_allExist)
         m_error->setText(universeText("CreateUniverseHelperPage", "All of the specified outputs already exist."));
+    else if (m_inputRejected)
+        m_error->setText(m_rangeEdit->numberRangeText());
+    else if (!m_rangeEdit->text().isEmpty() && !m_rangeEdit->hasAcceptableInput())
+        m_error->setText(m_rangeEdit->unfinishedListText());
     else
-        m_error->setText(m_inputRejected ? m_rangeEdit->numberRangeText() : QString());
+        m_error->setText(QString());
 }
 
 void CreateUniverseHelperPage::retranslateCommon(const QString& title)
@@ -310,6 +325,7 @@ bool CreateUniverseHelperPage::pageLeft(HelperLeaveReason)
     m_addresses.clear();
     m_allExist = false;
     m_inputRejected = false;
+    m_lastEdited.clear();
     updateErrorText();
     return true;
 }

@@ -139,6 +139,7 @@ public:
     CreateUniverseHelperPage(HelperWidget* helper, int16_t kind);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     const QList<UniverseAddress>& addresses() const { return m_addresses; }
@@ -159,9 +160,11 @@ protected:
     QLabel* m_error;
     QList<UniverseAddress> m_addresses;
     bool m_allExist = false;
-    // The field refused what was last typed: the page says which numbers it takes until
-    // the next accepted edit.
+    // The field refused a key: the page says which numbers it takes until the user starts
+    // the text again.
     bool m_inputRejected = false;
+    // The text after the user's last edit, to tell typing on from starting again.
+    QString m_lastEdited;
 };
 
 // New Art-Net universes: typed as port addresses and ranges, or picked as one universe or

@@ -118,7 +118,7 @@ void ConfigureTagsHelper::retranslateUi()
 {
     setTitle(helperText("Configure Tag Sets"));
     if (HelperUndoManager* scope = undoManager())
-        scope->text = helperText("Configure tag sets");
+        scope->text = helperText("Configure Tag Sets");
     HelperWidget::retranslateUi();
 }
 

@@ -17,7 +17,7 @@ struct TimeRangeInWeek;
 // "Configure Tag Sets": creates, configures and deletes the project's tag sets, their tags
 // and the open periods of an opening-times set. The helper, the tag-set page and the tag or
 // open-period page each record into an undo scope of their own, nested in that order; Finish
-// on the list leaves one project step "Configure tag sets", Cancel rolls everything back.
+// on the list leaves one project step "Configure Tag Sets", Cancel rolls everything back.
 // Finish and Cancel on an inner page keep or drop that page's work and return to the page it
 // came from.
 class ConfigureTagsHelper : public HelperWidget

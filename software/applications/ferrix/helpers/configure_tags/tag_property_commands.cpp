@@ -65,81 +65,81 @@ Command* make(Archive::ObjectId objectId, const Value& value, const char* contex
 SetTagSetNameCommand* tagSetName(Archive::ObjectId tagSetId, const QString& name)
 {
     return make<SetTagSetNameCommand>(tagSetId, name, &userName<TagSet>, &setUserName<TagSet>, "TagSetNameComponent",
-                                      "Set tags name", SINGLE);
+                                      "Set Tag Set Name", SINGLE);
 }
 
 SetTagNameCommand* tagName(Archive::ObjectId tagId, const QString& name)
 {
-    return make<SetTagNameCommand>(tagId, name, &userName<Tag>, &setUserName<Tag>, "TagNameComponent", "Set tag name",
+    return make<SetTagNameCommand>(tagId, name, &userName<Tag>, &setUserName<Tag>, "TagNameComponent", "Set Tag Name",
                                    SINGLE);
 }
 
 SetTagSetDescriptionCommand* description(Archive::ObjectId tagSetId, const QString& value)
 {
     return make<SetTagSetDescriptionCommand, Stored<&CustomTagSet::description>>(
-        tagSetId, value, "DescriptionComponent", "Set tag description", MERGING);
+        tagSetId, value, "DescriptionComponent", "Set Tag Description", MERGING);
 }
 
 SetTagSetColourCommand* colour(Archive::ObjectId tagSetId, unsigned int value)
 {
     return make<SetTagSetColourCommand, Stored<&TagSet::colour>>(tagSetId, value, "TagSetColourComponent",
-                                                                 "Set tag colour", MERGING);
+                                                                 "Set Tag Colour", MERGING);
 }
 
 SetTagSetSecondsCommand* timeout(Archive::ObjectId tagSetId, seconds value)
 {
     return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "TimeoutComponent",
-                                                                          "Set tag timeout", MERGING);
+                                                                          "Set Tag Timeout", MERGING);
 }
 
 SetTagSetSecondsCommand* occupancyTimeout(Archive::ObjectId tagSetId, seconds value)
 {
     return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "OccupancyTimeoutComponent",
-                                                                          "Set occupancy timeout", MERGING);
+                                                                          "Set Occupancy Timeout", MERGING);
 }
 
 SetTagSetMillisecondsCommand* fadeTime(Archive::ObjectId tagSetId, milliseconds value)
 {
     return make<SetTagSetMillisecondsCommand>(tagSetId, value, &TagPropertyAccess::fadeTime, &setFadeTime,
-                                              "FadeTimeComponent", "Set fade time when the active tag changes",
+                                              "FadeTimeComponent", "Set Fade Time When the Active Tag Changes",
                                               MERGING);
 }
 
 SetEmergencySecondsCommand* enteringEmergencyFadeTime(Archive::ObjectId tagSetId, seconds value)
 {
     return make<SetEmergencySecondsCommand>(tagSetId, value, &enteringFadeTime, &setEnteringFadeTime,
-                                            "EnteringEmergencyFadeTimeComponent", "Set entered emergency fade time",
+                                            "EnteringEmergencyFadeTimeComponent", "Set Entered Emergency Fade Time",
                                             MERGING);
 }
 
 SetEmergencySecondsCommand* exitingEmergencyFadeTime(Archive::ObjectId tagSetId, seconds value)
 {
     return make<SetEmergencySecondsCommand, StoredSeconds<&EmergencyTagSet::exitFadeSeconds>>(
-        tagSetId, value, "ExitingEmergencyFadeTimeComponent", "Set exit emergency fade time", MERGING);
+        tagSetId, value, "ExitingEmergencyFadeTimeComponent", "Set Exit Emergency Fade Time", MERGING);
 }
 
 SetTagSetFlagCommand* allowManualOverride(Archive::ObjectId tagSetId, bool value)
 {
     return make<SetTagSetFlagCommand, Stored<&TagSet::allowManualOverride>>(
-        tagSetId, value, "AllowManualOverridesComponent", "Set manual override of active tag", SINGLE);
+        tagSetId, value, "AllowManualOverridesComponent", "Set Manual Override of Active Tag", SINGLE);
 }
 
 SetTagSetFlagCommand* allowScheduleEdits(Archive::ObjectId tagSetId, bool value)
 {
     return make<SetTagSetFlagCommand, Stored<&TagSet::allowScheduleEdits>>(
-        tagSetId, value, "AllowScheduleEditsComponent", "Set tag changes schedulable", SINGLE);
+        tagSetId, value, "AllowScheduleEditsComponent", "Set Tag Changes Schedulable", SINGLE);
 }
 
 SetTagSetFlagCommand* scheduleDefaultTag(Archive::ObjectId tagSetId, bool value)
 {
     return make<SetTagSetFlagCommand, Stored<&TagSet::allowDefaultTagScheduling>>(
-        tagSetId, value, "ScheduleDefaultTagComponent", "Set default tag schedulable", SINGLE);
+        tagSetId, value, "ScheduleDefaultTagComponent", "Set Default Tag Schedulable", SINGLE);
 }
 
 SetOccupancyFlagCommand* blinkWarning(Archive::ObjectId tagSetId, bool value)
 {
     return make<SetOccupancyFlagCommand, Stored<&OccupancyTagSet::blinkWarning>>(
-        tagSetId, value, "BlinkWarningQuestionComponent", "Set occupancy blink warning", SINGLE);
+        tagSetId, value, "BlinkWarningQuestionComponent", "Set Occupancy Blink Warning", SINGLE);
 }
 
 } // namespace TagPropertyCommands

@@ -97,6 +97,8 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     m_scrollArea->setFillViewport(true);
     m_scrollArea->setWidget(content);
     setFocusProxy(m_startEditor);
+    // The day beside the editors follows the start date as it is typed, digit by digit.
+    connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
 
     // 3. The day of the schedule.
     createScheduleView();

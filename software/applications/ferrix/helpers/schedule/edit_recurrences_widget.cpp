@@ -230,7 +230,7 @@ void EditRecurrencesWidget::onRecurrenceEdited(const Scheduling::RecurrenceRule&
     const Scheduling::DayFlags lowest = Scheduling::DayFlags(differing & -differing);
     const uint8_t weekday = lowest ? uint8_t(Scheduling::dayOfWeekFromFlag(lowest)) : 7;
     auto* command = new SetDayInDayOfWeekTagCommand(weekday, targetTagId(), (differing & after) != 0);
-    command->setText(tr("Set day"));
+    command->setText(tr("Set Day"));
     push(command);
 }
 

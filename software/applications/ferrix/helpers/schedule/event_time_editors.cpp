@@ -13,7 +13,6 @@
 #include "core/calendar.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "korvel_widgets/commands/undo_manager.h"
-#include "korvel_widgets/input/section_selecting_clicks.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "ru_dev/commands/event_property_commands.h"
@@ -171,8 +170,6 @@ EditStartTimeWidget::EditStartTimeWidget(UndoManager* undoManager, QWidget* pare
     m_generatedNotice->setWordWrap(true);
     setUpErrorLabel(m_startError);
     m_startDate->setCalendarPopup(true);
-    for (QDateTimeEdit* edit : std::initializer_list<QDateTimeEdit*>{m_updateTime, m_startDate, m_startTime})
-        selectSectionsOnClick(edit);
     m_startKind->addSegment(QString(), 0);
     m_startKind->addSegment(QString(), 1);
     m_startKind->setCurrentIndex(0);
@@ -353,8 +350,6 @@ EditEndTimeWidget::EditEndTimeWidget(UndoManager* undoManager, QWidget* parent)
     m_autoText->setWordWrap(true);
     m_endDate->setCalendarPopup(true);
     m_astroEndDate->setCalendarPopup(true);
-    for (QDateTimeEdit* edit : std::initializer_list<QDateTimeEdit*>{m_endDate, m_endTime, m_astroEndDate})
-        selectSectionsOnClick(edit);
 
     rows()->addWidget(m_endDayMonth);
     addChoice(m_endType, m_endPages,

@@ -114,7 +114,7 @@ void ScheduleHelper::retranslateUi()
 {
     setTitle(tr("Configure Schedule"));
     if (HelperUndoManager* scope = undoManager())
-        scope->text = tr("Configure schedule");
+        scope->text = tr("Configure Schedule");
     updateFinishTexts();
     HelperWidget::retranslateUi();
 }

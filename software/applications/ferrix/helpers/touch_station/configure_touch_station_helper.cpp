@@ -85,7 +85,9 @@ ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& statio
                    m_workspace(workspace), m_spaceGroups(spaceGroups), m_stations(stations)
 {
     Touch::registerPageTemplateModelTypes();
-    setSizeFactor(0.6);
+    // The Pages step sets its list, which names each space whole, beside the chosen row's
+    // details: at 0.6 of a 1024-wide window the two did not fit side by side.
+    setSizeFactor(0.75);
 }
 
 ConfigureTouchStationHelper::~ConfigureTouchStationHelper()

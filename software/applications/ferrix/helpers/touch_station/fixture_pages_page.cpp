@@ -1,10 +1,14 @@
 #include "helpers/touch_station/fixture_pages_page.h"
 
+#include <algorithm>
+
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTreeView>
 
 #include "helpers/touch_station/touch_item_delegates.h"
@@ -80,12 +84,41 @@ SelectFixturePageWidget::SelectFixturePageWidget(SpaceMetaData* spaceMetaData, S
     connect(m_view, &QTreeView::collapsed, this, &SelectFixturePageWidget::deselectBelow);
 }
 
+QSize SelectFixturePageWidget::minimumSizeHint() const
+{
+    QSize size = TranslatableWidget<QWidget, Ui::NoForm>::minimumSizeHint();
+    const QAbstractItemModel* model = m_view->model();
+    if (!model)
+        return size;
+    QStyleOptionViewItem option;
+    option.initFrom(m_view->viewport());
+    option.font = m_view->font();
+    option.widget = m_view;
+    int widest = 0;
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = m_view->indexBelow(index)) {
+        int depth = m_view->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        widest = std::max(widest, depth * m_view->indentation() + m_delegate->sizeHint(option, index).width());
+    }
+    const int scrollBar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    size.setWidth(std::max(size.width(), widest + scrollBar + 2 * m_view->frameWidth()));
+    return size;
+}
+
 void SelectFixturePageWidget::setModel(QAbstractItemModel* model)
 {
     if (m_view->model() == model)
         return;
     m_view->setModel(model);
     m_view->expandAll();
+    // Names and second lines that change may change the width the list needs.
+    if (model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, [this] { updateGeometry(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+    }
     if (QItemSelectionModel* selection = m_view->selectionModel()) {
         connect(selection, &QItemSelectionModel::selectionChanged, this, [this, selection] {
             Touch::FixturePageKeys keys;

@@ -35,6 +35,9 @@ public:
 
     void setModel(QAbstractItemModel* model);
     QTreeView* view() const { return m_view; }
+    // As wide as the widest row, indented as the tree shows it, with room for the scroll bar:
+    // beside the details of a chosen row the list still names every space whole.
+    QSize minimumSizeHint() const override;
 
 signals:
     void selectionChanged(Touch::FixturePageKeys keys);

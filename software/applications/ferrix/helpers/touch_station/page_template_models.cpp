@@ -425,7 +425,7 @@ void FixturePagePropertyModel::commitPageTemplateActiveForSelection(Touch::PageT
                 templates->setPageTemplateActive(key, type, was);
         },
         [templates, keys, type, active] { templates->setPageTemplateActive(keys, type, active); });
-    command->setText(active ? tr("Enable page") : tr("Disable page"));
+    command->setText(active ? tr("Enable Page") : tr("Disable Page"));
     m_undoStack->push(command);
 }
 
@@ -443,7 +443,7 @@ void FixturePagePropertyModel::commitPageTemplateOptionActiveForSelection(Touch:
                 templates->setPageTemplateOptionActive(key, type, option, was);
         },
         [templates, keys, type, option, active] { templates->setPageTemplateOptionActive(keys, type, option, active); });
-    command->setText(active ? tr("Enable page option") : tr("Disable page option"));
+    command->setText(active ? tr("Enable Page Option") : tr("Disable Page Option"));
     m_undoStack->push(command);
 }
 

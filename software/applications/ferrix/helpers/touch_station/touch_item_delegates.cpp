@@ -1,5 +1,8 @@
 #include "helpers/touch_station/touch_item_delegates.h"
 
+#include <algorithm>
+
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
@@ -113,6 +116,20 @@ void SpaceItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& ind
         row.flags &= ~CardStyle::DetailedText;
     else
         row.flags |= CardStyle::DetailedText;
+}
+
+int SpaceItemDelegate::defaultWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const CardStyle row = rowOptions(option, index);
+    // The row's size counts its title; the second line may be the longer one.
+    const int title = QFontMetrics(row.titleFont).horizontalAdvance(row.title);
+    int text = title;
+    if (row.has(CardStyle::DetailedText)) {
+        const QFontMetrics subtitle(row.subtitleFont);
+        for (const QString& line : row.subtitle.split(QLatin1Char('\n')))
+            text = std::max(text, subtitle.horizontalAdvance(line));
+    }
+    return ZelvoStyle::itemRowSize(row).width() - title + text;
 }
 
 // --- Tag set rows -----------------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
     SpaceItemDelegate(SpaceMetaData* spaceMetaData, SpaceGroupCache* groups, QObject* parent = nullptr);
 
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
+    // As wide as the row's name and its second line need, so that a list can be kept wide
+    // enough to name every space whole.
+    int defaultWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     SpaceMetaData* m_spaceMetaData;

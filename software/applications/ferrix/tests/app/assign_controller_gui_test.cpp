@@ -45,6 +45,9 @@
 #include "output/controller.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
+#include "dali/dali_interface.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "walkthrough_gui_driver.h"
 #include "patch/patch_cache.h"
 #include "patched_fixtures_test_support.h"
 #include "property_models/controller_property_model.h"
@@ -258,6 +261,66 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     EXPECT_EQ(patchCount(universes[1]), QString::number(large)) << "the undo step gives the patch back";
 }
 
+// The unpatch page names each universe as the Patch tab does: the DALI universe is "DALI"
+// on both, not its interface's own "Interface 0" on one of them.
+TEST_F(AssignControllerGuiTest, TheUnpatchPageNamesTheDaliUniverseAsThePatchTabDoes)
+{
+    Archive::ObjectId dali = Archive::INVALID_OBJECT;
+    {
+        auto it = Archive::iterateCurrent<Universe>();
+        while (it.advance())
+            if (it->address().kind() == UniverseAddress::Dali)
+                dali = it->objectId();
+    }
+    if (dali == Archive::INVALID_OBJECT) {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        Archive::ObjectId interfaceId = Archive::INVALID_OBJECT;
+        auto interface = Archive::ObjectPtr<DaliInterface>::fromNewObject(new DaliInterface());
+        Archive::add(DaliInterface::ARRAY_ID, interfaceId, interface);
+        auto universe = Archive::ObjectPtr<Universe>::fromNewObject(
+            new Universe(0, UniverseAddress(UniverseAddress::Dali, uint32_t(interfaceId))));
+        Archive::add(Universe::ARRAY_ID, dali, universe);
+        UsageTracker::updateUniverseAddress(*universe, true);
+        UsageTracker::commitWithUsage(context);
+    }
+    ASSERT_NE(dali, Archive::INVALID_OBJECT);
+
+    // The Patch tab, with the DALI universe chosen.
+    SelectionContextWidget* selection = walkthrough_gui_driver::showSelectionHome();
+    engine().editingContext().selectionManager()->selectUniverse(dali, SelectionManager::SelectExclusive);
+    engine().editingContext().selectionManager()->publishChanges();
+    helper_gui_driver::deliverPosted();
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(selection->tabWidget()->indexOf(selection->patchPage())).center());
+    helper_gui_driver::deliverPosted();
+    auto* label = selection->patchWidget()->findChild<ElidedLabel*>(QStringLiteral("patchUniverseNameLabel"));
+    ASSERT_NE(label, nullptr);
+    const QString onPatchTab = label->text();
+    EXPECT_EQ(onPatchTab, QStringLiteral("DALI"));
+
+    const std::vector<Archive::ObjectId> universes = patchUniverses({10});
+    ASSERT_EQ(universes.size(), 1u);
+    setCapacity(UsageTracker::controllerLoad(0) - 1);
+    QString onUnpatchPage;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
+        QAbstractItemModel* model = helper.validatePage()->list()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(Qt::UserRole + 1).toUInt() == dali)
+                onUnpatchPage = index.data(Qt::DisplayRole).toString();
+        }
+        picture(&helper, QStringLiteral("assign_validate_dali"));
+        helper.reject();
+    });
+    EXPECT_EQ(onUnpatchPage, onPatchTab);
+}
+
 TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWelcomePage)
 {
     setCapacity(512);
@@ -426,7 +489,7 @@ TEST_F(AssignControllerGuiTest, TheUnpatchSetIsWrittenOnlyWithinItsEightyBits)
         item->setData(id, Qt::UserRole + 1);
         rows.appendRow(item);
     }
-    CheckableUniverseModel checkable(model, nullptr);
+    CheckableUniverseModel checkable(model, nullptr, nullptr);
     checkable.setSourceModel(&rows);
     EXPECT_TRUE(checkable.flags(checkable.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     EXPECT_EQ(checkable.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

@@ -44,6 +44,7 @@
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
+#include "tests/app/undo_text_test_support.h"
 
 namespace configure_canvas_gui_test {
 namespace {
@@ -235,6 +236,7 @@ TEST_F(ConfigureCanvasGuiTest, ImagesAddedMovedReorderedAndDeletedAreOneStepThat
     ASSERT_TRUE(ran);
     ASSERT_EQ(projectHistory().count(), steps + 1);
     EXPECT_EQ(projectHistory().text(steps), QStringLiteral("Configure Canvas"));
+    EXPECT_TRUE(undo_text_test::undoOffers(*app().engine()->editingContext().undoManager(), QStringLiteral("Configure Canvas")));
     ASSERT_EQ(canvasList(), std::vector<uint32_t>{uint32_t(kept)});
     EXPECT_EQ(Archive::get<BackgroundElement>(kept)->position(), keptPosition);
 

@@ -209,6 +209,28 @@ TEST_F(ConfigureIntegrationsGuiTest, OneProtocolIsEnabledAndCancelOrFinishSettle
     EXPECT_EQ(enabledProtocol(), Integrations::None);
 }
 
+// Only the enabled protocol's card draws the tick: a dimmed tick on every other card read
+// as all of them ticked. The others keep the tick's room empty, so the titles line up.
+TEST_F(ConfigureIntegrationsGuiTest, OnlyTheEnabledProtocolShowsATick)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        for (const Integrations::Protocol chosen : {Integrations::None, Integrations::Mqtt}) {
+            SCOPED_TRACE(int(chosen));
+            clickCard(helper, chosen);
+            pictures(QStringLiteral("integrations_protocols_tick_%1").arg(int(chosen)));
+            for (IntegrationProtocolButton* card : helper.protocolsPage()->cards()) {
+                const CardStyle style = card->filledCardStyle();
+                const bool enabled = card->protocol() == chosen;
+                EXPECT_EQ(style.icon.isNull(), !enabled) << int(card->protocol());
+                EXPECT_TRUE(style.has(CardStyle::Decoration)) << "the room for the tick stays";
+            }
+        }
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
 // Each page commits one command into the helper; Finish on the protocol list makes them
 // one project step.
 TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneStep)
@@ -394,6 +416,131 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
     const auto undone = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
     EXPECT_EQ(undone->message(uint32_t(sceneId)), raw);
     EXPECT_EQ(undone->address, 0u);
+}
+
+// The device's address typed over 0.0.0.0 is taken as it is typed: Commit is enabled and
+// the note goes before the field loses the focus, and the questions stay where they were.
+TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputFollowsTheTypedAddressAndKeepsItsLayoutStill)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::EthernetOutput);
+        openSettings(helper, Integrations::EthernetOutput);
+        ASSERT_EQ(helper.currentPageId(), Helper::EthernetOutput);
+        auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+        EthernetOutputIntegrationDeviceEditorWidget* device = page->deviceWidget();
+        IPAddressEdit* address = device->addressEdit();
+        ASSERT_TRUE(page->commitNote()->isVisible());
+        const QPoint portAt = device->portBox()->mapTo(page, QPoint(0, 0));
+        const QPoint addressAt = address->mapTo(page, QPoint(0, 0));
+
+        QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+        QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(address->hasFocus()) << "still typing";
+        EXPECT_EQ(address->address(), 0x7F000001u) << address->text().toStdString();
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        EXPECT_FALSE(page->commitNote()->isVisible());
+        EXPECT_EQ(address->mapTo(page, QPoint(0, 0)), addressAt) << "the fields do not jump";
+        EXPECT_EQ(device->portBox()->mapTo(page, QPoint(0, 0)), portAt);
+        pictures(QStringLiteral("integrations_ethernet_output_typed"));
+        helper_gui_driver::onSmallScreen([] { picture(QStringLiteral("integrations_ethernet_output_typed_small_screen")); });
+
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->address,
+                  0x7F000001u);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    projectHistory().undo();
+    EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->address, 0u);
+}
+
+// A port outside the boxes' range is refused where it is typed, with the range, and Commit
+// says why it is off; taken back by the box when the field is left, the old port stands.
+TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRangeWhereItIsTyped)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::SimpleEthernetApi);
+        openSettings(helper, Integrations::SimpleEthernetApi);
+        ASSERT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi);
+        auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+        click(api->feedbackSwitch());
+        api->feedbackAddressEdit()->setAddress(0x0A000005);
+        emit api->feedbackAddressEdit()->addressEdited();
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+
+        struct Row
+        {
+            const char* what;
+            QSpinBox* box;
+            QLabel* refusal;
+            const char* why;
+        } rows[] = {
+            {"listen", api->listenPortBox(), api->listenPortRefusal(),
+             "The port to listen on is a number from 1024 to 65535."},
+            {"feedback", api->feedbackPortBox(), api->feedbackPortRefusal(),
+             "The port to send feedback to is a number from 1024 to 65535."},
+        };
+        for (const Row& row : rows) {
+            row.box->setFocus(Qt::MouseFocusReason);
+            row.box->selectAll();
+            QTest::keyClicks(row.box, QStringLiteral("80"));
+            EXPECT_FALSE(helper.finishButton()->isEnabled()) << row.what;
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why)) << row.what;
+            EXPECT_TRUE(row.refusal->isVisible()) << row.what;
+            EXPECT_EQ(row.refusal->text(), QString::fromLatin1(row.why)) << row.what;
+            pictures(QStringLiteral("integrations_simple_ethernet_api_port_%1").arg(QLatin1String(row.what)));
+            // Return neither commits nor puts the old port back over what was typed.
+            QTest::keyClick(row.box, Qt::Key_Return);
+            EXPECT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi) << row.what;
+            EXPECT_EQ(row.box->text(), QStringLiteral("80")) << row.what;
+            EXPECT_TRUE(row.refusal->isVisible()) << row.what;
+            QTest::keyClicks(row.box, QStringLiteral("00"));
+            EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what << ": 8000 is taken";
+            EXPECT_FALSE(row.refusal->isVisible()) << row.what;
+            EXPECT_EQ(row.box->value(), 8000) << row.what;
+            // Left while it shows 80, the box goes back to the port it had.
+            row.box->selectAll();
+            QTest::keyClicks(row.box, QStringLiteral("80"));
+            api->feedbackAddressEdit()->setFocus(Qt::TabFocusReason);
+            ASSERT_FALSE(row.box->hasFocus());
+            EXPECT_EQ(row.box->value(), 8000) << row.what;
+            EXPECT_TRUE(row.box->hasAcceptableInput()) << row.what;
+            EXPECT_FALSE(row.refusal->isVisible()) << row.what;
+            EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what;
+        }
+        helper_gui_driver::onSmallScreen([&] {
+            api->listenPortBox()->setFocus(Qt::MouseFocusReason);
+            api->listenPortBox()->selectAll();
+            QTest::keyClicks(api->listenPortBox(), QStringLiteral("80"));
+            picture(QStringLiteral("integrations_simple_ethernet_api_port_small_screen"));
+        });
+        helper.QDialog::reject();
+    });
+    ASSERT_TRUE(ran);
+}
+
+// A topic root typed with a '/' keeps one level, and the page says why the '/' went.
+TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyATypedSlashIsDroppedFromTheTopicRoot)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
+        EXPECT_FALSE(widget->topicRootNote()->isVisible());
+        replaceText(widget->topicRootEdit(), QStringLiteral("a/b"));
+        EXPECT_EQ(widget->topicRootEdit()->text(), QStringLiteral("ab"));
+        EXPECT_TRUE(widget->topicRootNote()->isVisible());
+        EXPECT_TRUE(widget->topicRootNote()->text().contains(QStringLiteral("\"/\"")))
+            << widget->topicRootNote()->text().toStdString();
+        pictures(QStringLiteral("integrations_mqtt_topic_root_refused"));
+        helper.QDialog::reject();
+    });
+    ASSERT_TRUE(ran);
 }
 
 // A DALI universe's groups map to spaces: the intensity in its list, the scene recall in

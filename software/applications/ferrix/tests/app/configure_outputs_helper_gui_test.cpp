@@ -402,7 +402,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
         finish(helper);
     });
     ASSERT_EQ(history().count(), steps + 1) << "one step for all of it";
-    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure outputs"));
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure Outputs"));
     const auto& selected = engine().editingContext().selectionManager()->selection(30);
     for (int32_t id : added)
         EXPECT_FALSE(size_t(id) < selected.size() && selected.test(size_t(id))) << "universe " << id << " selected";
@@ -436,10 +436,13 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
         deliverPosted();
         picture(QStringLiteral("configure_outputs_sacn_range_1024x768"));
 
-        // The next accepted key takes the message away; the last number is taken, the next refused.
+        // Typing on from what the field kept keeps the message; the user's next deletion (a
+        // fresh start) takes it away. The last number is taken, the next refused.
         QTest::keyClicks(create->rangeEdit(), QStringLiteral("6399"));
+        EXPECT_EQ(create->errorLabel()->text(), range) << "the 0 is still missing from what was typed";
+        QTest::keyClick(create->rangeEdit(), Qt::Key_Backspace);
         EXPECT_TRUE(create->errorLabel()->text().isEmpty());
-        QTest::keyClicks(create->rangeEdit(), QStringLiteral("9"));
+        QTest::keyClicks(create->rangeEdit(), QStringLiteral("99"));
         EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("63999"));
         EXPECT_TRUE(create->errorLabel()->text().isEmpty());
         QTest::keyClicks(create->rangeEdit(), QStringLiteral("0"));
@@ -447,6 +450,36 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
         EXPECT_EQ(create->errorLabel()->text(), range);
         ASSERT_EQ(create->addresses().size(), 1);
         EXPECT_EQ(create->addresses().front(), UniverseAddress(UniverseAddress::Sacn, 63998));
+
+        // What the field changed or cannot take yet is said beside it; a list that does not
+        // end in a universe is not added short.
+        const QString unfinished =
+            QStringLiteral("A list ends with a universe, as in 1-4, 8, 10.");
+        const struct
+        {
+            const char* typed;
+            const char* kept;
+            QString said;
+            bool addable;
+        } rows[] = {
+            {"0-3", "3", range, true},
+            {"2,", "2,", unfinished, false},
+            {"1-", "1-", unfinished, false},
+            {"2, 4", "2, 4", QString(), true},
+        };
+        for (const auto& row : rows) {
+            typeUniverses(create, QString::fromLatin1(row.typed));
+            EXPECT_EQ(create->rangeEdit()->text(), QString::fromLatin1(row.kept)) << row.typed;
+            EXPECT_EQ(create->errorLabel()->text(), row.said) << row.typed;
+            if (!row.said.isEmpty()) {
+                EXPECT_TRUE(create->errorLabel()->isVisible()) << row.typed;
+            }
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.addable) << row.typed;
+            if (!row.addable) {
+                EXPECT_EQ(helper.finishButton()->toolTip(), row.said) << row.typed;
+                picture(QStringLiteral("configure_outputs_sacn_unfinished"));
+            }
+        }
 
         // Left and entered again, the page opens without it; Art-Net says its own range.
         cancel(helper);
@@ -651,7 +684,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, EachProtocolsSettingsShowItsOwnGroupsAndCo
         finish(helper);
     });
     ASSERT_EQ(history().count(), steps + 1);
-    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure outputs"));
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Configure Outputs"));
     EXPECT_EQ(controller()->artNetBroadcastDisabled(), !broadcastBefore);
     EXPECT_EQ(controller()->artSyncEnabled(), !artSyncBefore);
     EXPECT_EQ(controller()->kinetSyncEnabled(), !kinetSyncBefore);

@@ -330,7 +330,7 @@ TEST_F(ContextPanelsGuiTest, TheContextPanelShowsTheToolsOfTheModeAndTheClockDur
 
     post(ActivateFixturePainterEvent::type());
     post(ActivateFixtureArrayPainterEvent::type());
-    EXPECT_EQ(context->stack()->currentWidget(), context->emptyPage());
+    EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext()) << "the tabs stay while an array is painted";
     post(CommitAndCompleteFixtureArrayPainterEvent::type());
     EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext());
     post(ExitPainterEvent::type());

@@ -1,12 +1,17 @@
 // The controller page's "Configure inputs...", "View log..." and "Configure controller..."
 // clicked as a user does: the controller's card on the Network tab, then the button above
-// its page in the main window.
+// its page in the main window. On a project with that controller, every date and time edit
+// of the window, its clock's among them, is typed into as a user does.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -15,6 +20,30 @@
 #include <QtWidgets/QToolButton>
 #include <QtGui/QTextDocument>
 
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "date_time_edit_rows.h"
+#include "event/recurrence_rule.h"
+#include "helpers/configure_tags/configure_tag_set_page.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/opening_times/configure_open_period_page.h"
+#include "helpers/configure_tags/opening_times/opening_times_tags_widget.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/edit_event_time_page.h"
+#include "helpers/schedule/edit_recurrences_widget.h"
+#include "helpers/schedule/event_time_editors.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "views/model_view_helper.h"
+#include "widgets/schedule_values/duration_edit.h"
+#include "widgets/schedule_values/exception_date_range_list_edit.h"
+#include "widgets/schedule_values/recurrence_edit.h"
+#include "widgets/simulation/simulated_absolute_time_widget.h"
+#include "widgets/simulation/simulated_date_time_edit.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -475,6 +504,226 @@ TEST_F(ControllerPageHelpersGuiTest, OnTheNamedLoopbackInterfaceTheControllerIsF
     EXPECT_TRUE(waitFor([&] { return page->addressValue()->isVisible(); }));
     EXPECT_EQ(page->addressValue()->text(), QStringLiteral("127.0.0.1"));
     helper_gui_driver::picture(QStringLiteral("controller_page_on_loopback"));
+}
+
+// Every date and time edit the main window shows, in the page that shows it: a click on one
+// of its sections selects the section, and the digits typed next replace it, as in every
+// other edit of the program. A page's edits are listed beside the steps that open it; each
+// page also checks that no edit it shows is left out of the table. The project's controller
+// is the stand-in, for the controller's clock.
+TEST_F(ControllerPageHelpersGuiTest, AClickSelectsTheSectionAndTypedDigitsReplaceItInEveryDateAndTimeEdit)
+{
+    using namespace date_time_edit_rows;
+    using namespace helper_gui_driver;
+    const auto launch = [](int id) { return app().engine()->helpServices().helperLaunchActions()->action(id); };
+    app().setQuitOnLastWindowClosed(false);
+    showWindowForPictures();
+    ASSERT_TRUE(kit_test::showActive(&window()));
+    startProject(true);
+    m_fake->setCommandResult(0);
+    settle();
+
+    // --- The schedule's event: start, end, recurrence and exceptions. ---
+    const bool scheduleRan = driveWhenShown<ScheduleHelper>(
+        [launch] { launch(HelperLaunchActions::ConfigureSchedule)->trigger(); },
+        [&](ScheduleHelper& helper) {
+            QToolButton* add = nullptr;
+            for (QToolButton* button : helper.calendarPage()->findChildren<QToolButton*>())
+                if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
+                    add = button;
+            click(add);
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::SelectObject);
+            click(helper.nextButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            EditEventTimePage* page = helper.timePage();
+            EditStartTimeWidget* start = page->startEditor();
+            EditEndTimeWidget* end = page->endEditor();
+            EditRecurrencesWidget* recurrence = page->recurrenceEditor();
+            settle();
+
+            // A day other than the one shown, for the day beside the editors to follow.
+            const QString day = start->startDateField()->date().day() == 15 ? QStringLiteral("16") : QStringLiteral("15");
+            const std::vector<Row> startAndDuration = {
+                {"the start date's day", [=] { return start->startDateField(); }, Section::DaySection, day,
+                 {{Section::DaySection, day}}},
+                {"the start time's hours", [=] { return start->startTimeField(); }, Section::HourSection, "0730",
+                 {{Section::HourSection, "07"}, {Section::MinuteSection, "30"}}},
+                {"the duration's hours", [=] { return end->durationField()->timeEdit(); }, Section::HourSection, "0245",
+                 {{Section::HourSection, "02"}, {Section::MinuteSection, "45"}}},
+            };
+            typeIntoEdits("event", startAndDuration);
+            // The day beside the editors went with the typed start date.
+            EXPECT_EQ(page->modelViewHelper().currentDate(), start->startDateField()->date());
+            EXPECT_EQ(page->modelViewHelper().currentDate().day(), day.toInt());
+            expectEveryShownEditListed(page, startAndDuration, "event");
+            picture(QStringLiteral("date_time_edits_event_start"));
+            onSmallScreen([] { picture(QStringLiteral("date_time_edits_event_start_small_screen")); });
+
+            clickSegment(end->endTypeChoice(), 1);
+            const QString endYear = nextYear(end->endDateField());
+            std::vector<Row> endRows = {
+                {"the end date's year", [=] { return end->endDateField(); }, Section::YearSection, endYear,
+                 {{Section::YearSection, endYear}}},
+                {"the end time's minutes", [=] { return end->endTimeField(); }, Section::MinuteSection, "50",
+                 {{Section::MinuteSection, "50"}}},
+            };
+            typeIntoEdits("event ending on a date", endRows);
+            endRows.insert(endRows.end(), startAndDuration.begin(), startAndDuration.begin() + 2);
+            expectEveryShownEditListed(page, endRows, "event ending on a date");
+
+            clickSegment(end->endTypeChoice(), 2);
+            const QString astroYear = nextYear(end->astroEndDateField());
+            typeIntoEdits("event ending at sunset", {{"the astronomical end's year",
+                                                      [=] { return end->astroEndDateField(); }, Section::YearSection,
+                                                      astroYear, {{Section::YearSection, astroYear}}}});
+
+            // Daily, until a date, with an exception.
+            QComboBox* type = recurrence->recurrenceField()->typeEdit();
+            chooseByKeyboard(type, type->itemText(type->findData(int(Scheduling::RecurrenceType::Daily))));
+            settle();
+            clickSegment(recurrence->endChoice(), 0);
+            const QString untilYear = nextYear(recurrence->endDateField());
+            typeIntoEdits("daily event", {{"the recurrence's end year", [=] { return recurrence->endDateField(); },
+                                           Section::YearSection, untilYear, {{Section::YearSection, untilYear}}}});
+            picture(QStringLiteral("date_time_edits_event_recurrence"));
+
+            ExceptionDateRangeListEdit* exceptions = recurrence->exceptionsList();
+            click(exceptions->toolBar()->widgetForAction(exceptions->addAction()));
+            ASSERT_TRUE(exceptions->startEdit()->isVisible()) << "the exception's form opens";
+            const QString exceptionYear = nextYear(exceptions->endEdit());
+            typeIntoEdits("exception", {{"the exception's last year", [=] { return exceptions->endEdit(); },
+                                         Section::YearSection, exceptionYear, {{Section::YearSection, exceptionYear}}},
+                                        {"the exception's first day", [=] { return exceptions->startEdit(); },
+                                         Section::DaySection, "03", {{Section::DaySection, "03"}}}});
+            picture(QStringLiteral("date_time_edits_event_exception"));
+            QTest::keyClick(exceptions->startEdit(), Qt::Key_Escape);
+            settle();
+            helper.QDialog::reject();
+        });
+    EXPECT_TRUE(scheduleRan);
+
+    // --- The tags: a season set's update time, a rhythm tag's time, an open period. ---
+    const bool tagsRan = driveWhenShown<ConfigureTagsHelper>(
+        [launch] { launch(HelperLaunchActions::ConfigureTags)->trigger(); },
+        [&](ConfigureTagsHelper& helper) {
+            // The sets as the helper's New makes them.
+            const Archive::ObjectId season = helper.createTagSet(TagSet::Type::Season);
+            const Archive::ObjectId rhythm = helper.createTagSet(TagSet::Type::TwentyFourHourRhythm);
+            const Archive::ObjectId opening = helper.createTagSet(TagSet::Type::OpeningTimes);
+            settle();
+            auto* sets = static_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
+            sets->editTagSet(season);
+            settle();
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+            // The update time is among the set's properties.
+            for (ZelvoSegmentedControl* choice : helper.tagSetPage()->findChildren<ZelvoSegmentedControl*>())
+                if (choice->isVisible() && choice->count() == 2)
+                    clickSegment(choice, 1);
+            const std::vector<Row> seasonRows = {
+                {"the season set's update time", [&] { return shownTimeEdit(helper.tagSetPage()); },
+                 Section::MinuteSection, "25", {{Section::MinuteSection, "25"}}},
+            };
+            typeIntoEdits("season set", seasonRows);
+            expectEveryShownEditListed(helper.tagSetPage(), seasonRows, "season set");
+            picture(QStringLiteral("date_time_edits_season_set"));
+
+            helper.tagPage()->setTag(Archive::get<TagSet>(rhythm)->tagAt(0));
+            ASSERT_TRUE(helper.showPage(ConfigureTagsHelper::ConfigureTag));
+            settle();
+            // The morning starts at dawn; a time of its own is typed.
+            QComboBox* startsAt = nullptr;
+            for (QComboBox* box : helper.tagPage()->findChildren<QComboBox*>())
+                if (box->isVisible() && box->findData(int(AstronomicalEvent::FixedTime)) >= 0)
+                    startsAt = box;
+            ASSERT_NE(startsAt, nullptr);
+            chooseByKeyboard(startsAt, startsAt->itemText(startsAt->findData(int(AstronomicalEvent::FixedTime))));
+            settle();
+            const std::vector<Row> rhythmRows = {
+                {"the rhythm tag's time", [&] { return shownTimeEdit(helper.tagPage()); },
+                 Section::HourSection, "0615", {{Section::HourSection, "06"}, {Section::MinuteSection, "15"}}},
+            };
+            typeIntoEdits("rhythm tag", rhythmRows);
+            expectEveryShownEditListed(helper.tagPage(), rhythmRows, "rhythm tag");
+            picture(QStringLiteral("date_time_edits_rhythm_tag"));
+
+            sets->editTagSet(opening);
+            settle();
+            auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+            ASSERT_NE(week, nullptr);
+            click(week->toolBar->widgetForAction(week->addAction));
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+            ConfigureOpenPeriodWidget* period = helper.openPeriodPage()->periodWidget();
+            const std::vector<Row> periodRows = {
+                {"the period's start hours", [=] { return period->startTime; }, Section::HourSection, "08",
+                 {{Section::HourSection, "08"}}},
+                {"the period's end minutes", [=] { return period->endTime; }, Section::MinuteSection, "40",
+                 {{Section::MinuteSection, "40"}}},
+            };
+            typeIntoEdits("open period", periodRows);
+            expectEveryShownEditListed(helper.openPeriodPage(), periodRows, "open period");
+            picture(QStringLiteral("date_time_edits_open_period"));
+            helper.QDialog::reject();
+        });
+    EXPECT_TRUE(tagsRan);
+
+    // --- The simulated clock, opened from the tool bar while simulating. ---
+    {
+        ZelvoStateMachine* machine = app().engine()->editingContext().stateMachine();
+        machine->postEvent(new QEvent(ActivateProjectSimulationEvent::type()));
+        ZelvoStateMachine::flushQueuedCalls(machine);
+        settle();
+        const auto stopSimulating = qScopeGuard([machine] {
+            machine->postEvent(new QEvent(DeactivateProjectSimulationEvent::type()));
+            ZelvoStateMachine::flushQueuedCalls(machine);
+            settle();
+        });
+        auto* clock = window().findChild<SimulatedAbsoluteTimeWidget*>();
+        ASSERT_NE(clock, nullptr);
+        QToolButton* opener = clock->findChild<QToolButton*>();
+        click(opener);
+        SimulatedDateTimeEdit* simulated = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (SimulatedDateTimeEdit* each : top->findChildren<SimulatedDateTimeEdit*>())
+                if (each->isVisible())
+                    simulated = each;
+        }
+        ASSERT_NE(simulated, nullptr) << "the clock's popover opens";
+        const std::vector<Row> clockRows = {
+            {"the simulated time's hours", [=] { return simulated->timeEdit(); }, Section::HourSection, "2105",
+             {{Section::HourSection, "21"}, {Section::MinuteSection, "05"}}},
+        };
+        typeIntoEdits("simulated clock", clockRows);
+        expectEveryShownEditListed(simulated, clockRows, "simulated clock");
+        korvel::test::saveReviewPicture(
+            simulated->window(),
+            kit_test::pictureName(QStringLiteral("date_time_edits_clock"), QStringLiteral("window")));
+        QTest::keyClick(simulated->timeEdit(), Qt::Key_Escape);
+    }
+
+    // --- The controller's clock, set by hand in Configure controller. ---
+    runConfigureController([&](ConfigureControllerHelper& helper) {
+        logInToMenu(helper);
+        QTest::mouseClick(helper.menuPage()->card(ConfigureControllerMenuPage::ClockCard), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, ConfigureControllerHelper::CLOCK_MENU_PAGE); }));
+        QTest::mouseClick(helper.clockMenuPage()->button(ConfigureControllerClockPage::SET_CLOCK_ITEM), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, ConfigureControllerHelper::SET_CLOCK_PAGE); }));
+        SetNodeClockPage* page = helper.setClockPage();
+        // On its round button, at the left: the button's hit area is its mark and its text.
+        QTest::mouseClick(page->manualButton(), Qt::LeftButton, {}, QPoint(8, page->manualButton()->height() / 2));
+        settle();
+        ASSERT_TRUE(page->manualButton()->isChecked());
+        const QString year = nextYear(page->dateEdit());
+        const std::vector<Row> clockRows = {
+            {"the controller's time", [=] { return page->timeEdit(); }, Section::HourSection, "0920",
+             {{Section::HourSection, "09"}, {Section::MinuteSection, "20"}}},
+            {"the controller's year", [=] { return page->dateEdit(); }, Section::YearSection, year,
+             {{Section::YearSection, year}}},
+        };
+        typeIntoEdits("controller clock", clockRows);
+        expectEveryShownEditListed(page, clockRows, "controller clock");
+        picture(QStringLiteral("date_time_edits_controller_clock"));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    });
 }
 
 } // namespace

@@ -78,6 +78,7 @@
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
 #include "project/project_file_header.h"
+#include "project_file_test_support.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
 #include "project/zelvo_project.h"
@@ -1360,25 +1361,10 @@ QString openersHeaderReason(const QByteArray& bytes)
     return probe.errorReason();
 }
 
-// A project file's header in front of a tar.gz of the entries (a name ending in "/" is a
-// folder).
+// A project file of this edition: its header in front of a tar.gz of the entries.
 QByteArray projectFileOf(const std::vector<std::pair<QString, QByteArray>>& entries)
 {
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    ProjectFileHeader header;
-    header.projectUuid = QUuid::createUuid();
-    header.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
-    header.editionId = int8_t(app().flavour().editionId());
-    header.write(bytes);
-    FileArchive archive;
-    if (!archive.open(FileArchive::Write, &bytes, FileArchive::TarGzip))
-        return QByteArray();
-    for (const auto& [name, data] : entries) {
-        if (!archive.addData(data, name))
-            return QByteArray();
-    }
-    return archive.close() ? bytes.data() : QByteArray();
+    return project_file_test::projectFileOf(int8_t(app().flavour().editionId()), entries);
 }
 
 // A download that brings no project this program opens, or not what was announced, ends
@@ -1410,10 +1396,10 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndLeavesTheCho
     const Row rows[] = {
         {"a database folder holding only a text file",
          projectFileOf({{QStringLiteral("archive.dolk/notes.txt"), "These are notes, not a project."}}), std::nullopt,
-         QStringLiteral("its project database cannot be loaded (File open error)."), true, "download_refused_database"},
+         QStringLiteral("a file of its project database is missing or damaged."), true, "download_refused_database"},
         {"a database folder holding a single 64 MiB file",
          projectFileOf({{QStringLiteral("archive.dolk/big.dolk"), QByteArray(64 << 20, '\0')}}), std::nullopt,
-         QStringLiteral("its project database cannot be loaded (File open error)."), true, nullptr},
+         QStringLiteral("a file of its project database is missing or damaged."), true, nullptr},
         {"more bytes than announced", project, uint64_t(project.size() - 100),
          QStringLiteral(" sent more than the size of the project it announced."), false, nullptr},
         {"fewer bytes than announced", project, uint64_t(project.size() + 100),

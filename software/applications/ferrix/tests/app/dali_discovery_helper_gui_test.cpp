@@ -62,6 +62,7 @@
 #include "models/patch_model.h"
 #include "review_pictures.h"
 #include "ru_dev/models/dali_ballast_model.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/password_edit_widget.h"
@@ -497,6 +498,31 @@ protected:
     std::vector<std::pair<FixtureModel, QString>> m_hiddenTypes;
     QStringList m_messages;
 };
+
+// The Patch tab's Discover button says what it does beside its magnifier, which alone read
+// as a zoom; its words and icon show whole inside the tool bar on a large and a small screen.
+TEST_F(DaliDiscoveryHelperGuiTest, TheDiscoverButtonNamesItselfBesideItsIcon)
+{
+    for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        QToolButton* button = discoverButton();
+        deliverPosted();
+        QCoreApplication::processEvents();
+        saveForReview(QStringLiteral("patch_discover_%1").arg(screen.width()));
+        ASSERT_NE(button, nullptr) << "Discover shown on the Patch tab's tool bar";
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_EQ(button->text(), QStringLiteral("Discover..."));
+        EXPECT_FALSE(button->icon().isNull());
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width();
+        EXPECT_LE(needed, button->width()) << "the words and the icon fit the button";
+        EXPECT_TRUE(helper_gui_driver::shownWhole(button));
+    }
+    window().resize(1280, 800);
+    deliverPosted();
+}
 
 TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallastsAsOneStep)
 {

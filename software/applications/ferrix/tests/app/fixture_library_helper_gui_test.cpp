@@ -20,6 +20,7 @@
 #include "korvel_widgets/popover/popover_widget.h"
 #include "output/fixture_model_key.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/kit_test_support.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/painter_widget.h"
@@ -55,33 +56,9 @@ void clickCentre(QWidget* widget)
     deliverPosted();
 }
 
-QWidget* painterPart(const char* name)
-{
-    return window().painterWidget()->findChild<QWidget*>(QLatin1String(name));
-}
-
-// Opens the painter panel's fixture library, as the user reaches it.
-void openFixtureLibrary()
-{
-    auto* painter = window().findChild<QToolButton*>(QStringLiteral("painterToolButton"));
-    clickCentre(painter);
-    QCoreApplication::processEvents();
-    // In the fixtures context the panel opens on the fixture library already.
-    if (!painterPart("fixtureLibraryPage")->isVisible()) {
-        clickCentre(painterPart("fixturePainterButton"));
-        QCoreApplication::processEvents();
-    }
-    ASSERT_TRUE(painterPart("fixtureLibraryPage")->isVisible());
-}
-
-QStringList libraryRows()
-{
-    const QAbstractItemModel* model = window().painterWidget()->fixtureLibrary()->view()->model();
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row)
-        rows << model->index(row, 0).data().toString();
-    return rows;
-}
+using main_window_test::fixtureLibraryRows;
+using main_window_test::openFixtureLibrary;
+using main_window_test::painterPart;
 
 class FixtureLibraryHelperGuiTest : public ::testing::Test
 {
@@ -118,7 +95,7 @@ TEST_F(FixtureLibraryHelperGuiTest, AFixtureTypeAddedInTheHelperIsOfferedByThePa
     EXPECT_EQ(configure->defaultAction(),
               app().engine()->helpServices().helperLaunchActions()->action(
                   HelperLaunchActions::ConfigureFixtureLibrary));
-    const QStringList before = libraryRows();
+    const QStringList before = fixtureLibraryRows();
     EXPECT_FALSE(before.contains(QStringLiteral("RGB")));
 
     // The helper runs in its own event loop; it is driven from inside it.
@@ -171,8 +148,8 @@ TEST_F(FixtureLibraryHelperGuiTest, AFixtureTypeAddedInTheHelperIsOfferedByThePa
 
     openFixtureLibrary();
     EXPECT_TRUE(window().painterWidget()->fixtureLibrary()->view()->isVisible());
-    EXPECT_TRUE(libraryRows().contains(QStringLiteral("RGB"))) << libraryRows().join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(libraryRows().size(), before.size() + 1);
+    EXPECT_TRUE(fixtureLibraryRows().contains(QStringLiteral("RGB"))) << fixtureLibraryRows().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(fixtureLibraryRows().size(), before.size() + 1);
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(QStringLiteral("fixture_library_after_helper"),
                                                                      QStringLiteral("window")));
 }

@@ -76,6 +76,7 @@
 #include "integrations/simple_ethernet_api_settings.h"
 #include "interface/interface_constants.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
@@ -994,8 +995,9 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveNamesTheFileAndOffersSaveAs)
     answers = {second};
     KorvelApp::saveAction->trigger();
     deliverPosted();
-    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(first))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.informative.startsWith(QStringLiteral("Error "))) << shown.informative.toStdString();
+    EXPECT_TRUE(shown.text.contains(Korvel::unbrokenPath(first))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.informative.startsWith(QStringLiteral("A part of the path is a file, not a folder.")))
+        << shown.informative.toStdString();
     EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Save As...")));
     EXPECT_EQ(app().projectFilePath(), second) << "saved where the user chose";
     EXPECT_TRUE(QFileInfo(second).isFile());
@@ -1026,8 +1028,9 @@ TEST_F(HelperFeedbackGuiTest, AFailedSaveAsNewNamesTheFolderAndOffersAnotherPlac
     EXPECT_EQ(shown.title, QStringLiteral("Failed to save project"));
     EXPECT_EQ(shown.text,
               QStringLiteral("There was an error when saving the project. The folder %1 could not be written.")
-                  .arg(QDir::toNativeSeparators(blocked)));
-    EXPECT_TRUE(shown.informative.contains(QStringLiteral("(Not a directory)"))) << shown.informative.toStdString();
+                  .arg(Korvel::unbrokenPath(blocked)));
+    EXPECT_TRUE(shown.informative.startsWith(QStringLiteral("A part of the path is a file, not a folder.")))
+        << shown.informative.toStdString();
     EXPECT_TRUE(shown.informative.contains(QStringLiteral("in another folder"))) << shown.informative.toStdString();
     EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Save As...")));
     EXPECT_TRUE(answers.isEmpty()) << "Save As asked for another place";

@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -22,6 +23,7 @@
 #include "appengine/zelvo_project_initialiser.h"
 #include "helper_gui_driver.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/background_image_pages.h"
 #include "helpers/configure_canvas/canvas_image_pages.h"
 #include "helpers/configure_canvas/canvas_properties_page.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
@@ -265,6 +267,29 @@ TEST_F(HelperPageFitGuiTest, EveryPageOfTheMainMenusHelpersShowsItsFirstInputAnd
 }
 
 // The pages a helper opens from its own buttons, with what they show filled in: Configure
+// The crop page's four fields, each caption whole beside its box; on a screen 1600 wide,
+// all four on one line, "Height" not wrapped below the others.
+void expectCropFieldsOnOneLine(ConfigureCanvasHelper& helper, int screenWidth)
+{
+    std::vector<QLabel*> captions;
+    for (const char* text : {"Left", "Top", "Width", "Height"}) {
+        QLabel* found = nullptr;
+        for (QLabel* label : helper.clipPage()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QLatin1String(text) && label->buddy())
+                found = label;
+        ASSERT_NE(found, nullptr) << text;
+        EXPECT_LE(found->fontMetrics().horizontalAdvance(found->text()), found->contentsRect().width()) << text;
+        EXPECT_TRUE(shownWhole(found->buddy())) << text;
+        captions.push_back(found);
+    }
+    if (screenWidth < 1600)
+        return;
+    const QWidget* page = helper.clipPage();
+    for (QLabel* caption : captions)
+        EXPECT_EQ(caption->mapTo(page, QPoint(0, 0)).y(), captions.front()->mapTo(page, QPoint(0, 0)).y())
+            << caption->text().toStdString() << " on a line of its own";
+}
+
 // Canvas with an image added and then edited (browse, scale, crop and Edit background's
 // canvas), and the schedule's day, week and month. On each screen, every tool bar and input
 // of each shows whole and the helper's buttons lie inside the window.
@@ -321,6 +346,7 @@ TEST_F(HelperPageFitGuiTest, TheSubPagesHelpersOpenFromTheirButtonsShowEveryTool
                 }
                 ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::ImageClip);
                 check(helper, QStringLiteral("canvas_crop"));
+                expectCropFieldsOnOneLine(helper, screen.width);
                 click(helper.finishButton());
                 ASSERT_EQ(helper.currentPageId(), ConfigureCanvasHelper::Backgrounds);
 

@@ -73,6 +73,7 @@
 #include "widgets/properties_widget.h"
 #include "widgets/scene/scene_library_widget.h"
 #include "widgets/zelvo_tab_widget.h"
+#include "tests/app/undo_text_test_support.h"
 
 namespace library_walkthroughs_gui_test {
 namespace {
@@ -288,7 +289,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheHelperWalkthroughsRaiseTheControlTabFirst)
         QUuid id;
         const char* secondStep;
     };
-    for (const Case& c : {Case{addTagWalkthroughId, "Click Configure Tags."},
+    for (const Case& c : {Case{addTagWalkthroughId, "Click Configure Tag Sets."},
                           Case{scheduleEventWalkthroughId, "Click Configure Schedule."},
                           Case{tagSceneWalkthroughId, "Click Tag Scenes."}}) {
         SCOPED_TRACE(c.secondStep);
@@ -663,7 +664,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
     EXPECT_FALSE(carries());
 }
 
-// The whole "Add a tag set" run: the Control tab, its Configure Tags button, the real
+// The whole "Add a tag set" run: the Control tab, its Configure Tag Sets button, the real
 // helper's tag-set list, its kind menu and the tag-set page, each found by the object name
 // or class its step uses; the helper runs modally, so its steps are taken from within its
 // event loop.
@@ -677,11 +678,16 @@ TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAnd
     start(addTagWalkthroughId);
     ASSERT_TRUE(atStep(QStringLiteral("Click Control.")));
     clickControlTab();
-    ASSERT_TRUE(atStep(QStringLiteral("Click Configure Tags.")));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Configure Tag Sets.")));
     QWidget* button = expectTarget("configureTagsButton");
+    auto* card = qobject_cast<QAbstractButton*>(button);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(), QStringLiteral("Configure Tag Sets..."));
 
     QString endedBy;
     const bool drove = driveModalHelper<ConfigureTagsHelper>(button, [&](ConfigureTagsHelper& helper) {
+        // The card and the helper it opens give the one name.
+        EXPECT_EQ(helper.titleLabel()->text() + QStringLiteral("..."), card->text());
         ASSERT_TRUE(atStep(QStringLiteral("Click Add.")));
         auto* list = helper.findChild<ObjectViewWidget*>(QStringLiteral("tagSetList"));
         ASSERT_NE(list, nullptr);
@@ -714,7 +720,8 @@ TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAnd
     EXPECT_EQ(window().findChild<ConfigureTagsHelper*>(), nullptr) << "gone once it closed";
     EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore + 1);
     ASSERT_EQ(history.count(), stepsBefore + 1);
-    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure tag sets"));
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure Tag Sets"));
+    EXPECT_TRUE(undo_text_test::undoOffers(*engine().editingContext().undoManager(), QStringLiteral("Configure Tag Sets")));
     history.undo();
     EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore);
 }

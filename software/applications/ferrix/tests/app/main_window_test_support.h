@@ -7,18 +7,23 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_state_machine.h"
+#include "fixture_library/fixture_library.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/fixture_library_widget.h"
+#include "widgets/painter_widget.h"
 
 // What the main window's tests do through the window's menus and tool bars: a project saved,
-// closed and opened again from the File menu, and the simulator's tool buttons clicked.
+// closed and opened again from the File menu, the simulator's tool buttons clicked, and the
+// add panel's fixture library opened and read.
 namespace main_window_test {
 
 // A file dialog's answer: the first of the answers, taken from them; none (the dialog
@@ -90,6 +95,47 @@ inline void clickSimulatorButton(int kind)
     }
     ASSERT_NE(found, nullptr) << action->text().toStdString();
     walkthrough_gui_driver::clickCentre(found);
+}
+
+// The fixture library's first type of the name; null when it has none.
+inline const FixtureLibraryEntry* libraryType(const QString& name)
+{
+    const FixtureLibrary& library = *walkthrough_gui_driver::engine().libraryServices().fixtureLibrary();
+    for (const FixtureLibraryEntry* entry : library.entries()) {
+        if (entry->current().model.spec.name == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+// A part of the add panel (the painter panel), by its object name.
+inline QWidget* painterPart(const char* name)
+{
+    return walkthrough_gui_driver::window().painterWidget()->findChild<QWidget*>(QLatin1String(name));
+}
+
+// Opens the add panel's fixture library, as the user reaches it: the + button, then Fixtures.
+inline void openFixtureLibrary()
+{
+    using walkthrough_gui_driver::clickCentre;
+    clickCentre(walkthrough_gui_driver::window().findChild<QToolButton*>(QStringLiteral("painterToolButton")));
+    QCoreApplication::processEvents();
+    // In the fixtures context the panel opens on the fixture library already.
+    if (!painterPart("fixtureLibraryPage")->isVisible()) {
+        clickCentre(painterPart("fixturePainterButton"));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(painterPart("fixtureLibraryPage")->isVisible());
+}
+
+// The names the add panel's fixture library lists, whether it shows them or its empty note.
+inline QStringList fixtureLibraryRows()
+{
+    const QAbstractItemModel* model = walkthrough_gui_driver::window().painterWidget()->fixtureLibrary()->view()->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    return rows;
 }
 
 } // namespace main_window_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -55,6 +57,7 @@
 #include "korvel_widgets/input/file_path_widget.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/search_field.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "loopback_comms.h"
 #include "models/cloud_site_model.h"
 #include "output/controller.h"
@@ -72,6 +75,7 @@
 #include "widgets/style/card_row.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
+#include "widgets/util/helper/helper_checkpoints.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/zelvo_segmented_control.h"
 #include "fixture_library/fixture_library.h"
@@ -427,6 +431,46 @@ TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
     EXPECT_EQ(app().project(), before);
     EXPECT_EQ(Archive::databaseUuid(Archive::CURRENT_DATABASE), uuid);
     EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Never made"));
+}
+
+// The stepper beside the pages draws one circle a named step and nothing below the last:
+// a circle under "Device" read as a sixth step without a name. Below the middle of the last
+// row, the track's strip shows only the stepper's background, at every screen size.
+TEST_F(NewProjectHelperGuiTest, TheStepperShowsNoCircleBelowItsLastStep)
+{
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        const HelperCheckpoints& steps = helper.checkpoints();
+        ASSERT_EQ(steps.count(), 5) << "profile, fixtures, canvas, location and device";
+        for (int i = 0; i < steps.count(); ++i)
+            EXPECT_FALSE(steps.checkpoint(i)->title().isEmpty()) << i;
+        HelperCheckpointWidget* bar = helper.checkpointBar();
+        ASSERT_NE(bar, nullptr);
+        for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            SCOPED_TRACE(std::to_string(screen.width()));
+            resizeToScreen(screen.width(), screen.height());
+            deliverPosted();
+            QCoreApplication::processEvents();
+            picture(QStringLiteral("new_project_stepper_%1").arg(screen.width()));
+            const QImage image = bar->grab().toImage();
+            const double ratio = image.devicePixelRatio();
+            const int row = bar->rowHeight();
+            ASSERT_GT(row, 0);
+            // The track and its circles lie in the strip left of the titles.
+            const int strip = int(std::ceil(Korvel::dpiScaled(24) * ratio));
+            const int from = int(((steps.count() - 1) * row + row * 3 / 4) * ratio);
+            ASSERT_LT(from, image.height()) << "the last row is shown whole";
+            const QRgb background = image.pixel(0, from);
+            int marked = 0;
+            for (int y = from; y < image.height(); ++y) {
+                for (int x = 0; x < std::min(strip, image.width()); ++x)
+                    marked += image.pixel(x, y) != background ? 1 : 0;
+            }
+            EXPECT_EQ(marked, 0) << "pixels of a track or circle below the last step";
+        }
+        showWindowForPictures();
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
 }
 
 // The Device page's remote-site card on a low window (800 x 500, a 1600 x 1000 screen at

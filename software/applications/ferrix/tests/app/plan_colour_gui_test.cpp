@@ -12,6 +12,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulation_controller.h"
@@ -51,6 +53,16 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/patch/patch_view.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
+#include "tests/app/helper_gui_driver.h"
+#include "appengine/scene_editor.h"
+#include "appengine/usage_tracker.h"
+#include "commands/operations/scene_operations.h"
+#include "output/space_location.h"
+#include "widgets/scene/cards/colour_cards.h"
+#include "widgets/scene/cards/direct_colour_editor_widget.h"
+#include "widgets/scene/cards/function_editor_widgets.h"
+#include "widgets/scene/cards/intensity_widgets.h"
 
 // The plan's live colour of each shipped generic type against the channels the engine
 // sends for it: fixtures placed and patched as a user places and patches them, then lit
@@ -374,6 +386,80 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     const auto* levelsView = window().findChild<PatchView*>(QStringLiteral("patchView"));
     (void)QTest::qWaitFor([&] { return levelsView->channelLevels().empty(); }, 5000);
     EXPECT_TRUE(levelsView->channelLevels().empty());
+}
+
+// The scene editor's row of cards with a colour fixture chosen in an open static scene, at
+// the run's scale: where the row has the room for the cards at their least (a 1600 x 1000
+// screen, or 1024 x 768 at scale 1) none runs past the row's end, the colour card last
+// among them, and what each card holds lies inside it.
+TEST_F(PlanColourGuiTest, TheSceneEditorsColourCardShowsWholeInItsRow)
+{
+    const std::vector<const FixtureLibraryEntry*> entries = shippedEntries(QStringLiteral("RGB"));
+    ASSERT_FALSE(entries.empty());
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        {entries.front()->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
+    deliverPosted();
+    auto* canvas = window().findChild<PlanView*>();
+    canvas->zoomToFit();
+    const QPoint at = canvas->viewport()->rect().center();
+    const Archive::ObjectId instance = place(*entries.front(), at);
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    int32_t scene = -1;
+    {
+        Archive::EditContext context;
+        const auto placed = Archive::get<FixtureInstance>(instance);
+        ASSERT_TRUE(placed);
+        scene = ZelvoOperations::createStaticKindScene(SpaceLocation(placed->location.spaceId, QPointF(10, 10)), 200);
+        UsageTracker::commitWithUsage(context);
+    }
+    ASSERT_GE(scene, 0);
+    SceneEditor* editor = engine().editingContext().sceneEditor();
+    editor->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    editor->editScene(scene);
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    deliverPosted();
+    ASSERT_TRUE(engine().editingContext().stateMachine()->editScene()->active());
+    // The fixture chosen on the plan, as a user clicks it.
+    const QPoint onFixture = canvas->mapFromScene(
+        engine().canvasServices().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    hover(canvas->viewport(), onFixture);
+    clickCentre(canvas->viewport(), onFixture);
+    deliverPosted();
+    for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        for (int i = 0; i < 4; ++i) {
+            deliverPosted();
+            QCoreApplication::processEvents();
+        }
+        saveForReview(QStringLiteral("scene_editor_cards_%1").arg(screen.width()));
+        auto* cards = window().findChild<StaticSceneContextWidget*>();
+        ASSERT_NE(cards, nullptr);
+        ASSERT_TRUE(cards->isVisible());
+        auto* row = cards->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(cards->icmyCard()->isVisible()) << "the colour card for an RGB fixture";
+        // A 1024 screen at scale 2 leaves the row 365 wide: there it scrolls.
+        if (window().width() < 800)
+            continue;
+        EXPECT_FALSE(row->horizontalScrollBar()->isVisible()) << "the cards run past the row's end";
+        const QWidget* view = row->viewport();
+        for (QWidget* card : std::vector<QWidget*>{cards->intensityCard(), cards->temperatureCard(),
+                                                   cards->swatchCard(), cards->icmyCard(),
+                                                   cards->directColourCard(), cards->extendedFunctionCard()}) {
+            if (!card->isVisible())
+                continue;
+            SCOPED_TRACE(card->metaObject()->className());
+            EXPECT_TRUE(view->rect().contains(QRect(card->mapTo(view, QPoint(0, 0)), card->size())))
+                << "cut by the row";
+            for (QWidget* inside : card->findChildren<QWidget*>()) {
+                if (inside->isVisible())
+                    EXPECT_TRUE(card->rect().contains(QRect(inside->mapTo(card, QPoint(0, 0)), inside->size())))
+                        << inside->metaObject()->className() << " " << inside->objectName().toStdString();
+            }
+        }
+    }
+    helper_gui_driver::showWindowForPictures();
 }
 
 // The gobo the plan's feedback shows for a moving head is the picture the engine's

@@ -36,6 +36,7 @@
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
+#include "tests/app/undo_text_test_support.h"
 
 namespace schedule_walkthrough_gui_test {
 namespace {
@@ -92,7 +93,8 @@ TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlT
     EXPECT_EQ(window().findChild<ScheduleHelper*>(), nullptr) << "gone once it closed";
     EXPECT_EQ(Archive::objectCount(52), eventsBefore + 1);
     ASSERT_EQ(history.count(), stepsBefore + 1) << "the helper leaves one step";
-    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure schedule"));
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure Schedule"));
+    EXPECT_TRUE(undo_text_test::undoOffers(*engine().editingContext().undoManager(), QStringLiteral("Configure Schedule")));
     history.undo();
     EXPECT_EQ(Archive::objectCount(52), eventsBefore);
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QTreeView>
+
 #include <functional>
 #include <string>
 
@@ -47,6 +53,7 @@
 #include "widgets/stations/device_simulation_view.h"
 #include "widgets/stations/offscreen_device_window_driver.h"
 #include "widgets/stations/station_simulation_widget.h"
+#include "helpers/touch_station/fixture_pages_page.h"
 
 // The touch-station helper and the station preview as a user meets them on a screen of any
 // pixel ratio: the steps Back leads to, the theme carousel's arrows, the live theme picture,
@@ -125,6 +132,57 @@ TEST_F(TouchStationScaleGuiTest, BackFromThePagesOfAConfiguredPanelLeadsToTheSki
         EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SkinPage);
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
         EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+    });
+}
+
+// The Pages step on a small and a large screen: every space row of the list on the left
+// names its space whole, with and without the details of a chosen row beside the list, and
+// neither the list nor, on a window of 800 or more, the page needs a scroll bar across.
+TEST_F(TouchStationScaleGuiTest, ThePagesStepNamesEverySpaceWhole)
+{
+    const Archive::ObjectId panel = placePanel();
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        QTreeView* tree = helper.fixturePagesPage()->tree()->view();
+        for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            for (const bool details : {false, true}) {
+                SCOPED_TRACE(std::to_string(screen.width()) + (details ? " with details" : ""));
+                tree->clearSelection();
+                if (details) {
+                    const QModelIndex first = tree->model()->index(0, 0);
+                    ASSERT_TRUE(first.isValid());
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(first).center());
+                }
+                for (int i = 0; i < 4; ++i) {
+                    deliverPosted();
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_EQ(helper.fixturePagesPage()->properties()->isVisible(), details);
+                saveForReview(QStringLiteral("touch_helper_pages_%1%2")
+                                  .arg(screen.width())
+                                  .arg(details ? QStringLiteral("_details") : QString()));
+                EXPECT_FALSE(tree->horizontalScrollBar()->isVisible()) << "the list scrolls sideways";
+                // The list and the details side by side need no sideways scrolling of the page
+                // where the window is at least 800 wide (a 1024 screen at scale 2 leaves 512).
+                auto* scroller = helper.findChild<QScrollArea*>(QStringLiteral("helperPageScroller"));
+                ASSERT_NE(scroller, nullptr);
+                if (window().width() >= 800) {
+                    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the page scrolls sideways";
+                }
+                for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index)) {
+                    const QRect row = tree->visualRect(index);
+                    QStyleOptionViewItem option;
+                    option.initFrom(tree->viewport());
+                    option.font = tree->font();
+                    option.rect = row;
+                    const int wanted = tree->itemDelegate()->sizeHint(option, index).width();
+                    EXPECT_LE(wanted, row.width()) << index.data().toString().toStdString();
+                    EXPECT_LE(row.right(), tree->viewport()->width()) << index.data().toString().toStdString();
+                }
+            }
+        }
+        helper_gui_driver::showWindowForPictures();
     });
 }
 

@@ -69,6 +69,9 @@
 #include "tests/kit_test_support.h"
 #include "tests/scene_command_members.h"
 #include "widgets/zelvo_segmented_control.h"
+#include "widgets/home_widget.h"
+#include "tests/app/helper_gui_driver.h"
+#include "widgets/style/suggestion_item_delegate.h"
 
 namespace window_fit_gui_test {
 namespace {
@@ -191,6 +194,40 @@ protected:
         WalkthroughWindowTest::TearDown();
     }
 };
+
+// The Home tab's suggestion cards on a small and a large screen: each card shown is whole
+// inside the row, never cut at its end, and as wide as its title and help text need, so
+// that none ends its text with an ellipsis.
+TEST_F(WindowFitGuiTest, TheHomeCardsShowWholeWithTheirWholeTexts)
+{
+    for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        SelectionContextWidget* selection = showSelectionHome();
+        settle();
+        saveForReview(QStringLiteral("fit_home_cards_%1").arg(screen.width()));
+        auto* suggestions = selection->findChild<SuggestionsWidget*>();
+        ASSERT_NE(suggestions, nullptr);
+        QListView* view = suggestions->view();
+        ASSERT_GT(view->model()->rowCount(), 2) << "a new project has suggestions";
+        auto* cards = qobject_cast<SuggestionItemDelegate*>(view->itemDelegate());
+        ASSERT_NE(cards, nullptr);
+        const QSize decoration = suggestions->cardDecoration();
+        int whole = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const QRect card = view->visualRect(index);
+            if (!card.intersects(view->viewport()->rect()))
+                continue;
+            const std::string title = index.data().toString().toStdString();
+            EXPECT_TRUE(view->viewport()->rect().contains(card)) << title << " cut at the row's end";
+            EXPECT_TRUE(cards->textsFit(card, decoration, index)) << title << " shows its texts cut short";
+            ++whole;
+        }
+        EXPECT_GE(whole, 1);
+    }
+}
 
 TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
 {
@@ -596,7 +633,7 @@ TEST_F(WindowFitGuiTest, TheControlTabsHelpersFitTheWindow)
         const char* text;
         const char* picture;
     };
-    const Card cards[] = {{"Configure Tags...", "fit_helper_configure_tags"},
+    const Card cards[] = {{"Configure Tag Sets...", "fit_helper_configure_tags"},
                           {"Configure Interactions...", "fit_helper_configure_interactions"}};
     for (const Card& card : cards) {
         SCOPED_TRACE(card.text);

@@ -8,6 +8,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -18,6 +19,7 @@
 #include "helpers/configure_canvas/background_image_pages.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/painter_widget.h"
 #include "widgets/properties/remote_device_library_widget.h"
@@ -78,18 +80,30 @@ TEST_F(WordsGuiTest, EveryDeviceOfTheAddPanelSaysWhatItIs)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->tipLabel()->isVisible());
     EXPECT_FALSE(bar->tipLabel()->text().isEmpty());
-    ElidedLabel* tip = bar->tipLabel();
-    EXPECT_GE(tip->height(), tip->fontMetrics().height()) << "no line cut through";
-    if (tip->isElided()) {
-        // Cut short, the hint keeps its beginning: what to do first.
-        EXPECT_TRUE(tip->elidedText().startsWith(tip->text().left(24))) << tip->elidedText().toStdString();
+    QLabel* tip = bar->tipLabel();
+    // On a small and a large screen, at the run's scale: the whole hint, "Press Escape" at
+    // its end too, on as many lines as it needs, and the Finish button clear of the bar's
+    // edge.
+    QWidget* finish = nullptr;
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == QLatin1String("Finish"))
+            finish = button;
+    ASSERT_NE(finish, nullptr) << "the painter's Finish";
+    for (const QSize& screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        saveForReview(QStringLiteral("words_station_painter_hint_%1").arg(screen.width()));
+        EXPECT_TRUE(tip->text().endsWith(QLatin1String("Press Escape to cancel."))) << tip->text().toStdString();
+        EXPECT_TRUE(tip->wordWrap());
+        EXPECT_GE(tip->height(), tip->heightForWidth(tip->width())) << "a line of the hint cut off";
+        EXPECT_TRUE(bar->rect().contains(QRect(tip->mapTo(bar, QPoint(0, 0)), tip->size())));
+        const QRect button(finish->mapTo(bar, QPoint(0, 0)), finish->size());
+        EXPECT_GT(button.left(), 0) << "Finish against the bar's left edge";
+        EXPECT_TRUE(bar->rect().contains(button));
+        EXPECT_TRUE(helper_gui_driver::shownWhole(finish));
     }
-    // With the room of a large window, the whole hint.
-    window().resize(1600, 1000);
-    deliverPosted();
-    QCoreApplication::processEvents();
-    saveForReview(QStringLiteral("words_station_painter_hint_wide"));
-    EXPECT_FALSE(tip->isElided()) << tip->elidedText().toStdString();
     window().resize(1024, 768);
     QTest::keyClick(&window(), Qt::Key_Escape);
     deliverPosted();

@@ -16,6 +16,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -480,6 +482,40 @@ TEST_F(ZelvoAppProjectTest, SaveAsNewTakesTheWorkingFoldersFilesAlong)
     const SharedClientInfo crash(crashReportingContext());
     EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), second);
     EXPECT_EQ(crash.projectUuid(), app().project()->projectUuid());
+}
+
+// Everything the program keeps in a working folder is its user's alone, whatever the
+// umask: the folder's own entries and what the database, the frame arrays and the theme
+// library write into it, for a new project and after Save As New.
+TEST_F(ZelvoAppProjectTest, AWorkingFoldersEntriesAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const auto opened = [](const QString& folder) {
+        QStringList found;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            struct stat status{};
+            if (::lstat(QFile::encodeName(entry).constData(), &status) != 0 || S_ISLNK(status.st_mode))
+                continue;
+            const unsigned expected = S_ISDIR(status.st_mode) ? 0700u : 0600u;
+            if ((unsigned(status.st_mode) & 0777u & ~expected) != 0)
+                found << QStringLiteral("%1 %2").arg(QString::number(status.st_mode & 0777, 8),
+                                                      entry.mid(folder.size()));
+        }
+        return found;
+    };
+    newSavedProject(path(QStringLiteral("first.vnproj")));
+    const QString folder = app().workingFolderPath();
+    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("/archive.dolk")).isDir());
+    EXPECT_EQ(opened(folder).join(u'\n').toStdString(), "") << "a new project";
+
+    m_answers.push_back(path(QStringLiteral("second.vnproj")));
+    app().saveProjectAsNew();
+    ASSERT_EQ(app().projectFilePath(), path(QStringLiteral("second.vnproj")));
+    EXPECT_EQ(opened(app().workingFolderPath()).join(u'\n').toStdString(), "") << "after Save As New";
+    ::umask(previous);
 }
 
 // A modified project records the saving software in its provenance at the next save.

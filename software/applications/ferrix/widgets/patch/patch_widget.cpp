@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
@@ -100,13 +101,20 @@ PatchWidget::PatchWidget(const EditingContext& editing, const DeviceServices& de
     rightBar->setObjectName(QStringLiteral("patchToolBar"));
     rightBar->addWidget(m_nameLabel);
     rightBar->addWidget(spacer());
-    rightBar->addWidget(m_usageLabel);
-    rightBar->addSeparator();
     if (LiveOutputManager* liveOutput = devices.liveOutputManager())
         rightBar->addAction(liveOutput->highlightAction);
     rightBar->addSeparator();
     rightBar->addAction(m_discoverAction);
+    // The magnifier alone reads as a zoom: the button says what it does.
+    if (auto* discover = qobject_cast<QToolButton*>(rightBar->widgetForAction(m_discoverAction))) {
+        discover->setObjectName(QStringLiteral("discoverFixturesButton"));
+        discover->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     rightBar->addAction(m_view->unpatchAction());
+    // Last, so that on a narrow pane the tool bar's overflow takes the usage text before
+    // any button.
+    rightBar->addSeparator();
+    rightBar->addWidget(m_usageLabel);
 
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);

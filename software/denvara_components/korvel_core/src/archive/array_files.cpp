@@ -396,7 +396,7 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
             writeFile(files.stage(path), streamVersion, 0, slotTotal, callbacks);
     } else {
         const QString blockFolder = folder + QLatin1Char('/') + m_name;
-        if (!QDir().mkpath(blockFolder) || !QFileInfo(blockFolder).isDir())
+        if (!FileSystem::makeOwnerOnlyFolders(blockFolder))
             throw std::runtime_error("Unable to create folder " + blockFolder.toStdString());
         for (uint64_t first = 0; first < slotTotal; first += size) {
             const auto end = static_cast<ObjectId>(std::min<uint64_t>(first + size, slotTotal));

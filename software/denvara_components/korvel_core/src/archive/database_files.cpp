@@ -28,6 +28,7 @@
 #include "stream/stream_tags.h"
 #include "stream/text_in_stream.h"
 #include "stream/text_out_stream.h"
+#include "os/file_system/file_system.h"
 
 namespace Archive {
 
@@ -84,7 +85,7 @@ private:
 void writeHeaderFile(const QString& path, const QByteArray& header, const QUuid& fileUuid, const QUuid& saveUuid)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered, FileSystem::OwnerOnlyFilePermissions))
         raiseSaveFailure("Unable to open", path);
     QDataStream stream(&file);
     stream << header << fileUuid << saveUuid;
@@ -204,7 +205,7 @@ void writeDatabase(Database& database, const WriteRequest& request)
             write(out);
         }
     } else {
-        QDir().mkpath(request.path);
+        FileSystem::makeOwnerOnlyFolders(request.path);
         if (!QFileInfo(request.path).isDir())
             raiseSaveFailure("Not a folder:", request.path);
         files.setJournal(request.path, journalName(database));

@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include "archive/crc32.h"
+#include "os/file_system/file_system.h"
 
 namespace Archive {
 
@@ -37,21 +38,6 @@ constexpr char PatchMagic[] = "staged save patch 1\n";
 constexpr qint64 MaximumJournalBytes = 16 * 1024 * 1024;
 // A save patches a file only with a small part of it; a larger temporary is not ours.
 constexpr qint64 MaximumPatchBytes = qint64(1) << 30;
-
-// Flushes a file's (or a folder's) contents to the disk; false when it cannot be opened or synced.
-bool syncPath(const QString& path, bool folder)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    ::close(fd);
-    return result == 0;
-}
 
 [[noreturn]] void raiseFailure(const char* what, const QString& path)
 {
@@ -236,7 +222,8 @@ void StagedFiles::stagePatch(const QString& finalPath, std::vector<Patch> patche
     const PatchEntry& entry = m_patches.back();
     const QByteArray bytes = patchFileBytes(entry.patches);
     QFile file(entry.temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions)
+        || file.write(bytes) != bytes.size() || !file.flush())
         raiseFailure("Unable to write", entry.temporary);
     file.close();
     if (file.error() != QFileDevice::NoError)
@@ -251,7 +238,7 @@ void StagedFiles::setJournal(const QString& folder, const QString& journalName)
 
 bool StagedFiles::synced(const QString& path, bool folder) const
 {
-    return !m_durable || detail_staged_files::syncPath(path, folder);
+    return !m_durable || FileSystem::syncToDisk(path, folder);
 }
 
 void StagedFiles::writeJournal() const
@@ -278,7 +265,8 @@ void StagedFiles::writeJournal() const
     const QString journal = base.filePath(m_journalName);
     const QString temporary = journal + QLatin1String(TemporarySuffix);
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions)
+        || file.write(text) != text.size() || !file.flush())
         raiseFailure("Unable to write", temporary);
     file.close();
     if (file.error() != QFileDevice::NoError || !synced(temporary, false))
@@ -455,10 +443,10 @@ void StagedFiles::recover(const QString& folder, const QString& journalName, con
             raiseFailure("Unable to complete an interrupted save by removing", base.filePath(step.path));
     }
     for (const QString& synced : folders)
-        syncPath(synced, true);
+        FileSystem::syncToDisk(synced, true);
     if (!QFile::remove(journal))
         raiseFailure("Unable to remove", journal);
-    syncPath(folder, true);
+    FileSystem::syncToDisk(folder, true);
 }
 
 } // namespace Archive

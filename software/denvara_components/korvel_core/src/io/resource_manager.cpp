@@ -10,6 +10,7 @@
 
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
+#include "os/file_system/file_system.h"
 
 namespace resource_manager_detail {
 
@@ -278,7 +279,7 @@ bool ResourceManager::copyUsedIntoFolder(const QString& folder, uint32_t mask)
         if (!entry.folderPath.isEmpty() || !entry.hasUse(mask))
             continue;
         if (!folderExists) {
-            if (!QDir().mkpath(folder))
+            if (!FileSystem::makeOwnerOnlyFolders(folder))
                 return false;
             folderExists = true;
         }

@@ -35,9 +35,34 @@ QString tr(const char* text)
     return QCoreApplication::translate("WorkingFolder", text);
 }
 
+struct ErrorWords
+{
+    int error;
+    const char* words;
+};
+
+// What a failed call on a file or folder means to the user, by the system's error number.
+// The words speak of the place the call was about ("this folder"); the caller's sentence
+// names it.
+constexpr ErrorWords SystemErrorWords[] = {
+    {EACCES, QT_TRANSLATE_NOOP("WorkingFolder", "You may not write in this folder.")},
+    {EPERM, QT_TRANSLATE_NOOP("WorkingFolder", "You may not write in this folder.")},
+    {EROFS, QT_TRANSLATE_NOOP("WorkingFolder", "This folder is on a disk that can only be read.")},
+    {ENOSPC, QT_TRANSLATE_NOOP("WorkingFolder", "The disk is full.")},
+    {EDQUOT, QT_TRANSLATE_NOOP("WorkingFolder", "You have used up your space on this disk.")},
+    {ENOENT, QT_TRANSLATE_NOOP("WorkingFolder", "This folder does not exist.")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("WorkingFolder", "A part of the path is a file, not a folder.")},
+    {EISDIR, QT_TRANSLATE_NOOP("WorkingFolder", "There is a folder of that name.")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("WorkingFolder", "The name is too long.")},
+    {EMFILE, QT_TRANSLATE_NOOP("WorkingFolder", "Too many files are open.")},
+    {ENFILE, QT_TRANSLATE_NOOP("WorkingFolder", "Too many files are open.")},
+    {EIO, QT_TRANSLATE_NOOP("WorkingFolder", "The disk could not be read or written.")},
+    {ELOOP, QT_TRANSLATE_NOOP("WorkingFolder", "The path leads round in a circle of links.")},
+};
+
 QString systemErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return WorkingFolder::systemErrorWords(error);
 }
 
 QString lockPathOf(const QString& folderPath)
@@ -134,6 +159,31 @@ GzipMemberCache& WorkingFolder::packedMembers()
     return *m_packedMembers;
 }
 
+QString WorkingFolder::systemErrorWords(int error)
+{
+    for (const working_folder_detail::ErrorWords& entry : working_folder_detail::SystemErrorWords) {
+        if (entry.error == error)
+            return working_folder_detail::tr(entry.words);
+    }
+    // A rare failure keeps the system's own words, without its number.
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
+
+void WorkingFolder::discardFolder()
+{
+    if (m_folderPath.isEmpty())
+        return;
+    const QString folder = m_folderPath;
+    m_folderPath.clear();
+    m_renameTarget.clear();
+    m_lock.reset();
+    // A folder an earlier run left, and reused, is left as a kept folder is: the next open
+    // of the file prepares it again.
+    if (m_madeFolder || !m_keepFolder)
+        FileSystem::removeRecursively(folder, false);
+    m_madeFolder = false;
+}
+
 bool WorkingFolder::holdsLock() const
 {
     return m_lock && m_lock->isLocked();
@@ -195,9 +245,8 @@ bool WorkingFolder::createAndLock(const QString& folderPath)
     const bool existed = QFileInfo::exists(folderPath);
     if (!existed && !QDir().mkpath(folderPath)) {
         const int error = errno;
-        m_errorText = working_folder_detail::tr("Unable to create working folder - error %1 (%2)")
-                          .arg(error)
-                          .arg(working_folder_detail::systemErrorText(error));
+        m_errorText = working_folder_detail::tr("The working folder %1 cannot be made. %2")
+                          .arg(QDir::toNativeSeparators(folderPath), working_folder_detail::systemErrorText(error));
         return false;
     }
     QFile::setPermissions(folderPath, working_folder_detail::PrivateFolder);
@@ -298,7 +347,8 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
-        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        m_errorText = error == EACCES || error == EPERM ? working_folder_detail::tr("You may not read this file.")
+                                                        : working_folder_detail::systemErrorText(error);
         return 1;
     }
     if (readHeader(file, m_errorText) < 0) {
@@ -314,8 +364,13 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         return 1;
     }
 
-    const QString folderPath = root + folderName(filePath, projectUuid());
-    if (QFileInfo(folderPath).isDir()) {
+    QString folderPath = root + folderName(filePath, projectUuid());
+    // The same file open in this instance keeps its folder until this open has found the
+    // file good: this one unpacks beside it.
+    if (!m_folderInUse.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(m_folderInUse))
+        folderPath += QStringLiteral("-2");
+    m_madeFolder = !QFileInfo(folderPath).isDir();
+    if (!m_madeFolder) {
         int result = 0;
         if (!lockExistingFolder(folderPath, result))
             return result;
@@ -331,12 +386,16 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     }
 
     const bool ok = unpack(file, folderPath, progress);
-    // Stored also after a failed unpack, so that destruction removes the partial folder.
     m_filePath = filePath;
     m_folderPath = folderPath;
     file.close();
     if (!ok) {
-        m_lock.reset();
+        // A folder made for a file that does not unpack goes at once, even one that would
+        // be kept; one reused goes with this object, as before the open.
+        if (m_madeFolder)
+            discardFolder();
+        else
+            m_lock.reset();
         return 1;
     }
     removeStaleSaveFiles(filePath);
@@ -369,9 +428,15 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
     m_errorText.clear();
     removeStaleSaveFiles(filePath);
     QSaveFile file(filePath);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;
-        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        const QFileInfo existing(filePath);
+        // A file that is there but may not be changed is refused before anything is made.
+        if (existing.exists() && !existing.isDir() && !existing.isWritable())
+            m_errorText = working_folder_detail::tr("You may not change this file.");
+        else
+            m_errorText = error != 0 ? working_folder_detail::systemErrorText(error) : file.errorString();
         return false;
     }
     // Before any byte is written. A folder that keeps no modes (a FAT stick) refuses this,
@@ -392,6 +457,9 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
             m_errorText = FileUtils::errorString(int(file.error()));
         return false;
     }
+    // The rename is a change of the folder: until the folder is synced, a power cut may
+    // leave it naming the file that this save replaced.
+    FileSystem::syncFolderOf(filePath);
     return true;
 }
 

@@ -58,12 +58,24 @@ public:
     // Makes and locks a fresh folder for a new project. The progress handler is not used.
     bool create(const QUuid& projectUuid, const QString& filePath, ProgressHandler* progress);
     // 0 success; 1 failure; 2 locked by another instance and the user kept the lock; any
-    // other value is the answer of prepareExistingFolder.
+    // other value is the answer of prepareExistingFolder. A file refused once its header
+    // was read leaves no folder behind.
     int extract(const QString& filePath, ProgressHandler* progress);
+    // The folder of the project this instance has open, which extract leaves alone: the
+    // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open
+    // project stays whole until the new open has found the file good.
+    void setFolderInUse(const QString& folderPath) { m_folderInUse = folderPath; }
     // Header and packed content through a save file: a failure leaves the old file as it was.
     // Temporary files that an ended save of this file left beside it are removed first,
     // and after every extract.
     bool save(const QString& filePath, ProgressHandler* progress);
+
+    // For an open that could not use what extract unpacked: removes the folder extract made
+    // (a reused one from an earlier run stays, unlocked) and forgets it.
+    void discardFolder();
+    // What a failed file call's system error number means, in a sentence a user reads
+    // ("You may not write in this folder.").
+    static QString systemErrorWords(int error);
 
     // "{uuid}", or "{uuid}-" and the MD5 digits of the file path with "\" as "/".
     static QString folderName(const QString& filePath, const QUuid& projectUuid);
@@ -113,6 +125,9 @@ private:
     QString m_filePath;
     QString m_folderPath;
     QString m_renameTarget;
+    QString m_folderInUse;
+    // The last extract made the folder, rather than reusing one an earlier run left.
+    bool m_madeFolder = false;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<GzipMemberCache> m_packedMembers;
 };

@@ -24,6 +24,7 @@
 
 #include "os/debug_print.h"
 #include "stream/stream_errors.h"
+#include "os/file_system/file_system.h"
 
 BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version) {}
 
@@ -37,7 +38,7 @@ void BinaryOutStream::open(const QString& path, const QByteArray& header)
 {
     finish();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions))
         StreamError::raise(StreamError::UnableToOpenFile);
     m_stream.setDevice(&m_file);
     m_stream.resetStatus();

@@ -19,6 +19,7 @@
 #include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
 #include "stream/text_stream_format.h"
+#include "os/file_system/file_system.h"
 
 TextOutStream::TextOutStream(uint16_t version) : OutStream(version) {}
 
@@ -32,7 +33,7 @@ void TextOutStream::open(const QString& path, const QByteArray& header)
 {
     finish();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions))
         StreamError::raise(StreamError::UnableToOpenFile);
     m_text.setDevice(&m_file);
     m_text.resetStatus();

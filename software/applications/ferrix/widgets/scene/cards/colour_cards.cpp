@@ -14,6 +14,9 @@ IcmyEditorWidget::IcmyEditorWidget(IcmyEditor* editor, QWidget* parent)
     : EditorCardWidget(parent), m_editor(editor), m_picker(new ColourPicker(content()))
 {
     m_picker->setObjectName(QStringLiteral("colourPicker"));
+    // The picker may give up its wheel's extra width: on a narrow row (a small window, a high
+    // scale) the card then fits whole beside the others rather than run past the row's end.
+    m_picker->setSizePolicy(QSizePolicy::Preferred, m_picker->sizePolicy().verticalPolicy());
     auto* layout = new QVBoxLayout(content());
     layout->addWidget(m_picker);
     connect(m_picker, &ColourPicker::colourChanged, this, &IcmyEditorWidget::onPicked);

@@ -179,8 +179,7 @@ QSize HelperCheckpointWidget::minimumSizeHint() const
 {
     const int width = m_textWidth + 2 * scaled(m_textInset) + 2 * scaled(m_trackMargin) + scaled(m_trackWidth) +
                       scaled(m_rowMargin);
-    const int height = dotOffset() + int(std::ceil(Korvel::dpiScaled(m_dotRadius))) + scaled(m_rowMargin) +
-                       m_model->count() * rowHeight();
+    const int height = m_model->count() * rowHeight();
     return QSize(width, height);
 }
 
@@ -217,8 +216,12 @@ void HelperCheckpointWidget::paintEvent(QPaintEvent*)
         const HelperCheckpoints::State state = m_model->stateAt(i);
         const int top = i * row;
         const double dot = top + dotOffset();
-        // 1. The track down to the next checkpoint.
-        if (state != HelperCheckpoints::Passed) {
+        // 1. The track down to the next checkpoint. The last checkpoint ends the track: a dot
+        // below it would read as one more step without a name.
+        const bool last = i + 1 == m_model->count();
+        if (last) {
+            // Nothing below: a user past it is shown by its dot filled, further down.
+        } else if (state != HelperCheckpoints::Passed) {
             segment(dot, dot + row, alternate);
         } else if (page == lastReached) {
             // The user is on a page after this checkpoint and before the next one.
@@ -233,6 +236,11 @@ void HelperCheckpointWidget::paintEvent(QPaintEvent*)
         }
         // 2. The checkpoint's dot.
         drawDot(dot);
+        if (last && state == HelperCheckpoints::Passed) {
+            painter.setPen(QPen(link, 2));
+            painter.setBrush(link);
+            painter.drawEllipse(QPointF(x, dot), radius - 2, radius - 2);
+        }
         // 3. The hover highlight.
         if (page == m_hovered) {
             ZelvoStyle::drawFrame(&painter, QRect(left, top + margin, width() - left - margin, row - 2 * margin),
@@ -250,8 +258,6 @@ void HelperCheckpointWidget::paintEvent(QPaintEvent*)
         painter.setFont(m_descriptionFont);
         painter.drawStaticText(QPointF(titleRect.left(), titleRect.bottom() + 1), m_labels[size_t(i)].second);
     }
-    // The end of the track.
-    drawDot(m_model->count() * row + dotOffset());
 }
 
 void HelperCheckpointWidget::mouseMoveEvent(QMouseEvent* event)

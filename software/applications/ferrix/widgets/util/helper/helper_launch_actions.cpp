@@ -46,7 +46,7 @@ constexpr ActionText ACTION_TEXTS[HelperLaunchActions::ACTION_COUNT] = {
      "configure_interactions"},
     {QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure outputs"),
      QT_TRANSLATE_NOOP("HelperLaunchActions", "Select which lighting protocols to output"), "settings"},
-    {QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure Tags..."),
+    {QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure Tag Sets..."),
      QT_TRANSLATE_NOOP("HelperLaunchActions", "Add and modify tags to initiate lighting changes"), "configure_tags"},
     {QT_TRANSLATE_NOOP("HelperLaunchActions", "Edit Project Properties..."), nullptr, nullptr},
     {QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure Schedule..."),

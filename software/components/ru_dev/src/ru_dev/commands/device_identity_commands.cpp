@@ -31,7 +31,7 @@ using namespace device_setting_commands_detail;
 
 SetDeviceNameCommand::SetDeviceNameCommand(const bitvector& remoteDevices, const bitvector& stations,
                                            const QString& name, QUndoCommand* parent)
-    : ArchiveCommand(QCoreApplication::translate("SetDeviceNameCommand", "Set device name"), parent),
+    : ArchiveCommand(QCoreApplication::translate("SetDeviceNameCommand", "Set Device Name"), parent),
       m_remoteDevices(remoteDevices),
       m_stations(stations),
       m_name(name)
@@ -139,7 +139,7 @@ void SetRemoteDeviceNumberCommand::swap()
 
 SetRemoteDeviceSerialNumberCommand::SetRemoteDeviceSerialNumberCommand(int32_t deviceId, const QString& serial,
                                                                        QUndoCommand* parent)
-    : ArchiveCommand(QCoreApplication::translate("SetRemoteDeviceSerialNumberCommand", "Set device serial number"),
+    : ArchiveCommand(QCoreApplication::translate("SetRemoteDeviceSerialNumberCommand", "Set Device Serial Number"),
                      parent),
       m_deviceId(deviceId),
       m_serial(serial)

@@ -12,7 +12,7 @@
 // Commands that change one device or one project-wide device setting and need nothing of
 // the application engine. A command that would change nothing is refused silently.
 
-// "Set device name": names remote devices and stations. A remote device linked to a
+// "Set Device Name": names remote devices and stations. A remote device linked to a
 // station keeps its name (the station's name is the one shown), and an object that has
 // the name already is left out, so that the command changes only what it names.
 class SetDeviceNameCommand : public ArchiveCommand
@@ -59,7 +59,7 @@ private:
     QString m_serial;
 };
 
-// "Set device serial number": the serial number at the project's index of a device. A
+// "Set Device Serial Number": the serial number at the project's index of a device. A
 // serial number held by another device of the same type moves from that device.
 class SetRemoteDeviceSerialNumberCommand : public ArchiveCommand
 {

@@ -48,16 +48,16 @@ QString recurrenceTitle(Scheduling::RecurrenceType type)
 {
     switch (type) {
     case Scheduling::RecurrenceType::Once:
-        return QObject::tr("Set event not to recur");
+        return QObject::tr("Set Event Not to Recur");
     case Scheduling::RecurrenceType::Daily:
-        return QObject::tr("Set event daily recurrence");
+        return QObject::tr("Set Event Daily Recurrence");
     case Scheduling::RecurrenceType::Weekly:
-        return QObject::tr("Set event weekly recurrence");
+        return QObject::tr("Set Event Weekly Recurrence");
     case Scheduling::RecurrenceType::MonthlyByDay:
     case Scheduling::RecurrenceType::MonthlyByDate:
-        return QObject::tr("Set event monthly recurrence");
+        return QObject::tr("Set Event Monthly Recurrence");
     case Scheduling::RecurrenceType::Yearly:
-        return QObject::tr("Set event annual recurrence");
+        return QObject::tr("Set Event Annual Recurrence");
     case Scheduling::RecurrenceType::YearlyByDate:
     case Scheduling::RecurrenceType::YearlyByDay:
         break;
@@ -242,7 +242,7 @@ std::unique_ptr<EventProperty> createSetEventStartDateCommand(int32_t eventId, c
 std::unique_ptr<EventProperty> createSetEventStartDateCommand(int32_t eventId, const QDate& occurrenceDate,
                                                               const QDate& startDate)
 {
-    return makeCommand(QObject::tr("Set event start date"), eventId, EventProperty::StartDate, occurrenceDate,
+    return makeCommand(QObject::tr("Set Event Start Date"), eventId, EventProperty::StartDate, occurrenceDate,
                        startDate);
 }
 
@@ -254,7 +254,7 @@ std::unique_ptr<EventProperty> createSetEventStartTimeCommand(int32_t eventId, c
 std::unique_ptr<EventProperty> createSetEventStartTimeCommand(int32_t eventId, const QDate& occurrenceDate,
                                                               const QTime& startTime)
 {
-    return makeCommand(QObject::tr("Set event start time"), eventId, EventProperty::StartTime, occurrenceDate, {},
+    return makeCommand(QObject::tr("Set Event Start Time"), eventId, EventProperty::StartTime, occurrenceDate, {},
                        startTime);
 }
 
@@ -267,7 +267,7 @@ std::unique_ptr<EventProperty> createSetEventStartAstronomicalTimeCommand(int32_
 std::unique_ptr<EventProperty> createSetEventStartAstronomicalTimeCommand(int32_t eventId, const QDate& occurrenceDate,
                                                                           const Scheduling::AstroTime& startTime)
 {
-    return makeCommand(QObject::tr("Set event start astronomical time"), eventId, EventProperty::StartAstroTime,
+    return makeCommand(QObject::tr("Set Event Start Astronomical Time"), eventId, EventProperty::StartAstroTime,
                        occurrenceDate, {}, {}, startTime);
 }
 
@@ -278,7 +278,7 @@ std::unique_ptr<EventProperty> createSetEventEndTypeAutoCommand(int32_t eventId)
 
 std::unique_ptr<EventProperty> createSetEventEndTypeAutoCommand(int32_t eventId, const QDate& occurrenceDate)
 {
-    return makeCommand(QObject::tr("Set event end type to auto"), eventId, EventProperty::EndType, occurrenceDate, {},
+    return makeCommand(QObject::tr("Set Event End Type to Auto"), eventId, EventProperty::EndType, occurrenceDate, {},
                        {}, Scheduling::EventEndType::Auto);
 }
 
@@ -290,7 +290,7 @@ std::unique_ptr<EventProperty> createSetEventEndDateCommand(int32_t eventId, con
 std::unique_ptr<EventProperty> createSetEventEndDateCommand(int32_t eventId, const QDate& occurrenceDate,
                                                             const QDate& endDate)
 {
-    return makeCommand(QObject::tr("Set event end date"), eventId, EventProperty::EndDate, occurrenceDate, endDate);
+    return makeCommand(QObject::tr("Set Event End Date"), eventId, EventProperty::EndDate, occurrenceDate, endDate);
 }
 
 std::unique_ptr<EventProperty> createSetEventEndTimeCommand(int32_t eventId, const QTime& endTime)
@@ -301,7 +301,7 @@ std::unique_ptr<EventProperty> createSetEventEndTimeCommand(int32_t eventId, con
 std::unique_ptr<EventProperty> createSetEventEndTimeCommand(int32_t eventId, const QDate& occurrenceDate,
                                                             const QTime& endTime)
 {
-    return makeCommand(QObject::tr("Set event end time"), eventId, EventProperty::EndTime, occurrenceDate, {}, endTime);
+    return makeCommand(QObject::tr("Set Event End Time"), eventId, EventProperty::EndTime, occurrenceDate, {}, endTime);
 }
 
 std::unique_ptr<EventProperty> createSetEventEndDateAndTimeCommand(int32_t eventId, const QDate& endDate,
@@ -313,7 +313,7 @@ std::unique_ptr<EventProperty> createSetEventEndDateAndTimeCommand(int32_t event
 std::unique_ptr<EventProperty> createSetEventEndDateAndTimeCommand(int32_t eventId, const QDate& occurrenceDate,
                                                                    const QDate& endDate, const QTime& endTime)
 {
-    return makeCommand(QObject::tr("Set event end date and time"), eventId,
+    return makeCommand(QObject::tr("Set Event End Date and Time"), eventId,
                        EventProperty::EndDate | EventProperty::EndTime, occurrenceDate, endDate, endTime);
 }
 
@@ -326,7 +326,7 @@ std::unique_ptr<EventProperty> createSetEventEndAstronomicalTimeCommand(int32_t 
 std::unique_ptr<EventProperty> createSetEventEndAstronomicalTimeCommand(int32_t eventId, const QDate& occurrenceDate,
                                                                         const Scheduling::AstroTime& endTime)
 {
-    return makeCommand(QObject::tr("Set event end astronomical time"), eventId, EventProperty::EndAstroTime,
+    return makeCommand(QObject::tr("Set Event End Astronomical Time"), eventId, EventProperty::EndAstroTime,
                        occurrenceDate, {}, {}, endTime);
 }
 
@@ -341,7 +341,7 @@ std::unique_ptr<EventProperty> createSetEventEndDateAndAstronomicalTimeCommand(i
                                                                                const QDate& endDate,
                                                                                const Scheduling::AstroTime& endTime)
 {
-    return makeCommand(QObject::tr("Set event end date and astronomical time"), eventId,
+    return makeCommand(QObject::tr("Set Event End Date and Astronomical Time"), eventId,
                        EventProperty::EndDate | EventProperty::EndAstroTime, occurrenceDate, endDate, {}, endTime);
 }
 
@@ -353,30 +353,30 @@ std::unique_ptr<EventProperty> createSetEventDurationCommand(int32_t eventId, in
 std::unique_ptr<EventProperty> createSetEventDurationCommand(int32_t eventId, const QDate& occurrenceDate,
                                                              int64_t seconds)
 {
-    return makeCommand(QObject::tr("Set event duration"), eventId, EventProperty::Duration, occurrenceDate, {}, {},
+    return makeCommand(QObject::tr("Set Event Duration"), eventId, EventProperty::Duration, occurrenceDate, {}, {},
                        seconds);
 }
 
 std::unique_ptr<EventProperty> createSetEventRecurrenceForeverCommand(int32_t eventId)
 {
-    return makeCommand(QObject::tr("Set event recurrence end type to forever"), eventId,
+    return makeCommand(QObject::tr("Set Event Recurrence End Type to Forever"), eventId,
                        EventProperty::RecurrenceEndType, {}, {}, {}, Scheduling::RecurrenceEndType::RecurForever);
 }
 
 std::unique_ptr<EventProperty> createSetEventRecurrenceEndDateCommand(int32_t eventId, const QDate& endDate)
 {
-    return makeCommand(QObject::tr("Set event recurrence end date"), eventId, EventProperty::RecurrenceEndDate, {},
+    return makeCommand(QObject::tr("Set Event Recurrence End Date"), eventId, EventProperty::RecurrenceEndDate, {},
                        endDate);
 }
 
 std::unique_ptr<EventProperty> createSetEventOccurrencesCommand(int32_t eventId, int32_t count)
 {
-    return makeCommand(QObject::tr("Set event number of occurrences"), eventId, EventProperty::OccurrenceCount, {}, {},
+    return makeCommand(QObject::tr("Set Event Number of Occurrences"), eventId, EventProperty::OccurrenceCount, {}, {},
                        {}, count);
 }
 
 std::unique_ptr<EventProperty> createSetEventRecurAnnuallyCommand(int32_t eventId, bool recurAnnually)
 {
-    return makeCommand(QObject::tr("Set event recur annually"), eventId, EventProperty::RecurAnnually, {}, {}, {},
+    return makeCommand(QObject::tr("Set Event Recur Annually"), eventId, EventProperty::RecurAnnually, {}, {}, {},
                        recurAnnually);
 }

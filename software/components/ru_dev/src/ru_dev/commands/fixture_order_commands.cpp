@@ -55,7 +55,7 @@ void SetFixtureOrderCommand::afterEdit()
 // --- Maximum intensity -----------------------------------------------------------------
 
 SetFixtureMaximumIntensity::SetFixtureMaximumIntensity(const bitvector& fixtures, uint32_t maximumIntensity)
-    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Maximum Intensity For Fixture"))
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Maximum Intensity for Fixture"))
 {
     UsageBits::forEachBit(fixtures, [&](size_t id) {
         const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id));

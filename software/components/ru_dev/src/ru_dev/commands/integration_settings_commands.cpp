@@ -26,7 +26,7 @@ void forEachMqttField(Values& values, Settings& settings, F&& f)
 
 ConfigureMqttIntegrationCommand::ConfigureMqttIntegrationCommand(const MqttIntegrationValues& values,
                                                                  QUndoCommand* parent)
-    : SettingSwapCommand(QCoreApplication::translate("ConfigureMqttIntegrationCommand", "Configure MQTT integration"),
+    : SettingSwapCommand(QCoreApplication::translate("ConfigureMqttIntegrationCommand", "Configure MQTT Integration"),
                          values, parent)
 {
 }
@@ -125,7 +125,7 @@ SetDaliIntegrationIntensityMasterCommand::SetDaliIntegrationIntensityMasterComma
                                                                                    uint32_t channel, int32_t target,
                                                                                    QUndoCommand* parent)
     : DaliIntegrationChannelCommand(QCoreApplication::translate("SetDaliIntegrationIntensityMasterCommand",
-                                                                "Set DALI integration intensity master"),
+                                                                "Set DALI Integration Intensity Master"),
                                     interfaceId, channel, parent),
       m_target(target)
 {
@@ -140,7 +140,7 @@ SetDaliIntegrationSceneRecallCommand::SetDaliIntegrationSceneRecallCommand(uint3
                                                                            int32_t kind, int32_t targetId,
                                                                            QUndoCommand* parent)
     : DaliIntegrationChannelCommand(QCoreApplication::translate("SetDaliIntegrationSceneRecallCommand",
-                                                                "Set DALI integration scene recall target"),
+                                                                "Set DALI Integration Scene Recall Target"),
                                     interfaceId, channel, parent),
       m_kind(kind),
       m_targetId(targetId)

@@ -69,7 +69,7 @@ using namespace layout_commands_detail;
 // --- Fit to background ------------------------------------------------------------------
 
 FitLayoutToBackgroundCommand::FitLayoutToBackgroundCommand(int32_t layoutId, QUndoCommand* parent)
-    : ArchiveCommand(QCoreApplication::translate("FitLayoutToBackgroundCommand", "Fit Layout To Background"), parent)
+    : ArchiveCommand(QCoreApplication::translate("FitLayoutToBackgroundCommand", "Fit Layout to Background"), parent)
 {
     const auto layout = Archive::get<Layout>(Archive::ObjectId(layoutId));
     if (!layout)

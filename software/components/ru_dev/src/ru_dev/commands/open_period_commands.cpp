@@ -23,7 +23,7 @@ using namespace open_period_commands_detail;
 // --- Delete -------------------------------------------------------------------------------
 
 DeleteOpenPeriodCommand::DeleteOpenPeriodCommand(const bitvector& periods, int32_t tagSetId)
-    : ArchiveCommand(QObject::tr("Delete open period")), m_periods(periods), m_tagSetId(tagSetId)
+    : ArchiveCommand(QObject::tr("Delete Open Period")), m_periods(periods), m_tagSetId(tagSetId)
 {
 }
 
@@ -76,20 +76,20 @@ void OpenPeriodCommand::apply()
 }
 
 MoveOpenPeriodCommand::MoveOpenPeriodCommand(int32_t periodId, int32_t day, const QTime& time, int32_t tagSetId)
-    : OpenPeriodCommand(QObject::tr("Shift open period"), &ZelvoOperations::moveOpenPeriod, periodId, day, time,
+    : OpenPeriodCommand(QObject::tr("Shift Open Period"), &ZelvoOperations::moveOpenPeriod, periodId, day, time,
                         tagSetId)
 {
 }
 
 SetOpenPeriodEndCommand::SetOpenPeriodEndCommand(int32_t periodId, int32_t day, const QTime& time, int32_t tagSetId)
-    : OpenPeriodCommand(QObject::tr("Set open period end"), &ZelvoOperations::setOpenPeriodEnd, periodId, day, time,
+    : OpenPeriodCommand(QObject::tr("Set Open Period End"), &ZelvoOperations::setOpenPeriodEnd, periodId, day, time,
                         tagSetId)
 {
 }
 
 SetOpenPeriodStartCommand::SetOpenPeriodStartCommand(int32_t periodId, int32_t day, const QTime& time,
                                                      int32_t tagSetId)
-    : OpenPeriodCommand(QObject::tr("Set open period start"), &ZelvoOperations::setOpenPeriodStart, periodId, day,
+    : OpenPeriodCommand(QObject::tr("Set Open Period Start"), &ZelvoOperations::setOpenPeriodStart, periodId, day,
                         time, tagSetId)
 {
 }

@@ -49,9 +49,9 @@ QDateTime wallClock(const QDateTime& dateTime)
 QString dataObjectTitle(int32_t kind)
 {
     if (kind == int32_t(SchedulingEvent::TagArray))
-        return QObject::tr("Set event tag");
+        return QObject::tr("Set Event Tag");
     if (kind == int32_t(SchedulingEvent::SceneArray))
-        return QObject::tr("Set event scene");
+        return QObject::tr("Set Event Scene");
     return QString();
 }
 
@@ -68,7 +68,7 @@ using namespace schedule_commands_detail;
 
 AddOrRemoveExceptionsCommand::AddOrRemoveExceptionsCommand(int32_t eventId, std::vector<Scheduling::DateRange> ranges,
                                                            bool add, QUndoCommand* parent)
-    : ArchiveCommand(add ? QObject::tr("Add schedule exception") : QObject::tr("Remove schedule exception"), parent),
+    : ArchiveCommand(add ? QObject::tr("Add Schedule Exception") : QObject::tr("Remove Schedule Exception"), parent),
       m_eventId(eventId), m_add(add), m_ranges(std::move(ranges))
 {
 }
@@ -124,7 +124,7 @@ void ScheduledEventEditCommand::apply()
 // --- First occurrence -------------------------------------------------------------------
 
 DeleteFirstInstanceCommand::DeleteFirstInstanceCommand(int32_t eventId, QUndoCommand* parent)
-    : ScheduledEventEditCommand(QObject::tr("Delete event instance"), eventId, parent)
+    : ScheduledEventEditCommand(QObject::tr("Delete Event Instance"), eventId, parent)
 {
 }
 
@@ -152,7 +152,7 @@ void DeleteFirstInstanceCommand::edit()
 // --- Removing the event -----------------------------------------------------------------
 
 RemoveScheduledEventCommand::RemoveScheduledEventCommand(int32_t eventId, QUndoCommand* parent)
-    : ScheduledEventEditCommand(QObject::tr("Remove scheduled event"), eventId, parent)
+    : ScheduledEventEditCommand(QObject::tr("Remove Scheduled Event"), eventId, parent)
 {
 }
 
@@ -192,7 +192,7 @@ bool ScheduledInstanceEditCommand::prepare()
 
 MoveScheduledEventInstanceCommand::MoveScheduledEventInstanceCommand(const Scheduling::Instance& instance,
                                                                      const QDateTime& newStart, QUndoCommand* parent)
-    : ScheduledInstanceEditCommand(QObject::tr("Move Event instance"), instance, newStart, parent)
+    : ScheduledInstanceEditCommand(QObject::tr("Move Event Instance"), instance, newStart, parent)
 {
 }
 
@@ -240,7 +240,7 @@ void SetEventDataObjectCommand::apply()
 
 SetEventInstanceStartCommand::SetEventInstanceStartCommand(const Scheduling::Instance& instance,
                                                            const QDateTime& newStart, QUndoCommand* parent)
-    : ScheduledInstanceEditCommand(QObject::tr("Set event instance start"), instance, newStart, parent)
+    : ScheduledInstanceEditCommand(QObject::tr("Set Event Instance Start"), instance, newStart, parent)
 {
 }
 
@@ -262,7 +262,7 @@ void SetEventInstanceStartCommand::edit()
 
 SetEventInstanceEndCommand::SetEventInstanceEndCommand(const Scheduling::Instance& instance, const QDateTime& newEnd,
                                                        QUndoCommand* parent)
-    : ScheduledInstanceEditCommand(QObject::tr("Set event instance end"), instance, newEnd, parent)
+    : ScheduledInstanceEditCommand(QObject::tr("Set Event Instance End"), instance, newEnd, parent)
 {
 }
 
@@ -290,7 +290,7 @@ std::unique_ptr<ArchiveCommand> createRemoveScheduledEventCommand(int32_t eventI
     // The series ends the day before; the recurrence end command also drops the per-date
     // changes after that day.
     auto command = createSetEventRecurrenceEndDateCommand(eventId, date.addDays(-1));
-    command->setText(QObject::tr("Delete this and all future event instances"));
+    command->setText(QObject::tr("Delete This and All Future Event Instances"));
     return command;
 }
 
@@ -303,7 +303,7 @@ std::unique_ptr<ArchiveCommand> createDeleteEventInstanceCommand(int32_t eventId
             if (date != event->firstDate())
                 return std::make_unique<AddOrRemoveExceptionsCommand>(eventId, Scheduling::DateRange(date, date), true);
             auto command = std::make_unique<DeleteFirstInstanceCommand>(eventId);
-            command->setText(QObject::tr("Delete event instance"));
+            command->setText(QObject::tr("Delete Event Instance"));
             return command;
         }
     }

@@ -69,7 +69,7 @@ OffsetStationPositionCommand::OffsetStationPositionCommand(const bitvector& stat
 
 SetTouchStationTaggedSkinMapCommand::SetTouchStationTaggedSkinMapCommand(const bitvector& stations,
                                                                          const SkinMap& skins)
-    : ArchiveCommand(QObject::tr("Assign skins to tags"))
+    : ArchiveCommand(QObject::tr("Assign Skins to Tags"))
 {
     UsageBits::forEachBit(stations, [&](uint32_t stationId) {
         if (Archive::get<TouchStation>(Archive::ObjectId(stationId)))

@@ -74,7 +74,7 @@ void SetTagSetEnabledCommand::apply()
 }
 
 SetTagSetUpdateTimeCommand::SetTagSetUpdateTimeCommand(int32_t tagSetId, const QTime& updateTime)
-    : ArchiveCommand(QObject::tr("Set tag set update time")), m_tagSetId(tagSetId), m_updateTime(updateTime)
+    : ArchiveCommand(QObject::tr("Set Tag Set Update Time")), m_tagSetId(tagSetId), m_updateTime(updateTime)
 {
 }
 
@@ -181,7 +181,7 @@ bool TagTimingCommand::absorb(const TagTimingCommand& newer)
 }
 
 SetAnnualEventTagDateCommand::SetAnnualEventTagDateCommand(int32_t tagId, int day, int month)
-    : TagTimingCommand(QObject::tr("Set annual event"), tagId), m_day(day), m_month(month)
+    : TagTimingCommand(QObject::tr("Set Annual Event"), tagId), m_day(day), m_month(month)
 {
 }
 
@@ -226,7 +226,7 @@ void SetAnnualEventTagDateCommand::edit()
 }
 
 SetDayInDayOfWeekTagCommand::SetDayInDayOfWeekTagCommand(uint8_t weekday, int32_t tagId, bool on)
-    : TagTimingCommand(QObject::tr("Set day"), tagId), m_weekday(weekday), m_on(on)
+    : TagTimingCommand(QObject::tr("Set Day"), tagId), m_weekday(weekday), m_on(on)
 {
 }
 
@@ -255,7 +255,7 @@ void SetDayInDayOfWeekTagCommand::edit()
 
 SetTagActualTimeCommand::SetTagActualTimeCommand(int32_t tagId, const QTime& time)
     // The tag keeps hours and minutes.
-    : TagTimingCommand(QObject::tr("Set actual time of tag"), tagId),
+    : TagTimingCommand(QObject::tr("Set Actual Time of Tag"), tagId),
       m_time(time.isValid() ? QTime(time.hour(), time.minute()) : QTime())
 {
 }
@@ -272,7 +272,7 @@ void SetTagActualTimeCommand::edit()
 }
 
 SetTagAstroOffsetCommand::SetTagAstroOffsetCommand(int32_t tagId, int offsetMinutes)
-    : TagTimingCommand(QObject::tr("Set astronomical offset"), tagId), m_offsetMinutes(offsetMinutes)
+    : TagTimingCommand(QObject::tr("Set Astronomical Offset"), tagId), m_offsetMinutes(offsetMinutes)
 {
 }
 
@@ -304,7 +304,7 @@ void SetTagAstroOffsetCommand::edit()
 }
 
 SetTagAstronomicalEventCommand::SetTagAstronomicalEventCommand(int32_t tagId, uint8_t event)
-    : TagTimingCommand(QObject::tr("Set astronomical time"), tagId), m_event(event)
+    : TagTimingCommand(QObject::tr("Set Astronomical Time"), tagId), m_event(event)
 {
 }
 
@@ -320,7 +320,7 @@ void SetTagAstronomicalEventCommand::edit()
 }
 
 SetTagAstroTimeCommand::SetTagAstroTimeCommand(int32_t tagId, const Scheduling::AstroTime& time)
-    : TagTimingCommand(QObject::tr("Set astronomical time"), tagId),
+    : TagTimingCommand(QObject::tr("Set Astronomical Time"), tagId),
       m_event(uint8_t(Scheduling::astronomicalEventFromAstroType(time.type))),
       // Integer division truncates toward zero: -90 seconds is -1 minute.
       m_offsetMinutes(AstroOrActualTimeTag::isAstroMode(m_event) ? int(time.offset / 60) : 0)

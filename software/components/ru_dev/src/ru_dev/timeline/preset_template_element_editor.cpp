@@ -194,7 +194,7 @@ void ElementEditor::setPresetTemplateId(PresetTemplateId id)
     });
     if (selectedCount == 1)
         rememberValue(single->templateNumber, *single);
-    modify(tr("Set preset"), -1, [&](unsigned elementId, TimelineEl& element) {
+    modify(tr("Set Preset"), -1, [&](unsigned elementId, TimelineEl& element) {
         if (!acceptsPresetTemplate(id, element))
             return;
         Tracked& tracked = m_tracked[elementId];
@@ -211,7 +211,7 @@ void ElementEditor::setPresetTemplateId(PresetTemplateId id)
 
 void ElementEditor::randomise()
 {
-    modify(tr("Randomise preset parameters"), -1, [&](unsigned id, TimelineEl& element) {
+    modify(tr("Randomise Preset Parameters"), -1, [&](unsigned id, TimelineEl& element) {
         const auto found = m_tracked.find(id);
         if (found != m_tracked.end() && found->second.instance)
             found->second.instance->randomise(element.value);
@@ -220,7 +220,7 @@ void ElementEditor::randomise()
 
 void ElementEditor::resetToDefaults()
 {
-    modify(tr("Reset preset to defaults"), -1, [&](unsigned id, TimelineEl& element) {
+    modify(tr("Reset Preset to Defaults"), -1, [&](unsigned id, TimelineEl& element) {
         const auto found = m_tracked.find(id);
         if (found != m_tracked.end() && found->second.instance)
             found->second.instance->setDefaults(element.value);

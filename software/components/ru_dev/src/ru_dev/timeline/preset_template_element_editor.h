@@ -36,7 +36,7 @@ public:
     PropertyDescriptions properties() const override;
 
     virtual bool isPresetTemplateAllowed(PresetTemplateId id, const FixOrGroupKey& target) const;
-    // False here: only a subclass that answers lets "Set preset" change an element.
+    // False here: only a subclass that answers lets "Set Preset" change an element.
     virtual bool acceptsPresetTemplate(PresetTemplateId id, const TimelineEl& element) const;
 
     // The element editor's hooks: after every selection change, when the shown timeline

@@ -15,6 +15,7 @@
 #include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/input/section_selecting_clicks.h"
 #include "korvel_widgets/settings/recent_files.h"
 
 QAction* KorvelApp::newAction = nullptr;
@@ -62,6 +63,8 @@ QEvent::Type FileOpenedEvent::eventType()
 KorvelApp::KorvelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     QDir::setSearchPaths(QStringLiteral("korvel"), {QStringLiteral(":/")});
+    // Every date and time edit of the program, whichever page made it.
+    new SectionSelectingClicks(this);
 
     Korvel::afterCommandHook = [this] {
         if (m_project)
@@ -304,9 +307,10 @@ bool KorvelApp::handleFileOpened(const QString& path)
     if (path.isEmpty())
         return true;
     // Like every other open: the project already open is never replaced without asking.
-    if (revertIfOpen(path, false) == 0 || !confirmSaveChanges())
+    const int same = revertIfOpen(path, false);
+    if (same == 0 || (same == 2 && !confirmSaveChanges()))
         return true;
-    const bool opened = openProjectFile(path);
+    const bool opened = openFile(path);
     if (!opened && !(m_project && m_project->databaseId() != Archive::NO_DATABASE)) {
         enableProjectActions(false);
         setCurrentDatabase(Archive::NO_DATABASE);

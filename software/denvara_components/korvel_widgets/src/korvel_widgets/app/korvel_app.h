@@ -125,8 +125,7 @@ public:
     virtual Archive::LoadParameters makeArchiveDescriptor(const QString& workingFolder, bool existing) = 0;
     virtual Archive::DatabaseId createDatabase() = 0;
     // Why the database in an unpacked working folder would not load as openProject loads
-    // it, in words a user reads ("its project database cannot be loaded (File open
-    // error)"); empty when it loads. project, when given, prepares the load as the open's
+    // it, in words a user reads (databaseErrorWords); empty when it loads. project, when given, prepares the load as the open's
     // does. Nothing of the load stays, and the current database stays as it was.
     QString databaseLoadProblem(const QString& workingFolder, ArchiveProject* project = nullptr);
     // True: the error was handled (no message box).
@@ -195,15 +194,23 @@ public:
     bool onNewProject();
     bool onOpenProject();
     bool onOpenRecentProject(const QString& path);
-    // The file opened with its progress shown, then finished (finishOpen); false if it
-    // did not open.
-    bool openProjectFile(const QString& path);
     bool canCloseProject();
     bool onExit();
     void closeProject(ProgressHandler& progress);
     bool confirmSaveChanges();
-    // 0 cancelled, 1 the open project was that file and is now closed, 2 not the open project.
+    // 0 cancelled, 1 the open project is that file (and the user agreed to lose its
+    // changes), 2 not the open project. Nothing is closed: the open that follows closes
+    // the project once it has found the file good.
     int revertIfOpen(const QString& path, bool quiet);
+    // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal of
+    // the open project's own file that the user answered with Save As saves the project so
+    // once the open has ended.
+    bool openFile(const QString& path);
+    // Whether path is the file of the open project.
+    bool isOpenProjectFile(const QString& path) const;
+    // What is wrong with a database whose load failed with the code, in words that follow
+    // "The reason:" ("a part of its project database is damaged").
+    static QString databaseErrorWords(int32_t code);
     bool offerBackup(const QString& path, const SoftwareVersion& storedVersion);
     // 0 success, 1 an archive error was reported, others upgradeProject's.
     int initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
@@ -256,6 +263,10 @@ private:
     void addRecentFile(const QString& path);
     void removeRecentFile(const QString& path);
     bool handleFileOpened(const QString& path);
+    // The message that refuses the file at path to open; when it is the open project's
+    // own file, it says the project stays open and offers Save As (m_saveAsAfterOpen).
+    void refuseFile(const QString& path, const QString& title, const QString& text, const QString& informative,
+                    const QString& detailed = QString());
 
     Archive::DatabaseCallbacks m_databaseCallbacks;
     std::map<Archive::ArrayId, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
@@ -268,4 +279,6 @@ private:
     PersistentRecentFiles* m_recentFiles = nullptr;
     ScopeLockable m_busy;
     bool m_launched = false;
+    // The user answered a refusal of the open project's own file with Save As.
+    bool m_saveAsAfterOpen = false;
 };

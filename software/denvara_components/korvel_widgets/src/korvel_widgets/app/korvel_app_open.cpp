@@ -2,6 +2,8 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/file_archive.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
@@ -21,19 +24,6 @@
 #include "stream/version_exception.h"
 
 namespace {
-
-void showOpenMessage(const QString& title, const QString& text, const QString& informative,
-                     const QString& detailed = QString())
-{
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title);
-    box.setText(text);
-    if (!informative.isEmpty())
-        box.setInformativeText(informative);
-    if (!detailed.isEmpty())
-        box.setDetailedText(detailed);
-    Korvel::execMessageBox(box);
-}
 
 // Whether the reader stopped because the file ends before its data do (a copy or a
 // download cut short): the archive reader says so in its reason.
@@ -57,7 +47,66 @@ void discardOpenDatabase(Archive::DatabaseId databaseId)
     }
 }
 
+struct DatabaseErrorWords
+{
+    int32_t code;
+    const char* words;
+};
+
+// What a database that does not load has wrong with it, by the code of its failure: to
+// follow "The file cannot be opened:" or a download's "... is not a project that can be
+// opened:". Every other code reads as damage in general.
+constexpr DatabaseErrorWords LoadErrorWords[] = {
+    {Archive::ErrorCode::FileOpenError,
+     QT_TRANSLATE_NOOP("KorvelApp", "a file of its project database is missing or damaged")},
+    {Archive::ErrorCode::ArrayNotPresent, QT_TRANSLATE_NOOP("KorvelApp", "a part of its project database is missing")},
+    {Archive::ErrorCode::ArrayLoadError, QT_TRANSLATE_NOOP("KorvelApp", "a part of its project database is damaged")},
+    {Archive::ErrorCode::UnknownArray,
+     QT_TRANSLATE_NOOP("KorvelApp", "its project database holds a kind of data that this version does not know")},
+};
+
 } // namespace
+
+QString KorvelApp::databaseErrorWords(int32_t code)
+{
+    for (const DatabaseErrorWords& entry : LoadErrorWords) {
+        if (entry.code == code)
+            return QCoreApplication::translate("KorvelApp", entry.words);
+    }
+    return tr("its project database is damaged");
+}
+
+bool KorvelApp::isOpenProjectFile(const QString& path) const
+{
+    return m_project && m_project->databaseId() != Archive::NO_DATABASE && !path.isEmpty()
+           && m_project->filePath() == path;
+}
+
+void KorvelApp::refuseFile(const QString& path, const QString& title, const QString& text, const QString& informative,
+                           const QString& detailed)
+{
+    QMessageBox box(activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(text);
+    QString words = informative;
+    // The refused file is the open project's own: what is open is now its only good copy.
+    const bool ownFile = isOpenProjectFile(path);
+    if (ownFile) {
+        if (!words.isEmpty())
+            words += QStringLiteral("\n\n");
+        words += tr("The project stays open as it was. Save it under another name or in another folder to keep "
+                    "a good copy of it.");
+    }
+    box.setInformativeText(words);
+    if (!detailed.isEmpty())
+        box.setDetailedText(detailed);
+    QPushButton* saveAs = ownFile ? box.addButton(tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
+    box.setDefaultButton(box.addButton(ownFile ? QMessageBox::Close : QMessageBox::Ok));
+    Korvel::execMessageBox(box);
+    // Saved once the open's progress has ended: Save As runs a save of its own.
+    m_saveAsAfterOpen = saveAs && box.clickedButton() == saveAs;
+}
 
 QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProject* project)
 {
@@ -71,7 +120,7 @@ QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProj
         probe = createDatabase();
         Archive::loadDatabase(descriptor, probe);
     } catch (const Archive::archive_exception& error) {
-        problem = tr("its project database cannot be loaded (%1)").arg(Archive::errorMessage(error.code()));
+        problem = databaseErrorWords(error.code());
     } catch (const version_exception&) {
         problem = tr("it was saved by a newer version, %1").arg(storedSoftwareVersion(descriptor).toString());
     }
@@ -98,11 +147,13 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         return false;
     if (isNew) {
         if (!project->create(initialiser->projectUuid, QString(), progress)) {
-            showOpenMessage(title, uiText(10), project->errorText());
+            refuseFile(QString(), title, uiText(10), project->errorText());
             return false;
         }
     } else {
         steps.setDetailText(tr("Expanding file..."));
+        if (m_project)
+            project->setFolderInUse(m_project->folderPath());
         const int extracted = project->extract(path, progress);
         // Which file, what is wrong with it in words a user reads, and the reader's own
         // reason for whoever looks into it.
@@ -115,8 +166,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                                : tr("The file is damaged or is not a project.");
             if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
-            showOpenMessage(title, uiText(11) + QStringLiteral(": ") + QDir::toNativeSeparators(path), what,
-                            project->errorText());
+            refuseFile(path, title, uiText(11) + QStringLiteral(": ") + Korvel::unbrokenPath(path), what,
+                       project->errorText());
         }
         if (extracted != 0)
             return false;
@@ -136,11 +187,14 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     const Archive::DatabaseId previousDatabase = m_project ? m_project->databaseId() : Archive::NO_DATABASE;
 
     Archive::DatabaseId newId = Archive::NO_DATABASE;
-    // Before the previous project is closed, a failure leaves it open and untouched.
+    // Before the previous project is closed, a failure leaves it open and untouched, and
+    // nothing of what this open unpacked.
     auto cleanUp = [&] {
         discardOpenDatabase(newId);
         if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
             Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        if (!isNew)
+            project->discardFolder();
         project.reset();
     };
 
@@ -171,22 +225,24 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         if (isNew) {
             showArchiveError(title, uiText(10), error);
         } else {
-            const QString text = uiText(11) + QStringLiteral(": ") + path;
+            const QString text = uiText(11) + QStringLiteral(": ") + Korvel::unbrokenPath(path);
             handler.setText(text);
-            if (!handleOpenError(descriptor, error, handler))
-                showArchiveError(title, text, error);
-            removeRecentFile(path);
+            if (!handleOpenError(descriptor, error, handler)) {
+                const QString words = databaseErrorWords(error.code());
+                refuseFile(path, title, text, tr("The file is damaged or is not a project.") + QLatin1Char('\n')
+                                                  + tr("The reason: %1.").arg(words),
+                           archiveErrorDetails(error));
+            }
+            if (!isOpenProjectFile(path))
+                removeRecentFile(path);
         }
         cleanUp();
         return false;
     } catch (const version_exception&) {
-        QMessageBox box(activeWindow());
-        box.setWindowTitle(uiText(12));
-        box.setText(uiText(13).arg(path));
-        box.setInformativeText(
-            tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
-        Korvel::execMessageBox(box);
-        removeRecentFile(path);
+        refuseFile(path, uiText(12), uiText(13).arg(Korvel::unbrokenPath(path)),
+                   tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
+        if (!isOpenProjectFile(path))
+            removeRecentFile(path);
         cleanUp();
         return false;
     }
@@ -195,7 +251,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     handler.setText(uiText(14));
     const int initialised = initialiseProject(*project, descriptor.streamVersionFound, steps, handler, initialiser);
     if (initialised != 0) {
-        if (!isNew && initialised == 1)
+        if (!isNew && initialised == 1 && !isOpenProjectFile(path))
             removeRecentFile(path);
         cleanUp();
         return false;
@@ -221,6 +277,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         discardOpenDatabase(newId);
         if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
             Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        if (!isNew)
+            m_project->discardFolder();
         setProject(nullptr);
     } else if (activated == 2) {
         modifiedAfterOpen = true;
@@ -311,9 +369,7 @@ bool KorvelApp::onOpenProject()
     const QString path = chooseProjectToOpen();
     if (path.isEmpty())
         return false;
-    if (revertIfOpen(path, true) == 0)
-        return false;
-    return openProjectFile(path);
+    return openFile(path);
 }
 
 bool KorvelApp::onOpenRecentProject(const QString& path)
@@ -321,15 +377,15 @@ bool KorvelApp::onOpenRecentProject(const QString& path)
     if (m_busy.isLocked())
         return false;
     ScopeLockableLocker busy(m_busy);
-    if (revertIfOpen(path, false) == 0)
+    const int same = revertIfOpen(path, false);
+    if (same == 0 || (same == 2 && !confirmSaveChanges()))
         return false;
-    if (!confirmSaveChanges())
-        return false;
-    return openProjectFile(path);
+    return openFile(path);
 }
 
-bool KorvelApp::openProjectFile(const QString& path)
+bool KorvelApp::openFile(const QString& path)
 {
+    m_saveAsAfterOpen = false;
     bool opened = false;
     {
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
@@ -337,6 +393,8 @@ bool KorvelApp::openProjectFile(const QString& path)
     }
     if (opened)
         finishOpen();
+    else if (std::exchange(m_saveAsAfterOpen, false))
+        saveProjectAsNew();
     return opened;
 }
 
@@ -356,17 +414,15 @@ int KorvelApp::revertIfOpen(const QString& path, bool quiet)
     if (!quiet) {
         QMessageBox box(activeWindow());
         box.setWindowTitle(uiText(24));
-        box.setText(uiText(25).arg(path));
+        box.setText(uiText(25).arg(Korvel::unbrokenPath(path)));
         QPushButton* lose = box.addButton(tr("Lose Changes"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         Korvel::execMessageBox(box);
         if (box.clickedButton() != lose)
             return 0;
     }
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    closeProject(*progress);
-    enableProjectActions(false);
-    setCurrentDatabase(Archive::NO_DATABASE);
+    // The open closes the project only once it has found the file good: a file damaged
+    // since it was opened leaves the project as it is.
     return 1;
 }
 

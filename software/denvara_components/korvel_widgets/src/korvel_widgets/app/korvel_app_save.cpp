@@ -20,10 +20,12 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "os/file_system/file_system.h"
 
 namespace {
 
@@ -120,7 +122,7 @@ bool KorvelApp::saveProject()
 
 bool KorvelApp::offerSaveAs(const QString& path, const QString& reason)
 {
-    return offerSaveAsAfter(tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)), reason);
+    return offerSaveAsAfter(tr("The file %1 could not be written.").arg(Korvel::unbrokenPath(path)), reason);
 }
 
 bool KorvelApp::offerSaveAsAfter(const QString& what, const QString& reason)
@@ -173,7 +175,7 @@ bool KorvelApp::saveProjectAsNew()
     if (writeFailure.isEmpty())
         return false;
     // Asked once the save's progress has ended: Save As runs a save of its own.
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString folder = Korvel::unbrokenPath(QFileInfo(path).absolutePath());
     return offerSaveAsAfter(tr("The folder %1 could not be written.").arg(folder), writeFailure);
 }
 
@@ -399,5 +401,9 @@ bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
             return false;
         }
     }
-    return out.commit();
+    if (!out.commit())
+        return false;
+    // The folder names the new file for good only once it is synced.
+    FileSystem::syncFolderOf(target);
+    return true;
 }

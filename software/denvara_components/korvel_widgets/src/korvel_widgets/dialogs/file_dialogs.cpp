@@ -147,17 +147,38 @@ int askOverwrite(const QString& path, bool offerSkip, QWidget* parent)
 {
     QMessageBox box(parent);
     box.setWindowTitle(fileDialogText("Overwrite"));
-    box.setText(fileDialogText("%1 already exists.").arg(path));
+    box.setText(fileDialogText("%1 already exists.").arg(unbrokenPath(path)));
     box.setInformativeText(fileDialogText("Do you want to overwrite it?"));
     QPushButton* overwrite = box.addButton(fileDialogText("Overwrite"), QMessageBox::YesRole);
     QPushButton* skip = offerSkip ? box.addButton(fileDialogText("Skip"), QMessageBox::NoRole) : nullptr;
-    box.addButton(QMessageBox::Cancel);
+    // Not overwriting is the answer of Return, as in Qt's own file dialog.
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     execMessageBox(box);
     if (box.clickedButton() == overwrite)
         return Overwrite;
     if (skip && box.clickedButton() == skip)
         return Skip;
     return CancelOverwrite;
+}
+
+QString unbrokenPath(const QString& path)
+{
+    // Lines break after a slash or a hyphen and at a space: each is held to what follows.
+    constexpr QChar wordJoiner(0x2060);
+    constexpr QChar noBreakSpace(0x00a0);
+    const QString native = QDir::toNativeSeparators(path);
+    QString held;
+    held.reserve(native.size() * 2);
+    for (const QChar c : native) {
+        if (c == QLatin1Char(' ')) {
+            held += noBreakSpace;
+            continue;
+        }
+        held += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('-'))
+            held += wordJoiner;
+    }
+    return held;
 }
 
 } // namespace Korvel

@@ -50,7 +50,13 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& defaultName, const FileDialogLocation& location, unsigned flags,
                         int* result = nullptr);
 
-// 0 overwrite, 1 skip (only offered with offerSkip), 2 cancel.
+// 0 overwrite, 1 skip (only offered with offerSkip), 2 cancel. Return answers Cancel:
+// a stray key press replaces no file.
 int askOverwrite(const QString& path, bool offerSkip, QWidget* parent);
+
+// A path for a message's text: with native separators, and held together after each of
+// them (a word joiner), so that the text breaks its line before the path, never at the
+// path's first slash.
+QString unbrokenPath(const QString& path);
 
 } // namespace Korvel

@@ -14,7 +14,9 @@
 #include <QSharedMemory>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -45,6 +47,19 @@ int sharedMemoryErrorCode(int error)
     }
 }
 
+// Removes the shared-memory object of that name when it belongs to this user; names are
+// shared by every user of the machine, and another's is left alone.
+bool removeIfOwn(const QByteArray& name)
+{
+    const int fd = ::shm_open(name.constData(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat status{};
+    const bool own = ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid();
+    ::close(fd);
+    return own && (::shm_unlink(name.constData()) == 0 || errno == ENOENT);
+}
+
 // The process's one shared-memory object.
 class SharedInfoMemory
 {
@@ -68,52 +83,31 @@ public:
         if (m_data)
             return m_data;
 
-        int fd = ::shm_open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            if (::ftruncate(fd, off_t(size)) != 0 || !map(fd, size)) {
-                const int error = errno;
+        // A block already under this process's name was left by an ended process
+        // that had the same id (killed, or a power loss): a live process never shares
+        // an id. Its contents describe that other process, so it is never taken as it
+        // is: one of this user's is removed and made anew, zero filled.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int fd = ::shm_open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                if (::ftruncate(fd, off_t(size)) != 0 || !map(fd, size)) {
+                    const int error = errno;
+                    ::close(fd);
+                    ::shm_unlink(m_name.constData());
+                    qDebug("Failed to create SharedClientInfo shared memory: %d", sharedMemoryErrorCode(error));
+                    return nullptr;
+                }
                 ::close(fd);
-                ::shm_unlink(m_name.constData());
-                qDebug("Failed to create SharedClientInfo shared memory: %d", sharedMemoryErrorCode(error));
-                return nullptr;
+                m_creator = ::getpid();
+                std::memset(m_data, 0, size); // a fresh segment reads zero already; this states it
+                return m_data;
             }
-            ::close(fd);
-            m_creator = ::getpid();
-            std::memset(m_data, 0, size); // a fresh segment reads zero already; this states it
-            return m_data;
+            if (errno != EEXIST || attempt > 0 || !removeIfOwn(m_name))
+                break;
         }
-        if (errno != EEXIST) {
-            qDebug("Failed to create SharedClientInfo shared memory: %d", sharedMemoryErrorCode(errno));
-            return nullptr;
-        }
-
-        fd = ::shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0);
-        int error = errno;
-        bool ok = fd >= 0;
-        if (ok) {
-            // Names are shared by every user of the machine: take only a
-            // segment of our own that is large enough.
-            struct stat status{};
-            ok = ::fstat(fd, &status) == 0;
-            error = errno;
-            if (ok && status.st_uid != ::geteuid()) {
-                ok = false;
-                error = EACCES;
-            } else if (ok && size_t(status.st_size) < size) {
-                ok = false;
-                error = EINVAL;
-            }
-            if (ok && !map(fd, size)) {
-                ok = false;
-                error = errno;
-            }
-            ::close(fd);
-        }
-        if (!ok) {
-            qDebug("Failed to attach SharedClientInfo shared memory: %d", sharedMemoryErrorCode(error));
-            return nullptr;
-        }
-        return m_data;
+        qDebug("Failed to create SharedClientInfo shared memory: %d",
+               sharedMemoryErrorCode(errno == EEXIST ? EACCES : errno));
+        return nullptr;
     }
 
     uint8_t* data()
@@ -172,6 +166,58 @@ void waitForMonitor(const QString& serviceName)
 }
 
 } // namespace crash_client_detail
+
+namespace crash_client_detail {
+
+// The id at the end of a name made for a process ("<prefix><pid>"), or 0.
+qint64 processIdOf(const QString& name, const QString& prefix)
+{
+    bool isNumber = false;
+    const qint64 processId = name.mid(prefix.size()).toLongLong(&isNumber);
+    if (!isNumber || processId <= 0 || processId > std::numeric_limits<pid_t>::max()
+        || name != prefix + QString::number(processId))
+        return 0;
+    return processId;
+}
+
+// A process that is still there, or one of another user (EPERM), keeps its names.
+bool hasEnded(qint64 processId)
+{
+    return ::kill(pid_t(processId), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace crash_client_detail
+
+int CrashClient::removeLeftoversOfEndedProcesses(const QString& serviceName, const QString& sharedMemoryFolder)
+{
+    using namespace crash_client_detail;
+    int removed = 0;
+    const QString blockPrefix = QString::fromLatin1(SharedClientInfo::KEY_PREFIX);
+    const QDir folder(sharedMemoryFolder);
+    for (const QString& name : folder.entryList({blockPrefix + QLatin1Char('*')}, QDir::Files | QDir::System)) {
+        const qint64 processId = processIdOf(name, blockPrefix);
+        if (processId != 0 && hasEnded(processId) && removeIfOwn(QFile::encodeName(sharedMemoryName(name))))
+            ++removed;
+    }
+    // A process killed while it waited for its monitor leaves the semaphore too; the
+    // C library keeps a named semaphore as "sem.<name>" in the same folder.
+    const QString semaphorePrefix = crashSemaphoreName(serviceName, 0).chopped(1).mid(1);
+    if (serviceName.isEmpty())
+        return removed;
+    for (const QString& file : folder.entryList({QStringLiteral("sem.") + semaphorePrefix + QLatin1Char('*')},
+                                                QDir::Files | QDir::System)) {
+        const QString name = file.mid(4);
+        const qint64 processId = processIdOf(name, semaphorePrefix);
+        struct stat status{};
+        if (processId == 0 || !hasEnded(processId)
+            || ::lstat(QFile::encodeName(folder.filePath(file)).constData(), &status) != 0
+            || status.st_uid != ::geteuid())
+            continue;
+        if (::sem_unlink(QFile::encodeName(QLatin1Char('/') + name).constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 CrashClient::CrashClient() = default;
 
@@ -284,6 +330,9 @@ QString CrashClient::executableFolder()
 
 CrashClient& CrashClient::startForProcess(CrashClient& client)
 {
+    // Blocks of processes that were killed before they could remove theirs would
+    // otherwise gather for as long as the machine runs.
+    removeLeftoversOfEndedProcesses(QString::fromLatin1(CRASH_SERVICE_NAME));
     setSharedMemoryKey(uint32_t(::getpid()));
     return start(client, executableFolder(), QString::fromLatin1(CRASH_MONITOR_FILE_NAME),
                  QString::fromLatin1(CRASH_SERVICE_NAME));

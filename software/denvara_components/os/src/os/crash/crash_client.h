@@ -22,10 +22,18 @@ public:
 
     // The process's one shared block. The first call creates the shared-memory
     // object for the key (later calls reuse it whatever key they pass): a new
-    // segment of the given size, zero filled, or the existing one of this user
-    // if there is one already. Null, with a debug message, on failure. The
-    // segment is removed when the process ends normally.
+    // segment of the given size, zero filled. A segment of this user already
+    // under that name was left by an ended process with the same id and is made
+    // anew (zero filled) rather than reused; one of another user is not touched.
+    // Null, with a debug message, on failure. The segment is removed when the
+    // process ends normally.
     static uint8_t* attachSharedInfo(size_t size, const QString& key);
+    // Removes, from the folder of POSIX shared memory, this user's blocks
+    // ("SvgocsMRYql_<pid>") and the service's ready semaphores whose process has
+    // ended, as a killed process leaves them behind; returns how many. Called at
+    // start-up.
+    static int removeLeftoversOfEndedProcesses(const QString& serviceName,
+                                               const QString& sharedMemoryFolder = QStringLiteral("/dev/shm"));
     // The block if attachSharedInfo has succeeded, else null.
     static uint8_t* sharedInfo();
 

@@ -1,6 +1,7 @@
 #include "os/crash/crash_handler.h"
 
 #include "os/crash/crash_monitor_protocol.h"
+#include "os/crash/crash_paths.h"
 #include "os/crash/shared_client_info.h"
 
 #include <QFile>
@@ -278,17 +279,14 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
 
 int connectToMonitor(const QString& socketPath)
 {
-    const QByteArray native = QFile::encodeName(socketPath);
-    sockaddr_un address{};
-    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
+    const CrashMonitorAddress address = crashMonitorAddressFor(socketPath);
+    if (!address.isValid())
         return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0;
     if (ok) {
         // Only a monitor of this same user may receive our crash reports.
         ucred peer{};

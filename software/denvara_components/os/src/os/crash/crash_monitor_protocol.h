@@ -6,7 +6,10 @@
 // with the install folder as its working folder. It opens the application's
 // shared block (shm name "/" + key, key = "SvgocsMRYql_" + pid, 436 bytes),
 // opens or creates the named semaphore "/semaphore_<service>_<pid>" and posts
-// it once it listens on the local stream socket crashMonitorSocketPath().
+// it once it listens on the local stream socket crashMonitorSocketPath(), or,
+// where that path does not fit a socket address, on the abstract name that
+// crashMonitorAddress() makes of it; either end drops a peer of another user
+// (SO_PEERCRED).
 //
 // Over that socket, as lines of text:
 //   application -> monitor, on connecting:  "register <pid>\n"

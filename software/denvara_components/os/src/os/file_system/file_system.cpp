@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "os/failed_check.h"
@@ -54,8 +57,13 @@ bool copyEntry(const QString& source, const QString& destination, bool stopOnErr
     // Listed before the destination is made, so that copying a folder into
     // itself does not find the new copy and descend into it without end.
     const QFileInfoList entries = QDir(source).entryInfoList(EntryFilters, QDir::NoSort);
+    // A copied folder keeps the source's mode, as its files do (QFile::copy): a private
+    // folder stays private wherever it is copied to.
+    const bool existed = QFileInfo(destination).isDir();
     if (!QDir().mkpath(destination))
         return false;
+    if (!existed)
+        QFile::setPermissions(destination, info.permissions());
     for (const QFileInfo& entry : entries) {
         // Pipes, sockets and devices are not copied.
         if (!entry.isSymLink() && !entry.isDir() && !entry.isFile())
@@ -142,4 +150,51 @@ bool FileSystem::readFullyAt(int fd, char* buffer, std::size_t length, uint64_t 
         offset += uint64_t(got);
     }
     return true;
+}
+
+namespace detail_file_system {
+std::atomic<FileSystem::SyncObserver> syncObserver{nullptr};
+}
+
+bool FileSystem::syncToDisk(const QString& path, bool isFolder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), (isFolder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    if (const SyncObserver observer = detail_file_system::syncObserver.load())
+        observer(path, isFolder);
+    return result == 0;
+}
+
+bool FileSystem::makeOwnerOnlyFolders(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString partial;
+    for (const QString& part : parts) {
+        partial += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(partial).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
+bool FileSystem::syncFolderOf(const QString& path)
+{
+    return syncToDisk(QFileInfo(path).absolutePath(), true);
+}
+
+void FileSystem::setSyncObserver(SyncObserver observer)
+{
+    detail_file_system::syncObserver.store(observer);
 }

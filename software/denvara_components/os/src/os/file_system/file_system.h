@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <QChar>
+#include <QFileDevice>
 
 class QString;
 
@@ -33,5 +34,23 @@ bool removeRecursively(const QString& path, bool keepFolder);
 // Reads exactly `length` bytes at `offset` of an open file, retrying reads that a signal
 // interrupts or that return less; false on failure or an early end.
 bool readFullyAt(int fd, char* buffer, std::size_t length, uint64_t offset);
+
+// What the program writes inside its private working folders is its user's alone:
+// folders 0700, files 0600, whatever the umask.
+inline constexpr QFileDevice::Permissions OwnerOnlyFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Makes the folder and its missing parents, each 0700 (less what the umask takes away);
+// folders already there keep their modes. True when the path is then a folder.
+bool makeOwnerOnlyFolders(const QString& path);
+
+// Flushes a file's contents, or a folder's entries, to the disk; false when it cannot be
+// opened or synced. A file renamed into place survives a power cut only once its folder
+// is synced too (syncFolderOf).
+bool syncToDisk(const QString& path, bool isFolder);
+// Syncs the folder that holds `path`.
+bool syncFolderOf(const QString& path);
+
+// Tests watch what is synced, in order; null stops the watch. Not for the program.
+using SyncObserver = void (*)(const QString& path, bool isFolder);
+void setSyncObserver(SyncObserver observer);
 
 } // namespace FileSystem

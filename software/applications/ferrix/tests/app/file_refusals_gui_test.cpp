@@ -1,0 +1,457 @@
+// Files the program refuses, in the real main window. File > Open while a project is open:
+// the open project's own file damaged since it was opened, a file cut short, a project
+// database that does not load; the project that is open stays as it was, its unsaved
+// changes too, and the refused open leaves nothing behind in the program's data folder.
+// Save As: a folder that may not be written, and the question before a file is replaced.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include "appengine/flavour_definition.h"
+#include "archive/archive_access.h"
+#include "commands/space_commands.h"
+#include "groups/space.h"
+#include "helper_gui_driver.h"
+#include "io/archive_project.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "project_file_test_support.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace file_refusals_gui_test {
+namespace {
+
+using helper_gui_driver::app;
+using helper_gui_driver::deliverPosted;
+using helper_gui_driver::window;
+
+// What a message box said and offered.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QString informative;
+    QStringList buttons;
+};
+
+class FileRefusalsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        helper_gui_driver::openNewProjectInShownWindow();
+        Korvel::setFileDialogRunner(
+            [this](const Korvel::FileDialogRequest&) { return main_window_test::takeFileDialogAnswer(m_files); });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
+    }
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        Korvel::setFileDialogRunner({});
+        helper_gui_driver::closeProjectUnasked();
+    }
+
+    // Each box noted, pictured when asked, and answered with the next reply (the text of
+    // one of its buttons); a box without a reply is left unanswered.
+    void answer(QMessageBox& box)
+    {
+        m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
+        for (QAbstractButton* button : box.buttons())
+            m_boxes.back().buttons << button->text();
+        if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box))
+                korvel::test::saveReviewPicture(&box, kit_test::pictureName(m_pictureName, QStringLiteral("box")));
+            box.hide();
+            m_pictureName.clear();
+        }
+        if (m_replies.empty())
+            return;
+        const QString reply = m_replies.front();
+        m_replies.pop_front();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == reply)
+                return button->click();
+        }
+        ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
+    }
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    // What lies in the folder that holds every working folder.
+    static QStringList dataFolderEntries()
+    {
+        return QDir(app().project()->workingFolderRoot())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // What lies there now and did not before. (An open that makes a folder first removes
+    // stale ones that other tests left, so only what was added tells.)
+    static QStringList addedSince(const QStringList& before)
+    {
+        QStringList added;
+        for (const QString& entry : dataFolderEntries()) {
+            if (!before.contains(entry))
+                added << entry;
+        }
+        return added;
+    }
+
+    static int spaceCount() { return Archive::objectCount(Space::ARRAY_ID); }
+
+    // A change the user has not saved: a space drawn.
+    static void drawASpace()
+    {
+        ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(new CreateSpaceCommand(
+            0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
+            app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
+        deliverPosted();
+    }
+
+    std::deque<QString> m_files;
+    std::deque<QString> m_replies;
+    std::vector<ShownBox> m_boxes;
+    // The next box (other than the question about unsaved changes) is pictured under this
+    // name.
+    QString m_pictureName;
+    QTemporaryDir m_dir;
+};
+
+// File, Open... clicked in the main window's menu.
+void openFromTheMainMenu()
+{
+    QMenu* menu = window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(KorvelApp::openAction));
+    menu->popup(window().mapToGlobal(QPoint(20, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect entry = menu->actionGeometry(KorvelApp::openAction).intersected(menu->rect());
+    ASSERT_FALSE(entry.isEmpty());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
+    deliverPosted();
+}
+
+// For as long as it lives, the calling thread writes only where the modes let it, root too:
+// root's right to override them is taken from the thread's effective capabilities (each
+// thread has its own) and given back after. Without that right to begin with, the modes
+// hold anyway.
+class ModesHoldForRoot
+{
+public:
+    ModesHoldForRoot()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~ModesHoldForRoot()
+    {
+        if (m_reduced)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    ModesHoldForRoot(const ModesHoldForRoot&) = delete;
+    ModesHoldForRoot& operator=(const ModesHoldForRoot&) = delete;
+
+    // Whether the modes now hold for this thread.
+    bool holding() const { return m_reduced || ::geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
+};
+
+// Writes the bytes to the path as another program does: a new file put in place of the old.
+bool replaceOnDisk(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile replaced(path);
+    return replaced.open(QIODevice::WriteOnly) && replaced.write(bytes) == bytes.size() && replaced.commit();
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile read(path);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
+// The project opened from reopen.vnproj, with a change not yet saved; another program puts
+// the file's first half in its place; File > Open of the same path. The file is refused
+// before the project is closed: the project stays open with its change, the message says
+// so and offers Save As, and Save As keeps the project in a new file that opens with the
+// change.
+TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnFileDamagedSinceItWasOpenedIsRefusedAndTheProjectStays)
+{
+    const QString reopen = file(QStringLiteral("reopen.vnproj"));
+    m_files = {reopen, reopen};
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    ASSERT_EQ(app().projectFilePath(), reopen);
+    const int spaces = spaceCount();
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    ASSERT_EQ(spaceCount(), spaces + 1);
+    ASSERT_TRUE(window().isWindowModified());
+
+    const QByteArray whole = contentOf(reopen);
+    ASSERT_GT(whole.size(), 2000);
+    ASSERT_TRUE(replaceOnDisk(reopen, whole.left(whole.size() / 2)));
+    const QStringList before = dataFolderEntries();
+
+    m_files = {reopen};
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("Close")};
+    m_pictureName = QString();
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+    const ShownBox& refusal = m_boxes[1];
+    EXPECT_EQ(refusal.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(reopen));
+    EXPECT_TRUE(refusal.informative.startsWith(QStringLiteral("The file is cut short or damaged.")))
+        << refusal.informative.toStdString();
+    EXPECT_TRUE(refusal.informative.contains(QStringLiteral("The project stays open as it was.")))
+        << refusal.informative.toStdString();
+    EXPECT_TRUE(refusal.buttons.contains(QStringLiteral("Save As..."))) << refusal.buttons.join(' ').toStdString();
+
+    ASSERT_NE(app().project(), nullptr) << "the project stays open";
+    EXPECT_EQ(app().projectFilePath(), reopen);
+    EXPECT_EQ(spaceCount(), spaces + 1) << "with its unsaved change";
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(KorvelApp::saveAsNewAction->isEnabled());
+    EXPECT_EQ(addedSince(before), QStringList()) << "the refused open left nothing behind";
+    EXPECT_EQ(contentOf(reopen), whole.left(whole.size() / 2)) << "the damaged file is left as it is";
+
+    // The same again, answered with Save As; pictured at both screen sizes.
+    const QString kept = file(QStringLiteral("kept.vnproj"));
+    helper_gui_driver::onSmallScreen([&] {
+        m_files = {reopen};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("Close")};
+        m_pictureName = QStringLiteral("open_refused_own_file_small");
+        openFromTheMainMenu();
+    });
+    m_boxes.clear();
+    m_files = {reopen, kept};
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("Save As...")};
+    m_pictureName = QStringLiteral("open_refused_own_file");
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(m_boxes.size(), 2u) << "no question after Save As";
+    EXPECT_EQ(app().projectFilePath(), kept) << "saved where the user chose";
+    EXPECT_FALSE(window().isWindowModified());
+
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    m_files = {kept};
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(app().projectFilePath(), kept);
+    EXPECT_EQ(spaceCount(), spaces + 1) << "the copy holds the change";
+}
+
+// The open project's own file, unchanged on disk, opened again from File > Open: the
+// project is replaced by the file's content, and the working folder it lived in is free for
+// the next open.
+TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnGoodFileOpensAgainFromDisk)
+{
+    const QString reopen = file(QStringLiteral("again.vnproj"));
+    m_files = {reopen, reopen};
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const int spaces = spaceCount();
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    QStringList afterFirst;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        m_boxes.clear();
+        m_files = {reopen};
+        m_replies = {QStringLiteral("Discard")};
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        EXPECT_EQ(m_boxes.size(), 1u) << "only the question about the change";
+        ASSERT_EQ(app().projectFilePath(), reopen);
+        EXPECT_EQ(spaceCount(), spaces) << "the file's content";
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        if (round == 0)
+            afterFirst = dataFolderEntries();
+        else
+            EXPECT_EQ(addedSince(afterFirst), QStringList()) << "the opens take turns in two folders";
+    }
+}
+
+// Files refused after their header was read, while another project is open, from File >
+// Open: the open project stays, the message says in words what is wrong with the file and
+// offers no Save As (the open project's own file is good), and nothing the open made is left
+// in the data folder.
+TEST_F(FileRefusalsGuiTest, AFileRefusedAfterItsHeaderLeavesNothingInTheDataFolder)
+{
+    const QString saved = file(QStringLiteral("whole.vnproj"));
+    m_files = {saved};
+    ASSERT_TRUE(app().saveProject());
+    const QByteArray whole = contentOf(saved);
+    ASSERT_GT(whole.size(), 2000);
+    const int8_t edition = int8_t(app().flavour().editionId());
+    struct Row
+    {
+        const char* what;
+        QByteArray content;
+        // The start of the message's informative text.
+        QString words;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"a project cut short", whole.left(whole.size() / 2), QStringLiteral("The file is cut short or damaged."),
+         nullptr},
+        {"a database folder holding only a text file",
+         project_file_test::projectFileOf(edition,
+                                          {{QStringLiteral("archive.dolk/notes.txt"), "These are notes, not a project."}}),
+         QStringLiteral("The file is damaged or is not a project.\nThe reason: a file of its project database is "
+                        "missing or damaged."),
+         "open_refused_database"},
+    };
+    const int spaces = spaceCount();
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.content.isEmpty());
+        const QString refused = file(QStringLiteral("refused %1.vnproj").arg(&row - rows));
+        ASSERT_TRUE(replaceOnDisk(refused, row.content));
+        const QStringList before = dataFolderEntries();
+        m_boxes.clear();
+        m_files = {refused};
+        m_replies = {QStringLiteral("Discard")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(m_boxes.size(), 2u);
+        const ShownBox& refusal = m_boxes[1];
+        EXPECT_EQ(refusal.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(refused));
+        EXPECT_TRUE(refusal.informative.startsWith(row.words)) << refusal.informative.toStdString();
+        EXPECT_FALSE(refusal.informative.contains(QStringLiteral("error"), Qt::CaseInsensitive))
+            << refusal.informative.toStdString();
+        EXPECT_FALSE(refusal.buttons.contains(QStringLiteral("Save As...")));
+        EXPECT_EQ(addedSince(before), QStringList()) << "nothing of the refused open is kept";
+        EXPECT_EQ(app().projectFilePath(), saved) << "the open project stays";
+        EXPECT_EQ(spaceCount(), spaces + 1) << "with its unsaved change";
+        EXPECT_TRUE(window().isWindowModified());
+    }
+}
+
+// Save Project as New into a folder that cannot be written: the message names the folder
+// and says why in words (no error number), and its Save As saves the project elsewhere.
+TEST_F(FileRefusalsGuiTest, SaveAsIntoAFolderThatCannotBeWrittenSaysWhyInWords)
+{
+    struct Row
+    {
+        const char* what;
+        // Makes the folder at the path refuse a new file.
+        std::function<bool(const QString&)> block;
+        bool modesMustHold;
+        QString words;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"a folder the user may not write in",
+         [](const QString& folder) {
+             return QDir().mkpath(folder)
+                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, QStringLiteral("You may not write in this folder."), "save_as_folder_not_writable"},
+        {"a file where the folder should be",
+         [](const QString& folder) { return replaceOnDisk(folder, "a file"); }, false,
+         QStringLiteral("A part of the path is a file, not a folder."), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = file(QStringLiteral("site %1/plans").arg(&row - rows));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        ASSERT_TRUE(row.block(folder));
+        const std::shared_ptr<void> writable(nullptr, [folder](void*) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const QString refused = folder + QStringLiteral("/Lobby.vnproj");
+        const QString elsewhere = file(QStringLiteral("Lobby %1.vnproj").arg(&row - rows));
+        m_boxes.clear();
+        m_files = {refused, elsewhere};
+        m_replies = {QStringLiteral("Save As...")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        {
+            const ModesHoldForRoot modes;
+            if (row.modesMustHold && !modes.holding())
+                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+            KorvelApp::saveAsNewAction->trigger();
+            deliverPosted();
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const ShownBox& shown = m_boxes[0];
+        EXPECT_EQ(shown.text, QStringLiteral("There was an error when saving the project. The folder %1 could not be "
+                                             "written.")
+                                  .arg(Korvel::unbrokenPath(folder)));
+        EXPECT_TRUE(shown.informative.startsWith(row.words + QLatin1Char('\n'))) << shown.informative.toStdString();
+        EXPECT_FALSE(shown.informative.contains(QStringLiteral("Error"))) << shown.informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused));
+        EXPECT_EQ(app().projectFilePath(), elsewhere) << "Save As saved it elsewhere";
+        EXPECT_TRUE(QFileInfo(elsewhere).isFile());
+    }
+}
+
+// Save As onto a file that exists asks first; Return answers that question with Cancel, so
+// a stray key press replaces no file. A click on Overwrite replaces it.
+TEST_F(FileRefusalsGuiTest, ReturnOnTheOverwriteQuestionLeavesTheFileAsItWas)
+{
+    const QString existing = file(QStringLiteral("Foyer.vnproj"));
+    ASSERT_TRUE(replaceOnDisk(existing, "the user's own file"));
+    QStringList asked;
+    QString defaultButton;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        asked << box.windowTitle();
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+            if (button->isDefault())
+                defaultButton = button->text();
+        }
+        korvel::test::saveReviewPicture(&box, kit_test::pictureName(QStringLiteral("save_as_overwrite"),
+                                                                    QStringLiteral("box")));
+        QTest::keyClick(&box, Qt::Key_Return);
+        if (box.isVisible())
+            box.hide();
+    });
+    m_files = {existing};
+    KorvelApp::saveAsNewAction->trigger();
+    deliverPosted();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Overwrite")});
+    EXPECT_EQ(defaultButton, QStringLiteral("Cancel"));
+    EXPECT_EQ(contentOf(existing), QByteArray("the user's own file")) << "Return replaced nothing";
+    EXPECT_NE(app().projectFilePath(), existing);
+
+    Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
+    m_files = {existing};
+    m_replies = {QStringLiteral("Overwrite")};
+    KorvelApp::saveAsNewAction->trigger();
+    deliverPosted();
+    EXPECT_EQ(app().projectFilePath(), existing);
+    EXPECT_NE(contentOf(existing), QByteArray("the user's own file"));
+}
+
+} // namespace
+} // namespace file_refusals_gui_test

@@ -1,0 +1,270 @@
+// The browser, the properties pane and the bottom panel of the running main window follow
+// the selection as a user makes it: a plain click on a row of a multi-selection selects that
+// row alone, a painted array shows as the pane's selection, and the bottom panel stays drawn
+// (and its tabs work) while the array is painted.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "archive/typed_access.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/fixture.h"
+#include "plan_tools/fixture_painter.h"
+#include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
+#include "widgets/browser.h"
+#include "widgets/context_widget.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_plan_view.h"
+
+namespace selection_panes_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+// The plan's space, in plan coordinates.
+const QRectF SPACE(100, 100, 1600, 1200);
+
+class SelectionPanesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UndoManager* undo = engine().editingContext().undoManager();
+        FixtureLibrary* library = engine().libraryServices().fixtureLibrary();
+        rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+        ASSERT_NE(rgb, nullptr);
+        ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(), library)));
+        auto* space = new CreateSpaceCommand(0, SPACE.topLeft(), QPolygonF(QRectF(QPointF(), SPACE.size())),
+                                             engine().editingContext(), engine().nextSpaceColour(),
+                                             engine().workspaceServices().preferences());
+        ASSERT_TRUE(undo->push(space));
+        spaceId = space->spaceId();
+        deliverPosted();
+        view = window().findChild<ZelvoPlanView*>();
+        ASSERT_NE(view, nullptr);
+        fitSpace();
+    }
+    void TearDown() override
+    {
+        engine().canvasServices().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        window().resize(1024, 768);
+        deliverPosted();
+        WalkthroughWindowTest::TearDown();
+    }
+
+    ZelvoSelectionManager& selection() const { return *engine().editingContext().selectionManager(); }
+    static PropertiesWidget& properties() { return *window().propertiesWidget(); }
+    // The fixtures' names as the browser lists them.
+    static QStringList fixtureNames(const QAbstractItemView& list)
+    {
+        QStringList names;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            names << list.model()->index(row, 0).data().toString();
+        return names;
+    }
+    QPoint onView(const QPointF& plan) const { return view->mapFromScene(plan); }
+    // The space filling the plan view, as a double-click on its row shows it.
+    void fitSpace() const
+    {
+        engine().canvasServices().planScene()->fitSpaceInView(spaceId);
+        QCoreApplication::processEvents();
+    }
+
+    // Arms the fixture painter with RGB and drags an array of four by three of them out of
+    // the space's corner.
+    void dragAnArray()
+    {
+        engine().canvasServices().fixturePainter()->startFromLibrary(rgb->key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        // A hand's drag: the window runs what each move posted before the next one comes.
+        const QPoint from = onView(SPACE.topLeft() + QPointF(100, 100));
+        const QPoint to = onView(SPACE.topLeft() + QPointF(1060, 820));
+        hover(view->viewport(), from);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(view->viewport(), from + (to - from) * i / 8);
+            deliverPosted();
+            ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        deliverPosted();
+        ASSERT_TRUE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    }
+
+    const FixtureLibraryEntry* rgb = nullptr;
+    int32_t spaceId = -1;
+    ZelvoPlanView* view = nullptr;
+};
+
+// Eight fixtures taken with Ctrl+A on the plan, a click on the browser's first row, a name
+// typed into the pane: the click left that row alone selected, so only its fixture takes
+// the name. F2 then renames that row in place.
+TEST_F(SelectionPanesGuiTest, AClickOnARowOfEightSelectedSelectsItAloneForThePanesName)
+{
+    std::vector<QPoint> positions;
+    for (int i = 0; i < 8; ++i)
+        positions.emplace_back(100 + 180 * i, 200);
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new CreateFixtureCommand(rgb->key, spaceId, positions, engine().editingContext())));
+    deliverPosted();
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+    deliverPosted();
+    QApplication::setActiveWindow(&window());
+    view->setFocus();
+    QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+    deliverPosted();
+    // Room for the browser beside the canvas and the pane, shown by its tool bar toggle.
+    window().resize(1600, 1000);
+    QCoreApplication::processEvents();
+    QAction* showBrowser = engine().workspaceServices().preferences()->action(ZelvoPreferences::BrowserVisible);
+    const bool browserWasShown = showBrowser->isChecked();
+    // The toggle as it was, after.
+    const auto restore = qScopeGuard([&] {
+        showBrowser->setChecked(browserWasShown);
+        deliverPosted();
+    });
+    if (!browserWasShown) {
+        QToolButton* toggle = nullptr;
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (button->defaultAction() == showBrowser && button->isVisible())
+                toggle = button;
+        }
+        ASSERT_NE(toggle, nullptr);
+        clickCentre(toggle);
+        QCoreApplication::processEvents();
+    }
+    BrowserItemView* list = static_cast<Browser*>(window().browser())->list(BrowserItemView::FixtureList);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 8);
+    const QModelIndex first = list->model()->index(0, 0);
+    const QString clicked = first.data().toString();
+    QStringList expected = fixtureNames(*list);
+    expected.removeOne(clicked);
+    // A row shows the fixture's number before its name.
+    expected << clicked.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": Stage left");
+    expected.sort();
+    clickCentre(list->viewport(), list->visualRect(first).center());
+
+    QLineEdit* name = properties().fixturePage()->nameEditor();
+    ASSERT_TRUE(name->isVisible());
+    clickCentre(name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Stage left"));
+    QTest::keyClick(name, Qt::Key_Return);
+    deliverPosted();
+    // The row clicked took the name, the other seven kept theirs.
+    QStringList names = fixtureNames(*list);
+    names.sort();
+    EXPECT_EQ(names.join(QLatin1Char(',')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+        << "clicked " << clicked.toStdString();
+    saveForReview(QStringLiteral("browser_row_renamed_in_the_pane"));
+
+    // F2 starts a rename of the row selected alone, in place.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    deliverPosted();
+}
+
+// An array painted and committed is the selection, and the properties pane shows it.
+TEST_F(SelectionPanesGuiTest, ACommittedArrayShowsInThePropertiesPane)
+{
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(properties().stack()->currentPage(), properties().arrayCreationPage());
+    // A press on the plan outside the array commits it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onView(SPACE.bottomRight() - QPointF(30, 30)));
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    deliverPosted();
+    ASSERT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    ASSERT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 12u);
+    EXPECT_EQ(selection().selection(Fixture::ARRAY_ID).count(), 12u);
+    EXPECT_EQ(properties().stack()->currentPage(), properties().fixturePage());
+    EXPECT_NE(properties().stack()->currentWidget(), properties().stack()->noSelectionLabel());
+    saveForReview(QStringLiteral("committed_array_in_the_pane"));
+}
+
+// The whole bottom panel, its tabs and play controls, stays drawn while an array is being
+// painted, at every size of the window.
+TEST_F(SelectionPanesGuiTest, TheBottomPanelStaysDrawnWhileAnArrayIsPainted)
+{
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        window().resize(size);
+        QCoreApplication::processEvents();
+        fitSpace();
+        dragAnArray();
+        ASSERT_FALSE(HasFatalFailure());
+        ContextWidget* panel = window().contextWidget();
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->stack()->currentWidget(), panel->selectionContext());
+        // The window's pixels where the panel lies, as the window draws them.
+        const QImage shown = window().grab(QRect(panel->mapTo(&window(), QPoint()), panel->size())).toImage();
+        ASSERT_FALSE(shown.isNull());
+        // An empty area is one colour; the tabs, their pages and the play controls are many.
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 16u);
+        korvel::test::saveReviewPicture(
+            &window(), kit_test::pictureName(QStringLiteral("array_painting_%1x%2").arg(size.width()).arg(size.height()),
+                                             QStringLiteral("window")));
+        engine().editingContext().stateMachine()->postEvent(new EndingFixtureArrayPainterEvent());
+        engine().canvasServices().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        deliverPosted();
+    }
+}
+
+// The panel's tabs do what they say while an array is painted: a click on one leaves the
+// painting, creating nothing, and shows that tab's page.
+TEST_F(SelectionPanesGuiTest, ATabClickedWhileAnArrayIsPaintedLeavesThePaintingForItsPage)
+{
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    clickControlTab();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    deliverPosted();
+    EXPECT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    EXPECT_TRUE(engine().editingContext().stateMachine()->select()->active());
+    SelectionContextWidget* tabs = window().contextWidget()->selectionContext();
+    EXPECT_EQ(tabs->tabWidget()->currentWidget(), tabs->controlPage());
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
+    EXPECT_NE(properties().stack()->currentPage(), properties().arrayCreationPage());
+}
+
+} // namespace
+} // namespace selection_panes_gui_test
