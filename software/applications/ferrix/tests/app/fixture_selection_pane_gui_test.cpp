@@ -218,8 +218,10 @@ TEST_F(FixtureSelectionPaneGuiTest, FileOpenReturnsWithTheProjectPaintedAndItsPa
     EXPECT_TRUE(stack.containerOf(properties().fixturePage())->isHidden());
     EXPECT_TRUE(properties().prepareFixturePage()) << "made ready by the open";
 
+    // Select All is a shortcut of the active window.
+    QApplication::setActiveWindow(&window());
     plan->setFocus();
-    QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(plan->viewport(), Qt::Key_A, Qt::ControlModifier);
     settle();
     EXPECT_EQ(engine().editingContext().selectionManager()->selection(Fixture::ARRAY_ID).count(),
               size_t(FIXTURE_COUNT));
