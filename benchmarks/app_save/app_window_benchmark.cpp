@@ -378,7 +378,8 @@ bool processUntilPainted(FirstPaint& page, std::initializer_list<FirstPaint*> ot
 // open (with the press alone, and until the page's paint starts); the selections after it
 // (five a run, each from nothing selected; wall clock and this thread's processor time);
 // and the open itself, until File > Open returns and until the plan has painted the
-// opened project. The first of the process is the one a user meets after starting the
+// opened project, the first of the process apart (it makes what the window keeps for later
+// opens). The first of the process is the one a user meets after starting the
 // program only when this benchmark runs alone
 // (--benchmark_filter=BM_WindowFirstSelectAllAfterOpen): the others before it warm the
 // same caches.
@@ -410,6 +411,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
     std::vector<double> openPaintedMs;
     double firstOfProcessMs = -1;
     double firstOfProcessCpuMs = -1;
+    double openFirstOfProcessMs = -1;
     for (auto _ : state) {
         settle();
         plan.arm();
@@ -446,6 +448,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
             if (firstOfProcessMs < 0) {
                 firstOfProcessMs = ms;
                 firstOfProcessCpuMs = cpuMs;
+                openFirstOfProcessMs = msBetween(openStart, plan.painted() ? plan.seen() : opened);
             }
         }
 
@@ -483,6 +486,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
     state.counters["later_median_cpu_ms"] = medianOf(laterCpuMs);
     state.counters["open_median_ms"] = medianOf(openMs);
     state.counters["open_until_plan_painted_median_ms"] = medianOf(openPaintedMs);
+    state.counters["open_first_of_process_ms"] = openFirstOfProcessMs;
     state.counters["fixtures"] = kFixtures;
     state.counters["file_MB"] = double(QFileInfo(file.path()).size()) / 1e6;
 }
