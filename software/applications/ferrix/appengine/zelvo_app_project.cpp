@@ -2,6 +2,7 @@
 // archive and database objects, the per-database set-up, the upgrade, activation, the
 // bookkeeping around saves and the "Save Project for %1..." writer.
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -15,7 +16,6 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_project_initialiser.h"
-#include "appengine/zelvo_state_machine.h"
 #include "archive/database_files.h"
 #include "archive/project_database.h"
 #include "cloud/project_cloud_connection.h"
@@ -338,11 +338,11 @@ void ZelvoApp::setCurrentDatabase(Archive::DatabaseId databaseId)
 
 void ZelvoApp::finishOpen()
 {
-    // The modes enter the opened project now rather than at the event loop's next turn, so
-    // that what they change (the actions and suggestions of the select mode) is there when
-    // the page is made ready and painted, not the first thing the user's next key waits for.
-    if (m_engine)
-        ZelvoStateMachine::flushQueuedCalls(m_engine->editingContext().stateMachine());
+    // The calls the open queued (the modes entering the opened project, the lists fitting
+    // their new rows) are made now rather than at the event loop's next turn, so that what
+    // they change is there when the page is made ready and painted, not the first thing the
+    // user's next key waits for. The paint the open asked for is the one made below.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     // The page the user waits for first, then what else the open left.
     if (ZelvoGui* window = mainWindow())
         window->showOpenedProject();
