@@ -19,6 +19,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/app/korvel_app.h"
+#include "helper_gui_driver.h"
 #include "main_window_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -55,6 +56,8 @@ protected:
     {
         app().setQuitOnLastWindowClosed(false);
         ASSERT_TRUE(app().onNewProject());
+        // As large as the user's screen at the run's scale, where the pane has its room.
+        helper_gui_driver::resizeToScreen(1600, 1000);
         flush();
         engine().editingContext().selectionManager()->clearArray(-1);
         engine().editingContext().selectionManager()->publishChanges();
