@@ -180,8 +180,15 @@ public:
     }
     // Whether the frames skip this parameter's walk (see settleIfSteady).
     bool isSteady() const { return m_flags & Steady; }
-    // Change reporting to the hook.
-    void notify(const PlayFixElement& fixture);
+    // Change reporting to the hook. Inline up to the hook: every refresh of every frame
+    // notifies, and without a hook (or once reported) that is a store and a load.
+    void notify(const PlayFixElement& fixture)
+    {
+        notifiedOutput = output;
+        const ChangeHook* hook = changeHook();
+        if (hook && hook->function && !reported)
+            reportIfDue(fixture, *hook);
+    }
     // The modifying elements a walk passes are filled and read within that one refresh,
     // so they live in one scratch array of the refreshing thread instead of in every
     // parameter; modifierCount says how many of them are this walk's.
@@ -363,6 +370,8 @@ private:
         winnerChanged = 0;
         winningPlayback->outputThisFrame = true;
     }
+    // notify's report to the hook, when its view of the parameter changed.
+    void reportIfDue(const PlayFixElement& fixture, const ChangeHook& hook);
     // After a general refresh: whether the next frames may skip the walk.
     void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);

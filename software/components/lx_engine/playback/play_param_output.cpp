@@ -282,19 +282,15 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
     takeWinnerSnapshot();
 }
 
-void PlayParam::notify(const PlayFixElement& fixture)
+void PlayParam::reportIfDue(const PlayFixElement& fixture, const ChangeHook& hook)
 {
-    notifiedOutput = output;
-    const ChangeHook* hook = changeHook();
-    if (!hook || !hook->function || reported)
-        return;
     const bool due = mark != previousMark
         || (mark && (output != previousOutput || forced || winnerChanged));
     if (!due)
         return;
     reported = 1;
     forced = 0;
-    hook->function(fixture.reportedId(), m_kind, hook->context);
+    hook.function(fixture.reportedId(), m_kind, hook.context);
 }
 
 // --- Colour operations ----------------------------------------------------------------------
