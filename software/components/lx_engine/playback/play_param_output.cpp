@@ -177,7 +177,7 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 {
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
         | PlayFixElement::HsvOutput | PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber;
-    unsettle();
+    clearSteady();
     // A plain element that still fades makes itself a modifier, and one that wins ends
     // the walk: a first-element winner without modifiers has no fade left and is where
     // the walk stopped.
