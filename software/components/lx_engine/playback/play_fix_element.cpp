@@ -101,6 +101,7 @@ PlayParam::Class PlayFixElement::classOf(int32_t id) const
 
 void PlayFixElement::readEmitters()
 {
+    forgetKeptParams();
     m_emitterIds.reset();
     m_listsEmitters = false;
     m_emitterLevels.clear();
@@ -157,6 +158,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
     // The old definitions stay alive until the parameters hold the new ones.
     const Archive::ConstObjectPtr<FixtureModel> oldModel = m_model;
     m_model = newModel;
+    forgetKeptParams();
     m_elementFlags = element ? element->flags : 0;
     readEmitters();
 
@@ -231,6 +233,7 @@ void PlayFixElement::removeParam(int32_t id)
 
 void PlayFixElement::relink()
 {
+    forgetKeptParams();
     // Parameters moved in their array: sources and direct pointers follow them. A source
     // other than the parameter itself is only ever pan for tilt or tilt for pan.
     PlayParam* pan = param(PanId);
@@ -433,16 +436,35 @@ bool PlayFixElement::topIsRecording(const PlayParam* p)
     return p && p->winningElement && p->winningElement->isDmxRecord();
 }
 
-inline void PlayFixElement::refreshParams()
+inline uint8_t PlayFixElement::refreshParams()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
+    // The kept parameters hold while their playback stays at or after their start; when
+    // it went back, each finds out for itself.
+    uint8_t skipped = 0;
+    if (m_keptParams) {
+        if (static_cast<int32_t>(m_keptPlayback->position) >= m_keptFrom) {
+            skipped = m_keptParams;
+            // What each skipped parameter's steady frame would have marked.
+            m_keptPlayback->outputThisFrame = true;
+        } else {
+            m_keptParams = 0;
+        }
+    }
     if (count <= kPrefetchedParams) {
         // The engine's walk asked for all of it while the players before this one refreshed.
-        for (size_t i = 0; i < count; ++i)
-            params[i].refresh(*this);
+        bool steady = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!((skipped >> i) & 1u)) {
+                params[i].refresh(*this);
+                steady |= params[i].isSteady();
+            }
+        }
+        if (steady)
+            keepParams(skipped);
     } else {
         for (size_t i = 0; i < count; ++i) {
             // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
@@ -455,11 +477,13 @@ inline void PlayFixElement::refreshParams()
                 params[i + 4].prefetchList();
             if (i + 2 < count && i + 2 >= kPrefetchedParams)
                 params[i + 2].prefetchWalkedLine();
-            params[i].refresh(*this);
+            if (i >= KEPT_PARAMS || !((skipped >> i) & 1u))
+                params[i].refresh(*this);
         }
+        keepParams(skipped);
     }
     if (m_elementFlags & ColourByEmitters)
-        return;
+        return skipped;
 
     PlayParam* white = (m_elementFlags & DerivedWhite) ? m_white : nullptr;
     if (m_elementFlags & VirtualIntensity) {
@@ -478,14 +502,42 @@ inline void PlayFixElement::refreshParams()
         writeHsv();
     else if (m_elementFlags & WarmCoolWhites)
         mixWhites();
+    return skipped;
+}
+
+void PlayFixElement::keepParams(uint8_t skipped)
+{
+    // The hue tables write the colour parameters' change reporting from another
+    // parameter's refresh: a frame of theirs is never without effect.
+    if (m_listsEmitters)
+        return;
+    const size_t count = std::min(m_params.size(), KEPT_PARAMS);
+    const PlayParam* params = m_params.data();
+    uint8_t kept = m_keptParams;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t bit = static_cast<uint8_t>(1u << i);
+        if ((skipped & bit) || !params[i].isSteady() || !params[i].keepsItsFrame())
+            continue;
+        // One playback for all of them, so that a frame tests one position.
+        if (!kept) {
+            m_keptPlayback = params[i].winningPlayback;
+            m_keptFrom = params[i].steadyFrom();
+        } else if (params[i].winningPlayback != m_keptPlayback) {
+            continue;
+        } else {
+            m_keptFrom = std::max(m_keptFrom, params[i].steadyFrom());
+        }
+        kept |= bit;
+    }
+    m_keptParams = kept;
 }
 
 void PlayFixElement::refresh()
 {
-    refreshParams();
+    const uint8_t skipped = refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps();
+    writeOutputTaps(skipped);
 }
 
 void PlayFixElement::writeHsv()

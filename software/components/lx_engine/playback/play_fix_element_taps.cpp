@@ -45,13 +45,29 @@ uint16_t coarseFirst(uint16_t output)
 
 } // namespace
 
-void PlayFixElement::writeOutputTaps()
+namespace {
+
+// Whether the frame skipped the parameter (bits as PlayFixElement::m_keptParams).
+bool skippedParam(uint8_t skipped, size_t param)
+{
+    return param < PlayFixElement::KEPT_PARAMS && ((skipped >> param) & 1u);
+}
+
+} // namespace
+
+void PlayFixElement::writeOutputTaps(uint8_t skipped)
 {
     // In locals: a byte stored through a pointer may alias the members.
     const PlayParam* params = m_params.data();
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
     const size_t entries = m_outputRunEntries;
+    if (skipped) {
+        // The bytes of a skipped parameter hold what the taps wrote before, which is its
+        // output still: its memory stays unread.
+        writeOutputTapsBut(skipped);
+        return;
+    }
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
     if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
@@ -96,8 +112,61 @@ void PlayFixElement::writeOutputTaps()
     }
 }
 
+void PlayFixElement::writeOutputTapsBut(uint8_t skipped)
+{
+    const PlayParam* params = m_params.data();
+    const size_t count = m_params.size();
+    uint8_t* to = m_outputRunTo;
+    const size_t entries = m_outputRunEntries;
+    if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
+        const size_t wide = entries / 2;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four parameters at a time into the eight bytes as they stand, one load and
+            // one store, as writeOutputTaps does.
+            for (; i + 4 <= wide && i < KEPT_PARAMS; i += 4) {
+                uint64_t bytes;
+                std::memcpy(&bytes, to + 2 * i, sizeof bytes);
+                for (size_t k = 0; k < 4; ++k) {
+                    if (skippedParam(skipped, i + k))
+                        continue;
+                    const unsigned shift = static_cast<unsigned>(16 * k);
+                    bytes = (bytes & ~(uint64_t{0xFFFF} << shift))
+                        | (uint64_t{coarseFirst(params[i + k].output)} << shift);
+                }
+                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+            }
+        }
+        for (; i < wide; ++i) {
+            if (skippedParam(skipped, i))
+                continue;
+            const uint16_t output = params[i].output;
+            to[2 * i] = static_cast<uint8_t>(output >> 8);
+            to[2 * i + 1] = static_cast<uint8_t>(output);
+        }
+    } else if (m_outputRunShape == NarrowRun && entries <= count) {
+        for (size_t i = 0; i < entries; ++i) {
+            if (!skippedParam(skipped, i))
+                to[i] = static_cast<uint8_t>(params[i].output);
+        }
+    } else {
+        const OutputTapEntry* end = m_outputRunBegin + entries;
+        for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
+            if (e->param < count && !skippedParam(skipped, e->param)) [[likely]]
+                to[e->offset] = byteOf(params[e->param].output, e->highByte);
+        }
+    }
+    if (!m_hasOutputTaps)
+        return;
+    for (const OutputTap& tap : m_outputTaps) {
+        if (tap.param < count && !skippedParam(skipped, tap.param))
+            *reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(tap.to)) = byteOf(params[tap.param].output, tap.highByte);
+    }
+}
+
 void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputTapRun entries)
 {
+    forgetKeptParams();
     for (const OutputTapEntry& e : entries)
         KORVEL_ASSERT(e.param < m_params.size());
     if (entries.empty())
@@ -141,6 +210,7 @@ PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entri
 
 void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte)
 {
+    forgetKeptParams();
     KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0 && param < (1u << 15));
     OutputTap tap;
     tap.to = reinterpret_cast<uintptr_t>(to);
@@ -153,6 +223,7 @@ void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t
 
 void PlayFixElement::spillOutputRun()
 {
+    forgetKeptParams();
     if (!m_outputRunTo)
         return;
     const std::shared_ptr<const OutputTapRun> run = std::move(m_outputRun);
@@ -181,6 +252,7 @@ bool PlayFixElement::runWrites(uintptr_t address) const
 
 void PlayFixElement::dropOutputTap(const uint8_t* to)
 {
+    forgetKeptParams();
     const uintptr_t address = reinterpret_cast<uintptr_t>(to);
     if (runWrites(address))
         spillOutputRun(); // the rest of the run stays as single taps
@@ -196,6 +268,7 @@ void PlayFixElement::dropOutputTap(const uint8_t* to)
 
 void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement** writer)
 {
+    forgetKeptParams();
     KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0);
     if (runWrites(from))
         spillOutputRun(); // the run's channels move one by one

@@ -177,7 +177,7 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 {
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
         | PlayFixElement::HsvOutput | PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber;
-    unsettle();
+    clearSteady();
     // A plain element that still fades makes itself a modifier, and one that wins ends
     // the walk: a first-element winner without modifiers has no fade left and is where
     // the walk stopped.
@@ -282,19 +282,15 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
     takeWinnerSnapshot();
 }
 
-void PlayParam::notify(const PlayFixElement& fixture)
+void PlayParam::reportIfDue(const PlayFixElement& fixture, const ChangeHook& hook)
 {
-    notifiedOutput = output;
-    const ChangeHook* hook = changeHook();
-    if (!hook || !hook->function || reported)
-        return;
     const bool due = mark != previousMark
         || (mark && (output != previousOutput || forced || winnerChanged));
     if (!due)
         return;
     reported = 1;
     forced = 0;
-    hook->function(fixture.reportedId(), m_kind, hook->context);
+    hook.function(fixture.reportedId(), m_kind, hook.context);
 }
 
 // --- Colour operations ----------------------------------------------------------------------
