@@ -857,7 +857,8 @@ void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
     } else if (QWidget* pane = paneOfPreference(id)) {
         // The user's choice, made anywhere, ends what was done for room.
         m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
-        if (value.toBool() && !m_fittingPanes)
+        // Only the side panes make way; the tools pane shown says nothing of which goes.
+        if (value.toBool() && !m_fittingPanes && id != ZelvoPreferences::ToolsVisible)
             m_paneShownLast = id;
         pane->setVisible(value.toBool());
         relayoutAround(pane);
