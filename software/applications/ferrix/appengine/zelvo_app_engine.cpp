@@ -1090,6 +1090,11 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
 {
     ++m_projectGeneration;
     std::vector<zelvo_app_engine_detail::NamedStep> steps{
+        // The builder's workers read and edit the project's database, which goes once the
+        // project is deactivated: its queued builds are dropped, and the ones running are
+        // told to stop and waited for.
+        {"timelineBuilder.cancelAll",
+         [] { TimelineBuilder::cancelAll(false); }},
         {"selectionManager.clearAll",
          [this] { m_selectionManager->clearAll(); }},
         {"contextManager.setContext",

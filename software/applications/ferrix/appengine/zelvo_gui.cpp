@@ -723,6 +723,20 @@ bool ZelvoGui::madeWay(uint id) const
     return std::find(m_panesMadeWay.begin(), m_panesMadeWay.end(), id) != m_panesMadeWay.end();
 }
 
+void ZelvoGui::relayoutAround(QWidget* pane)
+{
+    // Each layout keeps its items' sizes until the item's widget says its geometry changed,
+    // and a splitter between them passes no such word on: without this the page would go
+    // on reporting the least width it had before the pane came or went.
+    for (QWidget* up = pane->parentWidget(); up && m_projectPage; up = up->parentWidget()) {
+        up->updateGeometry();
+        if (up->layout())
+            up->layout()->invalidate();
+        if (up == m_projectPage)
+            break;
+    }
+}
+
 void ZelvoGui::fitPanesToWidth(bool giveBack)
 {
     ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
@@ -732,18 +746,7 @@ void ZelvoGui::fitPanesToWidth(bool giveBack)
         return;
     const QScopedValueRollback<bool> fitting(m_fittingPanes, true);
     const int room = m_pagesScroller->maximumViewportSize().width();
-    // A pane shown or hidden changes the least widths of the widgets round it at once, not
-    // at their next layout request, so that the next pane is judged on what is left; each
-    // layout keeps its items' sizes until the item's widget says its geometry changed.
-    const auto relayout = [this](QWidget* pane) {
-        for (QWidget* up = pane->parentWidget(); up; up = up->parentWidget()) {
-            up->updateGeometry();
-            if (up->layout())
-                up->layout()->invalidate();
-            if (up == m_projectPage)
-                break;
-        }
-    };
+    const auto relayout = [this](QWidget* pane) { relayoutAround(pane); };
     const auto leastWidth = [this] { return m_projectPage->minimumSizeHint().width(); };
     // The toggle shows what the window shows; the stored choice is the user's and stays.
     const auto showToggle = [preferences](uint id, bool shown) {
@@ -786,14 +789,15 @@ void ZelvoGui::fitPanesToWidth(bool giveBack)
     }
 }
 
-void ZelvoGui::fitPanesSoon()
+void ZelvoGui::fitPanesSoon(bool giveBack)
 {
+    m_fitGivesBack = m_fitGivesBack || giveBack;
     if (m_fitPending)
         return;
     m_fitPending = true;
     QTimer::singleShot(0, this, [this] {
         m_fitPending = false;
-        fitPanesToWidth(false);
+        fitPanesToWidth(std::exchange(m_fitGivesBack, false));
     });
 }
 
@@ -804,8 +808,10 @@ void ZelvoGui::onPaneToggled(uint id, bool checked)
     // The user wants the pane he sees hidden for room: it stays, and the other one goes.
     m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
     m_paneShownLast = id;
-    if (QWidget* pane = paneOfPreference(id))
+    if (QWidget* pane = paneOfPreference(id)) {
         pane->setVisible(true);
+        relayoutAround(pane);
+    }
     fitPanesToWidth(false);
 }
 
@@ -851,11 +857,13 @@ void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
     } else if (QWidget* pane = paneOfPreference(id)) {
         // The user's choice, made anywhere, ends what was done for room.
         m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
-        if (value.toBool() && !m_fittingPanes)
+        // Only the side panes make way; the tools pane shown says nothing of which goes.
+        if (value.toBool() && !m_fittingPanes && id != ZelvoPreferences::ToolsVisible)
             m_paneShownLast = id;
         pane->setVisible(value.toBool());
-        if (value.toBool())
-            fitPanesSoon();
+        relayoutAround(pane);
+        // A pane the user hides leaves room for those that made way for it.
+        fitPanesSoon(!value.toBool());
     }
 }
 

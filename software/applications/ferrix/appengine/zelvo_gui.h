@@ -165,8 +165,12 @@ private:
     // properties pane are hidden for room, their toggles showing them hidden while the
     // user's own choice stays stored; with room again (giveBack) they come back.
     void fitPanesToWidth(bool giveBack);
-    // Judged once a pane's new least size has reached the layouts.
-    void fitPanesSoon();
+    // A pane shown or hidden changes the least widths of the widgets round it at once, not
+    // at their next layout request, so that what is left is judged on what it now needs.
+    void relayoutAround(QWidget* pane);
+    // Judged once a pane's new least size has reached the layouts; with giveBack the panes
+    // that made way come back where they now fit.
+    void fitPanesSoon(bool giveBack = false);
     bool madeWay(uint id) const;
     // A pane hidden for room that the user shows with its toggle.
     void onPaneToggled(uint id, bool checked);
@@ -215,6 +219,8 @@ private:
     // The visibility preference of the pane the user showed last; 0 for none.
     uint m_paneShownLast = 0;
     bool m_fittingPanes = false;
+    // A pane was hidden since the fit was asked for: the fit gives room back.
+    bool m_fitGivesBack = false;
     bool m_fitPending = false;
     bool m_panelSizePending = false;
     bool m_built = false;

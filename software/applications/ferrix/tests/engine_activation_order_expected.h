@@ -37,6 +37,7 @@ inline constexpr const char* STEPS[] = {
     "activate: liveOutputManager.activate",
     "activate: helperLaunchActions.showProjectActions, mainWindow.onProjectActivated",
     "activate: selectionManager.selectDefaults",
+    "deactivate: timelineBuilder.cancelAll",
     "deactivate: selectionManager.clearAll",
     "deactivate: contextManager.setContext",
     "deactivate: mainWindow.onProjectDeactivated, stationSimulationManager.closeAll, liveOutputManager.deactivate, helperLaunchActions.hideProjectActions",

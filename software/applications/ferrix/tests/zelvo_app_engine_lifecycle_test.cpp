@@ -1,6 +1,15 @@
 // The application engine's tests of activating, deactivating and upgrading a project, and the change handlers.
 #include "zelvo_app_engine_test_support.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include <QtCore/QScopeGuard>
+
+#include "framebuilding/timeline_cues.h"
+#include "programming/timeline.h"
+
 namespace zelvo_app_engine_test {
 
 TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
@@ -90,6 +99,91 @@ TEST_F(ActiveProjectTest, BuildsAnUpgradeLeftAreDroppedWhenTheProjectClosesBefor
         if (!closeFirst)
             engine->deactivateProject(progress);
     }
+}
+
+TEST_F(ActiveProjectTest, ClosingTheProjectDropsQueuedBuildsAndWaitsForTheRunningOnes)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    const int workers = TimelineBuilder::workerCount();
+    ASSERT_GT(workers, 0);
+    std::vector<uint32_t> timelines;
+    {
+        Archive::EditContext context;
+        for (int i = 0; i <= workers; ++i) {
+            auto timeline = Archive::create<Timeline>();
+            timeline->setLength(10000);
+            timelines.push_back(uint32_t(timeline->objectId()));
+        }
+        context.commit();
+    }
+
+    // Every worker stops inside a cue build until let go; what they did is recorded.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hold = true;
+    int running = 0;
+    std::vector<uint32_t> built;
+    int distributed = 0;
+    int builtWithoutDatabase = 0;
+    TimelineBuilder::setCueFunctions(
+        [&](const Timeline& timeline, int32_t) {
+            std::unique_lock lock(mutex);
+            built.push_back(uint32_t(timeline.objectId()));
+            ++running;
+            changed.notify_all();
+            changed.wait(lock, [&] { return !hold; });
+            if (!Archive::databaseExists(database.id()))
+                ++builtWithoutDatabase;
+        },
+        [&](const Timeline&, int32_t) {
+            std::lock_guard lock(mutex);
+            ++distributed;
+        });
+    const auto letGo = [&] {
+        std::lock_guard lock(mutex);
+        hold = false;
+        changed.notify_all();
+    };
+    const auto restore = qScopeGuard([&] {
+        letGo();
+        TimelineBuilder::waitUntilIdle();
+        TimelineCues::registerWithBuilder();
+    });
+
+    for (int i = 0; i < workers; ++i) {
+        TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
+        TimelineBuilder::queueBuild(timelines[size_t(i)], ops);
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == workers; }));
+    }
+    // One more build waits in the queue: no worker is free for it.
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
+    TimelineBuilder::queueBuild(timelines.back(), ops);
+    ASSERT_EQ(TimelineBuilder::pendingCount(), uint32_t(workers + 1));
+
+    // The running builds are let go once the waiting one has been dropped, from the event
+    // loop the close turns while it waits for them.
+    std::function<void()> releaseOnceDropped;
+    releaseOnceDropped = [&] {
+        if (TimelineBuilder::pendingCount() <= uint32_t(workers))
+            letGo();
+        else
+            QTimer::singleShot(0, engine.get(), releaseOnceDropped);
+    };
+    QTimer::singleShot(0, engine.get(), releaseOnceDropped);
+    engine->deactivateProject(progress);
+
+    // Nothing is left working on the database that the close destroys next.
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(running, workers);
+    EXPECT_EQ(std::count(built.begin(), built.end(), timelines.back()), 0) << "the queued build ran";
+    // A cancelled build is not followed by its distribution.
+    EXPECT_EQ(distributed, 0);
+    EXPECT_EQ(builtWithoutDatabase, 0);
 }
 
 TEST_F(ActiveProjectTest, WaitingForBackgroundTasksSaysSo)

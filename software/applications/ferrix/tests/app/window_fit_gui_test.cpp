@@ -3,6 +3,7 @@
 // keep their buttons out of the overflow menu, and pictures are written for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -307,6 +308,91 @@ TEST_F(WindowFitGuiTest, ThePanesMakeWayBeforeTheProjectPageScrolls)
     EXPECT_TRUE(window().propertiesPane()->isVisible()) << "given back with the room";
     EXPECT_TRUE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked());
     EXPECT_TRUE(preferences->action(ZelvoPreferences::BrowserVisible)->isChecked());
+}
+
+// The least width of the project page with what it shows now, and the room the window
+// gives it; the panes make way when the one exceeds the other.
+int projectPageLeast()
+{
+    return window().findChild<QWidget*>(QStringLiteral("projectPage"))->minimumSizeHint().width();
+}
+
+int projectPageRoom()
+{
+    return window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"))->maximumViewportSize().width();
+}
+
+// The least width of the project page with only the side panes asked for, as the window
+// at its present size reports it; -1 when one of them made way, so that none was measured.
+int leastWidthShowing(bool browser, bool properties)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
+    settle();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, browser);
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, properties);
+    settle();
+    if (window().browser()->isVisible() != browser || window().propertiesPane()->isVisible() != properties)
+        return -1;
+    return projectPageLeast();
+}
+
+// A window wide enough for the browser or the properties pane but not for both: the one
+// the user did not show last makes way. When the user hides the other one with its toggle,
+// the pane that made way comes back into the room it leaves, its toggle showing it again.
+TEST_F(WindowFitGuiTest, APaneTheUserHidesGivesItsRoomToThePaneThatMadeWay)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    preferences->setValue(ZelvoPreferences::ToolsVisible, true);
+    showSelectionHome();
+    window().resize(1600, 1000);
+    settle();
+    const int frame = window().width() - projectPageRoom();
+    // The page's least widths depend on what the window shows at its size: the width is
+    // taken from what the window reports, measured again at the width chosen until they agree.
+    int width = window().width();
+    int both = -1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int browserOnly = leastWidthShowing(true, false);
+        const int propertiesOnly = leastWidthShowing(false, true);
+        both = leastWidthShowing(true, true);
+        ASSERT_GT(browserOnly, 0) << "the browser alone fits a window " << width << " wide";
+        ASSERT_GT(propertiesOnly, 0) << "the properties pane alone fits a window " << width << " wide";
+        const int wanted = frame + std::max(browserOnly, propertiesOnly);
+        if (wanted == width)
+            break;
+        width = wanted;
+        window().resize(width, window().height());
+        settle();
+    }
+    ASSERT_EQ(window().width(), width);
+    ASSERT_EQ(both, -1) << "both side panes fit a window " << width << " wide";
+
+    // The properties pane shown, the user shows the browser with its toggle: it is the
+    // browser that stays, and the properties pane makes way.
+    leastWidthShowing(false, true);
+    QWidget* browserToggle =
+        window().canvasToolBar()->widgetForAction(preferences->action(ZelvoPreferences::BrowserVisible));
+    ASSERT_NE(browserToggle, nullptr);
+    QTest::mouseClick(browserToggle, Qt::LeftButton, {}, browserToggle->rect().center());
+    settle();
+    ASSERT_TRUE(window().browser()->isVisible());
+    ASSERT_FALSE(window().propertiesPane()->isVisible()) << "the properties pane made way";
+    ASSERT_FALSE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked());
+    ASSERT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    EXPECT_FALSE(pagesScroll());
+
+    // The user hides the browser again with the same toggle.
+    QTest::mouseClick(browserToggle, Qt::LeftButton, {}, browserToggle->rect().center());
+    settle();
+    saveForReview(QStringLiteral("fit_narrow_project_page_given_back"));
+    EXPECT_FALSE(window().browser()->isVisible());
+    EXPECT_FALSE(preferences->value(ZelvoPreferences::BrowserVisible).toBool());
+    EXPECT_TRUE(window().propertiesPane()->isVisible()) << "given back the browser's room";
+    EXPECT_TRUE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked()) << "its toggle shows it";
+    EXPECT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    EXPECT_FALSE(pagesScroll());
 }
 
 // The landing page before a project is open: the logo, the cards, the recent projects and
