@@ -9,6 +9,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
@@ -349,6 +350,52 @@ TEST(ZelvoProgressOverlayWidget, ShowsWhileWorkRemainsAndScalesLargeCountsIntoTh
     for (const Row& row : rows)
         EXPECT_EQ(ZelvoProgressOverlayWidget::barRange(row.done, row.total), std::make_pair(row.value, row.maximum))
             << row.done << " of " << row.total;
+}
+
+// An open passes its texts on again before every step; only a change may repaint them,
+// since the operation holds the event loop and each repaint is made at once. The bar's
+// repaints stop at the frame: the dimmed window beneath is not painted again.
+TEST(ZelvoProgressOverlayWidget, RepaintsOnlyItsTextsAndBarAndOnlyWhenTheyChange)
+{
+    HostWindow host;
+    ZelvoProgressOverlayWidget overlay(&host);
+    overlay.setText(QStringLiteral("Opening project"), QStringLiteral("Reading fixtures"));
+    overlay.setProgress(0, 10);
+    ASSERT_TRUE(overlay.isVisible());
+    QLabel* subtitle = nullptr;
+    for (QLabel* label : overlay.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Reading fixtures"))
+            subtitle = label;
+    }
+    ASSERT_NE(subtitle, nullptr);
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter, beneath, bar;
+    subtitle->installEventFilter(&counter);
+    host.installEventFilter(&beneath);
+    overlay.installEventFilter(&beneath);
+    const_cast<QProgressBar*>(overlay.bar())->installEventFilter(&bar);
+
+    for (quint64 step = 1; step < 10; ++step) {
+        overlay.setText(QStringLiteral("Opening project"), QStringLiteral("Reading fixtures"));
+        overlay.setProgress(step, 10);
+    }
+    EXPECT_EQ(counter.paints, 0) << "the same texts again";
+    EXPECT_GE(bar.paints, 1) << "the bar moves as it goes";
+    EXPECT_EQ(beneath.paints, 0) << "the window and its dim are left as they were";
+
+    overlay.setText(QStringLiteral("Opening project"), QStringLiteral("Reading the patch"));
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(overlay.text(), QStringLiteral("Reading the patch"));
+    overlay.setText(QStringLiteral("Closing project"), QStringLiteral("Reading the patch"));
+    EXPECT_EQ(overlay.title(), QStringLiteral("Closing project"));
 }
 
 TEST(OverlayDialogPictures, EachOverlayOverAWindowInBothThemesAtTwoScales)

@@ -17,9 +17,18 @@ ZelvoProgressOverlayWidget::ZelvoProgressOverlayWidget(QWidget* host)
     setFrameSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     m_header->setHideWhenEmpty(ZelvoHeaderLabel::HideEmptySubtitle, true);
     m_bar->setTextVisible(false);
+    // The texts and the bar lie on a filled ground of the frame's own colour, inside its
+    // rounded border: a report repaints them at once, and over an opaque ground that repaint
+    // stops there instead of painting the dimmed window beneath again at every step.
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    content->setBackgroundRole(QPalette::Window);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_header);
+    contentLayout->addWidget(m_bar);
     auto* layout = new QVBoxLayout(frame());
-    layout->addWidget(m_header);
-    layout->addWidget(m_bar);
+    layout->addWidget(content);
     hide();
 }
 
@@ -54,6 +63,10 @@ void ZelvoProgressOverlayWidget::setProgress(quint64 done, quint64 total)
 
 void ZelvoProgressOverlayWidget::setText(const QString& title, const QString& text)
 {
+    // The handler passes its texts on again before each step once they were held back;
+    // repainting the unchanged header at every step of an open would only cost time.
+    if (title == this->title() && text == this->text())
+        return;
     m_header->setTitle(title);
     m_header->setSubtitle(text);
     m_header->repaint();
