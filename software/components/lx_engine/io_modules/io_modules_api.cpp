@@ -254,18 +254,26 @@ void stopRuntime()
 
     QEventLoop loop;
     bool gone = false;
-    QObject::connect(
-        manager, &QObject::destroyed, &loop,
-        [&loop, &gone] {
-            gone = true;
-            loop.quit();
-        },
-        Qt::QueuedConnection);
+    QThread* thread = nullptr;
+    {
+        // The manager is deleted on its own thread once that thread has finished, right
+        // after it takes this lock; this thread's last touches of it come before the quit,
+        // under the same lock, so that the order Qt gives (the quit reaches the thread
+        // through Qt's own waits) is one the thread sanitizer sees too.
+        std::lock_guard lock(r.mutex);
+        QObject::connect(
+            manager, &QObject::destroyed, &loop,
+            [&loop, &gone] {
+                gone = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        thread = manager->thread();
+    }
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     timeout.start(std::chrono::milliseconds(stopTimeoutMs.load()));
-    QThread* thread = manager->thread();
     thread->quit();
     loop.exec();
     if (gone)
