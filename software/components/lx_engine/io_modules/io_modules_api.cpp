@@ -41,6 +41,13 @@ struct Runtime
     std::mutex mutex;
     IoMRuntimeManager* manager = nullptr;
     QThread* thread = nullptr;
+    // While stopRuntime() waits for a manager's end: that manager, and the loop the wait
+    // runs in, which the finished handler quits once it has deleted the manager. It says so
+    // with a call queued under the mutex rather than through the manager's destroyed()
+    // signal: Qt queues that one from inside the manager's destructor, on the manager's
+    // thread, where nothing orders what it allocates for the GUI thread but Qt's own locks.
+    IoMRuntimeManager* stopping = nullptr;
+    QEventLoop* stopLoop = nullptr;
     // Hand the commits' changes of the IO modules and their instances to the manager,
     // which applies them when the application posts apply-changes after the edit. GUI
     // thread, while a runtime runs.
@@ -225,6 +232,11 @@ void startRuntime(const QString& modulesFolder, const QString& certificatePath, 
                     current.manager = nullptr;
             }
             delete manager;
+            std::lock_guard lock(current.mutex);
+            if (current.stopping == manager) {
+                current.stopping = nullptr;
+                QMetaObject::invokeMethod(current.stopLoop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
         },
         Qt::DirectConnection);
 
@@ -253,21 +265,13 @@ void stopRuntime()
         setTriggerIoBridge(nullptr);
 
     QEventLoop loop;
-    bool gone = false;
     QThread* thread = nullptr;
     {
-        // The manager is deleted on its own thread once that thread has finished, right
-        // after it takes this lock; this thread's last touches of it come before the quit,
-        // under the same lock, so that the order Qt gives (the quit reaches the thread
-        // through Qt's own waits) is one the thread sanitizer sees too.
+        // The manager is deleted on its own thread once that thread has finished; the
+        // finished handler then quits this loop, unless the wait gave up first.
         std::lock_guard lock(r.mutex);
-        QObject::connect(
-            manager, &QObject::destroyed, &loop,
-            [&loop, &gone] {
-                gone = true;
-                loop.quit();
-            },
-            Qt::QueuedConnection);
+        r.stopping = manager;
+        r.stopLoop = &loop;
         thread = manager->thread();
     }
     QTimer timeout;
@@ -276,6 +280,14 @@ void stopRuntime()
     timeout.start(std::chrono::milliseconds(stopTimeoutMs.load()));
     thread->quit();
     loop.exec();
+    bool gone = false;
+    {
+        // A manager deleted from now on no longer quits the loop, which goes with this call.
+        std::lock_guard lock(r.mutex);
+        gone = r.stopping != manager;
+        r.stopping = nullptr;
+        r.stopLoop = nullptr;
+    }
     if (gone)
         return;
 
