@@ -120,6 +120,16 @@ struct Builder
     // A removal of stale files was asked for while a worker was writing; it runs once no
     // worker holds an entry (under mutex).
     bool staleRemovalPending = false;
+    // Each worker's last act: QThreadPool::waitForDone() returns once every worker has
+    // returned, but orders that through Qt's own waits, which the thread sanitizer does not
+    // see. Reading this after it shows the builder's end to come after all the workers did.
+    std::atomic<int> workersEnded{0};
+
+    void waitForWorkers()
+    {
+        pool->waitForDone(-1);
+        workersEnded.load(std::memory_order_acquire);
+    }
 
     // The workers end before the members they use go, also for a builder the program did
     // not shut down (its owner is a static that goes with the exit handlers).
@@ -129,7 +139,7 @@ struct Builder
             return;
         stopping = true;
         work.release(pool->maxThreadCount());
-        pool->waitForDone(-1);
+        waitForWorkers();
     }
 };
 
@@ -595,7 +605,7 @@ void TimelineBuilder::shutdown()
         return;
     b->stopping = true;
     b->work.release(b->pool->maxThreadCount());
-    b->pool->waitForDone(-1);
+    b->waitForWorkers();
     b->pool.reset();
     b.reset();
 }
@@ -613,6 +623,12 @@ void BuildTask::run()
     // Building never competes with the playback thread.
     QThread::currentThread()->setPriority(QThread::IdlePriority);
     Builder& b = *builder();
+    // Made first, so that it is destroyed last: after every other access of this worker.
+    struct EndMark
+    {
+        std::atomic<int>& ended;
+        ~EndMark() { ended.fetch_add(1, std::memory_order_release); }
+    } endMark{b.workersEnded};
     for (;;) {
         b.work.acquire(1);
         if (b.stopping)

@@ -41,6 +41,13 @@ struct Runtime
     std::mutex mutex;
     IoMRuntimeManager* manager = nullptr;
     QThread* thread = nullptr;
+    // While stopRuntime() waits for a manager's end: that manager, and the loop the wait
+    // runs in, which the finished handler quits once it has deleted the manager. It says so
+    // with a call queued under the mutex rather than through the manager's destroyed()
+    // signal: Qt queues that one from inside the manager's destructor, on the manager's
+    // thread, where nothing orders what it allocates for the GUI thread but Qt's own locks.
+    IoMRuntimeManager* stopping = nullptr;
+    QEventLoop* stopLoop = nullptr;
     // Hand the commits' changes of the IO modules and their instances to the manager,
     // which applies them when the application posts apply-changes after the edit. GUI
     // thread, while a runtime runs.
@@ -225,6 +232,11 @@ void startRuntime(const QString& modulesFolder, const QString& certificatePath, 
                     current.manager = nullptr;
             }
             delete manager;
+            std::lock_guard lock(current.mutex);
+            if (current.stopping == manager) {
+                current.stopping = nullptr;
+                QMetaObject::invokeMethod(current.stopLoop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
         },
         Qt::DirectConnection);
 
@@ -253,21 +265,29 @@ void stopRuntime()
         setTriggerIoBridge(nullptr);
 
     QEventLoop loop;
-    bool gone = false;
-    QObject::connect(
-        manager, &QObject::destroyed, &loop,
-        [&loop, &gone] {
-            gone = true;
-            loop.quit();
-        },
-        Qt::QueuedConnection);
+    QThread* thread = nullptr;
+    {
+        // The manager is deleted on its own thread once that thread has finished; the
+        // finished handler then quits this loop, unless the wait gave up first.
+        std::lock_guard lock(r.mutex);
+        r.stopping = manager;
+        r.stopLoop = &loop;
+        thread = manager->thread();
+    }
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     timeout.start(std::chrono::milliseconds(stopTimeoutMs.load()));
-    QThread* thread = manager->thread();
     thread->quit();
     loop.exec();
+    bool gone = false;
+    {
+        // A manager deleted from now on no longer quits the loop, which goes with this call.
+        std::lock_guard lock(r.mutex);
+        gone = r.stopping != manager;
+        r.stopping = nullptr;
+        r.stopLoop = nullptr;
+    }
     if (gone)
         return;
 

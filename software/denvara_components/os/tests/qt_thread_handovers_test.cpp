@@ -107,6 +107,41 @@ TEST(QtThreadHandovers, PoolThreadsAnnouncingToTheGuiThreadWhileItPostsItsOwnEve
 #endif
 }
 
+// A sender that goes on its own thread after the GUI thread ran its queued call (as an
+// object deleted on its thread announces destroyed()) frees the connected function there.
+// Qt counts the references to the function inside its own code, so only the hand-over
+// that qt_thread_handovers.cpp makes visible orders the call before that free. The two
+// threads wait for each other with relaxed atomics, which order nothing for the sanitizer.
+TEST(QtThreadHandovers, ASenderDestroyedOnItsThreadAfterItsQueuedCallRanIsNoRace)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "what the thread sanitizer sees of Qt's queued calls";
+#else
+    Receiver receiver;
+    std::atomic<bool> called{false};
+    std::atomic<bool> delivered{false};
+    int value = 0;
+    std::thread other([&] {
+        auto* announcer = new Announcer;
+        QObject::connect(announcer, &Announcer::announced, &receiver, [&](int announced) {
+            value = announced;
+            called.store(true, std::memory_order_relaxed);
+        });
+        emit announcer->announced(3);
+        // Once the GUI thread has delivered (and deleted) the queued call, the connection
+        // holds the last reference to the function.
+        while (!delivered.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        delete announcer;
+    });
+    while (!called.load(std::memory_order_relaxed))
+        QCoreApplication::processEvents();
+    delivered.store(true, std::memory_order_relaxed);
+    other.join();
+    EXPECT_EQ(value, 3);
+#endif
+}
+
 TEST(QtThreadHandoversDeathTest, ARaceInASlotCalledDirectlyFromAnotherThreadIsStillReported)
 {
 #if !defined(__SANITIZE_THREAD__)

@@ -67,7 +67,13 @@
 // ignoring for the call, and the slots Qt calls by their index (string connections) are
 // delimited by Qt Core's signal-spy hooks, the ones its test library's signal dumper uses.
 // The emitting thread releases the sender's address and the wrapper acquires it before each
-// call, queued or direct, as Qt's posted-event mutex orders the queued ones.
+// call, queued or direct, as Qt's posted-event mutex orders the queued ones. The slot object
+// itself is handed over the same way: the connecting thread releases it once it is made,
+// and every call, comparison and its end acquire it first (a connection made on one thread
+// is called and dropped on others). Qt counts the references to a slot object inside its
+// own code, and the last one to go (a queued call's event, or the connection when its
+// sender or receiver goes) may be on another thread than a call that ran: each call
+// releases the slot object's end once it returns, and its end acquires all of them.
 // Nothing of ours then runs ignored: a queued call runs later on its receiver's thread, and
 // a direct one between the hooks or inside the wrapper. The GUI thread's activations are
 // left as they are (they run QML's signal handlers, which call our code unwrapped).
@@ -378,17 +384,26 @@ private:
     static void impl(int which, QSlotObjectBase* self, QObject* receiver, void** arguments, bool* result)
     {
         auto* const watched = static_cast<WatchedSlotObject*>(self);
+        // Made on the connecting thread before Qt saw it.
+        __tsan_acquire(watched);
         switch (which) {
         case Destroy:
+            // After every call, on whichever thread each ran.
+            __tsan_acquire(watched->callsEnded());
             watched->m_wrapped->destroyIfLastRef();
             delete watched;
             break;
         case Call: {
-            const WatchedSlotCall call;
-            // Directly or queued: what the sender's thread did before it emitted happened
-            // before (Qt's posted-event mutex orders a queued call so).
-            __tsan_acquire(const_cast<QObject*>(watched->m_sender));
-            watched->m_wrapped->call(receiver, arguments);
+            {
+                const WatchedSlotCall call;
+                // Directly or queued: what the sender's thread did before it emitted happened
+                // before (Qt's posted-event mutex orders a queued call so).
+                __tsan_acquire(const_cast<QObject*>(watched->m_sender));
+                watched->m_wrapped->call(receiver, arguments);
+            }
+            // Released on an address of its own, so that two calls on two threads stay
+            // unordered for each other.
+            __tsan_release(watched->callsEnded());
             break;
         }
         case Compare:
@@ -399,9 +414,13 @@ private:
         }
     }
 
+    // What the calls release as they end and the slot object's end acquires.
+    void* callsEnded() { return &m_callsEnded; }
+
     // Only its address is used, as the emitting thread's release (the sender may be gone by
     // the time a queued call is delivered).
     const QObject* const m_sender;
+    char m_callsEnded = 0;
     QtPrivate::QSlotObjectBase* const m_wrapped;
 };
 
@@ -476,8 +495,10 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
     static const auto qtOwn = qtCoreFunction<QMetaObject::Connection (*)(
         const QObject*, void**, const QObject*, void**, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
         const QMetaObject*)>("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
-    if (slotObject)
+    if (slotObject) {
         slotObject = new WatchedSlotObject(sender, slotObject);
+        __tsan_release(slotObject);
+    }
     return qtOwn(sender, signal, receiver, slotPointer, slotObject, type, types, senderMetaObject);
 }
 
