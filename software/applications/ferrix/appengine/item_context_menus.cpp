@@ -10,7 +10,7 @@
 #include <QtWidgets/QMenu>
 
 #include "appengine/scene_editor.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_filter_models.h"

@@ -24,7 +24,7 @@
 #include "appengine/zelvo_command_line_arguments.h"
 #include "appengine/zelvo_preferences.h"
 #include "helpers/preferences/preferences_helper.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "os/crash/crash_client.h"
 #include "core/progress_handler.h"
 #include "framebuilding/timeline_builder.h"

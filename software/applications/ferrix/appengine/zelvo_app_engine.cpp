@@ -171,7 +171,7 @@
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/feed/announcement_database.h"
 #include "helpers/about/about_documents.h"
 #include "appengine/feed/online_notification_monitor.h"

@@ -34,7 +34,12 @@
 #include "appengine/developer_mode.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
+#include "appengine/services/canvas_services.h"
+#include "appengine/services/help_services.h"
+#include "appengine/services/library_services.h"
 #include "appengine/services/service_bundles.h"
+#include "appengine/services/simulation_services.h"
+#include "appengine/services/workspace_services.h"
 #include "helpers/about/about_helper.h"
 #include "helpers/style/style_helper.h"
 #include "widgets/util/compact_tool_bar.h"
@@ -83,7 +88,7 @@
 #include "widgets/style/zelvo_popover_widget_delegate.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/walkthrough_overlay.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "os/log_message.h"
 
 ZelvoGui* ZelvoGui::mainWindow = nullptr;

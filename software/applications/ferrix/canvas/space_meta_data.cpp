@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "spaces/space_tree.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

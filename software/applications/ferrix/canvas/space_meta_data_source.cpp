@@ -1,6 +1,6 @@
 #include "canvas/space_meta_data_source.h"
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 QColor SpaceMetaDataSource::defaultColour() const
 {

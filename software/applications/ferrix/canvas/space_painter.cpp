@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -22,7 +23,6 @@
 #include "output/space_location.h"
 #include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/generic_command.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

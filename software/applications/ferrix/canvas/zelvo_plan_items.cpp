@@ -13,6 +13,7 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -31,7 +32,6 @@
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

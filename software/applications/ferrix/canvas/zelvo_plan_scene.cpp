@@ -44,7 +44,7 @@
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 Q_LOGGING_CATEGORY(zelvoPlanSceneLog, "zelvo.canvas")
 

@@ -29,7 +29,7 @@
 #include "ru_dev/operations/timeline_operations.h"
 #include "scenes/scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace fixture_sampler_editor_detail {
 

@@ -2,10 +2,10 @@
 
 #include <QtGui/QPalette>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "spaces/space_tree.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace space_group_cache_detail {
 

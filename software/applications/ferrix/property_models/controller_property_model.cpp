@@ -8,6 +8,7 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/archive_access.h"
@@ -19,7 +20,6 @@
 #include "output/controller.h"
 #include "project/project_provenance.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace controller_model {
 

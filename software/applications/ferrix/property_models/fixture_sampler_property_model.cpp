@@ -6,12 +6,12 @@
 
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "ru_dev/commands/fixture_sampler_commands.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace fixture_sampler_property_model_detail {
 

@@ -8,6 +8,7 @@
 #include <QtGui/QKeySequence>
 
 #include "appengine/scene_editor.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/scene_operations.h"
@@ -25,7 +26,6 @@
 #include "scenes/static_scene.h"
 #include "widgets/action_texts.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace scene_property_model_detail {
 

@@ -28,7 +28,7 @@
 #include "scenes/scene.h"
 #include "widgets/action_texts.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace space_property_model_detail {
 

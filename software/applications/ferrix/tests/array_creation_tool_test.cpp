@@ -8,6 +8,7 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "commands/fixture_array_commands.h"
@@ -19,7 +20,6 @@
 #include "property_models/array_creation_tool_property_model.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace array_creation_tool_test {
 namespace {

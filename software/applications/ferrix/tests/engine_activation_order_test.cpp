@@ -30,6 +30,7 @@
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/simulation/station_simulation_manager.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/theme_library.h"
 #include "appengine/timeline_element_painter.h"
@@ -96,7 +97,6 @@
 #include "util/astronomical_event_calculator.h"
 #include "widgets/rebuild_progress_action.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/style/zelvo_style.h"
 #include "canvas/edit_handle_style.h"
 #include "canvas/fixture_order_graphics_items.h"
 #include "canvas/fixture_order_items.h"
@@ -18,7 +19,6 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "plan_tools/geometry_cache.h"
 #include "review_pictures.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace fixture_order_items_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -25,7 +26,6 @@
 #include "output/fixture_instance.h"
 #include "plan_tools/space_group_cache.h"
 #include "space_facts_test_support.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace group_models_test {
 

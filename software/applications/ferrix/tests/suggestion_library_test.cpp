@@ -7,6 +7,7 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_library.h"
@@ -20,7 +21,6 @@
 #include "tests/walkthrough_test_support.h"
 #include "theme_test_support.h"
 #include "view_states/onboarding_state.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace suggestion_library_test {
 namespace {

@@ -33,7 +33,7 @@
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
 #include "project/gui_features.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/integration_meta_data.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/patch_model.h"

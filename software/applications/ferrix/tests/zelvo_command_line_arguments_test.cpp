@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 #include "appengine/developer_mode.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_command_line_arguments.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

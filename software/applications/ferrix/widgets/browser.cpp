@@ -53,7 +53,7 @@
 #include "widgets/browser_item_delegates.h"
 #include "widgets/style/space_child_item_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace browser_detail {
 

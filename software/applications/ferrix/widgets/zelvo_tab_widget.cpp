@@ -8,8 +8,8 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 QSize ProppedUpToolBar::minimumSizeHint() const
 {

@@ -6,6 +6,8 @@
 #include "appengine/developer_mode.h"
 #include "appengine/services/integration_services.h"
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_gui.h"
 #include "commands/project_setting_commands.h"
 #include "helpers/configure_integrations/configure_dali_integration_page.h"
@@ -22,9 +24,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "os/failed_check.h"
 #include "processor/brevan_comms_manager.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace configure_integrations_helper_detail {

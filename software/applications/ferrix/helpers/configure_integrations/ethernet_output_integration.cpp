@@ -15,6 +15,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/archive_access.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
@@ -28,7 +29,6 @@
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "scenes/scene.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"

@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "comms/node_controller.h"
@@ -13,7 +14,6 @@
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "property_models/controller_property_model.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 

@@ -36,7 +36,7 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "widgets/style/card_row.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/svg_view.h"
 #include "appengine/zelvo_gui.h"
 #include "archive/edit_context.h"

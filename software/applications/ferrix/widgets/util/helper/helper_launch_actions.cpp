@@ -6,6 +6,7 @@
 #include "appengine/services/library_services.h"
 #include "appengine/services/service_bundles.h"
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "groups/space.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
@@ -21,7 +22,6 @@
 #include "project/gui_features.h"
 #include "scenes/scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace helper_launch_actions_detail {
 

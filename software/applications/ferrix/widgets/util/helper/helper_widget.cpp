@@ -22,6 +22,7 @@
 
 #include "widgets/util/page_scrolling.h"
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_gui.h"
 #include "korvel_widgets/layout/center_layout.h"
@@ -31,7 +32,6 @@
 #include "widgets/future_variant.h"
 #include "widgets/overlay/overlay_dialog_variant_promise.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 

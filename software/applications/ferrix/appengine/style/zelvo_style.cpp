@@ -1,4 +1,4 @@
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,8 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTextEdit>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/information_popup_button.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace zelvo_style_detail {
 
@@ -1197,6 +1196,9 @@ void ZelvoStyle::polish(QWidget* widget)
         palette.setColor(QPalette::All, QPalette::Button, m_palette.color(QPalette::AlternateBase));
         widget->setPalette(palette);
     }
-    if (auto* information = qobject_cast<InformationPopupButton*>(widget))
-        information->setIcon(ZelvoAppTheme::icon(QStringLiteral("information"), {{QIcon::Normal, QIcon::Off}}));
+    // A widget that shows one of the theme's drawings names it in its "themeIcon" property
+    // and takes it through its "icon" property, so the style need not know its class.
+    const QString themeIcon = widget->property("themeIcon").toString();
+    if (!themeIcon.isEmpty())
+        widget->setProperty("icon", ZelvoAppTheme::icon(themeIcon, {{QIcon::Normal, QIcon::Off}}));
 }

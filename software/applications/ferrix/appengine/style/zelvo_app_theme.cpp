@@ -1,4 +1,4 @@
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -10,8 +10,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/settings/preferences.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace zelvo_app_theme_detail {
 

@@ -12,7 +12,7 @@
 #include <QtGui/QPen>
 #include <QtWidgets/QProxyStyle>
 
-#include "widgets/style/pellix_palette.h"
+#include "appengine/style/pellix_palette.h"
 
 class QPainter;
 class QPainterPath;

@@ -3,8 +3,8 @@
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
 
+#include "appengine/style/zelvo_style.h"
 #include "interface/interface_constants.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace zelvo_style_palette_detail {
 
