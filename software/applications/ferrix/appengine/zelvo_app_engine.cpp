@@ -100,7 +100,7 @@
 #include "models/station_library.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "widgets/edit_rdm_uids_page.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "canvas/plan_item_masks.h"
 #include "canvas/scene_painter.h"

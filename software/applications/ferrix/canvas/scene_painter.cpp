@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -19,7 +20,6 @@
 #include "ru_dev/commands/scene_position_commands.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace {
 

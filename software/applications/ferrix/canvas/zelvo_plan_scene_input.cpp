@@ -22,7 +22,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -42,7 +42,7 @@
 #include "output/fixture_instance.h"
 #include "plan_tools/geometry_cache.h"
 #include "ru_dev/plan/plan_feedback.h"
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/zelvo_mime_data.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "appengine/services/editing_context.h"
 #include "appengine/services/workspace_services.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -15,7 +16,6 @@
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_painter.h"
 #include "property_models/array_creation_tool_property_model.h"
-#include "widgets/zelvo_length_strategy.h"
 
 using namespace FixtureArray;
 

@@ -25,7 +25,7 @@
 #include "output/universe_address.h"
 #include "plan_tools/fixture_painter_policies.h"
 #include "plan_tools/geometry_cache.h"
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/zelvo_mime_data.h"
 
 namespace {
 

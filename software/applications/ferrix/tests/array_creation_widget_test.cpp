@@ -35,7 +35,7 @@
 #include "widgets/properties/array_creation_property_widget.h"
 #include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties_widget.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace array_creation_widget_test {

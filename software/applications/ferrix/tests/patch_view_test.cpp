@@ -9,11 +9,11 @@
 #include "canvas/item_under_mouse.h"
 #include "comms/channel_highlighter.h"
 #include <QtTest/QSignalSpy>
+#include "appengine/zelvo_mime_data.h"
 #include "korvel_widgets/canvas/auto_scroll_controller.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "patch_view_test_support.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_view_test {
 namespace {

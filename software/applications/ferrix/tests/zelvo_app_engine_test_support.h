@@ -99,7 +99,7 @@
 #include "project/zelvo_project.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 
 // The fixtures of the application engine's tests, which are split by the bundle of the
 // members they exercise.

@@ -43,7 +43,7 @@
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "loopback_http_server.h"
 #include "output/remote_device.h"
 #include "review_pictures.h"

@@ -21,6 +21,7 @@
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/style/zelvo_app_theme.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
@@ -36,7 +37,6 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_view_detail {
 

@@ -1,4 +1,4 @@
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/zelvo_mime_data.h"
 
 #include <chrono>
 
