@@ -13,11 +13,11 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "canvas/station_plan_pictures.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "core/fit_rect.h"

@@ -29,7 +29,7 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "canvas/edit_handle_style.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
 #include "canvas/space_painter.h"

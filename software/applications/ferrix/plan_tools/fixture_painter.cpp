@@ -11,7 +11,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "commands/fixture_instance_commands.h"

@@ -15,7 +15,7 @@
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "core/progress_handler.h"
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"

@@ -6,10 +6,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "models/scene_models.h"

@@ -18,7 +18,7 @@
 
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "fixture_commands_test_support.h"

@@ -8,6 +8,7 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
@@ -15,7 +16,6 @@
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "command_test_support.h"
 #include "groups/group.h"
 #include "groups/space.h"

@@ -13,6 +13,7 @@
 
 #include "appengine/item_context_menus.h"
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
@@ -22,7 +23,6 @@
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "commands/object_created_event.h"
 #include "core/progress_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"

@@ -5,8 +5,8 @@
 #include <QtWidgets/QToolTip>
 
 #include "appengine/item_context_menus.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/simulation/live_output_manager.h"
-#include "canvas/item_under_mouse.h"
 #include "comms/channel_highlighter.h"
 #include <QtTest/QSignalSpy>
 #include "appengine/zelvo_mime_data.h"

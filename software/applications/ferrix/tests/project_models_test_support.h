@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/array_change.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
 #include "archive/object_transponder.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "helper_context_test_support.h"

@@ -6,11 +6,11 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "groups/space.h"
 #include "scratch_project_database.h"
 

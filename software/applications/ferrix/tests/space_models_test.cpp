@@ -17,7 +17,7 @@
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"

@@ -19,7 +19,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "groups/group.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"

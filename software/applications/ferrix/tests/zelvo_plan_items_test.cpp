@@ -20,7 +20,7 @@
 #include "property_models/scene_property_model.h"
 #include "property_models/station_property_model.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"

@@ -15,7 +15,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/plan_item_masks.h"
 #include "canvas/rubber_band_selector.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "fixture_commands_test_support.h"
 #include "plan_scene_test_support.h"

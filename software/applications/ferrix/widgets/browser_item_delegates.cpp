@@ -7,10 +7,10 @@
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "korvel_widgets/models/archive_object_model.h"

@@ -15,11 +15,11 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_style.h"
 #include "archive/archive_access.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"

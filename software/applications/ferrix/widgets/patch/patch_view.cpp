@@ -16,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/simulation/live_output_manager.h"
@@ -24,7 +25,6 @@
 #include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "commands/patch_commands.h"
 #include "korvel_widgets/canvas/auto_scroll_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"

@@ -5,8 +5,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/style/zelvo_style.h"
-#include "canvas/item_under_mouse.h"
 #include "core/bit_range.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/patch/patch_view.h"

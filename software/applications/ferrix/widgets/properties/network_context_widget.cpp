@@ -6,9 +6,9 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include "appengine/item_context_menus.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
-#include "canvas/item_under_mouse.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "models/network_model.h"

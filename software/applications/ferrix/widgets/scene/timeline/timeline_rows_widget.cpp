@@ -5,8 +5,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_style.h"
-#include "canvas/space_meta_data.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "naming/object_names.h"
 #include "plan_tools/space_group_cache.h"

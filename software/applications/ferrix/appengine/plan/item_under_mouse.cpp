@@ -1,4 +1,4 @@
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 
 #include <algorithm>
 

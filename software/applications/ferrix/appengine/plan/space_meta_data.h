@@ -7,9 +7,9 @@
 #include <QtCore/QObject>
 #include <QtGui/QColor>
 
+#include "appengine/plan/space_meta_data_source.h"
 #include "archive/archive_ids.h"
 #include "archive/array_change.h"
-#include "canvas/space_meta_data_source.h"
 
 class Space;
 

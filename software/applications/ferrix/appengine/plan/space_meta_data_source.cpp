@@ -1,4 +1,4 @@
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/space_meta_data_source.h"
 
 #include "appengine/style/zelvo_style.h"
 

@@ -1,4 +1,4 @@
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 
 #include <set>
 
