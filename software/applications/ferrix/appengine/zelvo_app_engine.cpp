@@ -139,7 +139,7 @@
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_filter_models.h"
 #include "property_models/array_creation_tool_property_model.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/plan/space_meta_data.h"

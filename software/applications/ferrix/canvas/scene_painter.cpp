@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_mode_states.h"
@@ -16,7 +17,6 @@
 #include "commands/scene_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/space_location.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/scene_position_commands.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"

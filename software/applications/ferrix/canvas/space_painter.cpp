@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -21,7 +22,6 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "output/space_location.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/generic_command.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -28,7 +29,6 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/remote_device.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"

@@ -37,7 +37,7 @@
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
 #include "canvas/station_painter.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture_layer.h"

@@ -40,7 +40,7 @@
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "appengine/zelvo_mime_data.h"
 

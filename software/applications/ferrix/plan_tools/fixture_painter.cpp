@@ -24,7 +24,7 @@
 #include "output/fixture_model.h"
 #include "output/universe_address.h"
 #include "plan_tools/fixture_painter_policies.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_mime_data.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "ru_dev/operations/fixture_operations.h"
 #include "spaces/space_geometry.h"
 

@@ -23,7 +23,7 @@
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "property_models/fixture_sampler_property_model.h"
 #include "ru_dev/commands/fixture_sampler_commands.h"
 #include "ru_dev/operations/timeline_operations.h"

@@ -8,10 +8,10 @@
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_state.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "plan_tools/fixture_array.h"
-#include "plan_tools/geometry_cache.h"
 
 class ArrayCreationToolUndoFramework;
 class SpaceFilterModel;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/style/zelvo_style.h"
 #include "canvas/edit_handle_style.h"
 #include "canvas/fixture_order_graphics_items.h"
@@ -17,7 +18,6 @@
 #include "fixture_order_test_support.h"
 #include "kit_test_support.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "plan_tools/geometry_cache.h"
 #include "review_pictures.h"
 
 namespace fixture_order_items_test {

@@ -28,7 +28,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_painter_policies.h"
 #include "plan_tools/fixture_painter_scene_filter.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 
 namespace fixture_painter_test {
 

@@ -25,7 +25,7 @@
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
 #include "models/zelvo_group_models.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "scratch_project_database.h"
 #include "space_facts_test_support.h"
 #include "stations/station.h"

@@ -38,7 +38,7 @@
 #include "models/fixture_library_tree_model.h"
 #include "models/patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "ru_dev/models/geo_models.h"
 #include "plan_tools/space_group_cache.h"
 #include "ru_dev/models/universe_model.h"

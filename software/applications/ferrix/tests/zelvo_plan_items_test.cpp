@@ -28,7 +28,7 @@
 #include "property_models/space_property_model.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"

@@ -28,7 +28,7 @@
 #include "output/background_element.h"
 #include "output/fixture_instance.h"
 #include "output/layout.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "spaces/space_geometry.h"
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_fixture_layer.h"

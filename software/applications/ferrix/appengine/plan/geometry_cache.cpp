@@ -1,4 +1,4 @@
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 
 #include <algorithm>
 #include <set>
