@@ -138,7 +138,7 @@
 #include "property_models/station_property_model.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_filter_models.h"
-#include "property_models/array_creation_tool_property_model.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "appengine/plan/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
 #include "appengine/plan/item_under_mouse.h"

@@ -13,9 +13,9 @@
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "plan_tools/array_creation_tool_painter.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_painter.h"
-#include "property_models/array_creation_tool_property_model.h"
 
 using namespace FixtureArray;
 

@@ -14,9 +14,9 @@
 #include "groups/space.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "plan_tools/array_creation_tool_interface.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_rotation_handle.h"
 #include "plan_tools/fixture_array.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "spaces/space_geometry.h"
 
 using namespace FixtureArray;

@@ -16,8 +16,8 @@
 #include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_painter.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
 

@@ -19,7 +19,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "property_models/array_creation_tool_property_model.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "stations/station.h"
 #include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_mime_data.h"

@@ -1,4 +1,4 @@
-#include "property_models/array_creation_tool_property_model.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 
 #include <algorithm>
 #include <cmath>
