@@ -11,7 +11,7 @@
 #include "archive/typed_access.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
-#include "canvas/zelvo_plan_item_provider.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_instance_commands.h"
 #include "commands/fixture_type_commands.h"

@@ -20,7 +20,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
-#include "canvas/zelvo_plan_item_provider.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"

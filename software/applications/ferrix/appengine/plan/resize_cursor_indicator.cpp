@@ -1,4 +1,4 @@
-#include "canvas/resize_cursor_indicator.h"
+#include "appengine/plan/resize_cursor_indicator.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
