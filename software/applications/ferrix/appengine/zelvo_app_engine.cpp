@@ -1,4 +1,5 @@
 #include "appengine/zelvo_app_engine.h"
+#include "app/helper_launch_table.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
@@ -529,7 +530,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // The bundles are made last, once every member they refer to exists; the actions reach
     // them only when one is triggered.
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(
-        m_guiFeaturesManager.get(), [this]() -> const ServiceBundles& { return serviceBundles(); });
+        m_guiFeaturesManager.get(), [this]() -> const ServiceBundles& { return serviceBundles(); },
+        helperLaunchTable());
     m_simulationController = std::make_unique<SimulationController>(SimulationController::Members{
         .stateMachine = m_stateMachine.get(),
         .timeCursor = m_timeCursor.get(),
