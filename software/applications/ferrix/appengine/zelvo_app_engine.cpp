@@ -34,7 +34,7 @@
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_host.h"

@@ -7,9 +7,9 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/suggestion_library.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine_test_support.h"
 #include "helper_context_test_support.h"

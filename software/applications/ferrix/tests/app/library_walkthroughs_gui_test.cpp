@@ -17,8 +17,8 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/item_context_menus.h"
-#include "appengine/walkthrough/library_steps.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "app/walkthrough/library_steps.h"
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"

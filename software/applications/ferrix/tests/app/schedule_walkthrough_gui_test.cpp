@@ -15,7 +15,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/walkthrough/walkthrough.h"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/walkthrough/shell_steps.h"
+#include "app/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"

@@ -1,4 +1,4 @@
-#include "appengine/walkthrough/library_steps.h"
+#include "app/walkthrough/library_steps.h"
 
 #include <cstring>
 

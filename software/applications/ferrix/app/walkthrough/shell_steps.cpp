@@ -1,4 +1,4 @@
-#include "appengine/walkthrough/shell_steps.h"
+#include "app/walkthrough/shell_steps.h"
 
 #include <QtWidgets/QTabBar>
 

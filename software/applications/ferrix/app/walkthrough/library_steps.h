@@ -7,7 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 
-#include "appengine/walkthrough/shell_steps.h"
+#include "app/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_host.h"
 

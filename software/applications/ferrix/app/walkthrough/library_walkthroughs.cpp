@@ -1,4 +1,4 @@
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "app/walkthrough/library_walkthroughs.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -7,8 +7,8 @@
 #include "appengine/services/editing_context.h"
 #include "appengine/services/service_bundles.h"
 #include "appengine/services/workspace_services.h"
-#include "appengine/walkthrough/library_steps.h"
-#include "appengine/walkthrough/shell_steps.h"
+#include "app/walkthrough/library_steps.h"
+#include "app/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
