@@ -1,4 +1,4 @@
-#include "widgets/host_address_patterns.h"
+#include "appengine/host_address_patterns.h"
 
 namespace {
 
