@@ -1,4 +1,4 @@
-#include "widgets/interaction_summary_texts.h"
+#include "models/interaction_summary_texts.h"
 
 #include <cmath>
 
