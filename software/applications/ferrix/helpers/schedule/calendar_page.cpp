@@ -44,7 +44,7 @@
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/schedule/schedule_view_state_edit.h"
 #include "widgets/schedule/schedule_views.h"
-#include "widgets/schedule/tag_rule_event_test.h"
+#include "models/tag_rule_event_test.h"
 #include "appengine/style/zelvo_style.h"
 #include "widgets/util/compact_tool_bar.h"
 #include "widgets/util/helper/card_widgets.h"

@@ -1,4 +1,4 @@
-#include "widgets/schedule/tag_rule_event_test.h"
+#include "models/tag_rule_event_test.h"
 
 #include <algorithm>
 
