@@ -42,7 +42,7 @@
 #include "ru_dev/models/geo_models.h"
 #include "plan_tools/space_group_cache.h"
 #include "ru_dev/models/universe_model.h"
-#include "widgets/location_summary_generator.h"
+#include "property_models/location_summary_generator.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"

@@ -1,4 +1,4 @@
-#include "widgets/location_summary_generator.h"
+#include "property_models/location_summary_generator.h"
 
 #include <QtCore/QAbstractItemModel>
 
