@@ -127,7 +127,7 @@
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"

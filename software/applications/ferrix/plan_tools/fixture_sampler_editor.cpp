@@ -24,7 +24,7 @@
 #include "output/pixel_matrix.h"
 #include "plan_tools/fixture_sampler_renderer.h"
 #include "appengine/plan/geometry_cache.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 #include "ru_dev/commands/fixture_sampler_commands.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "scenes/scene.h"

@@ -1,4 +1,4 @@
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 
 #include <cmath>
 #include <limits>
