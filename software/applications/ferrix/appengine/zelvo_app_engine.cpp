@@ -141,7 +141,7 @@
 #include "models/space_filter_models.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "appengine/plan/geometry_cache.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/plan/space_meta_data.h"
 #include "canvas/zelvo_plan_items.h"

@@ -9,6 +9,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
@@ -24,7 +25,6 @@
 #include "models/zelvo_group_models.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/space_group_cache.h"
 #include "space_facts_test_support.h"
 
 namespace group_models_test {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -24,7 +25,6 @@
 #include "models/opening_times_model.h"
 #include "models/schedule_tag_set_model.h"
 #include "models/zelvo_application_models.h"
-#include "plan_tools/space_group_cache.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"

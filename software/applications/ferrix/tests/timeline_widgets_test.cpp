@@ -23,7 +23,7 @@
 #include "groups/group.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timescale_model.h"

@@ -33,7 +33,7 @@
 #include "models/station_library.h"
 #include "models/theme_library_model.h"
 #include "models/zelvo_application_models.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "ru_dev/commands/command_usage_tracking.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/operations/space_operations.h"

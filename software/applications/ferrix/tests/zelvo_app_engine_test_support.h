@@ -40,7 +40,7 @@
 #include "models/zelvo_universe_proxy_model.h"
 #include "appengine/plan/geometry_cache.h"
 #include "ru_dev/models/geo_models.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "ru_dev/models/universe_model.h"
 #include "property_models/location_summary_generator.h"
 #include "appengine/orvane_flavour_definition.h"

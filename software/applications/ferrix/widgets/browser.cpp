@@ -45,7 +45,7 @@
 #include "output/media_clip.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "project/gui_features.h"
 #include "scenes/scene.h"
 #include "stations/station.h"

@@ -7,6 +7,7 @@
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_mode_states.h"
@@ -16,7 +17,6 @@
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/scene_models.h"
 #include "models/space_and_group_model.h"
-#include "plan_tools/space_group_cache.h"
 #include "playback/playback_api.h"
 
 namespace browser_item_delegates_detail {

@@ -7,12 +7,12 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
 
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "helpers/touch_station/page_template_models.h"
-#include "plan_tools/space_group_cache.h"
 #include "tags/tag_set.h"
 
 namespace touch_item_delegates_detail {

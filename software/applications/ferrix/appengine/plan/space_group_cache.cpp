@@ -1,4 +1,4 @@
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 
 #include <QtGui/QPalette>
 
