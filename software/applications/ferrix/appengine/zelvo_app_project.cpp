@@ -14,7 +14,7 @@
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "archive/database_files.h"
 #include "archive/project_database.h"
 #include "cloud/project_cloud_connection.h"

@@ -10,7 +10,7 @@
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "controller_comms_test_settings.h"
 #include "interface/interface_constants.h"
 #include "lx_engine_registration.h"

@@ -1,4 +1,4 @@
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QColor>
