@@ -196,7 +196,7 @@ QString productName()
 } // namespace
 
 ZelvoGui::ZelvoGui(ZelvoApp* application, const ServiceBundles* services)
-    : m_application(application), m_services(services)
+    : MainWindowHost(this), m_application(application), m_services(services)
 {
     mainWindow = this;
     setObjectName(QStringLiteral("ZelvoGui"));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "appengine/main_window_host.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class ArchiveObjectEvent;
@@ -44,7 +45,7 @@ class ZelvoPopoverWidgetDelegate;
 // engine to its panes. Made empty by the engine, filled once by buildContent at launch with
 // the landing page; the project page follows once the landing page has painted, or when
 // one of its parts is first asked for.
-class ZelvoGui : public TranslatableWidget<QWidget>
+class ZelvoGui : public TranslatableWidget<QWidget>, public MainWindowHost
 {
     Q_OBJECT
 
@@ -53,8 +54,6 @@ public:
     static constexpr const char* GEOMETRY_NAME = "ZelvoGui";
     static constexpr const char* BROWSER_SPLITTER_KEY = "Geometry/BrowserSplitterWidth";
     static constexpr const char* CONTEXT_SPLITTER_KEY = "Geometry/ContextTabSplitterHeight";
-    // The controller product that "Save Project for %1..." names.
-    static constexpr const char* CONTROLLER_PRODUCT_NAME = "Vantix Control";
 
     // Without services (tests of the window alone) the canvas is a placeholder and the
     // actions that open helpers are not made.
@@ -106,10 +105,8 @@ public:
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
-    // What "Download Project..." opens; the entry is enabled once it is set while no project is open.
-    void setDownloadProjectRunner(std::function<void()> runner);
-    // Runs on the Patch tab's widget once it exists (at once when it does already).
-    void setPatchWidgetHook(std::function<void(PatchWidget&)> hook);
+    void setDownloadProjectRunner(std::function<void()> runner) override;
+    void setPatchWidgetHook(std::function<void(PatchWidget&)> hook) override;
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
     // In developer mode only: opens the widget gallery; null otherwise.
     QAction* styleHelperAction() const { return m_styleHelperAction; }
