@@ -124,7 +124,7 @@ const QStringList& ZelvoApp::migratedSettingsGroups()
     return groups;
 }
 
-ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv)
+ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv), ApplicationHost(this)
 {
     applicationInstance = this;
     setOrganizationName(QString::fromLatin1(ORGANISATION_NAME));

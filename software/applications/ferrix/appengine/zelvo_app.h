@@ -14,6 +14,7 @@
 
 #include "archive/archive_access.h"
 #include "archive/database.h"
+#include "appengine/application_host.h"
 #include "archive/object_ptr.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/message_handler.h"
@@ -45,18 +46,15 @@ private:
 // event loop runs, builds the application engine. It dispatches the application's posted
 // events, filters every input event (walkthroughs, popovers, the wheel latch), fills the
 // framework's project-flow hooks and routes every committed change to the engine.
-class ZelvoApp : public KorvelApp
+class ZelvoApp : public KorvelApp, public ApplicationHost
 {
     Q_OBJECT
 
 public:
-    // The texts of the crash-information block and of the settings store.
-    static constexpr const char* ORGANISATION_NAME = "Orvane Dederuva";
-    static constexpr const char* APPLICATION_NAME = "Vantix";
+    // The organisation, application and project extension names are the host's.
     static constexpr const char* FORMER_APPLICATION_NAME = "Ferrix";
     static constexpr const char* LONG_PRODUCT_NAME = "Orvane Vantix";
     static constexpr const char* MAKER_WORD = "Orvane";
-    static constexpr const char* PROJECT_EXTENSION = "vnproj";
     static constexpr const char* ARCHIVE_FILE_NAME = "archive.dolk";
     static constexpr uint16_t ARCHIVE_VERSION = 791;
     // The settings groups carried over from the former product on the first start.
@@ -164,24 +162,21 @@ public:
     template <class T>
     static void ensureProjectSingleton(Archive::ArrayId arrayId, Archive::ObjectId objectId,
                                        Archive::DatabaseId databaseId);
-    // The open project's file name without folder and extension; "unnamed" without a
-    // file; empty without an application object.
-    static QString projectDisplayName();
 
     // "Save Project for %1...": asks for a file and writes the project for a controller.
     void saveProjectForController();
     // The name proposed for it: the project file's base name, ".upload." and the extension.
     QString controllerProjectFileName() const;
-    // Writes the open project (with the header, when given) to the device; false without
-    // an application object or an open project of this application, or when recording
-    // the saving software or writing failed.
-    static bool writeControllerProject(const SaveRequest& request, QIODevice& device, const ProjectFileHeader* header,
-                                       ProgressHandler* progress);
     // The header of a project file for a controller kept on disk.
     ProjectFileHeader controllerProjectHeader() const;
 
     // The swatch list of the open project's colour editor, as the project stores it.
     static std::vector<ZelvoProject::ColourSwatch> storedColourSwatches();
+
+protected:
+    QString openProjectDisplayName() const override;
+    bool writeOpenProjectForController(const SaveRequest& request, QIODevice& device, const ProjectFileHeader* header,
+                                       ProgressHandler* progress) override;
 
 private:
     static QString& translationFolderStore();

@@ -343,7 +343,7 @@ void ZelvoApp::onArchiveEdit()
 
 // --- Names --------------------------------------------------------------------------------------
 
-QString ZelvoApp::projectDisplayName()
+QString ZelvoApp::openProjectDisplayName() const
 {
     if (!applicationInstance)
         return QString();
@@ -403,8 +403,8 @@ void ZelvoApp::saveProjectForController()
         file.cancelWriting();
 }
 
-bool ZelvoApp::writeControllerProject(const SaveRequest& request, QIODevice& device, const ProjectFileHeader* header,
-                                      ProgressHandler* progress)
+bool ZelvoApp::writeOpenProjectForController(const SaveRequest& request, QIODevice& device,
+                                             const ProjectFileHeader* header, ProgressHandler* progress)
 {
     if (!applicationInstance)
         return false;
