@@ -27,7 +27,7 @@
 #include <QtGui/QUndoStack>
 
 #include "appengine/integration_meta_data.h"
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/patch_usage.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/simulation/live_output_manager.h"

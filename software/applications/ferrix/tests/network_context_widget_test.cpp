@@ -11,7 +11,6 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
-#include "appengine/item_context_menus.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
@@ -35,6 +34,7 @@
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "theme_test_support.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/properties/network_context_widget.h"
 
 namespace network_context_widget_test {

@@ -4,10 +4,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
-#include "appengine/item_context_menus.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "comms/channel_highlighter.h"
+#include "widgets/item_context_menus.h"
 #include <QtTest/QSignalSpy>
 #include "appengine/zelvo_mime_data.h"
 #include "korvel_widgets/canvas/auto_scroll_controller.h"

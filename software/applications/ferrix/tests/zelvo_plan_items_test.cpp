@@ -11,7 +11,7 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "models/zelvo_application_models.h"
 #include "property_models/engine_property_models.h"

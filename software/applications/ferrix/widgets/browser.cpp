@@ -15,7 +15,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/workspace_services.h"

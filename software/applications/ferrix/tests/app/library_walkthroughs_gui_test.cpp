@@ -16,7 +16,7 @@
 #include <QUndoStack>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "app/walkthrough/library_steps.h"
 #include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"

@@ -5,7 +5,6 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 
-#include "appengine/item_context_menus.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
@@ -14,6 +13,7 @@
 #include "models/network_model.h"
 #include "models/network_selection_model_bridge.h"
 #include "models/space_filter_models.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/style/device_item_delegate.h"
 
 NetworkItemView::NetworkItemView(ItemUnderMouse* hover, ContextMenus menus, QWidget* parent)

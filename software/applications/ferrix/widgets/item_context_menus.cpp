@@ -1,4 +1,4 @@
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 
 #include <initializer_list>
 #include <limits>
