@@ -25,10 +25,10 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"

@@ -8,7 +8,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"

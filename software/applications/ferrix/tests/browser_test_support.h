@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "widgets/browser.h"
 #include "widgets/item_context_menus.h"
 

@@ -26,9 +26,9 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/services/library_services.h"
 #include "appengine/style/zelvo_style.h"
-#include "appengine/zelvo_app_engine.h"
 #include "fixture_commands_test_support.h"
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"

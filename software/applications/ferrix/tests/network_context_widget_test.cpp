@@ -11,12 +11,12 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"

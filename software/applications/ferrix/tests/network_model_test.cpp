@@ -12,10 +12,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/plan/space_meta_data.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
 #include "archive/array_transponder.h"

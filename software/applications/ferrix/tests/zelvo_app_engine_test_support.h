@@ -46,7 +46,7 @@
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/dali_controller.h"
 #include "comms/node_controller.h"
 #include "appengine/zelvo_context_manager.h"

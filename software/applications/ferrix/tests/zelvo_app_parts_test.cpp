@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "app/zelvo_app.h"
 #include "appengine/style/zelvo_app_theme.h"
-#include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_events.h"
 
 TEST(ZelvoAppEvents, EachTypeIsRegisteredOnceAndDistinct)

@@ -11,6 +11,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "app/zelvo_gui.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/editing_context.h"
 #include "appengine/services/service_bundles.h"
@@ -18,7 +19,6 @@
 #include "appengine/services/workspace_services.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"

@@ -10,7 +10,7 @@
 #include "app/walkthrough/library_steps.h"
 #include "app/walkthrough/shell_steps.h"
 #include "appengine/walkthrough/walkthrough_library.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"

@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QTabBar>
 
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "widgets/painter_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 

@@ -24,10 +24,10 @@
 
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"

@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QSpinBox>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/edit_context.h"

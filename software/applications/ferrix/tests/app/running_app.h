@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 
 // The one application object of the test run (made by main.cpp), its engine and its main

@@ -38,7 +38,7 @@
 #include "widgets/style/card_row.h"
 #include "appengine/style/zelvo_style.h"
 #include "widgets/svg_view.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "archive/edit_context.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"

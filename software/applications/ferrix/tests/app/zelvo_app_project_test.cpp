@@ -21,8 +21,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
 #include "commands/operations/zelvo_project_initialiser.h"
 #include "archive/archive_access.h"

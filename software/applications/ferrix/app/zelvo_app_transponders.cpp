@@ -1,9 +1,9 @@
 // The change routing of the application: which objects and arrays of the open project the
 // application listens to, and which engine handler hears each change.
 
-#include "appengine/engine_change_routes.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/engine_change_routes.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "appengine/zelvo_command_line_arguments.h"
+#include "app/zelvo_command_line_arguments.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

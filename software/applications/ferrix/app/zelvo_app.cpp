@@ -1,4 +1,4 @@
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 
 #include <cstring>
 
@@ -18,10 +18,10 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/services/service_bundles.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
-#include "appengine/zelvo_gui.h"
-#include "appengine/zelvo_command_line_arguments.h"
+#include "app/zelvo_gui.h"
+#include "app/zelvo_command_line_arguments.h"
 #include "appengine/zelvo_preferences.h"
 #include "helpers/preferences/preferences_helper.h"
 #include "appengine/style/zelvo_app_theme.h"

@@ -1,4 +1,4 @@
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +45,7 @@
 #include "widgets/util/compact_tool_bar.h"
 #include "widgets/zelvo_tab_widget.h"
 #include "widgets/util/page_scrolling.h"
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"

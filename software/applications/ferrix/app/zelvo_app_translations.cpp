@@ -1,7 +1,7 @@
 #include <QLocale>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 
 namespace {
