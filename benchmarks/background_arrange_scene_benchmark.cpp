@@ -1,7 +1,8 @@
 // One frame of dragging a background image over the array's full 300 images: the preview
 // moves the image's layer, and the 1600 x 1000 view of the arrange scene repaints whole.
-// Goal: under 16 ms a frame. The view scales the images without smoothing, as plan views
-// do by default: smoothing 300 full-size pixmaps each frame takes about twice as long.
+// Goal: under 16 ms a frame. Each image, drawn smaller than its pixels, is drawn smoothly
+// from the halved copy of it nearest in size, as on the plan: smoothing 300 full-size
+// pixmaps each frame took about twice as long as drawing them unfiltered.
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -3,8 +3,9 @@
 // each, in a project whose fixture arrays are raised past what a saved project may hold (2,000
 // fixtures), since the painting, not the database, is what is measured. Building and clearing
 // the scene, one live-colour tick with its repaint at three zoom levels (goal: under 16 ms), a
-// full repaint of the plan in a 1920 x 1080 window (goal: at most 12 ms with 10,000 fixtures,
-// at the screen's pixel ratio: run it with QT_SCALE_FACTOR=2 as well),
+// full repaint of the plan in a 1920 x 1080 window, also over a floor plan drawn as a
+// background image (goal: at most 12 ms with 10,000 fixtures, at the screen's pixel ratio:
+// run it with QT_SCALE_FACTOR=2 as well),
 // the GUI thread's share of live feedback that follows the engine's frames (goal: at most 25 %
 // with 2,000 fixtures) and the lookup of the item under the pointer (goal: under 10 us), in
 // the Release build.
@@ -36,6 +37,7 @@
 #include "groups/group.h"
 #include "groups/space.h"
 #include "gui_application.h"
+#include "korvel_widgets/canvas/layer_compositor.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -307,6 +309,65 @@ BENCHMARK(BM_PlanCanvasFullRepaint)
     ->ArgNames({"zoom", "fixtures"})
     ->ArgsProduct({{0, 1, 2}, {FIXTURE_COUNT, LARGE_FIXTURE_COUNT}})
     ->Unit(benchmark::kMillisecond);
+
+// A floor plan drawn with lines one pixel wide, 4000 x 2667 pixels, laid over the whole canvas
+// as a background image: every eighth pixel a line in each direction.
+QString writeFloorPlan(const QTemporaryDir& folder)
+{
+    QImage plan(4000, 2667, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    for (int y = 0; y < plan.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(plan.scanLine(y));
+        if (y % 8 == 0)
+            std::fill(row, row + plan.width(), qRgb(0, 0, 0));
+        else
+            for (int x = 0; x < plan.width(); x += 8)
+                row[x] = qRgb(0, 0, 0);
+    }
+    const QString path = folder.filePath(QStringLiteral("floor plan.png"));
+    plan.save(path);
+    return path;
+}
+
+// The full repaint above with a floor plan under the fixtures, the way the plan draws a
+// background image: shown smaller than its pixels at zooms 0 and 1, larger at 2 (goal: at most
+// 12 ms with 10,000 fixtures, at the screen's pixel ratio; run it with QT_SCALE_FACTOR=2 too).
+void BM_PlanCanvasFullRepaintOverFloorPlan(benchmark::State& state)
+{
+    Fixture_ setup(LARGE_FIXTURE_COUNT);
+    ZelvoPlanScene& scene = *setup.engine->canvasServices().planScene();
+    scene.loadProject();
+    QTemporaryDir folder;
+    const std::shared_ptr<ImageLayer> layer = scene.compositor()->createImageLayer();
+    layer->setFillMode(3);
+    layer->loadImage(writeFloorPlan(folder), QRect());
+    layer->setRect(QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT));
+    const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
+                            QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
+                            QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
+    PlanView view;
+    view.setScene(&scene);
+    showPlan(view, views[state.range(0)]);
+    const qreal ratio = view.viewport()->devicePixelRatioF();
+    QImage frame((QSizeF(1920, 1080) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::white);
+    // The first paint at a zoom makes the halved copies it needs; the repaints are measured.
+    view.viewport()->render(&frame);
+    for (auto _ : state) {
+        view.viewport()->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["ratio"] = ratio;
+    const QByteArray pictures = qgetenv("KORVEL_BENCHMARK_PICTURES");
+    if (!pictures.isEmpty())
+        frame.save(QStringLiteral("%1/plan_canvas_floor_plan_%2.png")
+                       .arg(QString::fromLocal8Bit(pictures))
+                       .arg(state.range(0)));
+    scene.compositor()->removeLayer(layer);
+    scene.clear();
+}
+BENCHMARK(BM_PlanCanvasFullRepaintOverFloorPlan)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Counts the paints of a widget.
 struct PaintCounter : QObject

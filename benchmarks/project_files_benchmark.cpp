@@ -14,6 +14,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
@@ -444,5 +445,67 @@ void BM_RefuseAnArchivePastTheEntryLimit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefuseAnArchivePastTheEntryLimit)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Unpacking 64 MiB of content, held in memory between its check and its writing, with the
+// memory of the last unpacking kept for this one (Arg 1, as a session opens project after
+// project) or mapped afresh each time (Arg 0).
+void BM_UnpackWithHeldMemoryKept(benchmark::State& state)
+{
+    const bool kept = state.range(0) != 0;
+    QTemporaryDir source;
+    uint32_t noise = 0x9e3779b9;
+    for (int f = 0; f < 64; ++f) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        // Bytes that compress about as far as a project's database does.
+        for (qsizetype b = 0; b < bytes.size(); ++b) {
+            noise = noise * 1664525u + 1013904223u;
+            bytes[b] = char('a' + (noise >> 28));
+        }
+        QFile file(source.filePath(QStringLiteral("f%1.dolk").arg(f)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("the content could not be written");
+            return;
+        }
+    }
+    QBuffer packed;
+    packed.open(QIODevice::ReadWrite);
+    {
+        FileArchive archive;
+        if (!archive.open(FileArchive::Write, &packed, FileArchive::TarGzip)
+            || !archive.addPath(source.path(), QLatin1String(kDatabaseFolder)) || !archive.close()) {
+            state.SkipWithError("the archive could not be made");
+            return;
+        }
+    }
+    QTemporaryDir target;
+    const auto unpack = [&] {
+        packed.seek(0);
+        FileArchive archive;
+        archive.setHeldMemoryKept(kept);
+        archive.open(FileArchive::Read, &packed, FileArchive::TarGzip);
+        const bool unpacked = archive.extractAll(target.path());
+        archive.close();
+        return unpacked;
+    };
+    const auto emptyTarget = [&] {
+        QDir(target.path()).removeRecursively();
+        QDir().mkpath(target.path());
+    };
+    // The first unpacking leaves the memory that the ones measured find kept.
+    const bool first = unpack();
+    emptyTarget();
+    if (!first) {
+        state.SkipWithError("unpacking failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!unpack())
+            state.SkipWithError("unpacking failed");
+        state.PauseTiming();
+        emptyTarget();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnpackWithHeldMemoryKept)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace project_files_benchmark

@@ -120,7 +120,7 @@ public:
     // --- Project-flow hooks ------------------------------------------------------------------
     void onModifiedChanged(bool modified) override;
     std::unique_ptr<ProgressHandler> createProgressHandler() override;
-    QString uiText(int kind) const override;
+    QString uiText(UiText kind) const override;
     const QString& projectFileExtension() const override;
     // The new-project helper's choices (null on Cancel, which stops New), or the runner's.
     ArchiveProjectInitialiser* createProjectInitialiser() override;

@@ -266,6 +266,32 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     : m_application(application)
     , m_flavour(flavour)
 {
+    createPreferencesAndLook();
+    createNotifications();
+    createLibraries();
+    createModes();
+    createWalkthroughs();
+    createProjectBookkeeping();
+    createControllerComms();
+    createSelection();
+    createPlanResources();
+    createFixtureEditing();
+    createProjectModels();
+    createSceneEditing();
+    createPlanCanvas();
+    createApplicationModels();
+    startModes();
+    createHelpersAndSimulation();
+    createPropertyModels();
+    createMainWindow(application);
+    // Last: the first discovery request goes out once everything that hears of the
+    // controllers it finds exists.
+    m_nodeController->start();
+}
+
+// The preferences, the look that follows them and the help centre.
+void ZelvoAppEngine::createPreferencesAndLook()
+{
     // First of all: every later member may read the user's preferences.
     m_preferences = std::make_unique<ZelvoPreferences>();
     // Next the look, which follows the theme preference; its first themeChanged() is over
@@ -274,6 +300,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, this, &ZelvoAppEngine::updateIcons);
     m_helpCenter = std::make_unique<HelpCenter>(
         [this](const QUrl& address) { openHelpCentre(helpServices(), this, address); });
+}
+
+// The notifications, the release notes and the feed monitor that fills them.
+void ZelvoAppEngine::createNotifications()
+{
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
     m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] { return m_aboutDocuments.get(); });
@@ -281,7 +312,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
     m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get());
     fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
+}
 
+// The libraries and tables that read no project: fixtures, places, power supplies, sky events.
+void ZelvoAppEngine::createLibraries()
+{
     // The patch cache is made on the GUI thread before anything asks for it elsewhere.
     PatchCache::instance();
 
@@ -296,19 +331,39 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get(), &kinetUsage);
     m_kinetDiscoverySearcher = std::make_unique<KinetDiscoverySearcher>(KinetSearchSettings::read(QSettings()));
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
+}
+
+// The state machine of the modes and the context that follows it.
+void ZelvoAppEngine::createModes()
+{
     // The modes' selection filters go to the selection manager and read the scene edit's
     // scope, both made or set later.
     m_stateMachine = std::make_unique<ZelvoStateMachine>(ZelvoStateMachine::Members{
         [this] { return m_selectionManager.get(); }, [this] { return sceneEditScope(); }});
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
+}
+
+// The walkthroughs and the suggestions that start them.
+void ZelvoAppEngine::createWalkthroughs()
+{
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
     m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(walkthroughHost()));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
     m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
                                                               [this] { return m_editingContext.get(); });
+}
+
+// The undo stack and the caches of universe names and patch use.
+void ZelvoAppEngine::createProjectBookkeeping()
+{
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
+}
+
+// The portals, the controllers and the links to them, and their models.
+void ZelvoAppEngine::createControllerComms()
+{
     // The portal list, kept for the life of the program; it asks the design service for a
     // newer list once, now.
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
@@ -321,10 +376,20 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_brevanCommsManager = std::make_unique<BrevanCommsManager>();
     m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
     m_directConnectAddressesModel = std::make_unique<DirectConnectAddressesModel>();
+}
+
+// The selection and the beacon of the selected controller.
+void ZelvoAppEngine::createSelection()
+{
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_nodeBeacon = std::make_unique<NodeBeacon>(m_nodeController.get());
     m_selectedNodeBeacon =
         std::make_unique<SelectedNodeBeacon>(m_nodeBeacon.get(), m_nodeController.get(), m_selectionManager.get());
+}
+
+// What the plan draws with: geometry, hover, scene state, space colours, feedback and icons.
+void ZelvoAppEngine::createPlanResources()
+{
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
@@ -343,6 +408,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_scenePlanIcons = std::make_unique<ScenePlanIcons>();
     m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
+}
+
+// The editors and painters of fixtures and their patch, and the live output.
+void ZelvoAppEngine::createFixtureEditing()
+{
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(*m_stateMachine, *m_selectionManager, *m_undoManager,
                                                                  *m_geometryCache);
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(FixtureSamplerEditor::Members{
@@ -378,6 +448,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             .geometryCache = m_geometryCache.get(),
             .spaces = [this] { return m_applicationModels ? m_applicationModels->spaces() : nullptr; },
         });
+}
+
+// The models of universes, schedules and integrations, the presets and the time cursor.
+void ZelvoAppEngine::createProjectModels()
+{
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -394,6 +469,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     Editor::instance()->setSelectionSource(m_editorSelection.get());
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
+}
+
+// The scene editor and what follows its scene.
+void ZelvoAppEngine::createSceneEditing()
+{
     // Over the state machine, the undo manager, the preset library, the time cursor and the
     // look editor; it shows the background builder's state.
     m_sceneEditor = std::make_shared<SceneEditor>(SceneEditor::Members{
@@ -416,6 +496,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     });
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(*m_selectionManager, *m_sceneEditor);
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(m_stateMachine.get(), m_sceneEditor.get());
+}
+
+// The plan canvas and its painters.
+void ZelvoAppEngine::createPlanCanvas()
+{
     // The editing context of the plan's painters and canvas, over the same members as the
     // engine's own, which is made once every member is there.
     const EditingContext planEditing(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor);
@@ -508,6 +593,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .canvas = m_planScene.get(),
     });
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
+}
+
+// The object lists and the network list.
+void ZelvoAppEngine::createApplicationModels()
+{
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(ZelvoApplicationModels::Members{
         .undoManager = m_undoManager.get(),
         .selectionManager = m_selectionManager.get(),
@@ -519,13 +609,21 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .flavour = &m_flavour,
     });
     m_networkModel = std::make_unique<NetworkModel>(*m_nodeController, *m_spaceMetaData, *m_itemUnderMouse);
+}
 
+// Follows the selection and puts the modes in their first state.
+void ZelvoAppEngine::startModes()
+{
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);
     // In "ProjectClosed" before the constructor returns, without waiting for the event loop.
     m_stateMachine->start();
     ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
+}
 
+// The helpers' launch actions and the simulation.
+void ZelvoAppEngine::createHelpersAndSimulation()
+{
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     // The bundles are made last, once every member they refer to exists; the actions reach
     // them only when one is triggered.
@@ -546,6 +644,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .stateMachine = m_stateMachine.get(),
         .simulationController = m_simulationController.get(),
     });
+}
+
+// The property models and the context menus of the plan items.
+void ZelvoAppEngine::createPropertyModels()
+{
     m_propertyModels = std::make_unique<EnginePropertyModels>(
         EditingContext(*m_undoManager, *m_selectionManager, *m_stateMachine, *m_sceneEditor),
         EnginePropertyModels::Members{
@@ -579,15 +682,17 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
         .propertyModels = m_propertyModels.get(),
         .controllerPropertyModel = m_controllerPropertyModel,
     });
+}
+
+// The service bundles and the main window over them.
+void ZelvoAppEngine::createMainWindow(ZelvoApp* application)
+{
     updateIcons();
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
     createServiceBundles();
     m_mainWindow = std::make_unique<ZelvoGui>(application, m_serviceBundles.get());
     installCommissioningHelpers(*m_serviceBundles, m_mainWindow.get());
-    // Last: the first discovery request goes out once everything that hears of the
-    // controllers it finds exists.
-    m_nodeController->start();
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()

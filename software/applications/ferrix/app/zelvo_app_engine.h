@@ -352,6 +352,26 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The steps of the constructor, in its order: each makes one family of members, over
+    // the members the steps before it made.
+    void createPreferencesAndLook();
+    void createNotifications();
+    void createLibraries();
+    void createModes();
+    void createWalkthroughs();
+    void createProjectBookkeeping();
+    void createControllerComms();
+    void createSelection();
+    void createPlanResources();
+    void createFixtureEditing();
+    void createProjectModels();
+    void createSceneEditing();
+    void createPlanCanvas();
+    void createApplicationModels();
+    void startModes();
+    void createHelpersAndSimulation();
+    void createPropertyModels();
+    void createMainWindow(ZelvoApp* application);
     void createFixtureLibraries();
 
     ZelvoApp* m_application;

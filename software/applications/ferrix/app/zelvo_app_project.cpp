@@ -72,38 +72,39 @@ std::unique_ptr<ProgressHandler> ZelvoApp::createProgressHandler()
     return KorvelApp::createProgressHandler();
 }
 
-QString ZelvoApp::uiText(int kind) const
+QString ZelvoApp::uiText(UiText kind) const
 {
     const QString product = QString::fromLatin1(APPLICATION_NAME);
     switch (kind) {
-    case 0: return appProjectText("New Project...");
-    case 1: return appProjectText("Open Project...");
-    case 2: return appProjectText("Save Project");
-    case 3: return appProjectText("Save Project as New...");
-    case 5: return appProjectText("Close Project");
-    case 6: return appProjectText("Choose a project to open");
-    case 7: return product + QStringLiteral(" projects");
-    case 8: return appProjectText("New project");
-    case 9: return appProjectText("Open project");
-    case 10: return appProjectText("Failed to create the project");
-    case 11: return appProjectText("Failed to open the project");
-    case 12: return appProjectText("Cannot open the project");
-    case 13:
+    case UiText::NewProjectAction: return appProjectText("New Project...");
+    case UiText::OpenProjectAction: return appProjectText("Open Project...");
+    case UiText::SaveProjectAction: return appProjectText("Save Project");
+    case UiText::SaveProjectAsNewAction: return appProjectText("Save Project as New...");
+    case UiText::CloseProjectAction: return appProjectText("Close Project");
+    case UiText::ChooseProjectToOpen: return appProjectText("Choose a project to open");
+    case UiText::ProjectFileType: return product + QStringLiteral(" projects");
+    case UiText::NewProjectTitle: return appProjectText("New project");
+    case UiText::OpenProjectTitle: return appProjectText("Open project");
+    case UiText::CreateFailed: return appProjectText("Failed to create the project");
+    case UiText::OpenFailed: return appProjectText("Failed to open the project");
+    case UiText::CannotOpen: return appProjectText("Cannot open the project");
+    case UiText::SavedByNewerVersion:
         return appProjectText("The project %2 was saved in a newer version of %1.")
             .replace(QStringLiteral("%1"), product);
-    case 14: return appProjectText("There was an error detected while validating the project.");
-    case 15: return appProjectText("An error occurred while opening the project.");
-    case 16: return appProjectText("Closing previous project...");
-    case 17: return appProjectText("Choose a disk location for this file");
-    case 18: return appProjectText("Failed to save project");
-    case 19: return appProjectText("There was an error when saving the project.");
-    case 22: return appProjectText("Project is modified");
-    case 23: return appProjectText("The project is modified. Do you want to save changes?");
-    case 24: return appProjectText("Revert project");
-    case 25:
+    case UiText::ValidationFailed: return appProjectText("There was an error detected while validating the project.");
+    case UiText::OpeningError: return appProjectText("An error occurred while opening the project.");
+    case UiText::ClosingPreviousProject: return appProjectText("Closing previous project...");
+    case UiText::ChooseProjectLocation: return appProjectText("Choose a disk location for this file");
+    case UiText::SaveFailed: return appProjectText("Failed to save project");
+    case UiText::SaveError: return appProjectText("There was an error when saving the project.");
+    case UiText::ModifiedTitle: return appProjectText("Project is modified");
+    case UiText::ModifiedQuestion: return appProjectText("The project is modified. Do you want to save changes?");
+    case UiText::RevertTitle: return appProjectText("Revert project");
+    case UiText::RevertQuestion:
         return appProjectText(
             "The project, %1, is already open. Do you want to lose any changes and revert to the saved version?");
-    case 26: return appProjectText("The project %1 was last saved in an old software version (%2).");
+    case UiText::SavedByOldVersion:
+        return appProjectText("The project %1 was last saved in an old software version (%2).");
     default: return KorvelApp::uiText(kind);
     }
 }
@@ -187,7 +188,8 @@ QString ZelvoApp::chooseProjectToOpen()
     const QString filter =
         appProjectText("%1 project (*.%2)").arg(QString::fromLatin1(APPLICATION_NAME), projectFileExtension());
     QString selected = filter;
-    return Korvel::getOpenFileName(activeWindow(), projectLocation(), QString(), uiText(6), filter, &selected);
+    return Korvel::getOpenFileName(activeWindow(), projectLocation(), QString(), uiText(UiText::ChooseProjectToOpen),
+                                   filter, &selected);
 }
 
 void ZelvoApp::saveDatabaseToFolder(const QString& workingFolder, const QUuid& projectUuid,
@@ -380,7 +382,7 @@ void ZelvoApp::saveProjectForController()
     if (!zelvoProjectOf(*this))
         return;
     const QString path = Korvel::getSaveFileName(
-        activeWindow(), appProjectText("Choose a file to save the project to"), uiText(7),
+        activeWindow(), appProjectText("Choose a file to save the project to"), uiText(UiText::ProjectFileType),
         projectFileExtension(), controllerProjectFileName(),
         {QStringLiteral("File/LastControllerProject"), QStandardPaths::DocumentsLocation, QString()},
         Korvel::AskBeforeOverwrite);

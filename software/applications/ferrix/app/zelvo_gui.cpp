@@ -664,6 +664,11 @@ void ZelvoGui::ensureProjectPage()
     splitters.addSplitter(m_browserSplitter, 1, QString::fromLatin1(BROWSER_SPLITTER_KEY), 0);
     splitters.addSplitter(m_contextSplitter, 1, QString::fromLatin1(CONTEXT_SPLITTER_KEY), 0);
     splitters.restoreGeometry();
+    // The bottom panel asks for at most two fifths of the height it shares with the canvas
+    // row, so that a tall page of it (at a high scale) leaves the plan its room; a page that
+    // grew it for a while gives the room back as it goes.
+    m_contextSplitter->installEventFilter(this);
+    m_contextPane->installEventFilter(this);
 
     // 6. Texts, style and the painting state the modes set so far.
     retranslateUi();
@@ -826,6 +831,21 @@ bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
     // By the time the request reaches the page the least widths below it are current.
     if (watched == m_projectPage && event->type() == QEvent::LayoutRequest)
         fitPanesToWidth(false);
+    if (watched == m_contextSplitter && event->type() == QEvent::Resize)
+        m_contextPane->setLeastHeightLimit((m_contextSplitter->height() - m_contextSplitter->handleWidth()) * 2 / 5);
+    // A page of the panel that needs another height reaches the splitter as a layout
+    // request, and the least heights are current once the splitter has taken it.
+    if ((watched == m_contextPane || watched == m_contextSplitter) && event->type() == QEvent::LayoutRequest &&
+        !m_panelSizePending) {
+        m_panelSizePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_panelSizePending = false;
+                SplitterGeometryManager::instance().applyKeptSize(m_contextSplitter);
+            },
+            Qt::QueuedConnection);
+    }
     return TranslatableWidget<QWidget>::eventFilter(watched, event);
 }
 

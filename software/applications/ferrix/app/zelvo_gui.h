@@ -208,6 +208,7 @@ private:
     uint m_paneShownLast = 0;
     bool m_fittingPanes = false;
     bool m_fitPending = false;
+    bool m_panelSizePending = false;
     bool m_built = false;
     // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
     bool m_contentEnabled = true;

@@ -49,6 +49,12 @@ QString translated(const char* text)
     return QCoreApplication::translate("GroupPropertyModel", text);
 }
 
+// Why "Create empty group" is off: it needs the one space the group will belong to.
+QString noSpaceText()
+{
+    return translated("Select a space, or something in it, to create an empty group there.");
+}
+
 // Equal sets: the same number of members and the same members.
 bool sameMembers(const bitvector& a, const bitvector& b)
 {
@@ -164,6 +170,8 @@ void GroupPropertyModel::retranslate()
     using namespace group_property_model_detail;
     setActionTextAndToolTip(m_actions[CreateEmptyGroupAction], translated("Create empty group"),
                             translated("Create an empty group"));
+    if (!m_actions[CreateEmptyGroupAction]->isEnabled())
+        setEnabledOrSayWhy(m_actions[CreateEmptyGroupAction], false, noSpaceText());
     setActionTextAndToolTip(m_actions[DeleteAction], translated("Delete"), translated("Delete the selected groups"));
     setActionTextAndToolTip(m_actions[SelectSharedFixturesAction], translated("Select shared fixtures only"),
                             translated("Select only the fixtures that are in all of the groups"));
@@ -188,18 +196,27 @@ void GroupPropertyModel::onSelectionChanged(const IdChangeSet& deselected, const
     const auto names = [&](Archive::ArrayId array) { return deselected.contains(array) || selected.contains(array); };
     if (names(Group::ARRAY_ID))
         refreshAndUpdateActions();
-    if (names(Space::ARRAY_ID) || names(FixtureInstance::ARRAY_ID) || names(Scene::ARRAY_ID) ||
-        names(Station::ARRAY_ID)) {
+    if (names(Group::ARRAY_ID) || names(Space::ARRAY_ID) || names(FixtureInstance::ARRAY_ID) ||
+        names(Scene::ARRAY_ID) || names(Station::ARRAY_ID)) {
         ZelvoSelectionManager* selection = m_editing.selectionManager();
         m_activeSpace = int32_t(selection->activeSpaceSelection());
+        // A group just made is selected in place of its space: the next one goes beside it,
+        // in the one space of the selected groups.
+        if (m_activeSpace == -1 && m_groupCount > 0 && m_space.isCommon() && m_space.value() != uint(-1))
+            m_activeSpace = int32_t(m_space.value());
         QAction* create = m_actions[CreateEmptyGroupAction];
-        create->setEnabled(m_activeSpace != -1);
+        setEnabledOrSayWhy(create, m_activeSpace != -1, group_property_model_detail::noSpaceText());
         // With instances selected, Ctrl+G is the fixture model's "Create group from selection".
         if (selection->selection(FixtureInstance::ARRAY_ID).any())
             create->setShortcut(QKeySequence());
         else
             create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     }
+}
+
+QString GroupPropertyModel::noSpaceText()
+{
+    return group_property_model_detail::noSpaceText();
 }
 
 void GroupPropertyModel::onGroupsChanged()

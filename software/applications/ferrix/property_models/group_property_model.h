@@ -66,8 +66,11 @@ public:
     void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
     void onGroupsChanged();
 
-    // The space "Create empty group" creates in; -1 when there is none.
+    // The space "Create empty group" creates in: the one the selection names, else the one
+    // space of the selected groups; -1 when there is none.
     int32_t activeSpace() const { return m_activeSpace; }
+    // Why "Create empty group" is off while there is no such space.
+    static QString noSpaceText();
 
 private:
     void refreshAndUpdateActions();

@@ -170,7 +170,7 @@ TEST_F(BrowserContextMenusTest, FixtureRowLeavesThePainterAndOffersOnlyWhatNeeds
     rightClick(list, rowOf(list, fixture));
     EXPECT_TRUE(machine()->select()->active()) << "the painter was left first";
     ASSERT_EQ(runs, 1);
-    EXPECT_EQ(rows, (QStringList{text(FixturePropertyModel::CloneAction), QStringLiteral("-"),
+    EXPECT_EQ(rows, (QStringList{text(FixturePropertyModel::CloneAction), QStringLiteral("Rename"), QStringLiteral("-"),
                                  QStringLiteral("Grouping[%1,%2]")
                                      .arg(text(FixturePropertyModel::CreateGroupAction),
                                           text(FixturePropertyModel::RemoveFromGroupsAction)),

@@ -272,8 +272,11 @@ TEST_F(ConfigureInteractionBindingsHelperTest, EndsChosenThroughThePagesAreCheck
     EXPECT_EQ(summary().transformCard()->text(), QStringLiteral("Edit the properties for Tag to Level..."));
     EXPECT_TRUE(summary().transformCard()->isEnabled());
     EXPECT_TRUE(summary().transformCard()->toolTip().isEmpty());
-    EXPECT_FALSE(summary().errorLabel()->isVisible());
+    // Create is off until the properties are set, and the page says so under the card.
     EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_TRUE(summary().errorLabel()->isVisible());
+    EXPECT_EQ(summary().errorLabel()->text(), QStringLiteral("The properties for Tag to Level are not set yet."));
+    EXPECT_EQ(helper->finishButton()->toolTip(), summary().errorLabel()->text());
     picture(QStringLiteral("summary_transform_needed"));
 
     // The same value type on both ends connects directly.

@@ -11,6 +11,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
@@ -264,13 +265,46 @@ TEST(ZelvoTabWidget, EmptyToolBarKeepsAToolButtonsHeight)
         tabs.resize(360, 160);
         tabs.show();
         const QImage image = renderAtUnitScale(&tabs);
-        const QRect stack = tabs.stack()->geometry();
+        // The pages scroll below the tabs: the stack lies in a scroll area of the widget.
+        const QRect stack(tabs.stack()->mapTo(&tabs, QPoint(0, 0)), tabs.stack()->size());
         EXPECT_EQ(image.pixelColor(stack.left() + 20, stack.top()), tabs.palette().color(QPalette::AlternateBase))
             << theme.toStdString();
         EXPECT_EQ(image.pixelColor(stack.left() + 20, stack.top() + 1), tabs.palette().color(QPalette::AlternateBase))
             << theme.toStdString();
         kit_test::saveWidgetPicture(&tabs, QStringLiteral("zelvo_tab_widget"), theme);
     });
+}
+
+// Pages taller than the room the tabs leave them scroll below the tabs. The focus on a
+// page's last field passes, as its tab is left, to the next page's last field, which the
+// scroll area would scroll to: the next page opens at its top instead.
+TEST(ZelvoTabWidget, APageChosenOpensAtItsTop)
+{
+    ZelvoTabWidget tabs;
+    QList<QLineEdit*> lasts;
+    for (const char* title : {"Patch", "Control"}) {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(new QToolButton);
+        column->addSpacing(400);
+        lasts << new QLineEdit;
+        column->addWidget(lasts.back());
+        tabs.addTab(page, QString::fromLatin1(title));
+    }
+    tabs.setLeastHeightLimit(120);
+    tabs.resize(360, 160);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));
+    auto* scroller = tabs.findChild<QScrollArea*>(QStringLiteral("tabPageScroller"));
+    ASSERT_NE(scroller, nullptr);
+    lasts[0]->setFocus();
+    scroller->ensureWidgetVisible(lasts[0]);
+    ASSERT_TRUE(lasts[0]->hasFocus());
+    ASSERT_GT(scroller->verticalScrollBar()->value(), 0) << "the page scrolls below the tabs";
+
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs.currentWidget(), lasts[1]->parentWidget());
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), 0);
 }
 
 TEST(ReadOnlyComboBox, LeavesWheelAndHoverToTheWidgetsBehindIt)

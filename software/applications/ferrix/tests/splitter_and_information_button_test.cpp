@@ -127,6 +127,35 @@ TEST_F(SplitterGeometryManagerTest, AnOlderVersionsSizeIsInheritedAndCarriedForw
     EXPECT_EQ(raw.value(QStringLiteral("3.2.0/Geometry/ContextTabSplitterHeight")).toInt(), 90);
 }
 
+// A pane that grew past its kept size for a taller page (its least size raised) goes back to
+// the kept size once the page goes, or to its least size where none is kept; a pane the user
+// dragged larger keeps the drag.
+TEST_F(SplitterGeometryManagerTest, APaneThatGrewForAWhileGoesBackToItsKeptSize)
+{
+    SplitterWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+    manager.addSplitter(window.splitter, 1, QStringLiteral("Geometry/Panel"), 0);
+    auto settings = open();
+    manager.restoreGeometry(*settings);
+    QWidget* pane = window.splitter->widget(1);
+    ASSERT_EQ(window.splitter->sizes().at(1), 40);
+
+    pane->setMinimumWidth(200);
+    manager.applyKeptSize(window.splitter);
+    EXPECT_EQ(window.splitter->sizes().at(1), 200) << "as large as the taller page needs";
+    pane->setMinimumWidth(40);
+    manager.applyKeptSize(window.splitter);
+    EXPECT_EQ(window.splitter->sizes().at(1), 40) << "back to its least size";
+
+    window.drag(150);
+    pane->setMinimumWidth(200);
+    manager.applyKeptSize(window.splitter);
+    EXPECT_EQ(window.splitter->sizes().at(1), 200);
+    pane->setMinimumWidth(40);
+    manager.applyKeptSize(window.splitter);
+    EXPECT_EQ(window.splitter->sizes().at(1), 150) << "back to the size the user gave it";
+}
+
 TEST_F(SplitterGeometryManagerTest, AFirstPaneEntryGivesTheRestToTheSecond)
 {
     SplitterWindow window;

@@ -330,8 +330,22 @@ void BrowserItemView::showContextMenu(const QPoint& at)
     };
     switch (m_kind) {
     case FixtureList:
-        if (m_menus.fixtures)
-            m_menus.fixtures(global, int32_t(idOf(index)));
+        if (m_menus.fixtures) {
+            // The rename starts once the menu has closed, so that the editor keeps the focus.
+            const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+            std::function<void()> rename;
+            if (selected.size() == 1 && selected.front() == index && (index.flags() & Qt::ItemIsEditable))
+                rename = [this, row = QPersistentModelIndex(index)] {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, row] {
+                            if (row.isValid())
+                                QAbstractItemView::edit(row);
+                        },
+                        Qt::QueuedConnection);
+                };
+            m_menus.fixtures(global, int32_t(idOf(index)), rename);
+        }
         break;
     case SceneList:
         if (m_menus.scene)
@@ -711,7 +725,10 @@ BrowserItemView::ContextMenus BrowserItemView::ContextMenus::of(ItemContextMenus
 {
     ItemContextMenus* owner = &menus;
     return ContextMenus{
-        .fixtures = [owner](const QPoint& at, int32_t fixture) { owner->showFixtureContextMenu(at, 1, fixture, -1); },
+        .fixtures =
+            [owner](const QPoint& at, int32_t fixture, const std::function<void()>& renameRow) {
+                owner->showFixtureContextMenu(at, 1, fixture, -1, renameRow);
+            },
         .scene = [owner](const QPoint& at, int32_t sceneId) { owner->showSceneContextMenu(at, sceneId); },
         .stations = [owner](const QPoint& at) { owner->execContextMenu(at); },
         .mediaClips = [owner](const QPoint& at) { owner->showMediaClipContextMenu(at); },

@@ -49,7 +49,10 @@ public:
     // and devices', the media clips', the selected groups' and the spaces'.
     struct ContextMenus
     {
-        std::function<void(const QPoint& screenPosition, int32_t fixtureId)> fixtures;
+        // `renameRow` starts the clicked row's rename in place; empty where the row is not the
+        // only one selected.
+        std::function<void(const QPoint& screenPosition, int32_t fixtureId, const std::function<void()>& renameRow)>
+            fixtures;
         std::function<void(const QPoint& screenPosition, int32_t sceneId)> scene;
         std::function<void(const QPoint& screenPosition)> stations;
         std::function<void(const QPoint& screenPosition)> mediaClips;

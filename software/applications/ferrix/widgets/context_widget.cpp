@@ -30,6 +30,7 @@
 #include "widgets/patch/patch_view.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/util/page_scrolling.h"
 #include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -235,11 +236,13 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
     m_stack->addWidget(m_fixtureOrderContext);
     m_stack->addWidget(m_sceneEditorContext);
     m_stack->setCurrentWidget(m_empty);
+    PageScrolling::followCurrentPage(m_stack);
+    m_scroller = new PageScrolling::CappedScroller(m_stack, "contextPageScroller");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_stack);
+    layout->addWidget(m_scroller);
 
     ZelvoStateMachine* machine = bundles.editingContext().stateMachine();
     const auto show = [this](QAbstractState* state, auto signal, QWidget* page) {
@@ -253,6 +256,13 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
 }
 
 ContextWidget::~ContextWidget() = default;
+
+void ContextWidget::setLeastHeightLimit(int height)
+{
+    m_scroller->setLeastHeightLimit(height);
+    // The tabs stay in sight: the selection context's pages scroll below them.
+    m_selectionContext->tabWidget()->setLeastHeightLimit(height);
+}
 
 void ContextWidget::showContextTab()
 {

@@ -19,6 +19,9 @@ class ZelvoContextManager;
 class ZelvoSelectionManager;
 class ZelvoTabWidget;
 enum class ZelvoContext : uint8_t;
+namespace PageScrolling {
+class CappedScroller;
+}
 
 // The Home, Patch, Control and Network tabs below the canvas, whose tool bar carries the
 // simulation and upload tools. The selected tab and the application's context follow each
@@ -78,6 +81,10 @@ private:
 // array is painted (its tabs and play controls stay), the context tools of the
 // effect-order and scene editors while they are active, nothing while a space's fixture
 // sampler is painted.
+//
+// Only the page it shows counts for its size, and its least height is what that page needs
+// up to a limit that the window sets (a share of its height): on a low window (a high scale)
+// a taller page scrolls inside the strip rather than taking the plan's room.
 class ContextWidget : public QWidget
 {
     Q_OBJECT
@@ -85,6 +92,9 @@ class ContextWidget : public QWidget
 public:
     explicit ContextWidget(const ServiceBundles& bundles, QWidget* parent = nullptr);
     ~ContextWidget() override;
+
+    // The most of its page's height that the strip asks for as its least height.
+    void setLeastHeightLimit(int height);
 
     // Raises the tab of the current context (after a project has opened).
     void showContextTab();
@@ -105,4 +115,5 @@ private:
     SelectionContextWidget* m_selectionContext;
     QWidget* m_empty;
     QStackedWidget* m_stack;
+    PageScrolling::CappedScroller* m_scroller;
 };

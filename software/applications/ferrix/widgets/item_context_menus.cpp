@@ -6,11 +6,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QVariant>
 #include <QtGui/QIcon>
+#include <QtGui/QKeySequence>
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QMenu>
 
 #include "appengine/scene_editor.h"
 #include "appengine/style/zelvo_app_theme.h"
+#include "widgets/action_texts.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_filter_models.h"
@@ -84,7 +86,7 @@ void ItemContextMenus::showSceneContextMenu(const QPoint& screenPosition, int32_
 }
 
 void ItemContextMenus::showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId,
-                                            int32_t instanceId)
+                                            int32_t instanceId, const std::function<void()>& renameRow)
 {
     if (!isStateActive("Select") || !m.propertyModels)
         return;
@@ -104,6 +106,16 @@ void ItemContextMenus::showFixtureContextMenu(const QPoint& screenPosition, int 
 
     QMenu menu;
     menu.addAction(action(FixturePropertyModel::CloneAction));
+    if (!fromCanvas) {
+        QAction* rename = menu.addAction(QCoreApplication::translate("FixtureContextMenu", "Rename"));
+        // Shown for the key that does the same in the list.
+        rename->setShortcut(QKeySequence(Qt::Key_F2));
+        rename->setShortcutContext(Qt::WidgetShortcut);
+        setEnabledOrSayWhy(rename, bool(renameRow),
+                           QCoreApplication::translate("FixtureContextMenu", "Select only this fixture to rename it."));
+        if (renameRow)
+            connect(rename, &QAction::triggered, this, renameRow);
+    }
     if (fromCanvas) {
         menu.addAction(combine);
         QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));

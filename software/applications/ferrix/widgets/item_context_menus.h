@@ -37,8 +37,11 @@ public:
     // Mode 0 comes from the canvas with the fixture and instance under the pointer and adds
     // Combine, a "Change space" submenu of the spaces they may move to, "Align" and
     // "Remove from canvas"; mode 1 comes from the browser (instance -1) and offers only what
-    // needs no place on the canvas.
-    void showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId);
+    // needs no place on the canvas, with "Rename", which runs `renameRow` (the start of the
+    // row's rename in place) and is off, saying why, where that is empty (the row is not the
+    // only one selected).
+    void showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId,
+                                const std::function<void()>& renameRow = {});
     // The menu of the selected stations and devices, while selecting: the station model's
     // interface actions and the remote device model's device actions.
     void execContextMenu(const QPoint& screenPosition);

@@ -2,6 +2,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "commands/import_media_clip_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/state/state_action.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -265,6 +267,21 @@ void PainterWidget::buildGroupsPage(EnginePropertyModels* models)
             makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false, false);
         empty->setObjectName(QStringLiteral("createEmptyGroupButton"));
         layout->addWidget(empty);
+        // While the card is off, the page says why, as its tool tip does.
+        auto* note = new QLabel(m_groupsPage);
+        note->setObjectName(QStringLiteral("createEmptyGroupNote"));
+        note->setWordWrap(true);
+        // In line with the cards, whose frames lie a little inside the page.
+        const int inset = int(Korvel::dpiScaled(4));
+        note->setContentsMargins(inset, 0, inset, inset);
+        layout->addWidget(note);
+        QAction* create = empty->defaultAction();
+        const auto explain = [note, create] {
+            note->setText(GroupPropertyModel::noSpaceText());
+            note->setVisible(!create->isEnabled());
+        };
+        connect(create, &QAction::changed, note, explain);
+        explain();
         CardButton* fromSelection = makeCard(
             m_groupsPage, models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction), false, false);
         fromSelection->setObjectName(QStringLiteral("createGroupFromSelectionButton"));

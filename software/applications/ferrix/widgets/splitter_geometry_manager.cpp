@@ -67,6 +67,12 @@ void SplitterGeometryManager::applySize(QSplitter* splitter, const Entry& entry)
     splitter->setSizes(entry.paneIndex != 0 ? QList<int>{other, entry.size} : QList<int>{entry.size, other});
 }
 
+void SplitterGeometryManager::applyKeptSize(QSplitter* splitter)
+{
+    if (const auto it = m_entries.find(splitter); it != m_entries.end())
+        applySize(splitter, it->second);
+}
+
 bool SplitterGeometryManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {

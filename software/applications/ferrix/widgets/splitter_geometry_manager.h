@@ -38,6 +38,10 @@ public:
     void restoreGeometry(VersionedSettings& settings);
     void saveGeometry(VersionedSettings& settings);
 
+    // Gives the registered splitter its kept size again: a pane that grew for a while (a
+    // taller page shown in it) goes back to the size the user gave it, or to its least size.
+    void applyKeptSize(QSplitter* splitter);
+
     // Null entry for a splitter not registered.
     const Entry* entry(const QSplitter* splitter) const;
 

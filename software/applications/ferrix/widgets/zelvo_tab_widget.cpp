@@ -1,5 +1,7 @@
 #include "widgets/zelvo_tab_widget.h"
 
+#include <algorithm>
+
 #include <QtGui/QActionEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -10,6 +12,7 @@
 
 #include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/util/page_scrolling.h"
 
 QSize ProppedUpToolBar::minimumSizeHint() const
 {
@@ -24,25 +27,26 @@ QSize ProppedUpToolBar::minimumSizeHint() const
 }
 
 ZelvoTabWidget::ZelvoTabWidget(QWidget* parent)
-    : QWidget(parent), m_tabBar(new QTabBar), m_toolBar(new ProppedUpToolBar), m_stack(new QStackedWidget)
+    : QWidget(parent), m_tabBar(new QTabBar), m_toolBar(new ProppedUpToolBar), m_stack(new QStackedWidget),
+      m_top(new QHBoxLayout)
 {
     m_tabBar->setDrawBase(false);
     m_tabBar->setExpanding(false);
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(m_tabBar);
-    top->addWidget(m_toolBar, 1);
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_top->setSpacing(0);
+    m_top->addWidget(m_tabBar);
+    m_top->addWidget(m_toolBar, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addLayout(top);
-    column->addWidget(m_stack, 1);
+    column->addLayout(m_top);
     const int m = int(Korvel::dpiScaled(4));
     const int t = int(Korvel::dpiScaled(2));
     m_stack->setContentsMargins(m, m + t, m, m);
+    m_scroller = new PageScrolling::CappedScroller(m_stack, "tabPageScroller");
+    column->addWidget(m_scroller, 1);
 
     connect(m_tabBar, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
     connect(m_stack, &QStackedWidget::currentChanged, this, [this] { emit currentChanged(); });
@@ -99,6 +103,11 @@ void ZelvoTabWidget::addToolBarSpacer()
     m_toolBar->addWidget(spacer);
 }
 
+void ZelvoTabWidget::setLeastHeightLimit(int height)
+{
+    m_scroller->setLeastHeightLimit(std::max(0, height - m_top->minimumSize().height()));
+}
+
 bool ZelvoTabWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::ActionAdded)
@@ -113,7 +122,7 @@ void ZelvoTabWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const double width = Korvel::dpiScaled(2);
     painter.setPen(ZelvoStyle::stylePen(palette().color(QPalette::AlternateBase), width));
-    const QRect stack = m_stack->geometry();
+    const QRect stack = m_scroller->geometry();
     const double y = stack.top() + width / 2;
     painter.drawLine(QPointF(stack.left(), y), QPointF(stack.right(), y));
 }

@@ -3,8 +3,12 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QWidget>
 
+class QHBoxLayout;
 class QStackedWidget;
 class QTabBar;
+namespace PageScrolling {
+class CappedScroller;
+}
 
 // A tool bar that stays as high as one of its tool buttons even while it is empty, so that a
 // row of tabs beside it does not jump when actions come and go.
@@ -17,7 +21,8 @@ public:
 };
 
 // Tabs with a tool bar beside them and the pages in a stack below, under a line in the
-// AlternateBase colour. Actions added to the widget itself appear in its tool bar.
+// AlternateBase colour. Actions added to the widget itself appear in its tool bar. A page
+// taller than the room left under the tabs scrolls there, the tabs staying in sight.
 class ZelvoTabWidget : public QWidget
 {
     Q_OBJECT
@@ -36,6 +41,9 @@ public:
     QAction* addToolBarWidget(QWidget* widget);
     QAction* addToolBarSeparator();
     void addToolBarSpacer();
+    // The most of the widget's height, tabs and page together, that it asks for as its
+    // least height; the page scrolls within what is left under the tabs.
+    void setLeastHeightLimit(int height);
 
     QTabBar* tabBar() const { return m_tabBar; }
     QToolBar* toolBar() const { return m_toolBar; }
@@ -52,4 +60,6 @@ private:
     QTabBar* m_tabBar;
     ProppedUpToolBar* m_toolBar;
     QStackedWidget* m_stack;
+    QHBoxLayout* m_top;
+    PageScrolling::CappedScroller* m_scroller;
 };

@@ -24,6 +24,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "folder_write_watch.h"
+#include "io/file_archive_held.h"
 #include "io/gzip_members.h"
 
 namespace file_archive_test {
@@ -1262,6 +1263,29 @@ TEST_F(FileArchiveTest, AnArchiveLargerThanWhatIsHeldUnpacksTheSame)
         EXPECT_EQ(FileArchive::lastError(), FileArchive::NoError);
         EXPECT_TRUE(treeOf(m_target) == expected);
         EXPECT_EQ(members.size(), wholeMembers.size());
+    }
+}
+
+// The memory that held an unpacking's content is kept for the next unpacking that holds as
+// much, unless the archive is told to give it back; the next unpacking takes what was kept
+// either way, so with it off nothing stays behind.
+TEST_F(FileArchiveTest, HeldMemoryIsKeptForTheNextUnpackingUnlessTurnedOff)
+{
+    makeSourceTree();
+    const QByteArray packed = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addPath(m_source, QStringLiteral("archive.dolk")));
+    });
+    // Above every other bound of these tests: the memory kept is the largest one's.
+    constexpr int64_t held = FileArchive::DEFAULT_MAX_HELD_BYTES + 4096;
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        QDir(m_target).removeRecursively();
+        FileArchive archive;
+        archive.setHeldBytesLimit(held);
+        archive.setHeldMemoryKept(kept);
+        ASSERT_TRUE(unpack(packed, FileArchive::TarGzip, &archive)) << FileArchive::lastErrorText().toStdString();
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/a.txt")), QByteArray("alpha"));
+        EXPECT_EQ(file_archive_detail::HeldArena::spareCapacity(), kept ? std::size_t(held) : 0u);
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(WorkingFolderTest, CreateMakesAPrivateLockedFolderRemovedAtClose)
 
     TestFolder noRoot{QString()};
     EXPECT_FALSE(noRoot.create(ProjectUuid, QString(), nullptr));
-    EXPECT_EQ(noRoot.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(noRoot.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
 }
 
 TEST_F(WorkingFolderTest, SavedFileIsAHeaderFollowedByATarGzThatStandardToolsList)
@@ -259,7 +259,7 @@ TEST_F(WorkingFolderTest, ExtractUnpacksBehindTheHeaderIntoAPrivateFolder)
     saveProject();
     TestFolder folder(m_root, true);
     folder.uuid = QUuid();
-    ASSERT_EQ(folder.extract(m_projectFile, nullptr), 0) << folder.errorText().toStdString();
+    ASSERT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << folder.errorText().toStdString();
     EXPECT_EQ(folder.projectUuid(), ProjectUuid);
     EXPECT_EQ(folder.folderPath(), expectedFolder());
     EXPECT_EQ(folder.filePath(), m_projectFile);
@@ -278,11 +278,11 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
     saveProject();
     {
         TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
         writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
     }
     TestFolder second(m_root, true);
-    ASSERT_EQ(second.extract(m_projectFile, nullptr), 0);
+    ASSERT_EQ(second.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     EXPECT_EQ(second.prepared, 1);
     EXPECT_EQ(second.breakAsked, 0);
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
@@ -293,7 +293,7 @@ TEST_F(WorkingFolderTest, PrepareExistingFolderCanEndExtractKeepingTheLock)
     saveProject();
     {
         TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     }
     TestFolder second(m_root, true);
     second.prepareAnswer = 5;
@@ -307,11 +307,11 @@ TEST_F(WorkingFolderTest, LockHeldByAnotherInstanceNeedsTheUsersConsent)
 {
     saveProject();
     TestFolder open(m_root, true);
-    ASSERT_EQ(open.extract(m_projectFile, nullptr), 0);
+    ASSERT_EQ(open.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
 
     // Declined: nothing changes.
     TestFolder declined(m_root, true);
-    EXPECT_EQ(declined.extract(m_projectFile, nullptr), 2);
+    EXPECT_EQ(declined.extract(m_projectFile, nullptr), WorkingFolder::LockKept);
     EXPECT_EQ(declined.breakAsked, 1);
     EXPECT_TRUE(declined.folderPath().isEmpty());
     EXPECT_TRUE(declined.filePath().isEmpty());
@@ -320,7 +320,7 @@ TEST_F(WorkingFolderTest, LockHeldByAnotherInstanceNeedsTheUsersConsent)
     // Agreed, but the owner still holds its lock.
     TestFolder agreed(m_root, true);
     agreed.breakAnswer = true;
-    EXPECT_EQ(agreed.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(agreed.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_EQ(agreed.errorText(), QStringLiteral("The lock couldn't be broken."));
 }
 
@@ -340,7 +340,7 @@ TEST_F(WorkingFolderTest, LockOfALiveOwnerIsBrokenWhenTheUserAgrees)
     saveProject();
     {
         TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     }
     const QString lockPath = expectedFolder() + QStringLiteral("/.lock");
     const QByteArray live = lockFileOfThisProcess(lockPath);
@@ -350,7 +350,7 @@ TEST_F(WorkingFolderTest, LockOfALiveOwnerIsBrokenWhenTheUserAgrees)
     writeFile(lockPath, live);
     TestFolder breaker(m_root, true);
     breaker.breakAnswer = true;
-    EXPECT_EQ(breaker.extract(m_projectFile, nullptr), 0) << breaker.errorText().toStdString();
+    EXPECT_EQ(breaker.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << breaker.errorText().toStdString();
     EXPECT_EQ(breaker.breakAsked, 1);
 }
 
@@ -359,7 +359,7 @@ TEST_F(WorkingFolderTest, LockOfAnEndedProcessIsFree)
     saveProject();
     {
         TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     }
     const QString lockPath = expectedFolder() + QStringLiteral("/.lock");
     QByteArray content = lockFileOfThisProcess(lockPath);
@@ -369,19 +369,19 @@ TEST_F(WorkingFolderTest, LockOfAnEndedProcessIsFree)
     writeFile(lockPath, content);
 
     TestFolder folder(m_root, true);
-    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 0);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     EXPECT_EQ(folder.breakAsked, 0);
 }
 
 TEST_F(WorkingFolderTest, FailedExtractsReportAndReleaseTheLock)
 {
     TestFolder missing(m_root);
-    EXPECT_EQ(missing.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(missing.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_EQ(missing.errorText(), QStringLiteral("File doesn't exist"));
 
     writeFile(m_projectFile, "not a project file at all");
     TestFolder badHeader(m_root);
-    EXPECT_EQ(badHeader.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(badHeader.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_EQ(badHeader.errorText(), QStringLiteral("Unrecognised file format"));
     EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
 
@@ -390,7 +390,7 @@ TEST_F(WorkingFolderTest, FailedExtractsReportAndReleaseTheLock)
     writeFile(m_projectFile, HeaderMagic + ProjectUuid.toRfc4122() + QByteArray("\x1f\x8b garbage"));
     for (const bool keep : {false, true}) {
         TestFolder damaged(m_root, keep);
-        EXPECT_EQ(damaged.extract(m_projectFile, nullptr), 1) << keep;
+        EXPECT_EQ(damaged.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed) << keep;
         EXPECT_FALSE(damaged.holdsLock()) << keep;
         EXPECT_TRUE(damaged.folderPath().isEmpty()) << keep;
         EXPECT_FALSE(QFileInfo::exists(expectedFolder())) << keep;
@@ -405,13 +405,13 @@ TEST_F(WorkingFolderTest, TheFileOpenInThisInstanceIsUnpackedBesideItsFolder)
 {
     saveProject();
     auto open = std::make_unique<TestFolder>(m_root, true);
-    ASSERT_EQ(open->extract(m_projectFile, nullptr), 0);
+    ASSERT_EQ(open->extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     writeFile(open->folderPath() + QStringLiteral("/resources/only_here.png"), "edited");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         auto again = std::make_unique<TestFolder>(m_root, true);
         again->setFolderInUse(open->folderPath());
-        ASSERT_EQ(again->extract(m_projectFile, nullptr), 0) << again->errorText().toStdString();
+        ASSERT_EQ(again->extract(m_projectFile, nullptr), WorkingFolder::Extracted) << again->errorText().toStdString();
         EXPECT_EQ(again->breakAsked, 0);
         EXPECT_EQ(again->folderPath(), round % 2 == 0 ? expectedFolder() + QStringLiteral("-2") : expectedFolder());
         EXPECT_TRUE(open->holdsLock()) << "the open one keeps its folder";
@@ -427,7 +427,7 @@ TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
     writeProjectOf({{QStringLiteral("../escaped"), "evil"}});
 
     TestFolder folder(m_root);
-    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_TRUE(folder.errorText().contains(QStringLiteral("../escaped")));
     EXPECT_EQ(folder.errorReason(), QStringLiteral("it holds a file whose name leads outside the project"));
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("escaped")));
@@ -512,7 +512,7 @@ TEST_F(WorkingFolderTest, HostileProjectFilesAreRefusedBeforeAnythingIsWritten)
         std::unique_ptr<korvel::test::FolderWriteWatch> watch;
         TestFolder folder(m_root);
         folder.onPrepared = [&](const QString& path) { watch = std::make_unique<korvel::test::FolderWriteWatch>(path); };
-        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
         EXPECT_EQ(folder.errorReason(), row.reason);
         ASSERT_TRUE(watch && watch->isWatching());
         // The lock, released after the refusal, is the open's own file.
@@ -540,7 +540,7 @@ TEST_F(WorkingFolderTest, HeaderThatEndsEarlySaysSo)
     for (const auto& row : rows) {
         writeFile(m_projectFile, row.bytes);
         TestFolder folder(m_root);
-        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
         EXPECT_EQ(folder.errorText(), QLatin1String(row.error));
         EXPECT_EQ(folder.errorReason(), QLatin1String(row.reason));
         EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
@@ -554,7 +554,7 @@ TEST_F(WorkingFolderTest, UnpackingRefusesAnEntryNamedLikeTheLock)
     writeProjectOf({{QStringLiteral("fine.txt"), "fine"}, {QStringLiteral(".lock"), "not a lock"}});
 
     TestFolder folder(m_root);
-    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_TRUE(folder.errorText().contains(QStringLiteral("\".lock\""))) << folder.errorText().toStdString();
     EXPECT_NE(readAll(expectedFolder() + QStringLiteral("/.lock")), "not a lock");
 }
@@ -581,7 +581,7 @@ TEST_F(WorkingFolderTest, StaleSaveTemporariesGoAtTheNextSaveAndOpen)
 
     writeAll();
     TestFolder folder(m_root);
-    ASSERT_EQ(folder.extract(m_projectFile, nullptr), 0) << folder.errorText().toStdString();
+    ASSERT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << folder.errorText().toStdString();
     for (const QString& name : stale)
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(name))) << name.toStdString() << " after the open";
     for (const QString& name : kept)
@@ -635,7 +635,7 @@ TEST_F(WorkingFolderTest, DamagedContentSaysSo)
     for (const auto& row : rows) {
         writeFile(m_projectFile, row.bytes);
         TestFolder folder(m_root);
-        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1) << row.what;
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed) << row.what;
         EXPECT_EQ(folder.errorReason(), row.reason) << row.what << ": " << folder.errorText().toStdString();
         EXPECT_FALSE(folder.errorText().isEmpty()) << row.what;
     }

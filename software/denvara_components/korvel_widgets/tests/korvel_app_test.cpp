@@ -14,11 +14,11 @@ using KorvelAppTest = AppTest;
 
 TEST_F(KorvelAppTest, UiTexts)
 {
-    EXPECT_EQ(app().uiText(7), QStringLiteral("korvel_widgets_tests projects"));
-    EXPECT_EQ(app().uiText(13).arg(QStringLiteral("/p/x")),
+    EXPECT_EQ(app().uiText(KorvelApp::UiText::ProjectFileType), QStringLiteral("korvel_widgets_tests projects"));
+    EXPECT_EQ(app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(QStringLiteral("/p/x")),
               QStringLiteral("The project /p/x was saved in a newer version of korvel_widgets_tests."));
-    EXPECT_EQ(app().uiText(28), QStringLiteral("About"));
-    EXPECT_EQ(app().uiText(40), QStringLiteral("???"));
+    EXPECT_EQ(app().uiText(KorvelApp::UiText::AboutAction), QStringLiteral("About"));
+    EXPECT_EQ(app().uiText(static_cast<KorvelApp::UiText>(40)), QStringLiteral("???"));
     EXPECT_EQ(app().archiveSuffix(), QStringLiteral("archive"));
 }
 

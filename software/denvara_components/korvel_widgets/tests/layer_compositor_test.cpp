@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -250,6 +253,125 @@ TEST_F(LayerCompositorTest, SetFillModeAnnouncesOnlyAChangedArea)
     layer.setFillMode(1);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.lastValue(), QRectF(0, 0, 100, 100));
+}
+
+// A floor plan of 800 x 400 white pixels crossed by black lines one pixel wide, upright and
+// level, 37 pixels apart: sampled without filtering, a drawing smaller than the image skips
+// some of them whatever its phase.
+constexpr int kPlanLineStep = 37;
+constexpr int kPlanLineFirst = 20;
+
+QImage thinLinePlan()
+{
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = kPlanLineFirst; x < image.width(); x += kPlanLineStep)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    for (int y = kPlanLineFirst; y < image.height(); y += kPlanLineStep)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
+// The darkest red value within a device pixel of the image column (or row) `at`, across the
+// middle of the other axis, away from the crossing lines.
+int darkestNear(const QImage& drawn, double deviceScale, int at, bool upright)
+{
+    int darkest = 255;
+    const int centre = int(std::floor((at + 0.5) * deviceScale));
+    const int across = upright ? drawn.height() : drawn.width();
+    for (int offset = -1; offset <= 1; ++offset) {
+        const int line = centre + offset;
+        if (line < 0 || line >= (upright ? drawn.width() : drawn.height()))
+            continue;
+        // The stretch between the first two crossing lines holds no other line.
+        const int from = int(std::ceil((kPlanLineFirst + 2) * deviceScale)) + 1;
+        const int to = std::min(across - 1, int(std::floor((kPlanLineFirst + kPlanLineStep - 2) * deviceScale)) - 1);
+        for (int along = from; along <= to; ++along)
+            darkest = std::min(darkest, qRed(upright ? drawn.pixel(line, along) : drawn.pixel(along, line)));
+    }
+    return darkest;
+}
+
+// Drawn smaller than its pixels, at the zooms a fitted plan takes and at pixel ratios 1 and
+// 2, every line stays visibly darker than the paper: at least 40 % of the darkness that its
+// share of a device pixel would give (a line a third of a device pixel wide, a third dark).
+TEST_F(LayerCompositorTest, ThinLinesStayVisibleWhenTheImageIsDrawnSmaller)
+{
+    const QString path = dir.filePath(QStringLiteral("plan.png"));
+    ASSERT_TRUE(thinLinePlan().save(path));
+    LayerCompositor compositor;
+    auto layer = compositor.createImageLayer();
+    layer->setFillMode(3);
+    layer->loadImage(path, QRect());
+    layer->setRect(QRectF(0, 0, 800, 400));
+    struct Row
+    {
+        double zoom;
+        double ratio;
+    };
+    const Row rows[] = {{0.9, 1}, {0.75, 1}, {0.64, 1}, {0.5, 1}, {0.42, 1}, {0.3, 1}, {0.25, 1},
+                        {0.45, 2}, {0.32, 2}, {0.25, 2}, {0.18, 2}, {0.16, 2}};
+    for (const Row& row : rows) {
+        const double deviceScale = row.zoom * row.ratio;
+        QImage drawn(QSize(int(std::ceil(800 * deviceScale)), int(std::ceil(400 * deviceScale))),
+                     QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(row.ratio);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.scale(row.zoom, row.zoom);
+        compositor.paint(&painter, QRectF(0, 0, 800, 400));
+        painter.end();
+        const int mostLight = int(255 * (1 - 0.4 * deviceScale));
+        for (const bool upright : {true, false}) {
+            for (int at = kPlanLineFirst; at < (upright ? 800 : 400); at += kPlanLineStep) {
+                const int darkest = darkestNear(drawn, deviceScale, at, upright);
+                EXPECT_LE(darkest, mostLight) << "zoom " << row.zoom << " at a pixel ratio of " << row.ratio << ": the "
+                                              << (upright ? "upright" : "level") << " line at " << at
+                                              << " is drawn as light as " << darkest;
+            }
+        }
+    }
+}
+
+// Drawn at its size or larger, the image itself is drawn, as crisp as the painter draws it,
+// and no halved copy is made; the copies a smaller zoom made are made once, and a new file
+// starts without them.
+TEST_F(LayerCompositorTest, HalvedCopiesAreMadeOnceForTheZoomsThatNeedThem)
+{
+    const QString path = dir.filePath(QStringLiteral("plan.png"));
+    ASSERT_TRUE(thinLinePlan().save(path));
+    ImageLayer layer;
+    layer.setFillMode(3);
+    layer.loadImage(path, QRect());
+    layer.setRect(QRectF(0, 0, 800, 400));
+    const auto paintAt = [&layer](double zoom) {
+        QImage drawn(QSize(int(std::ceil(800 * zoom)), int(std::ceil(400 * zoom))), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.scale(zoom, zoom);
+        layer.paint(&painter);
+        return drawn;
+    };
+    const QImage large = paintAt(3);
+    EXPECT_EQ(layer.halvedCount(), 0u);
+    EXPECT_EQ(large.pixel(3 * kPlanLineFirst + 1, 5), qRgb(0, 0, 0)) << "magnified without blurring";
+    EXPECT_EQ(large.pixel(3 * kPlanLineFirst + 3, 5), qRgb(255, 255, 255));
+    paintAt(0.8);
+    EXPECT_EQ(layer.halvedCount(), 0u) << "slightly smaller, the image itself";
+    paintAt(0.26);
+    EXPECT_EQ(layer.halvedCount(), 2u);
+    const QPixmap& quarter = layer.pixmapForScale(0.26);
+    EXPECT_EQ(quarter.size(), QSize(200, 100));
+    paintAt(0.5);
+    paintAt(0.26);
+    EXPECT_EQ(layer.halvedCount(), 2u);
+    EXPECT_EQ(layer.pixmapForScale(0.26).cacheKey(), quarter.cacheKey()) << "made once";
+    EXPECT_EQ(layer.pixmapForScale(0.0001).size(), QSize(1, 1)) << "the halving stops at one pixel";
+
+    layer.setImageFile(path);
+    EXPECT_EQ(layer.halvedCount(), 0u);
 }
 
 TEST_F(LayerCompositorTest, MovingAndResizingAnnounceOldAndNewArea)

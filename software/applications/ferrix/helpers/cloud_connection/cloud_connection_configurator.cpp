@@ -132,19 +132,25 @@ QString CloudConnectionConfigurator::originRefusal(const QString& origin) const
               "ask your administrator.");
 }
 
-QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) const
+QStringList CloudConnectionConfigurator::signableOrigins() const
 {
     QStringList origins;
-    if (m_providers) {
-        // Only the portals this installation may sign in to are offered.
-        for (const CloudProvider& provider : m_providers->providers()) {
-            if (origins.contains(provider.origin))
-                continue;
-            const QUrl base = Cloud::serviceBaseUrl(m_providers->apiDomainForOrigin(provider.origin));
-            if (base.scheme() == QLatin1String("https") && Cloud::isAllowedServiceHost(base.host()))
-                origins.append(provider.origin);
-        }
+    if (!m_providers)
+        return origins;
+    for (const CloudProvider& provider : m_providers->providers()) {
+        if (origins.contains(provider.origin))
+            continue;
+        const QUrl base = Cloud::serviceBaseUrl(m_providers->apiDomainForOrigin(provider.origin));
+        if (base.scheme() == QLatin1String("https") && Cloud::isAllowedServiceHost(base.host()))
+            origins.append(provider.origin);
     }
+    return origins;
+}
+
+QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) const
+{
+    // Only the portals this installation may sign in to are offered.
+    const QStringList origins = signableOrigins();
     // Said at once, before anything is typed: no typing can lead anywhere.
     if (origins.isEmpty())
         return noPortalText();

@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "cloud/cloud_types.h"
 #include "widgets/util/helper/helper_types.h"
@@ -72,6 +73,9 @@ public:
     // What the portal page says while no portal may be chosen: where the installation's
     // portal is set.
     static QString noPortalText();
+    // Whether any portal this installation may sign in to is known; without one nothing
+    // typed on the portal page can lead anywhere.
+    bool knowsSignablePortal() const { return !signableOrigins().isEmpty(); }
     // Reads the known portals again, so that a portal set in the deployment settings while
     // the program runs can be chosen.
     void reloadPortals();
@@ -92,6 +96,8 @@ signals:
 
 private:
     QString unknownOriginText(const QString& origin) const;
+    // The known portals this installation may sign in to, each named once.
+    QStringList signableOrigins() const;
     void ensureWorkingCopy();
     void attach(const std::shared_ptr<CloudConnection>& previous);
     void updateActions();

@@ -130,6 +130,16 @@ void SelectCloudPortalPage::updateRefusal()
     const QString refusal = m_configurator->originRefusal(m_originEdit->text());
     m_refusalLabel->setText(refusal);
     m_refusalLabel->setVisible(!refusal.isEmpty());
+    // With no portal to choose, nothing typed could lead anywhere: the field takes nothing
+    // and says why, as the disabled Next does.
+    const bool choosable = m_configurator->knowsSignablePortal();
+    m_originEdit->setEnabled(choosable);
+    m_originEdit->setToolTip(choosable ? QString() : invalidReason());
+    // No caret in a field that takes nothing: the page hands the focus on to it only while
+    // it takes input.
+    setFocusProxy(choosable ? m_originEdit : nullptr);
+    if (!choosable)
+        m_originEdit->clearFocus();
 }
 
 bool SelectCloudPortalPage::isValid() const
@@ -158,19 +168,23 @@ void SelectCloudPortalPage::pageEntered()
     m_configurator->reloadPortals();
     setButtonMask(m_configurator->portalButtonMask());
     QString origin = QString::fromUtf8(m_configurator->originDomain());
-    if (origin.isEmpty())
+    // A portal remembered from an earlier visit is offered only where one can be chosen.
+    if (origin.isEmpty() && m_configurator->knowsSignablePortal())
         origin = VersionedSettings::instance().value(QLatin1String(lastOriginKey), QVariant(), true).toString();
     m_originEdit->setText(origin);
     // The same text as last time changes nothing in the field, but the portals may have.
     updateRefusal();
     emit validityChanged();
     m_originEdit->selectAll();
-    m_originEdit->setFocus();
+    if (m_originEdit->isEnabled())
+        m_originEdit->setFocus();
 }
 
 bool SelectCloudPortalPage::pageLeft(HelperLeaveReason)
 {
-    VersionedSettings::instance().setValue(QLatin1String(lastOriginKey), m_originEdit->text());
+    // Only what the user could type is remembered for the next visit.
+    if (m_originEdit->isEnabled())
+        VersionedSettings::instance().setValue(QLatin1String(lastOriginKey), m_originEdit->text());
     return true;
 }
 

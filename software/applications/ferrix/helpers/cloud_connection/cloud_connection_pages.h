@@ -50,7 +50,8 @@ private:
 
 // The portal (the service's web origin) typed by the user. Each entry reads the known
 // portals again; while none is known the page says at once where the installation's portal
-// is set, and Back (as Cancel) returns to the connection page.
+// is set, the field is disabled (and what it shows is not remembered), and Back (as Cancel)
+// returns to the connection page.
 class SelectCloudPortalPage : public HelperPage
 {
     Q_OBJECT

@@ -596,15 +596,23 @@ void ReloadFirmwarePage::run(ProgressHandler& handler)
 // --- UploadFinishedPage -------------------------------------------------------------------
 
 UploadFinishedPage::UploadFinishedPage(HelperWidget* helper, NodeWatcher& watcher)
-    : HelperPage(helper), m_watcher(watcher), m_header(new ZelvoHeaderLabel(this))
+    : HelperPage(helper), m_watcher(watcher), m_header(new ZelvoHeaderLabel(this)), m_retryNote(new QLabel(this))
 {
     setObjectName(QStringLiteral("uploadFinishedPage"));
     controller_pages_detail::plain(m_header);
+    m_retryNote->setObjectName(QStringLiteral("uploadRetryNote"));
+    m_retryNote->setTextFormat(Qt::PlainText);
+    m_retryNote->setWordWrap(true);
+    // Centred under the reason, as the reason is under the title.
+    m_retryNote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_retryNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
+    layout->addWidget(m_retryNote);
     layout->addStretch();
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, &HelperPage::validityChanged);
+    connect(this, &HelperPage::validityChanged, this, &UploadFinishedPage::updateRetryNote);
 }
 
 QString UploadFinishedPage::failureText(int result)
@@ -631,6 +639,13 @@ bool UploadFinishedPage::isValid() const
     return m_result == 0 || m_watcher.isFound();
 }
 
+QString UploadFinishedPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return tr("Waiting for %1: Retry is available once it is found on the network again.").arg(m_watcher.displayName());
+}
+
 void UploadFinishedPage::updateTexts()
 {
     if (m_result == 0) {
@@ -639,15 +654,23 @@ void UploadFinishedPage::updateTexts()
         return;
     }
     m_header->setTitle(tr("Upload Failed"));
-    const QString reason = failureText(m_result);
+    const QString reason = failureSubtitle();
     if (!reason.isNull())
         m_header->setSubtitle(reason);
+}
+
+void UploadFinishedPage::updateRetryNote()
+{
+    const QString reason = subtitleSaysRetryWaits() ? QString() : invalidReason();
+    m_retryNote->setText(reason);
+    m_retryNote->setVisible(!reason.isEmpty());
 }
 
 void UploadFinishedPage::retranslateUi()
 {
     setNextButtonText(tr("Retry"));
     updateTexts();
+    updateRetryNote();
 }
 
 // --- WaitForPredicatePage -----------------------------------------------------------------

@@ -197,7 +197,8 @@ private:
 };
 
 // The outcome of a transfer: "Upload Succeeded" with Finish, or "Upload Failed" with the
-// reason, Retry (Next, enabled while the target is found) and Cancel.
+// reason, Retry (Next, enabled while the target is found) and Cancel. While Retry is off a
+// line under the reason says that it waits for the target.
 class UploadFinishedPage : public HelperPage
 {
     Q_OBJECT
@@ -212,14 +213,28 @@ public:
     static QString failureText(int result);
 
     bool isValid() const override;
+    // Retry is off while the target is gone: it waits until the target is found again.
+    QString invalidReason() const override;
     void retranslateUi() override;
     ZelvoHeaderLabel* header() const { return m_header; }
+    // Under the reason while Retry is off: what it waits for, as its tool tip says.
+    QLabel* retryNote() const { return m_retryNote; }
+
+protected:
+    // The subtitle of a failure; null leaves the subtitle as it was. By default the
+    // failure text of the result.
+    virtual QString failureSubtitle() const { return failureText(m_result); }
+    // Whether that subtitle already says that Retry waits for the target, so that no line
+    // under it says it again.
+    virtual bool subtitleSaysRetryWaits() const { return false; }
 
 private:
     void updateTexts();
+    void updateRetryNote();
 
     NodeWatcher& m_watcher;
     ZelvoHeaderLabel* m_header;
+    QLabel* m_retryNote;
     int m_result = 3;
 };
 

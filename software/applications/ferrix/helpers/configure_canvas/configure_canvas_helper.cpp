@@ -48,7 +48,8 @@ ConfigureCanvasHelper::ConfigureCanvasHelper(const HelperContext<WorkspaceServic
     m_backgroundsPage->setButtonMask(mask({Nav::Back, Nav::Finish, Nav::Cancel}));
     m_browsePage = new BrowseForCanvasImageHelperPage(this, m_propertyModel);
     addPage(BrowseImage, m_browsePage);
-    m_browsePage->setButtonMask(mask({Nav::Next, Nav::Cancel}));
+    // Back, as Cancel, drops the image being added.
+    m_browsePage->setButtonMask(mask({Nav::Back, Nav::Next, Nav::Cancel}));
     m_scalePage = new SetImageScaleHelperPage(this, canvas, m_propertyModel, m_editScene);
     addPage(ImageScale, m_scalePage);
     m_scalePage->setButtonMask(mask({Nav::Back, Nav::Next, Nav::Cancel}));

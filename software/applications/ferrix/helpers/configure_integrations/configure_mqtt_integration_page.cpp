@@ -301,6 +301,7 @@ void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
 ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper, UndoManager& undoManager)
     : HelperPage(helper),
       m_title(new ZelvoTitleLabel(this)),
+      m_commitNote(new QLabel(this)),
       m_editor(new MqttIntegrationSettingsEditor(undoManager, this)),
       m_widget(new MqttIntegrationSettingsEditorWidget(m_editor, this))
 {
@@ -308,6 +309,17 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
+    layout->addWidget(m_commitNote);
+    m_commitNote->setObjectName(QStringLiteral("mqttCommitNote"));
+    m_commitNote->setWordWrap(true);
+    // Apart from the questions below it, which it is not one of.
+    m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
+    // Shown or not, the note keeps its room, so that the questions stay where they are when
+    // a typed address makes it vanish.
+    QSizePolicy notePolicy = m_commitNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_commitNote->setSizePolicy(notePolicy);
+    m_commitNote->hide();
     // Scrolled, so that the seven questions fit a small window.
     auto* scroll = new SemiScrollArea(Qt::Vertical, this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -315,24 +327,48 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
     layout->addWidget(scroll, 1);
     setFocusProxy(m_widget);
     connect(m_editor, &AbstractPropertyModel::valueChanged, this, &HelperPage::validityChanged);
+    connect(this, &HelperPage::validityChanged, this, &ConfigureMqttIntegrationPage::showCommitNote);
     retranslateUi();
+}
+
+void ConfigureMqttIntegrationPage::showCommitNote()
+{
+    const QString reason = isValid() ? QString() : invalidReason();
+    // A hidden note keeps its last words, so the room it keeps is the room it took.
+    if (!reason.isEmpty())
+        m_commitNote->setText(reason);
+    m_commitNote->setVisible(!reason.isEmpty());
 }
 
 void ConfigureMqttIntegrationPage::retranslateUi()
 {
     m_title->setText(tr("Configure the MQTT integration"));
     setFinishButtonText(tr("Commit"));
+    showCommitNote();
 }
 
 void ConfigureMqttIntegrationPage::pageEntered()
 {
     // The default root follows the project's name.
     m_widget->retranslate();
+    showCommitNote();
 }
 
 bool ConfigureMqttIntegrationPage::isValid() const
 {
     return m_editor->isModified() && m_editor->isAcceptable();
+}
+
+QString ConfigureMqttIntegrationPage::invalidReason() const
+{
+    if (!m_editor->isAcceptable())
+        return tr("A password needs a username: enter the username.");
+    if (m_editor->isModified())
+        return QString();
+    // Nothing typed yet: the first thing the integration needs is where its broker is.
+    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty())
+        return tr("Nothing to commit yet: enter the broker's address.");
+    return tr("Nothing to commit yet: change a setting first.");
 }
 
 bool ConfigureMqttIntegrationPage::pageLeft(HelperLeaveReason reason)

@@ -117,14 +117,21 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // Commit is off until something changed, and while a password has no username.
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     MqttIntegrationSettingsEditor* editor() const { return m_editor; }
     MqttIntegrationSettingsEditorWidget* editorWidget() const { return m_widget; }
+    // Under the title while Commit is off: why, as its tool tip says.
+    QLabel* commitNote() const { return m_commitNote; }
 
 private:
+    void showCommitNote();
+
     ZelvoTitleLabel* m_title;
+    QLabel* m_commitNote;
     MqttIntegrationSettingsEditor* m_editor;
     MqttIntegrationSettingsEditorWidget* m_widget;
 };

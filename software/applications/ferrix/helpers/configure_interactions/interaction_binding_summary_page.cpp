@@ -124,9 +124,31 @@ bool InteractionBindingSummaryPage::isValid() const
     return m_editor.isValid() && !togglesNothing(m_editor.binding());
 }
 
+QString InteractionBindingSummaryPage::problemReason(int problems) const
+{
+    // The one the user meets first, reading the page from the top.
+    for (const int problem : {int(InteractionBinding::NoInput), int(InteractionBinding::NoOutput),
+                              int(InteractionBinding::SameInputAndOutput), int(InteractionBinding::MissingProperties),
+                              int(InteractionBinding::InvalidProperties), int(InteractionBinding::AlwaysIgnored)}) {
+        if (!(problems & problem))
+            continue;
+        if (problem != InteractionBinding::MissingProperties)
+            return InteractionBinding::problemText(problem);
+        const QString source = interactionValueTypeName(m_editor.sourceValueType());
+        const QString sink = interactionValueTypeName(m_editor.sinkValueType());
+        if (m_editor.transformModel()->rowCount() == 0)
+            return tr("It is not possible to connect %1 to %2").arg(source, sink);
+        // Short enough for one line of the page on a small screen at scale 2.
+        return tr("The properties for %1 to %2 are not set yet.").arg(source, sink);
+    }
+    return QString();
+}
+
 QString InteractionBindingSummaryPage::invalidReason() const
 {
     const InteractionBinding& binding = m_editor.binding();
+    if (const int problems = binding.validate())
+        return problemReason(problems);
     if (!togglesNothing(binding))
         return QString();
     const bool tags = bool(std::dynamic_pointer_cast<const TagPairTransformDefinition>(binding.transform()));
@@ -224,6 +246,11 @@ void InteractionBindingSummaryPage::refreshTransform()
             if (!m_transformChoiceAvailable)
                 m_transformCard->setToolTip(tr("Transforms cannot be chosen in this version"));
             cardShown = true;
+            // Both ends chosen, the properties still missing: why Create is disabled.
+            if (bothEnds && (binding.validate() & InteractionBinding::MissingProperties)) {
+                m_errorLabel->setText(invalidReason());
+                errorShown = true;
+            }
         }
         if (typesKnown && source != sink && fitting == 0) {
             m_errorLabel->setText(tr("It is not possible to connect %1 to %2")

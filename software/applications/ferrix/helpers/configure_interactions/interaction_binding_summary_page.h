@@ -48,6 +48,8 @@ signals:
     void sinkClicked();
 
 private:
+    // Why a binding with the problem bits of InteractionBinding::validate cannot be made.
+    QString problemReason(int problems) const;
     void refreshTitle();
     void refreshSource();
     void refreshSink();

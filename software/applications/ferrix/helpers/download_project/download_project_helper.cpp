@@ -415,7 +415,7 @@ void DownloadProjectSavePathPage::retranslateUi()
     setDialogTitle(tr("Select a location"));
     // The project type goes by the one name the program's other file dialogs give it.
     const QString kind = ApplicationHost::hostApplication()
-        ? ApplicationHost::hostApplication()->uiText(7)
+        ? ApplicationHost::hostApplication()->uiText(KorvelApp::UiText::ProjectFileType)
         : QCoreApplication::applicationName() + QStringLiteral(" projects");
     setNameFilters({QStringLiteral("%1 (*.%2)").arg(kind, QString::fromLatin1(ApplicationHost::PROJECT_EXTENSION))});
 }

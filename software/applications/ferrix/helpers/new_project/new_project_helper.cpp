@@ -4,6 +4,8 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
 
 #include "appengine/flavour_definition.h"
 #include "appengine/services/device_services.h"
@@ -16,6 +18,7 @@
 #include "comms/node_info.h"
 #include "fixture_library/fixture_library.h"
 #include "helpers/cloud_connection/cloud_connection_helper_module.h"
+#include "helpers/cloud_connection/cloud_connection_pages.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "helpers/configure_canvas/background_image_pages.h"
@@ -92,6 +95,7 @@ NewProjectHelper::NewProjectHelper(const HelperContext<LibraryServices>& context
     initialiseCheckpoints();
     applyCanvasPreferences();
 
+    m_initialChoices = choices();
     connect(this, &HelperWidget::pageChanged, this, [this](HelperPageId id) {
         // Back before the image pages: the image being added or edited is dropped.
         if (id == CanvasPage || id == BackgroundsPage)
@@ -140,7 +144,8 @@ void NewProjectHelper::createCanvasPages()
     backgrounds->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Finish, Nav::Cancel}));
     auto* browse = new BrowseForCanvasImageHelperPage(this, m_backgroundPropertyModel);
     addPage(BrowseImagePage, browse);
-    browse->setButtonMask(buttons({Nav::Next, Nav::Cancel}));
+    // Back, as Cancel, drops the image being added.
+    browse->setButtonMask(buttons({Nav::Back, Nav::Next, Nav::Cancel}));
     browse->flags |= HelperPage::DisableCheckpoints;
     auto* scale = new SetImageScaleHelperPage(this, m_canvasModel, m_backgroundPropertyModel, m_editScene);
     addPage(ImageScalePage, scale);
@@ -207,6 +212,8 @@ void NewProjectHelper::createCloudConnectionModule()
     if (!m_cloudConnection)
         return;
     m_cloudModule = new CloudConnectionHelperModule(this, m_context.services().cloudProviderLibrary());
+    // Reached from the device page: Back, as Cancel, returns there with the connection as it was.
+    m_cloudModule->configurePage()->setButtonMask(buttons({Nav::Back, Nav::Finish, Nav::Cancel}));
     connect(m_controllerPage, &DiscoveredControllerHelperPage::cloudConfigurationRequested, this,
             [this] { m_cloudModule->start(m_cloudConnection); });
     m_cloudModule->setAcceptAction([this] {
@@ -417,7 +424,30 @@ bool NewProjectHelper::canReject()
         backToPage(m_backgroundModel->elementCount() > 0 ? BackgroundsPage : CanvasPage);
         return false;
     }
-    return true;
+    // As every helper does: what was chosen is only dropped once the user agrees.
+    return choices() == m_initialChoices || confirmDiscardChanges(this);
+}
+
+NewProjectHelper::Choices NewProjectHelper::choices() const
+{
+    const auto valuesOf = [](const AbstractPropertyModel& model) {
+        QVariantList values;
+        for (const int id : model.propertyIds())
+            values.append(model.value(id));
+        return values;
+    };
+    Choices made;
+    made.profile = valuesOf(*m_profileModel);
+    // A text still being typed has not reached the model (Escape leaves it in the field
+    // without committing it): it counts as chosen all the same.
+    const ProjectProfilePropertiesWidget& fields = *m_profilePage->profileWidget();
+    made.profile << fields.nameEdit()->text() << fields.authorEdit()->text() << fields.notesEdit()->toPlainText();
+    made.canvas = valuesOf(*m_canvasModel);
+    made.location = m_locationModel ? m_locationModel->location() : LocationData();
+    made.backgrounds = m_backgroundModel->elementCount();
+    made.fixtureTypes = m_fixtureModule->model().keysWithFlags(FixtureModelHelperModel::Added);
+    made.cloud = m_cloudConnection.get();
+    return made;
 }
 
 ZelvoProjectInitialiser* NewProjectHelper::projectInitialiser() const

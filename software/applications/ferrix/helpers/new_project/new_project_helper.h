@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include "appengine/services/helper_context.h"
 #include "fixture_library/fixture_library_types.h"
+#include "project/location_data.h"
 #include "project/gui_features.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -106,6 +108,20 @@ public:
     const GuiFeatures& features() const { return m_features; }
 
 private:
+    // What the user has chosen so far, to tell on Cancel whether there is anything to lose.
+    // The controller is left out: the device page may tick one itself on entry.
+    struct Choices
+    {
+        QVariantList profile;
+        QVariantList canvas;
+        LocationData location;
+        int backgrounds = 0;
+        std::vector<GlobalFixtureModelKey> fixtureTypes;
+        const CloudConnection* cloud = nullptr;
+        bool operator==(const Choices&) const = default;
+    };
+    Choices choices() const;
+
     void createFixtureModelModule();
     void createCloudConnectionModule();
     void createCanvasPages();
@@ -143,4 +159,5 @@ private:
     QString m_controllerKeyText;
     int m_controllerInterfaceType = 0;
     GuiFeatures m_features;
+    Choices m_initialChoices;
 };

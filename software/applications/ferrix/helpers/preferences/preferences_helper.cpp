@@ -28,12 +28,14 @@ int itemOfData(const QComboBox* combo, const QString& value)
 PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferences, QWidget* parent)
     : TranslatableWidget(parent), m_themeLabel(new QLabel(this)), m_theme(new QComboBox(this)),
       m_languageLabel(new QLabel(this)), m_language(new QComboBox(this)), m_fadeTimeLabel(new QLabel(this)),
-      m_fadeTime(new NaturalTimeEditWidget(this)), m_betaLabel(new QLabel(this)), m_beta(new SwitchControl(this))
+      m_fadeTime(new NaturalTimeEditWidget(this)), m_fadeTimeUnit(new QLabel(this)), m_betaLabel(new QLabel(this)),
+      m_beta(new SwitchControl(this))
 {
     setObjectName(QStringLiteral("preferencesPropertyWidget"));
     m_theme->setObjectName(QStringLiteral("themeCombo"));
     m_language->setObjectName(QStringLiteral("languageCombo"));
     m_fadeTime->setObjectName(QStringLiteral("defaultFadeTimeEdit"));
+    m_fadeTimeUnit->setObjectName(QStringLiteral("defaultFadeTimeUnit"));
     m_beta->setObjectName(QStringLiteral("betaReleasesSwitch"));
     m_betaLabel->setWordWrap(true);
 
@@ -54,7 +56,10 @@ PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferenc
     layout->addWidget(m_language);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_fadeTimeLabel);
-    layout->addWidget(m_fadeTime);
+    auto* fadeRow = new QHBoxLayout();
+    fadeRow->addWidget(m_fadeTime, 1);
+    fadeRow->addWidget(m_fadeTimeUnit);
+    layout->addLayout(fadeRow);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_betaLabel);
     layout->addWidget(m_beta, 0, Qt::AlignLeft);
@@ -73,6 +78,7 @@ PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferenc
                 // An emptied field is no time to store.
                 if (time != NaturalTimeEditWidget::NoTime)
                     setValue(ZelvoPreferences::DefaultFadeTime, int(time));
+                updateFadeTimeUnit();
             });
     connect(m_beta, &QAbstractButton::toggled, this,
             [this](bool on) { setValue(ZelvoPreferences::NotifyBetaReleases, on); });
@@ -101,10 +107,24 @@ void PreferencesPropertyWidget::updateEditor(int propertyId, const QVariant& val
         break;
     case ZelvoPreferences::DefaultFadeTime:
         updateNaturalTimeEdit(m_fadeTime, value);
+        updateFadeTimeUnit();
         break;
     default:
         break;
     }
+}
+
+void PreferencesPropertyWidget::updateFadeTimeUnit()
+{
+    // The field writes a time in clock form (2.00, 1:05.00); the unit reads as the
+    // timeline's times do ("2s"), with the clock's parts named from a minute on.
+    const millisecs time = m_fadeTime->time();
+    if (time == NaturalTimeEditWidget::NoTime || time < 60 * 1000)
+        m_fadeTimeUnit->setText(tr("s", "seconds after a fade time"));
+    else if (time < 60 * 60 * 1000)
+        m_fadeTimeUnit->setText(tr("m:s", "minutes and seconds after a fade time"));
+    else
+        m_fadeTimeUnit->setText(tr("h:m:s", "hours, minutes and seconds after a fade time"));
 }
 
 void PreferencesPropertyWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
@@ -122,6 +142,7 @@ void PreferencesPropertyWidget::retranslateUi()
     m_themeLabel->setText(tr("Theme"));
     m_languageLabel->setText(tr("Language"));
     m_fadeTimeLabel->setText(tr("Default fade time for scenes"));
+    updateFadeTimeUnit();
     m_betaLabel->setText(tr("Do you want to be notified about beta releases?"));
     m_language->setItemText(0, tr("Use system setting"));
     m_theme->setItemText(itemOfData(m_theme, QStringLiteral("light")), tr("Light"));

@@ -35,14 +35,19 @@ public:
     NaturalTimeEditWidget* fadeTimeEdit() const { return m_fadeTime; }
     SwitchControl* betaSwitch() const { return m_beta; }
     QLabel* betaLabel() const { return m_betaLabel; }
+    // The unit after the fade time, as the field shows it: "s", "m:s" or "h:m:s".
+    QLabel* fadeTimeUnit() const { return m_fadeTimeUnit; }
 
 private:
+    void updateFadeTimeUnit();
+
     QLabel* m_themeLabel;
     QComboBox* m_theme;
     QLabel* m_languageLabel;
     QComboBox* m_language;
     QLabel* m_fadeTimeLabel;
     NaturalTimeEditWidget* m_fadeTime;
+    QLabel* m_fadeTimeUnit;
     QLabel* m_betaLabel;
     SwitchControl* m_beta;
 };

@@ -1,10 +1,13 @@
 #include "helpers/upload_project/upload_project_helper.h"
 
+#include <algorithm>
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/application_host.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
@@ -13,6 +16,7 @@
 #include "helpers/commissioning/node_predicates.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
+#include "naming/object_names.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
@@ -237,16 +241,43 @@ UploadProjectFinishPage::UploadProjectFinishPage(HelperWidget* helper, NodeWatch
     });
 }
 
-void UploadProjectFinishPage::showResult(int result)
+bool UploadProjectFinishPage::isConnectionLost() const
 {
+    return !m_watcher.isFound() || (m_watcher.isOnLocalNetwork() && !m_watcher.isConnected());
+}
+
+void UploadProjectFinishPage::showResult(int result, qint64 sentBytes)
+{
+    m_sentBytes = sentBytes;
+    // A transfer that ended with the controller gone timed out or lost its session because
+    // of that: the page names the cause rather than the symptom.
+    const bool broken = result == NodeController::TransferTimeout || result == NodeController::TransferSessionReset;
+    m_lostDuringUpload = broken && isConnectionLost();
     setResult(result);
-    if (result == UploadProjectProgressPage::WriteFailed)
-        header()->setSubtitle(tr("The project could not be written for the upload."));
+}
+
+QString UploadProjectFinishPage::failureSubtitle() const
+{
+    if (result() == UploadProjectProgressPage::WriteFailed)
+        return tr("The project could not be written for the upload.");
+    if (m_lostDuringUpload)
+        return tr("The connection to %1 was lost during the upload. Retry waits until it is found on the network "
+                  "again, then sends the project again.")
+            .arg(m_watcher.displayName());
+    return UploadFinishedPage::failureSubtitle();
 }
 
 QString UploadProjectFinishPage::successText() const
 {
-    return m_watcher.isInTestMode() && m_model ? m_model->projectStateText(m_watcher.displayName()) : QString();
+    const QString size = ObjectNames::byteSizeText(uint64_t(std::max<qint64>(m_sentBytes, 0)));
+    QString text = tr("The project \"%1\" (%2) was sent to %3.")
+                       .arg(ApplicationHost::projectDisplayName(), size, m_watcher.displayName());
+    if (m_watcher.isInTestMode() && m_model) {
+        const QString state = m_model->projectStateText(m_watcher.displayName());
+        if (!state.isEmpty())
+            text += QLatin1Char('\n') + state;
+    }
+    return text;
 }
 
 // --- UploadProjectHelper --------------------------------------------------------------------
@@ -314,7 +345,8 @@ UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& co
     m_progress->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(PROGRESS_PAGE, m_progress);
     connect(m_progress, &UploadProjectProgressPage::complete, this, [this] {
-        m_finish->showResult(m_progress->result());
+        const auto& sent = m_progress->uploadFile();
+        m_finish->showResult(m_progress->result(), sent ? sent->size() : 0);
         showPage(FINISH_PAGE);
     });
 

@@ -114,7 +114,9 @@ private:
     SwitchControl* m_switch;
 };
 
-// The outcome of the upload; after a success, what the controller now runs.
+// The outcome of the upload: after a success what was sent where (and what the controller
+// now runs); after a failure why, and when the controller went away during it, that Retry
+// waits until it is found again.
 class UploadProjectFinishPage : public UploadFinishedPage
 {
     Q_OBJECT
@@ -122,13 +124,23 @@ class UploadProjectFinishPage : public UploadFinishedPage
 public:
     UploadProjectFinishPage(HelperWidget* helper, NodeWatcher& watcher, ControllerPropertyModel* model);
 
-    // Also explains a file that could not be written.
-    void showResult(int result);
+    // The bytes of the upload file sent, for the success text. Also explains a file that
+    // could not be written and a controller lost during the upload.
+    void showResult(int result, qint64 sentBytes);
     QString successText() const override;
 
+protected:
+    QString failureSubtitle() const override;
+    bool subtitleSaysRetryWaits() const override { return m_lostDuringUpload; }
+
 private:
+    // The controller the project goes to is gone from the network, or its session is.
+    bool isConnectionLost() const;
+
     NodeWatcher& m_watcher;
     ControllerPropertyModel* m_model;
+    qint64 m_sentBytes = 0;
+    bool m_lostDuringUpload = false;
 };
 
 // Sends the open project to the controller assigned to it: checks that it is prepared,

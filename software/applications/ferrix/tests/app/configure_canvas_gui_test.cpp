@@ -4,7 +4,11 @@
 // saved project and leaves the canvas as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -21,6 +25,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "archive/typed_access.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "helper_gui_driver.h"
 #include "tests/browse_test_support.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
@@ -39,6 +44,7 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "output/background_element.h"
 #include "output/layout.h"
+#include "property_models/canvas_property_model.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_launch_actions.h"
@@ -251,6 +257,41 @@ TEST_F(ConfigureCanvasGuiTest, ImagesAddedMovedReorderedAndDeletedAreOneStepThat
 // An image picked again from the same path after the file changed on disk shows the new
 // picture: Back to the browse page and Next with the same path read the file anew, also
 // when the new picture has another size.
+// "Select an image" has a way back that changes nothing: Back, as Cancel there, returns to
+// the page it came from, and the path browsed for is not taken.
+TEST_F(ConfigureCanvasGuiTest, BackFromSelectAnImageReturnsWithoutAnImage)
+{
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        const int before = helper.elementModel()->elementCount();
+        click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+        if (helper.currentPageId() == Helper::Backgrounds)
+            click(toolButton(helper, helper.elementModel()->addAction()));
+        ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
+        browseFor(helper.browsePage()->pathWidget(), images[0]);
+        ASSERT_TRUE(helper.backButton()->isVisible());
+        ASSERT_TRUE(helper.backButton()->isEnabled());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.backButton()));
+            picture(QStringLiteral("configure_canvas_select_image_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+        click(helper.backButton());
+        EXPECT_NE(helper.currentPageId(), Helper::BrowseImage);
+        const auto at = helper.currentPageId();
+        EXPECT_TRUE(at == Helper::CanvasProperties || at == Helper::Backgrounds);
+        EXPECT_EQ(helper.elementModel()->elementCount(), before) << "no image added";
+        EXPECT_EQ(helper.propertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(), QString());
+        QString asked;
+        answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_EQ(asked, QString()) << "nothing to discard";
+    });
+    ASSERT_TRUE(ran);
+}
+
 TEST_F(ConfigureCanvasGuiTest, AnImagePickedAgainIsReadAnew)
 {
     const QString path = images[0];
@@ -353,6 +394,129 @@ TEST_F(ConfigureCanvasGuiTest, TheBackgroundsPageLaysOutWholeAtEverySizeAndFollo
     });
     window().resize(kept);
     EXPECT_TRUE(ran);
+}
+
+// A floor plan drawn with lines one pixel wide: 800 x 400 white pixels with a black upright
+// line every 41 pixels. Sampled without filtering, a drawing of it smaller than its pixels
+// leaves some of the lines out.
+constexpr int kFirstLine = 30;
+constexpr int kLineStep = 41;
+
+QString writeThinLinePlan(const QTemporaryDir& folder)
+{
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = kFirstLine; x < image.width(); x += kLineStep)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    const QString path = folder.filePath(QStringLiteral("thin lines.png"));
+    return image.save(path) ? path : QString();
+}
+
+// Whether the view, as the window shows it, draws every line of the plan image laid on
+// `placed` (scene coordinates) visibly darker than the paper beside it, read from the
+// window's own pixels (device pixels, at the screen's pixel ratio): down the middle half of
+// each line, the darkest pixel within a device pixel of it, against the paper half way to the
+// next line in the same row. The view must show the image smaller than its pixels.
+::testing::AssertionResult linesShown(PlanView* view, const QRectF& placed, const QSize& imageSize)
+{
+    QWidget* port = view->viewport();
+    const qreal ratio = port->devicePixelRatioF();
+    const QImage pixels = window().grab(QRect(port->mapTo(&window(), QPoint(0, 0)), port->size())).toImage();
+    // Image pixels to device pixels: placed on the canvas, through the view's zoom and ratio.
+    const QTransform toDevice = QTransform::fromScale(placed.width() / imageSize.width(),
+                                                      placed.height() / imageSize.height()) *
+                                QTransform::fromTranslate(placed.left(), placed.top()) * view->viewportTransform() *
+                                QTransform::fromScale(ratio, ratio);
+    const auto redAt = [&pixels](double x, int y) {
+        const QPoint pixel(int(std::floor(x)), y);
+        return pixels.rect().contains(pixel) ? qRed(pixels.pixel(pixel)) : -1;
+    };
+    const int top = int(std::ceil(toDevice.map(QPointF(0, imageSize.height() / 4.0)).y()));
+    const int bottom = int(std::floor(toDevice.map(QPointF(0, imageSize.height() * 3 / 4.0)).y()));
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    bool faint = false;
+    for (int x = kFirstLine; x < imageSize.width(); x += kLineStep) {
+        const double at = toDevice.map(QPointF(x + 0.5, 0)).x();
+        const double beside = toDevice.map(QPointF(x + 0.5 + kLineStep / 2.0, 0)).x();
+        int least = 255;
+        int paper = -1;
+        for (int y = top; y <= bottom; ++y) {
+            int darkest = 255;
+            for (const double dx : {-1.0, 0.0, 1.0})
+                darkest = std::min(darkest, redAt(at + dx, y) < 0 ? 255 : redAt(at + dx, y));
+            paper = std::max(paper, redAt(beside, y));
+            least = std::min(least, redAt(beside, y) - darkest);
+        }
+        result << "line " << x << ": at least " << least << " darker than paper of " << paper << "; ";
+        if (paper < 200 || least < 40)
+            faint = true;
+    }
+    result << "at " << toDevice.m11() << " device pixels an image pixel";
+    // Drawn at its pixels or larger, any drawing keeps the lines: only a smaller one tells.
+    if (faint || toDevice.m11() >= 1 || toDevice.m22() >= 1)
+        return ::testing::AssertionFailure() << result.message();
+    return result;
+}
+
+// A floor plan of one-pixel lines added in a 1024 x 768 window, shown smaller than its pixels
+// where it is fitted: on the Edit background page and on the plan every line stays visibly
+// darker than the paper, at the screen's pixel ratio.
+TEST_F(ConfigureCanvasGuiTest, AFittedPlanImageKeepsItsThinLines)
+{
+    const QString plan = writeThinLinePlan(folder);
+    ASSERT_FALSE(plan.isEmpty());
+    const QSize kept = window().size();
+    const auto restore = qScopeGuard([&] { window().resize(kept); });
+    resizeToScreen(1024, 768);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    // The grid off, as the user turns it off on the canvas tool bar: its lines would lie
+    // over the plan's.
+    QAction* grid = app().engine()->workspaceServices().canvasPropertyModel()->action(CanvasPropertyModel::ShowGridAction);
+    ASSERT_TRUE(grid->isChecked());
+    click(window().canvasToolBar()->widgetForAction(grid));
+    ASSERT_FALSE(grid->isChecked());
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(addImage(helper, plan));
+        click(helper.backButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+        ASSERT_EQ(helper.currentPageId(), Helper::Backgrounds);
+        for (int i = 0; i < 4; ++i) {
+            deliverPosted();
+            QCoreApplication::processEvents();
+        }
+        ProjectBackgroundElementModel& model = *helper.elementModel();
+        ASSERT_EQ(model.elementCount(), 1u);
+        const ImageLayer* layer = model.layer(model.elementIdAt(0));
+        ASSERT_NE(layer, nullptr);
+        picture(QStringLiteral("configure_canvas_thin_lines"));
+        EXPECT_TRUE(linesShown(helper.backgroundsPage()->view(), layer->rect(), layer->imageSize()))
+            << "on the Edit background page";
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+
+    auto* canvas = qobject_cast<PlanView*>(window().planView());
+    ASSERT_NE(canvas, nullptr);
+    canvas->zoomToFit();
+    deliverPosted();
+    QCoreApplication::processEvents();
+    const std::shared_ptr<LayerCompositor>& layers = app().engine()->canvasServices().planScene()->compositor();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->layers().size(), 1u);
+    const auto* layer = dynamic_cast<const ImageLayer*>(layers->layers().front().get());
+    ASSERT_NE(layer, nullptr);
+    picture(QStringLiteral("plan_thin_line_background"));
+    EXPECT_TRUE(linesShown(canvas, layer->rect(), layer->imageSize())) << "on the plan";
+    // Fitted on a larger screen, for review: there the image may be shown at its pixels or larger.
+    resizeToScreen(1600, 1000);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    canvas->zoomToFit();
+    QCoreApplication::processEvents();
+    picture(QStringLiteral("plan_thin_line_background_large_screen"));
 }
 
 TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)

@@ -663,6 +663,60 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
     EXPECT_EQ(Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->intensityMasterTarget(INTERFACE, 3), -1);
 }
 
+// Commit on the MQTT page stays off until something changed and while a password has no
+// username, and its tool tip says which: first of all that the broker's address is missing.
+TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
+        ASSERT_TRUE(widget->brokerEdit()->text().isEmpty());
+        const struct
+        {
+            const char* step;
+            QLineEdit* edit;
+            const char* typed;
+            bool enabled;
+            const char* why;
+        } steps[] = {
+            {"as opened", nullptr, "", false, "Nothing to commit yet: enter the broker's address."},
+            {"a password alone", widget->passwordWidget()->lineEdit(), "s3cret", false,
+             "A password needs a username: enter the username."},
+            {"with its username", widget->usernameEdit(), "lights", true, ""},
+        };
+        for (const auto& row : steps) {
+            SCOPED_TRACE(row.step);
+            if (row.edit)
+                replaceText(row.edit, QString::fromLatin1(row.typed));
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.enabled);
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            // The page says it too, under its title.
+            EXPECT_EQ(mqtt->commitNote()->isVisible(), !row.enabled);
+            if (!row.enabled)
+                EXPECT_EQ(mqtt->commitNote()->text(), QString::fromLatin1(row.why));
+            if (row.edit)
+                continue;
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(helper_gui_driver::shownWhole(mqtt->commitNote()));
+                helper_gui_driver::picture(QStringLiteral("mqtt_commit_note_%1").arg(screen.width()));
+            }
+            helper_gui_driver::showWindowForPictures();
+        }
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+        EXPECT_EQ(helper.currentPageId(), Helper::Protocols);
+        // The protocol chosen on the way is a change of the helper's to drop too.
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {

@@ -9,8 +9,10 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
@@ -22,10 +24,12 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
+#include "helper_gui_driver.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_interactions/interaction_binding_summary_page.h"
 #include "helpers/configure_interactions/interaction_bindings_list_page.h"
 #include "helpers/configure_interactions/interaction_property_pages.h"
+#include "helpers/configure_interactions/interaction_transform_card_button.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_property_registry.h"
@@ -276,6 +280,50 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreat
     deliverPosted();
     EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
     EXPECT_TRUE(Archive::get<InteractionBinding>(DOOMED)) << "one undo takes back all three";
+}
+
+// "Create interaction" stays off until the binding can be made, and says why in its tool
+// tip: no input, no output, then, with both chosen, the properties the two still need, which
+// the page says too.
+TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
+{
+    runInHelper([&](Helper& helper) {
+        clickListAction(helper, ObjectViewWidget::AddAction);
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        InteractionBindingSummaryPage& summary = *helper.summaryPage();
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("No input."));
+        clickCentre(summary.sourceCard());
+        clickRow(helper, QStringLiteral("Push Button"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("No output."));
+        EXPECT_FALSE(summary.errorLabel()->isVisible()) << "the empty output card says it";
+        clickCentre(summary.sinkCard());
+        clickRow(helper, QStringLiteral("Intensity Master"));
+        if (helper.currentPageId() == Helper::PropertyProviderPage)
+            clickRow(helper, QStringLiteral("Atrium"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        const QString why = helper.finishButton()->toolTip();
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The properties for ")) &&
+                    why.endsWith(QStringLiteral(" are not set yet.")))
+            << why.toStdString();
+        EXPECT_TRUE(summary.transformCard()->isVisible());
+        ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";
+        EXPECT_EQ(summary.errorLabel()->text(), why);
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            // On a small screen at scale 2 the page scrolls: whole once scrolled to.
+            helper.pageScroller()->ensureWidgetVisible(summary.errorLabel(), 0, 0);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(summary.errorLabel()));
+            helper_gui_driver::picture(QStringLiteral("interactions_missing_properties_%1").arg(screen.width()));
+        }
+        window().resize(1280, 860);
+        QCoreApplication::processEvents();
+    });
 }
 
 } // namespace

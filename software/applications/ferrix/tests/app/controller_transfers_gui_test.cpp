@@ -597,6 +597,138 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
     EXPECT_TRUE(nodes().isLoggedInAs(m_fake.key(), QStringLiteral("alice")));
 }
 
+// The controller goes away in the middle of an upload: the page names the lost connection
+// and the controller, Retry is off while the controller is gone and says it waits for it,
+// and once it is back Retry sends the project, whose last page says what went where.
+TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetryWaitsForIt)
+{
+    // The table's clock runs on from the real one by an offset this test moves.
+    int64_t offset = 0;
+    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const NodeKey key = m_fake.key();
+    runHelper([&](UploadProjectHelper& helper) {
+        const QString name = helper.watcher().displayName();
+        ASSERT_FALSE(name.isEmpty());
+        // Killed once data went out: it answers nothing more and its session closes.
+        m_fake.setAcknowledges(false);
+        bool killed = false;
+        whenTrue(&helper, [&] { return m_fake.uploadFrameCount() > 0; }, [&] {
+            m_fake.setDropReplies(true);
+            m_fake.closeSessions();
+            killed = true;
+        });
+        // The transfer's own wait for an acknowledgement ends now rather than on the wall clock.
+        whenTrue(&helper, [&] { return killed && !nodes().isConnected(key); }, [&] {
+            if (NodeEntry* entry = nodes().entry(key))
+                entry->forceTransferTimeout();
+        });
+        ASSERT_TRUE(startUpload(helper));
+        ASSERT_TRUE(finished(helper));
+        EXPECT_EQ(titleOf(helper.finishPage()->header()), QStringLiteral("Upload Failed"));
+        EXPECT_EQ(subtitleOf(helper.finishPage()->header()),
+                  QStringLiteral("The connection to %1 was lost during the upload. Retry waits until it is found on "
+                                 "the network again, then sends the project again.")
+                      .arg(name));
+        picture(&helper, QStringLiteral("upload_lost"));
+
+        // Gone from the network: Retry is off and says what it waits for.
+        offset += NodeController::LOCAL_PRESENCE_MS + 1;
+        nodes().sweepNodes();
+        ASSERT_TRUE(waitFor([&] { return !helper.watcher().isFound(); }));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Retry"));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        EXPECT_EQ(helper.nextButton()->toolTip(),
+                  QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.")
+                      .arg(name));
+        EXPECT_FALSE(helper.finishPage()->retryNote()->isVisible()) << "the reason says it already";
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.finishPage()->header()->subtitleLabel()));
+            windowPicture(QStringLiteral("upload_waiting_%1").arg(screen.width()));
+        }
+
+        // Back: Retry is offered again and sends the project.
+        m_fake.setDropReplies(false);
+        m_fake.setAcknowledges(true);
+        nodes().discoveryController().sendDiscoveryRequest();
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled() && nodes().isConnected(key) &&
+                                         nodes().isNodeAuthenticated(key); }, 10000));
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty());
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        if (isAt(helper, UploadProjectHelper::LOGIN_PAGE))
+            logIn(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::FINISH_PAGE) &&
+                                         helper.finishPage()->result() == 0; }, 20000));
+        ASSERT_TRUE(helper.progressPage()->uploadFile());
+        const QString sent = ObjectNames::byteSizeText(uint64_t(helper.progressPage()->uploadFile()->size()));
+        EXPECT_EQ(titleOf(helper.finishPage()->header()), QStringLiteral("Upload Succeeded"));
+        EXPECT_TRUE(subtitleOf(helper.finishPage()->header())
+                        .startsWith(QStringLiteral("The project \"%1\" (%2) was sent to %3.")
+                                        .arg(ZelvoApp::projectDisplayName(), sent, name)))
+            << subtitleOf(helper.finishPage()->header()).toStdString();
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            windowPicture(QStringLiteral("upload_sent_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(m_fake.uploadedData().size() > 0);
+}
+
+// An upload that timed out with the controller still there keeps its reason; once the
+// controller is gone from the network as well, a line under the reason says what the
+// disabled Retry waits for, and goes when the controller is back.
+TEST_F(ControllerTransfersGuiTest, RetryOffAfterAnotherFailureSaysWhatItWaitsFor)
+{
+    int64_t offset = 0;
+    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const NodeKey key = m_fake.key();
+    runHelper([&](UploadProjectHelper& helper) {
+        const QString name = helper.watcher().displayName();
+        m_fake.setAcknowledges(false);
+        whenTrue(&helper, [&] { return m_fake.uploadFrameCount() > 0; }, [&] {
+            if (NodeEntry* entry = nodes().entry(key))
+                entry->forceTransferTimeout();
+        });
+        ASSERT_TRUE(startUpload(helper));
+        ASSERT_TRUE(finished(helper));
+        QLabel* note = helper.finishPage()->retryNote();
+        EXPECT_EQ(subtitleOf(helper.finishPage()->header()), QStringLiteral("The upload timed out."));
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        EXPECT_FALSE(note->isVisible()) << "Retry is on";
+
+        m_fake.setDropReplies(true);
+        offset += NodeController::LOCAL_PRESENCE_MS + 1;
+        nodes().sweepNodes();
+        ASSERT_TRUE(waitFor([&] { return !helper.watcher().isFound(); }));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        const QString why =
+            QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.").arg(name);
+        EXPECT_EQ(helper.nextButton()->toolTip(), why);
+        EXPECT_EQ(subtitleOf(helper.finishPage()->header()), QStringLiteral("The upload timed out."));
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), why);
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(note));
+            windowPicture(QStringLiteral("upload_retry_note_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+
+        m_fake.setDropReplies(false);
+        nodes().discoveryController().sendDiscoveryRequest();
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }, 10000));
+        EXPECT_FALSE(note->isVisible());
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    });
+}
+
 TEST_F(ControllerTransfersGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
 {
     bool closed = false;
@@ -1058,7 +1190,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             ASSERT_TRUE(chooseTheFake(helper));
             EXPECT_EQ(helper.savePathPage()->pathWidget()->nameFilters(),
-                      QStringList{app().uiText(7) + QStringLiteral(" (*.vnproj)")})
+                      QStringList{app().uiText(KorvelApp::UiText::ProjectFileType) + QStringLiteral(" (*.vnproj)")})
                 << "the project type has the name the other file dialogs give it";
             QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
             answerNextMessage(QStringLiteral("Cancel"), &question,

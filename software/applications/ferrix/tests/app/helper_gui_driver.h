@@ -10,6 +10,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
 #include "app/zelvo_app.h"
@@ -18,6 +20,8 @@
 #include "appengine/zelvo_state_machine.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/zelvo_header_label.h"
 
 // Opens a helper from the main window's main menu as a user does, and drives it from inside
 // its own event loop, which runs until the helper closes.
@@ -97,6 +101,30 @@ inline void click(QWidget* widget)
     ASSERT_TRUE(widget->isEnabled()) << widget->objectName().toStdString();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     QCoreApplication::processEvents();
+}
+
+// Answers the next message a helper shows (from inside the message's own loop, which the
+// click that shows it runs) with the button of the text; its title goes to title, which
+// stays as it was when no message shows.
+inline void answerNextHelperMessage(const QString& buttonText, QString* title = nullptr)
+{
+    QTimer::singleShot(0, &window(), [buttonText, title] {
+        for (auto* dialog : window().findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (title)
+                *title = dialog->header()->titleLabel()->text();
+            for (QAbstractButton* button : dialog->buttonBox()->buttons()) {
+                if (button->text() == buttonText) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << buttonText.toStdString();
+            dialog->reject();
+            return;
+        }
+    });
 }
 
 // Picks the combo box item with the text by keyboard, as a user does with a closed list.

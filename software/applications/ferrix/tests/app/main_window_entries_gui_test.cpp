@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -21,13 +22,17 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "groups/group.h"
 #include "groups/space.h"
+#include "helper_gui_driver.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/controller.h"
 #include "output/layout.h"
+#include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/recent_file_menu.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 #include "plan_tools/fixture_painter.h"
 #include "property_models/canvas_property_model.h"
@@ -304,6 +309,79 @@ TEST_F(MainWindowEntriesGuiTest, CtrlGMakesGroupsOnTheProjectPage)
     after = groups();
     ASSERT_EQ(after.size(), before.size() + 2) << "an empty group";
     EXPECT_EQ(after.back(), 0u);
+}
+
+// The add panel's groups page: "Create empty group" makes a group in the selected space, and
+// the group it made, selected in the space's place, lets it make the next one beside it.
+// With nothing selected it is off, and its tool tip and a line under it say why.
+TEST_F(MainWindowEntriesGuiTest, TheAddGroupPopupMakesOneEmptyGroupAfterAnotherAndSaysWhyWhenItCannot)
+{
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->zoomToFit();
+    QCoreApplication::processEvents();
+    ZelvoSelectionManager& selection = *engine().editingContext().selectionManager();
+    const auto groupsIn = [](Archive::ObjectId space) {
+        int count = 0;
+        for (auto it = Archive::iterate<Group>(Archive::currentDatabase()); it.advance();)
+            count += it->isSpaceGroup() && Archive::ObjectId(it->spaceId()) == space && it->keys.empty() ? 1 : 0;
+        return count;
+    };
+    // The panel's groups page, opened from the canvas tool bar's add button.
+    const auto openGroupsPage = [] {
+        clickCentre(window().findChild<QToolButton*>(QStringLiteral("painterToolButton")));
+        deliverPosted();
+        PainterWidget* painter = window().painterWidget();
+        // The panel opens again on the page it last showed.
+        QWidget* groups = painter->page(PainterWidget::GroupsPage);
+        if (!groups->isVisible())
+            clickCentre(painter->findChild<QWidget*>(QStringLiteral("groupPainterButton")));
+        deliverPosted();
+        EXPECT_TRUE(groups->isVisible());
+        return groups;
+    };
+
+    clickCentre(canvas->viewport(), canvas->mapFromScene(QPointF(6000, 1500)));
+    deliverPosted();
+    ASSERT_EQ(selection.selection(Space::ARRAY_ID).count(), 1u) << "a click on the bare canvas selects its space";
+    const Archive::ObjectId space = Archive::ObjectId(selection.selection(Space::ARRAY_ID).find_first());
+    QWidget* page = openGroupsPage();
+    auto* create = page->findChild<CardButton*>(QStringLiteral("createEmptyGroupButton"));
+    auto* note = page->findChild<QLabel*>(QStringLiteral("createEmptyGroupNote"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    const int before = groupsIn(space);
+    for (int made = 1; made <= 2; ++made) {
+        SCOPED_TRACE(made);
+        ASSERT_TRUE(create->isEnabled());
+        clickCentre(create);
+        deliverPosted();
+        EXPECT_EQ(groupsIn(space), before + made);
+        EXPECT_TRUE(selection.selection(Group::ARRAY_ID).any()) << "the new group is selected";
+        EXPECT_FALSE(selection.selection(Space::ARRAY_ID).any()) << "in its space's place";
+    }
+    PopoverWidget::closePopovers();
+
+    selection.clearArray(-1);
+    selection.publishChanges();
+    deliverPosted();
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        QCoreApplication::processEvents();
+        page = openGroupsPage();
+        EXPECT_FALSE(create->isEnabled());
+        EXPECT_TRUE(create->toolTip().contains(GroupPropertyModel::noSpaceText())) << create->toolTip().toStdString();
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), GroupPropertyModel::noSpaceText());
+        EXPECT_TRUE(helper_gui_driver::shownWhole(note));
+        saveForReview(QStringLiteral("add_group_no_space_%1").arg(screen.width()));
+        PopoverWidget::closePopovers();
+        deliverPosted();
+    }
+    window().resize(1024, 768);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

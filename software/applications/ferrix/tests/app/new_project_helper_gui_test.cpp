@@ -58,6 +58,7 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/search_field.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/settings/versioned_settings.h"
 #include "loopback_comms.h"
 #include "models/cloud_site_model.h"
 #include "output/controller.h"
@@ -424,6 +425,7 @@ TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
         click(helper.cancelButton());
         ASSERT_TRUE(helper.isVisible()) << "Cancel on an image step leaves the helper open";
         ASSERT_TRUE(isAt(helper, Helper::CanvasPage)) << "no backgrounds yet: back to the canvas";
+        answerNextHelperMessage(QStringLiteral("Discard"));
         click(helper.cancelButton());
         EXPECT_FALSE(helper.isVisible());
     });
@@ -431,6 +433,98 @@ TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
     EXPECT_EQ(app().project(), before);
     EXPECT_EQ(Archive::databaseUuid(Archive::CURRENT_DATABASE), uuid);
     EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Never made"));
+}
+
+// Escape on the helper, as Cancel: with nothing chosen it closes at once; with a name typed
+// it asks, as every helper does, and stays unless the user discards.
+TEST_F(NewProjectHelperGuiTest, EscapeAsksBeforeItDropsWhatWasTyped)
+{
+    const struct
+    {
+        const char* typed;
+        std::vector<const char*> answers;
+        const char* asked;
+    } cases[] = {
+        {"", {"Discard"}, ""},
+        {"Second thoughts", {"Cancel", "Discard"}, "Discard all changes made?"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.typed);
+        const ArchiveProject* before = app().project();
+        const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+            QLineEdit* name = helper.profilePage()->profileWidget()->nameEdit();
+            if (*row.typed)
+                replaceText(name, QString::fromLatin1(row.typed));
+            for (size_t answer = 0; answer < row.answers.size(); ++answer) {
+                QString title;
+                answerNextHelperMessage(QString::fromLatin1(row.answers[answer]), &title);
+                QTest::keyClick(name, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(title, QString::fromLatin1(row.asked));
+                const bool last = answer + 1 == row.answers.size() || !*row.typed;
+                EXPECT_EQ(helper.isVisible(), !last) << row.answers[answer];
+                if (!helper.isVisible())
+                    break;
+                EXPECT_EQ(name->text(), QString::fromLatin1(row.typed)) << "kept";
+            }
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(app().project(), before) << "no project made";
+    }
+}
+
+// The pages an image or the remote site opens from another page each have a Back that
+// returns there and changes nothing: "Select an image" to the canvas, without a background,
+// and "Configure Remote Site connection" to the device page, without a connection.
+TEST_F(NewProjectHelperGuiTest, TheImageAndRemoteSitePagesLeadBackChangingNothing)
+{
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        for (int step = 0; step < 2; ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::CanvasPage));
+        auto* canvasPage = static_cast<CanvasPropertiesHelperPage*>(helper.page(Helper::CanvasPage));
+        const auto visitPictured = [&](const QString& name) {
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(shownWhole(helper.backButton())) << name.toStdString();
+                picture(QStringLiteral("%1_%2").arg(name).arg(screen.width()));
+            }
+            showWindowForPictures();
+            QCoreApplication::processEvents();
+        };
+        click(canvasPage->propertyWidget()->backgroundCard());
+        ASSERT_TRUE(isAt(helper, Helper::BrowseImagePage));
+        auto* browse = static_cast<BrowseForCanvasImageHelperPage*>(helper.page(Helper::BrowseImagePage));
+        browse->pathWidget()->lineEdit()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(browse->pathWidget()->lineEdit(), m_image);
+        visitPictured(QStringLiteral("new_project_select_image"));
+        click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::CanvasPage)) << "no backgrounds yet: back to the canvas";
+        EXPECT_EQ(helper.backgroundModel()->elementCount(), 0);
+        EXPECT_EQ(helper.backgroundPropertyModel()->value(BackgroundElementPropertyModel::FilePath).toString(),
+                  QString())
+            << "the path typed is not taken";
+
+        for (int step = 0; step < 2 && !isAt(helper, Helper::ControllerPage); ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        ASSERT_NE(helper.cloudModule(), nullptr);
+        const CloudConnection* connection = helper.cloudConnection().get();
+        click(helper.controllerPage()->cloudButton());
+        ASSERT_TRUE(isAt(helper, helper.cloudModule()->configurePage()));
+        visitPictured(QStringLiteral("new_project_remote_site_back"));
+        click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        EXPECT_EQ(helper.cloudConnection().get(), connection) << "the connection as it was";
+        // Nothing chosen on the way: Cancel closes at once.
+        QString asked;
+        answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_FALSE(helper.isVisible());
+        EXPECT_EQ(asked, QString());
+    });
+    EXPECT_TRUE(ran);
 }
 
 // The stepper beside the pages draws one circle a named step and nothing below the last:
@@ -535,6 +629,7 @@ TEST_F(NewProjectHelperGuiTest, TheRemoteSiteCardScrollsIntoViewAboveTheButtons)
             EXPECT_TRUE(isAt(helper, helper.cloudModule()->configurePage()));
             click(helper.cancelButton());
             ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+            answerNextHelperMessage(QStringLiteral("Discard"));
             click(helper.cancelButton());
         });
         EXPECT_TRUE(ran);
@@ -736,6 +831,17 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
     if (!ok || scale <= 0)
         scale = 1;
     const QString settingsFile = QDir::homePath() + QStringLiteral("/.config/Orvane/VantixSystem.conf");
+    // A portal remembered from an earlier visit, which a visit without portals neither offers
+    // nor overwrites.
+    const QString originKey = QLatin1String(SelectCloudPortalPage::lastOriginKey);
+    const QVariant rememberedBefore = VersionedSettings::instance().value(originKey);
+    VersionedSettings::instance().setValue(originKey, QStringLiteral("remembered.portal.test"));
+    const auto forget = qScopeGuard([&] {
+        if (rememberedBefore.isValid())
+            VersionedSettings::instance().setValue(originKey, rememberedBefore);
+        else
+            VersionedSettings::instance().remove(originKey, false);
+    });
     const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
         ASSERT_NE(helper.cloudModule(), nullptr);
         CloudConnectionHelperModule& module = *helper.cloudModule();
@@ -754,40 +860,43 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             click(module.configurePage()->connectCard());
             ASSERT_TRUE(isAt(helper, &portal));
             QLabel* refusal = portal.refusalLabel();
-            for (const QString& typed : {QString(), QStringLiteral("portal.example.test")}) {
-                SCOPED_TRACE(typed.toStdString());
-                replaceText(portal.originEdit(), typed);
-                if (typed.isEmpty())
-                    QTest::keyClick(portal.originEdit(), Qt::Key_Backspace);
-                ASSERT_TRUE(refusal->isVisible()) << "said before anything is typed, and after";
-                EXPECT_EQ(refusal->text(), CloudConnectionConfigurator::noPortalText());
-                EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("No Portal is known to this installation yet")));
-                // The file as the program reads it, with the home folder as "~", and the keys
-                // as the file writes them.
-                ASSERT_TRUE(settingsFile.startsWith(QDir::homePath()));
-                EXPECT_TRUE(refusal->text().contains(QStringLiteral("~/.config/Orvane/VantixSystem.conf")))
-                    << refusal->text().toStdString();
-                EXPECT_EQ(QSettings(QString(EditionConstants::organisationName),
-                                    QString(EditionConstants::settingsSystemName))
-                              .fileName(),
-                          settingsFile);
-                for (const char* part : {"[deployment]", "\"cloudServiceHost\"", "\"cloudApiHost\""})
-                    EXPECT_TRUE(refusal->text().contains(QLatin1String(part))) << part;
-                EXPECT_FALSE(helper.nextButton()->isEnabled());
-                EXPECT_EQ(helper.nextButton()->toolTip(),
-                          QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
-                EXPECT_TRUE(helper.backButton()->isVisible());
-                EXPECT_TRUE(helper.backButton()->isEnabled());
-                // Whole in view once scrolled to, and no line wider than the page.
-                helper.pageScroller()->ensureWidgetVisible(refusal, 0, 0);
-                QCoreApplication::processEvents();
-                QWidget* view = helper.pageScroller()->viewport();
-                const QRect inView(refusal->mapTo(view, QPoint(0, 0)), refusal->size());
-                EXPECT_LE(inView.right(), view->rect().right()) << "no line runs off the page";
-                EXPECT_GE(refusal->height(), refusal->heightForWidth(refusal->width())) << "no line cut off";
-                if (refusal->height() <= view->height()) {
-                    EXPECT_TRUE(view->rect().contains(inView));
-                }
+            // No typing could lead anywhere: the field takes none, and says why as Next does.
+            QLineEdit* field = portal.originEdit();
+            EXPECT_FALSE(field->isEnabled());
+            EXPECT_FALSE(field->hasFocus());
+            EXPECT_EQ(field->toolTip(),
+                      QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
+            EXPECT_EQ(field->text(), QString()) << "the remembered portal is not offered";
+            QTest::keyClicks(field, QStringLiteral("portal.example.test"));
+            EXPECT_EQ(field->text(), QString()) << "nothing typed reaches the field";
+            ASSERT_TRUE(refusal->isVisible()) << "said before anything is typed";
+            EXPECT_EQ(refusal->text(), CloudConnectionConfigurator::noPortalText());
+            EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("No Portal is known to this installation yet")));
+            // The file as the program reads it, with the home folder as "~", and the keys
+            // as the file writes them.
+            ASSERT_TRUE(settingsFile.startsWith(QDir::homePath()));
+            EXPECT_TRUE(refusal->text().contains(QStringLiteral("~/.config/Orvane/VantixSystem.conf")))
+                << refusal->text().toStdString();
+            EXPECT_EQ(QSettings(QString(EditionConstants::organisationName),
+                                QString(EditionConstants::settingsSystemName))
+                          .fileName(),
+                      settingsFile);
+            for (const char* part : {"[deployment]", "\"cloudServiceHost\"", "\"cloudApiHost\""})
+                EXPECT_TRUE(refusal->text().contains(QLatin1String(part))) << part;
+            EXPECT_FALSE(helper.nextButton()->isEnabled());
+            EXPECT_EQ(helper.nextButton()->toolTip(),
+                      QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
+            EXPECT_TRUE(helper.backButton()->isVisible());
+            EXPECT_TRUE(helper.backButton()->isEnabled());
+            // Whole in view once scrolled to, and no line wider than the page.
+            helper.pageScroller()->ensureWidgetVisible(refusal, 0, 0);
+            QCoreApplication::processEvents();
+            QWidget* view = helper.pageScroller()->viewport();
+            const QRect inView(refusal->mapTo(view, QPoint(0, 0)), refusal->size());
+            EXPECT_LE(inView.right(), view->rect().right()) << "no line runs off the page";
+            EXPECT_GE(refusal->height(), refusal->heightForWidth(refusal->width())) << "no line cut off";
+            if (refusal->height() <= view->height()) {
+                EXPECT_TRUE(view->rect().contains(inView));
             }
             picture(QStringLiteral("new_project_remote_no_portal_%1").arg(screen.width()));
             // Back leaves the flow as Cancel does: the connection page, nothing changed.
@@ -796,6 +905,8 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             EXPECT_EQ(module.configurator()->state(), CloudConnectionConfigurator::Idle);
             EXPECT_EQ(module.configurator()->goal(), CloudConnectionConfigurator::None);
             EXPECT_TRUE(module.connection()->originDomain().isEmpty());
+            EXPECT_EQ(VersionedSettings::instance().value(originKey).toString(), QStringLiteral("remembered.portal.test"))
+                << "nothing is stored";
         }
 
         // The portal named in the deployment settings while the helper runs is offered on the
@@ -806,13 +917,18 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
         ASSERT_TRUE(isAt(helper, &portal));
         replaceText(portal.originEdit(), QLatin1String(cloud_test::portalHost));
         EXPECT_FALSE(portal.refusalLabel()->isVisible()) << portal.refusalLabel()->text().toStdString();
+        EXPECT_TRUE(portal.originEdit()->isEnabled());
+        EXPECT_TRUE(portal.originEdit()->toolTip().isEmpty());
         EXPECT_TRUE(helper.nextButton()->isEnabled());
         click(helper.backButton());
         ASSERT_TRUE(isAt(helper, module.configurePage()));
-        click(helper.cancelButton());
+        // The connection page's own way back, as its Cancel: the device page, nothing changed.
+        ASSERT_TRUE(helper.backButton()->isVisible());
+        click(helper.backButton());
         ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
         EXPECT_FALSE(helper.cloudConnection() && !helper.cloudConnection()->originDomain().isEmpty())
             << "nothing connected";
+        answerNextHelperMessage(QStringLiteral("Discard"));
         click(helper.cancelButton());
     });
     EXPECT_TRUE(ran);

@@ -66,7 +66,7 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
     preferences().setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
     // A language the list does not offer selects none.
     preferences().setValue(ZelvoPreferences::Language, QStringLiteral("de"));
-    ASSERT_EQ(app().uiText(2), QStringLiteral("Save Project [de]"));
+    ASSERT_EQ(app().uiText(KorvelApp::UiText::SaveProjectAction), QStringLiteral("Save Project [de]"));
 
     const bool ran = runFromMainMenu<PreferencesHelper>(KorvelApp::preferencesAction, [&](PreferencesHelper& helper) {
         PreferencesPropertyWidget& widget = *helper.preferencesPage()->preferencesWidget();
@@ -87,7 +87,7 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
 
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("English (United States)"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QStringLiteral("en-US"));
-        EXPECT_EQ(app().uiText(2), QStringLiteral("Save Project [en_US]"));
+        EXPECT_EQ(app().uiText(KorvelApp::UiText::SaveProjectAction), QStringLiteral("Save Project [en_US]"));
         EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project [en_US]"));
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("Use system setting"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QString()) << "the system's language";
@@ -104,6 +104,54 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
     EXPECT_EQ(storedSetting("Preference/Scenes/DefaultFadeTime").toLongLong(), 1500);
     EXPECT_EQ(preferences().defaultFadeTimeMs(), 1500);
     EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light")) << "Close keeps them";
+}
+
+// The default fade time says its unit beside the field, as the timeline writes its times:
+// seconds below a minute, then minutes and seconds, then hours too.
+TEST_F(PreferencesHelperGuiTest, TheDefaultFadeTimeSaysItsUnit)
+{
+    const bool ran = runFromMainMenu<PreferencesHelper>(KorvelApp::preferencesAction, [&](PreferencesHelper& helper) {
+        PreferencesPropertyWidget& widget = *helper.preferencesPage()->preferencesWidget();
+        NaturalTimeEditWidget* fade = widget.fadeTimeEdit();
+        QLabel* unit = widget.fadeTimeUnit();
+        ASSERT_TRUE(unit->isVisible());
+        EXPECT_EQ(fade->text(), QStringLiteral("2.00"));
+        EXPECT_EQ(unit->text(), QStringLiteral("s"));
+        // Beside the field, on its line.
+        const QRect field(fade->mapTo(&widget, QPoint(0, 0)), fade->size());
+        const QRect after(unit->mapTo(&widget, QPoint(0, 0)), unit->size());
+        EXPECT_GE(after.left(), field.right());
+        EXPECT_TRUE(after.top() < field.bottom() && field.top() < after.bottom());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(shownWhole(unit));
+            picture(QStringLiteral("preferences_fade_unit_%1").arg(screen.width()));
+        }
+        showWindowForPictures();
+        const struct
+        {
+            const char* typed;
+            const char* shown;
+            const char* unit;
+        } rows[] = {
+            {"1.5", "1.50", "s"},
+            {"1:05", "1:05.00", "m:s"},
+            {"1:00:05", "1:00:05.00", "h:m:s"},
+            {"59.99", "59.99", "s"},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.typed);
+            fade->setFocus(Qt::TabFocusReason);
+            fade->selectAll();
+            QTest::keyClicks(fade, QString::fromLatin1(row.typed));
+            QTest::keyClick(fade, Qt::Key_Tab);
+            EXPECT_EQ(fade->text(), QString::fromLatin1(row.shown));
+            EXPECT_EQ(unit->text(), QString::fromLatin1(row.unit));
+        }
+        click(helper.finishButton());
+    });
+    EXPECT_TRUE(ran);
 }
 
 // Escape closes Preferences as it closes the other helpers, from whichever field has the

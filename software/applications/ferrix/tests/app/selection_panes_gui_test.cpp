@@ -1,9 +1,11 @@
 // The browser, the properties pane and the bottom panel of the running main window follow
 // the selection as a user makes it: a plain click on a row of a multi-selection selects that
-// row alone, a painted array shows as the pane's selection, and the bottom panel stays drawn
-// (and its tabs work) while the array is painted.
+// row alone (whose rename starts from F2 or from the row's menu), a painted array shows as
+// the pane's selection, and the bottom panel stays drawn (and its tabs work) while the array
+// is painted.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
@@ -30,12 +33,14 @@
 #include "output/fixture.h"
 #include "plan_tools/fixture_painter.h"
 #include "review_pictures.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
 #include "widgets/fixture_property_widget.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_plan_view.h"
 
@@ -72,6 +77,10 @@ protected:
     }
     void TearDown() override
     {
+        // The browser's toggle as it was, and the menus run by QMenu again.
+        if (m_browserWasShown)
+            engine().workspaceServices().preferences()->action(ZelvoPreferences::BrowserVisible)->setChecked(*m_browserWasShown);
+        engine().itemContextMenus().setMenuRunner({});
         engine().canvasServices().fixturePainter()->finish();
         ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         window().resize(1024, 768);
@@ -97,6 +106,61 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Eight fixtures in a row across the space, all selected with Ctrl+A on the plan.
+    void selectEightWithCtrlA()
+    {
+        std::vector<QPoint> positions;
+        for (int i = 0; i < 8; ++i)
+            positions.emplace_back(100 + 180 * i, 200);
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(
+            new CreateFixtureCommand(rgb->key, spaceId, positions, engine().editingContext())));
+        deliverPosted();
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+        deliverPosted();
+        QApplication::setActiveWindow(&window());
+        view->setFocus();
+        QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+        deliverPosted();
+    }
+
+    // The browser's fixture list, shown by the browser's tool bar toggle in a window of the
+    // size (which leaves the properties pane room beside it at every scale), or as large as a
+    // 1600 x 1000 screen allows (where the pane may make way for the browser).
+    BrowserItemView* showTheFixtureList(const std::optional<QSize>& size = std::nullopt)
+    {
+        if (size)
+            window().resize(*size);
+        else
+            helper_gui_driver::resizeToScreen(1600, 1000);
+        QCoreApplication::processEvents();
+        QAction* showBrowser = engine().workspaceServices().preferences()->action(ZelvoPreferences::BrowserVisible);
+        if (!m_browserWasShown)
+            m_browserWasShown = showBrowser->isChecked();
+        if (!showBrowser->isChecked()) {
+            QToolButton* toggle = nullptr;
+            for (QToolButton* button : window().findChildren<QToolButton*>()) {
+                if (button->defaultAction() == showBrowser && button->isVisible())
+                    toggle = button;
+            }
+            EXPECT_NE(toggle, nullptr);
+            if (!toggle)
+                return nullptr;
+            clickCentre(toggle);
+            QCoreApplication::processEvents();
+        }
+        BrowserItemView* list = static_cast<Browser*>(window().browser())->list(BrowserItemView::FixtureList);
+        EXPECT_TRUE(list->isVisible());
+        return list->isVisible() ? list : nullptr;
+    }
+
+    // A right click on the row as the window system delivers it (the press opens the menu).
+    static void rightClick(BrowserItemView* list, const QModelIndex& index)
+    {
+        const QPoint at = list->viewport()->mapTo(&window(), list->visualRect(index).center());
+        QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, at);
+        deliverPosted();
+    }
+
     // Arms the fixture painter with RGB and drags an array of four by three of them out of
     // the space's corner.
     void dragAnArray()
@@ -118,6 +182,7 @@ protected:
         ASSERT_TRUE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
     }
 
+    std::optional<bool> m_browserWasShown;
     const FixtureLibraryEntry* rgb = nullptr;
     int32_t spaceId = -1;
     ZelvoPlanView* view = nullptr;
@@ -128,40 +193,9 @@ protected:
 // the name. F2 then renames that row in place.
 TEST_F(SelectionPanesGuiTest, AClickOnARowOfEightSelectedSelectsItAloneForThePanesName)
 {
-    std::vector<QPoint> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.emplace_back(100 + 180 * i, 200);
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(
-        new CreateFixtureCommand(rgb->key, spaceId, positions, engine().editingContext())));
-    deliverPosted();
-    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
-    deliverPosted();
-    QApplication::setActiveWindow(&window());
-    view->setFocus();
-    QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
-    deliverPosted();
-    // Room for the browser beside the canvas and the pane, shown by its tool bar toggle.
-    window().resize(1600, 1000);
-    QCoreApplication::processEvents();
-    QAction* showBrowser = engine().workspaceServices().preferences()->action(ZelvoPreferences::BrowserVisible);
-    const bool browserWasShown = showBrowser->isChecked();
-    // The toggle as it was, after.
-    const auto restore = qScopeGuard([&] {
-        showBrowser->setChecked(browserWasShown);
-        deliverPosted();
-    });
-    if (!browserWasShown) {
-        QToolButton* toggle = nullptr;
-        for (QToolButton* button : window().findChildren<QToolButton*>()) {
-            if (button->defaultAction() == showBrowser && button->isVisible())
-                toggle = button;
-        }
-        ASSERT_NE(toggle, nullptr);
-        clickCentre(toggle);
-        QCoreApplication::processEvents();
-    }
-    BrowserItemView* list = static_cast<Browser*>(window().browser())->list(BrowserItemView::FixtureList);
-    ASSERT_TRUE(list->isVisible());
+    ASSERT_NO_FATAL_FAILURE(selectEightWithCtrlA());
+    BrowserItemView* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(list = showTheFixtureList(QSize(1600, 1000)));
     ASSERT_EQ(list->selectionModel()->selectedRows().size(), 8);
     const QModelIndex first = list->model()->index(0, 0);
     const QString clicked = first.data().toString();
@@ -194,6 +228,61 @@ TEST_F(SelectionPanesGuiTest, AClickOnARowOfEightSelectedSelectsItAloneForThePan
     EXPECT_TRUE(editor->isVisible());
     QTest::keyClick(editor, Qt::Key_Escape);
     deliverPosted();
+}
+
+// The row's menu renames the row in place, as F2 does, when the row is the only one
+// selected: with all eight selected its "Rename" is off and says why; after a click that
+// leaves the row alone, "Rename" opens the row's editor and the name typed there is the
+// fixture's.
+TEST_F(SelectionPanesGuiTest, TheRowMenusRenameRenamesTheRowSelectedAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(selectEightWithCtrlA());
+    BrowserItemView* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(list = showTheFixtureList());
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 8);
+    struct Shown
+    {
+        bool found = false;
+        bool enabled = false;
+        QString toolTip;
+    };
+    Shown shown;
+    bool choose = false;
+    engine().itemContextMenus().setMenuRunner([&](QMenu& menu, const QPoint&) {
+        shown = {};
+        for (QAction* action : menu.actions()) {
+            if (action->text() != QLatin1String("Rename"))
+                continue;
+            shown = {true, action->isEnabled(), action->toolTip()};
+            if (choose && action->isEnabled())
+                action->trigger();
+        }
+    });
+    const QModelIndex first = list->model()->index(0, 0);
+    rightClick(list, first);
+    EXPECT_TRUE(shown.found) << "the row's menu offers Rename";
+    EXPECT_FALSE(shown.enabled) << "eight fixtures are selected";
+    EXPECT_TRUE(shown.toolTip.contains(QLatin1String("Select only this fixture"))) << shown.toolTip.toStdString();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 8) << "the right click keeps the selection";
+    EXPECT_EQ(list->viewport()->findChild<QLineEdit*>(), nullptr);
+
+    clickCentre(list->viewport(), list->visualRect(first).center());
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    const QString number = first.data().toString().section(QStringLiteral(": "), 0, 0);
+    choose = true;
+    rightClick(list, first);
+    EXPECT_TRUE(shown.enabled) << "the row is selected alone";
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "Rename opened the row's editor";
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->hasFocus());
+    saveForReview(QStringLiteral("browser_row_rename_from_the_menu"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Stage left"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    deliverPosted();
+    const QStringList renamed = fixtureNames(*list).filter(QStringLiteral("Stage left"));
+    EXPECT_EQ(renamed, QStringList{number + QStringLiteral(": Stage left")}) << "that fixture alone took the name";
 }
 
 // An array painted and committed is the selection, and the properties pane shows it.

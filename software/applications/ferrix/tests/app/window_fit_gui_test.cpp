@@ -12,7 +12,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
@@ -35,10 +37,17 @@
 #include "widgets/landing/landing_widget.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/style/card_row.h"
 #include "appengine/style/zelvo_style.h"
 #include "widgets/svg_view.h"
 #include "app/zelvo_gui.h"
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_state_machine.h"
+#include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "widgets/splitter_geometry_manager.h"
 #include "archive/edit_context.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
@@ -60,6 +69,7 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "views/calendar/calendar_widget.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -704,7 +714,18 @@ TEST_F(WindowFitGuiTest, TheControlTabsTagSetNamesAreWhole)
             }
         }
         if (wholeWindow) {
-            EXPECT_TRUE(insideTheWindow(view->viewport()));
+            // Where the bottom panel is lower than the Control tab (on a 1600 x 1000 screen at
+            // double size, the plan keeping its share), the tab scrolls inside the panel: the
+            // list shows from its top once scrolled to, as the user scrolls.
+            auto* panel = window().contextPane()->findChild<QScrollArea*>(QStringLiteral("tabPageScroller"));
+            if (panel && panel->verticalScrollBar()->isVisible()) {
+                panel->ensureWidgetVisible(view, 0, 0);
+                QCoreApplication::processEvents();
+                const QPoint top = view->viewport()->mapTo(&window(), QPoint(0, 0));
+                EXPECT_TRUE(window().rect().contains(top)) << "the list's top at " << top.x() << ", " << top.y();
+            } else {
+                EXPECT_TRUE(insideTheWindow(view->viewport()));
+            }
         }
     };
     check(QStringLiteral("fit_control_tags"), true);
@@ -877,6 +898,216 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
         }
         EXPECT_GE(elided, 6);
     }
+}
+
+// A space with one scene in it, made as the plan's tools make them; the scene's id.
+int32_t makeASceneInASpace()
+{
+    UndoManager* undo = engine().editingContext().undoManager();
+    auto* space = new CreateSpaceCommand(0, QPointF(200, 200), QPolygonF(QRectF(0, 0, 3000, 2000)),
+                                         engine().editingContext(), engine().nextSpaceColour(),
+                                         engine().workspaceServices().preferences());
+    if (!undo->push(space))
+        return -1;
+    auto* scene = new CreateSceneCommand(0, SpaceLocation(Archive::ObjectId(space->spaceId()), {600, 600}), false,
+                                         engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
+    if (!undo->push(scene))
+        return -1;
+    deliverPosted();
+    int32_t newest = -1;
+    for (auto it = Archive::iterateCurrent<Scene>(); it.advance();)
+        newest = std::max(newest, int32_t(it.current().objectId()));
+    return newest;
+}
+
+// The plan's click clock for the test below: a single click comes long after the one before,
+// the presses of a double click at one time.
+uint64_t gClickTime = 0;
+uint64_t clickTime()
+{
+    return gClickTime;
+}
+
+// Where the scene's marker lies in the plan's viewport.
+QPoint onTheScene(int32_t sceneId)
+{
+    auto* view = qobject_cast<QGraphicsView*>(window().planView());
+    ZelvoPlanSceneItem* item = engine().canvasServices().planScene()->sceneItem(sceneId);
+    if (!view || !item)
+        return QPoint(-1, -1);
+    return view->mapFromScene(item->sceneBoundingRect().center());
+}
+
+// The visible button of the properties pane that carries the action.
+QAbstractButton* buttonOf(QAction* action)
+{
+    for (QToolButton* button : window().propertiesPane()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// The plan's share of the height that it and the bottom panel have between them.
+double planShare()
+{
+    const int plan = window().planView()->height();
+    const int panel = window().contextPane()->height();
+    return double(plan) / double(plan + panel);
+}
+
+// The plan keeps a usable share of the height beside the bottom panel, the page does not
+// scroll and the canvas tool bar lies in the window.
+::testing::AssertionResult planUsable(const char* when)
+{
+    const double share = planShare();
+    if (share < 0.45 || window().planView()->height() < 120)
+        return ::testing::AssertionFailure() << when << ": the plan is " << window().planView()->height()
+                                             << " high beside a bottom panel of " << window().contextPane()->height()
+                                             << " (a share of " << share << ")";
+    if (pagesScroll())
+        return ::testing::AssertionFailure() << when << ": the page scrolls: " << pagesScroll().message();
+    if (!insideTheWindow(window().canvasToolBar()) || !uncut(window().canvasToolBar()))
+        return ::testing::AssertionFailure() << when << ": the canvas tool bar is out of view";
+    return ::testing::AssertionSuccess();
+}
+
+// A scene selected on the plan (the bottom panel turns to Control), then opened in the scene
+// editor with a double click and left with Commit, opened again and left with Cancel: the plan
+// keeps its share of the window, nothing scrolls the tool bar away, and the bottom panel comes
+// back to the height it had. A drag of the boundary between them is kept through the same.
+TEST_F(WindowFitGuiTest, ThePlanKeepsItsShareBesideTheBottomPanel)
+{
+    const int32_t sceneId = makeASceneInASpace();
+    ASSERT_GE(sceneId, 0);
+    fillTheScreen();
+    showSelectionHome();
+    settle();
+    auto* canvas = qobject_cast<QGraphicsView*>(window().planView());
+    ASSERT_NE(canvas, nullptr);
+    QSplitter* splitter = window().contextSplitter();
+    ASSERT_TRUE(splitter->isVisible());
+    ASSERT_TRUE(window().contextPane()->isVisible());
+    // As on a first run, the panel at its least height whatever a test before left kept (the
+    // window stores the kept size each time it hides); the store as it was found, after.
+    SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
+    ASSERT_NE(splitters.entry(splitter), nullptr);
+    const QString key = splitters.entry(splitter)->settingsKey;
+    VersionedSettings& settings = VersionedSettings::instance();
+    const QVariant stored = settings.value(key, QVariant(), false);
+    const int keptBefore = splitters.entry(splitter)->size;
+    const auto asFound = qScopeGuard([&] {
+        settings.setValue(key, keptBefore);
+        splitters.restoreGeometry();
+        if (stored.isValid())
+            settings.setValue(key, stored);
+        else
+            settings.remove(key, false);
+    });
+    settings.setValue(key, 0);
+    splitters.restoreGeometry();
+    settle();
+    EXPECT_TRUE(planUsable("at the start"));
+
+    const auto fitScene = [&] {
+        auto* plan = qobject_cast<PlanView*>(window().planView());
+        ASSERT_NE(plan, nullptr);
+        plan->zoomToFit();
+        settle();
+    };
+    ZelvoPlanScene* plan = engine().canvasServices().planScene();
+    plan->setClickClock(&clickTime);
+    const auto realClock = qScopeGuard([plan] { plan->setClickClock(nullptr); });
+    // One click on the scene's marker selects it, two in a row open it.
+    const auto clickTheScene = [&](int clicks) {
+        ASSERT_NO_FATAL_FAILURE(fitScene());
+        const QPoint at = onTheScene(sceneId);
+        QTest::mouseMove(canvas->viewport(), at);
+        gClickTime += 100000;
+        for (int click = 0; click < clicks; ++click)
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        settle();
+    };
+    const auto select = [&] { clickTheScene(1); };
+    const auto openEditor = [&] {
+        ASSERT_NO_FATAL_FAILURE(clickTheScene(2));
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        settle();
+        ASSERT_TRUE(engine().editingContext().sceneEditor()->hasEditedScene()) << "the double click opens the scene";
+    };
+    const auto leaveEditorWith = [&](QAction* action, const char* what) {
+        QAbstractButton* button = buttonOf(action);
+        ASSERT_NE(button, nullptr) << what;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        settle();
+        ASSERT_FALSE(engine().editingContext().sceneEditor()->hasEditedScene()) << what << " leaves the editor";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(select());
+    ASSERT_EQ(window().contextWidget()->selectionContext()->tabWidget()->currentWidget(),
+              window().contextWidget()->selectionContext()->controlPage())
+        << "a selected scene turns the bottom panel to Control";
+    saveForReview(QStringLiteral("fit_scene_selected"));
+    EXPECT_TRUE(planUsable("a scene selected"));
+    const int panelSelected = window().contextPane()->height();
+
+    SceneEditor* editor = engine().editingContext().sceneEditor();
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    saveForReview(QStringLiteral("fit_scene_editor"));
+    EXPECT_TRUE(planUsable("the scene editor open"));
+    // Back to the height the Control tab needs (its cards' texts may have changed with the
+    // selection), never left at the editor's.
+    const auto backToItsHeight = [&] {
+        return std::max(panelSelected, window().contextPane()->minimumSizeHint().height());
+    };
+    ASSERT_NO_FATAL_FAILURE(leaveEditorWith(editor->commitAction(), "Commit"));
+    EXPECT_TRUE(planUsable("after Commit"));
+    EXPECT_EQ(window().contextPane()->height(), backToItsHeight()) << "the bottom panel is back to its height";
+
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(leaveEditorWith(editor->cancelAction(), "Cancel"));
+    EXPECT_TRUE(planUsable("after Cancel"));
+    EXPECT_EQ(window().contextPane()->height(), backToItsHeight()) << "the bottom panel is back to its height";
+
+    // On a 1024 x 768 screen the plan keeps its share too, and the page needs no more than
+    // the window's height (at double size it is narrower than the panes, which scroll sideways).
+    helper_gui_driver::resizeToScreen(1024, 768);
+    settle();
+    saveForReview(QStringLiteral("fit_scene_panel_small_screen"));
+    EXPECT_GE(planShare(), 0.45) << "the plan is " << window().planView()->height() << " high beside a bottom panel of "
+                                 << window().contextPane()->height();
+    auto* pages = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_LE(pages->widget()->minimumSizeHint().height(), pages->maximumViewportSize().height());
+    fillTheScreen();
+
+    // The user drags the boundary up by a fifth of the plan's height: the plan gives it up, and
+    // keeps what it has through the editor's coming and going.
+    QSplitterHandle* handle = splitter->handle(1);
+    ASSERT_TRUE(handle->isVisible()) << "there is a boundary to drag";
+    ASSERT_GT(handle->height(), 0);
+    const int planBefore = window().planView()->height();
+    const int panelBefore = window().contextPane()->height();
+    const int by = planBefore / 5;
+    // The handle follows the drag: each point is where the pointer is on the splitter.
+    const QPoint grip = handle->mapTo(splitter, handle->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(handle, handle->mapFrom(splitter, grip - QPoint(0, by * step / 4)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip - QPoint(0, by)));
+    settle();
+    const int panelDragged = window().contextPane()->height();
+    EXPECT_NEAR(panelDragged, panelBefore + by, 2) << "the panel took what the drag gave it";
+    EXPECT_NEAR(window().planView()->height(), planBefore - by, 2);
+    saveForReview(QStringLiteral("fit_scene_panel_dragged"));
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(leaveEditorWith(editor->cancelAction(), "Cancel"));
+    showSelectionHome();
+    settle();
+    EXPECT_EQ(window().contextPane()->height(), panelDragged) << "the dragged size is kept";
+    EXPECT_FALSE(pagesScroll());
+    EXPECT_EQ(splitters.entry(splitter)->size, panelDragged) << "and kept for the next run";
 }
 
 } // namespace

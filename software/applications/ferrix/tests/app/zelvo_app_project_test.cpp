@@ -277,7 +277,7 @@ TEST_F(ZelvoAppProjectTest, SaveProjectForControllerWritesTheHeaderAndTheProject
     ASSERT_FALSE(m_requests.empty());
     EXPECT_TRUE(m_requests.back().start.endsWith(QStringLiteral("site.upload.vnproj")))
         << m_requests.back().start.toStdString();
-    EXPECT_TRUE(m_requests.back().filter.startsWith(app().uiText(7)))
+    EXPECT_TRUE(m_requests.back().filter.startsWith(app().uiText(KorvelApp::UiText::ProjectFileType)))
         << "every project dialog names the file type alike: " << m_requests.back().filter.toStdString();
 
     QFile file(target);
@@ -534,12 +534,14 @@ TEST_F(ZelvoAppProjectTest, TheModifiedStateMarksTheProvenancePending)
 
 TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
 {
-    EXPECT_EQ(app().uiText(3), QStringLiteral("Save Project as New..."));
-    EXPECT_EQ(app().uiText(7), QStringLiteral("Vantix projects"));
-    EXPECT_EQ(app().uiText(13), QStringLiteral("The project %2 was saved in a newer version of Vantix."));
-    EXPECT_EQ(app().uiText(17), QStringLiteral("Choose a disk location for this file"));
-    EXPECT_EQ(app().uiText(4), QStringLiteral("Archive Project")) << "the framework's own";
-    EXPECT_EQ(app().uiText(28), QStringLiteral("About"));
+    using Text = KorvelApp::UiText;
+    EXPECT_EQ(app().uiText(Text::SaveProjectAsNewAction), QStringLiteral("Save Project as New..."));
+    EXPECT_EQ(app().uiText(Text::ProjectFileType), QStringLiteral("Vantix projects"));
+    EXPECT_EQ(app().uiText(Text::SavedByNewerVersion),
+              QStringLiteral("The project %2 was saved in a newer version of Vantix."));
+    EXPECT_EQ(app().uiText(Text::ChooseProjectLocation), QStringLiteral("Choose a disk location for this file"));
+    EXPECT_EQ(app().uiText(Text::ArchiveProjectAction), QStringLiteral("Archive Project")) << "the framework's own";
+    EXPECT_EQ(app().uiText(Text::AboutAction), QStringLiteral("About"));
 }
 
 namespace first_save_after_open_test {

@@ -44,7 +44,7 @@ protected:
         app().installTranslations();
     }
 
-    static QString saveText() { return app().uiText(2); }
+    static QString saveText() { return app().uiText(KorvelApp::UiText::SaveProjectAction); }
     static QString browserText() { return preferences().action(ZelvoPreferences::BrowserVisible)->text(); }
 
     QLocale m_locale;

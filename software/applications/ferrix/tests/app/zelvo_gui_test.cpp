@@ -188,7 +188,8 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    const QStringList expected{app().uiText(0), app().uiText(1), QStringLiteral("Open Recent"),
+    const QStringList expected{app().uiText(KorvelApp::UiText::NewProjectAction),
+                               app().uiText(KorvelApp::UiText::OpenProjectAction), QStringLiteral("Open Recent"),
                                QStringLiteral("Upload project..."), QStringLiteral("Download Project..."), KorvelApp::saveAction->text(),
                                KorvelApp::saveAsNewAction->text(), QStringLiteral("Save Project for Vantix Control..."),
                                KorvelApp::closeAction->text(), QStringLiteral("-"),
@@ -466,7 +467,7 @@ TEST_F(ZelvoGuiTest, ClosingTheWindowWithAModifiedProjectAsksFirst)
     m_button = QMessageBox::Cancel;
     EXPECT_FALSE(window().close());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes.front(), app().uiText(23));
+    EXPECT_EQ(m_boxes.front(), app().uiText(KorvelApp::UiText::ModifiedQuestion));
     EXPECT_TRUE(window().isVisible());
     EXPECT_NE(app().project(), nullptr) << "the project stays open";
 

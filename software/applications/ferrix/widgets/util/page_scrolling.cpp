@@ -1,5 +1,7 @@
 #include "widgets/util/page_scrolling.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QVariant>
@@ -23,15 +25,75 @@ int CurrentPageStack::heightForWidth(int width) const
     return page->heightForWidth(width);
 }
 
-QScrollArea* scrollerFor(QStackedWidget* pages, const char* objectName, QWidget* parent)
+namespace {
+
+// Frameless, resizing the pages to its room and drawn on its parent's background.
+void holdPages(QScrollArea* scroller, QStackedWidget* pages, const char* objectName)
 {
-    auto* scroller = new QScrollArea(parent);
     scroller->setObjectName(QLatin1String(objectName));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(pages);
     scroller->viewport()->setAutoFillBackground(false);
     pages->setAutoFillBackground(false);
+}
+
+} // namespace
+
+CappedScroller::CappedScroller(QStackedWidget* pages, const char* objectName)
+{
+    holdPages(this, pages, objectName);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page left behind passes the focus on as it hides, and the area scrolls to wherever
+    // that lands on the new page (down to a list): each page opens at its top instead, its
+    // own lists left where the user had them.
+    connect(pages, &QStackedWidget::currentChanged, this,
+            [this] { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); });
+}
+
+void CappedScroller::setLeastHeightLimit(int height)
+{
+    if (height == m_limit)
+        return;
+    m_limit = height;
+    updateGeometry();
+}
+
+QSize CappedScroller::minimumSizeHint() const
+{
+    // A page that can be squeezed below the height it is made for (a list of cards) asks for
+    // that height: the area, not the page, gives way to the limit.
+    const QSize least = widget()->minimumSizeHint();
+    const int height = std::max(least.height(), widget()->sizeHint().height());
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(height, m_limit));
+}
+
+QSize CappedScroller::sizeHint() const
+{
+    const QSize wanted = widget()->sizeHint();
+    return QSize(wanted.width() + verticalScrollBar()->sizeHint().width(), wanted.height());
+}
+
+bool CappedScroller::eventFilter(QObject* watched, QEvent* event)
+{
+    // A page that needs another size changes the area's.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool CappedScroller::viewportEvent(QEvent* event)
+{
+    // The pages' own geometry update reaches the viewport that holds them.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::viewportEvent(event);
+}
+
+QScrollArea* scrollerFor(QStackedWidget* pages, const char* objectName, QWidget* parent)
+{
+    auto* scroller = new QScrollArea(parent);
+    holdPages(scroller, pages, objectName);
     return scroller;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <limits>
+
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 
 class QScrollArea;
@@ -19,6 +22,29 @@ public:
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+};
+
+// A frameless area, drawn on its parent's background, that scrolls its pages up and down
+// only: as wide as the page shown needs, with room for the scroll bar, so that nothing is cut
+// at the side; its least height the one the page is made for (its preferred height, at least
+// its least), up to a limit, above which the page scrolls. The bottom panel's pages take it,
+// so that a low window leaves the plan its room. A page made current opens at its top.
+class CappedScroller : public QScrollArea
+{
+public:
+    CappedScroller(QStackedWidget* pages, const char* objectName);
+
+    void setLeastHeightLimit(int height);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    int m_limit = std::numeric_limits<int>::max();
 };
 
 // A frameless scroll area that holds the pages, drawn on its parent's background: it fills

@@ -25,17 +25,45 @@
 #include "core/progress_handler.h"
 #include "io/copied_ranges.h"
 #include "io/file_archive_detail.h"
+#include "io/file_archive_read.h"
 #include "io/gzip_members.h"
 #include "os/failed_check.h"
 #include "os/file_system/file_system.h"
 
-// The archive itself: libarchive reading and writing on the caller's device, opening and
-// closing, and packing files, folders and data. Unpacking is in file_archive_unpack.cpp,
-// the checks of every entry before any is written in file_archive_checks.cpp, the memory
-// that holds the checked entries in file_archive_held.cpp, and what an unpacking leaves
-// for the next packing in file_archive_placed_files.cpp.
+// The archive itself: opening and closing, libarchive writing on the caller's device, and
+// packing files, folders and data. Reading the archive (libarchive's read callbacks and
+// the read loop that checks every entry before any is written) is in
+// file_archive_read.cpp, unpacking into a folder and its limits in
+// file_archive_unpack.cpp, the memory that holds the checked entries in
+// file_archive_held.cpp, and what an unpacking leaves for the next packing in
+// file_archive_placed_files.cpp.
 
 namespace file_archive_detail {
+
+// An archive open for writing on its device, and what its packing counts.
+struct PackingState
+{
+    QIODevice* device = nullptr;
+    std::vector<char> copyBuffer;
+    // Writing in gzip members: the writer the tar bytes go to instead of the device.
+    std::unique_ptr<GzipMemberWriter> members;
+    int reusedMembers = 0;
+    int compressedMembers = 0;
+    int skippedMembers = 0;
+    // Where the files of this packing in members lie, for the next one.
+    GzipMemberCache::Files packedFiles;
+    int64_t bytesAdded = 0;
+    int64_t blockSize = 4096;
+    int64_t blockTotal = 0;
+    uint32_t packedFileMask = 0644;
+    uint32_t packedFolderMask = 0755;
+
+    void addToTotals(int64_t bytes)
+    {
+        bytesAdded += bytes;
+        blockTotal += (bytes + blockSize - 1) / blockSize * blockSize;
+    }
+};
 
 thread_local int t_lastError = 0;
 thread_local QString t_lastErrorText;
@@ -137,25 +165,29 @@ std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QSt
 // What the archive is given for bytes that need not be read.
 const std::vector<char>& zeroBytes()
 {
-    static const std::vector<char> zeros(FileArchive::DeviceState::ReadBufferBytes, 0);
+    static const std::vector<char> zeros(ReadBufferBytes, 0);
     return zeros;
 }
 
 // --- libarchive callbacks on the caller's device -------------------------------------
 
-int openDevice(struct archive* handle, void* data)
+int openedDevice(struct archive* handle, const QIODevice* device)
 {
-    auto* state = static_cast<FileArchive::DeviceState*>(data);
-    if (!state->device || !state->device->isOpen()) {
+    if (!device || !device->isOpen()) {
         archive_set_error(handle, 9, "IO device isn't open");
         return ARCHIVE_FATAL;
     }
     return ARCHIVE_OK;
 }
 
+int openPackingDevice(struct archive* handle, void* data)
+{
+    return openedDevice(handle, static_cast<PackingState*>(data)->device);
+}
+
 la_ssize_t writeDevice(struct archive* handle, void* data, const void* buffer, size_t length)
 {
-    auto* state = static_cast<FileArchive::DeviceState*>(data);
+    auto* state = static_cast<PackingState*>(data);
     if (state->members) {
         if (!state->members->write(static_cast<const char*>(buffer), length)) {
             archive_set_error(handle, errno ? errno : EIO, "IO device write error");
@@ -171,93 +203,18 @@ la_ssize_t writeDevice(struct archive* handle, void* data, const void* buffer, s
     return la_ssize_t(written);
 }
 
-// Reads up to capacity archive bytes from the device; -1 on failure, with errno set.
-int64_t readArchiveBytes(FileArchive::DeviceState& state, char* buffer, std::size_t capacity)
-{
-    const qint64 count = state.device->read(buffer, qint64(capacity));
-    if (count > 0)
-        state.bytesRead += count;
-    return count;
-}
-
-la_ssize_t readDevice(struct archive* handle, void* data, const void** buffer)
-{
-    auto* state = static_cast<FileArchive::DeviceState*>(data);
-    if (state->gunzip) {
-        const char* unpacked = nullptr;
-        std::size_t room = 0;
-        char* const into = state->unpackInto ? heldWindow(*state->unpackInto, room) : nullptr;
-        const int64_t count = state->gunzip->read(&unpacked, into, room);
-        if (count < 0) {
-            archive_set_error(handle, errno ? errno : EIO, "%s", state->gunzip->errorText());
-            return -1;
-        }
-        if (into && count > 0 && unpacked == into)
-            heldWindowFilled(*state->unpackInto, std::size_t(count));
-        *buffer = unpacked;
-        return la_ssize_t(count);
-    }
-    if (state->readBuffer.empty())
-        state->readBuffer.resize(FileArchive::DeviceState::ReadBufferBytes);
-    const int64_t count = readArchiveBytes(*state, state->readBuffer.data(), state->readBuffer.size());
-    if (count < 0) {
-        archive_set_error(handle, errno, "IO device read error");
-        return -1;
-    }
-    *buffer = state->readBuffer.data();
-    return la_ssize_t(count);
-}
-
 int closeDevice(struct archive*, void*)
 {
     // The caller owns the device and closes it.
     return ARCHIVE_OK;
 }
 
-// libarchive sees the archive as starting at offset 0, wherever it begins in the device:
-// offsets from it are measured from the start position and the result is returned the
-// same way, which readers that seek (ZIP, 7-Zip) rely on.
-la_int64_t seekDevice(struct archive* handle, void* data, la_int64_t offset, int whence)
-{
-    auto* state = static_cast<FileArchive::DeviceState*>(data);
-    QIODevice* device = state->device;
-    int64_t base = 0;
-    switch (whence) {
-    case SEEK_SET:
-        base = state->startPosition;
-        break;
-    case SEEK_CUR:
-        base = device->pos();
-        break;
-    case SEEK_END:
-        base = device->size();
-        if (base <= 0) {
-            archive_set_error(handle, ARCHIVE_FATAL, "File device reported zero or negative size");
-            return ARCHIVE_FATAL;
-        }
-        break;
-    default:
-        return ARCHIVE_FATAL;
-    }
-    const int64_t target = base + offset;
-    if (target < state->startPosition) {
-        archive_set_error(handle, ARCHIVE_FATAL, "Tried to seek off start of file");
-        return ARCHIVE_FATAL;
-    }
-    if (target > device->size()) {
-        archive_set_error(handle, ARCHIVE_FATAL, "Tried to seek off end of file");
-        return ARCHIVE_FATAL;
-    }
-    if (!device->seek(target)) {
-        archive_set_error(handle, errno, "File seek failed");
-        return ARCHIVE_FATAL;
-    }
-    return target - state->startPosition;
-}
-
 } // namespace file_archive_detail
 
-FileArchive::FileArchive() : m_state(std::make_unique<DeviceState>())
+FileArchive::FileArchive()
+    : m_packing(std::make_unique<file_archive_detail::PackingState>()),
+      m_reading(std::make_unique<file_archive_detail::ReadingState>()),
+      m_limits(std::make_unique<file_archive_detail::UnpackLimits>())
 {
     file_archive_detail::setLastError(NoError);
 }
@@ -274,39 +231,28 @@ void FileArchive::setMemberPacking(GzipMemberCache* cache)
 
 int FileArchive::reusedMembers() const
 {
-    return m_state->reusedMembers;
+    return m_packing->reusedMembers;
 }
 
 int FileArchive::skippedMembers() const
 {
-    return m_state->skippedMembers;
+    return m_packing->skippedMembers;
 }
 
 int FileArchive::compressedMembers() const
 {
-    return m_state->compressedMembers;
+    return m_packing->compressedMembers;
 }
 
 void FileArchive::setProgressHandler(ProgressHandler* handler)
 {
-    m_state->progress = handler;
-}
-
-void FileArchive::setHeldBytesLimit(int64_t bytes)
-{
-    m_state->maxHeldBytes = bytes;
-}
-
-void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
-{
-    m_state->fileMask = fileMask;
-    m_state->folderMask = folderMask;
+    m_progress = handler;
 }
 
 void FileArchive::setPackedPermissionMasks(uint32_t fileMask, uint32_t folderMask)
 {
-    m_state->packedFileMask = fileMask;
-    m_state->packedFolderMask = folderMask;
+    m_packing->packedFileMask = fileMask;
+    m_packing->packedFolderMask = folderMask;
 }
 
 bool FileArchive::isOpen() const
@@ -316,12 +262,12 @@ bool FileArchive::isOpen() const
 
 int64_t FileArchive::blockTotal() const
 {
-    return m_state->blockTotal;
+    return m_packing->blockTotal;
 }
 
 int64_t FileArchive::bytesAdded() const
 {
-    return m_state->bytesAdded;
+    return m_packing->bytesAdded;
 }
 
 int FileArchive::lastError()
@@ -369,33 +315,29 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
         file_archive_detail::setLastError(BadKindOrMode);
         return false;
     }
-    m_state->device = device;
-    m_state->startPosition = device ? device->pos() : 0;
-    m_state->bytesAdded = 0;
-    m_state->blockTotal = 0;
-    m_state->bytesRead = 0;
-    m_state->reusedMembers = 0;
-    m_state->skippedMembers = 0;
-    m_state->packedFiles.clear();
-    m_state->unpackedFiles.clear();
-    m_state->compressedMembers = 0;
-    m_state->members.reset();
-    m_state->gunzip.reset();
+    m_packing->bytesAdded = 0;
+    m_packing->blockTotal = 0;
+    m_packing->reusedMembers = 0;
+    m_packing->skippedMembers = 0;
+    m_packing->packedFiles.clear();
+    m_packing->compressedMembers = 0;
+    m_packing->members.reset();
 
     struct archive* handle = nullptr;
     int result = ARCHIVE_OK;
     if (mode == Write) {
         using file_archive_detail::formatSupportsCompressionMode;
+        m_packing->device = device;
         const int format = kind;
         KORVEL_ASSERT(formatSupportsCompressionMode(format, compression));
         handle = archive_write_new();
         const bool inMembers = kind == TarGzip && m_memberCache;
         if (inMembers) {
-            DeviceState* state = m_state.get();
+            file_archive_detail::PackingState* state = m_packing.get();
             const auto sink = [state](const char* bytes, std::size_t length) {
                 return state->device && state->device->write(bytes, qint64(length)) == qint64(length);
             };
-            m_state->members = std::make_unique<GzipMemberWriter>(sink, m_memberCache,
+            m_packing->members = std::make_unique<GzipMemberWriter>(sink, m_memberCache,
                                                                   compression == NoCompression ? 0 : -1);
         }
         switch (inMembers ? int(Tar) : kind) {
@@ -424,7 +366,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
         if (result == ARCHIVE_OK)
             result = archive_write_set_bytes_in_last_block(handle, 1);
         if (result == ARCHIVE_OK)
-            result = archive_write_open(handle, m_state.get(), &file_archive_detail::openDevice,
+            result = archive_write_open(handle, m_packing.get(), &file_archive_detail::openPackingDevice,
                                         &file_archive_detail::writeDevice, &file_archive_detail::closeDevice);
         if (result != ARCHIVE_OK) {
             m_handle = handle;
@@ -432,59 +374,15 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             failFromHandle();
             m_handle = nullptr;
             archive_write_free(handle);
-            m_state->members.reset();
+            m_packing->members.reset();
             return false;
         }
     } else {
         m_kind = kind;
-        return openForReading(m_memberCache != nullptr);
+        return openReading(device);
     }
     m_handle = handle;
     m_mode = mode;
-    return true;
-}
-
-bool FileArchive::openForReading(bool keepMembers)
-{
-    m_state->gunzip.reset();
-    struct archive* handle = archive_read_new();
-    switch (m_kind) {
-    case TarGzip: {
-        DeviceState* state = m_state.get();
-        m_state->gunzip = std::make_unique<GzipMemberReader>(
-            [state](char* buffer, std::size_t capacity) {
-                return file_archive_detail::readArchiveBytes(*state, buffer, capacity);
-            },
-            keepMembers);
-        archive_read_support_format_tar(handle);
-        break;
-    }
-    case Tar:
-        archive_read_support_format_tar(handle);
-        break;
-    case Zip:
-        archive_read_support_format_zip(handle);
-        break;
-    case SevenZip:
-        archive_read_support_format_7zip(handle);
-        break;
-    default:
-        file_archive_detail::setLastError(BadKindOrMode);
-        archive_read_free(handle);
-        return false;
-    }
-    archive_read_set_seek_callback(handle, &file_archive_detail::seekDevice);
-    const int result = archive_read_open2(handle, m_state.get(), &file_archive_detail::openDevice,
-                                          &file_archive_detail::readDevice, nullptr, &file_archive_detail::closeDevice);
-    m_handle = handle;
-    m_mode = Read;
-    if (result != ARCHIVE_OK) {
-        failFromHandle();
-        m_handle = nullptr;
-        archive_read_free(handle);
-        m_state->gunzip.reset();
-        return false;
-    }
     return true;
 }
 
@@ -494,28 +392,27 @@ bool FileArchive::close()
         return true;
     bool ok = false;
     if (m_mode == Read) {
-        ok = archive_read_free(m_handle) == ARCHIVE_OK;
-        m_state->gunzip.reset();
+        ok = closeReading();
     } else {
         const int closed = archive_write_close(m_handle);
         if (closed != ARCHIVE_OK)
             failFromHandle();
         const int freed = archive_write_free(m_handle);
         ok = closed == ARCHIVE_OK && freed == ARCHIVE_OK;
-        if (m_state->members) {
+        if (m_packing->members) {
             // The last members are compressed and written only now.
-            const bool written = m_state->members->finish();
+            const bool written = m_packing->members->finish();
             if (!written && ok)
                 file_archive_detail::setLastError(EIO, file_archive_detail::translated("IO device write error"));
             ok = ok && written;
-            m_state->reusedMembers = m_state->members->reusedMembers();
-            m_state->compressedMembers = m_state->members->compressedMembers();
-            m_state->skippedMembers = m_state->members->skippedMembers();
+            m_packing->reusedMembers = m_packing->members->reusedMembers();
+            m_packing->compressedMembers = m_packing->members->compressedMembers();
+            m_packing->skippedMembers = m_packing->members->skippedMembers();
             if (ok && m_memberCache)
-                m_memberCache->replace(m_state->members->takeMembers(), m_state->members->takePieces(),
-                                       std::move(m_state->packedFiles));
-            m_state->members.reset();
-            m_state->packedFiles.clear();
+                m_memberCache->replace(m_packing->members->takeMembers(), m_packing->members->takePieces(),
+                                       std::move(m_packing->packedFiles));
+            m_packing->members.reset();
+            m_packing->packedFiles.clear();
         }
     }
     m_handle = nullptr;
@@ -572,7 +469,7 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
     const QString entryName = file_archive_detail::entryNameOf(path, prefix, name);
     // The folder's own mode, narrowed by the mask: a private folder stays private where
     // the archive is unpacked.
-    const uint32_t mode = file_archive_detail::diskMode(path, 0755) & m_state->packedFolderMask;
+    const uint32_t mode = file_archive_detail::diskMode(path, 0755) & m_packing->packedFolderMask;
     if (!writeEntryHeader(entryName, AE_IFDIR, mode, 0, false))
         return false;
 
@@ -612,7 +509,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     using file_archive_detail::KnownStretch;
     if (!isOpenFor(Write))
         return false;
-    ProgressHandler* progress = m_state->progress;
+    ProgressHandler* progress = m_progress;
     if (progress)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
@@ -625,7 +522,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
         return false;
     }
     const int64_t size = source->size();
-    GzipMemberWriter* members = m_state->members.get();
+    GzipMemberWriter* members = m_packing->members.get();
     const QString key = members ? GzipMemberCache::fileKey(path) : QString();
     const FileIdentity identity = members ? FileIdentity::ofDescriptor(source->handle()) : FileIdentity();
     const std::vector<KnownStretch> known =
@@ -633,13 +530,13 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     struct stat sourceInfo {};
     const uint32_t diskMode = ::fstat(source->handle(), &sourceInfo) == 0 ? uint32_t(sourceInfo.st_mode) & 0777 : 0644;
     if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG,
-                          diskMode & m_state->packedFileMask, size, false))
+                          diskMode & m_packing->packedFileMask, size, false))
         return false;
     const auto dataOffset = uint64_t(archive_filter_bytes(m_handle, 0));
 
-    std::vector<char>& buffer = m_state->copyBuffer;
+    std::vector<char>& buffer = m_packing->copyBuffer;
     if (buffer.empty())
-        buffer.resize(DeviceState::ReadBufferBytes);
+        buffer.resize(file_archive_detail::ReadBufferBytes);
     const auto changed = [&path] {
         // The file changed while it was packed; its entry would not match its header.
         file_archive_detail::setLastError(CannotCreate, file_archive_detail::translated("The file %1 changed while it was packed").arg(path));
@@ -704,13 +601,13 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     }
     if (!copy(at, -1))
         return false;
-    m_state->addToTotals(copied);
+    m_packing->addToTotals(copied);
     if (copied != size)
         return changed();
     if (members) {
         if (FileIdentity::ofDescriptor(source->handle()) != identity)
             return changed();
-        m_state->packedFiles.insert(key, {identity, dataOffset});
+        m_packing->packedFiles.insert(key, {identity, dataOffset});
     }
     return true;
 }
@@ -719,14 +616,14 @@ bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
 {
     if (!isOpenFor(Write))
         return false;
-    if (!writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, bytes.size(), true))
+    if (!writeEntryHeader(entryName, AE_IFREG, 0644 & m_packing->packedFileMask, bytes.size(), true))
         return false;
     const la_ssize_t written = archive_write_data(m_handle, bytes.constData(), size_t(bytes.size()));
     if (written != la_ssize_t(bytes.size())) {
         failFromHandle();
         return false;
     }
-    m_state->addToTotals(bytes.size());
+    m_packing->addToTotals(bytes.size());
     return true;
 }
 
@@ -734,5 +631,5 @@ bool FileArchive::addEmptyFile(const QString& entryName)
 {
     if (!isOpenFor(Write))
         return false;
-    return writeEntryHeader(entryName, AE_IFREG, 0644 & m_state->packedFileMask, 0, false);
+    return writeEntryHeader(entryName, AE_IFREG, 0644 & m_packing->packedFileMask, 0, false);
 }

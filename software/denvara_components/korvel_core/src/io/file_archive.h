@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -11,6 +12,15 @@ class GzipMemberCache;
 class ProgressHandler;
 class QByteArray;
 class QIODevice;
+
+namespace file_archive_detail {
+struct PackingState;
+struct ReadingState;
+struct UnpackLimits;
+struct UnpackedFile;
+class EntrySink;
+class HeldArena;
+} // namespace file_archive_detail
 
 // Packs files, folders and in-memory data into one archive written to a QIODevice, and
 // unpacks an archive read from a QIODevice into a folder. The archive bytes flow through
@@ -91,6 +101,10 @@ public:
     void setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom);
     // How many bytes of content the checking pass of an unpacking holds in memory.
     void setHeldBytesLimit(int64_t bytes);
+    // Whether the memory that held the content is kept, once the unpacking is done, for
+    // the next unpacking that holds as much (by default it is): a process that unpacks
+    // once and then needs the memory for other things turns it off.
+    void setHeldMemoryKept(bool kept);
     // Names (relative to the target folder, "/"-separated) that no entry may have, nor
     // lie inside: files the caller keeps in the folder itself.
     void setReservedNames(const QStringList& names);
@@ -154,26 +168,38 @@ public:
     // (a copy or a download that did not end).
     static QString cutShortReason();
 
-    struct DeviceState;
-    class EntrySink;
-
 private:
+    using UnpackedFiles = QHash<QString, file_archive_detail::UnpackedFile>;
+
     // True when the archive is open in this mode; otherwise the last error is WrongMode.
     bool isOpenFor(Mode mode) const;
     bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
                           bool stampNow);
-    bool openForReading(bool keepMembers);
-    // Checks every entry before anything is written, then writes the content into a
-    // scratch folder inside folder and moves it into place.
-    bool unpackThroughScratch(const QString& folder, ProgressHandler* progress);
-    // One read of the archive: each entry is checked against root (names, kinds, count,
-    // size, expansion) and, when it passes, handed to the sink.
-    bool passOverEntries(const QString& root, EntrySink& sink, ProgressHandler* progress);
-    // Reads the archive again from its start.
-    bool restartReading();
     void failFromHandle();
 
-    std::unique_ptr<DeviceState> m_state;
+    // Reading (file_archive_read.cpp).
+    // Opens the archive that begins at the device's position for reading.
+    bool openReading(QIODevice* device);
+    bool startReading(bool keepMembers);
+    bool closeReading();
+    // Reads the archive again from its start.
+    bool restartReading();
+    // One read of the archive: each entry is checked against root (names, kinds, count,
+    // size, expansion) and, when it passes, handed to the sink. With heldInto, the gzip
+    // data are unpacked into that memory as they are read.
+    bool passOverEntries(const QString& root, file_archive_detail::EntrySink& sink, ProgressHandler* progress,
+                         file_archive_detail::HeldArena* heldInto);
+
+    // Unpacking (file_archive_unpack.cpp).
+    // Checks every entry before anything is written, then writes the content into a
+    // scratch folder inside folder and moves it into place; each file written whole from
+    // one stretch of the tar stream goes into unpackedFiles.
+    bool unpackThroughScratch(const QString& folder, ProgressHandler* progress, UnpackedFiles& unpackedFiles);
+
+    std::unique_ptr<file_archive_detail::PackingState> m_packing;
+    std::unique_ptr<file_archive_detail::ReadingState> m_reading;
+    std::unique_ptr<file_archive_detail::UnpackLimits> m_limits;
+    ProgressHandler* m_progress = nullptr;
     GzipMemberCache* m_memberCache = nullptr;
     struct archive* m_handle = nullptr;
     int m_mode = Read;

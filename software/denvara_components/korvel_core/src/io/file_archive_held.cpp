@@ -7,7 +7,7 @@
 
 namespace file_archive_detail {
 
-HeldArena::HeldArena(int64_t capacity) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))) {}
+HeldArena::HeldArena(int64_t capacity, bool kept) : m_capacity(std::size_t(std::max<int64_t>(capacity, 0))), m_kept(kept) {}
 
 HeldArena::~HeldArena()
 {
@@ -17,6 +17,10 @@ HeldArena::~HeldArena()
     // Kept for the next unpacking, its pages given back only when the system needs
     // them: memory the system has not taken back costs nothing to fill again.
 #ifdef MADV_FREE
+    if (!m_kept) {
+        ::munmap(m_base, m_capacity);
+        return;
+    }
     ::madvise(m_base, m_capacity, MADV_FREE);
     const std::lock_guard<std::mutex> lock(spareMutex());
     Spare& spare = spareArena();
@@ -136,6 +140,12 @@ HeldArena::Spare& HeldArena::spareArena()
     return spare;
 }
 
+std::size_t HeldArena::spareCapacity()
+{
+    const std::lock_guard<std::mutex> lock(spareMutex());
+    return spareArena().capacity;
+}
+
 bool HeldArena::map()
 {
     if (m_base)
@@ -162,16 +172,6 @@ bool HeldArena::map()
 #endif
     startPreparing();
     return true;
-}
-
-char* heldWindow(HeldArena& arena, std::size_t& room)
-{
-    return arena.window(room);
-}
-
-void heldWindowFilled(HeldArena& arena, std::size_t count)
-{
-    arena.windowFilled(count);
 }
 
 bool HeldEntries::folder(const QString& relative, uint32_t mode)
@@ -221,7 +221,7 @@ bool HeldEntries::endFile(const StreamStretch& stretch)
     return true;
 }
 
-bool HeldEntries::writeInto(FileArchive::EntrySink& writer) const
+bool HeldEntries::writeInto(EntrySink& writer) const
 {
     for (const Held& entry : m_entries) {
         if (entry.folder) {

@@ -18,11 +18,18 @@ namespace file_archive_detail {
 
 // Memory for held content, taken in order: reserved as address space of the bound and
 // backed as it is used, in huge pages where the system gives them, so that holding the
-// content of a large project costs little more than reading it.
+// content of a large project costs little more than reading it. The memory is kept for
+// the next arena of the same bound unless told otherwise: the next unpacking then neither
+// maps nor clears it again. Measured with BM_UnpackWithHeldMemoryKept (64 MiB of content,
+// Release, on a busy machine, medians of 8 runs), that saves processor time only: 298 ms
+// against 319 ms and 315 ms against 353 ms, 7 to 11%, while the wall time stays the same
+// (298 against 290 ms, 316 against 317 ms), since the worker that makes fresh memory
+// ready runs beside the reading.
 class HeldArena
 {
 public:
-    explicit HeldArena(int64_t capacity);
+    // kept: whether the memory is kept for the next arena of this capacity when done.
+    HeldArena(int64_t capacity, bool kept);
     ~HeldArena();
     HeldArena(const HeldArena&) = delete;
     HeldArena& operator=(const HeldArena&) = delete;
@@ -44,6 +51,9 @@ public:
     void stopPreparing();
     // Where bytes lie in the arena when they lie in what it holds; -1 otherwise.
     int64_t offsetOf(const char* bytes, std::size_t size) const;
+
+    // The capacity of the memory kept for the next arena; 0 when none is kept.
+    static std::size_t spareCapacity();
 
 private:
     // As large as the reader's own buffer; a smaller rest is not worth a read.
@@ -75,6 +85,7 @@ private:
 
     char* m_base = nullptr;
     std::size_t m_capacity;
+    bool m_kept;
     std::size_t m_used = 0;
     bool m_windowsStopped = false;
     std::thread m_preparer;
@@ -88,10 +99,10 @@ private:
 
 // The entries that passed the checking pass, held in memory while they fit in the bound:
 // a prefix of the archive's entries, all of them when complete().
-class HeldEntries final : public FileArchive::EntrySink
+class HeldEntries final : public EntrySink
 {
 public:
-    explicit HeldEntries(int64_t limit) : m_limit(limit), m_arena(limit) {}
+    HeldEntries(int64_t limit, bool memoryKept) : m_limit(limit), m_arena(limit, memoryKept) {}
 
     bool complete() const { return m_complete; }
     int64_t heldCount() const { return int64_t(m_entries.size()); }
@@ -104,7 +115,7 @@ public:
     void abandonFile() override { m_open = false; }
 
     // Hands every held entry to the writer, in the archive's order.
-    bool writeInto(FileArchive::EntrySink& writer) const;
+    bool writeInto(EntrySink& writer) const;
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's

@@ -85,7 +85,7 @@ Look lookAt(const QString& path, bool fineAfterLook)
 // that they are in place, and settled: the next packing takes what it knows of their
 // bytes from the members just read instead of reading them. A file changed since it was
 // written, or not settled, is left out and read by that packing.
-GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, FileArchive::DeviceState::UnpackedFile>& written)
+GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, UnpackedFile>& written)
 {
     GzipMemberCache::Files files;
     if (written.isEmpty())
@@ -121,7 +121,7 @@ GzipMemberCache::Files placedFiles(const QString& root, const QHash<QString, Fil
     for (const QString& relative : waiting) {
         const QString path = root + QLatin1Char('/') + relative;
         const Look look = lookAt(path, fineAfterLook);
-        const FileArchive::DeviceState::UnpackedFile& was = written[relative];
+        const UnpackedFile& was = written[relative];
         if (look.settled && asWritten(look.identity, was.identity))
             files.insert(GzipMemberCache::fileKey(path), {look.identity, was.dataOffset});
     }

@@ -16,10 +16,12 @@
 #include "io/file_archive_detail.h"
 #include "io/file_archive_held.h"
 #include "io/file_archive_placed_files.h"
+#include "io/file_archive_read.h"
 #include "io/gzip_members.h"
 
-// Unpacking into a folder: the checking pass into held memory, the writing through a
-// scratch folder, a second read for what was not held, and the moving into place.
+// Unpacking into a folder and its limits: the checking pass into held memory, the writing
+// through a scratch folder, a second read for what was not held, and the moving into
+// place.
 
 namespace file_archive_detail {
 
@@ -92,10 +94,10 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
 // written whole from one stretch of the tar stream goes into unpackedFiles (by its path
 // relative to root) as it is once written, so that the next packing can take its bytes
 // from the members read.
-class EntryWriter final : public FileArchive::EntrySink
+class EntryWriter final : public EntrySink
 {
 public:
-    using UnpackedFiles = QHash<QString, FileArchive::DeviceState::UnpackedFile>;
+    using UnpackedFiles = QHash<QString, UnpackedFile>;
 
     EntryWriter(const QString& root, const QString& scratch, uint32_t fileMask, uint32_t folderMask,
                 QSet<QString>& namedFolders, UnpackedFiles& unpackedFiles)
@@ -195,10 +197,10 @@ private:
 };
 
 // Passes on to the writer all but the first entries, which it has already.
-class SkippingWriter final : public FileArchive::EntrySink
+class SkippingWriter final : public EntrySink
 {
 public:
-    SkippingWriter(FileArchive::EntrySink& writer, int64_t skipped) : m_writer(writer), m_skipped(skipped) {}
+    SkippingWriter(EntrySink& writer, int64_t skipped) : m_writer(writer), m_skipped(skipped) {}
 
     bool folder(const QString& relative, uint32_t mode) override
     {
@@ -221,7 +223,7 @@ public:
     }
 
 private:
-    FileArchive::EntrySink& m_writer;
+    EntrySink& m_writer;
     int64_t m_skipped;
     int64_t m_seen = 0;
     bool m_skipping = false;
@@ -229,29 +231,62 @@ private:
 
 } // namespace file_archive_detail
 
+void FileArchive::setExtractLimits(int64_t maxEntries, int64_t maxUnpackedBytes)
+{
+    m_limits->maxEntries = maxEntries;
+    m_limits->maxUnpackedBytes = maxUnpackedBytes;
+}
+
+void FileArchive::setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom)
+{
+    m_limits->maxExpansion = maxExpansion;
+    m_limits->expansionCheckedFrom = checkedFrom;
+}
+
+void FileArchive::setHeldBytesLimit(int64_t bytes)
+{
+    m_limits->maxHeldBytes = bytes;
+}
+
+void FileArchive::setHeldMemoryKept(bool kept)
+{
+    m_limits->heldMemoryKept = kept;
+}
+
+void FileArchive::setReservedNames(const QStringList& names)
+{
+    m_limits->reservedNames = names;
+}
+
+void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
+{
+    m_limits->fileMask = fileMask;
+    m_limits->folderMask = folderMask;
+}
+
 bool FileArchive::extractAll(const QString& folder)
 {
     if (!isOpenFor(Read))
         return false;
-    ProgressHandler* progress = m_state->progress;
+    ProgressHandler* progress = m_progress;
     if (progress)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
-    const bool ok = unpackThroughScratch(folder, progress);
-    if (ok && m_memberCache && m_state->gunzip) {
+    UnpackedFiles unpackedFiles;
+    const bool ok = unpackThroughScratch(folder, progress, unpackedFiles);
+    if (ok && m_memberCache && m_reading->gunzip) {
         const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-        m_memberCache->replace(m_state->gunzip->takeMembers(), m_state->gunzip->takePieces(),
-                               file_archive_detail::placedFiles(root, m_state->unpackedFiles));
+        m_memberCache->replace(m_reading->gunzip->takeMembers(), m_reading->gunzip->takePieces(),
+                               file_archive_detail::placedFiles(root, unpackedFiles));
         QStringList written;
-        for (auto it = m_state->unpackedFiles.constBegin(); it != m_state->unpackedFiles.constEnd(); ++it)
+        for (auto it = unpackedFiles.constBegin(); it != unpackedFiles.constEnd(); ++it)
             written.append(root + QLatin1Char('/') + it.key());
         file_archive_detail::startWritingBack(std::move(written));
     }
-    m_state->unpackedFiles.clear();
     return ok;
 }
 
-bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress)
+bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* progress, UnpackedFiles& unpackedFiles)
 {
     using file_archive_detail::translated;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
@@ -260,20 +295,18 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
     // unpacked) has made no file or folder at all. What passes is held in memory up to a
     // bound, so that the content of an ordinary project is read once; a larger archive is
     // read a second time for what did not fit.
-    file_archive_detail::HeldEntries held(m_state->maxHeldBytes);
-    m_state->unpackInto = &held.arena();
-    const bool passed = passOverEntries(root, held, progress);
-    m_state->unpackInto = nullptr;
+    const file_archive_detail::UnpackLimits& limits = *m_limits;
+    file_archive_detail::HeldEntries held(limits.maxHeldBytes, limits.heldMemoryKept);
+    const bool passed = passOverEntries(root, held, progress, &held.arena());
     held.arena().stopPreparing();
     if (!passed)
         return false;
-    if (!held.complete() && (!m_state->device || m_state->device->isSequential())) {
+    if (!held.complete() && (!m_reading->device || m_reading->device->isSequential())) {
         file_archive_detail::setLastError(
-            TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxHeldBytes),
-            translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(m_state->maxHeldBytes)));
+            TooLarge, translated("The archive unpacks to more than %1 bytes").arg(limits.maxHeldBytes),
+            translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(limits.maxHeldBytes)));
         return false;
     }
-    const int checkedError = lastError();
 
     // The outermost folder this run creates, removed again when unpacking fails.
     QString created;
@@ -300,20 +333,19 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
     QSet<QString> namedFolders;
     // The files are recorded as they are written, from what was held or from the second
     // read, where each lay in the stream as the pass that read its data saw it.
-    m_state->unpackedFiles.clear();
-    file_archive_detail::EntryWriter writer(root, scratch.path(), m_state->fileMask, m_state->folderMask, namedFolders,
-                                            m_state->unpackedFiles);
+    file_archive_detail::EntryWriter writer(root, scratch.path(), limits.fileMask, limits.folderMask, namedFolders,
+                                            unpackedFiles);
     ok = ok && held.writeInto(writer);
     if (ok && !held.complete()) {
         // The rest is read again from the start, checked again, and written behind what
         // was held.
         file_archive_detail::SkippingWriter rest(writer, held.heldCount());
-        ok = restartReading() && passOverEntries(root, rest, nullptr);
+        ok = restartReading() && passOverEntries(root, rest, nullptr, nullptr);
     }
     if (ok) {
         ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);
         if (ok)
-            file_archive_detail::setLastError(checkedError);
+            file_archive_detail::setLastError(NoError);
     }
     if (scratch.isValid())
         scratch.remove();
@@ -322,20 +354,6 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
         QDir(created).removeRecursively();
     }
     return ok;
-}
-
-bool FileArchive::restartReading()
-{
-    QIODevice* device = m_state->device;
-    archive_read_free(m_handle);
-    m_handle = nullptr;
-    m_state->gunzip.reset();
-    m_state->bytesRead = 0;
-    if (!device->seek(m_state->startPosition)) {
-        file_archive_detail::setLastError(EIO, device->errorString(), damagedDataReason());
-        return false;
-    }
-    return openForReading(m_memberCache != nullptr);
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -351,7 +369,8 @@ bool FileArchive::extractFile(const QString& folder, const QString& archiveFileP
         file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
         return false;
     }
-    const bool ok = archive.unpackThroughScratch(folder, nullptr);
+    UnpackedFiles unpackedFiles;
+    const bool ok = archive.unpackThroughScratch(folder, nullptr, unpackedFiles);
     archive.close();
     return ok;
 }

@@ -286,7 +286,7 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
     auto lock = working_folder_detail::tryLockNow(folderPath);
     if (!lock) {
         if (!confirmBreakLock()) {
-            result = 2;
+            result = LockKept;
             return false;
         }
         auto breaker = std::make_unique<QLockFile>(working_folder_detail::lockPathOf(folderPath));
@@ -294,7 +294,7 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
         breaker->removeStaleLockFile();
         if (!breaker->tryLock(0)) {
             m_errorText = working_folder_detail::tr("The lock couldn't be broken.");
-            result = 1;
+            result = ExtractFailed;
             return false;
         }
         lock = std::move(breaker);
@@ -337,19 +337,19 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     m_errorReason.clear();
     QString root = workingFolderRoot();
     if (root.isEmpty())
-        return 1;
+        return ExtractFailed;
     root = working_folder_detail::withSlash(root);
 
     if (!QFileInfo::exists(filePath)) {
         m_errorText = working_folder_detail::tr("File doesn't exist");
-        return 1;
+        return ExtractFailed;
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
         m_errorText = error == EACCES || error == EPERM ? working_folder_detail::tr("You may not read this file.")
                                                         : working_folder_detail::systemErrorText(error);
-        return 1;
+        return ExtractFailed;
     }
     if (readHeader(file, m_errorText) < 0) {
         // A header that ends early comes back without a reason of its own.
@@ -361,7 +361,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
             m_errorReason = file.size() == 0 ? working_folder_detail::tr("it is empty")
                             : endedEarly     ? working_folder_detail::tr("it ends inside its header")
                                              : working_folder_detail::tr("it does not begin with a project file header");
-        return 1;
+        return ExtractFailed;
     }
 
     QString folderPath = root + folderName(filePath, projectUuid());
@@ -371,18 +371,18 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         folderPath += QStringLiteral("-2");
     m_madeFolder = !QFileInfo(folderPath).isDir();
     if (!m_madeFolder) {
-        int result = 0;
+        int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
             return result;
         result = prepareExistingFolder(folderPath, m_errorText);
-        if (result != 0)
+        if (result != Extracted)
             return result;
     } else {
         if (!QFileInfo::exists(root) && QDir().mkpath(root))
             QFile::setPermissions(root, working_folder_detail::PrivateFolder);
         removeStaleFolders(root);
         if (!createAndLock(folderPath))
-            return 1;
+            return ExtractFailed;
     }
 
     const bool ok = unpack(file, folderPath, progress);
@@ -396,10 +396,10 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
             discardFolder();
         else
             m_lock.reset();
-        return 1;
+        return ExtractFailed;
     }
     removeStaleSaveFiles(filePath);
-    return 0;
+    return Extracted;
 }
 
 void WorkingFolder::removeStaleSaveFiles(const QString& filePath)

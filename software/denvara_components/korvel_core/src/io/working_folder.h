@@ -57,9 +57,15 @@ public:
 
     // Makes and locks a fresh folder for a new project. The progress handler is not used.
     bool create(const QUuid& projectUuid, const QString& filePath, ProgressHandler* progress);
-    // 0 success; 1 failure; 2 locked by another instance and the user kept the lock; any
-    // other value is the answer of prepareExistingFolder. A file refused once its header
-    // was read leaves no folder behind.
+    // What extract answers; any other value is the answer of prepareExistingFolder.
+    enum ExtractResult
+    {
+        Extracted = 0,
+        ExtractFailed = 1,
+        // Locked by another instance, and the user kept the lock.
+        LockKept = 2,
+    };
+    // A file refused once its header was read leaves no folder behind.
     int extract(const QString& filePath, ProgressHandler* progress);
     // The folder of the project this instance has open, which extract leaves alone: the
     // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open

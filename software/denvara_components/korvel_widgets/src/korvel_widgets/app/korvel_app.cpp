@@ -128,9 +128,15 @@ KorvelApp::~KorvelApp()
 void KorvelApp::retranslateActions()
 {
     const std::pair<QAction*, QString> texts[] = {
-        {newAction, uiText(0)},           {openAction, uiText(1)},         {saveAction, uiText(2)},
-        {saveAsNewAction, uiText(3)},     {archiveAction, uiText(4)},      {closeAction, uiText(5)},
-        {exitAction, tr("Exit")},         {preferencesAction, tr("Preferences...")}, {helpAction, tr("Help")},
+        {newAction, uiText(UiText::NewProjectAction)},
+        {openAction, uiText(UiText::OpenProjectAction)},
+        {saveAction, uiText(UiText::SaveProjectAction)},
+        {saveAsNewAction, uiText(UiText::SaveProjectAsNewAction)},
+        {archiveAction, uiText(UiText::ArchiveProjectAction)},
+        {closeAction, uiText(UiText::CloseProjectAction)},
+        {exitAction, tr("Exit")},
+        {preferencesAction, tr("Preferences...")},
+        {helpAction, tr("Help")},
     };
     for (const auto& [action, text] : texts) {
         action->setText(text);
@@ -139,49 +145,49 @@ void KorvelApp::retranslateActions()
         if (!shortcut.isEmpty())
             action->setToolTip(action->toolTip() + QStringLiteral("   ") + shortcut.toString(QKeySequence::NativeText));
     }
-    aboutAction->setText(uiText(28));
+    aboutAction->setText(uiText(UiText::AboutAction));
 }
 
 // --- Hook defaults ---------------------------------------------------------------------
 
 void KorvelApp::onModifiedChanged(bool) {}
 
-QString KorvelApp::uiText(int kind) const
+QString KorvelApp::uiText(UiText kind) const
 {
     switch (kind) {
-    case 0: return tr("New Project...");
-    case 1: return tr("Open Project...");
-    case 2: return tr("Save Project");
-    case 3: return tr("Save Project As New...");
-    case 4: return tr("Archive Project");
-    case 5: return tr("Close Project");
-    case 6: return tr("Choose a project to open");
-    case 7: return QCoreApplication::applicationName() + QStringLiteral(" projects");
-    case 8: return tr("New project");
-    case 9: return tr("Open project");
-    case 10: return tr("Failed to create the project");
-    case 11: return tr("Failed to open the project");
-    case 12: return tr("Cannot open the project");
-    case 13:
+    case UiText::NewProjectAction: return tr("New Project...");
+    case UiText::OpenProjectAction: return tr("Open Project...");
+    case UiText::SaveProjectAction: return tr("Save Project");
+    case UiText::SaveProjectAsNewAction: return tr("Save Project As New...");
+    case UiText::ArchiveProjectAction: return tr("Archive Project");
+    case UiText::CloseProjectAction: return tr("Close Project");
+    case UiText::ChooseProjectToOpen: return tr("Choose a project to open");
+    case UiText::ProjectFileType: return QCoreApplication::applicationName() + QStringLiteral(" projects");
+    case UiText::NewProjectTitle: return tr("New project");
+    case UiText::OpenProjectTitle: return tr("Open project");
+    case UiText::CreateFailed: return tr("Failed to create the project");
+    case UiText::OpenFailed: return tr("Failed to open the project");
+    case UiText::CannotOpen: return tr("Cannot open the project");
+    case UiText::SavedByNewerVersion:
         return tr("The project %2 was saved in a newer version of %1.")
             .replace(QStringLiteral("%1"), QCoreApplication::applicationName());
-    case 14: return tr("There was an error detected while validating the project.");
-    case 15: return tr("An error occurred while opening the project.");
-    case 16: return tr("Closing previous project...");
-    case 17: return tr("Choose a location for the project");
-    case 18: return tr("Failed to save project");
-    case 19: return tr("There was an error when saving the project.");
-    case 20: return tr("Choose a location for the archive");
-    case 21: return tr("Project archives");
-    case 22: return tr("Project is modified");
-    case 23: return tr("The project is modified. Do you want to save changes?");
-    case 24: return tr("Revert project");
-    case 25:
+    case UiText::ValidationFailed: return tr("There was an error detected while validating the project.");
+    case UiText::OpeningError: return tr("An error occurred while opening the project.");
+    case UiText::ClosingPreviousProject: return tr("Closing previous project...");
+    case UiText::ChooseProjectLocation: return tr("Choose a location for the project");
+    case UiText::SaveFailed: return tr("Failed to save project");
+    case UiText::SaveError: return tr("There was an error when saving the project.");
+    case UiText::ChooseArchiveLocation: return tr("Choose a location for the archive");
+    case UiText::ArchiveFileType: return tr("Project archives");
+    case UiText::ModifiedTitle: return tr("Project is modified");
+    case UiText::ModifiedQuestion: return tr("The project is modified. Do you want to save changes?");
+    case UiText::RevertTitle: return tr("Revert project");
+    case UiText::RevertQuestion:
         return tr("The project, %1, is already open. Do you want to lose any changes and revert to the saved "
                   "version?");
-    case 26: return tr("The project %1 was last saved in an old software version (%2).");
-    case 27: return tr("Saving project data...");
-    case 28: return tr("About");
+    case UiText::SavedByOldVersion: return tr("The project %1 was last saved in an old software version (%2).");
+    case UiText::SavingProjectData: return tr("Saving project data...");
+    case UiText::AboutAction: return tr("About");
     default: return QStringLiteral("???");
     }
 }
@@ -221,9 +227,10 @@ int KorvelApp::backupCount() const
 
 QString KorvelApp::chooseProjectToOpen()
 {
-    QString filter = QStringLiteral("%1 (*.%2)").arg(uiText(7), projectFileExtension());
+    QString filter = QStringLiteral("%1 (*.%2)").arg(uiText(UiText::ProjectFileType), projectFileExtension());
     QString selected = filter;
-    return Korvel::getOpenFileName(activeWindow(), projectLocation(), QString(), uiText(6), filter, &selected);
+    return Korvel::getOpenFileName(activeWindow(), projectLocation(), QString(), uiText(UiText::ChooseProjectToOpen),
+                                   filter, &selected);
 }
 
 QString KorvelApp::suggestedSaveAsPath()

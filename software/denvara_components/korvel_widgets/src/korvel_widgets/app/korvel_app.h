@@ -93,6 +93,41 @@ public:
         Archive::ObjectId object = Archive::INVALID_OBJECT;
     };
 
+    // The texts of the file actions and of the dialogs and messages of opening and saving
+    // a project, as uiText gives them.
+    enum class UiText
+    {
+        NewProjectAction = 0,
+        OpenProjectAction = 1,
+        SaveProjectAction = 2,
+        SaveProjectAsNewAction = 3,
+        ArchiveProjectAction = 4,
+        CloseProjectAction = 5,
+        ChooseProjectToOpen = 6,
+        ProjectFileType = 7,
+        NewProjectTitle = 8,
+        OpenProjectTitle = 9,
+        CreateFailed = 10,
+        OpenFailed = 11,
+        CannotOpen = 12,
+        SavedByNewerVersion = 13,
+        ValidationFailed = 14,
+        OpeningError = 15,
+        ClosingPreviousProject = 16,
+        ChooseProjectLocation = 17,
+        SaveFailed = 18,
+        SaveError = 19,
+        ChooseArchiveLocation = 20,
+        ArchiveFileType = 21,
+        ModifiedTitle = 22,
+        ModifiedQuestion = 23,
+        RevertTitle = 24,
+        RevertQuestion = 25,
+        SavedByOldVersion = 26,
+        SavingProjectData = 27,
+        AboutAction = 28,
+    };
+
     // What a save is for, as prepareSave receives it.
     enum SaveKind { SaveKindSave = 0, SaveKindSaveAsNew = 1, SaveKindArchive = 2 };
 
@@ -113,7 +148,7 @@ public:
 
     // --- Hooks of the application ---------------------------------------------------------
     virtual void onModifiedChanged(bool modified);
-    virtual QString uiText(int kind) const;
+    virtual QString uiText(UiText kind) const;
     virtual ProgressHandler& defaultProgressHandler();
     virtual std::unique_ptr<ProgressHandler> createProgressHandler();
     virtual const QString& projectFileExtension() const = 0;
@@ -206,7 +241,13 @@ public:
     // "The reason:" ("a part of its project database is damaged").
     static QString databaseErrorWords(int32_t code);
     bool offerBackup(const QString& path, const SoftwareVersion& storedVersion);
-    // 0 success, 1 an archive error was reported, others upgradeProject's.
+    // What initialiseProject answers; any other value is upgradeProject's.
+    enum InitialiseResult
+    {
+        Initialised = 0,
+        // An archive error was reported.
+        InitialiseFailed = 1,
+    };
     int initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
                           MessageHandler& handler, ArchiveProjectInitialiser* initialiser);
     // 0 failed, 1 activated, 2 activated and changed.

@@ -136,7 +136,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     const bool isNew = initialiser != nullptr;
     ProgressHandler silent(nullptr, nullptr, nullptr);
     ProgressHandler& steps = progress ? *progress : silent;
-    const QString title = uiText(isNew ? 8 : 9);
+    const QString title = uiText(isNew ? UiText::NewProjectTitle : UiText::OpenProjectTitle);
     steps.beginWeightedStage(isNew ? std::vector<uint64_t>{2, 4, 1, 1} : std::vector<uint64_t>{1, 2, 4, 1, 1}, 1000);
     ProgressStageGuard stage(&steps);
     steps.setText(title);
@@ -147,7 +147,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         return false;
     if (isNew) {
         if (!project->create(initialiser->projectUuid, QString(), progress)) {
-            refuseFile(QString(), title, uiText(10), project->errorText());
+            refuseFile(QString(), title, uiText(UiText::CreateFailed), project->errorText());
             return false;
         }
     } else {
@@ -157,7 +157,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         const int extracted = project->extract(path, progress);
         // Which file, what is wrong with it in words a user reads, and the reader's own
         // reason for whoever looks into it.
-        if (extracted == 1) {
+        if (extracted == WorkingFolder::ExtractFailed) {
             const QFileInfo file(path);
             QString what = !file.exists()       ? tr("The file does not exist.")
                            : !file.isReadable() ? tr("The file cannot be read.")
@@ -166,10 +166,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                                : tr("The file is damaged or is not a project.");
             if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
-            refuseFile(path, title, uiText(11) + QStringLiteral(": ") + Korvel::unbrokenPath(path), what,
-                       project->errorText());
+            refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
+                       what, project->errorText());
         }
-        if (extracted != 0)
+        if (extracted != WorkingFolder::Extracted)
             return false;
         steps.advance(1);
     }
@@ -223,9 +223,9 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         }
     } catch (const Archive::archive_exception& error) {
         if (isNew) {
-            showArchiveError(title, uiText(10), error);
+            showArchiveError(title, uiText(UiText::CreateFailed), error);
         } else {
-            const QString text = uiText(11) + QStringLiteral(": ") + Korvel::unbrokenPath(path);
+            const QString text = uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path);
             handler.setText(text);
             if (!handleOpenError(descriptor, error, handler)) {
                 const QString words = databaseErrorWords(error.code());
@@ -239,7 +239,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         cleanUp();
         return false;
     } catch (const version_exception&) {
-        refuseFile(path, uiText(12), uiText(13).arg(Korvel::unbrokenPath(path)),
+        refuseFile(path, uiText(UiText::CannotOpen),
+                   uiText(UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path)),
                    tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
         if (!isOpenProjectFile(path))
             removeRecentFile(path);
@@ -248,10 +249,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     }
 
     steps.advance(1);
-    handler.setText(uiText(14));
+    handler.setText(uiText(UiText::ValidationFailed));
     const int initialised = initialiseProject(*project, descriptor.streamVersionFound, steps, handler, initialiser);
-    if (initialised != 0) {
-        if (!isNew && initialised == 1 && !isOpenProjectFile(path))
+    if (initialised != Initialised) {
+        if (!isNew && initialised == InitialiseFailed && !isOpenProjectFile(path))
             removeRecentFile(path);
         cleanUp();
         return false;
@@ -259,7 +260,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
 
     steps.advance(1);
     if (m_project && m_project->databaseId() != Archive::NO_DATABASE) {
-        steps.setText(uiText(16));
+        steps.setText(uiText(UiText::ClosingPreviousProject));
         steps.setDetailText(QString());
         const ProgressTextFreeze freeze(steps);
         closeProject(steps);
@@ -313,10 +314,10 @@ int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersio
         if (upgraded != 0)
             return upgraded;
         context.commit();
-        return 0;
+        return Initialised;
     } catch (const Archive::archive_exception& error) {
         handler.report(QString::fromLatin1(error.what()));
-        return 1;
+        return InitialiseFailed;
     }
 }
 
@@ -336,7 +337,7 @@ int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHa
         } catch (const Archive::archive_exception& second) {
             qWarning("Detaching the project that failed to open failed too: %s", second.what());
         }
-        showArchiveError(tr("Error"), uiText(15), error);
+        showArchiveError(tr("Error"), uiText(UiText::OpeningError), error);
         return 0;
     }
 }
@@ -404,8 +405,8 @@ int KorvelApp::revertIfOpen(const QString& path, bool quiet)
         return 2;
     if (!quiet) {
         QMessageBox box(activeWindow());
-        box.setWindowTitle(uiText(24));
-        box.setText(uiText(25).arg(Korvel::unbrokenPath(path)));
+        box.setWindowTitle(uiText(UiText::RevertTitle));
+        box.setText(uiText(UiText::RevertQuestion).arg(Korvel::unbrokenPath(path)));
         QPushButton* lose = box.addButton(tr("Lose Changes"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         Korvel::execMessageBox(box);
@@ -422,8 +423,8 @@ bool KorvelApp::confirmSaveChanges()
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE || !m_project->isModified())
         return true;
     QMessageBox box(activeWindow());
-    box.setWindowTitle(uiText(22));
-    box.setText(uiText(23));
+    box.setWindowTitle(uiText(UiText::ModifiedTitle));
+    box.setText(uiText(UiText::ModifiedQuestion));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     Korvel::execMessageBox(box);
     switch (box.standardButton(box.clickedButton())) {
@@ -443,7 +444,7 @@ bool KorvelApp::canCloseProject()
     if (!confirmSaveChanges())
         return false;
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    progress->setText(uiText(5));
+    progress->setText(uiText(UiText::CloseProjectAction));
     progress->beginStage(1, 1000);
     closeProject(*progress);
     progress->endStage();
@@ -483,7 +484,7 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
 {
     QMessageBox box(activeWindow());
     box.setWindowTitle(tr("Save a backup"));
-    box.setText(uiText(26).arg(path, storedVersion.toString(false)));
+    box.setText(uiText(UiText::SavedByOldVersion).arg(path, storedVersion.toString(false)));
     box.setInformativeText(tr("Do you want to save a backup of the current file before making any changes?"));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
     Korvel::execMessageBox(box);
@@ -499,9 +500,9 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
     for (;;) {
         int result = Korvel::SaveFileCancelled;
         // The chosen file is replaced only by a complete copy, never removed first.
-        const QString target = Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(),
-                                                        defaultName, projectLocation(), Korvel::AskBeforeOverwrite,
-                                                        &result);
+        const QString target = Korvel::getSaveFileName(
+            activeWindow(), uiText(UiText::ChooseProjectLocation), uiText(UiText::ProjectFileType),
+            projectFileExtension(), defaultName, projectLocation(), Korvel::AskBeforeOverwrite, &result);
         if (result == Korvel::SaveFileCancelled)
             return false;
         if (result == Korvel::SaveFileChosen && copyFileReplacing(path, target))

@@ -73,7 +73,8 @@ bool KorvelApp::saveProject()
     const bool firstSave = path.isEmpty();
     if (firstSave) {
         // The chosen file is replaced by the complete new one, never removed beforehand.
-        path = Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(), QString(),
+        path = Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseProjectLocation),
+                                       uiText(UiText::ProjectFileType), projectFileExtension(), QString(),
                                        projectLocation(), Korvel::AskBeforeOverwrite);
         if (path.isEmpty())
             return false;
@@ -84,7 +85,7 @@ bool KorvelApp::saveProject()
         return true;
     }
 
-    MessageBoxMessageHandler handler(uiText(2), uiText(19));
+    MessageBoxMessageHandler handler(uiText(UiText::SaveProjectAction), uiText(UiText::SaveError));
     if (!prepareSave(SaveKindSave, path, *m_project, handler))
         return false;
 
@@ -113,7 +114,7 @@ bool KorvelApp::saveProject()
             return true;
         }
     } catch (const Archive::archive_exception& error) {
-        showArchiveError(uiText(2), uiText(18), error);
+        showArchiveError(uiText(UiText::SaveProjectAction), uiText(UiText::SaveFailed), error);
         return false;
     }
     // Asked once the save's progress has ended: Save As runs a save of its own.
@@ -129,8 +130,8 @@ bool KorvelApp::offerSaveAsAfter(const QString& what, const QString& reason)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(uiText(18));
-    box.setText(uiText(19) + QLatin1Char(' ') + what);
+    box.setWindowTitle(uiText(UiText::SaveFailed));
+    box.setText(uiText(UiText::SaveError) + QLatin1Char(' ') + what);
     box.setInformativeText(reason + QLatin1Char('\n')
                            + tr("Save the project under another name or in another folder to keep your changes."));
     QPushButton* saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
@@ -161,8 +162,9 @@ bool KorvelApp::saveProjectAsNew()
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return false;
     const QString path =
-        Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(), suggestedSaveAsPath(),
-                                projectLocation(), Korvel::AskBeforeOverwrite);
+        Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseProjectLocation), uiText(UiText::ProjectFileType),
+                                projectFileExtension(), suggestedSaveAsPath(), projectLocation(),
+                                Korvel::AskBeforeOverwrite);
     if (path.isEmpty())
         return false;
 
@@ -181,7 +183,7 @@ bool KorvelApp::saveProjectAsNew()
 
 bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure)
 {
-    MessageBoxMessageHandler handler(uiText(3), uiText(19));
+    MessageBoxMessageHandler handler(uiText(UiText::SaveProjectAsNewAction), uiText(UiText::SaveError));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
     progress->beginWeightedStage({1, 4}, 1000);
     ProgressStageGuard stage(progress.get());
@@ -217,7 +219,7 @@ bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QStrin
     } catch (const Archive::archive_exception& error) {
         if (!resumed)
             resumeBackgroundTasks(false);
-        showArchiveError(uiText(3), uiText(18), error);
+        showArchiveError(uiText(UiText::SaveProjectAsNewAction), uiText(UiText::SaveFailed), error);
     }
     return false;
 }
@@ -235,15 +237,16 @@ void KorvelApp::onArchiveProject()
             defaultName += QLatin1Char('.') + suffix;
         defaultName += QLatin1Char('.') + projectFileExtension();
     }
-    const QString path = Korvel::getSaveFileName(activeWindow(), uiText(20), uiText(21), extension, defaultName,
-                                                 projectLocation(), Korvel::AskBeforeOverwrite);
+    const QString path =
+        Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseArchiveLocation), uiText(UiText::ArchiveFileType),
+                                extension, defaultName, projectLocation(), Korvel::AskBeforeOverwrite);
     if (path.isEmpty())
         return;
 
     std::unique_ptr<ArchiveProject> copy(createProject(false));
     if (!copy)
         return;
-    MessageBoxMessageHandler handler(uiText(4), uiText(19));
+    MessageBoxMessageHandler handler(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveError));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
     progress->beginWeightedStage({1, 4}, 1000);
     ProgressStageGuard stage(progress.get());
@@ -254,7 +257,7 @@ void KorvelApp::onArchiveProject()
         afterArchive(ok);
     } catch (const Archive::archive_exception& error) {
         afterArchive(false);
-        showArchiveError(uiText(4), uiText(18), error);
+        showArchiveError(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveFailed), error);
     }
 }
 
@@ -263,7 +266,7 @@ bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bo
 {
     ProgressHandler silent(nullptr, nullptr, nullptr);
     ProgressHandler& steps = progress ? *progress : silent;
-    steps.setText(uiText(27));
+    steps.setText(uiText(UiText::SavingProjectData));
     steps.beginStage(4, 1000);
     ProgressStageGuard stage(&steps);
 

@@ -1,6 +1,8 @@
 #include "korvel_widgets/canvas/layer_compositor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -69,6 +71,26 @@ QRectF ImageLayer::boundingRect() const
     }
 }
 
+const QPixmap& ImageLayer::pixmapForScale(double devicePixels)
+{
+    // Each copy halves the pixels a device pixel spans; the copy nearest to one image pixel
+    // a device pixel (on a logarithmic scale) is drawn, so that what smoothing is left never
+    // spans more than one and a half pixels of it and each of its pixels reaches the device.
+    if (!(devicePixels > 0) || devicePixels >= 1.0 / std::numbers::sqrt2 || m_pixmap.isNull())
+        return m_pixmap;
+    const auto wanted = std::size_t(std::lround(-std::log2(devicePixels)));
+    while (m_halved.size() < wanted) {
+        const QPixmap& last = m_halved.empty() ? m_pixmap : m_halved.back();
+        if (last.width() <= 1 && last.height() <= 1)
+            break;
+        const QSize half((last.width() + 1) / 2, (last.height() + 1) / 2);
+        // The toolkit's smooth scaling averages the source pixels each target pixel covers.
+        m_halved.push_back(QPixmap::fromImage(
+            last.toImage().scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+    return m_halved.empty() ? m_pixmap : m_halved[std::min(wanted, m_halved.size()) - 1];
+}
+
 void ImageLayer::paint(QPainter* painter)
 {
     if (m_pixmap.isNull())
@@ -76,7 +98,22 @@ void ImageLayer::paint(QPainter* painter)
     const QRectF drawn = drawnRect();
     if (drawn.isNull())
         return;
-    painter->drawPixmap(drawn.toRect(), m_pixmap);
+    const QRect target = drawn.toRect();
+    // Device pixels per image pixel along each axis, through the view's zoom and the
+    // screen's pixel ratio.
+    const QTransform& device = painter->deviceTransform();
+    const double across = std::hypot(device.m11(), device.m12()) * target.width() / m_pixmap.width();
+    const double down = std::hypot(device.m21(), device.m22()) * target.height() / m_pixmap.height();
+    const double scale = std::max(across, down);
+    if (scale >= 1.0) {
+        painter->drawPixmap(target, m_pixmap);
+        return;
+    }
+    const QPixmap& shown = pixmapForScale(scale);
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawPixmap(target, shown);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void ImageLayer::loadImage(const QString& filePath, const QRect& clipRect)
@@ -108,6 +145,7 @@ void ImageLayer::readImage(const QString& filePath, const QRect& clipRect)
         m_pixmap = QPixmap();
         m_imageSize = QSize();
     }
+    m_halved.clear();
     emit invalidated(old.united(boundingRect()));
 }
 

@@ -49,6 +49,12 @@ private:
 
 // A layer that shows an image file (or a clip rectangle of it) placed by a fill mode:
 // 0 natural size at the top left, 1 fitted, 2 covering, 3 stretched.
+//
+// Shown smaller than its pixels (a floor plan fitted in a window), the image is drawn
+// smoothly from the nearest of a series of halved copies of itself, each pixel of a copy
+// the average of four of the one before: a line one pixel wide then stays visible, fainter
+// as it gets thinner than a screen pixel, at every zoom, where sampling the full image
+// would skip it. The copies are made once, as a zoom first needs them.
 class ImageLayer : public CompositableLayer
 {
     Q_OBJECT
@@ -73,6 +79,12 @@ public:
     int fillMode() const { return m_fillMode; }
     // The rectangle the image is drawn into; null for an unknown mode.
     QRectF drawnRect() const;
+    // The image or the halved copy drawn where each image pixel covers `devicePixels`
+    // pixels of the device (both axes the same or the lesser of the two): the image itself
+    // from 1/sqrt(2) up, else the copy nearest in size. Makes the copies it needs.
+    const QPixmap& pixmapForScale(double devicePixels);
+    // How many halved copies have been made so far.
+    std::size_t halvedCount() const { return m_halved.size(); }
 
 private:
     void readImage(const QString& filePath, const QRect& clipRect);
@@ -80,6 +92,8 @@ private:
     QString m_filePath;
     QRect m_clipRect;
     QPixmap m_pixmap;
+    // m_halved[i] has 1/2^(i+1) of the image's width and height (at least one pixel).
+    std::vector<QPixmap> m_halved;
     QSize m_imageSize;
     int m_fillMode = 0;
 };
