@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/helper_actions.h"
 #include "models/gui_features_manager.h"
 
 class QAction;
@@ -24,29 +25,11 @@ struct HelperLaunch
 // the browser panes and the property panels. Made once by the engine; the tag, schedule
 // and interaction actions follow the project's feature switches, and the project
 // properties and integration actions are only offered while a project is open.
-class HelperLaunchActions : public GuiFeatureListener
+class HelperLaunchActions : public GuiFeatureListener, public HelperActions
 {
     Q_DECLARE_TR_FUNCTIONS(HelperLaunchActions)
 
 public:
-    enum Index
-    {
-        ConfigureCanvas = 0,
-        ConfigureFixtureLibrary = 1,
-        ProjectFeatures = 2,
-        ConfigureInteractions = 3,
-        ConfigureOutputs = 4,
-        ConfigureTags = 5,
-        ProjectProperties = 6,
-        ConfigureSchedule = 7,
-        SetLocation = 8,
-        TagScenesOfScenes = 9,
-        TagScenesOfSpaces = 10,
-        TagScenes = 11,
-        ConfigureIntegration = 12,
-    };
-    static constexpr int ACTION_COUNT = 13;
-
     // The actions are made before the service bundles exist, so they are handed a way to
     // reach them when one is triggered, and the rows that say how each opens its helper.
     // Without the bundles (nullptr) the actions open nothing.
@@ -54,7 +37,7 @@ public:
                         std::span<const HelperLaunch> launches);
     ~HelperLaunchActions() override;
 
-    QAction* action(int index) const;
+    QAction* action(int index) const override;
 
     void showProjectActions();
     void hideProjectActions();
