@@ -330,7 +330,8 @@ private:
 // The engine playing the project frame by frame with cold caches: each frame starts after
 // a 20 ms sleep, as the engine really runs, or after the caches were evicted (Between).
 // Measured is the CPU time of the frame on this thread (neither the sleep nor the
-// eviction is counted), per frame and per output channel; the argument is the element
+// eviction is counted), per frame and per output channel, and the frames' heap
+// allocations (a paced frame makes none); the argument is the element
 // count (250 or the headline project's 2,000), which shows whether the cost per channel
 // holds as the working set outgrows the caches.
 void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Between::Sleep)
@@ -357,6 +358,11 @@ void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Be
         std::vector<double> cueMs;
         std::vector<double> otherMs;
         const PlaybackBase* timeline = playing->engine->timelinePlayback(project.timelineId);
+        // The heap allocations of the frames themselves (not of the sleep, the eviction or
+        // the bookkeeping here, which the count skips).
+        uint64_t allocations = 0;
+        bench::AllocationCount counted;
+        counted.pause();
         auto next = std::chrono::steady_clock::now();
         for (int f = 0; f < kPacedFrames; ++f) {
             if (evictor) {
@@ -366,9 +372,13 @@ void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Be
                 std::this_thread::sleep_until(next);
             }
             const uint16_t looksBefore = timeline->lookCounter;
+            const uint64_t allocationsBefore = counted.count();
+            counted.resume();
             const double begin = threadCpuMs();
             playing->frame(2);
             const double ms = threadCpuMs() - begin;
+            counted.pause();
+            allocations += counted.count() - allocationsBefore;
             cpuMs.push_back(ms);
             (timeline->lookCounter != looksBefore ? cueMs : otherMs).push_back(ms);
         }
@@ -388,6 +398,7 @@ void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Be
         if (!otherMs.empty())
             state.counters["cpu_other_p99_ms"] = percentile(otherMs, 0.99);
         state.counters["prepared_cues"] = static_cast<double>(timeline->preparedLooksPlayed);
+        state.counters["allocations_per_frame"] = static_cast<double>(allocations) / kPacedFrames;
         playing.reset();
         state.ResumeTiming();
     }

@@ -32,14 +32,13 @@
 #include "archive/typed_access.h"
 #include "bench_project.h"
 #include "io/file_archive.h"
+#include "large_programming.h"
 #include "project/project_file_header.h"
 #include "appengine/flavour_definition.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/parameter.h"
-#include "programming/lkel.h"
-#include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "tests/test_application.h"
@@ -47,22 +46,12 @@
 namespace app_save_benchmark {
 
 constexpr int kFixtures = 2000;
-constexpr int kScenes = 500;
-constexpr int kParametersPerScene = 3; // 2,000 fixtures x 3 = 6,000 levels a scene
-constexpr int kTimelines = 20;
-constexpr int kCuesPerTimeline = 20;
+using large_programming::countOf;
+using large_programming::kScenes;
 
 ZelvoApp& app()
 {
     return *ZelvoApp::applicationInstance;
-}
-
-size_t countOf(Archive::ArrayId array)
-{
-    size_t count = 0;
-    for (auto it = Archive::iterate(array); it.advance();)
-        ++count;
-    return count;
 }
 
 // Adds the large content of the header comment to the open project's database.
@@ -84,38 +73,7 @@ void fillLargeProject()
         context.commit();
     }
 
-    std::vector<Archive::ObjectId> elements;
-    for (Archive::ObjectId fixture : fixtures)
-        elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
-
-    Archive::EditContext content(database);
-    // Levels that differ from scene to scene and element to element, as programmed scenes
-    // do, so that the packed file is not unrealistically small.
-    uint32_t noise = 0x12345678;
-    for (size_t s = countOf(StaticScene::ARRAY_ID); s < size_t(kScenes); ++s) {
-        auto scene = Archive::create<StaticScene>(database);
-        scene->userId.setNumber(int(s) + 1);
-        scene->look.elements.reserve(elements.size() * kParametersPerScene);
-        for (Archive::ObjectId e : elements) {
-            for (uint8_t p = 0; p < kParametersPerScene; ++p) {
-                noise = noise * 1664525u + 1013904223u;
-                scene->look.elements.push_back(bench::level(e, p, uint16_t((noise >> 16) & 0xFF00)));
-            }
-        }
-    }
-    for (size_t t = countOf(Timeline::ARRAY_ID); t < size_t(kTimelines); ++t) {
-        auto timeline = Archive::create<Timeline>(database);
-        timeline->id.setNumber(int(t) + 1);
-        timeline->setLength(kCuesPerTimeline * 5000);
-        TimelineChangeKeys keys;
-        for (int c = 0; c < kCuesPerTimeline; ++c) {
-            TimelineEl element;
-            element.value.setKind(8);
-            element.linkedRows = {FixOrGroupKey::fixture(uint16_t(fixtures[size_t(c) % fixtures.size()]))};
-            timeline->addElement(element, c * 5000, c * 5000 + 4000, 0, 0, -1, -1, keys);
-        }
-    }
-    content.commit();
+    large_programming::addTo(fixtures, database);
 }
 
 // The largest project a project file holds: the large project and as many scenes as the

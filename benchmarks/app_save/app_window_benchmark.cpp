@@ -6,14 +6,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <time.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
@@ -27,6 +33,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
+#include "large_programming.h"
 #include "commands/operations/fixture_patch_operations.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/controller.h"
@@ -196,12 +203,13 @@ void patchHeadlineFixtures(const std::vector<int32_t>& fixtures)
     }
 }
 
-// The headline project saved by the application into a folder of its own, the file dialog
+// The headline project saved by the application into a folder of its own (its fixtures,
+// their patch and the large project's programming: about 7.6 MB of file), the file dialog
 // answered with its file and every message box noted instead of shown.
 class SavedHeadlineProject
 {
 public:
-    SavedHeadlineProject()
+    explicit SavedHeadlineProject(bool withProgramming = false) : m_withProgramming(withProgramming)
     {
         m_path = m_dir.filePath(QStringLiteral("Headline.vnproj"));
         Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) { return QStringList{m_path}; });
@@ -241,6 +249,9 @@ public:
             patchHeadlineFixtures(fixtures);
             context.commit();
         }
+        if (m_withProgramming)
+            large_programming::addTo(std::vector<Archive::ObjectId>(fixtures.begin(), fixtures.end()),
+                                     Archive::currentDatabase());
         settle();
         const bool saved = app().saveProject();
         close();
@@ -252,6 +263,7 @@ public:
         KorvelApp::openAction->trigger();
         return succeeded(state, app().project() != nullptr, "open failed");
     }
+    const QString& path() const { return m_path; }
     void close()
     {
         if (!app().project())
@@ -273,6 +285,7 @@ private:
         return false;
     }
 
+    bool m_withProgramming;
     QTemporaryDir m_dir;
     QString m_path;
     QStringList m_messages;
@@ -293,101 +306,190 @@ double medianOf(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The user's case after File > Open of the saved headline project: the main window at
-// 1600 x 1000 shows the landing page, the file is opened, the user goes to the Patch tab
-// and presses Ctrl+A on the plan, and the time runs until the properties pane has painted
-// the fixtures' page. Each run opens the file anew; its manual time is that first selection.
-// The counters tell apart the very first selection of the process, the first after each
-// open, the selections after it (five a run, each from nothing selected; wall clock and
-// this thread's processor time) and the open itself: File > Open until it returns, and
-// until the window has handled what the open posted. The first of the process is the one
-// a user meets after starting the program only when this benchmark runs alone
+
+// Notes when a widget first paints after it is armed: the start of its paint event (seen by
+// an application-wide filter, since the widget may be made while the event loop is held)
+// and the end of the round of events that painted it, the time the user sees it by.
+class FirstPaint : public QObject
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit FirstPaint(std::function<const QObject*()> target) : m_target(std::move(target))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void arm()
+    {
+        m_started.reset();
+        m_seen.reset();
+    }
+    // After each round of events: the round that painted the widget ends at `now`.
+    void note(Clock::time_point now)
+    {
+        if (m_started && !m_seen)
+            m_seen = now;
+    }
+    bool painted() const { return m_seen.has_value(); }
+    // Only once painted.
+    Clock::time_point started() const { return *m_started; }
+    Clock::time_point seen() const { return *m_seen; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_started && event->type() == QEvent::Paint && watched == m_target())
+            m_started = Clock::now();
+        return false;
+    }
+
+private:
+    std::function<const QObject*()> m_target;
+    std::optional<Clock::time_point> m_started;
+    std::optional<Clock::time_point> m_seen;
+};
+
+// Runs the event loop until the page has painted, noting the other widgets' first paints
+// on the way; false if the page never painted.
+bool processUntilPainted(FirstPaint& page, std::initializer_list<FirstPaint*> others = {})
+{
+    // Each round handles what the one before posted; a handful suffice.
+    constexpr int kRounds = 1000;
+    for (int round = 0; round < kRounds && !page.painted(); ++round) {
+        QApplication::processEvents();
+        const auto now = FirstPaint::Clock::now();
+        page.note(now);
+        for (FirstPaint* other : others)
+            other->note(now);
+    }
+    return page.painted();
+}
+
+// The user's case from the landing page: the main window at 1600 x 1000 on the Home tab,
+// File > Open of the saved headline project (argument 0: its fixtures and patch; 1: with the
+// large project's programming as well) through the application's action (the file dialog answered,
+// the progress shown over the window), and Ctrl+A on the plan the moment the open
+// returns (the selection turns the window to the Patch tab), timed until the properties
+// pane has painted the fixtures' page. Each run opens
+// the file anew from the landing page; its manual time is that first selection, and the
+// open is measured in the same run, since the two share their first-time work. The
+// counters tell apart: the very first selection of the process and the first after each
+// open (with the press alone, and until the page's paint starts); the selections after it
+// (five a run, each from nothing selected; wall clock and this thread's processor time);
+// and the open itself, until File > Open returns and until the plan has painted the
+// opened project, the first of the process apart (it makes what the window keeps for later
+// opens). The first of the process is the one a user meets after starting the
+// program only when this benchmark runs alone
 // (--benchmark_filter=BM_WindowFirstSelectAllAfterOpen): the others before it warm the
 // same caches.
 void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
 {
     constexpr int kLaterSelections = 5;
     app().setQuitOnLastWindowClosed(false);
-    SavedHeadlineProject file;
+    SavedHeadlineProject file(state.range(0) == 1);
     if (!file.write(state))
         return;
     ZelvoGui& window = *app().mainWindow();
     window.resize(1600, 1000);
     showActive(window);
 
+    PropertiesWidget& pane = *window.propertiesWidget();
+    FirstPaint fixturePage([&pane] { return pane.fixturePage(); });
+    FirstPaint plan([&window]() -> const QObject* {
+        auto* view = qobject_cast<QAbstractScrollArea*>(window.planView());
+        return view ? view->viewport() : window.planView();
+    });
+
     std::vector<double> firstMs;
+    std::vector<double> firstCpuMs;
+    std::vector<double> firstKeyMs;
+    std::vector<double> firstUntilPaintStartsMs;
     std::vector<double> laterMs;
     std::vector<double> laterCpuMs;
     std::vector<double> openMs;
-    std::vector<double> openSettledMs;
+    std::vector<double> openPaintedMs;
     double firstOfProcessMs = -1;
     double firstOfProcessCpuMs = -1;
+    double openFirstOfProcessMs = -1;
     for (auto _ : state) {
+        settle();
+        plan.arm();
         const auto openStart = std::chrono::steady_clock::now();
         if (!file.open(state))
             break;
         const auto opened = std::chrono::steady_clock::now();
+        plan.note(opened);
+
+        // At once, as the user presses it on the plan. (The open may paint the page unseen.)
+        fixturePage.arm();
         ZelvoAppEngine& engine = *app().engine();
-        ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
-        settle();
-        openMs.push_back(msBetween(openStart, opened));
-        openSettledMs.push_back(msBetween(openStart, std::chrono::steady_clock::now()));
-
-        engine.workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
-        ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
-        settle();
-
         ZelvoSelectionManager& selection = *engine.editingContext().selectionManager();
-        PropertiesWidget& pane = *window.propertiesWidget();
-        placed_spots::PaintWatcher watcher;
-        pane.fixturePage()->installEventFilter(&watcher);
-        QWidget* plan = window.planView();
-        bool shown = true;
-        for (int press = 0; press <= kLaterSelections && shown; ++press) {
-            selection.clearArray(-1);
-            selection.publishChanges();
-            settle();
-            plan->setFocus();
-            watcher.painted = false;
-
-            const double cpuStart = threadCpuMs();
-            const auto start = std::chrono::steady_clock::now();
-            QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier);
-            const bool painted = placed_spots::processUntilPainted(watcher);
-            const double ms = msBetween(start, std::chrono::steady_clock::now());
-            const double cpuMs = threadCpuMs() - cpuStart;
-            shown = painted && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
-                    && pane.stack()->currentPage() == pane.fixturePage();
-            if (press > 0) {
-                laterMs.push_back(ms);
-                laterCpuMs.push_back(cpuMs);
-                continue;
-            }
+        QWidget* planView = window.planView();
+        planView->setFocus();
+        const double cpuStart = threadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(planView, Qt::Key_A, Qt::ControlModifier);
+        const auto keyDone = std::chrono::steady_clock::now();
+        const bool painted = processUntilPainted(fixturePage, {&plan});
+        const double ms = msBetween(start, std::chrono::steady_clock::now());
+        const double cpuMs = threadCpuMs() - cpuStart;
+        bool shown = painted && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
+                     && pane.stack()->currentPage() == pane.fixturePage();
+        if (shown) {
             state.SetIterationTime(ms / 1000.0);
             firstMs.push_back(ms);
+            firstCpuMs.push_back(cpuMs);
+            firstKeyMs.push_back(msBetween(start, keyDone));
+            firstUntilPaintStartsMs.push_back(msBetween(start, fixturePage.started()));
+            openMs.push_back(msBetween(openStart, opened));
+            if (plan.painted())
+                openPaintedMs.push_back(msBetween(openStart, plan.seen()));
             if (firstOfProcessMs < 0) {
                 firstOfProcessMs = ms;
                 firstOfProcessCpuMs = cpuMs;
+                openFirstOfProcessMs = msBetween(openStart, plan.painted() ? plan.seen() : opened);
             }
         }
-        pane.fixturePage()->removeEventFilter(&watcher);
+
+        for (int press = 0; press < kLaterSelections && shown; ++press) {
+            selection.clearArray(-1);
+            selection.publishChanges();
+            settle();
+            planView->setFocus();
+            fixturePage.arm();
+            const double laterCpuStart = threadCpuMs();
+            const auto laterStart = std::chrono::steady_clock::now();
+            QTest::keyClick(planView, Qt::Key_A, Qt::ControlModifier);
+            shown = processUntilPainted(fixturePage)
+                    && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
+                    && pane.stack()->currentPage() == pane.fixturePage();
+            laterMs.push_back(msBetween(laterStart, std::chrono::steady_clock::now()));
+
+            laterCpuMs.push_back(threadCpuMs() - laterCpuStart);
+        }
+        const size_t selected = selection.selection(FixtureInstance::ARRAY_ID).count();
         file.close();
         if (!shown) {
-            state.SkipWithError(selection.selection(FixtureInstance::ARRAY_ID).count() == 0
-                                    ? "Ctrl+A on the plan selected nothing"
-                                    : "the pane did not show the selected fixtures");
+            state.SkipWithError(selected == 0 ? "Ctrl+A on the plan selected nothing"
+                                              : "the pane did not show the selected fixtures");
             break;
         }
     }
     state.counters["first_of_process_ms"] = firstOfProcessMs;
     state.counters["first_of_process_cpu_ms"] = firstOfProcessCpuMs;
     state.counters["first_median_ms"] = medianOf(firstMs);
+    state.counters["first_median_cpu_ms"] = medianOf(firstCpuMs);
+    state.counters["first_key_press_median_ms"] = medianOf(firstKeyMs);
+    state.counters["first_until_paint_starts_median_ms"] = medianOf(firstUntilPaintStartsMs);
     state.counters["later_median_ms"] = medianOf(laterMs);
     state.counters["later_median_cpu_ms"] = medianOf(laterCpuMs);
     state.counters["open_median_ms"] = medianOf(openMs);
-    state.counters["open_settled_median_ms"] = medianOf(openSettledMs);
+    state.counters["open_until_plan_painted_median_ms"] = medianOf(openPaintedMs);
+    state.counters["open_first_of_process_ms"] = openFirstOfProcessMs;
     state.counters["fixtures"] = kFixtures;
+    state.counters["file_MB"] = double(QFileInfo(file.path()).size()) / 1e6;
 }
-BENCHMARK(BM_WindowFirstSelectAllAfterOpen)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstSelectAllAfterOpen)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace app_window_benchmark

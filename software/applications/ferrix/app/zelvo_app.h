@@ -151,6 +151,7 @@ public:
     bool activateProject(Archive::DatabaseId databaseId, ProgressHandler& progress) override;
     void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress) override;
     void setCurrentDatabase(Archive::DatabaseId databaseId) override;
+    void finishOpen() override;
     Q_INVOKABLE void onArchiveEdit() override;
 
     // The pre-save step of every save (the framework calls it prepareSave): Save As New

@@ -2,6 +2,7 @@
 // archive and database objects, the per-database set-up, the upgrade, activation, the
 // bookkeeping around saves and the "Save Project for %1..." writer.
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -335,6 +336,19 @@ void ZelvoApp::setCurrentDatabase(Archive::DatabaseId databaseId)
 {
     if (databaseId == Archive::NO_DATABASE)
         emit projectPathChanged(QString());
+}
+
+void ZelvoApp::finishOpen()
+{
+    // The calls the open queued (the modes entering the opened project, the lists fitting
+    // their new rows) are made now rather than at the event loop's next turn, so that what
+    // they change is there when the page is made ready and painted, not the first thing the
+    // user's next key waits for. The paint the open asked for is the one made below.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // The page the user waits for first, then what else the open left.
+    if (ZelvoGui* window = mainWindow())
+        window->showOpenedProject();
+    KorvelApp::finishOpen();
 }
 
 void ZelvoApp::onArchiveEdit()

@@ -963,6 +963,20 @@ void ZelvoGui::onProjectActivated()
     });
 }
 
+void ZelvoGui::showOpenedProject()
+{
+    if (!m_projectOpen || !isVisible())
+        return;
+    // The activation's layout changes first: the fixtures' page takes the geometry they
+    // give, and the paint shows the page where it ends up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (m_propertiesPane)
+        m_propertiesPane->prepareFixturePage();
+    if (m_contextPane)
+        m_contextPane->selectionContext()->preparePatchPage();
+    repaint();
+}
+
 void ZelvoGui::onProjectDeactivated()
 {
     m_projectOpen = false;

@@ -67,6 +67,11 @@ public:
     QString windowTitle() const;
 
     void onProjectActivated();
+    // At the end of an open, its progress gone: the project page laid out, the pages the
+    // first selection of fixtures shows (the fixtures' properties, the Patch tab) made
+    // ready unseen and the window painted, before the open returns; a key the
+    // user presses at once then waits for none of it. Nothing while the window is hidden.
+    void showOpenedProject();
     void onProjectDeactivated();
     void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
     void onArchiveObjectEvent(const ArchiveObjectEvent& event);

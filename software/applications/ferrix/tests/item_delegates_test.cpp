@@ -415,6 +415,43 @@ TEST(SuggestionItemDelegate, OnlySuggestionsWithAWalkthroughReactToTheMouse)
     });
 }
 
+// The least width at which a card shows its texts whole follows the card's texts and
+// height, however often the same delegate was asked before: a card whose help text grew,
+// or a row that got shorter, is fitted anew, and asking again changes nothing.
+TEST(SuggestionItemDelegate, TheFittingWidthFollowsTheCardsTextsAndHeight)
+{
+    QStandardItemModel model;
+    auto* item = new QStandardItem(QStringLiteral("Add a fixture"));
+    model.appendRow(item);
+    const QModelIndex card = model.index(0, 0);
+    const QSize decoration(24, 24);
+    const QString shortHelp = QStringLiteral("Place the lights on the plan.");
+    const QString longHelp = QStringLiteral("Fixtures are the lights of the project. Place them on the plan, patch "
+                                            "them to a universe and give each a name its users know it by.");
+    struct Case
+    {
+        const QString* help;
+        int height;
+    };
+    // Heights at which both texts fit below twice the usual width, the longer one wider.
+    const Case cases[] = {{&shortHelp, 170}, {&longHelp, 170}, {&longHelp, 160}, {&shortHelp, 130}, {&longHelp, 170}};
+
+    SuggestionItemDelegate asked;
+    int shortAt170 = 0;
+    int longAt170 = 0;
+    for (const Case& c : cases) {
+        item->setData(*c.help, SuggestionItemDelegate::HelpTextRole);
+        SuggestionItemDelegate fresh;
+        const int width = asked.fittingWidth(card, c.height, decoration);
+        EXPECT_EQ(width, fresh.fittingWidth(card, c.height, decoration)) << c.height;
+        EXPECT_EQ(asked.fittingWidth(card, c.height, decoration), width);
+        EXPECT_TRUE(asked.textsFit(QRectF(0, 0, width, c.height), decoration, card)) << width << " at " << c.height;
+        if (c.height == 170)
+            (c.help == &shortHelp ? shortAt170 : longAt170) = width;
+    }
+    EXPECT_GT(longAt170, shortAt170) << "the longer help text needs a wider card";
+}
+
 namespace {
 
 // Tag sets are headers and tags chips, told apart by the array id in role 257.

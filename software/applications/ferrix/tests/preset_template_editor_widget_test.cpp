@@ -22,6 +22,7 @@
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
 #include "scenes/scene.h"
+#include "review_pictures.h"
 #include "scratch_project_database.h"
 #include "space_facts_test_support.h"
 #include "widgets/scene/presets/preset_property_editors.h"
@@ -173,14 +174,14 @@ TEST_F(PresetPickerTest, StyleFilterCountsHiddenPresetsAndResults)
 
 // The box sits on properties pages made with the window and mostly never shown: laying out
 // a page round it, hidden, renders no template's picture; showing it renders those it shows,
-// and then its size counts them.
+// and then its size counts them. Its list of templates renders none.
 TEST_F(PresetPickerTest, PicturesAreRenderedOnlyOnceTheBoxIsShown)
 {
     activate(0, false);
     const auto rendered = [this] {
         int count = 0;
         for (std::size_t i = 0; i < m_library.size(); ++i)
-            count += m_library.entry(i).iconRendered ? 1 : 0;
+            count += m_library.entry(i).iconRendered() ? 1 : 0;
         return count;
     };
     QWidget page;
@@ -203,6 +204,15 @@ TEST_F(PresetPickerTest, PicturesAreRenderedOnlyOnceTheBoxIsShown)
     EXPECT_GT(rendered(), 0);
     EXPECT_EQ(page.sizeHint().height(), hidden.height()) << "as tall as judged before";
     EXPECT_EQ(combo->sizeHint(), combo->QComboBox::sizeHint()) << "shown, the box's own size";
+
+    // The list's rows show names alone: opened, laid out and drawn, it renders no picture.
+    const int beforeTheList = rendered();
+    combo->showPopup();
+    ASSERT_TRUE(combo->popup()->isVisible());
+    const QImage list = combo->popup()->grab().toImage();
+    EXPECT_EQ(rendered(), beforeTheList);
+    korvel::test::saveReviewPicture(list, QStringLiteral("preset_picker_list"));
+    combo->hidePopup();
 }
 
 TEST(PresetPickerSegments, SegmentsFollowWhatThereIsToPick)

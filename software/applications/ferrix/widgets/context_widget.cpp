@@ -32,6 +32,7 @@
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/util/page_scrolling.h"
 #include "widgets/simulation/simulated_absolute_time_widget.h"
+#include "widgets/util/page_scrolling.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
@@ -200,6 +201,11 @@ void SelectionContextWidget::selectionChanged(const IdChangeSet& deselected, con
 void SelectionContextWidget::objectCreated(const ArchiveObjectEvent& event)
 {
     m_networkContext->objectCreated(event);
+}
+
+bool SelectionContextWidget::preparePatchPage()
+{
+    return PageScrolling::showOnceUnseen(m_patch, m_tabs->currentWidget());
 }
 
 void SelectionContextWidget::projectClosed()

@@ -47,6 +47,9 @@ public:
     // Objects a command has just created: the Network tab shows a new device.
     void objectCreated(const ArchiveObjectEvent& event);
     void projectClosed();
+    // Shows the Patch tab's page once, unseen (see PageScrolling::showOnceUnseen): the
+    // first selection of fixtures turns to it. Only while another tab shows.
+    bool preparePatchPage();
     void retranslateUi() override;
 
     ZelvoTabWidget* tabWidget() const { return m_tabs; }

@@ -1,7 +1,6 @@
 #include "widgets/properties_widget.h"
 
 #include <utility>
-#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtStateMachine/QAbstractState>
@@ -34,6 +33,7 @@
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties/remote_device_property_widget.h"
 #include "widgets/properties/station_property_widget.h"
+#include "widgets/util/page_scrolling.h"
 
 namespace properties_panel {
 
@@ -272,31 +272,12 @@ bool PropertiesWidget::prepareFixturePage()
 {
     if (m_fixturePagePrepared)
         return true;
-    PropertiesContainerWidget* container = m_stack->containerOf(m_fixture);
-    QWidget* current = m_stack->currentWidget();
-    if (!container || !isVisible() || !current || current == container)
+    if (!isVisible())
         return false;
-    // A widget's first showing polishes it, sends it its first resize and lays it out; its
-    // later showings cost far less. The page is shown and hidden again before anything
-    // paints, at the geometry the stack gives its pages, once as it stands and once with
-    // the parts that nothing selected hides (a selection shows them), which are then
-    // hidden again.
-    container->setGeometry(current->geometry());
-    container->show();
-    container->hide();
-    std::vector<QWidget*> hidden;
-    for (QWidget* widget : m_fixture->findChildren<QWidget*>()) {
-        if (widget->isHidden() && !widget->isWindow())
-            hidden.push_back(widget);
-    }
-    for (QWidget* widget : hidden)
-        widget->setVisible(true);
-    container->show();
-    container->hide();
-    for (QWidget* widget : hidden)
-        widget->setVisible(false);
-    m_fixturePagePrepared = true;
-    return true;
+    // Once as the page stands and once with the parts that nothing selected hides.
+    m_fixturePagePrepared =
+        PageScrolling::showOnceUnseen(m_stack->containerOf(m_fixture), m_stack->currentWidget(), m_fixture);
+    return m_fixturePagePrepared;
 }
 
 void PropertiesWidget::updatePage()

@@ -46,7 +46,7 @@ public:
         return stepWith(this->timer);
     }
     // The phase of this call on the clock (null: no clock, phase 0).
-    uint32_t stepWith(const Timer* clock)
+    [[gnu::always_inline]] uint32_t stepWith(const Timer* clock)
     {
         // The plain saw, which most effects run, is stepped here rather than through the
         // pointer: the frame steps thousands of elements, and a direct branch costs no
@@ -68,14 +68,14 @@ public:
     enum class Output : uint8_t { Plain, Inverted, Bounce, Stepping, SteppingInverted };
 
     // The phase of the clock: 0..0xFFFF once per period, wrapping.
-    uint32_t phase(const Timer& clock) const
+    [[gnu::always_inline]] uint32_t phase(const Timer& clock) const
     {
         const int64_t t = int64_t{clock.time()} + offset;
         return static_cast<uint16_t>((t * 0x10000) / period);
     }
 
     template <Shape S>
-    uint32_t shaped(const Timer* clock) const
+    [[gnu::always_inline]] uint32_t shaped(const Timer* clock) const
     {
         if (!clock)
             return 0;

@@ -9,6 +9,10 @@
 
 class PlaybackEngine;
 
+// The frame's walk reads a curve for every fading or effect element: compiled in place
+// there, not left to the inliner, which outgrows its budget in the walk and calls it.
+[[gnu::always_inline]] inline int32_t tablePointsValueAt(const TablePoints& points, int32_t position);
+
 // The curves the play elements and parameters read every frame, copied at load and on
 // change out of the project's crossfade paths, effect tables and dimmer curves into flat
 // arrays, so that a frame reads a table by index and touches no object handle.
@@ -34,41 +38,44 @@ public:
 
     // Inline, as the readers below: every fading, effect or curved parameter of every frame
     // reads them.
-    const TablePoints& crossfadePath(uint32_t p) const
+    [[gnu::always_inline]] const TablePoints& crossfadePath(uint32_t p) const
     {
         KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
         return m_crossfadePaths[p];
     }
-    const TablePoints& fxTable(uint32_t p) const
+    [[gnu::always_inline]] const TablePoints& fxTable(uint32_t p) const
     {
         KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
         return m_fxTables[p];
     }
-    const DimmerLevels& dimmerCurve(uint32_t p) const
+    [[gnu::always_inline]] const DimmerLevels& dimmerCurve(uint32_t p) const
     {
         KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
         return m_dimmerCurves[p];
     }
 
     // The curve's value at a position 0..0x10000 (interpolated between its 128 points).
-    static int32_t curve(const TablePoints& table, int32_t x) { return tablePointsValueAt(table, x); }
+    [[gnu::always_inline]] static int32_t curve(const TablePoints& table, int32_t x)
+    {
+        return tablePointsValueAt(table, x);
+    }
     // a + rounded((b - a) * curve(x)).
-    static int32_t interpolate(const TablePoints& table, int32_t a, int32_t b, int32_t x)
+    [[gnu::always_inline]] static int32_t interpolate(const TablePoints& table, int32_t a, int32_t b, int32_t x)
     {
         return static_cast<int32_t>(a + ((int64_t{b - a} * curve(table, x) + 0x8000) >> 16));
     }
     // rounded(a * curve(x)).
-    static int32_t scaled(const TablePoints& table, int32_t a, int32_t x)
+    [[gnu::always_inline]] static int32_t scaled(const TablePoints& table, int32_t a, int32_t x)
     {
         return static_cast<int32_t>((int64_t{a} * curve(table, x) + 0x8000) >> 16);
     }
     // An 8-bit level through a dimmer curve: the entry, the level limited to 0..255.
-    static uint16_t entry(const DimmerLevels& levels, int32_t v)
+    [[gnu::always_inline]] static uint16_t entry(const DimmerLevels& levels, int32_t v)
     {
         return levels[v < 0 ? 0 : (v > 255 ? 255 : v)];
     }
     // A 16-bit level through a dimmer curve, interpolating between its 256 entries.
-    static uint16_t lookup(const DimmerLevels& levels, int32_t v)
+    [[gnu::always_inline]] static uint16_t lookup(const DimmerLevels& levels, int32_t v)
     {
         if (v <= 0)
             return static_cast<uint16_t>(levels[0] * 257);

@@ -218,17 +218,17 @@ public:
                          const PlayFixElement& fixture);
     // The element's own value now; sets the current FX amplitude. Inline, as the two
     // below and refresh (play_el_walk.h).
-    inline int32_t calculateCurrent(const PlayCurves& curves);
+    [[gnu::always_inline]] inline int32_t calculateCurrent(const PlayCurves& curves);
     // The additive effect in output units.
-    inline int32_t calculateFx(const PlayParam& param);
+    [[gnu::always_inline]] inline int32_t calculateFx(const PlayParam& param);
     // A text-driven element takes its target from its text pixel.
     void updateTarget();
 
     // The parameter's walk compiles it in place.
-    inline bool refresh(PlayParam& param);
+    [[gnu::always_inline]] inline bool refresh(PlayParam& param);
     bool refreshReleasing(PlayParam& param);
     // The effect phase of this call on the playback's clock.
-    uint32_t fxStep() { return stepWith(&m_playback->fxTimer); }
+    [[gnu::always_inline]] uint32_t fxStep() { return stepWith(&m_playback->fxTimer); }
 
     T target = 0;
     T startValue = 0;

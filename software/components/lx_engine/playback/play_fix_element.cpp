@@ -54,8 +54,8 @@ PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                                const PlayCurves* curves)
     : m_elementId(elementId)
-    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_curves(curves ? curves : &PlayCurves::neutral())
+    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_fixel(fixel)
 {
     moveLayoutRevision();
@@ -66,7 +66,7 @@ PlayFixElement::~PlayFixElement()
     moveLayoutRevision();
     clearMasters();
     // The channels this player wrote keep their last bytes and no longer name it.
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e)
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e)
         m_outputRunWriters[e->offset] = nullptr;
     for (PlayFixElement** writer : m_outputTapWriters)
         *writer = nullptr;
@@ -101,6 +101,7 @@ PlayParam::Class PlayFixElement::classOf(int32_t id) const
 
 void PlayFixElement::readEmitters()
 {
+    forgetKeptParams();
     m_emitterIds.reset();
     m_listsEmitters = false;
     m_emitterLevels.clear();
@@ -157,6 +158,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
     // The old definitions stay alive until the parameters hold the new ones.
     const Archive::ConstObjectPtr<FixtureModel> oldModel = m_model;
     m_model = newModel;
+    forgetKeptParams();
     m_elementFlags = element ? element->flags : 0;
     readEmitters();
 
@@ -231,6 +233,7 @@ void PlayFixElement::removeParam(int32_t id)
 
 void PlayFixElement::relink()
 {
+    forgetKeptParams();
     // Parameters moved in their array: sources and direct pointers follow them. A source
     // other than the parameter itself is only ever pan for tilt or tilt for pan.
     PlayParam* pan = param(PanId);
@@ -259,9 +262,7 @@ void PlayFixElement::relink()
 
 namespace {
 
-// The prefetch steps ask for the first parameters only: the walk's pipeline inside the
-// player takes over from there, and most players have few parameters.
-constexpr size_t kPrefetchedParams = 6;
+constexpr size_t kPrefetchedParams = PlayFixElement::PREFETCHED_PARAMS;
 
 template <class Each>
 void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
@@ -278,12 +279,6 @@ void PlayFixElement::prefetch() const
     // The player's second line too: the next step reads its output run there.
     prefetchLine(reinterpret_cast<const char*>(this) + 64);
     forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
-}
-
-void PlayFixElement::prefetchForFrame() const
-{
-    prefetchLine(reinterpret_cast<const char*>(this) + 64);
-    forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParamHead(&param); });
 }
 
 void PlayFixElement::prefetchLists() const
@@ -441,24 +436,35 @@ bool PlayFixElement::topIsRecording(const PlayParam* p)
     return p && p->winningElement && p->winningElement->isDmxRecord();
 }
 
-void PlayFixElement::refresh()
-{
-    refreshParams();
-    if (m_dali)
-        static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps();
-}
-
-void PlayFixElement::refreshParams()
+inline uint8_t PlayFixElement::refreshParams()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
     const size_t count = m_params.size();
     PlayParam* params = m_params.data();
+    // The kept parameters hold while their playback stays at or after their start; when
+    // it went back, each finds out for itself.
+    uint8_t skipped = 0;
+    if (m_keptParams) {
+        if (static_cast<int32_t>(m_keptPlayback->position) >= m_keptFrom) {
+            skipped = m_keptParams;
+            // What each skipped parameter's steady frame would have marked.
+            m_keptPlayback->outputThisFrame = true;
+        } else {
+            m_keptParams = 0;
+        }
+    }
     if (count <= kPrefetchedParams) {
-        // The engine's walk asked for all of it while the player before this one refreshed.
-        for (size_t i = 0; i < count; ++i)
-            params[i].refresh(*this);
+        // The engine's walk asked for all of it while the players before this one refreshed.
+        bool steady = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!((skipped >> i) & 1u)) {
+                params[i].refresh(*this);
+                steady |= params[i].isSteady();
+            }
+        }
+        if (steady)
+            keepParams(skipped);
     } else {
         for (size_t i = 0; i < count; ++i) {
             // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
@@ -471,11 +477,13 @@ void PlayFixElement::refreshParams()
                 params[i + 4].prefetchList();
             if (i + 2 < count && i + 2 >= kPrefetchedParams)
                 params[i + 2].prefetchWalkedLine();
-            params[i].refresh(*this);
+            if (i >= KEPT_PARAMS || !((skipped >> i) & 1u))
+                params[i].refresh(*this);
         }
+        keepParams(skipped);
     }
     if (m_elementFlags & ColourByEmitters)
-        return;
+        return skipped;
 
     PlayParam* white = (m_elementFlags & DerivedWhite) ? m_white : nullptr;
     if (m_elementFlags & VirtualIntensity) {
@@ -494,6 +502,42 @@ void PlayFixElement::refreshParams()
         writeHsv();
     else if (m_elementFlags & WarmCoolWhites)
         mixWhites();
+    return skipped;
+}
+
+void PlayFixElement::keepParams(uint8_t skipped)
+{
+    // The hue tables write the colour parameters' change reporting from another
+    // parameter's refresh: a frame of theirs is never without effect.
+    if (m_listsEmitters)
+        return;
+    const size_t count = std::min(m_params.size(), KEPT_PARAMS);
+    const PlayParam* params = m_params.data();
+    uint8_t kept = m_keptParams;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t bit = static_cast<uint8_t>(1u << i);
+        if ((skipped & bit) || !params[i].isSteady() || !params[i].keepsItsFrame())
+            continue;
+        // One playback for all of them, so that a frame tests one position.
+        if (!kept) {
+            m_keptPlayback = params[i].winningPlayback;
+            m_keptFrom = params[i].steadyFrom();
+        } else if (params[i].winningPlayback != m_keptPlayback) {
+            continue;
+        } else {
+            m_keptFrom = std::max(m_keptFrom, params[i].steadyFrom());
+        }
+        kept |= bit;
+    }
+    m_keptParams = kept;
+}
+
+void PlayFixElement::refresh()
+{
+    const uint8_t skipped = refreshParams();
+    if (m_dali)
+        static_cast<DaliPlayFixElement*>(this)->followMasters();
+    writeOutputTaps(skipped);
 }
 
 void PlayFixElement::writeHsv()

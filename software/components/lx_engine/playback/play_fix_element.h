@@ -161,8 +161,45 @@ public:
     void prefetch() const;
     // The frame's step: the player's second line and the first line of each parameter,
     // all that a steady parameter's frame reads. The elements the frame walks are asked
-    // for by the engine's walk trail.
-    void prefetchForFrame() const;
+    // for by the engine's walk trail. Both steps are inline in the engine's walk, which
+    // takes them for every player of every frame.
+    void prefetchForFrame() const
+    {
+        prefetchLine(reinterpret_cast<const char*>(this) + 64);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i) {
+            if (!((m_keptParams >> i) & 1u))
+                prefetchLine(params + i);
+        }
+    }
+    // The step after it, two players later, once the parameters' first lines are at hand:
+    // the second line of each parameter the frame walks (not of a steady one), its set-up
+    // record, which a walk whose winner runs an effect writes, and the channel bytes the
+    // player writes. Each was a wait of its own in every frame after a pause.
+    void prefetchForWalk() const
+    {
+        if (m_outputRunTo)
+            prefetchLineForWrite(m_outputRunTo);
+        const PlayParam* params = m_params.data();
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        for (size_t i = 0; i < count; ++i) {
+            if (((m_keptParams >> i) & 1u) || params[i].isSteady())
+                continue;
+            prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
+            prefetchLineForWrite(m_setupData + i);
+        }
+    }
+    // How many parameters of a player the prefetch steps ask for: the walk's pipeline
+    // inside the player takes over from there, and most players have few parameters.
+    static constexpr size_t PREFETCHED_PARAMS = 6;
+    // The parameters a frame may skip: those with a bit in m_keptParams.
+    static constexpr size_t KEPT_PARAMS = 8;
+    // A parameter changed: the frames refresh every parameter again until they find them
+    // kept anew.
+    void forgetKeptParams() { m_keptParams = 0; }
+    // The parameters the next frame skips, bit i for parameter i (see m_keptParams).
+    uint8_t keptParams() const { return m_keptParams; }
     void prefetchLists() const;
     void prefetchTops() const;
     // value × the fixture level × the masters' levels.
@@ -253,7 +290,10 @@ private:
         return fixel ? static_cast<int32_t>(elementId) : -1;
     }
     PlayParam::Class classOf(int32_t id) const;
-    void refreshParams();
+    // Returns the parameters the frame skipped (m_keptParams as it found them).
+    [[gnu::always_inline]] inline uint8_t refreshParams();
+    // After the refreshes: the parameters that the next frames may skip.
+    void keepParams(uint8_t skipped);
     void copyInlineMasters();
     void relink();
     void applyPanTilt(const Fixture& fixture);
@@ -265,7 +305,9 @@ private:
     void writeHsv();
     void mixWhites();
     static bool topIsRecording(const PlayParam* param);
-    void writeOutputTaps();
+    // The bytes of every tap, but those of the parameters skipped (bits as m_keptParams).
+    void writeOutputTaps(uint8_t skipped);
+    void writeOutputTapsBut(uint8_t skipped);
     // The shapes of an output run that writeOutputTaps writes without its entries: each
     // parameter in turn from the run's first channel, as two bytes (coarse first) or one.
     enum OutputRunShape : uint8_t
@@ -312,6 +354,13 @@ private:
     // the entries.
     uint8_t m_outputRunShape = 0;
     uint16_t m_elementFlags = 0;
+    // The parameters the frames skip, bit i for parameter i: each was steady and kept its
+    // frame (PlayParam::keepsItsFrame) with m_keptPlayback as its winner's playback, and
+    // nothing has changed it since (any change of a parameter, the layout or the taps
+    // clears the bits). While that playback stays at or after m_keptFrom, the latest of
+    // their winners' starts, each frame would leave them as they are, with their channel
+    // bytes as the taps last wrote them: the frame reads none of their memory.
+    uint8_t m_keptParams = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
     Params m_params;
@@ -321,20 +370,29 @@ private:
     static void moveLayoutRevision() { s_layoutRevision.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_layoutRevision{0};
 
-    uint32_t m_elementId;
-    // The id for the change hook (reportedIdOf), kept as the fixture element is set.
-    int32_t m_reportedId = -1;
-    // Line 1: the first masters again, so that the intensity of every frame reads their
-    // levels here instead of from the list's own storage elsewhere in memory.
+    // Line 1: the start the kept parameters wait for, the size of the output run and the
+    // first masters again, so that the intensity of every frame reads their levels here
+    // instead of from the list's own storage elsewhere in memory, the kept parameters'
+    // playback, and the output run itself: all of the player's writing of its channels
+    // but the entries of an irregular run.
+    int32_t m_keptFrom = 0;
+    // How many entries the output run has (m_outputRun's): the end of the entries, kept
+    // as a count on this line rather than as a pointer on the next, which the frame would
+    // otherwise read for every player.
+    uint32_t m_outputRunEntries = 0;
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
-    const PlayCurves* m_curves;
+    PlaybackBase* m_keptPlayback = nullptr;
     // The run of output channels this player writes after each refresh: the first
     // channel's byte and the shared entries (m_outputRun's).
     uint8_t* m_outputRunTo = nullptr;
     const OutputTapEntry* m_outputRunBegin = nullptr;
-    const OutputTapEntry* m_outputRunEnd = nullptr;
-    // Line 2: the emitter channels of the fixture type.
+    // Line 2: the element id and the curves, which only the set-up reads, the id for the
+    // change hook (reportedIdOf), kept as the fixture element is set, and the emitter
+    // channels of the fixture type.
+    uint32_t m_elementId;
+    const PlayCurves* m_curves;
+    int32_t m_reportedId = -1;
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.

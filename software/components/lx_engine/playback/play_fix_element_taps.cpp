@@ -45,43 +45,61 @@ uint16_t coarseFirst(uint16_t output)
 
 } // namespace
 
-void PlayFixElement::writeOutputTaps()
+namespace {
+
+// Whether the frame skipped the parameter (bits as PlayFixElement::m_keptParams).
+bool skippedParam(uint8_t skipped, size_t param)
+{
+    return param < PlayFixElement::KEPT_PARAMS && ((skipped >> param) & 1u);
+}
+
+} // namespace
+
+void PlayFixElement::writeOutputTaps(uint8_t skipped)
 {
     // In locals: a byte stored through a pointer may alias the members.
     const PlayParam* params = m_params.data();
     const size_t count = m_params.size();
     uint8_t* to = m_outputRunTo;
-    const OutputTapEntry* begin = m_outputRunBegin;
-    const OutputTapEntry* end = m_outputRunEnd;
-    const auto entries = static_cast<size_t>(end - begin);
+    const size_t entries = m_outputRunEntries;
+    if (skipped) {
+        // The bytes of a skipped parameter hold what the taps wrote before, which is its
+        // output still: its memory stays unread.
+        writeOutputTapsBut(skipped);
+        return;
+    }
     // A tap beyond the array belongs to a layout that the engine is about to link again:
     // such a run takes the entry-by-entry loop, which skips it.
-    if (m_outputRunShape == WideRun && entries / 2 <= count) [[likely]] {
-        const size_t wide = entries / 2;
-        size_t i = 0;
+    if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
+        // Walked by pointer to the run's last parameter: every player of every frame
+        // writes its run here, and counting indices beside the pointers cost it a sixth of
+        // its instructions.
+        const PlayParam* p = params;
+        const PlayParam* const last = params + entries / 2;
         if constexpr (std::endian::native == std::endian::little) {
             // Four parameters at a time, read before the one store of their eight bytes:
             // a byte stored through `to` may alias the outputs, so stores one by one would
             // read every output again after each.
-            for (; i + 4 <= wide; i += 4) {
-                const uint64_t a = coarseFirst(params[i].output);
-                const uint64_t b = coarseFirst(params[i + 1].output);
-                const uint64_t c = coarseFirst(params[i + 2].output);
-                const uint64_t d = coarseFirst(params[i + 3].output);
+            for (; last - p >= 4; p += 4, to += 8) {
+                const uint64_t a = coarseFirst(p[0].output);
+                const uint64_t b = coarseFirst(p[1].output);
+                const uint64_t c = coarseFirst(p[2].output);
+                const uint64_t d = coarseFirst(p[3].output);
                 const uint64_t bytes = a | (b << 16) | (c << 32) | (d << 48);
-                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+                std::memcpy(to, &bytes, sizeof bytes);
             }
         }
-        for (; i < wide; ++i) {
-            const uint16_t output = params[i].output;
-            to[2 * i] = static_cast<uint8_t>(output >> 8);
-            to[2 * i + 1] = static_cast<uint8_t>(output);
+        for (; p != last; ++p, to += 2) {
+            const uint16_t output = p->output;
+            to[0] = static_cast<uint8_t>(output >> 8);
+            to[1] = static_cast<uint8_t>(output);
         }
     } else if (m_outputRunShape == NarrowRun && entries <= count) {
         for (size_t i = 0; i < entries; ++i)
             to[i] = static_cast<uint8_t>(params[i].output);
     } else {
-        for (const OutputTapEntry* e = begin; e != end; ++e) {
+        const OutputTapEntry* end = m_outputRunBegin + entries;
+        for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
             if (e->param < count) [[likely]]
                 to[e->offset] = byteOf(params[e->param].output, e->highByte);
         }
@@ -94,8 +112,61 @@ void PlayFixElement::writeOutputTaps()
     }
 }
 
+void PlayFixElement::writeOutputTapsBut(uint8_t skipped)
+{
+    const PlayParam* params = m_params.data();
+    const size_t count = m_params.size();
+    uint8_t* to = m_outputRunTo;
+    const size_t entries = m_outputRunEntries;
+    if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
+        const size_t wide = entries / 2;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four parameters at a time into the eight bytes as they stand, one load and
+            // one store, as writeOutputTaps does.
+            for (; i + 4 <= wide && i < KEPT_PARAMS; i += 4) {
+                uint64_t bytes;
+                std::memcpy(&bytes, to + 2 * i, sizeof bytes);
+                for (size_t k = 0; k < 4; ++k) {
+                    if (skippedParam(skipped, i + k))
+                        continue;
+                    const unsigned shift = static_cast<unsigned>(16 * k);
+                    bytes = (bytes & ~(uint64_t{0xFFFF} << shift))
+                        | (uint64_t{coarseFirst(params[i + k].output)} << shift);
+                }
+                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
+            }
+        }
+        for (; i < wide; ++i) {
+            if (skippedParam(skipped, i))
+                continue;
+            const uint16_t output = params[i].output;
+            to[2 * i] = static_cast<uint8_t>(output >> 8);
+            to[2 * i + 1] = static_cast<uint8_t>(output);
+        }
+    } else if (m_outputRunShape == NarrowRun && entries <= count) {
+        for (size_t i = 0; i < entries; ++i) {
+            if (!skippedParam(skipped, i))
+                to[i] = static_cast<uint8_t>(params[i].output);
+        }
+    } else {
+        const OutputTapEntry* end = m_outputRunBegin + entries;
+        for (const OutputTapEntry* e = m_outputRunBegin; e != end; ++e) {
+            if (e->param < count && !skippedParam(skipped, e->param)) [[likely]]
+                to[e->offset] = byteOf(params[e->param].output, e->highByte);
+        }
+    }
+    if (!m_hasOutputTaps)
+        return;
+    for (const OutputTap& tap : m_outputTaps) {
+        if (tap.param < count && !skippedParam(skipped, tap.param))
+            *reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(tap.to)) = byteOf(params[tap.param].output, tap.highByte);
+    }
+}
+
 void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputTapRun entries)
 {
+    forgetKeptParams();
     for (const OutputTapEntry& e : entries)
         KORVEL_ASSERT(e.param < m_params.size());
     if (entries.empty())
@@ -112,7 +183,7 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunTo = to;
     m_outputRunWriters = writers;
     m_outputRunBegin = m_outputRun->data();
-    m_outputRunEnd = m_outputRun->data() + m_outputRun->size();
+    m_outputRunEntries = static_cast<uint32_t>(m_outputRun->size());
     m_outputRunShape = shapeOf(*m_outputRun);
 }
 
@@ -139,6 +210,7 @@ PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entri
 
 void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte)
 {
+    forgetKeptParams();
     KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0 && param < (1u << 15));
     OutputTap tap;
     tap.to = reinterpret_cast<uintptr_t>(to);
@@ -151,6 +223,7 @@ void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t
 
 void PlayFixElement::spillOutputRun()
 {
+    forgetKeptParams();
     if (!m_outputRunTo)
         return;
     const std::shared_ptr<const OutputTapRun> run = std::move(m_outputRun);
@@ -158,7 +231,8 @@ void PlayFixElement::spillOutputRun()
     PlayFixElement** writers = m_outputRunWriters;
     m_outputRunTo = nullptr;
     m_outputRunWriters = nullptr;
-    m_outputRunBegin = m_outputRunEnd = nullptr;
+    m_outputRunBegin = nullptr;
+    m_outputRunEntries = 0;
     m_outputRunShape = MappedRun;
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
@@ -169,7 +243,7 @@ bool PlayFixElement::runWrites(uintptr_t address) const
     const auto first = reinterpret_cast<uintptr_t>(m_outputRunTo);
     if (!m_outputRunTo || address < first)
         return false;
-    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunEnd; ++e) {
+    for (const OutputTapEntry* e = m_outputRunBegin; e != m_outputRunBegin + m_outputRunEntries; ++e) {
         if (e->offset == address - first)
             return true;
     }
@@ -178,6 +252,7 @@ bool PlayFixElement::runWrites(uintptr_t address) const
 
 void PlayFixElement::dropOutputTap(const uint8_t* to)
 {
+    forgetKeptParams();
     const uintptr_t address = reinterpret_cast<uintptr_t>(to);
     if (runWrites(address))
         spillOutputRun(); // the rest of the run stays as single taps
@@ -193,6 +268,7 @@ void PlayFixElement::dropOutputTap(const uint8_t* to)
 
 void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement** writer)
 {
+    forgetKeptParams();
     KORVEL_ASSERT(reinterpret_cast<uintptr_t>(to) >> 48 == 0);
     if (runWrites(from))
         spillOutputRun(); // the run's channels move one by one
@@ -207,5 +283,5 @@ void PlayFixElement::moveOutputTap(uintptr_t from, uint8_t* to, PlayFixElement**
 
 size_t PlayFixElement::outputTapCount() const
 {
-    return static_cast<size_t>(m_outputRunEnd - m_outputRunBegin) + m_outputTaps.size();
+    return m_outputRunEntries + m_outputTaps.size();
 }

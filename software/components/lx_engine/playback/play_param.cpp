@@ -82,6 +82,13 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     return *this;
 }
 
+void PlayParam::unsettle()
+{
+    m_flags &= ~Steady;
+    if (m_player)
+        m_player->forgetKeptParams();
+}
+
 void PlayParam::setPlayer(PlayFixElement* player)
 {
     unsettle();
@@ -140,6 +147,7 @@ void PlayParam::takeDefinition(const Parameter* parameter)
 
 void PlayParam::setParameter(const Parameter* parameter)
 {
+    unsettle();
     takeDefinition(parameter);
     Setup& record = setup();
     const Setup fresh = Setup::of(parameter);

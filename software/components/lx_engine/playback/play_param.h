@@ -180,8 +180,25 @@ public:
     }
     // Whether the frames skip this parameter's walk (see settleIfSteady).
     bool isSteady() const { return m_flags & Steady; }
-    // Change reporting to the hook.
-    void notify(const PlayFixElement& fixture);
+    // Steady, its winner's playback at or after the winner's start, and its change
+    // reporting as a steady frame leaves it: a further steady frame would change nothing
+    // of the parameter, which its player may then skip (see PlayFixElement::m_keptParams).
+    bool keepsItsFrame() const
+    {
+        return (m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom
+            && previousOutput == notifiedOutput && previousMark == mark && !winnerChanged;
+    }
+    // A steady parameter's winner's start (see m_steadyFrom).
+    int32_t steadyFrom() const { return m_steadyFrom; }
+    // Change reporting to the hook. Inline up to the hook: every refresh of every frame
+    // notifies, and without a hook (or once reported) that is a store and a load.
+    void notify(const PlayFixElement& fixture)
+    {
+        notifiedOutput = output;
+        const ChangeHook* hook = changeHook();
+        if (hook && hook->function && !reported)
+            reportIfDue(fixture, *hook);
+    }
     // The modifying elements a walk passes are filled and read within that one refresh,
     // so they live in one scratch array of the refreshing thread instead of in every
     // parameter; modifierCount says how many of them are this walk's.
@@ -232,7 +249,7 @@ public:
     int32_t valueOfLevel(int32_t level) const;
     int32_t levelOfValue(int32_t value) const;
     // The parameter's dimmer curve applied in its width.
-    int32_t curve(int32_t value) const
+    [[gnu::always_inline]] int32_t curve(int32_t value) const
     {
         const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
         return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
@@ -329,9 +346,34 @@ private:
     int8_t m_sourceOffset = 0;
 
 private:
-    void refreshByClass(PlayFixElement& fixture);
-    // Every change of the list or the definition: the next frame walks again.
-    void unsettle() { m_flags &= ~Steady; }
+    // Each refresh ends with the winner's snapshot (takeWinnerSnapshot); the dispatch is
+    // in place in the player's walk, a call fewer for every parameter of every frame.
+    void refreshByClass(PlayFixElement& fixture)
+    {
+        switch (m_class) {
+        case Class::Intensity:
+            refreshIntensity(fixture);
+            break;
+        case Class::HueTable:
+            refreshHueTable(fixture);
+            break;
+        case Class::General:
+        case Class::OtherColour:
+            refreshGeneral(fixture);
+            break;
+        case Class::Dali:
+            refreshDali(fixture);
+            break;
+        }
+    }
+    // The walk itself, compiled in place by the common refreshes (refreshElements is it
+    // out of line, for the rest).
+    [[gnu::always_inline]] inline void walkElements();
+    // Every change of the list or the definition: the next frame walks again, and the
+    // player no longer skips the parameter.
+    void unsettle();
+    // A walk's own new start: only the mark.
+    void clearSteady() { m_flags &= ~Steady; }
     // What a steady parameter's refresh leaves that differs from the last: the change
     // reporting's view of the last frame, and its winner's playback on stage.
     void keepSteady()
@@ -341,13 +383,15 @@ private:
         winnerChanged = 0;
         winningPlayback->outputThisFrame = true;
     }
+    // notify's report to the hook, when its view of the parameter changed.
+    void reportIfDue(const PlayFixElement& fixture, const ChangeHook& hook);
     // After a general refresh: whether the next frames may skip the walk.
     void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
-    void takeWinnerSnapshot();
+    [[gnu::always_inline]] inline void takeWinnerSnapshot();
     // The end of a refresh: the winning playback becomes the previous winner.
     void keepWinner()
     {

@@ -31,10 +31,11 @@ const ParamRange* rangeOf(const PlayParam& param)
 
 } // namespace
 
-// The walk of the element list, in the unit of the refreshes that call it, so that the
-// compiler saves no more registers around the call than the walk uses: every parameter
-// takes it every frame.
-void PlayParam::refreshElements()
+// The walk of the element list. The refreshes of the common classes (intensity and
+// general) compile it in place, with the plain element's refresh inside: each parameter
+// of every frame takes it, and out of line its calls, with their saved registers and
+// returns, were a sixth of a frame's instructions.
+[[gnu::always_inline]] inline void PlayParam::walkElements()
 {
     previousOutput = notifiedOutput;
     previousMark = mark;
@@ -61,24 +62,34 @@ void PlayParam::refreshElements()
     }
 }
 
-void PlayParam::refreshByClass(PlayFixElement& fixture)
+void PlayParam::refreshElements()
 {
-    switch (m_class) {
-    case Class::Intensity:
-        refreshIntensity(fixture);
-        break;
-    case Class::HueTable:
-        refreshHueTable(fixture);
-        break;
-    case Class::General:
-    case Class::OtherColour:
-        refreshGeneral(fixture);
-        break;
-    case Class::Dali:
-        refreshDali(fixture);
-        break;
+    walkElements();
+}
+
+inline void PlayParam::takeWinnerSnapshot()
+{
+    if (!winningElement) {
+        winner = WinnerSnapshot();
+        return;
     }
-    takeWinnerSnapshot();
+    winner.path = (winningElement->flags() & PlayEl::DefaultPath) ? 0 : winningElement->path();
+    winner.fxTableIndex = 0;
+    auto fromLtp = [this](const auto& ltp) {
+        if (ltp.fxTableIndex == 0)
+            return;
+        winner.fxTableIndex = static_cast<uint8_t>(ltp.fxTableIndex);
+        Setup& effect = setup();
+        effect.fxAmplitude = int32_t{ltp.fxCurrent} << 8;
+        effect.fxPeriod = ltp.period;
+        effect.fxOffset = ltp.offset;
+        effect.fxWidth = ltp.width;
+        effect.negativeFx = ltp.flags() & PlayEl::NegativeFx;
+    };
+    if (winningElement->kind() == PlayElKind::Ltp8)
+        fromLtp(*static_cast<const LtpPlayEl<uint8_t>*>(winningElement));
+    else if (winningElement->kind() == PlayElKind::Ltp16)
+        fromLtp(*static_cast<const LtpPlayEl<uint16_t>*>(winningElement));
 }
 
 void PlayParam::refreshDali(PlayFixElement& fixture)
@@ -90,6 +101,7 @@ void PlayParam::refreshDali(PlayFixElement& fixture)
     output = m_kind == 0 ? static_cast<uint16_t>(std::clamp(fixture.intensityScale(base), 0, 255)) : base;
     notify(fixture);
     PLAYPARAM_TRACE("DaliPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight)
@@ -114,7 +126,7 @@ void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyP
 
 void PlayParam::refreshGeneral(PlayFixElement& fixture)
 {
-    refreshElements();
+    walkElements();
     if (!winningPlayback && modifierCount > 0)
         releaseToDefault(fixture.hueTableDone() ? 2 : 0, true);
     lastBase = base;
@@ -144,6 +156,7 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
     settleIfSteady(fixture);
     if (winningPlayback)
         PLAYPARAM_TRACE("PlayParam[%d]::refresh - result %x (%x,%d)\n", m_kind, output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 // Most parameters of an installation hold a settled value most of the time: a scene's or
@@ -164,7 +177,7 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 {
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
         | PlayFixElement::HsvOutput | PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber;
-    unsettle();
+    clearSteady();
     // A plain element that still fades makes itself a modifier, and one that wins ends
     // the walk: a first-element winner without modifiers has no fade left and is where
     // the walk stopped.
@@ -189,7 +202,7 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 
 void PlayParam::refreshIntensity(PlayFixElement& fixture)
 {
-    refreshElements();
+    walkElements();
     if (!winningPlayback && modifierCount > 0) {
         fixture.setHueTableDone();
         releaseToDefault(0, false);
@@ -211,6 +224,7 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
     PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)
@@ -265,46 +279,18 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
             param->notify(fixture);
         }
     }
+    takeWinnerSnapshot();
 }
 
-void PlayParam::notify(const PlayFixElement& fixture)
+void PlayParam::reportIfDue(const PlayFixElement& fixture, const ChangeHook& hook)
 {
-    notifiedOutput = output;
-    const ChangeHook* hook = changeHook();
-    if (!hook || !hook->function || reported)
-        return;
     const bool due = mark != previousMark
         || (mark && (output != previousOutput || forced || winnerChanged));
     if (!due)
         return;
     reported = 1;
     forced = 0;
-    hook->function(fixture.reportedId(), m_kind, hook->context);
-}
-
-void PlayParam::takeWinnerSnapshot()
-{
-    if (!winningElement) {
-        winner = WinnerSnapshot();
-        return;
-    }
-    winner.path = (winningElement->flags() & PlayEl::DefaultPath) ? 0 : winningElement->path();
-    winner.fxTableIndex = 0;
-    auto fromLtp = [this](const auto& ltp) {
-        if (ltp.fxTableIndex == 0)
-            return;
-        winner.fxTableIndex = static_cast<uint8_t>(ltp.fxTableIndex);
-        Setup& effect = setup();
-        effect.fxAmplitude = int32_t{ltp.fxCurrent} << 8;
-        effect.fxPeriod = ltp.period;
-        effect.fxOffset = ltp.offset;
-        effect.fxWidth = ltp.width;
-        effect.negativeFx = ltp.flags() & PlayEl::NegativeFx;
-    };
-    if (winningElement->kind() == PlayElKind::Ltp8)
-        fromLtp(*static_cast<const LtpPlayEl<uint8_t>*>(winningElement));
-    else if (winningElement->kind() == PlayElKind::Ltp16)
-        fromLtp(*static_cast<const LtpPlayEl<uint16_t>*>(winningElement));
+    hook.function(fixture.reportedId(), m_kind, hook.context);
 }
 
 // --- Colour operations ----------------------------------------------------------------------

@@ -301,14 +301,23 @@ void PlaybackEngine::advance(uint64_t rawTime)
     const std::vector<PlayFixElement*>& players = m_players.list();
     const size_t count = players.size();
     m_walkTrail.begin();
+    // How many players ahead of the refreshing one each step of the chain is asked for: the
+    // player's first line, then its second and its parameters' first lines, then what the
+    // walk reads of them. After a pause a line comes from memory in about the time of two
+    // players' refreshes; a step one player behind the one before it waited for its lines.
+    constexpr size_t kPlayerAhead = 6;
+    constexpr size_t kFrameAhead = 4;
+    constexpr size_t kWalkAhead = 2;
     for (size_t i = 0; i < count; ++i) {
         // The next players' memory is asked for while this one refreshes, a level of the
         // chain player, parameters per player ahead; the elements the walk meets come from
         // its trail (see WalkTrail), which needs no read of what leads to them.
-        if (i + 3 < count)
-            prefetchLine(players[i + 3]);
-        if (i + 2 < count)
-            players[i + 2]->prefetchForFrame();
+        if (i + kPlayerAhead < count)
+            prefetchLine(players[i + kPlayerAhead]);
+        if (i + kFrameAhead < count)
+            players[i + kFrameAhead]->prefetchForFrame();
+        if (i + kWalkAhead < count)
+            players[i + kWalkAhead]->prefetchForWalk();
         players[i]->refresh();
     }
     m_walkTrail.end();

@@ -216,6 +216,50 @@ TEST(OutputLevels, ChannelsKeepTheirWritersWhenTheUniverseWidensAndNarrows)
     EXPECT_EQ(levels[500], 0) << "beyond the universe";
 }
 
+TEST(OutputLevels, ARunOfWideParametersWritesEachCoarseByteFirstWhateverItsLength)
+{
+    // The run is written four parameters at a time and then one by one: lengths below,
+    // at and past each multiple of four; and a run whose last parameters went (a layout
+    // the engine has yet to link again) writes what the parameters left still reach.
+    struct Case
+    {
+        size_t parameters;
+        size_t removed;
+    };
+    const Case cases[] = {{1, 0}, {3, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}, {5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parameters << " parameters, " << c.removed << " removed");
+        std::map<uint32_t, Parameter> parameters;
+        for (size_t p = 0; p < c.parameters; ++p)
+            parameters[static_cast<uint32_t>(50 + p)] = play_test::definition(true);
+        play_test::Rig rig(parameters);
+
+        OutputTapRun run;
+        for (uint16_t p = 0; p < c.parameters; ++p) {
+            run.push_back({static_cast<uint16_t>(2 * p), p, 1});
+            run.push_back({static_cast<uint16_t>(2 * p + 1), p, 0});
+        }
+        UniverseChannels channels;
+        channels.reset(2 * c.parameters + 1);
+        channels.levels.back() = 0xEE;
+        channels.link(0, *rig.player, std::move(run));
+        const size_t kept = c.parameters - c.removed;
+        for (size_t p = kept; p < c.parameters; ++p)
+            rig.player->removeParam(static_cast<int32_t>(50 + p));
+
+        play_test::Playback playback;
+        std::vector<uint8_t> expected(2 * c.parameters + 1, 0);
+        for (size_t p = 0; p < kept; ++p) {
+            const auto value = static_cast<uint16_t>(0x1201 + 0x1111 * p);
+            rig.add(playback, static_cast<int32_t>(50 + p), value, 0);
+            expected[2 * p] = static_cast<uint8_t>(value >> 8);
+            expected[2 * p + 1] = static_cast<uint8_t>(value);
+        }
+        expected.back() = 0xEE; // past the run: untouched
+        rig.frame();
+        EXPECT_EQ(std::vector<uint8_t>(channels.levels.begin(), channels.levels.end()), expected);
+    }
+}
 
 // --- The engine, frame after frame ----------------------------------------------------
 
@@ -487,6 +531,66 @@ TEST(OutputLevels, EveryUniverseSendsWhatItsChannelsReadFrameAfterFrame)
         seen = live.receiver.records.size();
     }
     EXPECT_GT(litLevels, static_cast<size_t>(kFrames) * kFixtures * 3) << "the frames carry levels";
+}
+
+TEST(OutputLevels, EveryPlayerSendsItsLevelsHoweverFewPlayersTheFrameWalks)
+{
+    // The frame asks for the memory of players a few places ahead of the one it refreshes:
+    // engines of fewer players than it looks ahead, as many, and more. A timeline's cue
+    // fades pan in on every fixture over two to four frames (its first cue, which a start
+    // plays at once, is empty), so that the frames walk the fading parameters and then the
+    // settled ones; a scene sets tilt at once.
+    for (const int fixtures : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        SCOPED_TRACE(testing::Message() << fixtures << " fixtures");
+        load_test::IntakeRig rig(fixtures);
+        load_test::SmallProject& project = rig.project;
+        std::vector<Lkel> scene;
+        std::vector<Lkel> look;
+        std::vector<uint8_t> settled(10 + load_test::kElementChannels * static_cast<size_t>(fixtures), 0);
+        for (size_t i = 0; i < static_cast<size_t>(fixtures); ++i) {
+            const auto pan = static_cast<uint16_t>(0x1357 + 0x0F0F * i);
+            const auto tilt = static_cast<uint8_t>(30 + 7 * i);
+            look.push_back(fading(project, i, load_test::kPan, pan, static_cast<uint32_t>(12 + 4 * (i % 3))));
+            scene.push_back(rig.tilt(tilt, i));
+            uint8_t* channels = settled.data() + 10 + load_test::kElementChannels * i;
+            channels[0] = static_cast<uint8_t>(pan >> 8);
+            channels[1] = static_cast<uint8_t>(pan);
+            channels[2] = tilt;
+            channels[3] = load_test::kFixedLevel;
+            channels[4] = tilt;
+        }
+        const auto under = project.addStaticScene(1, scene);
+        const auto timeline = project.addTimeline(1, {{0, {}}, {1, look}, {100000, {}}});
+        rig.load();
+        ScopedReceiver live;
+        rig.engine.scenePlayback(under)->start(0, 0);
+        rig.engine.timelinePlayback(timeline)->start(0, 0);
+
+        constexpr int kFrames = 12;
+        std::vector<uint8_t> sent;
+        bool fading = false;
+        for (int f = 0; f < kFrames; ++f) {
+            const Snapshot expected = channelsOf(rig.engine);
+            live.receiver.records.clear();
+            live.receiver.controllers.clear();
+            rig.frames(1);
+            live.receiver.deliver();
+            if (f == 0)
+                continue; // the first frame sends what no frame computed yet
+            ASSERT_EQ(live.receiver.records.size(), 1u) << "frame " << f;
+            const LiveOutputRecord& record = live.receiver.records.front();
+            const std::vector<uint8_t>& levels = expected.at(keyOf(live.receiver.controllers.front(), record));
+            const size_t offset = static_cast<size_t>(LiveOutputRecord::levelOffset(record.kind()));
+            sent.assign(record.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                        record.bytes.begin() + static_cast<std::ptrdiff_t>(offset + settled.size()));
+            ASSERT_GE(levels.size(), settled.size()) << "frame " << f;
+            const std::vector<uint8_t> read(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(settled.size()));
+            ASSERT_EQ(sent, read) << "frame " << f << ": what the channels read";
+            fading = fading || sent != settled;
+        }
+        EXPECT_TRUE(fading) << "the frames sent the fades on their way";
+        EXPECT_EQ(sent, settled) << "the fades ended on the cue's levels";
+    }
 }
 
 } // namespace output_levels_test

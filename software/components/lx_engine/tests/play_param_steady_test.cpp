@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -239,6 +240,82 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
         else
             EXPECT_EQ(steadyFrames, 0) << "these outputs depend on more than the winner";
         EXPECT_GT(twins.reports[0], 100);
+    }
+}
+
+// Values that stood long enough for the player to skip their parameters, beside an
+// intensity that fades with an effect every frame: each change that comes while they
+// stand shows in the next frame's outputs and channel bytes as it does in a player that
+// walks every parameter every frame.
+TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(Twins&, size_t)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"fixture edited", [](Twins& t, size_t r) { t.rigs[r]->editFixture([](Fixture& f) { f.invertPan = true; }); }},
+        {"channels linked anew",
+         [](Twins& t, size_t r) { t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player); }},
+        {"channel cleared and linked again",
+         [](Twins& t, size_t r) {
+             t.patched[r]->channels.clear(1);
+             t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player);
+         }},
+        {"playback moved back before the start", [](Twins& t, size_t r) { t.playbacks[r][0]->at(5); }},
+        {"released", [](Twins& t, size_t r) { t.rigs[r]->param(kCyan).releasePlayback(t.playbacks[r][0].get(), 20, 0); }},
+        {"forced report", [](Twins& t, size_t r) { t.rigs[r]->param(kPan).forceNotify(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Twins twins({{kIntensity, definition(true)}, {kPan, definition(false)}, {kTilt, definition(true)},
+                     {kCyan, definition(false)}},
+                    0, {});
+        Lkel effect;
+        effect.setFuncId(static_cast<uint8_t>(kIntensity));
+        effect.setValueOrId(0x8000);
+        effect.setOrderKey(1);
+        effect.setEffectType(1);
+        effect.setSubIndexByte(128);
+        effect.setValueA(40);
+        for (size_t r = 0; r < 2; ++r) {
+            twins.rigs[r]->add(*twins.playbacks[r][1], kPan, 40, 0);
+            twins.playbacks[r][0]->at(10);
+            twins.rigs[r]->add(*twins.playbacks[r][0], kPan, 200, 0);
+            twins.rigs[r]->add(*twins.playbacks[r][0], kTilt, 0x1234, 0);
+            twins.rigs[r]->add(*twins.playbacks[r][0], kCyan, 90, 0);
+            twins.rigs[r]->addLkel(*twins.playbacks[r][0], effect, 300);
+        }
+        auto step = [&](int frames) {
+            for (int f = 0; f < frames; ++f) {
+                for (size_t r = 0; r < 2; ++r) {
+                    for (auto& playback : twins.playbacks[r]) {
+                        playback->at(playback->position + 1);
+                        playback->fxTimer.mediaElapsed = static_cast<int32_t>(playback->position);
+                    }
+                }
+                twins.frame(true);
+                for (int32_t id : twins.ids)
+                    ASSERT_EQ(twins.rigs[0]->param(id).output, twins.rigs[1]->param(id).output) << id;
+                ASSERT_EQ(twins.patched[0]->bytes(), twins.patched[1]->bytes());
+                ASSERT_EQ(twins.reports[0], twins.reports[1]);
+                for (size_t q = 0; q < 3; ++q)
+                    ASSERT_EQ(twins.playbacks[0][q]->outputThisFrame, twins.playbacks[1][q]->outputThisFrame);
+            }
+        };
+        step(4);
+        // The next frame skips pan, tilt and cyan and walks the intensity (the second
+        // player's dimmer curve, set again before each frame, clears its bits first).
+        ASSERT_EQ(twins.rigs[0]->player->keptParams(), 0b1110);
+        for (size_t r = 0; r < 2; ++r) {
+            // The player reads its fixture from the current database.
+            Archive::setCurrentDatabase(twins.rigs[r]->database);
+            change.apply(twins, r);
+        }
+
+        step(3);
+        EXPECT_NE(twins.reports[0], 0);
     }
 }
 

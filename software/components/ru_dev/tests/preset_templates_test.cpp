@@ -477,25 +477,60 @@ public:
                                 })});
     }
     using Library::refreshIcon;
+    using Library::removeEntry;
     int instances = 0;
 };
 
-TEST(PresetLibrary, IconIsRenderedWhenFirstAskedForAndAgainAfterARefresh)
+// The picture is rendered when first drawn, not when the icon is handed out nor when a list
+// lays its rows out by the icon's size; once, and again after a refresh. A copy kept past
+// its entry, or past the library, draws nothing rather than reading what is gone.
+TEST(PresetLibrary, IconIsRenderedWhenFirstDrawnAndAgainAfterARefresh)
 {
-    CountingLibrary library;
-    ASSERT_TRUE(library.addCountedChase());
-    EXPECT_EQ(library.instances, 0) << "adding renders nothing: the program starts without it";
-    const QIcon first = library.icon(0);
+    auto library = std::make_unique<CountingLibrary>();
+    ASSERT_TRUE(library->addCountedChase());
+    EXPECT_EQ(library->instances, 0) << "adding renders nothing: the program starts without it";
+    const QIcon first = library->icon(0);
     EXPECT_FALSE(first.isNull());
-    EXPECT_EQ(library.instances, 1);
-    library.icon(0);
-    EXPECT_EQ(library.instances, 1) << "rendered once";
+    EXPECT_EQ(first.actualSize(QSize(24, 24)), QSize(24, 24));
+    EXPECT_EQ(first.actualSize(QSize(200, 100)), QSize(64, 64)) << "the library's icon size, never more";
+    EXPECT_EQ(library->instances, 0) << "nothing drawn yet";
 
-    EXPECT_TRUE(library.refreshIcon(ChasePresetTemplate::staticId()));
-    EXPECT_FALSE(library.refreshIcon(FollowPresetTemplate::staticId()));
-    EXPECT_EQ(library.instances, 1);
-    EXPECT_FALSE(library.icon(0).isNull());
-    EXPECT_EQ(library.instances, 2) << "a refreshed icon is rendered again when next asked for";
+    const QPixmap drawn = first.pixmap(QSize(24, 24), 1.0);
+    EXPECT_EQ(drawn.size(), QSize(24, 24));
+    EXPECT_EQ(library->instances, 1);
+    EXPECT_TRUE(library->entry(0).iconRendered());
+    const QPixmap sharp = library->icon(0).pixmap(QSize(24, 24), 2.0);
+    EXPECT_EQ(sharp.size(), QSize(48, 48)) << "drawn at the screen's pixel ratio";
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(first.actualSize(QSize(24, 24)), QSize(24, 24)) << "the same size once drawn";
+    EXPECT_EQ(library->instances, 1) << "rendered once";
+
+    EXPECT_TRUE(library->refreshIcon(ChasePresetTemplate::staticId()));
+    EXPECT_FALSE(library->refreshIcon(FollowPresetTemplate::staticId()));
+    EXPECT_FALSE(library->entry(0).iconRendered());
+    const QIcon refreshed = library->icon(0);
+    EXPECT_EQ(library->instances, 1);
+    EXPECT_FALSE(refreshed.pixmap(QSize(24, 24), 1.0).isNull());
+    EXPECT_EQ(library->instances, 2) << "a refreshed icon is rendered again when next drawn";
+
+    // Copies that were never drawn, kept past a refresh, their entry or the library.
+    EXPECT_TRUE(library->refreshIcon(ChasePresetTemplate::staticId()));
+    const QIcon keptPastARefresh = library->icon(0);
+    EXPECT_TRUE(library->refreshIcon(ChasePresetTemplate::staticId()));
+    EXPECT_TRUE(keptPastARefresh.pixmap(QSize(24, 24), 1.0).isNull());
+    const QIcon keptPastItsEntry = library->icon(0);
+    library->removeEntry(ChasePresetTemplate::staticId());
+    EXPECT_TRUE(keptPastItsEntry.pixmap(QSize(24, 24), 1.0).isNull());
+    ASSERT_TRUE(library->addCountedChase());
+    const QIcon drawnBefore = library->icon(0);
+    EXPECT_FALSE(drawnBefore.pixmap(QSize(24, 24), 1.0).isNull());
+    EXPECT_TRUE(library->refreshIcon(ChasePresetTemplate::staticId()));
+    const QIcon keptPastTheLibrary = library->icon(0);
+    const int rendered = library->instances;
+    library.reset();
+    EXPECT_TRUE(keptPastTheLibrary.pixmap(QSize(24, 24), 1.0).isNull());
+    EXPECT_EQ(rendered, 3) << "only the pictures that were drawn";
+    EXPECT_FALSE(drawnBefore.pixmap(QSize(24, 24), 1.0).isNull()) << "what was drawn stays";
 }
 
 TEST(PresetLibrary, EntriesAreUniqueByUuidAndFoundOnlyByTheirNumbers)

@@ -10,6 +10,7 @@
 #include "appengine/host_address_patterns.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "io_modules/io_modules_api.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -301,7 +302,7 @@ void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
 ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper, UndoManager& undoManager)
     : HelperPage(helper),
       m_title(new ZelvoTitleLabel(this)),
-      m_commitNote(new QLabel(this)),
+      m_commitNote(new IntegrationCommitNote(QStringLiteral("mqttCommitNote"), this)),
       m_editor(new MqttIntegrationSettingsEditor(undoManager, this)),
       m_widget(new MqttIntegrationSettingsEditorWidget(m_editor, this))
 {
@@ -310,16 +311,6 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
     layout->addWidget(m_commitNote);
-    m_commitNote->setObjectName(QStringLiteral("mqttCommitNote"));
-    m_commitNote->setWordWrap(true);
-    // Apart from the questions below it, which it is not one of.
-    m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
-    // Shown or not, the note keeps its room, so that the questions stay where they are when
-    // a typed address makes it vanish.
-    QSizePolicy notePolicy = m_commitNote->sizePolicy();
-    notePolicy.setRetainSizeWhenHidden(true);
-    m_commitNote->setSizePolicy(notePolicy);
-    m_commitNote->hide();
     // Scrolled, so that the seven questions fit a small window.
     auto* scroll = new SemiScrollArea(Qt::Vertical, this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -333,11 +324,7 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
 
 void ConfigureMqttIntegrationPage::showCommitNote()
 {
-    const QString reason = isValid() ? QString() : invalidReason();
-    // A hidden note keeps its last words, so the room it keeps is the room it took.
-    if (!reason.isEmpty())
-        m_commitNote->setText(reason);
-    m_commitNote->setVisible(!reason.isEmpty());
+    m_commitNote->showReason(isValid() ? QString() : invalidReason());
 }
 
 void ConfigureMqttIntegrationPage::retranslateUi()

@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "widgets/util/helper/helper_page.h"
@@ -131,7 +132,7 @@ private:
     void showCommitNote();
 
     ZelvoTitleLabel* m_title;
-    QLabel* m_commitNote;
+    IntegrationCommitNote* m_commitNote;
     MqttIntegrationSettingsEditor* m_editor;
     MqttIntegrationSettingsEditorWidget* m_widget;
 };

@@ -21,6 +21,7 @@
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -493,7 +494,7 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     : HelperPage(std::make_unique<HelperUndoManager>(undoManager), helper),
       m_title(new ZelvoTitleLabel(this)),
       m_switch(new ZelvoSegmentedControl(this)),
-      m_commitNote(new QLabel(this)),
+      m_commitNote(new IntegrationCommitNote(QStringLiteral("ethernetOutputCommitNote"), this)),
       m_views(new QStackedWidget(this)),
       m_deviceEditor(new EthernetOutputIntegrationDeviceEditor(undoManager, this)),
       m_sceneEditor(new EthernetOutputIntegrationSceneMappingEditor(undoManager, spaces, this)),
@@ -511,16 +512,6 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     layout->addWidget(m_switch, 0, Qt::AlignHCenter);
     layout->addWidget(m_commitNote);
     layout->addWidget(m_views, 1);
-    m_commitNote->setObjectName(QStringLiteral("ethernetOutputCommitNote"));
-    m_commitNote->setWordWrap(true);
-    // Apart from the questions below it, which it is not one of.
-    m_commitNote->setContentsMargins(0, 0, 0, int(Korvel::dpiScaled(10)));
-    // Shown or not, the note keeps its room, so the questions below it stay where they are
-    // when a typed address makes it vanish.
-    QSizePolicy notePolicy = m_commitNote->sizePolicy();
-    notePolicy.setRetainSizeWhenHidden(true);
-    m_commitNote->setSizePolicy(notePolicy);
-    m_commitNote->hide();
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
     connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
@@ -540,11 +531,7 @@ QString ConfigureEthernetOutputIntegrationPage::invalidReason() const
 
 void ConfigureEthernetOutputIntegrationPage::showCommitNote()
 {
-    const QString reason = invalidReason();
-    // A hidden note keeps its last words, so the room it keeps is the room it took.
-    if (!reason.isEmpty())
-        m_commitNote->setText(reason);
-    m_commitNote->setVisible(!reason.isEmpty());
+    m_commitNote->showReason(invalidReason());
 }
 
 void ConfigureEthernetOutputIntegrationPage::retranslateUi()

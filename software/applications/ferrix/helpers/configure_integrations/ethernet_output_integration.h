@@ -8,6 +8,7 @@
 
 #include "archive/archive_ids.h"
 #include "archive/object_ptr.h"
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/abstract_property_widget.h"
@@ -205,7 +206,7 @@ private:
 
     ZelvoTitleLabel* m_title;
     ZelvoSegmentedControl* m_switch;
-    QLabel* m_commitNote;
+    IntegrationCommitNote* m_commitNote;
     QStackedWidget* m_views;
     EthernetOutputIntegrationDeviceEditor* m_deviceEditor;
     EthernetOutputIntegrationSceneMappingEditor* m_sceneEditor;

@@ -4,8 +4,12 @@
 #include <chrono>
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
@@ -14,6 +18,9 @@
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "helper_gui_driver.h"
+#include "main_window_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
@@ -23,6 +30,8 @@
 #include "review_pictures.h"
 #include "running_app.h"
 #include "tests/placed_spots_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 
@@ -47,6 +56,8 @@ protected:
     {
         app().setQuitOnLastWindowClosed(false);
         ASSERT_TRUE(app().onNewProject());
+        // As large as the user's screen at the run's scale, where the pane has its room.
+        helper_gui_driver::resizeToScreen(1600, 1000);
         flush();
         engine().editingContext().selectionManager()->clearArray(-1);
         engine().editingContext().selectionManager()->publishChanges();
@@ -159,6 +170,66 @@ TEST_F(FixtureSelectionPaneGuiTest, PreparingTheFixturePageChangesNothingShown)
     settle();
     EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
     EXPECT_TRUE(page.placementSection()->isHidden());
+    window().resize(size);
+    settle();
+}
+
+// File > Open returns with the opened project painted and the pages that the first
+// selection of fixtures shows made ready unseen, so that a key pressed at once waits for
+// none of it; the window still shows what an open shows (the Home tab, nothing selected),
+// and Ctrl+A on the plan then turns it to the Patch tab with the fixtures' page.
+TEST_F(FixtureSelectionPaneGuiTest, FileOpenReturnsWithTheProjectPaintedAndItsPagesReady)
+{
+    ASSERT_TRUE(window().isVisible());
+    const QSize size = window().size();
+    window().resize(1600, 1000);
+    settle();
+    QTemporaryDir folder;
+    main_window_test::FileDialogsAnswered dialogs(folder.filePath(QStringLiteral("Ready.vnproj")));
+    ASSERT_TRUE(app().saveProject());
+    running_app::deselectAndCloseProject();
+    settle();
+    ASSERT_EQ(app().project(), nullptr);
+
+    // A paint of the plan once the progress over the window is gone: the one the user sees.
+    class PaintAfterProgress : public QObject
+    {
+    public:
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && window().progressOverlay()->isHidden())
+                painted = true;
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    auto* plan = qobject_cast<QAbstractScrollArea*>(window().planView());
+    ASSERT_NE(plan, nullptr);
+    PaintAfterProgress planPainted;
+    plan->viewport()->installEventFilter(&planPainted);
+    KorvelApp::openAction->trigger();
+    plan->viewport()->removeEventFilter(&planPainted);
+    ASSERT_NE(app().project(), nullptr) << dialogs.boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(planPainted.painted) << "the plan paints before the open returns";
+
+    PropertiesStackedWidget& stack = *properties().stack();
+    SelectionContextWidget& tabs = *window().contextWidget()->selectionContext();
+    EXPECT_EQ(engine().workspaceServices().contextManager()->context(), ZelvoContext::Home);
+    EXPECT_EQ(tabs.tabWidget()->currentWidget(), tabs.homePage());
+    EXPECT_TRUE(tabs.patchPage()->isHidden());
+    EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
+    EXPECT_TRUE(stack.containerOf(properties().fixturePage())->isHidden());
+    EXPECT_TRUE(properties().prepareFixturePage()) << "made ready by the open";
+
+    // Select All is a shortcut of the active window.
+    QApplication::setActiveWindow(&window());
+    plan->setFocus();
+    QTest::keyClick(plan->viewport(), Qt::Key_A, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(engine().editingContext().selectionManager()->selection(Fixture::ARRAY_ID).count(),
+              size_t(FIXTURE_COUNT));
+    EXPECT_EQ(tabs.tabWidget()->currentWidget(), tabs.patchPage());
+    EXPECT_EQ(stack.currentPage(), properties().fixturePage());
     window().resize(size);
     settle();
 }

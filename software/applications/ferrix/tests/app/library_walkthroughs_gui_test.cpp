@@ -217,21 +217,7 @@ TEST_F(LibraryWalkthroughsGuiTest, ClosingThePainterPanelEndsAPaintingWalkthroug
 TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpaceAndVisitsSixPlaces)
 {
     ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
-    // The panels as the other tests find them, back after this one.
-    struct Restore
-    {
-        ~Restore()
-        {
-            for (const auto& [id, on] : shown)
-                preferences.action(id)->setChecked(on);
-            deliverPosted();
-        }
-        ZelvoPreferences& preferences;
-        std::vector<std::pair<uint, bool>> shown;
-    } restore{preferences, {}};
-    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
-                    ZelvoPreferences::ToolsVisible})
-        restore.shown.emplace_back(id, preferences.action(id)->isChecked());
+    // The fixture puts the panels back as the other tests find them.
     preferences.action(ZelvoPreferences::BrowserVisible)->setChecked(false);
     preferences.action(ZelvoPreferences::ToolsVisible)->setChecked(false);
     deliverPosted();

@@ -31,6 +31,7 @@
 #include "interface/interface_constants.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "output/fixture_instance.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -237,8 +238,8 @@ bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps
 }
 
 // The running main window with a new project and no walkthrough, as the walkthrough tests
-// begin; each test leaves the window, the project and the walkthrough settings as it found
-// them.
+// begin; each test leaves the window, the project, the panes shown and the walkthrough
+// settings as it found them.
 class WalkthroughWindowTest : public ::testing::Test
 {
 protected:
@@ -282,6 +283,8 @@ protected:
 
 private:
     int m_doubleClickInterval = 0;
+    // Put back after the project is closed, once nothing runs that shows a pane.
+    running_app::PanesKept m_panes;
 };
 
 } // namespace walkthrough_gui_driver

@@ -170,6 +170,8 @@ protected:
     WalkthroughToolTip& tip() { return *overlay().toolTip(); }
 
     std::vector<FakeWalkthrough*> m_added;
+    // The tour a new project starts shows every pane.
+    running_app::PanesKept m_panes;
 };
 
 TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUserWorks)

@@ -257,21 +257,12 @@ TEST_F(WindowFitGuiTest, ThePanesMakeWayBeforeTheProjectPageScrolls)
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     const uint panes[] = {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                           ZelvoPreferences::ToolsVisible};
-    std::vector<QVariant> kept;
-    // Shown in this order, the properties pane last: the browser is the first to go.
-    for (uint id : panes) {
-        kept.push_back(preferences->value(id));
+    // Shown in this order, the properties pane last: the browser is the first to go. The
+    // fixture puts the window's size and the panes back.
+    for (uint id : panes)
         preferences->setValue(id, false);
-    }
     for (uint id : panes)
         preferences->setValue(id, true);
-    const QSize size = window().size();
-    const auto restore = qScopeGuard([&] {
-        window().resize(size);
-        settle();
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            preferences->setValue(panes[i], kept[i]);
-    });
     showSelectionHome();
     window().resize(1600, 1000);
     settle();
@@ -749,10 +740,8 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsLieInsideItsPane)
         context.commit();
         deliverPosted();
     }
-    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
-    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
-    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    // Shown for the test; the fixture hides it again.
+    engine().workspaceServices().preferences()->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     fillTheScreen();
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
     deliverPosted();
@@ -843,10 +832,8 @@ TEST_F(WindowFitGuiTest, TheBrowsersRowsOfABusyProjectStayInsideThePane)
     settle();
     saveForReview(QStringLiteral("fit_busy_project_page"));
     EXPECT_FALSE(pagesScroll());
-    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
-    const QVariant shown = preferences->value(ZelvoPreferences::BrowserVisible);
-    const auto restore = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::BrowserVisible, shown); });
-    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+    // Shown for the test; the fixture hides it again.
+    engine().workspaceServices().preferences()->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
     // The tips shown here go at once: a tip window left showing would take the next
     // test's popup menu.
     const auto noTip = qScopeGuard([] {

@@ -1,6 +1,7 @@
 #include "widgets/style/suggestion_item_delegate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtCore/QUuid>
 #include <QtGui/QFontMetricsF>
@@ -130,10 +131,20 @@ QSize SuggestionItemDelegate::sizeHint(const QStyleOptionViewItem& option, const
 
 int SuggestionItemDelegate::fittingWidth(const QModelIndex& index, int height, const QSize& decoration) const
 {
+    // Each try lays the texts out anew, and the row is fitted again whenever a suggestion's
+    // state changes (several times as a project opens): a card's width is looked for once.
+    FitKey key{index.data(Qt::DisplayRole).toString(), index.data(HelpTextRole).toString(), height, decoration};
+    if (const auto known = m_fittingWidths.constFind(key); known != m_fittingWidths.cend())
+        return known.value();
     const int usual = int(Korvel::dpiScaled(200));
     const int step = int(Korvel::dpiScaled(10));
     int width = usual;
     while (width < 2 * usual && !textsFit(QRectF(0, 0, width, height), decoration, index))
         width += step;
+    // The texts of a language or two, at the heights the row has had.
+    constexpr qsizetype kKept = 256;
+    if (m_fittingWidths.size() >= kKept)
+        m_fittingWidths.clear();
+    m_fittingWidths.insert(std::move(key), width);
     return width;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QRectF>
+#include <QtCore/QSize>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -48,8 +51,28 @@ public:
     const QString& actionText() const { return m_actionText; }
 
 private:
+    // A card's texts and the room fittingWidth was asked about.
+    struct FitKey
+    {
+        QString title;
+        QString help;
+        int height = 0;
+        QSize decoration;
+        bool operator==(const FitKey& other) const
+        {
+            return height == other.height && decoration == other.decoration && title == other.title
+                   && help == other.help;
+        }
+        friend size_t qHash(const FitKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.title, key.help, key.height, key.decoration.width(), key.decoration.height());
+        }
+    };
+
     QFont m_titleFont;
     QFont m_textFont;
     QString m_actionText;
     int m_cardWidth = 0;
+    // The widths fittingWidth found; the fonts are the delegate's own for its life.
+    mutable QHash<FitKey, int> m_fittingWidths;
 };

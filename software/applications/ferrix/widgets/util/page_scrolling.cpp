@@ -1,10 +1,12 @@
 #include "widgets/util/page_scrolling.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QVariant>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
@@ -195,6 +197,35 @@ void bringIntoView(QWidget* widget)
         if (area && area->widget() && area->widget()->isAncestorOf(widget))
             area->ensureWidgetVisible(widget, 0, 0);
     }
+}
+
+bool showOnceUnseen(QWidget* page, const QWidget* current, QWidget* partsOf)
+{
+    if (!page || !current || page == current || !current->isVisible() || !page->isHidden())
+        return false;
+    page->setGeometry(current->geometry());
+    page->show();
+    // Painted once off the screen at the window's pixel ratio: the caches of its first
+    // paint (glyphs, style pixmaps, pictures a view keeps of its own) are filled here.
+    const qreal ratio = page->devicePixelRatioF();
+    QPixmap canvas(page->size() * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    page->render(&canvas);
+    page->hide();
+    if (!partsOf)
+        return true;
+    std::vector<QWidget*> hidden;
+    for (QWidget* widget : partsOf->findChildren<QWidget*>()) {
+        if (widget->isHidden() && !widget->isWindow())
+            hidden.push_back(widget);
+    }
+    for (QWidget* widget : hidden)
+        widget->setVisible(true);
+    page->show();
+    page->hide();
+    for (QWidget* widget : hidden)
+        widget->setVisible(false);
+    return true;
 }
 
 } // namespace PageScrolling

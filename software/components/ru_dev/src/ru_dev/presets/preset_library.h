@@ -14,6 +14,10 @@
 
 namespace PresetTemplates {
 
+namespace library_detail {
+struct IconSource;
+} // namespace library_detail
+
 // The registry of the preset templates a timeline element can use: per template its number
 // in the open project, an icon rendered from its defaults (when first shown) and the factory that names it and
 // makes its instances. Entries keep their insertion order and their uuids are unique.
@@ -28,12 +32,17 @@ public:
     struct Entry
     {
         PresetTemplateId number = NO_TEMPLATE_ID;
-        // Rendered when first asked for (see icon()): the program starts without rendering
-        // every template's picture, most of which no one looks at in a session.
+        // Made when first asked for (see icon()), and its picture rendered only when it is
+        // first drawn or its pixels are asked for: neither the program's start nor the
+        // layout of a list of templates (whose rows take the icon's size, which is known
+        // without rendering) renders the pictures, most of which no one looks at.
         mutable QIcon icon;
         QUuid id;
         std::unique_ptr<FactoryInterface> factory;
-        mutable bool iconRendered = false;
+        // What the icon draws from; dropped with the entry or when the picture is made anew.
+        mutable std::shared_ptr<library_detail::IconSource> iconSource;
+        // Whether the icon's picture has been rendered.
+        bool iconRendered() const;
     };
 
     explicit Library(QObject* parent = nullptr);
@@ -55,7 +64,7 @@ public:
     std::size_t size() const { return m_entries.size(); }
     const Entry& entry(std::size_t index) const { return m_entries[index]; }
     PresetTemplateId number(std::size_t index) const { return m_entries[index].number; }
-    // Rendered from the template's defaults on first use.
+    // The picture of the template's defaults, rendered when first drawn.
     const QIcon& icon(std::size_t index) const;
     const QUuid& id(std::size_t index) const { return m_entries[index].id; }
     const FactoryInterface& factory(std::size_t index) const { return *m_entries[index].factory; }
@@ -85,7 +94,8 @@ protected:
     void setNumber(std::size_t index, PresetTemplateId number) { m_entries[index].number = number; }
 
 private:
-    QIcon renderIcon(const FactoryInterface& factory) const;
+    // The entry's icon, if made, draws nothing it has not drawn already.
+    static void forgetIcon(Entry& entry);
 
     std::vector<Entry> m_entries;
     QSize m_iconSize{64, 64};

@@ -197,6 +197,11 @@ public:
     virtual void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
     // -1 for none.
     virtual void setCurrentDatabase(Archive::DatabaseId databaseId);
+    // Once a project file has opened and its progress is gone, before the open returns:
+    // what the open left for the event loop's next turn, done now (the settings it changed
+    // written), so that the user's first action after the open waits for none of it.
+    // Subclasses that show the project also lay out and paint it here.
+    virtual void finishOpen();
     // After every commit of the project database, on the GUI thread.
     Q_INVOKABLE virtual void onArchiveEdit();
 
@@ -232,8 +237,9 @@ public:
     // changes), 2 not the open project. Nothing is closed: the open that follows closes
     // the project once it has found the file good.
     int revertIfOpen(const QString& path, bool quiet);
-    // Opens the file with a progress of its own; a refusal of the open project's own file
-    // that the user answered with Save As saves the project so once the open has ended.
+    // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal of
+    // the open project's own file that the user answered with Save As saves the project so
+    // once the open has ended.
     bool openFile(const QString& path);
     // Whether path is the file of the open project.
     bool isOpenProjectFile(const QString& path) const;

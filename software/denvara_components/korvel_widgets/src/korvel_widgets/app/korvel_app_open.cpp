@@ -392,9 +392,18 @@ bool KorvelApp::openFile(const QString& path)
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
         opened = openProject(path, nullptr, progress.get());
     }
-    if (!opened && std::exchange(m_saveAsAfterOpen, false))
+    if (opened)
+        finishOpen();
+    else if (std::exchange(m_saveAsAfterOpen, false))
         saveProjectAsNew();
     return opened;
+}
+
+void KorvelApp::finishOpen()
+{
+    // The recent files changed; left to the event loop, the settings' write (and its wait
+    // for the disk) would be the first thing the user's next action waits for.
+    VersionedSettings::instance().settings().sync();
 }
 
 int KorvelApp::revertIfOpen(const QString& path, bool quiet)
