@@ -10,7 +10,7 @@
 
 #include "appengine/compiled_resources.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "gui_application.h"
 #include "theme_preferences.h"
 

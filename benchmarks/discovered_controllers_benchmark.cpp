@@ -11,9 +11,9 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/device_services.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
 #include "comms/node_controller.h"

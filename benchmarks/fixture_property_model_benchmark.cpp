@@ -14,6 +14,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/editing_context.h"
@@ -21,7 +22,6 @@
 #include "appengine/services/simulation_services.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"

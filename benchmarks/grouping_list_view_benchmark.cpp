@@ -9,7 +9,7 @@
 #include "appengine/compiled_resources.h"
 #include "widgets/grouping_list_view.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "gui_application.h"
 #include "theme_preferences.h"
 

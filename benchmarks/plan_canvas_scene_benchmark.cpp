@@ -26,13 +26,13 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
-#include "canvas/space_meta_data.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/group.h"
 #include "groups/space.h"

@@ -9,6 +9,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
@@ -24,7 +25,6 @@
 #include "output/fixture_model.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
-#include "plan_tools/geometry_cache.h"
 
 namespace plan_geometry_and_patch_benchmark {
 

@@ -12,7 +12,7 @@
 #include "gui_application.h"
 #include "tagging/tagging_delegate.h"
 #include "widgets/tags_view.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace tags_view_benchmark {
 

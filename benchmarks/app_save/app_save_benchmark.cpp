@@ -26,7 +26,7 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QMessageBox>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"

@@ -22,7 +22,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSettings>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "controller_comms_test_settings.h"
 #include "scratch_user_settings.h"
 

@@ -7,7 +7,7 @@
 #include <QSGRendererInterface>
 
 #include "appengine/compiled_resources.h"
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "lx_engine_registration.h"
 #include "touch_engine_registration.h"
 #include "lx_objects_registration.h"

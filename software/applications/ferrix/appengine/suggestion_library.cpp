@@ -3,6 +3,7 @@
 #include <QtGui/QPixmap>
 
 #include "appengine/services/editing_context.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -12,7 +13,6 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/gui_features.h"
 #include "view_states/onboarding_state.h"
-#include "widgets/zelvo_app_theme.h"
 
 int suggestionStateMetaType()
 {

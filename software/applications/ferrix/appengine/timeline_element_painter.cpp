@@ -8,6 +8,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/scene_editor.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_preset_library.h"
@@ -27,7 +28,6 @@
 #include "ru_dev/timeline/timeline_el_commands.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
-#include "widgets/zelvo_app_theme.h"
 
 using std::chrono::milliseconds;
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_preferences.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
@@ -11,7 +12,6 @@
 #include "project/gui_features.h"
 #include "project/project_properties.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 ZelvoCloudFacade::ZelvoCloudFacade(NodeController* nodeController, ZelvoPreferences* preferences)
     : m_nodeController(nodeController),

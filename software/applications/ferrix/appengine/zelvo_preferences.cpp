@@ -6,10 +6,10 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "core/length_units.h"
 #include "programming/timeline.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace zelvo_preferences_detail {
 

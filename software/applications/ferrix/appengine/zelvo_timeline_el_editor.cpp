@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -16,7 +17,6 @@
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace zelvo_timeline_el_editor {
 

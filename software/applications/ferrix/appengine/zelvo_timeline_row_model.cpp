@@ -3,10 +3,10 @@
 #include <functional>
 #include <tuple>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_preset_library.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "programming/timeline.h"

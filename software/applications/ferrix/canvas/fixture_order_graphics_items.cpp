@@ -6,8 +6,8 @@
 #include <QtGui/QPalette>
 #include <QtGui/QPen>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

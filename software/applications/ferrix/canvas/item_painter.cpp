@@ -9,6 +9,7 @@
 #include <QtStateMachine/QState>
 #include <QtWidgets/QGraphicsItem>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -16,7 +17,6 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/space_location.h"
-#include "plan_tools/geometry_cache.h"
 
 ItemPainter::ItemPainter(Members members, QState* state, QGraphicsItem* preview)
     : QObject(nullptr)

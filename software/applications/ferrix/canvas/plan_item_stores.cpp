@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/scene_editor.h"
 #include "appengine/scene_state_monitor.h"
-#include "canvas/item_under_mouse.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"

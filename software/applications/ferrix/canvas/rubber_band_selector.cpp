@@ -2,10 +2,10 @@
 
 #include <QtWidgets/QGraphicsItem>
 
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "appengine/scene_editor.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
-#include "canvas/zelvo_plan_item_provider.h"
 #include "canvas/zelvo_plan_items.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"

@@ -3,7 +3,9 @@
 #include <limits>
 #include <utility>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -15,11 +17,9 @@
 #include "commands/scene_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/space_location.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/scene_position_commands.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace {
 

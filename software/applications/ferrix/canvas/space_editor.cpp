@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtStateMachine/QAbstractState>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -14,7 +15,6 @@
 #include "canvas/zelvo_plan_space_item.h"
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/space_shape_commands.h"
 #include "spaces/space_geometry.h"
 

@@ -9,6 +9,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/plan/geometry_cache.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -20,9 +22,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "output/space_location.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/generic_command.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -22,7 +23,6 @@
 #include "output/space_location.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "stations/station.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/plan/geometry_cache.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "canvas/station_plan_pictures.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "core/fit_rect.h"
@@ -27,11 +29,9 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/remote_device.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

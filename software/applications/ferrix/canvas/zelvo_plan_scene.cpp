@@ -19,8 +19,8 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "canvas/fixture_order_items.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data.h"
 #include "groups/space.h"
 #include "io/working_folder.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
@@ -37,14 +37,14 @@
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
 #include "canvas/station_painter.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 Q_LOGGING_CATEGORY(zelvoPlanSceneLog, "zelvo.canvas")
 

@@ -8,12 +8,12 @@
 
 #include <QtCore/QPointF>
 
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "appengine/services/editing_context.h"
 #include "archive/array_change.h"
 #include "canvas/canvas_helpers.h"
 #include "canvas/plan_item_index.h"
 #include "canvas/plan_item_stores.h"
-#include "canvas/zelvo_plan_item_provider.h"
 #include "canvas/zelvo_plan_selection_handler.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 

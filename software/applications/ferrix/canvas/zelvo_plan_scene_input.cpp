@@ -22,14 +22,14 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "canvas/edit_handle_style.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
 #include "canvas/space_painter.h"
@@ -40,9 +40,9 @@
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "ru_dev/plan/plan_feedback.h"
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/zelvo_mime_data.h"
 
 namespace {
 

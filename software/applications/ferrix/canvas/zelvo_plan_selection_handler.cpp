@@ -6,7 +6,7 @@
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "canvas/rubber_band_selector.h"
-#include "canvas/zelvo_plan_item_provider.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_space_item.h"
 #include "korvel_widgets/selection/id_change_set.h"

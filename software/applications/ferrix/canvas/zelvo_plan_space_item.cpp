@@ -16,6 +16,7 @@
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QStyle>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -28,7 +29,6 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/state/korvel_state.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/commands/space_shape_commands.h"
 #include "spaces/space_geometry.h"
 

@@ -2,10 +2,10 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/host_address_patterns.h"
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
 #include "output/direct_connect_addresses.h"
-#include "widgets/host_address_patterns.h"
 
 namespace {
 

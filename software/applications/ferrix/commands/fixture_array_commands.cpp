@@ -5,9 +5,9 @@
 #include <QtStateMachine/QStateMachine>
 
 #include "appengine/zelvo_state_change_event.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_array.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "ru_dev/commands/merge_ids.h"
 
 CreateFixtureArrayCommand::CreateFixtureArrayCommand(const FixtureArrayLayout& layout, const EditingContext& editing)

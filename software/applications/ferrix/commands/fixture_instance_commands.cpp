@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -15,7 +16,6 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "patch/patch_cache.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/default_groups.h"
 #include "ru_dev/operations/existing_objects.h"

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -17,7 +18,6 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "patch/patch_cache.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/default_groups.h"
 #include "ru_dev/operations/existing_objects.h"

@@ -2,9 +2,9 @@
 
 #include <QtCore/QObject>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/usage_bits.h"
 #include "archive/typed_access.h"
-#include "plan_tools/geometry_cache.h"
 #include "stations/station.h"
 
 SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const bitvector& stations, int32_t spaceId,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "appengine/zelvo_mime_data.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/settings/versioned_settings.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace {
 

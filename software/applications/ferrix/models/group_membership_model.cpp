@@ -1,5 +1,6 @@
 #include "models/group_membership_model.h"
 
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -9,7 +10,6 @@
 #include "naming/object_names.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/space_group_cache.h"
 #include "ru_dev/commands/group_contents_commands.h"
 
 namespace group_membership_model_detail {

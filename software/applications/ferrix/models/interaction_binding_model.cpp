@@ -6,7 +6,7 @@
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
-#include "widgets/interaction_summary_texts.h"
+#include "models/interaction_summary_texts.h"
 
 namespace interaction_binding_model_detail {
 

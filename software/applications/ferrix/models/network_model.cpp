@@ -5,9 +5,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QColor>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data.h"
 #include "comms/node_controller.h"
 #include "comms/node_info.h"
 #include "device_types/device_model.h"

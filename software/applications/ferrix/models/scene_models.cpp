@@ -1,8 +1,8 @@
 #include "models/scene_models.h"
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/usage_tracker.h"
-#include "canvas/item_under_mouse.h"
 #include "naming/object_names.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "scenes/scene.h"

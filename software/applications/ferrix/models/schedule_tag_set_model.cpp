@@ -5,11 +5,11 @@
 #include "appengine/usage_tracker.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
+#include "models/tag_rule_event_test.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 #include "util/scheduling_event.h"
 #include "view_states/project_view_states.h"
-#include "widgets/schedule/tag_rule_event_test.h"
 
 namespace schedule_tag_set_model_detail {
 

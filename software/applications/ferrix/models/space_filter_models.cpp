@@ -1,8 +1,8 @@
 #include "models/space_filter_models.h"
 
+#include "appengine/plan/geometry_cache.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_model.h"
-#include "plan_tools/geometry_cache.h"
 #include "spaces/space_geometry.h"
 
 namespace space_filter_models_detail {

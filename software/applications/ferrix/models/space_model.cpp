@@ -3,13 +3,13 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data_source.h"
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data_source.h"
 #include "groups/space.h"
 #include "naming/object_names.h"
 #include "ru_dev/commands/set_property_command.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace space_model_detail {
 

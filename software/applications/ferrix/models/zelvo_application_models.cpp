@@ -2,8 +2,8 @@
 
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
-#include "canvas/space_meta_data.h"
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "interactions/interaction_binding.h"
 #include "models/interaction_binding_model.h"
 #include "models/scene_models.h"

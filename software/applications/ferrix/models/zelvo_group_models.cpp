@@ -5,9 +5,9 @@
 
 #include <QtGui/QColor>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data_source.h"
 #include "groups/group.h"
 #include "naming/object_names.h"
 #include "ru_dev/commands/set_property_command.h"

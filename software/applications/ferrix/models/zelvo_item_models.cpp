@@ -5,8 +5,8 @@
 #include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/usage_tracker.h"
-#include "canvas/item_under_mouse.h"
 #include "naming/object_names.h"
 #include "output/fixture.h"
 #include "output/media_clip.h"

@@ -6,8 +6,8 @@
 
 #include <QtGui/QColor>
 
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "korvel_widgets/commands/stackable_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "appengine/plan/space_meta_data_source.h"
 #include "appengine/zelvo_preset_library.h"
-#include "canvas/space_meta_data_source.h"
 #include "spaces/space_geometry.h"
 
 using PresetTemplates::LibraryModel;

@@ -7,15 +7,15 @@
 
 #include "appengine/services/editing_context.h"
 #include "appengine/services/workspace_services.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "plan_tools/array_creation_tool_painter.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_painter.h"
-#include "property_models/array_creation_tool_property_model.h"
-#include "widgets/zelvo_length_strategy.h"
 
 using namespace FixtureArray;
 

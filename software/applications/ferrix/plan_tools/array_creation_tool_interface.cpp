@@ -7,10 +7,10 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include "korvel_widgets/painting/painting_utils.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/array_rotation_handle.h"
 #include "plan_tools/fixture_painter.h"
-#include "property_models/array_creation_tool_property_model.h"
 
 using namespace FixtureArray;
 

@@ -6,9 +6,9 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
 
+#include "appengine/plan/resize_cursor_indicator.h"
 #include "plan_tools/abstract_property_view.h"
 #include "plan_tools/fixture_array.h"
-#include "canvas/resize_cursor_indicator.h"
 
 class ArrayCreationToolPropertyModel;
 class ArrayCreationToolUndoFramework;

@@ -9,15 +9,15 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "plan_tools/array_creation_tool_interface.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_rotation_handle.h"
 #include "plan_tools/fixture_array.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "spaces/space_geometry.h"
-#include "widgets/style/zelvo_style.h"
 
 using namespace FixtureArray;
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "appengine/plan/geometry_cache.h"
 #include "archive/typed_access.h"
 #include "output/fixture_instance.h"
 #include "plan_tools/fixture_order_editor.h"
-#include "plan_tools/geometry_cache.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "output/fixture_model.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "spaces/space_geometry.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace FixtureArray {
 namespace {

@@ -11,9 +11,9 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
-#include "canvas/zelvo_plan_item_provider.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "commands/fixture_instance_commands.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -24,8 +24,8 @@
 #include "output/fixture_model.h"
 #include "output/universe_address.h"
 #include "plan_tools/fixture_painter_policies.h"
-#include "plan_tools/geometry_cache.h"
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/plan/geometry_cache.h"
+#include "appengine/zelvo_mime_data.h"
 
 namespace {
 

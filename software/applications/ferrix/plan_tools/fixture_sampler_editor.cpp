@@ -23,13 +23,13 @@
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "plan_tools/geometry_cache.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "appengine/plan/geometry_cache.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 #include "ru_dev/commands/fixture_sampler_commands.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "scenes/scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace fixture_sampler_editor_detail {
 

@@ -15,7 +15,7 @@
 #include <QtGui/QRgb>
 #include <QtGui/QTransform>
 
-#include "canvas/resize_cursor_indicator.h"
+#include "appengine/plan/resize_cursor_indicator.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
 

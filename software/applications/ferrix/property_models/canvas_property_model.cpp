@@ -8,6 +8,8 @@
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -18,8 +20,6 @@
 #include "ru_dev/commands/set_property_command.h"
 #include "spaces/space_geometry.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
-#include "widgets/zelvo_length_strategy.h"
 
 namespace canvas_property_model_detail {
 

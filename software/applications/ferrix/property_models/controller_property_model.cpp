@@ -7,9 +7,10 @@
 #include <QtWidgets/QWidgetAction>
 
 #include "appengine/flavour_definition.h"
+#include "appengine/main_window_host.h"
 #include "appengine/rotary_dial_properties.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_cloud_facade.h"
-#include "appengine/zelvo_gui.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
@@ -19,7 +20,6 @@
 #include "output/controller.h"
 #include "project/project_provenance.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace controller_model {
 
@@ -97,7 +97,7 @@ protected:
 
 QString controllerProductName()
 {
-    return QString::fromLatin1(ZelvoGui::CONTROLLER_PRODUCT_NAME);
+    return QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME);
 }
 
 } // namespace controller_model

@@ -18,7 +18,7 @@ class FixtureSamplerEditor;
 class GeometryCache;
 class GroupPropertyModel;
 class GuiFeaturesManager;
-class HelperLaunchActions;
+class HelperActions;
 class IdChangeSet;
 class MediaClipPropertyModel;
 class MediaMetaDataProvider;
@@ -62,7 +62,7 @@ public:
         std::shared_ptr<ZelvoLengthStrategy> lengthStrategy;
         const CityModel* cityModel = nullptr;
         GuiFeaturesManager* guiFeaturesManager = nullptr;
-        HelperLaunchActions* helperLaunchActions = nullptr;
+        HelperActions* helperLaunchActions = nullptr;
         NodeController* nodeController = nullptr;
         // The scene deletion command's hooks, as they are when it runs.
         std::function<SceneEditingHooks*()> sceneEditingHooks;

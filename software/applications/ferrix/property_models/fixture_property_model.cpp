@@ -9,6 +9,7 @@
 #include <QtGui/QKeySequence>
 #include <QtStateMachine/QAbstractState>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -38,7 +39,6 @@
 #include "ru_dev/commands/renumber_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace fixture_property_model_detail {
 

@@ -6,6 +6,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QKeySequence>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/group_commands.h"
@@ -20,7 +21,6 @@
 #include "scenes/scene.h"
 #include "stations/station.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace group_property_model_detail {
 

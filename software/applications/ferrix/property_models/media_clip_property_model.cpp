@@ -4,6 +4,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "commands/deletion_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -13,7 +14,6 @@
 #include "ru_dev/commands/set_property_command.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace media_clip_property_model_detail {
 

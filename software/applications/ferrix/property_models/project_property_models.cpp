@@ -6,11 +6,11 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
+#include "property_models/location_summary_generator.h"
 #include "ru_dev/models/geo_models.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
-#include "widgets/location_summary_generator.h"
 
 namespace project_property_models_detail {
 

@@ -4,6 +4,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/remote_device_commands.h"
@@ -16,7 +17,6 @@
 #include "ru_dev/commands/device_identity_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace remote_device_property_model_detail {
 

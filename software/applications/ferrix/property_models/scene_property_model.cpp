@@ -7,7 +7,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
+#include "appengine/helper_actions.h"
 #include "appengine/scene_editor.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/scene_operations.h"
@@ -24,8 +26,6 @@
 #include "ru_dev/commands/timeline_length_commands.h"
 #include "scenes/static_scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace scene_property_model_detail {
 
@@ -80,7 +80,7 @@ int32_t lengthMs(const QVariant& value)
 } // namespace scene_property_model_detail
 
 ScenePropertyModel::ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features,
-                                       HelperLaunchActions* launchActions,
+                                       HelperActions* launchActions,
                                        std::function<SceneEditingHooks*()> sceneEditingHooks)
     : AbstractPropertyModel(nullptr)
     , GuiFeatureListener(features)
@@ -198,7 +198,7 @@ QAction* ScenePropertyModel::action(int actionId) const
     case Edit:
         return m_edit;
     case TagScenes:
-        return m_launchActions ? m_launchActions->action(HelperLaunchActions::TagScenesOfScenes) : nullptr;
+        return m_launchActions ? m_launchActions->action(HelperActions::TagScenesOfScenes) : nullptr;
     case CropToContent:
         return m_crop;
     default:

@@ -15,7 +15,7 @@
 
 class IdChangeSet;
 class GuiFeaturesManager;
-class HelperLaunchActions;
+class HelperActions;
 class SceneEditingHooks;
 
 // The scenes the user works on: the scene open in the scene editor, or else the scenes
@@ -52,7 +52,7 @@ public:
 
     // The launch actions (may be null) hold the tagging helper's action. The scene-editing
     // hooks are handed to the scene deletion command; the model reads nothing of them.
-    ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features, HelperLaunchActions* launchActions,
+    ScenePropertyModel(const EditingContext& editing, GuiFeaturesManager* features, HelperActions* launchActions,
                        std::function<SceneEditingHooks*()> sceneEditingHooks);
 
     QVariant value(int propertyId) const override;
@@ -83,7 +83,7 @@ private:
     void cropToContent();
 
     EditingContext m_editing;
-    HelperLaunchActions* m_launchActions;
+    HelperActions* m_launchActions;
     std::function<SceneEditingHooks*()> m_sceneEditingHooks;
     bitvector m_shown;
     bitvector m_staticScenes;

@@ -27,8 +27,8 @@
 #include "ru_dev/commands/space_shape_commands.h"
 #include "scenes/scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/helper_actions.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace space_property_model_detail {
 
@@ -162,7 +162,7 @@ QAction* SpacePropertyModel::action(int actionId) const
     case EditPixelGrid:
         return m.fixtureSamplerEditor ? m.fixtureSamplerEditor->editAction() : nullptr;
     case TagScenes:
-        return m.helperLaunchActions ? m.helperLaunchActions->action(HelperLaunchActions::TagScenesOfSpaces) : nullptr;
+        return m.helperLaunchActions ? m.helperLaunchActions->action(HelperActions::TagScenesOfSpaces) : nullptr;
     default:
         return nullptr;
     }

@@ -13,7 +13,7 @@ class IdChangeSet;
 class QAction;
 class StateAction;
 class FixtureSamplerEditor;
-class HelperLaunchActions;
+class HelperActions;
 class SpaceEditor;
 
 Q_DECLARE_METATYPE(SpaceType)
@@ -51,7 +51,7 @@ public:
     {
         GuiFeaturesManager* guiFeaturesManager = nullptr;
         FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
-        HelperLaunchActions* helperLaunchActions = nullptr;
+        HelperActions* helperLaunchActions = nullptr;
         SpaceEditor* spaceEditor = nullptr;
     };
 

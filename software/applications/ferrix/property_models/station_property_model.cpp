@@ -5,6 +5,7 @@
 #include <QtCore/QPointF>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -20,7 +21,6 @@
 #include "ru_dev/commands/station_commands.h"
 #include "stations/touch_station.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace station_property_model_detail {
 

@@ -12,7 +12,7 @@
 #include "command_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"

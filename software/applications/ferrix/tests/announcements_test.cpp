@@ -9,8 +9,8 @@
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/feed/release_feed.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "theme_test_support.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace announcements_test {
 

@@ -8,14 +8,14 @@
 #include <QtWidgets/QMessageBox>
 
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "core/progress_handler.h"
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"

@@ -8,6 +8,7 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "commands/fixture_array_commands.h"
@@ -15,11 +16,10 @@
 #include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_painter.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace array_creation_tool_test {
 namespace {

@@ -29,13 +29,13 @@
 #include "property_model_test_support.h"
 #include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
-#include "property_models/array_creation_tool_property_model.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "review_pictures.h"
 #include "ru_dev/operations/space_operations.h"
 #include "widgets/properties/array_creation_property_widget.h"
 #include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties_widget.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace array_creation_widget_test {

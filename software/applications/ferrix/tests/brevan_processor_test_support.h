@@ -6,8 +6,8 @@
 
 #include <QtTest/QSignalSpy>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"

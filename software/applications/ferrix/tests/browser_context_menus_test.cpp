@@ -7,7 +7,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/editing_context.h"

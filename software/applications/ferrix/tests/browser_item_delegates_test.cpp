@@ -6,15 +6,15 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "models/scene_models.h"
 #include "models/space_and_group_model.h"
-#include "plan_tools/space_group_cache.h"
 #include "property_model_test_support.h"
 #include "ru_dev/operations/space_operations.h"
 #include "widgets/browser_item_delegates.h"

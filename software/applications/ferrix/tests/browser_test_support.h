@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appengine/item_context_menus.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "widgets/browser.h"
+#include "widgets/item_context_menus.h"
 
 namespace browser_test_support {
 

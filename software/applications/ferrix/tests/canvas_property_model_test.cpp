@@ -4,7 +4,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 
 #include "archive/typed_access.h"
 #include "groups/space.h"

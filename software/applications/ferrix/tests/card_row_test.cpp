@@ -7,10 +7,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "kit_test_support.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/style/card_row.h"
-#include "widgets/zelvo_app_theme.h"
 
 using kit_test::forEachTheme;
 using kit_test::renderCard;

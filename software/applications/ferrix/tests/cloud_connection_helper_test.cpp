@@ -19,7 +19,7 @@
 #include "models/cloud_site_model.h"
 #include "widgets/cloud_two_factor_authentication_widget.h"
 #include "widgets/password_edit_widget.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_widget.h"

@@ -40,7 +40,7 @@
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
 #include "project/project_defaults.h"
-#include "widgets/host_address_patterns.h"
+#include "appengine/host_address_patterns.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/user_database_page.h"
 #include "widgets/password_edit_widget.h"

@@ -22,7 +22,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "archive/typed_access.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "comms/discovery_controller.h"
 #include "comms/net_frame.h"

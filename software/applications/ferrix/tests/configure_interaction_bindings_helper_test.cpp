@@ -18,6 +18,7 @@
 #include <QtCore/QSortFilterProxyModel>
 
 #include "appengine/services/library_services.h"
+#include "appengine/style/zelvo_style.h"
 #include "configure_interactions_test_support.h"
 #include "helper_look_test_support.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
@@ -31,12 +32,11 @@
 #include "kit_test_support.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "models/interaction_binding_model.h"
+#include "models/interaction_summary_texts.h"
 #include "project_models_test_support.h"
 #include "review_pictures.h"
-#include "widgets/interaction_summary_texts.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 

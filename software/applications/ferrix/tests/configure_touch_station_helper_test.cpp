@@ -19,13 +19,13 @@
 #include <QtWidgets/QTreeView>
 
 #include "appengine/services/service_bundles.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/usage_tracker.h"
 #include "canvas/station_painter.h"
 #include "commands/object_created_event.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/station_property_model.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_exception.h"
 #include "korvel_widgets/commands/archive_command.h"

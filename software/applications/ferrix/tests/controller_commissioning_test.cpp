@@ -17,7 +17,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "command_test_support.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "comms/discovery_controller.h"

@@ -5,7 +5,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "comms/comms_settings.h"
 #include "comms/node_controller.h"
 #include "loopback_comms.h"

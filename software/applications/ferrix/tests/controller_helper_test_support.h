@@ -9,8 +9,8 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "comms/comms_settings.h"
 #include "comms/node_controller.h"
 #include "controller_comms_test_settings.h"

@@ -21,7 +21,7 @@
 
 #include "command_test_support.h"
 #include "appengine/services/device_services.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "comms/net_frame.h"

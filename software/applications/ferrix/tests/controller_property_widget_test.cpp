@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/style/zelvo_style.h"
 #include "cloud/cloud_types.h"
 #include "core/software_version.h"
 #include "project/build_info.h"
@@ -15,7 +16,6 @@
 #include "property_models/controller_property_model.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties_widget.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace controller_property_widget_test {
 namespace {

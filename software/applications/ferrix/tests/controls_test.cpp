@@ -20,10 +20,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "kit_test_support.h"
 #include "widgets/read_only_combo_box.h"
 #include "widgets/switch_control.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 #include "widgets/zelvo_segmented_control.h"
 #include "widgets/zelvo_tab_widget.h"

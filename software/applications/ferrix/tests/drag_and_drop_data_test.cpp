@@ -10,6 +10,7 @@
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/zelvo_mime_data.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
@@ -22,7 +23,6 @@
 #include "widgets/drag_enabled_models.h"
 #include "widgets/draggable_card_list_view.h"
 #include "widgets/transform_lookup_model.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtStateMachine/QAbstractState>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"

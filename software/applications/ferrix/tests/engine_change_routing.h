@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appengine/engine_change_routes.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/engine_change_routes.h"
+#include "app/zelvo_app_engine.h"
 #include "archive/array_transponder.h"
 #include "archive/object_transponder.h"
 

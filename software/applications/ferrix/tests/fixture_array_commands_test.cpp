@@ -7,11 +7,11 @@
 #include "appengine/zelvo_state_machine.h"
 #include "commands/fixture_array_commands.h"
 #include "fixture_commands_test_support.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_array.h"
 #include "plan_tools/fixture_painter.h"
 #include "ru_dev/operations/capacity_checks.h"
-#include "property_models/array_creation_tool_property_model.h"
 
 namespace fixture_array_commands_test {
 namespace {

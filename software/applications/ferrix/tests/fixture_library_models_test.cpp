@@ -6,12 +6,12 @@
 #include <QtCore/QSettings>
 #include <QtTest/QAbstractItemModelTester>
 
+#include "appengine/zelvo_mime_data.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "models/fixture_library_items.h"
 #include "models/fixture_library_sort_filter_model.h"
 #include "models/fixture_library_tree_model.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace fixture_library_models_test {
 

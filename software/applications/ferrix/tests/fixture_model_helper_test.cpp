@@ -26,8 +26,9 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/services/library_services.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/style/zelvo_style.h"
 #include "fixture_commands_test_support.h"
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
@@ -55,7 +56,6 @@
 #include "project/gui_features.h"
 #include "review_pictures.h"
 #include "url_open_recorder.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"

@@ -10,15 +10,15 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include "appengine/plan/geometry_cache.h"
+#include "appengine/style/zelvo_style.h"
 #include "canvas/edit_handle_style.h"
 #include "canvas/fixture_order_graphics_items.h"
 #include "canvas/fixture_order_items.h"
 #include "fixture_order_test_support.h"
 #include "kit_test_support.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "plan_tools/geometry_cache.h"
 #include "review_pictures.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace fixture_order_items_test {
 namespace {

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 
+#include "appengine/zelvo_mime_data.h"
 #include "commands/fixture_type_commands.h"
 #include "fixture_painter_test_support.h"
 #include "kit_test_support.h"
@@ -12,7 +13,6 @@
 #include "output/universe_address.h"
 #include "review_pictures.h"
 #include "ru_dev/models/universe_model.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace fixture_painter_test {
 namespace {

@@ -18,9 +18,9 @@
 
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "ru_dev/plan/plan_fixture.h"
-#include "canvas/zelvo_plan_item_provider.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -28,7 +28,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_painter_policies.h"
 #include "plan_tools/fixture_painter_scene_filter.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 
 namespace fixture_painter_test {
 

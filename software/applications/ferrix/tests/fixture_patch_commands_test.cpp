@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "appengine/plan/geometry_cache.h"
 #include "fixture_commands_test_support.h"
 #include "naming/object_names.h"
-#include "plan_tools/geometry_cache.h"
 
 namespace fixture_patch_commands_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
 #include "models/zelvo_application_models.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace fixture_property_model_test {
 namespace {

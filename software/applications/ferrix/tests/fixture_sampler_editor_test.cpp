@@ -12,8 +12,8 @@
 #include "korvel_widgets/geometry/geometry_helpers.h"
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 #include "plan_tools/fixture_sampler_renderer.h"
-#include "property_models/fixture_sampler_property_model.h"
 #include "scenes/scene.h"
 
 namespace fixture_sampler_editor_test {

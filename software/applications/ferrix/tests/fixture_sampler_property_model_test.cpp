@@ -8,7 +8,7 @@
 
 #include "fixture_sampler_test_support.h"
 #include "plan_tools/fixture_sampler_editor.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 
 namespace fixture_sampler_property_model_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "fixture_sampler_test_support.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "plan_tools/fixture_sampler_editor.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 #include "review_pictures.h"
 #include "widgets/fixture_sampler_property_widget.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "appengine/plan/geometry_cache.h"
 #include "commands/fixture_type_commands.h"
 #include "editor/param_state.h"
 #include "fixture_commands_test_support.h"
 #include "output/free_user_numbers.h"
-#include "plan_tools/geometry_cache.h"
 #include "scenes/static_scene.h"
 
 namespace fixture_type_commands_test {

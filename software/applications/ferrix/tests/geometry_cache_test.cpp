@@ -3,13 +3,13 @@
 #include <cstring>
 #include <set>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/geometry_cache.h"
 #include "scratch_project_database.h"
 #include "stations/station.h"
 

@@ -8,13 +8,15 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "command_test_support.h"
 #include "groups/group.h"
 #include "groups/space.h"
@@ -23,9 +25,7 @@
 #include "models/zelvo_group_models.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
-#include "plan_tools/space_group_cache.h"
 #include "space_facts_test_support.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace group_models_test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/services/service_bundles.h"
-#include "appengine/zelvo_app_engine.h"
 
 // Tests that hold a whole engine make a helper's context from its bundles, as the hubs do.
 template <class Services = void>

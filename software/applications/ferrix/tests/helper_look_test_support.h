@@ -2,8 +2,8 @@
 
 #include <QtCore/QString>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "theme_test_support.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace helper_context_test {
 

@@ -16,8 +16,8 @@
 #include "helpers/configure_interactions/interaction_binding_editor_models.h"
 #include "interactions/interaction_transform_definition.h"
 #include "interactions/interaction_transform_library.h"
+#include "models/interaction_summary_texts.h"
 #include "models/interaction_transform_library_models.h"
-#include "widgets/interaction_summary_texts.h"
 
 namespace interaction_binding_editor_test {
 namespace {

@@ -17,13 +17,13 @@
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_registry.h"
 #include "interactions/interaction_transform_definition.h"
+#include "models/interaction_summary_texts.h"
 #include "output/remote_device.h"
+#include "property_models/location_summary_generator.h"
 #include "scenes/scene.h"
 #include "scratch_project_database.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
-#include "widgets/interaction_summary_texts.h"
-#include "widgets/location_summary_generator.h"
 #include "widgets/tag_set_type_description.h"
 
 namespace interaction_summary_texts_test {

@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/zelvo_mime_data.h"
 #include "configure_interactions_test_support.h"
 #include "helpers/configure_interactions/number_level_input.h"
 #include "helpers/configure_interactions/transform_lookup_lists.h"
@@ -24,7 +25,6 @@
 #include "ru_dev/models/tag_filter_models.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace interaction_transform_parts_test {
 

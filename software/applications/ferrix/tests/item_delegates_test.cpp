@@ -14,6 +14,7 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
@@ -33,7 +34,6 @@
 #include "widgets/style/suggestion_item_delegate.h"
 #include "widgets/style/tag_set_delegate.h"
 #include "widgets/style/tagging_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
 
 using kit_test::forEachTheme;
 using kit_test::renderAtUnitScale;

@@ -9,7 +9,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/scene_painter.h"
 #include "canvas/station_painter.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "canvas/plan_item_masks.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"

@@ -2,11 +2,11 @@
 
 #include <QSignalSpy>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "archive/array_change.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "groups/group.h"
 #include "output/fix_or_group_key.h"
 #include "scratch_project_database.h"

@@ -15,7 +15,7 @@
 
 #include "appengine/kinet_discovery_searcher.h"
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine_test_support.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "kinet_library/kinet_api.h"

@@ -7,10 +7,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
+#include "appengine/style/zelvo_style.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
 #include "widgets/style/card_style.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace kit_test {
 

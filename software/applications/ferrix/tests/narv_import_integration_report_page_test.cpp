@@ -22,7 +22,7 @@
 #include "kit_test_support.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "widgets/util/helper/helper_widget.h"
 
 namespace narv_import_integration_report_page_test {

@@ -11,18 +11,17 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
-#include "appengine/item_context_menus.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "commands/object_created_event.h"
 #include "core/progress_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -35,6 +34,7 @@
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "theme_test_support.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/properties/network_context_widget.h"
 
 namespace network_context_widget_test {

@@ -12,15 +12,15 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/orvane_flavour_definition.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data.h"
 #include "comms/node_controller.h"
 #include "comms/remote_site_node_record.h"
 #include "core/progress_handler.h"

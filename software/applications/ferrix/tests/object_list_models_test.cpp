@@ -12,12 +12,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data_source.h"
 #include "command_test_support.h"
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"

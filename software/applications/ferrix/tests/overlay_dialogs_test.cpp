@@ -16,11 +16,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "kit_test_support.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/overlay/zelvo_overlay_dialog.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace overlay_dialogs_test {

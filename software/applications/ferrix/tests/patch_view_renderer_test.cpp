@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "kit_test_support.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "patch_view_test_support.h"

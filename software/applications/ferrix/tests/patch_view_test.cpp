@@ -4,16 +4,16 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
-#include "appengine/item_context_menus.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/simulation/live_output_manager.h"
-#include "canvas/item_under_mouse.h"
 #include "comms/channel_highlighter.h"
+#include "widgets/item_context_menus.h"
 #include <QtTest/QSignalSpy>
+#include "appengine/zelvo_mime_data.h"
 #include "korvel_widgets/canvas/auto_scroll_controller.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "patch_view_test_support.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_view_test {
 namespace {

@@ -12,7 +12,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
-#include "appengine/item_context_menus.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
@@ -25,6 +24,7 @@
 #include "fixture_library/fixture_library.h"
 #include "models/patch_model.h"
 #include "plan_tools/fixture_painter.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/patch/patch_view.h"
 #include "widgets/patch/patch_widget.h"
 

@@ -10,6 +10,7 @@
 #include "appengine/patch_usage.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_mime_data.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
@@ -21,7 +22,6 @@
 #include "widgets/patch/patch_usage_widget.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_widget_test {
 namespace {

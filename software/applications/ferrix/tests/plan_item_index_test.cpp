@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -16,7 +17,6 @@
 #include "groups/space.h"
 #include "output/fixture_instance.h"
 #include "plan_scene_test_support.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/operations/space_operations.h"
 #include "scenes/scene.h"
 

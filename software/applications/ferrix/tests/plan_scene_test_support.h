@@ -5,9 +5,9 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <gtest/gtest.h>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/plan_item_masks.h"
-#include "canvas/space_meta_data.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "engine_change_routing.h"
 #include "fixture_commands_test_support.h"

@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/array_change.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
 #include "archive/object_transponder.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "helper_context_test_support.h"
@@ -24,7 +25,6 @@
 #include "models/opening_times_model.h"
 #include "models/schedule_tag_set_model.h"
 #include "models/zelvo_application_models.h"
-#include "plan_tools/space_group_cache.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"

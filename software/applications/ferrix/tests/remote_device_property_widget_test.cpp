@@ -28,7 +28,7 @@
 #include "widgets/information_popup_button.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 #include "widgets/properties/remote_device_property_widget.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 namespace remote_device_property_widget_test {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "commands/scene_commands.h"
 
 namespace scene_command_test {

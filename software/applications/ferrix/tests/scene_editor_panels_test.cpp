@@ -21,7 +21,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "models/zelvo_preset_library_models.h"

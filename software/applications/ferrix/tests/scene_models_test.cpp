@@ -6,13 +6,13 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data_source.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data_source.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/scene_models.h"
 #include "scenes/scene.h"

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/zelvo_length_strategy.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
@@ -18,7 +19,6 @@
 #include "scratch_project_database.h"
 #include "widgets/scene/scene_properties_widget.h"
 #include "widgets/user_number_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
 
 namespace scene_properties_widget_test {
 

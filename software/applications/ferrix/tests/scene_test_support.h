@@ -16,7 +16,7 @@
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/scene_editing_hooks.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"

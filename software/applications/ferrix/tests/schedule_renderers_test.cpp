@@ -8,6 +8,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -21,7 +22,6 @@
 #include "views/header_builders.h"
 #include "widgets/schedule/schedule_colours.h"
 #include "widgets/schedule/schedule_renderers.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace schedule_renderers_test {
 

@@ -35,7 +35,7 @@
 #include "widgets/geo_coord_edit_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace set_location_helper_test {

@@ -2,13 +2,13 @@
 
 #include <QtGui/QPolygonF>
 
+#include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_preferences.h"
 #include "commands/space_commands.h"
 #include "commands/station_space_commands.h"
 #include "groups/space.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
-#include "plan_tools/geometry_cache.h"
 #include "ru_dev/operations/fixture_operations.h"
 #include "ru_dev/operations/space_operations.h"
 #include "scene_test_support.h"

@@ -5,7 +5,7 @@
 
 #include <QtGui/QColor>
 
-#include "canvas/space_meta_data_source.h"
+#include "appengine/plan/space_meta_data_source.h"
 
 namespace space_facts_test {
 

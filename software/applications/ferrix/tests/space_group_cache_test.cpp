@@ -3,12 +3,12 @@
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
 
+#include "appengine/plan/space_group_cache.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "groups/space.h"
-#include "plan_tools/space_group_cache.h"
 #include "scratch_project_database.h"
 
 namespace space_group_cache_test {

@@ -6,13 +6,13 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "groups/space.h"
 #include "scratch_project_database.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace space_meta_data_test {
 namespace {

@@ -11,6 +11,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/zelvo_length_strategy.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
@@ -26,7 +27,6 @@
 #include "widgets/properties/space_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace space_properties_widget_test {

@@ -11,7 +11,7 @@
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
 #include "korvel_widgets/input/length_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "output/remote_device.h"
 #include "property_model_test_support.h"
 #include "property_models/station_property_model.h"

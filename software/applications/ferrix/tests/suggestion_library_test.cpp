@@ -7,8 +7,9 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "app/walkthrough/library_walkthroughs.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/suggestion_library.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine_test_support.h"
 #include "helper_context_test_support.h"
@@ -20,7 +21,6 @@
 #include "tests/walkthrough_test_support.h"
 #include "theme_test_support.h"
 #include "view_states/onboarding_state.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace suggestion_library_test {
 namespace {

@@ -9,9 +9,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/services/help_services.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "helpers/help_center/help_center_helper.h"
 #include "kit_test_support.h"

@@ -3,11 +3,11 @@
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "models/tag_rule_event_test.h"
 #include "scratch_project_database.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
-#include "widgets/schedule/tag_rule_event_test.h"
 
 namespace tag_rule_event_test_test {
 

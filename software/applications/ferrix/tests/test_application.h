@@ -6,11 +6,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/compiled_resources.h"
 #include "appengine/walkthrough/walkthrough.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "controller_comms_test_settings.h"
 #include "interface/interface_constants.h"
 #include "lx_engine_registration.h"

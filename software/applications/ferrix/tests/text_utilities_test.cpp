@@ -9,10 +9,10 @@
 #include <QtGui/QRegularExpressionValidator>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/host_address_patterns.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "korvel_widgets/input/length_spin_box.h"
-#include "widgets/host_address_patterns.h"
 #include "widgets/lazily_loaded_document.h"
-#include "widgets/zelvo_length_strategy.h"
 
 namespace {
 

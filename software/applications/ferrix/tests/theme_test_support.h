@@ -11,9 +11,9 @@
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "korvel_widgets/settings/preferences.h"
 #include "korvel_widgets/settings/versioned_settings.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace theme_test {
 

@@ -8,7 +8,7 @@
 #include "appengine/scene_editor.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_row_model.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timescale_model.h"

@@ -7,7 +7,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QWidget>
 
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"

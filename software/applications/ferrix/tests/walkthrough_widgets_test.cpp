@@ -7,7 +7,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "widgets/recent_file_menu.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/walkthrough_tool_tip.h"
 #include "tests/kit_test_support.h"
 

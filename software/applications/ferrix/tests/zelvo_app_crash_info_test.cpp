@@ -4,7 +4,7 @@
 
 #include <QUuid>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/build_info.h"
 

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_app_events.h"
-#include "widgets/zelvo_app_theme.h"
 
 TEST(ZelvoAppEvents, EachTypeIsRegisteredOnceAndDistinct)
 {

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 #include "archive/edit_context.h"
 #include "dali/dali_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"

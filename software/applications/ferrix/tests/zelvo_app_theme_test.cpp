@@ -10,9 +10,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "theme_test_support.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 using theme_test::MemoryPreferences;
 using theme_test::ThemeStateGuard;

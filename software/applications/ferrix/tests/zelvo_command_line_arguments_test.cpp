@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_command_line_arguments.h"
 #include "appengine/developer_mode.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_command_line_arguments.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace {
 

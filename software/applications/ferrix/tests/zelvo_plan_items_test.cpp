@@ -11,7 +11,7 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "models/zelvo_application_models.h"
 #include "property_models/engine_property_models.h"
@@ -20,7 +20,7 @@
 #include "property_models/scene_property_model.h"
 #include "property_models/station_property_model.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
@@ -28,7 +28,7 @@
 #include "property_models/space_property_model.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
-#include "plan_tools/geometry_cache.h"
+#include "appengine/plan/geometry_cache.h"
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"

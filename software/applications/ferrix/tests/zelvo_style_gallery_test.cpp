@@ -22,8 +22,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include "appengine/style/zelvo_style.h"
 #include "theme_test_support.h"
-#include "widgets/style/zelvo_style.h"
 
 using theme_test::MemoryPreferences;
 using theme_test::ThemeStateGuard;

@@ -4,8 +4,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 
+#include "appengine/style/zelvo_style.h"
 #include "interface/interface_constants.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "widgets/util/helper/card_widgets.h"
 #include "theme_test_support.h"
 #include "widgets/information_popup_button.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 using theme_test::MemoryPreferences;
 using theme_test::ThemeStateGuard;

@@ -4,7 +4,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/state/korvel_state.h"

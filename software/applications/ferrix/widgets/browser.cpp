@@ -15,7 +15,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/workspace_services.h"
@@ -24,8 +24,8 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/plan/space_meta_data.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/group.h"
 #include "groups/space.h"
@@ -45,7 +45,7 @@
 #include "output/media_clip.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
-#include "plan_tools/space_group_cache.h"
+#include "appengine/plan/space_group_cache.h"
 #include "project/gui_features.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
@@ -53,7 +53,7 @@
 #include "widgets/browser_item_delegates.h"
 #include "widgets/style/space_child_item_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace browser_detail {
 

@@ -7,17 +7,17 @@
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/space_meta_data.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/scene_models.h"
 #include "models/space_and_group_model.h"
-#include "plan_tools/space_group_cache.h"
 #include "playback/playback_api.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace browser_item_delegates_detail {
 

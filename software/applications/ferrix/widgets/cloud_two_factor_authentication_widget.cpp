@@ -6,10 +6,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/password_edit_widget.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/editable_fixture_selector.h"
-#include "appengine/item_context_menus.h"
+#include "widgets/item_context_menus.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"

@@ -1,6 +1,6 @@
 #include "widgets/drag_enabled_models.h"
 
-#include "widgets/zelvo_mime_data.h"
+#include "appengine/zelvo_mime_data.h"
 
 DragEnabledSceneModel::DragEnabledSceneModel(QAbstractItemModel* sceneModel, QObject* parent)
     : QIdentityProxyModel(parent)

@@ -10,12 +10,12 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/fixture_property_model.h"
 #include "widgets/action_texts.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace fixture_order_widgets {

@@ -14,6 +14,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_style.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/enum_combo.h"
 #include "korvel_widgets/input/length_spin_box.h"
@@ -30,9 +32,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
 #include "widgets/style/group_membership_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace fixture_property_widget_detail {

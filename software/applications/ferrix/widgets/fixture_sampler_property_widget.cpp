@@ -6,7 +6,7 @@
 #include <QtWidgets/QSpinBox>
 
 #include "korvel_widgets/input/delta_spin_box.h"
-#include "property_models/fixture_sampler_property_model.h"
+#include "plan_tools/fixture_sampler_property_model.h"
 
 FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropertyModel* model, QWidget* parent)
     : PropertiesView(parent),

@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_style.h"
 #include "groups/group.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "models/space_model.h"
@@ -20,7 +21,6 @@
 #include "property_models/group_property_model.h"
 #include "widgets/property_page_layout.h"
 #include "widgets/read_only_combo_box.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 

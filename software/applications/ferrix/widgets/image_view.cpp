@@ -3,7 +3,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
 

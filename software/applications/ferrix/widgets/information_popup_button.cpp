@@ -28,6 +28,7 @@ InformationPopupButton::InformationPopupButton(QWidget* parent)
     // The popover, not the click, decides whether the button looks pressed.
     connect(button, &QToolButton::clicked, this, [this] { showPopup(); });
     setEnabled(false);
+    setProperty("themeIcon", QStringLiteral("information"));
 }
 
 InformationPopupButton::~InformationPopupButton()
@@ -43,6 +44,11 @@ void InformationPopupButton::setText(const QString& text)
 {
     m_label->setText(text);
     setEnabled(!text.isEmpty());
+}
+
+QIcon InformationPopupButton::icon() const
+{
+    return widget()->icon();
 }
 
 void InformationPopupButton::setIcon(const QIcon& icon)

@@ -3,11 +3,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "korvel_widgets/widgets/drag_box_layout.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "models/ordered_subset_of_object_ids.h"
 #include "widgets/style/card_row.h"
-#include "widgets/zelvo_app_theme.h"
 
 // --- ObjectCard ------------------------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -31,10 +33,8 @@
 #include "widgets/properties/remote_device_library_widget.h"
 #include "widgets/scene/scene_library_widget.h"
 #include "widgets/station_library_widget.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace painter_widget_detail {
 

@@ -3,10 +3,10 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "canvas/plan_item_masks.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/style/checked_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_ids.h"
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_meta_data.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "property_models/engine_property_models.h"

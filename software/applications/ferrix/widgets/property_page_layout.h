@@ -11,7 +11,7 @@
 
 #include "korvel_widgets/input/length_spin_box.h"
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 // The grid every properties page lays its rows out on: captions right-aligned in the first
 // column, editors stretching in the second, section headings over both.

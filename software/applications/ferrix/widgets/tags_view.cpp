@@ -8,9 +8,9 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/style/tagging_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtGui/QPainter>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 void TopLevelTileWidget::paintEvent(QPaintEvent*)
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "appengine/zelvo_mime_data.h"
 #include "archive/archive_access.h"
-#include "widgets/zelvo_mime_data.h"
 
 TransformLookupModel::TransformLookupModel(const char* mimeType, Archive::ArrayId objectArray, QObject* parent)
     : QAbstractListModel(parent), m_mimeType(mimeType), m_objectArray(objectArray)

@@ -9,8 +9,8 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLine>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 WalkthroughToolTip::WalkthroughToolTip(QWidget* parent)
     : QWidget(parent),

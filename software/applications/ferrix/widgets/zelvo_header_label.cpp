@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QVBoxLayout>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 ZelvoTitleLabel::ZelvoTitleLabel(QWidget* parent) : QLabel(parent)
 {

@@ -5,11 +5,11 @@
 
 #include "appengine/services/editing_context.h"
 #include "appengine/simulation/simulation_controller.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 ZelvoPlanView::ZelvoPlanView(const EditingContext& editing, ZelvoPlanScene* scene,
                              SimulationController* simulation)

@@ -4,8 +4,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace zelvo_segmented_detail {
 

@@ -10,9 +10,9 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/util/page_scrolling.h"
-#include "widgets/style/zelvo_style.h"
 
 QSize ProppedUpToolBar::minimumSizeHint() const
 {

@@ -7,9 +7,9 @@
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "helpers/announcements/announcement_helper.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 AnnouncementModel::AnnouncementModel(AnnouncementDatabase* database) : QAbstractListModel(database), m_database(database)
 {

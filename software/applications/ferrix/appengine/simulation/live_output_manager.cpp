@@ -6,6 +6,7 @@
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
@@ -19,7 +20,6 @@
 #include "output/universe_address.h"
 #include "playback/output_live.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace live_output_manager_detail {
 

@@ -7,8 +7,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "archive/typed_access.h"
 #include "programming/timeline.h"
 #include "scenes/scene.h"
-#include "widgets/util/helper/helper_launch_actions.h"
+#include "appengine/helper_actions.h"
 
 SimulationController::SimulationController(Members members)
     : m_members(std::move(members))
@@ -54,9 +54,9 @@ void SimulationController::connectSignals()
     if (auto* painter = static_cast<QAbstractState*>(machine->timelineElementPainter()))
         connect(painter, &QAbstractState::entered, this, [this] { m_stateMachine->stop(true); });
     // The helpers that change what a simulation would show.
-    for (const int index : {HelperLaunchActions::ConfigureCanvas, HelperLaunchActions::ConfigureTags,
-                            HelperLaunchActions::TagScenesOfScenes, HelperLaunchActions::TagScenesOfSpaces,
-                            HelperLaunchActions::TagScenes})
+    for (const int index : {HelperActions::ConfigureCanvas, HelperActions::ConfigureTags,
+                            HelperActions::TagScenesOfScenes, HelperActions::TagScenesOfSpaces,
+                            HelperActions::TagScenes})
         connectStopOnHelperAction(index);
     if (SceneEditor* sceneEditor = m_members.sceneEditor)
         connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
@@ -73,7 +73,7 @@ void SimulationController::connectSignals()
 
 void SimulationController::connectStopOnHelperAction(int index)
 {
-    HelperLaunchActions* helpers = m_members.helperLaunchActions;
+    HelperActions* helpers = m_members.helperLaunchActions;
     if (QAction* action = helpers ? helpers->action(index) : nullptr)
         connect(action, &QAction::triggered, this, [this] { m_stateMachine->stop(true); });
 }

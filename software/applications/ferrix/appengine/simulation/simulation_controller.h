@@ -12,7 +12,7 @@
 #include "archive/archive_ids.h"
 
 class ForceableTimer;
-class HelperLaunchActions;
+class HelperActions;
 class ProjectSimulationControls;
 class ProjectSimulatorStrategy;
 class SceneEditor;
@@ -41,7 +41,7 @@ public:
         // Each change of its scene installs a strategy; may be null.
         SceneEditor* sceneEditor = nullptr;
         // The helpers whose actions stop the simulation; may be null.
-        HelperLaunchActions* helperLaunchActions = nullptr;
+        HelperActions* helperLaunchActions = nullptr;
         // Made after the controller: its windows close when the project simulation is
         // stopped. May answer null.
         std::function<StationSimulationManager*()> stationSimulationManager;

@@ -6,9 +6,9 @@
 #include <QtGui/QPalette>
 #include <QtGui/QTextDocument>
 
+#include "appengine/application_host.h"
 #include "appengine/feed/announcement.h"
 #include "appengine/feed/announcement_database.h"
-#include "appengine/zelvo_app.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/application_folders.h"
 #include "project/build_info.h"
@@ -61,7 +61,8 @@ QString AboutDocuments::copyrightNotice()
 {
     // The build date ends in the year ("Mmm dd yyyy").
     const QString year = BuildInfo::buildDate().right(4);
-    return tr("Copyright \u00a9 %1 %2. All rights reserved.").arg(year, QString::fromLatin1(ZelvoApp::ORGANISATION_NAME));
+    return tr("Copyright \u00a9 %1 %2. All rights reserved.")
+        .arg(year, QString::fromLatin1(ApplicationHost::ORGANISATION_NAME));
 }
 
 LicenceDocument::LicenceDocument(const QString& eulaPath, const QString& sourceLicencesPath)

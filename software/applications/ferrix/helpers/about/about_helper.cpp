@@ -9,7 +9,7 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/services/help_services.h"
-#include "appengine/zelvo_app.h"
+#include "appengine/application_host.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "project/build_info.h"
@@ -201,7 +201,7 @@ AboutHelper::~AboutHelper()
 
 void AboutHelper::retranslateUi()
 {
-    setTitle(tr("About %1").arg(QString::fromLatin1(ZelvoApp::APPLICATION_NAME)));
+    setTitle(tr("About %1").arg(QString::fromLatin1(ApplicationHost::APPLICATION_NAME)));
     m_documents.retranslate();
     m_actions.retranslate();
     HelperWidget::retranslateUi();

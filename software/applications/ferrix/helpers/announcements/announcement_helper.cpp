@@ -9,10 +9,10 @@
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/services/help_services.h"
+#include "appengine/style/zelvo_style.h"
 #include "helpers/about/about_documents.h"
 #include "helpers/software_update/update_software_helper.h"
 #include "widgets/style/card_style.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 
 // --- Inbox ------------------------------------------------------------------------------------

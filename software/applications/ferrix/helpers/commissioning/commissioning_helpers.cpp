@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "appengine/main_window_host.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/library_services.h"
 #include "appengine/services/service_bundles.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/typed_access.h"
-#include "appengine/zelvo_gui.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "helpers/assign_remote_device/assign_remote_device_helper.h"
 #include "helpers/cloud_connection/add_to_cloud_site_helper.h"
@@ -48,7 +48,7 @@ void runRemoteDeviceHelper(const ServiceBundles& bundles, int32_t deviceId)
 
 } // namespace commissioning_helpers_detail
 
-void installCommissioningHelpers(const ServiceBundles& bundles, ZelvoGui* window)
+void installCommissioningHelpers(const ServiceBundles& bundles, MainWindowHost* window)
 {
     using namespace commissioning_helpers_detail;
     // The runners keep a copy of the view, not the caller's object: a few pointers to bundles

@@ -6,8 +6,8 @@
 #include "property_models/controller_property_model.h"
 #include "widgets/patch/patch_widget.h"
 
+class MainWindowHost;
 class ServiceBundles;
-class ZelvoGui;
 
 // What the commissioning actions of the controller and remote-device pages open, and the
 // main window's download runner and Patch tab hook (none without a window). The engine
@@ -17,7 +17,7 @@ class ZelvoGui;
 // Every action of the controller page that opens a helper comes through
 // runControllerHelper, one case per action id: a helper for a further action is added there
 // and nowhere else. An action without a case does nothing.
-void installCommissioningHelpers(const ServiceBundles& bundles, ZelvoGui* window);
+void installCommissioningHelpers(const ServiceBundles& bundles, MainWindowHost* window);
 
 // Runs the helper of one controller-page action modally over the main window, for the
 // project's controller (its serial number and the key the page follows).

@@ -13,6 +13,8 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "comms/node_configuration_checklist.h"
 #include "comms/node_controller.h"
 #include "comms/node_watcher.h"
@@ -23,10 +25,8 @@
 #include "project/edition_constants.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace controller_pages_detail {

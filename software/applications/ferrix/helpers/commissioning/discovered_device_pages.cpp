@@ -11,15 +11,15 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/cloud_types.h"
 #include "comms/node_beacon.h"
 #include "models/discovered_devices_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/card_row.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace discovered_device_pages_detail {

@@ -7,11 +7,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/host_address_patterns.h"
 #include "commands/direct_connect_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/direct_connect_addresses_model.h"
 #include "project/edition_constants.h"
-#include "widgets/host_address_patterns.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/overlay/zelvo_overlay_widget.h"
 #include "widgets/style/zelvo_item_delegate.h"

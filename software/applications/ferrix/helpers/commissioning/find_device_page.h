@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QtCore/QModelIndex>
 #include <QtCore/QPointer>
 
 #include "widgets/util/helper/helper_page.h"

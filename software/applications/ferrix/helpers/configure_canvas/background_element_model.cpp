@@ -4,12 +4,12 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "helpers/configure_canvas/arrange_background_element_scene.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "output/background_element.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

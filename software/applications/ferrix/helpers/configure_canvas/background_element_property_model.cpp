@@ -6,9 +6,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QImageReader>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "core/length_units.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

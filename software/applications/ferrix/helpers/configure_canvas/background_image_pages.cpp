@@ -13,6 +13,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "helpers/configure_canvas/edit_background_element_scene.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -23,7 +24,6 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "property_models/canvas_property_model.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace {

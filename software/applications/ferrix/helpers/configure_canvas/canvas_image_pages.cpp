@@ -6,6 +6,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "helpers/configure_canvas/arrange_background_element_scene.h"
 #include "helpers/configure_canvas/background_element_model.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
@@ -16,7 +17,6 @@
 #include "property_models/canvas_property_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/util/compact_tool_bar.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace canvas_image_pages_detail {

@@ -8,12 +8,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
+#include "appengine/style/zelvo_style.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/configure_controller/configure_controller_pages.h"
 #include "naming/object_names.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/user_database_page.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"

@@ -6,13 +6,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
+#include "appengine/style/zelvo_style.h"
 #include "comms/node_controller.h"
 #include "comms/node_watcher.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "naming/object_names.h"
 #include "widgets/information_popup_button.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"

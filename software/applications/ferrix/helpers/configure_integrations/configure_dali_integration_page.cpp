@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "dali/dali_integration_settings.h"
@@ -22,7 +23,6 @@
 #include "output/universe_address.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 

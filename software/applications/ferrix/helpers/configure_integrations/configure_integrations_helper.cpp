@@ -4,9 +4,11 @@
 #include <QtWidgets/QBoxLayout>
 
 #include "appengine/developer_mode.h"
+#include "appengine/main_window_host.h"
 #include "appengine/services/integration_services.h"
 #include "appengine/services/workspace_services.h"
-#include "appengine/zelvo_gui.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "commands/project_setting_commands.h"
 #include "helpers/configure_integrations/configure_dali_integration_page.h"
 #include "helpers/configure_integrations/configure_mqtt_integration_page.h"
@@ -22,9 +24,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "os/failed_check.h"
 #include "processor/brevan_comms_manager.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace configure_integrations_helper_detail {
@@ -237,7 +237,7 @@ void ConfigureNarvIntegrationPage::retranslateUi()
     m_refresh->cardStyle().subtitle = tr("Import a Brevan NARV integration report from a file");
     m_connect->setText(tr("Connect Processor"));
     m_connect->cardStyle().subtitle =
-        tr("Connect a Brevan NARV processor to %1").arg(QLatin1String(ZelvoGui::CONTROLLER_PRODUCT_NAME));
+        tr("Connect a Brevan NARV processor to %1").arg(QLatin1String(MainWindowHost::CONTROLLER_PRODUCT_NAME));
     setFinishButtonText(tr("Commit"));
 }
 

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
+#include "appengine/host_address_patterns.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_integrations/integration_commit_note.h"
@@ -16,7 +17,6 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
-#include "widgets/host_address_patterns.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"

@@ -15,10 +15,11 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/style/zelvo_style.h"
 #include "archive/archive_access.h"
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_integrations/integration_commit_note.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -29,7 +30,6 @@
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "scenes/scene.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"

@@ -6,6 +6,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStyleOptionComboBox>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "archive/archive_access.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -16,7 +17,6 @@
 #include "ru_dev/models/tag_model.h"
 #include "widgets/style/space_child_item_delegate.h"
 #include "widgets/style/tag_set_delegate.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace space_or_tag_set_combo_box_detail {

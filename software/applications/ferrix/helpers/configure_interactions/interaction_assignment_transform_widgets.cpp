@@ -5,6 +5,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_transform_widget_support.h"
 #include "helpers/configure_interactions/interaction_transform_widgets.h"
@@ -16,7 +17,6 @@
 #include "ru_dev/models/tag_filter_models.h"
 #include "widgets/action_texts.h"
 #include "widgets/overlay/zelvo_overlay_widget.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace interaction_assignment_transform_widgets_detail {

@@ -11,8 +11,8 @@
 #include "interactions/interaction_property_registry.h"
 #include "interactions/interaction_transform_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "models/interaction_summary_texts.h"
 #include "models/interaction_transform_library_models.h"
-#include "widgets/interaction_summary_texts.h"
 
 namespace interaction_binding_editor_detail {
 

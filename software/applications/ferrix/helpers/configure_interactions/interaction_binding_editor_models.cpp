@@ -2,7 +2,7 @@
 
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_property_registry.h"
-#include "widgets/interaction_summary_texts.h"
+#include "models/interaction_summary_texts.h"
 
 // --- InteractionPropertyChoiceModel ------------------------------------------------------------
 

@@ -15,8 +15,8 @@
 #include "groups/space.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
-#include "widgets/interaction_summary_texts.h"
-#include "widgets/style/zelvo_style.h"
+#include "models/interaction_summary_texts.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 

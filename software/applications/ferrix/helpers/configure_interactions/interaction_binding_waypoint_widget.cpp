@@ -3,9 +3,9 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "interactions/interaction_transform_definition.h"
-#include "widgets/style/zelvo_style.h"
 
 void setCardSecondLine(CardStyle& card, const QString& text)
 {

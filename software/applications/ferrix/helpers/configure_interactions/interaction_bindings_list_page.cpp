@@ -11,9 +11,9 @@
 #include "interactions/interaction_binding.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "models/interaction_binding_model.h"
+#include "models/interaction_summary_texts.h"
 #include "models/zelvo_application_models.h"
 #include "widgets/action_texts.h"
-#include "widgets/interaction_summary_texts.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace interaction_bindings_list_page_detail {

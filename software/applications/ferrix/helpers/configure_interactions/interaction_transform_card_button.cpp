@@ -6,9 +6,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "interactions/interaction_transform_definition.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 InteractionTransformCardButton::InteractionTransformCardButton(QWidget* parent) : CardButton(parent)
 {

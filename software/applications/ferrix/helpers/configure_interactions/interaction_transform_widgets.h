@@ -18,6 +18,8 @@ class FractionInputDialog;
 class InteractionBindingEditor;
 class NumberInputDialog;
 class ObjectIdSubsetWidget;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QAction;
 class QComboBox;
 class QDoubleSpinBox;

@@ -5,11 +5,11 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/zelvo_mime_data.h"
 #include "naming/object_names.h"
 #include "project/edition_constants.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace transform_lookup_lists_detail {
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
+#include "appengine/style/zelvo_style.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/discovered_device_pages.h"
@@ -17,7 +18,6 @@
 #include "output/remote_device.h"
 #include "stations/touch_types.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 

@@ -30,7 +30,7 @@
 #include "naming/object_names.h"
 #include "ru_dev/commands/tag_commands.h"
 #include "tags/tag.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
 
 namespace configure_tag_widgets_detail {

@@ -25,7 +25,7 @@
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "widgets/colour_popover_handler.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/user_number_spin_box.h"
 

@@ -15,9 +15,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "comms/node_controller.h"
 #include "helpers/commissioning/node_login_page.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace controller_log_viewer_detail {

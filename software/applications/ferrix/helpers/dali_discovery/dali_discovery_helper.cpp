@@ -4,9 +4,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/flavour_definition.h"
+#include "appengine/main_window_host.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/services/device_services.h"
-#include "appengine/zelvo_gui.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "core/progress_handler.h"
@@ -69,7 +69,7 @@ QString DaliDiscoveryStartPage::subtitle() const
             return tr("There is no %1 assigned to the project.").arg(type);
         // No controller carries the universe's interface, so the key names no type either:
         // what is missing is the controller the interface must be on.
-        const QString controller = QString::fromLatin1(ZelvoGui::CONTROLLER_PRODUCT_NAME);
+        const QString controller = QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME);
         return (nameTakesAn(controller) ? tr("This DALI interface is not on an %1.")
                                         : tr("This DALI interface is not on a %1."))
             .arg(controller);

@@ -16,7 +16,7 @@
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 #include "ru_dev/models/dali_ballast_model.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 namespace {
 

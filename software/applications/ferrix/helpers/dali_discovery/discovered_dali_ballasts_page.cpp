@@ -6,11 +6,11 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "comms/channel_highlighter.h"
 #include "dali_discovery_helper_engine.h"
 #include "ru_dev/models/dali_ballast_model.h"
 #include "widgets/util/helper/card_widgets.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace {

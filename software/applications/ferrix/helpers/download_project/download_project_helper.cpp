@@ -20,7 +20,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/device_services.h"
-#include "appengine/zelvo_app.h"
+#include "appengine/application_host.h"
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "comms/node_controller.h"
@@ -226,8 +226,8 @@ QString DownloadProjectHelperModel::openingProblem(QIODevice& received, const QB
     if (!QFileInfo(QDir(folder).filePath(QLatin1String(ZelvoProject::DATABASE_FOLDER))).isDir())
         return tr("it holds no project database");
     // Its database must load as it loads when the file is opened.
-    if (ZelvoApp::applicationInstance)
-        return ZelvoApp::applicationInstance->databaseLoadProblem(folder, &probe);
+    if (ApplicationHost::hostApplication())
+        return ApplicationHost::hostApplication()->databaseLoadProblem(folder, &probe);
     return QString();
 }
 
@@ -377,7 +377,7 @@ DownloadProjectSavePathPage::DownloadProjectSavePathPage(HelperWidget* helper, D
 
 QString DownloadProjectSavePathPage::withExtension(const QString& path)
 {
-    const QString extension = QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION);
+    const QString extension = QString::fromLatin1(ApplicationHost::PROJECT_EXTENSION);
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0 && path.mid(dot + 1) == extension)
         return path;
@@ -414,10 +414,10 @@ void DownloadProjectSavePathPage::retranslateUi()
     setTitle(tr("Select a location to save the project to"));
     setDialogTitle(tr("Select a location"));
     // The project type goes by the one name the program's other file dialogs give it.
-    const QString kind = ZelvoApp::applicationInstance
-        ? ZelvoApp::applicationInstance->uiText(KorvelApp::UiText::ProjectFileType)
+    const QString kind = ApplicationHost::hostApplication()
+        ? ApplicationHost::hostApplication()->uiText(KorvelApp::UiText::ProjectFileType)
         : QCoreApplication::applicationName() + QStringLiteral(" projects");
-    setNameFilters({QStringLiteral("%1 (*.%2)").arg(kind, QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION))});
+    setNameFilters({QStringLiteral("%1 (*.%2)").arg(kind, QString::fromLatin1(ApplicationHost::PROJECT_EXTENSION))});
 }
 
 // --- Failure and success --------------------------------------------------------------------

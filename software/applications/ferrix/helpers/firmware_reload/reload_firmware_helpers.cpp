@@ -12,7 +12,7 @@
 #include "helpers/commissioning/node_login_page.h"
 #include "output/remote_device.h"
 #include "project/edition_constants.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace reload_firmware_helpers_detail {

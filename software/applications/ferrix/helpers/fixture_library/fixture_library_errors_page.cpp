@@ -5,8 +5,8 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QStyle>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "models/fixture_library_errors_model.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 // --- FixtureLibraryErrorItemDelegate ---------------------------------------------------------

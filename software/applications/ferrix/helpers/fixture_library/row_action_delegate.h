@@ -4,8 +4,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QStyle>
 
+#include "appengine/style/zelvo_style.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 
 // A card delegate of the fixture-library pages whose rows carry buttons: a left press or
 // double click on an enabled button triggers it, and any other press on the row does

@@ -9,6 +9,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "core/natural_compare.h"
 #include "helpers/fixture_library/fixture_model_helper_model.h"
 #include "helpers/fixture_library/fixture_model_helper_module.h"
@@ -16,7 +17,6 @@
 #include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/zelvo_fixture_library_proxy_model.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
 

@@ -8,10 +8,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 
+#include "appengine/zelvo_length_strategy.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "output/background_element.h"
 #include "ru_dev/commands/command_refusal.h"
-#include "widgets/zelvo_length_strategy.h"
 
 namespace new_project_canvas_models_detail {
 

@@ -6,8 +6,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/processor_integration/brevan_processor_integration_helper_model.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 
 BrevanOneTimePasswordSelectionPage::BrevanOneTimePasswordSelectionPage(HelperWidget* helper,

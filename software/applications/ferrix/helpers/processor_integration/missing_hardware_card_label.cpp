@@ -4,9 +4,9 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QStyle>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "device_types/device_model.h"
 #include "widgets/style/card_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace missing_hardware_card_label_detail {
 constexpr uint32_t CONTROLLER_MODEL = 7;

@@ -5,11 +5,11 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/project_properties/web_interface_properties_editor.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/information_popup_button.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 
 namespace web_interface_properties_page_detail {

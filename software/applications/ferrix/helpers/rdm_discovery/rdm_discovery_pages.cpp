@@ -5,6 +5,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "comms/node_watcher.h"
 #include "fixture_library/fixture_library.h"
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
@@ -18,7 +19,6 @@
 #include "output/fixture_model.h"
 #include "widgets/rdm_discovery_device_interface.h"
 #include "widgets/util/helper/card_widgets.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace rdm_discovery_pages_detail {

@@ -3,14 +3,14 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QTreeView>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "fixture_library/fixture_library.h"
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/rdm_discovery/rdm_key_mapping_model.h"
 #include "models/fixture_library_items.h"
 #include "models/zelvo_fixture_library_proxy_model.h"
 #include "output/fixture_model.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 // --- Delegates -------------------------------------------------------------------------------

@@ -44,12 +44,12 @@
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/schedule/schedule_view_state_edit.h"
 #include "widgets/schedule/schedule_views.h"
-#include "widgets/schedule/tag_rule_event_test.h"
-#include "widgets/style/zelvo_style.h"
+#include "models/tag_rule_event_test.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/util/compact_tool_bar.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace calendar_page_detail {

@@ -4,8 +4,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
+#include "appengine/style/zelvo_style.h"
 #include "widgets/action_texts.h"
-#include "widgets/style/zelvo_style.h"
 
 DateMoveActions::DateMoveActions() : m_today(new QAction()), m_next(new QAction()), m_previous(new QAction())
 {

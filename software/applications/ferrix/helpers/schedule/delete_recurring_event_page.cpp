@@ -1,8 +1,8 @@
 #include "helpers/schedule/delete_recurring_event_page.h"
 
 #include "archive/typed_access.h"
+#include "models/tag_rule_event_test.h"
 #include "util/scheduling_event.h"
-#include "widgets/schedule/tag_rule_event_test.h"
 
 DeleteRecurringEventPage::DeleteRecurringEventPage(HelperWidget* helper) : HelperMenuPage(helper)
 {

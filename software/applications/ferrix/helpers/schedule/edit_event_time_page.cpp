@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolBar>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "helpers/schedule/date_move_actions.h"
@@ -25,7 +26,6 @@
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/schedule/schedule_views.h"
 #include "widgets/util/helper/helper_undo_manager.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace edit_event_time_page_detail {

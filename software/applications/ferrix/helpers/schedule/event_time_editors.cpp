@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTimeEdit>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "core/calendar.h"
@@ -25,7 +26,6 @@
 #include "util/scheduling_event.h"
 #include "widgets/schedule_values/astro_time_edit.h"
 #include "widgets/schedule_values/duration_edit.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
 

@@ -15,10 +15,10 @@
 #include "helpers/schedule/select_event_object_page.h"
 #include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "models/tag_rule_event_test.h"
 #include "ru_dev/commands/schedule_commands.h"
 #include "ru_dev/operations/schedule_operations.h"
 #include "util/scheduling_event.h"
-#include "widgets/schedule/tag_rule_event_test.h"
 #include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 

@@ -4,11 +4,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/feed/online_notification_monitor.h"
+#include "appengine/style/zelvo_style.h"
 #include "core/software_version.h"
 #include "project/edition_constants.h"
 #include "widgets/feed/feed_text_browser.h"
 #include "widgets/style/card_style.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace update_software_helper_detail {
 

@@ -26,18 +26,18 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/overlay/overlay_dialog_variant_promise.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/read_only_combo_box.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/walkthrough_tool_tip.h"
-#include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
 

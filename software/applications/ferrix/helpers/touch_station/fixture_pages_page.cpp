@@ -11,12 +11,12 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTreeView>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/touch_station/touch_item_delegates.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/line_widget.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
 

@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QUndoStack>
 
+#include "appengine/plan/space_group_cache.h"
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -17,7 +18,6 @@
 #include "models/space_filter_models.h"
 #include "models/zelvo_application_models.h"
 #include "naming/object_names.h"
-#include "plan_tools/space_group_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/commands/generic_command.h"
 #include "ru_dev/models/tag_filter_models.h"

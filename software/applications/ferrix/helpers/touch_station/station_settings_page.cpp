@@ -12,12 +12,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/style/zelvo_style.h"
 #include "naming/object_names.h"
 #include "property_models/touch_station_property_model.h"
 #include "stations/station.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/password_edit_widget.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 

@@ -13,6 +13,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/theme_library.h"
 #include "archive/typed_access.h"
 #include "helpers/touch_station/station_pages_preview.h"
@@ -23,7 +24,6 @@
 #include "widgets/image_view.h"
 #include "widgets/style/tag_set_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 

@@ -7,13 +7,13 @@
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
 
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "helpers/touch_station/page_template_models.h"
-#include "plan_tools/space_group_cache.h"
 #include "tags/tag_set.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace touch_item_delegates_detail {
 

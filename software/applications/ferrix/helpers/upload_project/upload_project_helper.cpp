@@ -7,7 +7,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/zelvo_app.h"
+#include "appengine/application_host.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "comms/node_controller.h"
@@ -17,7 +18,6 @@
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "naming/object_names.h"
 #include "property_models/controller_property_model.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -271,7 +271,7 @@ QString UploadProjectFinishPage::successText() const
 {
     const QString size = ObjectNames::byteSizeText(uint64_t(std::max<qint64>(m_sentBytes, 0)));
     QString text = tr("The project \"%1\" (%2) was sent to %3.")
-                       .arg(ZelvoApp::projectDisplayName(), size, m_watcher.displayName());
+                       .arg(ApplicationHost::projectDisplayName(), size, m_watcher.displayName());
     if (m_watcher.isInTestMode() && m_model) {
         const QString state = m_model->projectStateText(m_watcher.displayName());
         if (!state.isEmpty())

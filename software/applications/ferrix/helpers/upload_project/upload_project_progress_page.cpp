@@ -9,7 +9,7 @@
 #include <QtCore/QPromise>
 
 #include "appengine/flavour_definition.h"
-#include "appengine/zelvo_app.h"
+#include "appengine/application_host.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -46,7 +46,8 @@ ProjectFileHeader UploadProjectProgressPage::remoteHeader() const
 
 QString UploadProjectProgressPage::remoteUploadName()
 {
-    return ZelvoApp::projectDisplayName() + ObjectNames::uploadFileName(0, QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION));
+    return ApplicationHost::projectDisplayName()
+        + ObjectNames::uploadFileName(0, QString::fromLatin1(ApplicationHost::PROJECT_EXTENSION));
 }
 
 bool UploadProjectProgressPage::isRemote() const
@@ -127,7 +128,7 @@ bool UploadProjectProgressPage::buildUploadFile(ProgressHandler& handler)
     }
     const bool remote = isRemote();
     const ProjectFileHeader header = remote ? remoteHeader() : ProjectFileHeader();
-    const Writer& writer = m_writer ? m_writer : Writer(&ZelvoApp::writeControllerProject);
+    const Writer& writer = m_writer ? m_writer : Writer(&ApplicationHost::writeControllerProject);
     bool written = writer(m_request, *file, remote ? &header : nullptr, &handler);
     // A write the file did not take in full is a failure too.
     written = written && file->flush() && file->error() == QFileDevice::NoError;

@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"

@@ -16,9 +16,9 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"

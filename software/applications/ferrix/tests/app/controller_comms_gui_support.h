@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "../controller_comms_test_settings.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 
 namespace controller_comms_gui_support {
 

@@ -69,7 +69,7 @@
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
 #include "widgets/properties/controller_property_widget.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 

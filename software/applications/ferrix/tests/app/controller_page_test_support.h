@@ -8,10 +8,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "comms/node_controller.h"
 #include "event_loop_wait.h"

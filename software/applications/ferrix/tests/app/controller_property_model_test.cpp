@@ -13,10 +13,11 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -24,7 +25,6 @@
 #include "project/project_provenance.h"
 #include "property_models/controller_property_model.h"
 #include "tests/url_open_recorder.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

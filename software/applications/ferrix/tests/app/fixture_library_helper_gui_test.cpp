@@ -9,9 +9,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_state_machine.h"
 #include "helpers/fixture_library/fixture_model_helper.h"

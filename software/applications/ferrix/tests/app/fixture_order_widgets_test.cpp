@@ -5,9 +5,9 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/engine_property_models.h"

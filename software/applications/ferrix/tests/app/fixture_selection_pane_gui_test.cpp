@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/app/korvel_app.h"

@@ -107,7 +107,7 @@
 #include "widgets/control/control_context_widget.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/home_widget.h"
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "test_certificates.h"

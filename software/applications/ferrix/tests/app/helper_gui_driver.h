@@ -14,9 +14,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"

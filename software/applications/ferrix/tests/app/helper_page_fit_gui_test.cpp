@@ -20,7 +20,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "helper_gui_driver.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "helpers/configure_canvas/background_image_pages.h"

@@ -3,12 +3,12 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/services/help_services.h"
 #include "appengine/services/library_services.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/walkthrough.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "tests/kit_test_support.h"
 #include "widgets/home_widget.h"
 #include "widgets/svg_view.h"

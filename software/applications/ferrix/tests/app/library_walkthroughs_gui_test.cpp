@@ -16,17 +16,17 @@
 #include <QUndoStack>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/item_context_menus.h"
-#include "appengine/walkthrough/library_steps.h"
-#include "appengine/walkthrough/library_walkthroughs.h"
+#include "widgets/item_context_menus.h"
+#include "app/walkthrough/library_steps.h"
+#include "app/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_host.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_access.h"

@@ -11,9 +11,9 @@
 #include <QtWidgets/QToolButton>
 
 #include "../controller_comms_test_settings.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_context_manager.h"
-#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "comms/comms_settings.h"
 #include "comms/node_controller.h"

@@ -29,7 +29,7 @@
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/online_cloud_provider_library.h"

@@ -13,7 +13,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/zelvo_command_line_arguments.h"
+#include "app/zelvo_command_line_arguments.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
 #include "commands/space_commands.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "fixture_library/fixture_library.h"

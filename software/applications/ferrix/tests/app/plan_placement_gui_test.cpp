@@ -6,9 +6,9 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
-#include "appengine/zelvo_gui.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_state.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"

@@ -28,7 +28,7 @@
 
 #include "../controller_comms_test_settings.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"

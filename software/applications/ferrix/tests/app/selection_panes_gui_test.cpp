@@ -18,7 +18,6 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
-#include "appengine/item_context_menus.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
@@ -41,6 +40,7 @@
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
 #include "widgets/fixture_property_widget.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_plan_view.h"
 

@@ -6,9 +6,9 @@
 #include <QtGui/QPolygonF>
 #include <QtTest/QSignalSpy>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/suggestion_library.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "interface/interface_constants.h"

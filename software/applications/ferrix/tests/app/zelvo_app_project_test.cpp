@@ -21,10 +21,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
-#include "appengine/zelvo_project_initialiser.h"
+#include "commands/operations/zelvo_project_initialiser.h"
 #include "archive/archive_access.h"
 #include "archive/database_files.h"
 #include "archive/edit_context.h"

@@ -6,11 +6,11 @@
 
 #include <thread>
 
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
+#include "app/zelvo_gui.h"
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_gui.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "os/crash/crash_client.h"
 #include "os/crash/shared_client_info.h"

@@ -4,8 +4,8 @@
 #include <QLocale>
 
 #include "naming/object_names.h"
-#include "appengine/zelvo_app.h"
-#include "appengine/zelvo_app_engine.h"
+#include "app/zelvo_app.h"
+#include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "appengine/zelvo_app.h"
+#include "app/zelvo_app.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/layout/center_layout.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "project/build_info.h"
 #include "widgets/style/card_row.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/svg_view.h"
 
 namespace {

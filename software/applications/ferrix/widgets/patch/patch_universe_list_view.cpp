@@ -6,13 +6,13 @@
 #include <QtWidgets/QStyle>
 
 #include "appengine/services/device_services.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/patch_model.h"
 #include "models/zelvo_universe_patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
-#include "widgets/zelvo_mime_data.h"
 
 PatchUniverseListView::PatchUniverseListView(const EditingContext& editing, const DeviceServices& devices,
                                              FixturePainter* painter, QWidget* parent)

@@ -16,13 +16,15 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
-#include "canvas/item_under_mouse.h"
 #include "commands/patch_commands.h"
 #include "korvel_widgets/canvas/auto_scroll_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -35,8 +37,6 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_view_detail {
 

@@ -6,11 +6,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "canvas/item_under_mouse.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/patch_commands.h"
 #include "core/bit_range.h"
@@ -21,7 +22,6 @@
 #include "patch/patch_index.h"
 #include "plan_tools/fixture_painter.h"
 #include "widgets/patch/patch_view.h"
-#include "widgets/zelvo_mime_data.h"
 
 namespace patch_view_handlers_detail {
 

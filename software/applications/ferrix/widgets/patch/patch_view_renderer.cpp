@@ -5,11 +5,11 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
-#include "canvas/item_under_mouse.h"
+#include "appengine/plan/item_under_mouse.h"
+#include "appengine/style/zelvo_style.h"
 #include "core/bit_range.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/patch/patch_view.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace patch_view_renderer_detail {
 

@@ -9,6 +9,7 @@
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/universe_name_cache.h"
 #include "archive/typed_access.h"
 #include "device_types/device_model.h"
@@ -22,7 +23,6 @@
 #include "widgets/patch/patch_usage_widget.h"
 #include "widgets/patch/patch_view.h"
 #include "widgets/util/helper/helper_launch_actions.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace patch_widget_detail {
 

@@ -15,10 +15,10 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "naming/enum_display_names.h"
 #include "output/fixture_instance.h"
-#include "property_models/array_creation_tool_property_model.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "models/space_filter_models.h"
 #include "widgets/property_page_layout.h"
-#include "widgets/zelvo_length_strategy.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace array_creation_property_widget_detail {

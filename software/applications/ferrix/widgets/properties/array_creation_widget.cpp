@@ -9,8 +9,8 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/state/korvel_state.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_array.h"
-#include "property_models/array_creation_tool_property_model.h"
 #include "widgets/properties/array_creation_property_widget.h"
 #include "widgets/zelvo_segmented_control.h"
 

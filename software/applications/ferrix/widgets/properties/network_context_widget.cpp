@@ -5,15 +5,15 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 
-#include "appengine/item_context_menus.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"
-#include "canvas/item_under_mouse.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "models/network_model.h"
 #include "models/network_selection_model_bridge.h"
 #include "models/space_filter_models.h"
+#include "widgets/item_context_menus.h"
 #include "widgets/style/device_item_delegate.h"
 
 NetworkItemView::NetworkItemView(ItemUnderMouse* hover, ContextMenus menus, QWidget* parent)

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "groups/space.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "models/zelvo_application_models.h"
@@ -23,7 +24,6 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
 #include "widgets/user_number_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace space_properties_widget_detail {

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -20,7 +21,6 @@
 #include "property_models/station_property_model.h"
 #include "stations/touch_types.h"
 #include "widgets/property_page_layout.h"
-#include "widgets/zelvo_length_strategy.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace station_property_widget_detail {

@@ -9,12 +9,12 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
-#include "canvas/space_meta_data.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/layout/grid_label_alignment.h"

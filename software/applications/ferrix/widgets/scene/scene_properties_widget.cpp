@@ -12,6 +12,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_style.h"
+#include "appengine/zelvo_length_strategy.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "naming/object_names.h"
@@ -20,9 +22,7 @@
 #include "scenes/scene.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
-#include "widgets/zelvo_length_strategy.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace scene_properties_widget_detail {

@@ -8,13 +8,13 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "ru_dev/models/tag_filter_models.h"
 #include "view_states/project_view_states.h"
 #include "widgets/schedule/schedule_colours.h"
 #include "widgets/schedule/schedule_view_state_edit.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace event_filter_widget_detail {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
-#include "canvas/space_meta_data.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 #include "util/scheduling_event.h"

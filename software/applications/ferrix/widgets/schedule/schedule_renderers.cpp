@@ -9,6 +9,8 @@
 #include <QtGui/QPaintDevice>
 #include <QtGui/QStaticText>
 
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "model/view_item.h"
@@ -20,8 +22,6 @@
 #include "views/header_builders.h"
 #include "views/view_transform.h"
 #include "widgets/schedule/schedule_colours.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace schedule_renderers_detail {
 

@@ -14,11 +14,11 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "model/view_item.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/zelvo_item_delegate.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace exception_date_range_list_edit_detail {
 

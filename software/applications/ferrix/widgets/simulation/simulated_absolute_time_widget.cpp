@@ -11,11 +11,11 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulated_absolute_time.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "widgets/action_texts.h"
 #include "widgets/simulation/simulated_date_time_edit.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 const QList<uint> SimulatedAbsoluteTimeWidget::rateSteps{1, 10, 30, 60, 120, 240, 480, 900, 1800, 3600};
 

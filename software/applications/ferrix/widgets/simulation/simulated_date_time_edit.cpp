@@ -12,14 +12,14 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulated_absolute_time.h"
+#include "appengine/style/zelvo_app_theme.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "views/calendar/calendar_widget.h"
 #include "views/calendar/days_layout.h"
 #include "views/calendar/navigation_bar.h"
 #include "widgets/action_texts.h"
 #include "widgets/schedule/schedule_renderers.h"
-#include "widgets/style/zelvo_style.h"
-#include "widgets/zelvo_app_theme.h"
 
 SimulatedDateTimeEdit::SimulatedDateTimeEdit(SimulatedAbsoluteTime& time, QWidget* parent)
     : TranslatableWidget<QWidget>(parent)

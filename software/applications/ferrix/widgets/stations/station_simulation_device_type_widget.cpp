@@ -7,9 +7,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "stations/station.h"
 #include "stations/touch_station.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace {
 

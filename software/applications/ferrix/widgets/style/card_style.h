@@ -10,7 +10,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPalette>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 // Everything a card row is drawn from: the list rows, browsers and card widgets fill one and
 // hand it to ZelvoStyle::drawItemRow. Invalid colours and empty brushes mean "the palette's

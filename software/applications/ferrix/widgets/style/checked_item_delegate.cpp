@@ -3,7 +3,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
-#include "widgets/zelvo_app_theme.h"
+#include "appengine/style/zelvo_app_theme.h"
 
 CheckedItemDelegate::CheckedItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
 {

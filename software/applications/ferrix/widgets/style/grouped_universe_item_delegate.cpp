@@ -7,8 +7,8 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/style/zelvo_style.h"
 #include "widgets/grouping_list_view.h"
-#include "widgets/style/zelvo_style.h"
 
 GroupedUniverseItemDelegate::GroupedUniverseItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
 {

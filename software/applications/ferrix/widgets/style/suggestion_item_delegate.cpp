@@ -9,8 +9,8 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 SuggestionItemDelegate::SuggestionItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent), m_titleFont(ZelvoStyle::subtitleFont()), m_textFont(ZelvoStyle::smallFont())

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/services/workspace_services.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/translated_text.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -22,7 +23,6 @@
 #include "widgets/schedule/schedule_colours.h"
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/schedule/schedule_views.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace opening_times_tags_widget_detail {
 

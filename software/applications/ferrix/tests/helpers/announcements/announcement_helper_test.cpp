@@ -8,12 +8,12 @@
 #include <QtWidgets/QTextBrowser>
 #include <QtTest/QTest>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/about/about_documents.h"
 #include "helpers/announcements/announcement_helper.h"
 #include "helpers/software_update/update_software_helper.h"
 #include "update_notice_test_support.h"
 #include "widgets/style/card_style.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_rich_text_view.h"

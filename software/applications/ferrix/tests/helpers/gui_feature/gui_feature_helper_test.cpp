@@ -12,10 +12,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
+#include "app/zelvo_app_engine.h"
 #include "appengine/services/help_services.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/usage_tracker.h"
-#include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
 #include "archive/edit_context.h"
 #include "archive/object_transponder.h"

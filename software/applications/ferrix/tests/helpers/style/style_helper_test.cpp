@@ -10,9 +10,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
+#include "appengine/style/zelvo_style.h"
 #include "helpers/style/style_helper.h"
 #include "kit_test_support.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
 

@@ -6,9 +6,9 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "widgets/action_texts.h"
-#include "widgets/style/zelvo_style.h"
 
 EditorCardWidget::Frame::Frame(EditorCardWidget* card) : QFrame(card), m_card(card) {}
 

@@ -11,7 +11,7 @@
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 namespace function_slider_local {
 

@@ -4,8 +4,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
-#include "canvas/space_meta_data.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"

@@ -12,13 +12,13 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_preset_library.h"
 #include "preset_library/preset_tag_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/checked_item_delegate.h"
 #include "widgets/style/space_child_item_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_segmented_control.h"
 
 using PresetTemplates::LibraryModel;

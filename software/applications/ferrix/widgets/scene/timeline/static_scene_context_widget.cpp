@@ -8,6 +8,7 @@
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
+#include "appengine/style/zelvo_style.h"
 #include "editor/direct_colour_editor.h"
 #include "editor/editor.h"
 #include "editor/icmy_editor.h"
@@ -16,7 +17,6 @@
 #include "widgets/scene/cards/direct_colour_editor_widget.h"
 #include "widgets/scene/cards/function_editor_widgets.h"
 #include "widgets/scene/cards/intensity_widgets.h"
-#include "widgets/style/zelvo_style.h"
 
 StaticSceneContextWidget::StaticSceneContextWidget(SceneEditor& scenes,
                                                    std::unique_ptr<EditableFixtureSelector> selector, QWidget* parent)

@@ -5,13 +5,13 @@
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
-#include "canvas/space_meta_data.h"
+#include "appengine/plan/space_group_cache.h"
+#include "appengine/plan/space_meta_data.h"
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "naming/object_names.h"
-#include "plan_tools/space_group_cache.h"
 #include "ru_dev/timeline/timeline_row_model.h"
 #include "widgets/style/card_style.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace timeline_rows_widget_detail {
 

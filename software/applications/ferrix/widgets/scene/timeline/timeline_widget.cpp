@@ -11,12 +11,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include "appengine/style/zelvo_style.h"
 #include "appengine/timeline_element_painter.h"
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timeline_el_editor.h"
 #include "ru_dev/timeline/timeline_row_model.h"
 #include "widgets/scene/timeline/timeline_row_renderer.h"
-#include "widgets/style/zelvo_style.h"
 
 using std::chrono::milliseconds;
 

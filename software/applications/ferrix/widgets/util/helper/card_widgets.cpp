@@ -4,7 +4,7 @@
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QStyleOptionToolButton>
 
-#include "widgets/style/zelvo_style.h"
+#include "appengine/style/zelvo_style.h"
 
 CardButton::CardButton(QWidget* parent) : CardStyledWidget<KorvelToolButton>(parent)
 {

@@ -7,8 +7,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
+#include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "widgets/style/zelvo_style.h"
 
 namespace helper_checkpoints_detail {
 

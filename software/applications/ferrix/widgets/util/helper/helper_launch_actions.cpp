@@ -2,26 +2,9 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/services/device_services.h"
-#include "appengine/services/library_services.h"
-#include "appengine/services/service_bundles.h"
-#include "appengine/services/workspace_services.h"
-#include "groups/space.h"
-#include "helpers/configure_canvas/configure_canvas_helper.h"
-#include "helpers/configure_integrations/configure_integrations_helper.h"
-#include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
-#include "helpers/configure_outputs/configure_outputs_helper.h"
-#include "helpers/configure_tags/configure_tags_helper.h"
-#include "helpers/fixture_library/fixture_model_helper.h"
-#include "helpers/gui_feature/gui_feature_helper.h"
-#include "helpers/location/set_location_helper.h"
-#include "helpers/project_properties/project_properties_helper.h"
-#include "helpers/scene_tagging/scene_tagging_helper.h"
-#include "helpers/schedule/schedule_helper.h"
+#include "appengine/style/zelvo_app_theme.h"
 #include "project/gui_features.h"
-#include "scenes/scene.h"
 #include "widgets/action_texts.h"
-#include "widgets/zelvo_app_theme.h"
 
 namespace helper_launch_actions_detail {
 
@@ -70,18 +53,9 @@ constexpr int INTERACTIONS = int(GuiFeature::Interactions);
 
 } // namespace helper_launch_actions_detail
 
-template <class Helper, class... Args>
-void HelperLaunchActions::connectHelper(int index, Args... args)
-{
-    connectLaunch(index, [bundles = m_bundles, args...] {
-        Helper helper(helperContextOf<typename Helper::Services>(bundles()), args...);
-        helper.exec();
-    });
-}
-
-
 HelperLaunchActions::HelperLaunchActions(GuiFeaturesManager* features,
-                                         std::function<const ServiceBundles&()> bundles)
+                                         std::function<const ServiceBundles&()> bundles,
+                                         std::span<const HelperLaunch> launches)
     : GuiFeatureListener(features), m_bundles(std::move(bundles))
 {
     using namespace helper_launch_actions_detail;
@@ -93,44 +67,8 @@ HelperLaunchActions::HelperLaunchActions(GuiFeaturesManager* features,
     updateIcons();
     hideProjectActions();
     if (m_bundles) {
-        const auto bundles = m_bundles;
-        connectHelper<GuiFeatureHelper>(ProjectFeatures);
-        connectHelper<FixtureModelHelper>(ConfigureFixtureLibrary);
-        connectHelper<ProjectPropertiesHelper>(ProjectProperties);
-        connectLaunch(ConfigureOutputs, [bundles] {
-            const ServiceBundles& all = bundles();
-            ConfigureOutputsHelper helper(helperContextOf<ConfigureOutputsHelper::Services>(all),
-                                          all.workspaceServices(), all.libraryServices().kinetPowerSupplyLibrary(),
-                                          nullptr);
-            helper.exec();
-        });
-        connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
-        connectHelper<SetLocationHelper>(SetLocation);
-        connectHelper<ConfigureTagsHelper>(ConfigureTags);
-        connectLaunch(ConfigureInteractions, [bundles] {
-            const ServiceBundles& all = bundles();
-            ConfigureInteractionBindingsHelper helper(
-                helperContextOf<ConfigureInteractionBindingsHelper::Services>(all),
-                *all.workspaceServices().applicationModels(), nullptr);
-            helper.exec();
-        });
-        connectHelper<ScheduleHelper>(ConfigureSchedule);
-        connectLaunch(ConfigureIntegration, [bundles] {
-            const ServiceBundles& all = bundles();
-            ConfigureIntegrationsHelper helper(helperContextOf<ConfigureIntegrationsHelper::Services>(all),
-                                               all.workspaceServices(), *all.deviceServices().nodeController(),
-                                               all.deviceServices().universeProxyModel(), nullptr);
-            helper.exec();
-        });
-        // The three scene tagging actions differ in the context they pass: the scenes, the
-        // spaces or none, which decides the space the helper shows first.
-        const std::pair<int, Archive::ArrayId> tagScenes[] = {
-            {TagScenesOfScenes, Scene::ARRAY_ID}, {TagScenesOfSpaces, Space::ARRAY_ID}, {TagScenes, -1}};
-        for (const auto& [index, context] : tagScenes)
-            connectLaunch(index, [bundles, context = context] {
-                SceneTaggingHelper helper(context, helperContextOf<WorkspaceServices>(bundles()), nullptr);
-                helper.exec();
-            });
+        for (const HelperLaunch& launch : launches)
+            connectLaunch(launch.action, [bundles = m_bundles, open = launch.open] { open(bundles()); });
     }
 }
 

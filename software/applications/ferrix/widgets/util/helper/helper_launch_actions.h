@@ -3,47 +3,41 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/helper_actions.h"
 #include "models/gui_features_manager.h"
 
 class QAction;
 class ServiceBundles;
 
+// How a launch action opens its helper: one row of the application's table of helpers
+// (app/helper_launch_table.h).
+struct HelperLaunch
+{
+    int action; // HelperLaunchActions::Index
+    void (*open)(const ServiceBundles& bundles);
+};
+
 // The actions that open the project-configuration helpers from the main window's menus,
 // the browser panes and the property panels. Made once by the engine; the tag, schedule
 // and interaction actions follow the project's feature switches, and the project
 // properties and integration actions are only offered while a project is open.
-class HelperLaunchActions : public GuiFeatureListener
+class HelperLaunchActions : public GuiFeatureListener, public HelperActions
 {
     Q_DECLARE_TR_FUNCTIONS(HelperLaunchActions)
 
 public:
-    enum Index
-    {
-        ConfigureCanvas = 0,
-        ConfigureFixtureLibrary = 1,
-        ProjectFeatures = 2,
-        ConfigureInteractions = 3,
-        ConfigureOutputs = 4,
-        ConfigureTags = 5,
-        ProjectProperties = 6,
-        ConfigureSchedule = 7,
-        SetLocation = 8,
-        TagScenesOfScenes = 9,
-        TagScenesOfSpaces = 10,
-        TagScenes = 11,
-        ConfigureIntegration = 12,
-    };
-    static constexpr int ACTION_COUNT = 13;
-
     // The actions are made before the service bundles exist, so they are handed a way to
-    // reach them when one is triggered. Without it (nullptr) the actions open nothing.
-    HelperLaunchActions(GuiFeaturesManager* features, std::function<const ServiceBundles&()> bundles);
+    // reach them when one is triggered, and the rows that say how each opens its helper.
+    // Without the bundles (nullptr) the actions open nothing.
+    HelperLaunchActions(GuiFeaturesManager* features, std::function<const ServiceBundles&()> bundles,
+                        std::span<const HelperLaunch> launches);
     ~HelperLaunchActions() override;
 
-    QAction* action(int index) const;
+    QAction* action(int index) const override;
 
     void showProjectActions();
     void hideProjectActions();
@@ -52,12 +46,8 @@ public:
     void featuresChanged(const GuiFeaturesManager::FeatureBits& changed) override;
 
 private:
-    // Opens a helper the way every action does: made on the stack with no parent, run, and
-    // gone when it closes. The helper is handed the HelperContext of the bundle it names
-    // (Helper::Services, void for none). Connected queued, with the application object as
-    // context, so the helper starts after the menu or button that triggered it.
-    template <class Helper, class... Args>
-    void connectHelper(int index, Args... args);
+    // Connected queued, with the application object as context, so the helper starts after
+    // the menu or button that triggered it.
     void connectLaunch(int index, std::function<void()> launch);
     void setVisible(int index, bool visible);
 

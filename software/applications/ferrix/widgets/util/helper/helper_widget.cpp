@@ -22,8 +22,9 @@
 
 #include "widgets/util/page_scrolling.h"
 
+#include "appengine/main_window_host.h"
+#include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_app_events.h"
-#include "appengine/zelvo_gui.h"
 #include "korvel_widgets/layout/center_layout.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -31,7 +32,6 @@
 #include "widgets/future_variant.h"
 #include "widgets/overlay/overlay_dialog_variant_promise.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
@@ -70,7 +70,7 @@ QWidget* hostWindowOf(QWidget* parent)
 {
     if (parent)
         return parent->window();
-    return ZelvoGui::mainWindow;
+    return MainWindowHost::hostWindow();
 }
 
 bool has(HelperNavigationMask mask, HelperNavigation button)
@@ -942,7 +942,7 @@ ZelvoMessageOverlayDialog* HelperWidget::createMessageDialog(HelperWidget* helpe
                                                              const QString& text,
                                                              const std::vector<HelperDialogButton>& buttons)
 {
-    QWidget* host = helper ? helper->window() : ZelvoGui::mainWindow;
+    QWidget* host = helper ? helper->window() : MainWindowHost::hostWindow();
     auto* dialog = new ZelvoMessageOverlayDialog(host);
     dialog->hide();
     dialog->setTitle(title);
