@@ -20,6 +20,7 @@
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
@@ -64,6 +65,21 @@ template <class T = QWidget>
 T* named(QWidget* root, const char* name)
 {
     return root ? root->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+// A side pane that made way for a narrow window is shown again through its toggle, as the
+// user would, so that the step points at something the user sees; the other side pane then
+// makes way in its turn.
+template <class T>
+T* shownPane(const WalkthroughHost& host, uint preference)
+{
+    T* pane = first<T>(host);
+    const ServiceBundles* bundles = host.bundles();
+    ZelvoPreferences* preferences = bundles ? bundles->workspaceServices().preferences() : nullptr;
+    QAction* toggle = preferences ? preferences->action(preference) : nullptr;
+    if (pane && toggle && !pane->isVisible() && !toggle->isChecked())
+        toggle->setChecked(true);
+    return pane;
 }
 
 // Some of the panes the steps point at are built apart from the walkthroughs; they are
@@ -603,14 +619,16 @@ HighlightCanvas::HighlightCanvas(const WalkthroughHost& host)
 }
 
 HighlightBrowser::HighlightBrowser(const WalkthroughHost& host)
-    : HighlightStep(ls::first<Browser>(host), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightBrowser",
+    : HighlightStep(ls::shownPane<Browser>(host, ZelvoPreferences::BrowserVisible), LEFT_MIDDLE_TIP,
+                    LEFT_MIDDLE_TARGET, "HighlightBrowser",
                     QT_TRANSLATE_NOOP("HighlightBrowser", "Browser"),
                     QT_TRANSLATE_NOOP("HighlightBrowser", "A list view of the items in a project."))
 {
 }
 
 HighlightProperties::HighlightProperties(const WalkthroughHost& host)
-    : HighlightStep(ls::first<PropertiesWidget>(host), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightProperties",
+    : HighlightStep(ls::shownPane<PropertiesWidget>(host, ZelvoPreferences::PropertiesVisible),
+                    LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightProperties",
                     QT_TRANSLATE_NOOP("HighlightProperties", "Properties"),
                     QT_TRANSLATE_NOOP("HighlightProperties",
                                       "Adjust settings and perform actions for the selected item."))

@@ -255,6 +255,9 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
         ASSERT_NE(places[i].target, nullptr);
         EXPECT_EQ(executor().stepText(), QLatin1String(places[i].text));
         EXPECT_EQ(executor().targetWidget(), places[i].target);
+        // On this narrow window one side pane makes way for the other: the step shows the
+        // one it points at.
+        EXPECT_TRUE(places[i].target->isVisible());
         EXPECT_FALSE(executor().description().isEmpty());
         saveForReview(QStringLiteral("walkthrough_tour_%1").arg(i));
         if (i + 1 < std::size(places))
