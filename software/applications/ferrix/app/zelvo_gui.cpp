@@ -91,7 +91,6 @@
 #include "appengine/style/zelvo_app_theme.h"
 #include "os/log_message.h"
 
-ZelvoGui* ZelvoGui::mainWindow = nullptr;
 
 namespace {
 
@@ -198,7 +197,6 @@ QString productName()
 ZelvoGui::ZelvoGui(ZelvoApp* application, const ServiceBundles* services)
     : MainWindowHost(this), m_application(application), m_services(services)
 {
-    mainWindow = this;
     setObjectName(QStringLiteral("ZelvoGui"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
@@ -224,8 +222,6 @@ ZelvoGui::~ZelvoGui()
     // The painter pane may be inside an open popover rather than our child.
     PopoverWidget::closePopovers();
     delete m_painterWidget.data();
-    if (mainWindow == this)
-        mainWindow = nullptr;
 }
 
 ZelvoPopoverWidgetDelegate* ZelvoGui::popoverDelegate()

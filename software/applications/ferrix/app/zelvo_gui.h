@@ -60,8 +60,8 @@ public:
     ZelvoGui(ZelvoApp* application, const ServiceBundles* services);
     ~ZelvoGui() override;
 
-    // The one main window; null before it is made and after it is gone.
-    static ZelvoGui* mainWindow;
+    // The main window; null before it is made and after it is gone.
+    static ZelvoGui* mainWindow() { return static_cast<ZelvoGui*>(hostWindow()); }
 
     void buildContent();
     QString windowTitle() const;

@@ -15,7 +15,7 @@ public:
     // The controller product that "Save Project for %1..." names.
     static constexpr const char* CONTROLLER_PRODUCT_NAME = "Vantix Control";
 
-    // The main window; null before it is made and after it is gone.
+    // The main window (the first made of those alive); null before it is made and after it is gone.
     static QWidget* hostWindow() { return s_hostWindow; }
 
     // What "Download Project..." opens; the entry is enabled once it is set while no project is open.

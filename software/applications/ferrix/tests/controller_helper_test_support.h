@@ -83,7 +83,7 @@ void runHelperFromAction(QAction* action, const std::function<void(Helper&)>& bo
 {
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
-    QWidget* window = ZelvoGui::mainWindow;
+    QWidget* window = ZelvoGui::mainWindow();
     const bool showsWindow = window && !window->isVisible();
     if (showsWindow)
         window->show();

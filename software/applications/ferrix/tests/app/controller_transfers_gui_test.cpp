@@ -262,6 +262,14 @@ QByteArray archiveOf(const QString& name, const QByteArray& data)
     return archive.close() ? bytes.data() : QByteArray();
 }
 
+// The node table's clock runs on from the real one by the offset the test moves; the real
+// clock is back once the returned keeper goes.
+std::shared_ptr<void> clockRunningOnBy(const int64_t& offset)
+{
+    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
+    return std::shared_ptr<void>(nullptr, [](void*) { nodes().setTickSource({}); });
+}
+
 class ControllerTransfersGuiTest : public ::testing::Test
 {
 protected:
@@ -602,10 +610,8 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
 // and once it is back Retry sends the project, whose last page says what went where.
 TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetryWaitsForIt)
 {
-    // The table's clock runs on from the real one by an offset this test moves.
     int64_t offset = 0;
-    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
-    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const std::shared_ptr<void> realClock = clockRunningOnBy(offset);
     const NodeKey key = m_fake.key();
     runHelper([&](UploadProjectHelper& helper) {
         const QString name = helper.watcher().displayName();
@@ -685,8 +691,7 @@ TEST_F(ControllerTransfersGuiTest, AControllerLostDuringTheUploadIsNamedAndRetry
 TEST_F(ControllerTransfersGuiTest, RetryOffAfterAnotherFailureSaysWhatItWaitsFor)
 {
     int64_t offset = 0;
-    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
-    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const std::shared_ptr<void> realClock = clockRunningOnBy(offset);
     const NodeKey key = m_fake.key();
     runHelper([&](UploadProjectHelper& helper) {
         const QString name = helper.watcher().displayName();
@@ -1624,10 +1629,8 @@ TEST_F(ControllerTransfersGuiTest, AControllerBackFromDroppingOutIsNotAskedForTh
     ASSERT_TRUE(chooseAndCancel().contains(DownloadProjectHelper::LOGIN_PAGE)) << "asked the first time";
     ASSERT_TRUE(nodes().isLoggedInAs(key, QStringLiteral("alice")));
 
-    // The table's clock runs on from the real one by an offset this test moves.
     int64_t offset = 0;
-    nodes().setTickSource([&offset] { return int64_t(tickCount()) + offset; });
-    const std::shared_ptr<void> realClock(nullptr, [](void*) { nodes().setTickSource({}); });
+    const std::shared_ptr<void> realClock = clockRunningOnBy(offset);
     m_fake.setDropReplies(true);
     m_fake.closeSessions();
     ASSERT_TRUE(waitFor([&] { return !nodes().isConnected(key); }));

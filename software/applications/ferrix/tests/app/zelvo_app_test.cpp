@@ -38,7 +38,7 @@ TEST(ZelvoApp, LaunchRunsBeforeAnythingElseAndBuildsTheEngine)
     EXPECT_NE(app().recentFiles(), nullptr);
     // The launch ends by showing the main window, before any project is opened.
     ASSERT_NE(app().mainWindow(), nullptr);
-    EXPECT_EQ(ZelvoGui::mainWindow, app().mainWindow());
+    EXPECT_EQ(ZelvoGui::mainWindow(), app().mainWindow());
     EXPECT_TRUE(app().mainWindow()->isVisible());
 }
 

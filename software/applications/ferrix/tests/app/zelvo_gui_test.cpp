@@ -99,14 +99,13 @@ protected:
     // make it; the engine's own stays the process's main window.
     std::unique_ptr<ZelvoGui> anotherWindow()
     {
-        auto other = std::make_unique<ZelvoGui>(&app(), &app().engine()->serviceBundles());
-        ZelvoGui::mainWindow = app().mainWindow();
-        return other;
+        return std::make_unique<ZelvoGui>(&app(), &app().engine()->serviceBundles());
     }
     static void forget(std::unique_ptr<ZelvoGui> other)
     {
         other.reset();
-        ZelvoGui::mainWindow = app().mainWindow();
+        // The application's window hosts the helpers again once the other one is gone.
+        EXPECT_EQ(ZelvoGui::mainWindow(), app().mainWindow());
     }
 
     static void clearStoredGeometry()
