@@ -175,7 +175,9 @@
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/feed/announcement_database.h"
 #include "helpers/about/about_documents.h"
+#include "helpers/announcements/announcement_helper.h"
 #include "appengine/feed/online_notification_monitor.h"
+#include "helpers/software_update/update_software_helper.h"
 #include "appengine/help_center.h"
 #include "project/edition_constants.h"
 
@@ -307,10 +309,17 @@ void ZelvoAppEngine::createNotifications()
 {
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
-    m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] { return m_aboutDocuments.get(); });
+    m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] {
+        AnnouncementHelper inbox(m_announcementDatabase.get(), m_aboutDocuments.get(), nullptr);
+        inbox.exec();
+    });
     // Its release notes join the notifications before the feed's entries.
     m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
-    m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get());
+    m_notificationMonitor =
+        std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get(), [this] {
+            UpdateSoftwareHelper releases(m_notificationMonitor.get(), nullptr);
+            releases.exec();
+        });
     fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
 }
 
