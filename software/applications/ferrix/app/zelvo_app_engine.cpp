@@ -179,6 +179,7 @@
 #include "appengine/feed/online_notification_monitor.h"
 #include "helpers/software_update/update_software_helper.h"
 #include "appengine/help_center.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "project/edition_constants.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
