@@ -31,6 +31,7 @@
 #include "appengine/patch_usage.h"
 #include "appengine/scene_state_monitor.h"
 #include "appengine/simulation/live_output_manager.h"
+#include "helpers/live_output/enable_live_output_helper.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
@@ -440,6 +441,7 @@ void ZelvoAppEngine::createFixtureEditing()
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);
+    m_liveOutputManager->setHelperRunner(enableOutputHelperRunner(*m_liveOutputManager));
     m_fixturePainter = std::make_unique<FixturePainter>(FixturePainter::Members{
         .stateMachine = m_stateMachine.get(),
         .contextManager = m_contextManager.get(),
