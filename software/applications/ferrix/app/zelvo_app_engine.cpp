@@ -487,7 +487,8 @@ void ZelvoAppEngine::createProjectModels()
 void ZelvoAppEngine::createSceneEditing()
 {
     // Over the state machine, the undo manager, the preset library, the time cursor and the
-    // look editor; it shows the background builder's state.
+    // look editor; it shows the background builder's state in the action it takes over.
+    m_rebuildProgressAction = new RebuildProgressAction(nullptr);
     m_sceneEditor = std::make_shared<SceneEditor>(SceneEditor::Members{
         .stateMachine = m_stateMachine.get(),
         .undoManager = m_undoManager.get(),
@@ -495,6 +496,7 @@ void ZelvoAppEngine::createSceneEditing()
         .spaceMetaData = m_spaceMetaData.get(),
         .presetLibrary = m_presetLibrary.get(),
         .timelineElementPainter = [this] { return m_timelineElementPainter.get(); },
+        .rebuildProgressAction = m_rebuildProgressAction,
     });
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
@@ -879,7 +881,7 @@ ProjectCanvasPropertyModel* ZelvoAppEngine::canvasPropertyModel() const
 
 RebuildProgressAction* ZelvoAppEngine::rebuildProgressAction() const
 {
-    return m_sceneEditor->rebuildIndicator();
+    return m_rebuildProgressAction;
 }
 
 Editor* ZelvoAppEngine::lookEditor()
@@ -1654,7 +1656,7 @@ void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSupp
 
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {
-    m_sceneEditor->setRebuildBusy(event);
+    m_rebuildProgressAction->setBusy(event.busy);
 }
 
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)

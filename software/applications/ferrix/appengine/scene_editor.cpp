@@ -1,6 +1,7 @@
 #include "appengine/scene_editor.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -35,7 +36,6 @@
 #include "output/media_clip.h"
 #include "project/preset_template_state.h"
 #include "view_states/project_view_states.h"
-#include "widgets/rebuild_progress_action.h"
 
 namespace scene_editor_detail {
 
@@ -172,7 +172,9 @@ SceneEditor::SceneEditor(Members members)
     m_timescale->setRange(0, 0);
     m_transitionModel = std::make_unique<SceneTransitionPropertyModel>(this);
     m_palette = std::make_unique<ColourPalette>();
-    m_rebuildAction = new RebuildProgressAction(this);
+    m_rebuildAction = m_members->rebuildProgressAction;
+    if (m_rebuildAction)
+        m_rebuildAction->setParent(this);
 
     connectStates();
     if (editor)
@@ -279,12 +281,6 @@ QAction* SceneEditor::cancelAction() const
 QAction* SceneEditor::rebuildProgressAction() const
 {
     return m_rebuildAction;
-}
-
-void SceneEditor::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
-{
-    if (m_rebuildAction)
-        m_rebuildAction->setBusy(event.busy);
 }
 
 // --- Opening a scene -----------------------------------------------------------------------
