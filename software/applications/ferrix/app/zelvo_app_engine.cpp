@@ -33,6 +33,7 @@
 #include "appengine/simulation/live_output_manager.h"
 #include "helpers/live_output/enable_live_output_helper.h"
 #include "appengine/suggestion_library.h"
+#include "commands/suggestion_commands.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
 #include "app/walkthrough/library_walkthroughs.h"
@@ -360,8 +361,8 @@ void ZelvoAppEngine::createWalkthroughs()
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
     m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(walkthroughHost()));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
-    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
-                                                              [this] { return m_editingContext.get(); });
+    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(
+        m_walkthroughLibrary.get(), suggestionMarkChanger([this] { return m_editingContext.get(); }));
 }
 
 // The undo stack and the caches of universe names and patch use.
