@@ -169,7 +169,7 @@
 #include "tags/tag_set.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
-#include "appengine/simulation/station_simulation_manager.h"
+#include "widgets/stations/station_simulation_manager.h"
 #include "util/astronomical_event_calculator.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
@@ -650,7 +650,10 @@ void ZelvoAppEngine::createHelpersAndSimulation()
         .timeCursor = m_timeCursor.get(),
         .sceneEditor = m_sceneEditor.get(),
         .helperLaunchActions = m_helperLaunchActions.get(),
-        .stationSimulationManager = [this] { return m_stationSimulationManager.get(); },
+        .closeStationPreviews = [this] {
+            if (m_stationSimulationManager)
+                m_stationSimulationManager->closeAll();
+        },
     });
     m_stationSimulationManager = std::make_unique<StationSimulationManager>(StationSimulationManager::Members{
         .deviceLibrary = m_deviceLibrary,

@@ -1,4 +1,4 @@
-#include "appengine/simulation/station_simulation_manager.h"
+#include "widgets/stations/station_simulation_manager.h"
 
 #include <vector>
 
