@@ -6,6 +6,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/scene_transition_property_model.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_mode_states.h"
@@ -27,7 +28,6 @@
 #include "naming/object_names.h"
 #include "output/fixture.h"
 #include "programming/timeline.h"
-#include "property_models/scene_transition_property_model.h"
 #include "ru_dev/commands/edit_undo_command.h"
 #include "ru_dev/commands/merge_ids.h"
 #include "ru_dev/timeline/timescale_model.h"
