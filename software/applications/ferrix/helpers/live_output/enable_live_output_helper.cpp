@@ -5,9 +5,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/simulation/live_output_manager.h"
 #include "archive/archive_access.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "models/live_output_manager.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace enable_live_output_helper_detail {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appengine/simulation/live_output_manager.h"
 #include "comms/node_watcher.h"
+#include "models/live_output_manager.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"

@@ -1,4 +1,4 @@
-#include "appengine/simulation/live_output_manager.h"
+#include "models/live_output_manager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
