@@ -30,8 +30,9 @@
 #include "widgets/item_context_menus.h"
 #include "appengine/patch_usage.h"
 #include "appengine/scene_state_monitor.h"
-#include "appengine/simulation/live_output_manager.h"
+#include "helpers/live_output/enable_live_output_helper.h"
 #include "appengine/suggestion_library.h"
+#include "commands/suggestion_commands.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
 #include "app/walkthrough/library_walkthroughs.h"
@@ -91,6 +92,7 @@
 #include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
+#include "models/live_output_manager.h"
 #include "models/network_model.h"
 #include "models/zelvo_application_models.h"
 #include "ru_dev/models/tag_filter_models.h"
@@ -167,7 +169,7 @@
 #include "tags/tag_set.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
-#include "appengine/simulation/station_simulation_manager.h"
+#include "widgets/stations/station_simulation_manager.h"
 #include "util/astronomical_event_calculator.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
@@ -175,8 +177,11 @@
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/feed/announcement_database.h"
 #include "helpers/about/about_documents.h"
+#include "helpers/announcements/announcement_helper.h"
 #include "appengine/feed/online_notification_monitor.h"
+#include "helpers/software_update/update_software_helper.h"
 #include "appengine/help_center.h"
+#include "helpers/help_center/help_center_helper.h"
 #include "project/edition_constants.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
@@ -307,10 +312,17 @@ void ZelvoAppEngine::createNotifications()
 {
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
-    m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] { return m_aboutDocuments.get(); });
+    m_announcementDatabase = std::make_unique<AnnouncementDatabase>([this] {
+        AnnouncementHelper inbox(m_announcementDatabase.get(), m_aboutDocuments.get(), nullptr);
+        inbox.exec();
+    });
     // Its release notes join the notifications before the feed's entries.
     m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
-    m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get());
+    m_notificationMonitor =
+        std::make_unique<OnlineNotificationMonitor>(m_announcementDatabase.get(), m_preferences.get(), [this] {
+            UpdateSoftwareHelper releases(m_notificationMonitor.get(), nullptr);
+            releases.exec();
+        });
     fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
 }
 
@@ -349,8 +361,8 @@ void ZelvoAppEngine::createWalkthroughs()
     m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
     m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(walkthroughHost()));
     m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
-    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(m_walkthroughLibrary.get(),
-                                                              [this] { return m_editingContext.get(); });
+    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(
+        m_walkthroughLibrary.get(), suggestionMarkChanger([this] { return m_editingContext.get(); }));
 }
 
 // The undo stack and the caches of universe names and patch use.
@@ -430,6 +442,7 @@ void ZelvoAppEngine::createFixtureEditing()
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);
+    m_liveOutputManager->setHelperRunner(enableOutputHelperRunner(*m_liveOutputManager));
     m_fixturePainter = std::make_unique<FixturePainter>(FixturePainter::Members{
         .stateMachine = m_stateMachine.get(),
         .contextManager = m_contextManager.get(),
@@ -475,7 +488,8 @@ void ZelvoAppEngine::createProjectModels()
 void ZelvoAppEngine::createSceneEditing()
 {
     // Over the state machine, the undo manager, the preset library, the time cursor and the
-    // look editor; it shows the background builder's state.
+    // look editor; it shows the background builder's state in the action it takes over.
+    m_rebuildProgressAction = new RebuildProgressAction(nullptr);
     m_sceneEditor = std::make_shared<SceneEditor>(SceneEditor::Members{
         .stateMachine = m_stateMachine.get(),
         .undoManager = m_undoManager.get(),
@@ -483,6 +497,7 @@ void ZelvoAppEngine::createSceneEditing()
         .spaceMetaData = m_spaceMetaData.get(),
         .presetLibrary = m_presetLibrary.get(),
         .timelineElementPainter = [this] { return m_timelineElementPainter.get(); },
+        .rebuildProgressAction = m_rebuildProgressAction,
     });
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
@@ -635,7 +650,10 @@ void ZelvoAppEngine::createHelpersAndSimulation()
         .timeCursor = m_timeCursor.get(),
         .sceneEditor = m_sceneEditor.get(),
         .helperLaunchActions = m_helperLaunchActions.get(),
-        .stationSimulationManager = [this] { return m_stationSimulationManager.get(); },
+        .closeStationPreviews = [this] {
+            if (m_stationSimulationManager)
+                m_stationSimulationManager->closeAll();
+        },
     });
     m_stationSimulationManager = std::make_unique<StationSimulationManager>(StationSimulationManager::Members{
         .deviceLibrary = m_deviceLibrary,
@@ -867,7 +885,7 @@ ProjectCanvasPropertyModel* ZelvoAppEngine::canvasPropertyModel() const
 
 RebuildProgressAction* ZelvoAppEngine::rebuildProgressAction() const
 {
-    return m_sceneEditor->rebuildIndicator();
+    return m_rebuildProgressAction;
 }
 
 Editor* ZelvoAppEngine::lookEditor()
@@ -1642,7 +1660,7 @@ void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSupp
 
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {
-    m_sceneEditor->setRebuildBusy(event);
+    m_rebuildProgressAction->setBusy(event.busy);
 }
 
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)

@@ -456,6 +456,8 @@ private:
     std::unique_ptr<StationPainter> m_stationPainter;
     std::unique_ptr<SpaceEditor> m_spaceEditor;
     std::shared_ptr<SceneEditor> m_sceneEditor;
+    // Owned by the scene editor, whose tool bar shows it; told the background builder's state.
+    RebuildProgressAction* m_rebuildProgressAction = nullptr;
     // Over the scene editor, the state machine and the time cursor.
     std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;
     std::unique_ptr<EditableFixtureSelector> m_editableFixtureSelector;

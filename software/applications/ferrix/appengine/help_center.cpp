@@ -5,13 +5,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include "appengine/services/help_services.h"
-#include "helpers/help_center/help_center_helper.h"
 #include "project/application_folders.h"
 #include "widgets/action_texts.h"
 
@@ -51,8 +50,6 @@ void HelpCenter::openHelp()
     });
     if (m_open)
         m_open(QUrl());
-    else
-        openHelpCentre(HelpServices(HelpServices::Members{}), nullptr, QUrl());
 }
 
 QString HelpCenter::helpFolder()
@@ -80,14 +77,4 @@ QUrl HelpCenter::homeUrl(const QString& helpFolder)
     if (helpFolder.isEmpty())
         return {};
     return QUrl::fromLocalFile(QDir(helpFolder).absoluteFilePath(QStringLiteral("Default.htm")));
-}
-
-void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address)
-{
-    HelpCenterHelper helper(help, walkthroughReceiver, nullptr);
-    if (!address.isEmpty()) {
-        helper.articlePage()->setSource(address);
-        helper.showPageSequence({HelpCenterHelper::HOME_PAGE, HelpCenterHelper::ARTICLE_PAGE});
-    }
-    helper.exec();
 }

@@ -7,7 +7,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
-class HelpServices;
 class QAction;
 class QObject;
 
@@ -16,9 +15,10 @@ class QObject;
 class HelpCenter : public QObject
 {
 public:
-    // Shows the help centre modally, at the address when one is given. The help centre's
-    // walkthroughs reach members of the engine made after this service, so the engine hands
-    // over how to open it; without one the help centre shows the documents alone.
+    // Shows the help centre modally, at the address when one is given. The help centre is a
+    // helper, a floor above, and its walkthroughs reach members of the engine made after this
+    // service, so the engine hands over how to open it (openHelpCentre, beside the helper);
+    // without one the action opens nothing.
     using Opener = std::function<void(const QUrl& address)>;
 
     explicit HelpCenter(Opener open, QObject* parent = nullptr);
@@ -47,8 +47,3 @@ private:
     bool m_busy = false;
     QStringList m_contexts;
 };
-
-// Builds the help centre on the help services, with the walkthrough receiver (the application
-// engine) starting a walkthrough chosen in it, shows the address in its article page (home
-// first, so Back leads there) when one is given, and runs it modally.
-void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address);

@@ -1,10 +1,12 @@
 #include "appengine/scene_editor.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/scene_transition_property_model.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_mode_states.h"
@@ -26,7 +28,6 @@
 #include "naming/object_names.h"
 #include "output/fixture.h"
 #include "programming/timeline.h"
-#include "property_models/scene_transition_property_model.h"
 #include "ru_dev/commands/edit_undo_command.h"
 #include "ru_dev/commands/merge_ids.h"
 #include "ru_dev/timeline/timescale_model.h"
@@ -35,7 +36,6 @@
 #include "output/media_clip.h"
 #include "project/preset_template_state.h"
 #include "view_states/project_view_states.h"
-#include "widgets/rebuild_progress_action.h"
 
 namespace scene_editor_detail {
 
@@ -172,7 +172,9 @@ SceneEditor::SceneEditor(Members members)
     m_timescale->setRange(0, 0);
     m_transitionModel = std::make_unique<SceneTransitionPropertyModel>(this);
     m_palette = std::make_unique<ColourPalette>();
-    m_rebuildAction = new RebuildProgressAction(this);
+    m_rebuildAction = m_members->rebuildProgressAction;
+    if (m_rebuildAction)
+        m_rebuildAction->setParent(this);
 
     connectStates();
     if (editor)
@@ -279,12 +281,6 @@ QAction* SceneEditor::cancelAction() const
 QAction* SceneEditor::rebuildProgressAction() const
 {
     return m_rebuildAction;
-}
-
-void SceneEditor::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
-{
-    if (m_rebuildAction)
-        m_rebuildAction->setBusy(event.busy);
 }
 
 // --- Opening a scene -----------------------------------------------------------------------

@@ -24,7 +24,6 @@ class ColourPalette;
 class DirectColourEditor;
 class IcmyEditor;
 class QAction;
-class RebuildProgressAction;
 class Scene;
 class SceneTransitionPropertyModel;
 class SpaceMetaData;
@@ -130,6 +129,10 @@ public:
         // Made after the editor: asked when a media clip's template goes to the painter;
         // may answer null.
         std::function<TimelineElementPainter*()> timelineElementPainter;
+        // The tool-bar action that shows the background builder at work. It is a widget's
+        // action, a floor above: the engine makes it and tells it the builder's state, and
+        // the editor owns it from then on. May be null.
+        QAction* rebuildProgressAction = nullptr;
     };
 
     // Without members (the tests' editing context) only the current scene is kept.
@@ -160,7 +163,6 @@ public:
     void setAsker(Asker asker) { m_asker = std::move(asker); }
 
     void onTimelinesChanged();
-    void setRebuildBusy(const TimelineBuilder::QueueEvent& event);
     void applyMediaClip(int32_t mediaClipId);
 
     void loadPalette();
@@ -176,7 +178,6 @@ public:
     QAction* commitAction() const;
     QAction* cancelAction() const;
     QAction* rebuildProgressAction() const;
-    RebuildProgressAction* rebuildIndicator() const { return m_rebuildAction; }
     QUndoStack* undoStack() { return &m_stack; }
     const bitvector& fixtures() const { return m_fixtures; }
     const bitvector& fixtureElements() const { return m_fixtureElements; }
@@ -246,7 +247,7 @@ private:
     std::unique_ptr<TimescaleModel> m_timescale;
     std::unique_ptr<SceneTransitionPropertyModel> m_transitionModel;
     std::unique_ptr<ColourPalette> m_palette;
-    RebuildProgressAction* m_rebuildAction = nullptr;
+    QAction* m_rebuildAction = nullptr;
 
     bool m_editing = false;
     bool m_recording = false;

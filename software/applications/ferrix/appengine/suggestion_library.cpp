@@ -2,14 +2,11 @@
 
 #include <QtGui/QPixmap>
 
-#include "appengine/services/editing_context.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
-#include "commands/suggestion_commands.h"
 #include "interface/interface_constants.h"
-#include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/gui_features.h"
 #include "view_states/onboarding_state.h"
@@ -20,8 +17,8 @@ int suggestionStateMetaType()
     return type;
 }
 
-SuggestionLibrary::SuggestionLibrary(WalkthroughLibrary* walkthroughs, EditingContextSource editing)
-    : m_editing(std::move(editing)),
+SuggestionLibrary::SuggestionLibrary(WalkthroughLibrary* walkthroughs, MarkChanger changeMark)
+    : m_changeMark(std::move(changeMark)),
       m_walkthroughs(walkthroughs),
       // Version 0.0.0: the keys carry no version, so a flag holds for every later version.
       m_settings(std::make_unique<VersionedSettings>(SoftwareVersion()))
@@ -185,21 +182,16 @@ void SuggestionLibrary::setIgnoredInAllProjects(const QUuid& id, bool ignored)
     }
 }
 
-const EditingContext* SuggestionLibrary::editingContext() const
-{
-    return m_editing ? m_editing() : nullptr;
-}
-
 void SuggestionLibrary::setSuggestionIgnored(const QUuid& id, bool ignored)
 {
-    if (const EditingContext* editing = editingContext())
-        editing->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, *editing));
+    if (m_changeMark)
+        m_changeMark(id, Mark::Ignored, ignored);
 }
 
 void SuggestionLibrary::markSuggestionAsDone(const QUuid& id, bool done)
 {
-    if (const EditingContext* editing = editingContext())
-        editing->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, *editing));
+    if (m_changeMark)
+        m_changeMark(id, Mark::Done, done);
 }
 
 void SuggestionLibrary::onOnboardingStateChanged()

@@ -11,7 +11,6 @@
 
 #include "archive/object_ptr.h"
 
-class EditingContext;
 class OnboardingState;
 class VersionedSettings;
 class WalkthroughLibrary;
@@ -74,13 +73,20 @@ public:
     // Makes the suggestion with the id for the open project; none for an id it does not
     // know.
     using Factory = std::function<std::unique_ptr<Suggestion>(const QUuid& id)>;
-    // The editing context is made after the library: asked at each undoable change of the
-    // project's marks, which go nowhere while it answers null.
-    using EditingContextSource = std::function<const EditingContext*()>;
+    // The project's own marks on a suggestion.
+    enum class Mark
+    {
+        Ignored,
+        Done,
+    };
+    // Makes the undoable change of one mark and runs it. The commands are a floor above: the
+    // engine hands it over (suggestionMarkChanger, beside the commands); without one a mark
+    // changes nothing.
+    using MarkChanger = std::function<void(const QUuid& id, Mark mark, bool on)>;
 
     // The rows name the walkthroughs that can run now; without the walkthrough library
     // (models tested alone) none.
-    explicit SuggestionLibrary(WalkthroughLibrary* walkthroughs = nullptr, EditingContextSource editing = {});
+    explicit SuggestionLibrary(WalkthroughLibrary* walkthroughs = nullptr, MarkChanger changeMark = {});
     ~SuggestionLibrary() override;
 
     // The suggestions are made by librarySuggestion unless a factory is set.
@@ -125,10 +131,7 @@ private:
     void onWalkthroughsChanged();
     static bool isFeatureDisabled(int32_t feature);
 
-    // Null while no editing context is there to push the change on.
-    const EditingContext* editingContext() const;
-
-    EditingContextSource m_editing;
+    MarkChanger m_changeMark;
     WalkthroughLibrary* m_walkthroughs;
     Archive::ConstObjectPtr<OnboardingState> m_onboardingState;
     std::unique_ptr<VersionedSettings> m_settings;

@@ -4,6 +4,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/style/zelvo_app_theme.h"
+#include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -11,7 +12,6 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "programming/timeline.h"
-#include "property_models/timeline_element_time_model.h"
 #include "ru_dev/timeline/timeline_el_commands.h"
 #include "ru_dev/timeline/timeline_row_model.h"
 #include "scenes/scene.h"

@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 
+#include "appengine/plan/space_editing_hooks.h"
 #include "archive/archive_ids.h"
 #include "canvas/canvas_helpers.h"
 #include "canvas/fixture_order_graphics_items.h"
@@ -26,7 +27,7 @@ class ZelvoStateMachine;
 // items' own.
 //
 // GUI thread only.
-class SpaceEditor : public QObject
+class SpaceEditor : public QObject, public SpaceEditingHooks
 {
     Q_OBJECT
 
@@ -53,7 +54,7 @@ public:
     // Whether a move was in progress.
     bool cancelMove();
     // Before the spaces are deleted: a move of any of them is abandoned.
-    void onSpacesRemoved(const SpaceSet& spaces);
+    void onSpacesRemoved(const SpaceSet& spaces) override;
     bool isMoveValid() const { return m_moveValid; }
     bool isMoving() const { return m_movedSpaces.has_value(); }
 

@@ -1,11 +1,10 @@
 #include "commands/space_commands.h"
 
-#include "canvas/space_editor.h"
-
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "appengine/plan/space_editing_hooks.h"
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -216,7 +215,7 @@ void CreateSpaceCommand::afterEdit()
 // --- Deletion ----------------------------------------------------------------------------
 
 DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, const EditingContext& editing,
-                                         SpaceEditor* spaceEditor)
+                                         SpaceEditingHooks* spaceEditor)
     : ZelvoUndoCommand(QObject::tr("Delete Spaces"), editing),
       m_spaceEditor(spaceEditor),
       m_spaces(SPACE_BITS),
@@ -280,7 +279,7 @@ bool DeleteSpacesCommand::prepare()
     if (!m_spaces.any())
         return false;
     // A drag of a space about to go ends before the space does.
-    if (SpaceEditor* editor = m_spaceEditor)
+    if (SpaceEditingHooks* editor = m_spaceEditor)
         editor->onSpacesRemoved(m_spaces);
     return true;
 }

@@ -9,7 +9,7 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
-class SpaceEditor;
+class SpaceEditingHooks;
 class ZelvoPreferences;
 
 // A space drawn on the plan inside a parent. Besides the space (with its pixel matrix,
@@ -62,7 +62,7 @@ class DeleteSpacesCommand : public ZelvoUndoCommand
 {
 public:
     // The space editor (may be null) ends a drag of a space about to go.
-    DeleteSpacesCommand(const bitvector& spaces, const EditingContext& editing, SpaceEditor* spaceEditor);
+    DeleteSpacesCommand(const bitvector& spaces, const EditingContext& editing, SpaceEditingHooks* spaceEditor);
 
     bool prepare() override;
     void apply() override { run(); }
@@ -80,7 +80,7 @@ private:
     void deleteAll();
     void deleteGroups();
 
-    SpaceEditor* m_spaceEditor;
+    SpaceEditingHooks* m_spaceEditor;
     bitvector m_spaces;
     int32_t m_spaceToActivate = -1;
     bitvector m_survivingAncestors;

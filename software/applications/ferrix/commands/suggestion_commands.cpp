@@ -1,9 +1,13 @@
 #include "commands/suggestion_commands.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 
+#include "appengine/services/editing_context.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "view_states/onboarding_state.h"
 
 SuggestionFlagCommand::SuggestionFlagCommand(const QString& title, Flag flag, const QUuid& suggestionId, bool on,
@@ -63,4 +67,17 @@ MarkSuggestionAsDoneCommand::MarkSuggestionAsDoneCommand(const QUuid& suggestion
     : SuggestionFlagCommand(QCoreApplication::translate("MarkSuggestionAsDoneCommand", "Mark Suggestion As Done"),
                             Done, suggestionId, done, editing)
 {
+}
+
+SuggestionLibrary::MarkChanger suggestionMarkChanger(std::function<const EditingContext*()> editing)
+{
+    return [editing = std::move(editing)](const QUuid& id, SuggestionLibrary::Mark mark, bool on) {
+        const EditingContext* context = editing ? editing() : nullptr;
+        if (!context)
+            return;
+        if (mark == SuggestionLibrary::Mark::Ignored)
+            context->undoManager()->push(new SetSuggestionIgnoredCommand(id, on, *context));
+        else
+            context->undoManager()->push(new MarkSuggestionAsDoneCommand(id, on, *context));
+    };
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QUuid>
 
+#include "appengine/suggestion_library.h"
 #include "commands/zelvo_undo_command.h"
 
 // The project's own marks on a suggestion, kept in its onboarding state (array 35,
@@ -47,3 +50,9 @@ class MarkSuggestionAsDoneCommand : public SuggestionFlagCommand
 public:
     MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done, const EditingContext& editing);
 };
+
+// How the suggestion library changes the project's marks, handed to it by the engine: the
+// command of the mark, pushed on the undo manager of the editing context the source answers
+// at the time. The context is made after the library; while it answers null the change goes
+// nowhere.
+SuggestionLibrary::MarkChanger suggestionMarkChanger(std::function<const EditingContext*()> editing);

@@ -7,9 +7,9 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "commands/fixture_array_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "plan_tools/array_creation_tool_property_model.h"
+#include "plan_tools/fixture_array_commands.h"
 
 ArrayCreationToolUndoFramework::ArrayCreationToolUndoFramework(const EditingContext& editing,
                                                                ArrayCreationToolPropertyModel* model, QObject* parent)

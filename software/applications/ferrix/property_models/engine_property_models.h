@@ -29,8 +29,8 @@ class ProjectSummaryPropertyModel;
 class RemoteDevicePropertyModel;
 class SceneEditingHooks;
 class ScenePropertyModel;
+class SpaceEditingHooks;
 class StationPropertyModel;
-class SpaceEditor;
 class SpaceModel;
 class SpacePropertyModel;
 class ZelvoLengthStrategy;
@@ -56,7 +56,8 @@ public:
         FixtureOrderEditor* fixtureOrderEditor = nullptr;
         FixturePainter* fixturePainter = nullptr;
         FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
-        SpaceEditor* spaceEditor = nullptr;
+        // The space editor, told before spaces are deleted.
+        SpaceEditingHooks* spaceEditor = nullptr;
         uint32_t* nextSpaceColour = nullptr;
         MediaMetaDataProvider* mediaMetaDataProvider = nullptr;
         std::shared_ptr<ZelvoLengthStrategy> lengthStrategy;

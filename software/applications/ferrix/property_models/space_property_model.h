@@ -14,7 +14,7 @@ class QAction;
 class StateAction;
 class FixtureSamplerEditor;
 class HelperActions;
-class SpaceEditor;
+class SpaceEditingHooks;
 
 Q_DECLARE_METATYPE(SpaceType)
 
@@ -52,7 +52,8 @@ public:
         GuiFeaturesManager* guiFeaturesManager = nullptr;
         FixtureSamplerEditor* fixtureSamplerEditor = nullptr;
         HelperActions* helperLaunchActions = nullptr;
-        SpaceEditor* spaceEditor = nullptr;
+        // The space editor, told before spaces are deleted.
+        SpaceEditingHooks* spaceEditor = nullptr;
     };
 
     SpacePropertyModel(const EditingContext& editing, const Members& members);

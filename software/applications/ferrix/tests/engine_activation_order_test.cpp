@@ -31,9 +31,7 @@
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
 #include "appengine/scene_state_monitor.h"
-#include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/theme_library.h"
@@ -70,6 +68,7 @@
 #include "models/discovered_devices_model.h"
 #include "models/fixture_library_errors_model.h"
 #include "models/gui_features_manager.h"
+#include "models/live_output_manager.h"
 #include "models/network_model.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
@@ -96,6 +95,7 @@
 #include "ru_dev/timeline/time_cursor.h"
 #include "util/astronomical_event_calculator.h"
 #include "widgets/rebuild_progress_action.h"
+#include "widgets/stations/station_simulation_manager.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
-#include "commands/fixture_array_commands.h"
 #include "fixture_commands_test_support.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_array.h"
+#include "plan_tools/fixture_array_commands.h"
 #include "plan_tools/fixture_painter.h"
 #include "ru_dev/operations/capacity_checks.h"
 

@@ -8,11 +8,11 @@
 #include "commands/fixture_type_commands.h"
 #include "fixture_painter_test_support.h"
 #include "kit_test_support.h"
-#include "models/zelvo_universe_patch_model.h"
 #include "naming/object_names.h"
 #include "output/universe_address.h"
 #include "review_pictures.h"
 #include "ru_dev/models/universe_model.h"
+#include "widgets/patch/zelvo_universe_patch_model.h"
 
 namespace fixture_painter_test {
 namespace {

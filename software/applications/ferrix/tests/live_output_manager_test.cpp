@@ -10,7 +10,6 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/simulation/live_output_manager.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
@@ -24,6 +23,7 @@
 #include "korvel_widgets/state/korvel_state.h"
 #include "loopback_comms.h"
 #include "comms/net_frame.h"
+#include "models/live_output_manager.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 #include "output/controller.h"

@@ -6,12 +6,12 @@
 
 #include <QtGui/QAction>
 
-#include "appengine/simulation/live_output_manager.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
+#include "models/live_output_manager.h"
 #include "output/controller.h"
 #include "output/universe.h"
 #include "output/universe_address.h"

@@ -5,8 +5,8 @@
 #include <QtWidgets/QToolTip>
 
 #include "appengine/plan/item_under_mouse.h"
-#include "appengine/simulation/live_output_manager.h"
 #include "comms/channel_highlighter.h"
+#include "models/live_output_manager.h"
 #include "widgets/item_context_menus.h"
 #include <QtTest/QSignalSpy>
 #include "appengine/zelvo_mime_data.h"

@@ -8,13 +8,13 @@
 #include <QtWidgets/QToolBar>
 
 #include "appengine/patch_usage.h"
-#include "appengine/simulation/live_output_manager.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_mime_data.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "models/live_output_manager.h"
 #include "patch_view_test_support.h"
 #include "review_pictures.h"
 #include "ru_dev/models/universe_model.h"

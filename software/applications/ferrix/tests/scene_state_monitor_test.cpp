@@ -4,11 +4,11 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/scene_state_monitor.h"
-#include "appengine/simulation/simulated_station_comms_interface.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "station_simulation_test_support.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 
 namespace scene_state_monitor_test {
 namespace {

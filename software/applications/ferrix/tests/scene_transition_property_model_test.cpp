@@ -7,10 +7,10 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/scene_editor.h"
+#include "appengine/scene_transition_property_model.h"
 #include "appengine/zelvo_state_machine.h"
 #include "editor/editor.h"
 #include "programming/timeline.h"
-#include "property_models/scene_transition_property_model.h"
 #include "scene_test_support.h"
 #include "scenes/static_scene.h"
 

@@ -2,13 +2,13 @@
 
 #include <QtTest/QSignalSpy>
 
-#include "appengine/simulation/simulated_station_comms_interface.h"
 #include "playback/playback_api.h"
 #include "playback/space_engine.h"
 #include "station_simulation_test_support.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 
 namespace simulated_station_comms_test {
 namespace {

@@ -220,7 +220,7 @@ protected:
     uint32_t nextSpaceColour = 0;
     ZelvoPreferences preferences;
     GeometryCache geometry;
-    SpaceEditor* const noSpaceEditor = nullptr;
+    SpaceEditingHooks* const noSpaceEditor = nullptr;
 };
 
 TEST_F(SpaceCommandsTest, ANewSpaceAdoptsWhatItEnclosesExceptSplitFixturesAndScenes)

@@ -5,7 +5,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-#include "appengine/simulation/simulated_station_comms_interface.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "property_models/engine_property_models.h"
@@ -20,6 +19,7 @@
 #include "station_simulation_test_support.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 #include "widgets/stations/station_simulation_widget.h"
 
 namespace station_simulation_manager_test {

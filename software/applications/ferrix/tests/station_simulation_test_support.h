@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/theme_library.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
@@ -24,6 +23,7 @@
 #include "playback/playback_api.h"
 #include "scene_test_support.h"
 #include "stations/touch_station.h"
+#include "widgets/stations/station_simulation_manager.h"
 
 namespace station_simulation_test {
 

@@ -19,7 +19,6 @@
 #include "appengine/app_engine.h"
 #include "appengine/date_time_format.h"
 #include "appengine/project_manager.h"
-#include "appengine/simulation/simulated_station_comms_interface.h"
 #include "models/project_model.h"
 #include "models/scene_object_model.h"
 #include "project/application_folders.h"
@@ -28,6 +27,7 @@
 #include "station_simulation_test_support.h"
 #include "widgets/stations/device_simulation_view.h"
 #include "widgets/stations/offscreen_device_window_driver.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 #include "widgets/stations/station_simulation_device_type_widget.h"
 #include "widgets/stations/station_simulation_widget.h"
 

@@ -12,6 +12,7 @@
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine_test_support.h"
+#include "commands/suggestion_commands.h"
 #include "helper_context_test_support.h"
 #include "interface/interface_constants.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -83,8 +84,8 @@ protected:
         context = std::make_unique<helper_context_test::EditingContextFixture>();
         // The program's own walkthroughs, which the suggestions name; none can run without a project.
         walkthroughs = std::make_unique<WalkthroughLibrary>(libraryWalkthroughs(WalkthroughHost()));
-        suggestions = std::make_unique<SuggestionLibrary>(walkthroughs.get(),
-                                                          [this] { return &context->editing; });
+        suggestions = std::make_unique<SuggestionLibrary>(
+            walkthroughs.get(), suggestionMarkChanger([this] { return &context->editing; }));
         library = suggestions.get();
         // The icons are drawn in the look, once it is set, as the program draws them.
         library->updateIcons();

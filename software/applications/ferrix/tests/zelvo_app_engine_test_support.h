@@ -17,9 +17,9 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
-#include "appengine/simulation/station_simulation_manager.h"
 #include "models/station_library.h"
 #include "stations/touch_station.h"
+#include "widgets/stations/station_simulation_manager.h"
 #include "widgets/stations/station_simulation_widget.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/cloud_device_discovery.h"

@@ -5,6 +5,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/plan/space_meta_data.h"
+#include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/state/korvel_state.h"
@@ -12,7 +13,6 @@
 #include "appengine/zelvo_timeline_row_model.h"
 #include "groups/group.h"
 #include "groups/space.h"
-#include "property_models/timeline_element_time_model.h"
 #include "ru_dev/timeline/timeline_el_commands.h"
 #include "scene_test_support.h"
 

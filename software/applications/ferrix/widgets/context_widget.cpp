@@ -5,8 +5,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/editable_fixture_selector.h"
+#include "models/live_output_manager.h"
 #include "widgets/item_context_menus.h"
-#include "appengine/simulation/live_output_manager.h"
 #include "appengine/services/canvas_services.h"
 #include "appengine/services/device_services.h"
 #include "appengine/services/editing_context.h"

@@ -8,7 +8,6 @@
 #include <QtGui/QAction>
 
 #include "appengine/style/zelvo_app_theme.h"
-#include "helpers/announcements/announcement_helper.h"
 #include "widgets/action_texts.h"
 
 AnnouncementModel::AnnouncementModel(AnnouncementDatabase* database) : QAbstractListModel(database), m_database(database)
@@ -44,8 +43,7 @@ QVariant AnnouncementModel::data(const QModelIndex& index, int role) const
     }
 }
 
-AnnouncementDatabase::AnnouncementDatabase(std::function<AboutDocuments*()> aboutDocuments)
-    : m_aboutDocuments(std::move(aboutDocuments))
+AnnouncementDatabase::AnnouncementDatabase(InboxOpener openInbox) : m_openInbox(std::move(openInbox))
 {
     Announcement::registerMetaTypes();
     m_action = new QAction(this);
@@ -212,8 +210,6 @@ void AnnouncementDatabase::retranslate()
 
 void AnnouncementDatabase::openHelper()
 {
-    if (!m_aboutDocuments)
-        return;
-    AnnouncementHelper helper(this, m_aboutDocuments(), nullptr);
-    helper.exec();
+    if (m_openInbox)
+        m_openInbox();
 }

@@ -12,7 +12,6 @@
 
 #include "appengine/feed/announcement.h"
 
-class AboutDocuments;
 class AnnouncementDatabase;
 class QAction;
 
@@ -50,10 +49,12 @@ public:
         int32_t priority = 0;
     };
 
-    // The About documents the inbox shows release notes from; they are made after the
-    // database (they join it), so they are asked for when the inbox opens. Without them
-    // the action opens nothing.
-    explicit AnnouncementDatabase(std::function<AboutDocuments*()> aboutDocuments);
+    // Opens the inbox over the database, modally. The inbox is a helper, a floor above, and
+    // shows the About documents' release notes, which are made after the database (they
+    // join it): the engine hands over how to open it. Without one the action opens nothing.
+    using InboxOpener = std::function<void()>;
+
+    explicit AnnouncementDatabase(InboxOpener openInbox);
     ~AnnouncementDatabase() override;
 
     // Takes the announcement and appends it with its stored state.
@@ -88,7 +89,7 @@ private:
     void openHelper();
     void dropSummary() { m_summary.reset(); }
 
-    std::function<AboutDocuments*()> m_aboutDocuments;
+    InboxOpener m_openInbox;
     std::vector<Entry> m_entries;
     mutable std::optional<Summary> m_summary;
     AnnouncementModel* m_model;

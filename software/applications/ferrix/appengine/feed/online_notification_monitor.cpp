@@ -1,6 +1,7 @@
 #include "appengine/feed/online_notification_monitor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
@@ -12,7 +13,6 @@
 #include "appengine/feed/announcement.h"
 #include "appengine/feed/announcement_database.h"
 #include "appengine/zelvo_preferences.h"
-#include "helpers/software_update/update_software_helper.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/edition_constants.h"
 #include "widgets/action_texts.h"
@@ -31,9 +31,11 @@ bool isFinal(const SoftwareVersion& version)
 
 } // namespace online_notification_monitor_detail
 
-OnlineNotificationMonitor::OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences)
+OnlineNotificationMonitor::OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences,
+                                                     ReleasesOpener openReleases)
     : m_announcements(announcements)
     , m_preferences(preferences)
+    , m_openReleases(std::move(openReleases))
     , m_running(currentSoftwareVersion())
 {
     m_action = new QAction(this);
@@ -121,8 +123,8 @@ QString OnlineNotificationMonitor::versionsText() const
 
 void OnlineNotificationMonitor::openHelper()
 {
-    UpdateSoftwareHelper helper(this, nullptr);
-    helper.exec();
+    if (m_openReleases)
+        m_openReleases();
 }
 
 void fetchNotificationFeed(OnlineNotificationMonitor* monitor, const QUrl& address)

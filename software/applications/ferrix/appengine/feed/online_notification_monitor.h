@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QObject>
@@ -19,9 +20,15 @@ class QAction;
 class OnlineNotificationMonitor : public QObject
 {
 public:
+    // Shows the offered releases, modally. That page is a helper, a floor above: the engine
+    // hands over how to open it.
+    using ReleasesOpener = std::function<void()>;
+
     // Without announcements the feed's messages are dropped; without preferences the
-    // releases the user chose to skip are offered again.
-    explicit OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences = nullptr);
+    // releases the user chose to skip are offered again; without an opener the action opens
+    // nothing.
+    explicit OnlineNotificationMonitor(AnnouncementDatabase* announcements, Preferences* preferences = nullptr,
+                                       ReleasesOpener openReleases = {});
     ~OnlineNotificationMonitor() override;
 
     void retranslate();
@@ -44,6 +51,7 @@ private:
 
     AnnouncementDatabase* m_announcements;
     Preferences* m_preferences;
+    ReleasesOpener m_openReleases;
     SoftwareVersion m_running;
     NotificationFeed m_feed;
     std::vector<SoftwareVersion> m_available;

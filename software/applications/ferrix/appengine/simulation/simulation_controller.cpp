@@ -7,7 +7,6 @@
 #include "appengine/simulation/forceable_timer.h"
 #include "appengine/simulation/project_simulator_strategy.h"
 #include "appengine/simulation/simulator_controls.h"
-#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/simulation/static_simulator_strategy.h"
 #include "appengine/simulation/time_scrubber.h"
 #include "appengine/simulation/timeline_simulator_strategy.h"
@@ -64,10 +63,8 @@ void SimulationController::connectSignals()
     // A stopped project simulation leaves the station previews nothing to show: they close.
     if (QAction* stop = m_actions.action(SimulatorActions::Stop))
         connect(stop, &QAction::triggered, this, [this] {
-            StationSimulationManager* stations =
-                m_members.stationSimulationManager ? m_members.stationSimulationManager() : nullptr;
-            if (stations && m_activeStrategy == m_projectStrategy.get())
-                stations->closeAll();
+            if (m_members.closeStationPreviews && m_activeStrategy == m_projectStrategy.get())
+                m_members.closeStationPreviews();
         });
 }
 

@@ -17,7 +17,6 @@ class ProjectSimulationControls;
 class ProjectSimulatorStrategy;
 class SceneEditor;
 class SimulatorStrategy;
-class StationSimulationManager;
 class TimeCursor;
 class TimelineSimulationControls;
 class TimeScrubber;
@@ -42,9 +41,9 @@ public:
         SceneEditor* sceneEditor = nullptr;
         // The helpers whose actions stop the simulation; may be null.
         HelperActions* helperLaunchActions = nullptr;
-        // Made after the controller: its windows close when the project simulation is
-        // stopped. May answer null.
-        std::function<StationSimulationManager*()> stationSimulationManager;
+        // Closes the station previews when the project simulation is stopped. They are
+        // windows, a floor above, made after the controller; may be empty.
+        std::function<void()> closeStationPreviews;
     };
 
     explicit SimulationController(Members members);

@@ -337,3 +337,13 @@ QString WalkthroughsHelper::finishButtonText() const
 {
     return tr("Close");
 }
+
+void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address)
+{
+    HelpCenterHelper helper(help, walkthroughReceiver, nullptr);
+    if (!address.isEmpty()) {
+        helper.articlePage()->setSource(address);
+        helper.showPageSequence({HelpCenterHelper::HOME_PAGE, HelpCenterHelper::ARTICLE_PAGE});
+    }
+    helper.exec();
+}

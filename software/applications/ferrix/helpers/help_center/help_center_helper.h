@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtWidgets/QTextBrowser>
 
@@ -165,3 +166,9 @@ private:
 // Posts the start of the walkthrough to the receiver (the application engine), which runs it
 // once the dialog has closed, and closes the helper.
 void startWalkthroughFromHelper(QObject* walkthroughReceiver, HelperWidget* helper, const QUuid& id);
+
+// Builds the help centre on the help services, with the walkthrough receiver (the application
+// engine) starting a walkthrough chosen in it, shows the address in its article page (home
+// first, so Back leads there) when one is given, and runs it modally. What the help centre
+// service's action runs, handed to it by the engine.
+void openHelpCentre(const HelpServices& help, QObject* walkthroughReceiver, const QUrl& address);

@@ -1,11 +1,13 @@
 #include "helpers/live_output/enable_live_output_helper.h"
 
+#include <memory>
+
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QVBoxLayout>
 
-#include "appengine/simulation/live_output_manager.h"
 #include "archive/archive_access.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "models/live_output_manager.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace enable_live_output_helper_detail {
@@ -189,4 +191,16 @@ EnablePatchHighlightHelper::EnablePatchHighlightHelper(NodeController* nodeContr
     setObjectName(QStringLiteral("enablePatchHighlightHelper"));
     setUpPages(new EnablePatchHighlightStartPage(this, watcher()), new EnablePatchHighlightFinishPage(this));
     retranslateUi();
+}
+
+LiveOutputManager::HelperRunner enableOutputHelperRunner(LiveOutputManager& manager)
+{
+    return [&manager](LiveOutputManager::HelperKind kind, const NodeKey& key) {
+        std::unique_ptr<EnableOutputHelper> helper;
+        if (kind == LiveOutputManager::LiveOutputHelper)
+            helper = std::make_unique<EnableLiveOutputHelper>(&manager.nodeController(), &manager, key);
+        else
+            helper = std::make_unique<EnablePatchHighlightHelper>(&manager.nodeController(), &manager, key);
+        return helper->exec() == QDialog::Accepted;
+    };
 }

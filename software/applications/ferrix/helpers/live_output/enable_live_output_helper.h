@@ -1,11 +1,11 @@
 #pragma once
 
 #include "comms/node_watcher.h"
+#include "models/live_output_manager.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
-class LiveOutputManager;
 class NodeController;
 class NodeLoginPage;
 class ZelvoHeaderLabel;
@@ -175,3 +175,8 @@ protected:
     QString helperTitle() const override { return tr("Highlight"); }
     QString loginMessage() const override { return tr("You must log in to enable the highlighting."); }
 };
+
+// What the live-output manager's toggles run when the controller is not ready (the engine
+// hands it over): the enable helper of the kind over the manager, modally; true when it was
+// finished.
+LiveOutputManager::HelperRunner enableOutputHelperRunner(LiveOutputManager& manager);

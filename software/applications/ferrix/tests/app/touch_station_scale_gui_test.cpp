@@ -26,7 +26,6 @@
 #include "appengine/project_manager.h"
 #include "appengine/simulation/simulated_absolute_time.h"
 #include "appengine/simulation/simulation_controller.h"
-#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_state_machine.h"
@@ -52,6 +51,7 @@
 #include "widgets/image_view.h"
 #include "widgets/stations/device_simulation_view.h"
 #include "widgets/stations/offscreen_device_window_driver.h"
+#include "widgets/stations/station_simulation_manager.h"
 #include "widgets/stations/station_simulation_widget.h"
 #include "helpers/touch_station/fixture_pages_page.h"
 

@@ -10,8 +10,8 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/patch_model.h"
-#include "models/zelvo_universe_patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
+#include "widgets/patch/zelvo_universe_patch_model.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
 
 PatchUniverseListView::PatchUniverseListView(const EditingContext& editing, const DeviceServices& devices,

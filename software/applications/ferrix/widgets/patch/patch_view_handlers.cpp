@@ -7,7 +7,6 @@
 #include <QtWidgets/QMenu>
 
 #include "appengine/plan/item_under_mouse.h"
-#include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_mime_data.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -18,6 +17,7 @@
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/id_change_set.h"
+#include "models/live_output_manager.h"
 #include "output/fixture_model.h"
 #include "patch/patch_index.h"
 #include "plan_tools/fixture_painter.h"

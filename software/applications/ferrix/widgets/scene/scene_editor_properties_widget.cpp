@@ -11,6 +11,7 @@
 
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
+#include "appengine/scene_transition_property_model.h"
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
@@ -21,7 +22,6 @@
 #include "models/zelvo_preset_library_models.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/scene_property_model.h"
-#include "property_models/scene_transition_property_model.h"
 #include "scenes/scene.h"
 #include "widgets/property_page_layout.h"
 #include "widgets/rebuild_progress_action.h"

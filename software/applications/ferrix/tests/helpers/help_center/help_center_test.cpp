@@ -195,7 +195,9 @@ TEST_F(HelpCenterTest, ASecondOpeningFromInsideTheDialogDoesNothingAndTheFocusCo
     entry->show();
     entry->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }, 2000));
-    HelpCenter centre(nullptr);
+    // The help centre over no services: the documents alone.
+    HelpCenter centre(
+        [](const QUrl& address) { openHelpCentre(HelpServices(HelpServices::Members{}), nullptr, address); });
     int inside = 0;
     QTimer::singleShot(0, &host, [&] {
         EXPECT_TRUE(centre.isBusy());

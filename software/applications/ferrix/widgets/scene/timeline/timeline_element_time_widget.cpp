@@ -8,11 +8,11 @@
 #include <QtWidgets/QLabel>
 
 #include "appengine/scene_editor.h"
+#include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "korvel_widgets/input/enum_combo.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "naming/enum_display_names.h"
-#include "property_models/timeline_element_time_model.h"
 #include "ru_dev/timeline/timeline_skew.h"
 
 namespace timeline_element_time_widget_detail {

@@ -1,4 +1,4 @@
-#include "property_models/timeline_element_time_model.h"
+#include "appengine/timeline_element_time_model.h"
 
 #include <initializer_list>
 

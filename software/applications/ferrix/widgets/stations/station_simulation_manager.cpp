@@ -1,4 +1,4 @@
-#include "appengine/simulation/station_simulation_manager.h"
+#include "widgets/stations/station_simulation_manager.h"
 
 #include <vector>
 
@@ -8,7 +8,6 @@
 #include "appengine/app_engine.h"
 #include "appengine/project_manager.h"
 #include "appengine/simulation/simulated_absolute_time.h"
-#include "appengine/simulation/simulated_station_comms_interface.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
@@ -26,6 +25,7 @@
 #include "simulation/station_project_data.h"
 #include "stations/station.h"
 #include "stations/touch_station.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 #include "widgets/stations/station_simulation_widget.h"
 
 namespace {

@@ -86,8 +86,9 @@ public:
     ChannelHighlightBuffer* daliHighlightBuffer() const { return m_daliBuffer; }
     DaliBallastHighlighter* daliHighlighter() const { return m_daliHighlighter; }
 
-    // The helper the toggles run; the default runs the enable helpers modally. Tests put a
-    // stand-in here, as a modal dialog has no place in them.
+    // The helper the toggles run. The enable helpers are a floor above: the engine sets the
+    // runner that shows them modally (enableOutputHelperRunner), tests a stand-in, as a modal
+    // dialog has no place in them. Without one a toggle that needs the helper stays off.
     void setHelperRunner(HelperRunner runner) { m_helperRunner = std::move(runner); }
 
     // For the tool bars; children of the manager.

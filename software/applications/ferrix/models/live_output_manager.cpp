@@ -1,6 +1,4 @@
-#include "appengine/simulation/live_output_manager.h"
-
-#include <memory>
+#include "models/live_output_manager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
@@ -13,7 +11,6 @@
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "comms/node_controller.h"
-#include "helpers/live_output/enable_live_output_helper.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "output/controller.h"
 #include "output/universe.h"
@@ -66,14 +63,6 @@ LiveOutputManager::LiveOutputManager(NodeController& nodeController, ZelvoStateM
     if (QAbstractState* arrange = stateMachine.arrange())
         connect(arrange, &QAbstractState::exited, this, &LiveOutputManager::onArrangeExited);
 
-    m_helperRunner = [this](HelperKind kind, const NodeKey& key) {
-        std::unique_ptr<EnableOutputHelper> helper;
-        if (kind == LiveOutputHelper)
-            helper = std::make_unique<EnableLiveOutputHelper>(&m_nodeController, this, key);
-        else
-            helper = std::make_unique<EnablePatchHighlightHelper>(&m_nodeController, this, key);
-        return helper->exec() == QDialog::Accepted;
-    };
     retranslate();
     updateIcons();
 }
@@ -175,7 +164,7 @@ void LiveOutputManager::onToggled(QAction* action, QAction* other, Mode target, 
     }
     if (m_readiness != Ready) {
         const NodeKey key = m_watcher.nodeKey();
-        const bool accepted = m_helperRunner(helper, key);
+        const bool accepted = m_helperRunner && m_helperRunner(helper, key);
         // Back to unchecked without a second toggle when cancelled: the mode never changed.
         // A controller that was lost while the helper ran unchecked the action on its way;
         // Finish is only reached once it is back, and the action must show the mode again.

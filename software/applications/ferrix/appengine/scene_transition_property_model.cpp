@@ -1,4 +1,4 @@
-#include "property_models/scene_transition_property_model.h"
+#include "appengine/scene_transition_property_model.h"
 
 #include <QtCore/QMetaType>
 

@@ -1,4 +1,4 @@
-#include "models/zelvo_universe_patch_model.h"
+#include "widgets/patch/zelvo_universe_patch_model.h"
 
 #include "plan_tools/fixture_painter.h"
 #include "ru_dev/models/universe_model.h"

@@ -1,4 +1,4 @@
-#include "appengine/simulation/simulated_station_comms_interface.h"
+#include "widgets/stations/simulated_station_comms_interface.h"
 
 #include <algorithm>
 

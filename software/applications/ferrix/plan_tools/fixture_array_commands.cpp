@@ -1,4 +1,4 @@
-#include "commands/fixture_array_commands.h"
+#include "plan_tools/fixture_array_commands.h"
 
 #include <QObject>
 #include <QtCore/QCoreApplication>
