@@ -10,7 +10,7 @@
 #include "appengine/compiled_resources.h"
 #include "theme_preferences.h"
 #include "gui_application.h"
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 #include "widgets/tags_view.h"
 #include "appengine/style/zelvo_app_theme.h"
 

@@ -4,10 +4,10 @@ lists the ones that run back up against its floors.
 
 The application's folders stand in floors, and a folder includes only the folders under
 it (ARCHITECTURE.md): app on top, then helpers, widgets, canvas and property_models (one
-floor), plan_tools, commands, models, and appengine at the bottom. An arrow A -> B says
-that some file under A includes a header under B; it runs back up when B's floor is not
-below A's. The program's entry point (main.cpp) counts as a file of app. Tests are not
-counted: they may include any floor.
+floor), plan_tools, commands, models and tagging (one floor), and appengine at the bottom.
+An arrow A -> B says that some file under A includes a header under B; it runs back up
+when B's floor is not below A's. The program's entry point (main.cpp) counts as a file of
+app. Tests are not counted: they may include any floor.
 
     scripts/folder_floors.py            the arrows and a summary
     scripts/folder_floors.py --files    also the include lines of each arrow that runs back up
@@ -22,7 +22,7 @@ import re
 import sys
 
 FLOORS = [['app'], ['helpers'], ['widgets'], ['canvas', 'property_models'], ['plan_tools'], ['commands'],
-          ['models'], ['appengine']]
+          ['models', 'tagging'], ['appengine']]
 ENTRY_POINT_FLOOR = 'app'
 NOT_COUNTED = {'tests'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

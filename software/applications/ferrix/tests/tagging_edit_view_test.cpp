@@ -10,7 +10,7 @@
 #include "scene_test_support.h"
 #include "scenes/scene.h"
 #include "tagging/display_data_cache.h"
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "widgets/tagging_edit_view.h"

@@ -14,7 +14,7 @@
 
 #include "kit_test_support.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 #include "widgets/tags_view.h"
 
 namespace tags_view_test {

@@ -3,7 +3,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "ru_dev/commands/toggle_tag_command.h"
 #include "tagging/display_data_cache.h"
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 
 TaggingEditView::TaggingEditView(UndoManager& undoManager, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
                                  QWidget* parent)

@@ -15,7 +15,7 @@
 #include "models/zelvo_application_models.h"
 #include "tagging/display_data_cache.h"
 #include "tagging/tag_set_model.h"
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 #include "tagging/tagging_proxy_model.h"
 #include "widgets/tagging_edit_view.h"
 

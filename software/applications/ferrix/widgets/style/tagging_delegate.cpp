@@ -1,4 +1,4 @@
-#include "tagging/tagging_delegate.h"
+#include "widgets/style/tagging_delegate.h"
 
 #include <QtCore/QModelIndex>
 #include <QtWidgets/QStyle>
