@@ -366,6 +366,9 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     // Stations are devices of the network: their pages show in its context.
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
+    // The side panes settle their room on a zero timer: the plan is fitted once its viewport
+    // has its size.
+    QCoreApplication::processEvents();
     auto* canvas = window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
     canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
@@ -485,6 +488,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
         SCOPED_TRACE(shown.picture);
         window().resize(shown.size);
         deliverPosted();
+        QCoreApplication::processEvents();
         auto* canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
         canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect().adjusted(-500, -500, 500, 500),

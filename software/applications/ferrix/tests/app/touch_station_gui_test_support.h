@@ -129,6 +129,9 @@ inline void selectPanelOnNetworkPlan(Archive::ObjectId stationId)
     using walkthrough_gui_driver::engine;
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
+    // The side panes settle their room on a zero timer after the window's size or page
+    // changed: the plan is fitted and clicked once its viewport has its size.
+    QCoreApplication::processEvents();
     auto* canvas = walkthrough_gui_driver::window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
     canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
