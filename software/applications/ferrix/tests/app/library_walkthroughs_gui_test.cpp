@@ -942,6 +942,8 @@ TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysW
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
 {
     ZelvoAppEngine& engine = walkthrough_gui_driver::engine();
+    // The window makes its project page on first use; first in a run, nothing has asked yet.
+    ASSERT_NE(window().projectPage(), nullptr);
     DropFixturesOnPatch drop(engine.walkthroughHost());
     AddTagSet add(engine.walkthroughHost());
     SelectScene select(engine.walkthroughHost());
@@ -991,7 +993,8 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
     EXPECT_EQ(HighlightSimulation::spanOf(&area, nullptr, stop).first, nullptr);
 
     // In the window the step spans the simulation controller's Play to Stop on the selection
-    // context's tool bar.
+    // context's tool bar, once the window has made its project page.
+    ASSERT_NE(walkthrough_gui_driver::window().projectPage(), nullptr);
     HighlightSimulation step(walkthrough_gui_driver::engine().walkthroughHost());
     auto* tabs = walkthrough_gui_driver::window().findChild<ZelvoTabWidget*>(
         QStringLiteral("selectionContextTabWidget"));
