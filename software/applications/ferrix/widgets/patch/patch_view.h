@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -351,8 +352,9 @@ public:
         Qt::DropAction m_dropAction = Qt::MoveAction;
     };
 
-    // Paints the grid, the records and the previews, from a grid pixmap drawn once per
-    // layout and per-channel caches of paths and texts built lazily while painting.
+    // Paints the grid, the records and the previews, from a grid pixmap whose rows are each
+    // drawn once per layout, when first in view, and per-channel caches of paths and texts
+    // built lazily while painting.
     class Renderer
     {
     public:
@@ -371,9 +373,10 @@ public:
         void setActiveDragHandler(PatchRecordDragHandler* handler) { m_activeDragHandler = handler; }
         AbstractPainter* activePainter() const { return m_activePainter; }
         PatchRecordDragHandler* activeDragHandler() const { return m_activeDragHandler; }
+        // Every row drawn.
         const QPixmap& gridPixmap() const
         {
-            ensureGrid();
+            ensureGridRows(0, std::numeric_limits<int>::max());
             return m_grid;
         }
         qreal devicePixelRatio() const { return m_devicePixelRatio; }
@@ -396,9 +399,11 @@ public:
             QPointF labelPosition;
         };
 
-        // The grid is drawn again at the next paint (a page no one opens never draws it).
+        // The grid is drawn again, row by row as the rows come into view (a page no one
+        // opens never draws it; the first paint of a long universe draws only what shows).
         void drawGrid() { m_gridStale = true; }
-        void ensureGrid() const;
+        // Rows first to last (clamped to the layout's) are drawn once this returns.
+        void ensureGridRows(int first, int last) const;
         void resizeCaches();
         bool painterCannotPlace() const;
         int recordFlags(const PatchModel::Record& record, bool disabled) const;
@@ -423,6 +428,8 @@ public:
         qreal m_devicePixelRatio = 1;
         mutable QPixmap m_grid;
         mutable bool m_gridStale = true;
+        // By row of the layout: whether the pixmap holds it.
+        mutable std::vector<bool> m_gridRowsDrawn;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
         std::vector<CellTexts> m_texts;
