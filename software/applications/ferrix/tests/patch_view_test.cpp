@@ -87,7 +87,7 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
     // asked for before any paint, it is drawn whole.
     QEvent paletteChange(QEvent::PaletteChange);
     QCoreApplication::sendEvent(whole.get(), &paletteChange);
-    const QImage wholeGrid = whole->renderer().gridPixmap().toImage();
+    const QImage wholeGrid = whole->renderer().gridImage();
 
     const int h = view->layout().cellHeight;
     for (const int scrolled : {0, h * 20 + h / 3, h * 51, 0}) {
@@ -95,7 +95,7 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
             each->verticalScrollBar()->setValue(scrolled);
         EXPECT_EQ(view->viewport()->grab().toImage(), whole->viewport()->grab().toImage()) << scrolled;
     }
-    EXPECT_EQ(view->renderer().gridPixmap().toImage(), wholeGrid);
+    EXPECT_EQ(view->renderer().gridImage(), wholeGrid);
 }
 
 TEST_F(PatchViewTest, TheChannelCountFollowsTheUniverseKindAndNoUniverseHitsNothing)

@@ -13,6 +13,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
 #include <QtGui/QPen>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QStaticText>
 #include <QtWidgets/QAbstractScrollArea>
@@ -352,7 +353,7 @@ public:
         Qt::DropAction m_dropAction = Qt::MoveAction;
     };
 
-    // Paints the grid, the records and the previews, from a grid pixmap whose rows are each
+    // Paints the grid, the records and the previews, from a grid image whose rows are each
     // drawn once per layout, when first in view, and per-channel caches of paths and texts
     // built lazily while painting.
     class Renderer
@@ -374,7 +375,7 @@ public:
         AbstractPainter* activePainter() const { return m_activePainter; }
         PatchRecordDragHandler* activeDragHandler() const { return m_activeDragHandler; }
         // Every row drawn.
-        const QPixmap& gridPixmap() const
+        const QImage& gridImage() const
         {
             ensureGridRows(0, std::numeric_limits<int>::max());
             return m_grid;
@@ -426,9 +427,9 @@ public:
         QPen m_conflictPen;
         QPen m_hoverPen;
         qreal m_devicePixelRatio = 1;
-        mutable QPixmap m_grid;
+        mutable QImage m_grid;
         mutable bool m_gridStale = true;
-        // By row of the layout: whether the pixmap holds it.
+        // By row of the layout: whether the image holds it.
         mutable std::vector<bool> m_gridRowsDrawn;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
