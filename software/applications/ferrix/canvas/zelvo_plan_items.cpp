@@ -16,6 +16,7 @@
 #include "appengine/plan/geometry_cache.h"
 #include "appengine/plan/item_under_mouse.h"
 #include "appengine/style/zelvo_style.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
@@ -428,9 +429,10 @@ void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint& screenP
 
 void ZelvoPlanFixtureItem::updateLiveState()
 {
+    // Asked of each item as a project's plan is made: the machine's own pointer, not a
+    // search of its children by name.
     ZelvoStateMachine* machine = m.stateMachine;
-    const auto* simulation =
-        machine ? machine->findChild<QAbstractState*>(QStringLiteral("ProjectSimulationActive")) : nullptr;
+    const QAbstractState* simulation = machine ? machine->projectSimulationActive() : nullptr;
     if (simulation && simulation->active() && renderer()) {
         renderer()->setFeedbackEnabled(true);
         ZelvoPlanScene::itemPlacementChanged(this);

@@ -67,6 +67,37 @@ TEST_F(PatchViewTest, TheGridLaysOutTheUniversesChannelsAndHitTestsItsCells)
     EXPECT_EQ(view->layout().columns, 1);
 }
 
+// A view paints the grid's rows as they come into view: scrolled through, it shows what a
+// view whose grid was drawn whole shows, and its grid ends up the same pixels.
+TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    // Sized as makeView sizes a view, once shown.
+    std::unique_ptr<PatchView> whole(newView());
+    whole->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(whole.get()));
+    for (int pass = 0; pass < 3; ++pass) {
+        whole->resize(view->size());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(whole->layout().columns, view->layout().columns);
+    ASSERT_EQ(whole->verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum());
+    // Its first paint drew the rows in view: a palette change has the grid drawn anew, and
+    // asked for before any paint, it is drawn whole.
+    QEvent paletteChange(QEvent::PaletteChange);
+    QCoreApplication::sendEvent(whole.get(), &paletteChange);
+    const QImage wholeGrid = whole->renderer().gridImage();
+
+    const int h = view->layout().cellHeight;
+    for (const int scrolled : {0, h * 20 + h / 3, h * 51, 0}) {
+        for (PatchView* each : {view, whole.get()})
+            each->verticalScrollBar()->setValue(scrolled);
+        EXPECT_EQ(view->viewport()->grab().toImage(), whole->viewport()->grab().toImage()) << scrolled;
+    }
+    EXPECT_EQ(view->renderer().gridImage(), wholeGrid);
+}
+
 TEST_F(PatchViewTest, TheChannelCountFollowsTheUniverseKindAndNoUniverseHitsNothing)
 {
     makeView(8);

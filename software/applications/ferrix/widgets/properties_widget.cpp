@@ -237,7 +237,14 @@ PropertiesWidget::PropertiesWidget(const EditingContext& editing, const Workspac
     followModeState(machine->editSceneFixtureSampler(), m_fixtureSampler);
     followModeState(machine->editSpaceFixtureSampler(), m_fixtureSampler);
 
-    connect(m_contextManager, &ZelvoContextManager::contextChanged, this, &PropertiesWidget::updatePage);
+    // A selection that changes the context changes it before the selection is announced:
+    // the page then waits for the announcement, which the window passes on once the
+    // property models have taken the selection in, rather than showing the models' old
+    // state and laying itself out again for each part their new state shows or hides.
+    connect(m_contextManager, &ZelvoContextManager::contextChanged, this, [this] {
+        if (!m_editing.selectionManager()->hasUnpublishedChanges())
+            updatePage();
+    });
 
     setFixedWidth(panelWidth(style));
 }

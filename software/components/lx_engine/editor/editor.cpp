@@ -235,6 +235,16 @@ bool Editor::rebuildSelection()
         const bool directColour = isDirectColourElement(uint32_t(id));
         if (directColour)
             m_directColourElements[modelId].insert(uint32_t(id));
+        // What each parameter's ranges are labelled from, read once for all of them, as
+        // FixtureElement::rangeLabel reads it.
+        const Archive::ConstObjectPtr<FixtureElement>& element = lookup.element();
+        const auto rangeFixture = Archive::get<Fixture>(element->fixtureId());
+        const auto rangeType =
+            rangeFixture ? Archive::get<FixtureModel>(rangeFixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+        const FixtureModelElement* rangeEntry = rangeType && element->elementIndex() < rangeType->elements.size()
+                                                    ? &rangeType->elements[element->elementIndex()]
+                                                    : nullptr;
+        const bool rangeDali = rangeFixture && rangeFixture->daliColourType != Fixture::NOT_DALI;
 
         for (const auto& [functionId, parameter] : entry->parameters) {
             if (isVirtualCmy(functionId, *entry) || isExtraEmitter(functionId))
@@ -261,7 +271,7 @@ bool Editor::rebuildSelection()
                 && (lookup.model()->hasFunction(functionId) || fixture.daliColourType == Fixture::DALI_RGBWAF
                     || (functionId == 0 && m_intensityImpliesColour)))
                 m_directColourParameters[modelId].insert(functionId);
-            addParameterRanges(uint32_t(id), functionId, parameter);
+            addParameterRanges(uint32_t(id), functionId, parameter, rangeDali, element.get(), rangeEntry);
         }
     }
     if (!complete) {

@@ -338,7 +338,14 @@ public:
 
     // --- edit ranges ---
     FunctionCacheEntry* functionEntry(uint32_t elementId, uint32_t functionId);
+    // Of an element's fixture: whether it is a DALI fixture's.
+    FunctionCacheEntry* functionEntry(uint32_t functionId, bool dali);
     bool addParameterRanges(uint32_t elementId, uint32_t functionId, const Parameter& parameter);
+    // The same with what it reads of the element read once for all of its parameters: whether
+    // its fixture is a DALI one, the element (null when missing) and its fixture type's entry
+    // for it (null when the fixture, the type or the entry is missing).
+    bool addParameterRanges(uint32_t elementId, uint32_t functionId, const Parameter& parameter, bool dali,
+                            const FixtureElement* element, const FixtureModelElement* typeElement);
     bool addSpinRange(uint32_t elementId, uint32_t functionId, const QString& label);
     bool removeElementRanges(uint32_t elementId, uint32_t functionId);
     int32_t updateModePartner(const FixtureElement& element, const FixtureModelElement& entry, uint32_t functionId,

@@ -117,6 +117,11 @@ FunctionCacheEntry* Editor::findEntry(uint32_t functionId)
 
 FunctionCacheEntry* Editor::functionEntry(uint32_t elementId, uint32_t functionId)
 {
+    return functionEntry(functionId, isDaliFixtureOfElement(elementId));
+}
+
+FunctionCacheEntry* Editor::functionEntry(uint32_t functionId, bool dali)
+{
     auto it = std::lower_bound(m_functionCache.begin(), m_functionCache.end(), functionId,
                                [](const FunctionCacheEntry& e, uint32_t f) { return e.functionId < f; });
     if (it == m_functionCache.end() || it->functionId != functionId) {
@@ -125,21 +130,34 @@ FunctionCacheEntry* Editor::functionEntry(uint32_t elementId, uint32_t functionI
         entry.categoryBit = lowestBit(categoryMask(functionId));
         it = m_functionCache.insert(it, std::move(entry));
     }
-    const bool dali = isDaliFixtureOfElement(elementId);
     it->dali.gather(dali);
     return dali ? nullptr : &*it;
 }
 
 bool Editor::addParameterRanges(uint32_t elementId, uint32_t functionId, const Parameter& parameter)
 {
-    FunctionCacheEntry* entry = functionEntry(elementId, functionId);
+    // What FixtureElement::rangeLabel reads for each label.
+    const auto element = Archive::get<FixtureElement>(elementId);
+    const auto fixture = element ? Archive::get<Fixture>(element->fixtureId()) : Archive::ConstObjectPtr<Fixture>();
+    const auto type = fixture ? Archive::get<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+    const FixtureModelElement* typeElement =
+        type && element->elementIndex() < type->elements.size() ? &type->elements[element->elementIndex()] : nullptr;
+    const bool dali = fixture && fixture->daliColourType != Fixture::NOT_DALI;
+    return addParameterRanges(elementId, functionId, parameter, dali, element.get(), typeElement);
+}
+
+bool Editor::addParameterRanges(uint32_t elementId, uint32_t functionId, const Parameter& parameter, bool dali,
+                                const FixtureElement* element, const FixtureModelElement* typeElement)
+{
+    FunctionCacheEntry* entry = functionEntry(functionId, dali);
     if (!entry || elementId >= LookEditor::ELEMENT_BITS)
         return false;
-    const auto element = Archive::get<FixtureElement>(elementId);
     bool appended = false;
     for (size_t i = 0; i < parameter.ranges.size(); ++i) {
         const ParamRange& r = parameter.ranges[i];
-        const QString label = element ? element->rangeLabel(functionId, uint32_t(i)) : r.label();
+        const QString label = !element    ? r.label()
+                              : typeElement ? element->rangeLabel(*typeElement, functionId, uint32_t(i))
+                                            : QString();
         auto found = std::find_if(entry->ranges.begin(), entry->ranges.end(),
                                   [&](const EditRange& e) { return e.name == label; });
         if (found == entry->ranges.end()) {

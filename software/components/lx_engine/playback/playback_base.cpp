@@ -170,9 +170,14 @@ void StaticScenePlayback::release(int64_t time, int32_t delay, int32_t fade, boo
 
 void StaticScenePlayback::setScene(Archive::ConstObjectPtr<StaticScene> handle)
 {
+    takeScene(std::move(handle));
+    clearElements();
+}
+
+void StaticScenePlayback::takeScene(Archive::ConstObjectPtr<StaticScene> handle)
+{
     scene = std::move(handle);
     // The scene's second number is its priority among the playbacks.
     if (scene)
         priority = scene->secondNumber;
-    clearElements();
 }

@@ -414,6 +414,9 @@ public:
     virtual void start(int64_t time, int32_t fade);
     // The scene changed: its new look plays at once with its own fade.
     void setScene(Archive::ConstObjectPtr<StaticScene> handle);
+    // setScene without clearing the playback's elements, for a playback that has none to
+    // clear and players that have played no frame (see PlaybackEngine::loadProject).
+    void takeScene(Archive::ConstObjectPtr<StaticScene> handle);
 
     void update() override;
     void clearElements() override;

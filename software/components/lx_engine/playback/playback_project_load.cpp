@@ -108,6 +108,8 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
         }
     }
 
+    // Whether every player is made here (none was left from an earlier load).
+    const bool playersFresh = m_players.empty();
     if (storedArray<FixtureElement>()) {
         auto it = Archive::iterate<FixtureElement>();
         while (it.advance())
@@ -129,7 +131,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     if (storedArray<StaticScene>()) {
         auto it = Archive::iterate<StaticScene>();
         while (it.advance())
-            addScenePlayback(it.current());
+            addScenePlayback(it.current(), playersFresh);
     }
 
     reloadCurveTables();
@@ -272,14 +274,20 @@ void PlaybackEngine::addTimelinePlayback(uint32_t id, const Cuelist& cuelist)
     m_timelines.insert(id, std::move(playback));
 }
 
-void PlaybackEngine::addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene)
+void PlaybackEngine::addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene, bool playersFresh)
 {
     const Archive::ObjectId id = scene.objectId();
     if (!fitsTable(id, SceneTable::SIZE, "static scene"))
         return;
     auto playback = std::make_unique<StaticScenePlayback>(0, 0, id);
     playback->engine = this;
-    playback->setScene(scene);
+    // Players that have played no frame hold no element of any playback and their values
+    // are still their defaults: clearing the new playback's elements from each of them (a
+    // pass over every player for every scene of a load) would change nothing.
+    if (playersFresh)
+        playback->takeScene(scene);
+    else
+        playback->setScene(scene);
     m_scenes.insert(id, std::move(playback));
 }
 

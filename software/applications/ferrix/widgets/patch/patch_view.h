@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -12,6 +13,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
 #include <QtGui/QPen>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QStaticText>
 #include <QtWidgets/QAbstractScrollArea>
@@ -351,8 +353,9 @@ public:
         Qt::DropAction m_dropAction = Qt::MoveAction;
     };
 
-    // Paints the grid, the records and the previews, from a grid pixmap drawn once per
-    // layout and per-channel caches of paths and texts built lazily while painting.
+    // Paints the grid, the records and the previews, from a grid image whose rows are each
+    // drawn once per layout, when first in view, and per-channel caches of paths and texts
+    // built lazily while painting.
     class Renderer
     {
     public:
@@ -371,9 +374,10 @@ public:
         void setActiveDragHandler(PatchRecordDragHandler* handler) { m_activeDragHandler = handler; }
         AbstractPainter* activePainter() const { return m_activePainter; }
         PatchRecordDragHandler* activeDragHandler() const { return m_activeDragHandler; }
-        const QPixmap& gridPixmap() const
+        // Every row drawn.
+        const QImage& gridImage() const
         {
-            ensureGrid();
+            ensureGridRows(0, std::numeric_limits<int>::max());
             return m_grid;
         }
         qreal devicePixelRatio() const { return m_devicePixelRatio; }
@@ -396,9 +400,11 @@ public:
             QPointF labelPosition;
         };
 
-        // The grid is drawn again at the next paint (a page no one opens never draws it).
+        // The grid is drawn again, row by row as the rows come into view (a page no one
+        // opens never draws it; the first paint of a long universe draws only what shows).
         void drawGrid() { m_gridStale = true; }
-        void ensureGrid() const;
+        // Rows first to last (clamped to the layout's) are drawn once this returns.
+        void ensureGridRows(int first, int last) const;
         void resizeCaches();
         bool painterCannotPlace() const;
         int recordFlags(const PatchModel::Record& record, bool disabled) const;
@@ -421,8 +427,10 @@ public:
         QPen m_conflictPen;
         QPen m_hoverPen;
         qreal m_devicePixelRatio = 1;
-        mutable QPixmap m_grid;
+        mutable QImage m_grid;
         mutable bool m_gridStale = true;
+        // By row of the layout: whether the image holds it.
+        mutable std::vector<bool> m_gridRowsDrawn;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
         std::vector<CellTexts> m_texts;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -74,28 +75,59 @@ QPainterPath PatchView::Renderer::fillPath(int cacheIndex) const
     return m_fills[size_t(cacheIndex)];
 }
 
-void PatchView::Renderer::ensureGrid() const
+void PatchView::Renderer::ensureGridRows(int first, int last) const
 {
-    if (!m_gridStale)
+    if (m_gridStale) {
+        m_gridStale = false;
+        const QSize content = m_layout->contentSize;
+        const QSize pixels = QSize(int(std::lround(content.width() * m_devicePixelRatio)),
+                                   int(std::lround(content.height() * m_devicePixelRatio)))
+                                 .expandedTo(QSize(1, 1));
+        // Cleared row by row as the rows are drawn: rows never shown cost neither the
+        // clearing nor the memory's first touch (a long universe at a high pixel ratio takes
+        // tens of megabytes), and an image of the size is drawn over again.
+        if (m_grid.size() != pixels)
+            m_grid = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_grid.setDevicePixelRatio(m_devicePixelRatio);
+        m_gridRowsDrawn.assign(size_t(std::max(0, m_layout->rowCount())), false);
+    }
+    first = std::max(first, 0);
+    last = std::min(last, int(m_gridRowsDrawn.size()) - 1);
+    while (first <= last && m_gridRowsDrawn[size_t(first)])
+        ++first;
+    if (first > last)
         return;
-    m_gridStale = false;
-    const QSize content = m_layout->contentSize;
-    const QSize pixels(int(std::lround(content.width() * m_devicePixelRatio)),
-                       int(std::lround(content.height() * m_devicePixelRatio)));
-    m_grid = QPixmap(pixels.expandedTo(QSize(1, 1)));
-    m_grid.setDevicePixelRatio(m_devicePixelRatio);
-    m_grid.fill(Qt::transparent);
+    // A cell's drawing stays well inside its cell, so rows drawn apart make the same pixels
+    // as the whole grid drawn at once. Each row's lines are cleared first, with a line more
+    // on either side where the row's edge falls inside a pixel: those lie in the neighbours'
+    // empty margins.
+    const int rowHeight = m_layout->cellHeight;
+    for (int row = first; row <= last; ++row) {
+        if (m_gridRowsDrawn[size_t(row)])
+            continue;
+        const int top = std::max(0, int(std::floor(row * rowHeight * m_devicePixelRatio)) - 1);
+        const int bottom = std::min(m_grid.height(), int(std::ceil((row + 1) * rowHeight * m_devicePixelRatio)) + 1);
+        for (int line = top; line < bottom; ++line)
+            std::memset(m_grid.scanLine(line), 0, size_t(m_grid.bytesPerLine()));
+    }
     QPainter painter(&m_grid);
     painter.setRenderHint(QPainter::Antialiasing);
     const int inset = int(dpi(6));
     const qreal radius = dpi(4);
-    for (int channel = 0; channel < m_layout->channelCount; ++channel) {
-        const QRect cell = m_layout->cellRect(channel).adjusted(inset, inset, -inset, -inset);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_palette.brush(QPalette::AlternateBase));
-        painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
-        painter.setPen(m_palette.color(QPalette::WindowText));
-        painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
+    const int columns = m_layout->columns;
+    for (int row = first; row <= last; ++row) {
+        if (m_gridRowsDrawn[size_t(row)])
+            continue;
+        m_gridRowsDrawn[size_t(row)] = true;
+        const int end = std::min(m_layout->channelCount, (row + 1) * columns);
+        for (int channel = row * columns; channel < end; ++channel) {
+            const QRect cell = m_layout->cellRect(channel).adjusted(inset, inset, -inset, -inset);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_palette.brush(QPalette::AlternateBase));
+            painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+            painter.setPen(m_palette.color(QPalette::WindowText));
+            painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
+        }
     }
 }
 
@@ -111,8 +143,11 @@ void PatchView::Renderer::paint(QPainter& painter)
     const bool disabled = painterCannotPlace();
     if (disabled)
         painter.setOpacity(0.5);
-    ensureGrid();
-    painter.drawPixmap(-m_context->scrollOffset, m_grid);
+    // The rows in view: the image's other rows may not be drawn yet.
+    const QRect shown = viewport->rect().translated(m_context->scrollOffset);
+    const int rowHeight = std::max(1, m_layout->cellHeight);
+    ensureGridRows(shown.top() / rowHeight, shown.bottom() / rowHeight);
+    painter.drawImage(-m_context->scrollOffset, m_grid);
     painter.setOpacity(1);
 
     painter.save();

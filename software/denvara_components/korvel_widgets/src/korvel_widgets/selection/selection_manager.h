@@ -43,6 +43,8 @@ public:
     int lockCount() const { return m_lockCount; }
 
     void publishChanges();
+    // Whether changes wait to be announced (while locked, or until publishChanges).
+    bool hasUnpublishedChanges() const { return !m_pendingSelected.empty() || !m_pendingDeselected.empty(); }
 
 signals:
     void selectionChanged(IdChangeSet deselected, IdChangeSet selected);
