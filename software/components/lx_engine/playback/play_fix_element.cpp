@@ -1,6 +1,7 @@
 #include "playback/play_fix_element.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "archive/typed_access.h"
@@ -456,16 +457,18 @@ inline uint8_t PlayFixElement::refreshParams()
     }
     if (count <= kPrefetchedParams) {
         // The engine's walk asked for all of it while the players before this one refreshed.
-        bool steady = false;
-        for (size_t i = 0; i < count; ++i) {
-            if (!((skipped >> i) & 1u)) {
-                params[i].refresh(*this);
-                steady |= params[i].isSteady();
-            }
+        // The parameters in order, by the bits of those the frame does not skip.
+        unsigned steady = 0;
+        for (unsigned todo = ((1u << count) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
+            params[i].refresh(*this);
+            steady |= params[i].isSteady() ? 1u << i : 0u;
         }
+        m_steadyParams = static_cast<uint8_t>(steady | skipped);
         if (steady)
             keepParams(skipped);
     } else {
+        unsigned steady = skipped;
         for (size_t i = 0; i < count; ++i) {
             // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
             // the parameter's first line six steps ahead, its element list four steps
@@ -477,12 +480,20 @@ inline uint8_t PlayFixElement::refreshParams()
                 params[i + 4].prefetchList();
             if (i + 2 < count && i + 2 >= kPrefetchedParams)
                 params[i + 2].prefetchWalkedLine();
-            if (i >= KEPT_PARAMS || !((skipped >> i) & 1u))
+            if (i >= KEPT_PARAMS) {
                 params[i].refresh(*this);
+            } else if (!((skipped >> i) & 1u)) {
+                params[i].refresh(*this);
+                steady |= params[i].isSteady() ? 1u << i : 0u;
+            }
         }
+        m_steadyParams = static_cast<uint8_t>(steady);
         keepParams(skipped);
     }
-    if (m_elementFlags & ColourByEmitters)
+    // Most fixture types derive no parameter from others: one test of the flags.
+    constexpr uint16_t derivations =
+        ColourByEmitters | VirtualIntensity | DerivedWhite | DerivedAmber | HsvOutput | WarmCoolWhites;
+    if (!(m_elementFlags & derivations) || (m_elementFlags & ColourByEmitters))
         return skipped;
 
     PlayParam* white = (m_elementFlags & DerivedWhite) ? m_white : nullptr;

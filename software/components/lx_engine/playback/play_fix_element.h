@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -162,30 +163,28 @@ public:
     // The frame's step: the player's second line and the first line of each parameter,
     // all that a steady parameter's frame reads. The elements the frame walks are asked
     // for by the engine's walk trail. Both steps are inline in the engine's walk, which
-    // takes them for every player of every frame.
+    // takes them for every player of every frame, and go by bit masks of the parameters
+    // (no loop over those the frame skips).
     void prefetchForFrame() const
     {
         prefetchLine(reinterpret_cast<const char*>(this) + 64);
         const PlayParam* params = m_params.data();
-        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
-        for (size_t i = 0; i < count; ++i) {
-            if (!((m_keptParams >> i) & 1u))
-                prefetchLine(params + i);
-        }
+        for (unsigned todo = prefetchedParams() & ~unsigned{m_keptParams}; todo; todo &= todo - 1)
+            prefetchLine(params + std::countr_zero(todo));
     }
     // The step after it, two players later, once the parameters' first lines are at hand:
-    // the second line of each parameter the frame walks (not of a steady one), its set-up
-    // record, which a walk whose winner runs an effect writes, and the channel bytes the
-    // player writes. Each was a wait of its own in every frame after a pause.
+    // the second line of each parameter the frame walks (not of a steady one, by the
+    // last frame's mask rather than by the parameter's own flag, which the line just asked
+    // for may not hold yet), its set-up record, which a walk whose winner runs an effect
+    // writes, and the channel bytes the player writes. Each was a wait of its own in every
+    // frame after a pause.
     void prefetchForWalk() const
     {
         if (m_outputRunTo)
             prefetchLineForWrite(m_outputRunTo);
         const PlayParam* params = m_params.data();
-        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
-        for (size_t i = 0; i < count; ++i) {
-            if (((m_keptParams >> i) & 1u) || params[i].isSteady())
-                continue;
+        for (unsigned todo = prefetchedParams() & ~static_cast<unsigned>(m_keptParams | m_steadyParams); todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
             prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
             prefetchLineForWrite(m_setupData + i);
         }
@@ -195,9 +194,19 @@ public:
     static constexpr size_t PREFETCHED_PARAMS = 6;
     // The parameters a frame may skip: those with a bit in m_keptParams.
     static constexpr size_t KEPT_PARAMS = 8;
+    // Bit i for each of the first PREFETCHED_PARAMS parameters.
+    unsigned prefetchedParams() const
+    {
+        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
+        return (1u << count) - 1;
+    }
     // A parameter changed: the frames refresh every parameter again until they find them
     // kept anew.
-    void forgetKeptParams() { m_keptParams = 0; }
+    void forgetKeptParams()
+    {
+        m_keptParams = 0;
+        m_steadyParams = 0;
+    }
     // The parameters the next frame skips, bit i for parameter i (see m_keptParams).
     uint8_t keptParams() const { return m_keptParams; }
     void prefetchLists() const;
@@ -361,6 +370,10 @@ private:
     // their winners' starts, each frame would leave them as they are, with their channel
     // bytes as the taps last wrote them: the frame reads none of their memory.
     uint8_t m_keptParams = 0;
+    // The parameters among the first KEPT_PARAMS that the last frame left steady (bit i
+    // for parameter i, the kept ones included): the prefetch steps ask for no second line
+    // of them. Cleared with m_keptParams, so that after a change the steps ask for all.
+    uint8_t m_steadyParams = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
     Params m_params;

@@ -53,6 +53,18 @@ bool skippedParam(uint8_t skipped, size_t param)
     return param < PlayFixElement::KEPT_PARAMS && ((skipped >> param) & 1u);
 }
 
+// The two bytes (coarse first) of each of the first `wide` parameters of a wide run but
+// the skipped ones (wide <= PlayFixElement::KEPT_PARAMS).
+inline void writeWideRunBut(uint8_t skipped, const PlayParam* params, uint8_t* to, size_t wide)
+{
+    for (unsigned todo = ((1u << wide) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
+        const int i = std::countr_zero(todo);
+        const uint16_t output = params[i].output;
+        to[2 * i] = static_cast<uint8_t>(output >> 8);
+        to[2 * i + 1] = static_cast<uint8_t>(output);
+    }
+}
+
 } // namespace
 
 void PlayFixElement::writeOutputTaps(uint8_t skipped)
@@ -64,7 +76,13 @@ void PlayFixElement::writeOutputTaps(uint8_t skipped)
     const size_t entries = m_outputRunEntries;
     if (skipped) {
         // The bytes of a skipped parameter hold what the taps wrote before, which is its
-        // output still: its memory stays unread.
+        // output still: its memory stays unread. Most players of most frames skip some of
+        // the few parameters of one wide run: those the frame refreshed, by their bits.
+        if (m_outputRunShape == WideRun && !m_hasOutputTaps && entries <= 2 * count && entries <= 2 * KEPT_PARAMS)
+            [[likely]] {
+            writeWideRunBut(skipped, params, to, entries / 2);
+            return;
+        }
         writeOutputTapsBut(skipped);
         return;
     }
@@ -120,26 +138,10 @@ void PlayFixElement::writeOutputTapsBut(uint8_t skipped)
     const size_t entries = m_outputRunEntries;
     if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
         const size_t wide = entries / 2;
-        size_t i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            // Four parameters at a time into the eight bytes as they stand, one load and
-            // one store, as writeOutputTaps does.
-            for (; i + 4 <= wide && i < KEPT_PARAMS; i += 4) {
-                uint64_t bytes;
-                std::memcpy(&bytes, to + 2 * i, sizeof bytes);
-                for (size_t k = 0; k < 4; ++k) {
-                    if (skippedParam(skipped, i + k))
-                        continue;
-                    const unsigned shift = static_cast<unsigned>(16 * k);
-                    bytes = (bytes & ~(uint64_t{0xFFFF} << shift))
-                        | (uint64_t{coarseFirst(params[i + k].output)} << shift);
-                }
-                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
-            }
-        }
-        for (; i < wide; ++i) {
-            if (skippedParam(skipped, i))
-                continue;
+        // The parameters among the first KEPT_PARAMS by their bits, then the rest in turn.
+        const size_t masked = wide < KEPT_PARAMS ? wide : KEPT_PARAMS;
+        writeWideRunBut(skipped, params, to, masked);
+        for (size_t i = masked; i < wide; ++i) {
             const uint16_t output = params[i].output;
             to[2 * i] = static_cast<uint8_t>(output >> 8);
             to[2 * i + 1] = static_cast<uint8_t>(output);

@@ -76,6 +76,7 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     winnerChanged = other.winnerChanged;
     automatic = other.automatic;
     winner = other.winner;
+    winnerFraction = other.winnerFraction;
     other.m_current = nullptr;
     other.winningElement = nullptr;
     other.modifierCount = 0;

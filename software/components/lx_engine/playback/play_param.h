@@ -314,6 +314,11 @@ public:
         uint8_t fxTableIndex = 0;
     };
     WinnerSnapshot winner;
+    // The plain fade fraction (PlayEl::plainFadeFraction) of this walk's winner while it
+    // fades, as its own refresh worked it out; UNKNOWN_FRACTION when no refresh gave it.
+    // The overridden elements below weigh their effects by it, a division each.
+    static constexpr int32_t UNKNOWN_FRACTION = -1;
+    int32_t winnerFraction = UNKNOWN_FRACTION;
 
 private:
     // Line 1: the rest of the state, which only a walk reads, and the set-up the output

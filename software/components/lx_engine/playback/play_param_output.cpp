@@ -46,6 +46,7 @@ const ParamRange* rangeOf(const PlayParam& param)
     modifierCount = 0;
     winningPlayback = nullptr;
     winningElement = nullptr;
+    winnerFraction = UNKNOWN_FRACTION;
     s_pending = nullptr;
     m_current = nullptr;
     for (const PlayElPtr& element : m_elements) {

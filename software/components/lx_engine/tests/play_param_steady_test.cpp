@@ -133,6 +133,13 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
 {
     const std::vector<RandomCase> cases = {
         {"plain", {{kPan, definition(false)}, {kTilt, definition(true)}, {kCyan, definition(false)}}, 0, true},
+        // Channels of one run of 16-bit parameters (or of 8-bit ones), which a player
+        // writes by the bits of the parameters it walked.
+        {"wide run",
+         {{kIntensity, definition(true)}, {kPan, definition(true)}, {kTilt, definition(true)}, {kCyan, definition(true)}},
+         0,
+         true},
+        {"narrow run", {{kPan, definition(false)}, {kTilt, definition(false)}, {kCyan, definition(false)}}, 0, true},
         {"derived colours",
          {{kIntensity, definition(true)},
           {kCyan, definition(false)},
