@@ -141,6 +141,8 @@ void PlayFixElement::rebuild()
     m_setups.reserve(element->parameters.size());
     for (const auto& [id, definition] : element->parameters)
         addParam(static_cast<int32_t>(id), &definition, *fixture);
+    // Also when the element has no parameters, which no addParam relinks.
+    relink();
     applyPanTilt(*fixture);
     checkHsv();
 }
@@ -259,6 +261,8 @@ void PlayFixElement::relink()
     m_hue = param(HueId);
     m_saturation = param(SaturationId);
     m_brightness = param(BrightnessId);
+    m_prefetchedParams = static_cast<uint8_t>((1u << std::min(m_params.size(), PREFETCHED_PARAMS)) - 1);
+    noteOutputLayout();
 }
 
 namespace {
@@ -459,7 +463,7 @@ inline uint8_t PlayFixElement::refreshParams()
         // The engine's walk asked for all of it while the players before this one refreshed.
         // The parameters in order, by the bits of those the frame does not skip.
         unsigned steady = 0;
-        for (unsigned todo = ((1u << count) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
+        for (unsigned todo = unsigned{m_prefetchedParams} & ~unsigned{skipped}; todo; todo &= todo - 1) {
             const int i = std::countr_zero(todo);
             params[i].refresh(*this);
             steady |= params[i].isSteady() ? 1u << i : 0u;

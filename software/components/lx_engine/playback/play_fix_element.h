@@ -194,12 +194,8 @@ public:
     static constexpr size_t PREFETCHED_PARAMS = 6;
     // The parameters a frame may skip: those with a bit in m_keptParams.
     static constexpr size_t KEPT_PARAMS = 8;
-    // Bit i for each of the first PREFETCHED_PARAMS parameters.
-    unsigned prefetchedParams() const
-    {
-        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
-        return (1u << count) - 1;
-    }
+    // Bit i for each of the first PREFETCHED_PARAMS parameters (kept by relink).
+    unsigned prefetchedParams() const { return m_prefetchedParams; }
     // A parameter changed: the frames refresh every parameter again until they find them
     // kept anew.
     void forgetKeptParams()
@@ -326,6 +322,8 @@ private:
         NarrowRun = 2,
     };
     static OutputRunShape shapeOf(const OutputTapRun& entries);
+    // After a change of the parameters, the run or the single taps: m_wideRunOnly anew.
+    void noteOutputLayout();
     void addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte);
     // The run's taps become single taps.
     void spillOutputRun();
@@ -374,6 +372,13 @@ private:
     // for parameter i, the kept ones included): the prefetch steps ask for no second line
     // of them. Cleared with m_keptParams, so that after a change the steps ask for all.
     uint8_t m_steadyParams = 0;
+    // Bit i for each of the first PREFETCHED_PARAMS parameters, kept by relink.
+    uint8_t m_prefetchedParams = 0;
+    // How many parameters the output run sends, each in turn as two bytes, when that is
+    // all the player writes (a wide run within its parameters, no single taps, no more
+    // parameters than KEPT_PARAMS): a frame then writes them by the bits of those it did
+    // not skip. 0 otherwise. Kept by noteOutputLayout.
+    uint8_t m_wideRunOnly = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
     Params m_params;

@@ -78,9 +78,8 @@ void PlayFixElement::writeOutputTaps(uint8_t skipped)
         // The bytes of a skipped parameter hold what the taps wrote before, which is its
         // output still: its memory stays unread. Most players of most frames skip some of
         // the few parameters of one wide run: those the frame refreshed, by their bits.
-        if (m_outputRunShape == WideRun && !m_hasOutputTaps && entries <= 2 * count && entries <= 2 * KEPT_PARAMS)
-            [[likely]] {
-            writeWideRunBut(skipped, params, to, entries / 2);
+        if (m_wideRunOnly) [[likely]] {
+            writeWideRunBut(skipped, params, to, m_wideRunOnly);
             return;
         }
         writeOutputTapsBut(skipped);
@@ -187,6 +186,15 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunBegin = m_outputRun->data();
     m_outputRunEntries = static_cast<uint32_t>(m_outputRun->size());
     m_outputRunShape = shapeOf(*m_outputRun);
+    noteOutputLayout();
+}
+
+void PlayFixElement::noteOutputLayout()
+{
+    const size_t entries = m_outputRunEntries;
+    const bool alone = m_outputRunShape == WideRun && !m_hasOutputTaps && entries <= 2 * m_params.size()
+        && entries <= 2 * KEPT_PARAMS;
+    m_wideRunOnly = alone ? static_cast<uint8_t>(entries / 2) : 0;
 }
 
 PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entries)
@@ -221,6 +229,7 @@ void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t
     m_outputTaps.push_back(tap);
     m_outputTapWriters.push_back(writer);
     m_hasOutputTaps = true;
+    noteOutputLayout();
 }
 
 void PlayFixElement::spillOutputRun()
@@ -236,6 +245,7 @@ void PlayFixElement::spillOutputRun()
     m_outputRunBegin = nullptr;
     m_outputRunEntries = 0;
     m_outputRunShape = MappedRun;
+    noteOutputLayout();
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
 }
@@ -263,6 +273,7 @@ void PlayFixElement::dropOutputTap(const uint8_t* to)
             m_outputTaps.erase(m_outputTaps.begin() + static_cast<ptrdiff_t>(i));
             m_outputTapWriters.erase(m_outputTapWriters.begin() + static_cast<ptrdiff_t>(i));
             m_hasOutputTaps = !m_outputTaps.empty();
+            noteOutputLayout();
             return;
         }
     }
