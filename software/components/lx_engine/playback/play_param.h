@@ -336,9 +336,13 @@ private:
 
 public:
     int32_t fxTotal = 0;
+    // Interleaved, base after lastBase and baseWithoutTransparency after startValue: the
+    // refreshes copy each pair into the other, and with the pairs side by side the compiler
+    // copied them as one word, a load that spans the two halves the walk's element has
+    // just stored one by one and waits for both to reach the cache.
     uint16_t lastBase = 0;
-    uint16_t startValue = 0;
     uint16_t base = 0;
+    uint16_t startValue = 0;
     uint16_t baseWithoutTransparency = 0;
     // Hue-table parameters: the last value an element gave.
     uint16_t heldValue = 0;
