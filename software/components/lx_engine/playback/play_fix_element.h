@@ -196,12 +196,28 @@ public:
     static constexpr size_t KEPT_PARAMS = 8;
     // Bit i for each of the first PREFETCHED_PARAMS parameters (kept by relink).
     unsigned prefetchedParams() const { return m_prefetchedParams; }
-    // A parameter changed: the frames refresh every parameter again until they find them
-    // kept anew.
+    // The layout, the taps or the fixture changed: the frames refresh every parameter
+    // again until they find them kept anew.
     void forgetKeptParams()
     {
         m_keptParams = 0;
         m_steadyParams = 0;
+    }
+    // One parameter changed (its elements, its definition, its curve or a forced report):
+    // the frames refresh it again until they find it kept anew. The others stay kept: a
+    // kept parameter's frame depends on its own elements and definition alone (no colour
+    // operation rewrites it, no hue table reports through it), and the start they wait for
+    // stays at least each one's own. Nothing for a parameter outside the array (one being
+    // built).
+    void forgetKeptParam(const PlayParam& param)
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(&param) - reinterpret_cast<uintptr_t>(m_params.data());
+        const uintptr_t index = offset / sizeof(PlayParam);
+        if (index < KEPT_PARAMS && index < m_params.size() && offset % sizeof(PlayParam) == 0) {
+            const auto bit = static_cast<uint8_t>(1u << index);
+            m_keptParams &= static_cast<uint8_t>(~bit);
+            m_steadyParams &= static_cast<uint8_t>(~bit);
+        }
     }
     // The parameters the next frame skips, bit i for parameter i (see m_keptParams).
     uint8_t keptParams() const { return m_keptParams; }
@@ -363,14 +379,16 @@ private:
     uint16_t m_elementFlags = 0;
     // The parameters the frames skip, bit i for parameter i: each was steady and kept its
     // frame (PlayParam::keepsItsFrame) with m_keptPlayback as its winner's playback, and
-    // nothing has changed it since (any change of a parameter, the layout or the taps
-    // clears the bits). While that playback stays at or after m_keptFrom, the latest of
-    // their winners' starts, each frame would leave them as they are, with their channel
-    // bytes as the taps last wrote them: the frame reads none of their memory.
+    // nothing has changed it since (a change of the parameter clears its bit, one of the
+    // layout, the fixture or the taps all bits). While that playback stays at or after
+    // m_keptFrom, the latest of their winners' starts, each frame would leave them as they
+    // are, with their channel bytes as the taps last wrote them: the frame reads none of
+    // their memory.
     uint8_t m_keptParams = 0;
     // The parameters among the first KEPT_PARAMS that the last frame left steady (bit i
     // for parameter i, the kept ones included): the prefetch steps ask for no second line
-    // of them. Cleared with m_keptParams, so that after a change the steps ask for all.
+    // of them. A bit goes with the parameter's kept bit, so that after a change the steps
+    // ask for its lines.
     uint8_t m_steadyParams = 0;
     // Bit i for each of the first PREFETCHED_PARAMS parameters, kept by relink.
     uint8_t m_prefetchedParams = 0;

@@ -87,7 +87,7 @@ void PlayParam::unsettle()
 {
     m_flags &= ~Steady;
     if (m_player)
-        m_player->forgetKeptParams();
+        m_player->forgetKeptParam(*this);
 }
 
 void PlayParam::setPlayer(PlayFixElement* player)
