@@ -466,7 +466,7 @@ inline uint8_t PlayFixElement::refreshParams()
         for (unsigned todo = unsigned{m_prefetchedParams} & ~unsigned{skipped}; todo; todo &= todo - 1) {
             const int i = std::countr_zero(todo);
             params[i].refresh(*this);
-            steady |= params[i].isSteady() ? 1u << i : 0u;
+            steady |= params[i].steadyOnFirstLine() ? 1u << i : 0u;
         }
         m_steadyParams = static_cast<uint8_t>(steady | skipped);
         if (steady)
@@ -488,7 +488,7 @@ inline uint8_t PlayFixElement::refreshParams()
                 params[i].refresh(*this);
             } else if (!((skipped >> i) & 1u)) {
                 params[i].refresh(*this);
-                steady |= params[i].isSteady() ? 1u << i : 0u;
+                steady |= params[i].steadyOnFirstLine() ? 1u << i : 0u;
             }
         }
         m_steadyParams = static_cast<uint8_t>(steady);
@@ -531,7 +531,7 @@ void PlayFixElement::keepParams(uint8_t skipped)
     uint8_t kept = m_keptParams;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t bit = static_cast<uint8_t>(1u << i);
-        if ((skipped & bit) || !params[i].isSteady() || !params[i].keepsItsFrame())
+        if ((skipped & bit) || !params[i].keepsItsFrame())
             continue;
         // One playback for all of them, so that a frame tests one position.
         if (!kept) {

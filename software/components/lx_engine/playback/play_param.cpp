@@ -131,6 +131,8 @@ void PlayParam::takeDefinition(const Parameter* parameter)
 {
     const bool inverted = this->inverted();
     m_flags = inverted ? Inverted : 0;
+    if (m_class == Class::Intensity)
+        m_flags |= FollowsMasters;
     if (!parameter) {
         m_defaultValue = 0;
         return;

@@ -163,7 +163,7 @@ public:
     // steady parameter, whose walk the refresh skips.
     void prefetchWalkedLine() const
     {
-        if (!(m_flags & Steady))
+        if (!steadyOnFirstLine())
             prefetchLine(reinterpret_cast<const char*>(this) + 64);
     }
     // The walk: every element in order contributes until one covers everything below.
@@ -172,20 +172,28 @@ public:
     void refresh(PlayFixElement& fixture)
     {
         // A steady parameter's walk would give what the last one gave while its winner's
-        // playback stays at or after the winner's start.
-        if ((m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom)
+        // playback stays at or after the winner's start; an intensity's output follows the
+        // fixture's level and masters from there.
+        if ((m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom) {
             keepSteady();
-        else
+            if (m_flags & FollowsMasters)
+                outputIntensity(fixture);
+        } else {
             refreshByClass(fixture);
+        }
     }
     // Whether the frames skip this parameter's walk (see settleIfSteady).
     bool isSteady() const { return m_flags & Steady; }
-    // Steady, its winner's playback at or after the winner's start, and its change
-    // reporting as a steady frame leaves it: a further steady frame would change nothing
-    // of the parameter, which its player may then skip (see PlayFixElement::m_keptParams).
+    // Steady, and its frame reads nothing beyond the parameter's first line (not an
+    // intensity, whose output the masters move).
+    bool steadyOnFirstLine() const { return (m_flags & (Steady | FollowsMasters)) == Steady; }
+    // Steady on its first line, its winner's playback at or after the winner's start, and
+    // its change reporting as a steady frame leaves it: a further steady frame would
+    // change nothing of the parameter, which its player may then skip (see
+    // PlayFixElement::m_keptParams).
     bool keepsItsFrame() const
     {
-        return (m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom
+        return steadyOnFirstLine() && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom
             && previousOutput == notifiedOutput && previousMark == mark && !winnerChanged;
     }
     // A steady parameter's winner's start (see m_steadyFrom).
@@ -266,6 +274,9 @@ private:
         Steady = 0x10,
         // The definition's default range runs from its high end to its low one.
         RangeInverted = 0x20,
+        // An intensity: its output is the walk's value scaled by the fixture's level and
+        // masters, worked out anew by a steady frame too (outputIntensity).
+        FollowsMasters = 0x40,
     };
 
     // Line 0: what the walk reads first, the elements (the first of them inline), and all
@@ -398,6 +409,8 @@ private:
     void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
+    // The intensity's output from the walk's value, and its change report.
+    void outputIntensity(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
     [[gnu::always_inline]] inline void takeWinnerSnapshot();

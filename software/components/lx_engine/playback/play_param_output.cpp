@@ -171,9 +171,11 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
 //   took over from its own playback's previous winner);
 // - its output, which a general refresh computes from the winner's value alone when the
 //   parameter is not scaled by the intensity and no colour operation of the fixture
-//   rewrites it after the refreshes;
+//   rewrites it after the refreshes (an intensity's steady frame scales the kept value
+//   by the fixture's level and masters as they stand, as its walk does);
 // - the change reporting, which sees the same output, mark and winner and so reports
-//   nothing unless forced (forcing clears the mark).
+//   nothing unless forced (forcing clears the mark), or reports the intensity's new
+//   output as its walk would.
 void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 {
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
@@ -211,7 +213,19 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     startValue = baseWithoutTransparency;
     lastBase = base;
     keepWinner();
+    outputIntensity(fixture);
+    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
+    // A settled intensity keeps its walk's value, and its steady frames scale it by the
+    // masters as they stand (a virtual intensity sets the fixture's level every frame:
+    // it walks). Most walks end fading, with a modifier: one test for them.
+    clearSteady();
+    if (modifierCount == 0 && winningElement && !isVirtual())
+        settleIfSteady(fixture);
+}
 
+void PlayParam::outputIntensity(PlayFixElement& fixture)
+{
     const int32_t max = maxValue();
     const int32_t v = std::clamp(fixture.intensityScale(int32_t{base} + fxTotal), 0, max);
     const uint16_t flags = fixture.elementFlags();
@@ -224,8 +238,6 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     }
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
-    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
-    takeWinnerSnapshot();
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)

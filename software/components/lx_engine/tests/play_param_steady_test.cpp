@@ -80,8 +80,15 @@ struct Twins
         for (const auto& [id, definition] : parameters)
             ids.push_back(static_cast<int32_t>(id));
         hook.function = [](int32_t, int32_t, void* context) { ++*static_cast<int*>(context); };
-        for (size_t r = 0; r < 2; ++r)
+        for (size_t r = 0; r < 2; ++r) {
             patched[r] = std::make_unique<PatchedChannels>(*rigs[r]->player);
+            rigs[r]->player->addMaster(&masters[r]);
+        }
+    }
+    ~Twins()
+    {
+        for (size_t r = 0; r < 2; ++r)
+            rigs[r]->player->clearMasters();
     }
 
     // A frame of both players, each with its own count of change reports; the feedback
@@ -105,6 +112,8 @@ struct Twins
     }
 
     std::array<std::unique_ptr<Rig>, 2> rigs;
+    // A master on each player, which an intensity's steady frames follow.
+    std::array<GroupFader, 2> masters;
     std::array<std::unique_ptr<PatchedChannels>, 2> patched;
     std::array<std::array<std::unique_ptr<Playback>, 3>, 2> playbacks;
     std::vector<int32_t> ids;
@@ -117,7 +126,9 @@ struct RandomCase
     const char* name;
     std::map<uint32_t, Parameter> parameters;
     uint16_t flags;
+    // Whether some parameters are often steady, and the ones that never are.
     bool someSteady;
+    std::vector<int32_t> neverSteady = {};
     std::vector<HueTable> hueTables = {};
 };
 
@@ -126,9 +137,9 @@ struct RandomCase
 
 // Random operations of three playbacks on the parameters of one fixture: elements with
 // and without fades, delays and effects, releases, raises, removals and forced reports,
-// playbacks that move on and now and then back. The player that skips steady walks gives what the one that walks
-// every frame gives, in every value of every parameter, every winner, every playback's
-// mark and every change report.
+// playbacks that move on and now and then back, a master that moves now and then. The
+// player that skips steady walks gives what the one that walks every frame gives, in every
+// value of every parameter, every winner, every playback's mark and every change report.
 TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
 {
     const std::vector<RandomCase> cases = {
@@ -148,8 +159,10 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
           {kAmber, definition(false)},
           {kWhite, definition(false)}},
          PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber,
-         false},
-        {"scaled colour", {{kIntensity, definition(true)}, {kCyan, definition(false, 0, 1, true)}}, 0, false},
+         false,
+         {kIntensity, kCyan, kMagenta, kYellow, kAmber, kWhite}},
+        // The intensity settles under its master; the colour it scales never does.
+        {"scaled colour", {{kIntensity, definition(true)}, {kCyan, definition(false, 0, 1, true)}}, 0, true, {kCyan}},
         // The emitter's refresh sets the colours' report marks and reports them.
         {"emitters",
          {{kCyan, definition(false)},
@@ -158,6 +171,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
           {kEmitter, definition(false)}},
          PlayFixElement::ColourByEmitters,
          true,
+         {},
          {play_test::emitterTable(kEmitter, 128)}},
     };
 
@@ -167,6 +181,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
         std::mt19937 random(74);
         auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
         int steadyFrames = 0;
+        std::map<int32_t, int> steadyFramesOf;
 
         for (int frame = 0; frame < 3000; ++frame) {
             // The same draws for both players.
@@ -182,6 +197,9 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
             const int64_t back = chance(4) ? static_cast<int64_t>(random() % 120) : 0;
             const bool newLook = chance(10);
             const bool taken = chance(70);
+            // The master stands for a while, then moves now and then.
+            const bool masterMoves = chance(15);
+            const int32_t masterLevel = static_cast<int32_t>(random() % 0x10001);
 
             for (size_t r = 0; r < 2; ++r) {
                 Rig& rig = *twins.rigs[r];
@@ -190,6 +208,8 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
                 const int32_t full = rig.param(id).is16Bit() ? value * 257 : value;
                 if (newLook)
                     ++playback.lookCounter;
+                if (masterMoves)
+                    twins.masters[r].level = masterLevel;
                 if (op < 30) {
                     rig.add(playback, id, full, fade, delay, source, 0, same);
                 } else if (op < 36) {
@@ -225,6 +245,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
                 const PlayParam& a = twins.rigs[0]->param(each);
                 const PlayParam& b = twins.rigs[1]->param(each);
                 steadyFrames += a.isSteady() ? 1 : 0;
+                steadyFramesOf[each] += a.isSteady() ? 1 : 0;
                 ASSERT_EQ(a.output, b.output);
                 ASSERT_EQ(a.lastBase, b.lastBase);
                 ASSERT_EQ(a.base, b.base);
@@ -242,10 +263,11 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
             ASSERT_EQ(twins.reports[0], twins.reports[1]) << frame;
             ASSERT_EQ(twins.patched[0]->bytes(), twins.patched[1]->bytes()) << frame;
         }
-        if (c.someSteady)
+        if (c.someSteady) {
             EXPECT_GT(steadyFrames, 1000) << "the walks were hardly ever skipped";
-        else
-            EXPECT_EQ(steadyFrames, 0) << "these outputs depend on more than the winner";
+        }
+        for (int32_t id : c.neverSteady)
+            EXPECT_EQ(steadyFramesOf[id], 0) << "the output of parameter " << id << " depends on more than the winner";
         EXPECT_GT(twins.reports[0], 100);
     }
 }
