@@ -552,7 +552,10 @@ void PlayFixElement::refresh()
     const uint8_t skipped = refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps(skipped);
+    if (skipped && m_wideRunOnly) [[likely]]
+        writeWideRunBut(skipped, m_params.data(), m_outputRunTo, m_wideRunOnly);
+    else
+        writeOutputTaps(skipped);
 }
 
 void PlayFixElement::writeHsv()

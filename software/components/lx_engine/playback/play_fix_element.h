@@ -328,6 +328,18 @@ private:
     static bool topIsRecording(const PlayParam* param);
     // The bytes of every tap, but those of the parameters skipped (bits as m_keptParams).
     void writeOutputTaps(uint8_t skipped);
+    // The two bytes (coarse first) of each of the first `wide` parameters of a wide run but
+    // the skipped ones (wide <= KEPT_PARAMS). Inline: most players of most frames write
+    // only this, for the few parameters of their run that the frame refreshed.
+    static void writeWideRunBut(uint8_t skipped, const PlayParam* params, uint8_t* to, size_t wide)
+    {
+        for (unsigned todo = ((1u << wide) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
+            const uint16_t output = params[i].output;
+            to[2 * i] = static_cast<uint8_t>(output >> 8);
+            to[2 * i + 1] = static_cast<uint8_t>(output);
+        }
+    }
     void writeOutputTapsBut(uint8_t skipped);
     // The shapes of an output run that writeOutputTaps writes without its entries: each
     // parameter in turn from the run's first channel, as two bytes (coarse first) or one.

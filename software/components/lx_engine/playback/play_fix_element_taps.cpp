@@ -53,18 +53,6 @@ bool skippedParam(uint8_t skipped, size_t param)
     return param < PlayFixElement::KEPT_PARAMS && ((skipped >> param) & 1u);
 }
 
-// The two bytes (coarse first) of each of the first `wide` parameters of a wide run but
-// the skipped ones (wide <= PlayFixElement::KEPT_PARAMS).
-inline void writeWideRunBut(uint8_t skipped, const PlayParam* params, uint8_t* to, size_t wide)
-{
-    for (unsigned todo = ((1u << wide) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
-        const int i = std::countr_zero(todo);
-        const uint16_t output = params[i].output;
-        to[2 * i] = static_cast<uint8_t>(output >> 8);
-        to[2 * i + 1] = static_cast<uint8_t>(output);
-    }
-}
-
 } // namespace
 
 void PlayFixElement::writeOutputTaps(uint8_t skipped)
@@ -76,12 +64,7 @@ void PlayFixElement::writeOutputTaps(uint8_t skipped)
     const size_t entries = m_outputRunEntries;
     if (skipped) {
         // The bytes of a skipped parameter hold what the taps wrote before, which is its
-        // output still: its memory stays unread. Most players of most frames skip some of
-        // the few parameters of one wide run: those the frame refreshed, by their bits.
-        if (m_wideRunOnly) [[likely]] {
-            writeWideRunBut(skipped, params, to, m_wideRunOnly);
-            return;
-        }
+        // output still: its memory stays unread.
         writeOutputTapsBut(skipped);
         return;
     }

@@ -409,8 +409,10 @@ private:
     void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
-    // The intensity's output from the walk's value, and its change report.
+    // The intensity's output from the walk's value, and its change report: out of line
+    // for the steady frames, in place in the walk's.
     void outputIntensity(PlayFixElement& fixture);
+    [[gnu::always_inline]] inline void writeIntensityOutput(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
     [[gnu::always_inline]] inline void takeWinnerSnapshot();

@@ -203,28 +203,7 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
     m_flags |= Steady;
 }
 
-void PlayParam::refreshIntensity(PlayFixElement& fixture)
-{
-    walkElements();
-    if (!winningPlayback && modifierCount > 0) {
-        fixture.setHueTableDone();
-        releaseToDefault(0, false);
-    }
-    startValue = baseWithoutTransparency;
-    lastBase = base;
-    keepWinner();
-    outputIntensity(fixture);
-    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
-    takeWinnerSnapshot();
-    // A settled intensity keeps its walk's value, and its steady frames scale it by the
-    // masters as they stand (a virtual intensity sets the fixture's level every frame:
-    // it walks). Most walks end fading, with a modifier: one test for them.
-    clearSteady();
-    if (modifierCount == 0 && winningElement && !isVirtual())
-        settleIfSteady(fixture);
-}
-
-void PlayParam::outputIntensity(PlayFixElement& fixture)
+inline void PlayParam::writeIntensityOutput(PlayFixElement& fixture)
 {
     const int32_t max = maxValue();
     const int32_t v = std::clamp(fixture.intensityScale(int32_t{base} + fxTotal), 0, max);
@@ -238,6 +217,32 @@ void PlayParam::outputIntensity(PlayFixElement& fixture)
     }
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
+}
+
+void PlayParam::outputIntensity(PlayFixElement& fixture)
+{
+    writeIntensityOutput(fixture);
+}
+
+void PlayParam::refreshIntensity(PlayFixElement& fixture)
+{
+    walkElements();
+    if (!winningPlayback && modifierCount > 0) {
+        fixture.setHueTableDone();
+        releaseToDefault(0, false);
+    }
+    startValue = baseWithoutTransparency;
+    lastBase = base;
+    keepWinner();
+    writeIntensityOutput(fixture);
+    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+    takeWinnerSnapshot();
+    // A settled intensity keeps its walk's value, and its steady frames scale it by the
+    // masters as they stand (a virtual intensity sets the fixture's level every frame:
+    // it walks). Most walks end fading, with a modifier: one test for them.
+    clearSteady();
+    if (modifierCount == 0 && winningElement && !isVirtual())
+        settleIfSteady(fixture);
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)
