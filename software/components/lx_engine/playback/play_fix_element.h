@@ -207,16 +207,16 @@ public:
     // the frames refresh it again until they find it kept anew. The others stay kept: a
     // kept parameter's frame depends on its own elements and definition alone (no colour
     // operation rewrites it, no hue table reports through it), and the start they wait for
-    // stays at least each one's own. Nothing for a parameter outside the array (one being
-    // built).
+    // stays at least each one's own. Nothing for a parameter outside the array's first
+    // KEPT_PARAMS places (one being built); forgetting a kept bit is never wrong, so
+    // that is all the test there is (a cue calls this for every element it lays).
     void forgetKeptParam(const PlayParam& param)
     {
         const uintptr_t offset = reinterpret_cast<uintptr_t>(&param) - reinterpret_cast<uintptr_t>(m_params.data());
-        const uintptr_t index = offset / sizeof(PlayParam);
-        if (index < KEPT_PARAMS && index < m_params.size() && offset % sizeof(PlayParam) == 0) {
-            const auto bit = static_cast<uint8_t>(1u << index);
-            m_keptParams &= static_cast<uint8_t>(~bit);
-            m_steadyParams &= static_cast<uint8_t>(~bit);
+        if (offset < KEPT_PARAMS * sizeof(PlayParam)) {
+            const auto kept = static_cast<uint8_t>(~(1u << (offset / sizeof(PlayParam))));
+            m_keptParams &= kept;
+            m_steadyParams &= kept;
         }
     }
     // The parameters the next frame skips, bit i for parameter i (see m_keptParams).
