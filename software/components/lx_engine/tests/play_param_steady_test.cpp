@@ -282,19 +282,28 @@ TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
     {
         const char* name;
         std::function<void(Twins&, size_t)> apply;
+        // The parameters still kept right after the change (intensity, cyan, pan, tilt
+        // from bit 0): a change of the layout, the fixture or the taps forgets them all, a
+        // change of one parameter only that one.
+        uint8_t keptAfter;
     };
     const std::vector<Change> changes = {
-        {"fixture edited", [](Twins& t, size_t r) { t.rigs[r]->editFixture([](Fixture& f) { f.invertPan = true; }); }},
+        {"fixture edited", [](Twins& t, size_t r) { t.rigs[r]->editFixture([](Fixture& f) { f.invertPan = true; }); },
+         0},
         {"channels linked anew",
-         [](Twins& t, size_t r) { t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player); }},
+         [](Twins& t, size_t r) { t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player); }, 0},
         {"channel cleared and linked again",
          [](Twins& t, size_t r) {
              t.patched[r]->channels.clear(1);
              t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player);
-         }},
-        {"playback moved back before the start", [](Twins& t, size_t r) { t.playbacks[r][0]->at(5); }},
-        {"released", [](Twins& t, size_t r) { t.rigs[r]->param(kCyan).releasePlayback(t.playbacks[r][0].get(), 20, 0); }},
-        {"forced report", [](Twins& t, size_t r) { t.rigs[r]->param(kPan).forceNotify(); }},
+         },
+         0},
+        {"playback moved back before the start", [](Twins& t, size_t r) { t.playbacks[r][0]->at(5); }, 0b1110},
+        {"released", [](Twins& t, size_t r) { t.rigs[r]->param(kCyan).releasePlayback(t.playbacks[r][0].get(), 20, 0); },
+         0b1100},
+        {"forced report", [](Twins& t, size_t r) { t.rigs[r]->param(kPan).forceNotify(); }, 0b1010},
+        {"another element on one parameter",
+         [](Twins& t, size_t r) { t.rigs[r]->add(*t.playbacks[r][0], kTilt, 0x4321, 2, 0, 2); }, 0b0110},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -342,6 +351,7 @@ TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
             Archive::setCurrentDatabase(twins.rigs[r]->database);
             change.apply(twins, r);
         }
+        EXPECT_EQ(twins.rigs[0]->player->keptParams(), change.keptAfter);
 
         step(3);
         EXPECT_NE(twins.reports[0], 0);
