@@ -116,6 +116,7 @@ bool DaliPlayEl::refresh(PlayParam& param)
     param.base = param.baseWithoutTransparency = static_cast<uint16_t>(level);
     param.winningPlayback = m_playback;
     param.winningElement = this;
+    param.winnerFraction = PlayParam::UNKNOWN_FRACTION;
     return m_fadeTime != 0;
 }
 

@@ -219,6 +219,8 @@ public:
     // The element's own value now; sets the current FX amplitude. Inline, as the two
     // below and refresh (play_el_walk.h).
     [[gnu::always_inline]] inline int32_t calculateCurrent(const PlayCurves& curves);
+    // The same, giving the fade's fraction (plainFadeFraction) when the fade has begun.
+    [[gnu::always_inline]] inline int32_t calculateCurrent(const PlayCurves& curves, int32_t& fraction);
     // The additive effect in output units.
     [[gnu::always_inline]] inline int32_t calculateFx(const PlayParam& param);
     // A text-driven element takes its target from its text pixel.

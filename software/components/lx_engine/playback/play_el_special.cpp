@@ -639,6 +639,7 @@ bool VideoPlayEl::refresh(PlayParam& param)
         param.baseWithoutTransparency = static_cast<uint16_t>(b);
         param.winningPlayback = m_playback;
         param.winningElement = this;
+        param.winnerFraction = PlayParam::UNKNOWN_FRACTION;
         if (m_kind == PlayElKind::DmxRecord && param.paramClass() == PlayParam::Class::HueTable)
             param.fxTotal = wide ? 0xFFFF : 255;
     }

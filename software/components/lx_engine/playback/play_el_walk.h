@@ -69,6 +69,13 @@ inline int32_t PlayEl::plainFadeFraction()
 template <class T>
 inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
 {
+    int32_t fraction = 0;
+    return calculateCurrent(curves, fraction);
+}
+
+template <class T>
+inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves, int32_t& fraction)
+{
     if (m_flags & RefreshTarget)
         updateTarget();
     if (m_fadeTime == 0) {
@@ -78,6 +85,7 @@ inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
     }
     const int32_t elapsed = now() - m_startTime;
     if (elapsed < 0) {
+        fraction = 0;
         fxCurrent = 0;
         PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent not yet started\n", static_cast<void*>(this));
         return startValue;
@@ -89,7 +97,8 @@ inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
                      fxCurrent);
         return target;
     }
-    const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), play_el_walk::fadePosition(elapsed, m_fadeTime));
+    fraction = play_el_walk::fadePosition(elapsed, m_fadeTime);
+    const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), fraction);
     fxCurrent = fxTarget == 0 ? 0 : static_cast<T>(std::clamp<int64_t>(play_el_walk::roundedProduct(fxTarget, c), 0, MAX));
     const int64_t v = startValue + play_el_walk::roundedProduct(int64_t{target} - startValue, c);
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade elapsed %d fraction %x base %x fx %x\n",
@@ -125,10 +134,16 @@ template <class T>
             int64_t w = play_el_walk::kFull;
             int64_t t = play_el_walk::kFull;
             play_el_walk::overModifiersFromLast(param, [&](PlayEl& m) {
-                if (m.isTransparency())
+                if (m.isTransparency()) {
                     t = play_el_walk::roundedProduct(t, play_el_walk::kFull - m.fadeFraction());
-                else
-                    w = play_el_walk::roundedProduct(w, play_el_walk::kFull - m.plainFadeFraction());
+                } else {
+                    // The winner's fraction is known from its refresh (and its mark on stage
+                    // made), the others' worked out.
+                    const int32_t f = &m == param.winningElement && param.winnerFraction != PlayParam::UNKNOWN_FRACTION
+                        ? param.winnerFraction
+                        : m.plainFadeFraction();
+                    w = play_el_walk::roundedProduct(w, play_el_walk::kFull - f);
+                }
             });
             const int64_t memory = 2 * int64_t{weightMemory};
             if (w / 2 > weightMemory)
@@ -173,7 +188,9 @@ template <class T>
     }
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - %d modifiers\n", static_cast<void*>(this), param.modifierCount);
 
-    int32_t v = calculateCurrent(curves);
+    // The fade's fraction, while it runs (what plainFadeFraction would give).
+    int32_t fraction = 0;
+    int32_t v = calculateCurrent(curves, fraction);
     int32_t fx = fxCurrent;
     int32_t b = v;
     play_el_walk::overModifiersFromLast(param, [&](PlayEl& m) {
@@ -207,6 +224,7 @@ template <class T>
     param.winningPlayback = m_playback;
     param.winningElement = this;
     if (m_fadeTime != 0) {
+        param.winnerFraction = fraction;
         param.appendModifier(this);
         return true;
     }

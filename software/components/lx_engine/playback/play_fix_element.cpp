@@ -1,6 +1,7 @@
 #include "playback/play_fix_element.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "archive/typed_access.h"
@@ -140,6 +141,8 @@ void PlayFixElement::rebuild()
     m_setups.reserve(element->parameters.size());
     for (const auto& [id, definition] : element->parameters)
         addParam(static_cast<int32_t>(id), &definition, *fixture);
+    // Also when the element has no parameters, which no addParam relinks.
+    relink();
     applyPanTilt(*fixture);
     checkHsv();
 }
@@ -258,6 +261,8 @@ void PlayFixElement::relink()
     m_hue = param(HueId);
     m_saturation = param(SaturationId);
     m_brightness = param(BrightnessId);
+    m_prefetchedParams = static_cast<uint8_t>((1u << std::min(m_params.size(), PREFETCHED_PARAMS)) - 1);
+    noteOutputLayout();
 }
 
 namespace {
@@ -456,16 +461,18 @@ inline uint8_t PlayFixElement::refreshParams()
     }
     if (count <= kPrefetchedParams) {
         // The engine's walk asked for all of it while the players before this one refreshed.
-        bool steady = false;
-        for (size_t i = 0; i < count; ++i) {
-            if (!((skipped >> i) & 1u)) {
-                params[i].refresh(*this);
-                steady |= params[i].isSteady();
-            }
+        // The parameters in order, by the bits of those the frame does not skip.
+        unsigned steady = 0;
+        for (unsigned todo = unsigned{m_prefetchedParams} & ~unsigned{skipped}; todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
+            params[i].refresh(*this);
+            steady |= params[i].steadyOnFirstLine() ? 1u << i : 0u;
         }
+        m_steadyParams = static_cast<uint8_t>(steady | skipped);
         if (steady)
             keepParams(skipped);
     } else {
+        unsigned steady = skipped;
         for (size_t i = 0; i < count; ++i) {
             // Beyond the parameters the engine's walk asked for, a pipeline of prefetches:
             // the parameter's first line six steps ahead, its element list four steps
@@ -477,12 +484,20 @@ inline uint8_t PlayFixElement::refreshParams()
                 params[i + 4].prefetchList();
             if (i + 2 < count && i + 2 >= kPrefetchedParams)
                 params[i + 2].prefetchWalkedLine();
-            if (i >= KEPT_PARAMS || !((skipped >> i) & 1u))
+            if (i >= KEPT_PARAMS) {
                 params[i].refresh(*this);
+            } else if (!((skipped >> i) & 1u)) {
+                params[i].refresh(*this);
+                steady |= params[i].steadyOnFirstLine() ? 1u << i : 0u;
+            }
         }
+        m_steadyParams = static_cast<uint8_t>(steady);
         keepParams(skipped);
     }
-    if (m_elementFlags & ColourByEmitters)
+    // Most fixture types derive no parameter from others: one test of the flags.
+    constexpr uint16_t derivations =
+        ColourByEmitters | VirtualIntensity | DerivedWhite | DerivedAmber | HsvOutput | WarmCoolWhites;
+    if (!(m_elementFlags & derivations) || (m_elementFlags & ColourByEmitters))
         return skipped;
 
     PlayParam* white = (m_elementFlags & DerivedWhite) ? m_white : nullptr;
@@ -516,7 +531,7 @@ void PlayFixElement::keepParams(uint8_t skipped)
     uint8_t kept = m_keptParams;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t bit = static_cast<uint8_t>(1u << i);
-        if ((skipped & bit) || !params[i].isSteady() || !params[i].keepsItsFrame())
+        if ((skipped & bit) || !params[i].keepsItsFrame())
             continue;
         // One playback for all of them, so that a frame tests one position.
         if (!kept) {
@@ -537,7 +552,10 @@ void PlayFixElement::refresh()
     const uint8_t skipped = refreshParams();
     if (m_dali)
         static_cast<DaliPlayFixElement*>(this)->followMasters();
-    writeOutputTaps(skipped);
+    if (skipped && m_wideRunOnly) [[likely]]
+        writeWideRunBut(skipped, m_params.data(), m_outputRunTo, m_wideRunOnly);
+    else
+        writeOutputTaps(skipped);
 }
 
 void PlayFixElement::writeHsv()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -162,30 +163,28 @@ public:
     // The frame's step: the player's second line and the first line of each parameter,
     // all that a steady parameter's frame reads. The elements the frame walks are asked
     // for by the engine's walk trail. Both steps are inline in the engine's walk, which
-    // takes them for every player of every frame.
+    // takes them for every player of every frame, and go by bit masks of the parameters
+    // (no loop over those the frame skips).
     void prefetchForFrame() const
     {
         prefetchLine(reinterpret_cast<const char*>(this) + 64);
         const PlayParam* params = m_params.data();
-        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
-        for (size_t i = 0; i < count; ++i) {
-            if (!((m_keptParams >> i) & 1u))
-                prefetchLine(params + i);
-        }
+        for (unsigned todo = prefetchedParams() & ~unsigned{m_keptParams}; todo; todo &= todo - 1)
+            prefetchLine(params + std::countr_zero(todo));
     }
     // The step after it, two players later, once the parameters' first lines are at hand:
-    // the second line of each parameter the frame walks (not of a steady one), its set-up
-    // record, which a walk whose winner runs an effect writes, and the channel bytes the
-    // player writes. Each was a wait of its own in every frame after a pause.
+    // the second line of each parameter the frame walks (not of a steady one, by the
+    // last frame's mask rather than by the parameter's own flag, which the line just asked
+    // for may not hold yet), its set-up record, which a walk whose winner runs an effect
+    // writes, and the channel bytes the player writes. Each was a wait of its own in every
+    // frame after a pause.
     void prefetchForWalk() const
     {
         if (m_outputRunTo)
             prefetchLineForWrite(m_outputRunTo);
         const PlayParam* params = m_params.data();
-        const size_t count = m_params.size() < PREFETCHED_PARAMS ? m_params.size() : PREFETCHED_PARAMS;
-        for (size_t i = 0; i < count; ++i) {
-            if (((m_keptParams >> i) & 1u) || params[i].isSteady())
-                continue;
+        for (unsigned todo = prefetchedParams() & ~static_cast<unsigned>(m_keptParams | m_steadyParams); todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
             prefetchLine(reinterpret_cast<const char*>(params + i) + 64);
             prefetchLineForWrite(m_setupData + i);
         }
@@ -195,9 +194,31 @@ public:
     static constexpr size_t PREFETCHED_PARAMS = 6;
     // The parameters a frame may skip: those with a bit in m_keptParams.
     static constexpr size_t KEPT_PARAMS = 8;
-    // A parameter changed: the frames refresh every parameter again until they find them
-    // kept anew.
-    void forgetKeptParams() { m_keptParams = 0; }
+    // Bit i for each of the first PREFETCHED_PARAMS parameters (kept by relink).
+    unsigned prefetchedParams() const { return m_prefetchedParams; }
+    // The layout, the taps or the fixture changed: the frames refresh every parameter
+    // again until they find them kept anew.
+    void forgetKeptParams()
+    {
+        m_keptParams = 0;
+        m_steadyParams = 0;
+    }
+    // One parameter changed (its elements, its definition, its curve or a forced report):
+    // the frames refresh it again until they find it kept anew. The others stay kept: a
+    // kept parameter's frame depends on its own elements and definition alone (no colour
+    // operation rewrites it, no hue table reports through it), and the start they wait for
+    // stays at least each one's own. Nothing for a parameter outside the array's first
+    // KEPT_PARAMS places (one being built); forgetting a kept bit is never wrong, so
+    // that is all the test there is (a cue calls this for every element it lays).
+    void forgetKeptParam(const PlayParam& param)
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(&param) - reinterpret_cast<uintptr_t>(m_params.data());
+        if (offset < KEPT_PARAMS * sizeof(PlayParam)) {
+            const auto kept = static_cast<uint8_t>(~(1u << (offset / sizeof(PlayParam))));
+            m_keptParams &= kept;
+            m_steadyParams &= kept;
+        }
+    }
     // The parameters the next frame skips, bit i for parameter i (see m_keptParams).
     uint8_t keptParams() const { return m_keptParams; }
     void prefetchLists() const;
@@ -307,6 +328,18 @@ private:
     static bool topIsRecording(const PlayParam* param);
     // The bytes of every tap, but those of the parameters skipped (bits as m_keptParams).
     void writeOutputTaps(uint8_t skipped);
+    // The two bytes (coarse first) of each of the first `wide` parameters of a wide run but
+    // the skipped ones (wide <= KEPT_PARAMS). Inline: most players of most frames write
+    // only this, for the few parameters of their run that the frame refreshed.
+    static void writeWideRunBut(uint8_t skipped, const PlayParam* params, uint8_t* to, size_t wide)
+    {
+        for (unsigned todo = ((1u << wide) - 1) & ~unsigned{skipped}; todo; todo &= todo - 1) {
+            const int i = std::countr_zero(todo);
+            const uint16_t output = params[i].output;
+            to[2 * i] = static_cast<uint8_t>(output >> 8);
+            to[2 * i + 1] = static_cast<uint8_t>(output);
+        }
+    }
     void writeOutputTapsBut(uint8_t skipped);
     // The shapes of an output run that writeOutputTaps writes without its entries: each
     // parameter in turn from the run's first channel, as two bytes (coarse first) or one.
@@ -317,6 +350,8 @@ private:
         NarrowRun = 2,
     };
     static OutputRunShape shapeOf(const OutputTapRun& entries);
+    // After a change of the parameters, the run or the single taps: m_wideRunOnly anew.
+    void noteOutputLayout();
     void addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t param, bool highByte);
     // The run's taps become single taps.
     void spillOutputRun();
@@ -356,11 +391,24 @@ private:
     uint16_t m_elementFlags = 0;
     // The parameters the frames skip, bit i for parameter i: each was steady and kept its
     // frame (PlayParam::keepsItsFrame) with m_keptPlayback as its winner's playback, and
-    // nothing has changed it since (any change of a parameter, the layout or the taps
-    // clears the bits). While that playback stays at or after m_keptFrom, the latest of
-    // their winners' starts, each frame would leave them as they are, with their channel
-    // bytes as the taps last wrote them: the frame reads none of their memory.
+    // nothing has changed it since (a change of the parameter clears its bit, one of the
+    // layout, the fixture or the taps all bits). While that playback stays at or after
+    // m_keptFrom, the latest of their winners' starts, each frame would leave them as they
+    // are, with their channel bytes as the taps last wrote them: the frame reads none of
+    // their memory.
     uint8_t m_keptParams = 0;
+    // The parameters among the first KEPT_PARAMS that the last frame left steady (bit i
+    // for parameter i, the kept ones included): the prefetch steps ask for no second line
+    // of them. A bit goes with the parameter's kept bit, so that after a change the steps
+    // ask for its lines.
+    uint8_t m_steadyParams = 0;
+    // Bit i for each of the first PREFETCHED_PARAMS parameters, kept by relink.
+    uint8_t m_prefetchedParams = 0;
+    // How many parameters the output run sends, each in turn as two bytes, when that is
+    // all the player writes (a wide run within its parameters, no single taps, no more
+    // parameters than KEPT_PARAMS): a frame then writes them by the bits of those it did
+    // not skip. 0 otherwise. Kept by noteOutputLayout.
+    uint8_t m_wideRunOnly = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
     Params m_params;

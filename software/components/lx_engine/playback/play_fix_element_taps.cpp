@@ -120,26 +120,10 @@ void PlayFixElement::writeOutputTapsBut(uint8_t skipped)
     const size_t entries = m_outputRunEntries;
     if (m_outputRunShape == WideRun && entries <= 2 * count) [[likely]] {
         const size_t wide = entries / 2;
-        size_t i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            // Four parameters at a time into the eight bytes as they stand, one load and
-            // one store, as writeOutputTaps does.
-            for (; i + 4 <= wide && i < KEPT_PARAMS; i += 4) {
-                uint64_t bytes;
-                std::memcpy(&bytes, to + 2 * i, sizeof bytes);
-                for (size_t k = 0; k < 4; ++k) {
-                    if (skippedParam(skipped, i + k))
-                        continue;
-                    const unsigned shift = static_cast<unsigned>(16 * k);
-                    bytes = (bytes & ~(uint64_t{0xFFFF} << shift))
-                        | (uint64_t{coarseFirst(params[i + k].output)} << shift);
-                }
-                std::memcpy(to + 2 * i, &bytes, sizeof bytes);
-            }
-        }
-        for (; i < wide; ++i) {
-            if (skippedParam(skipped, i))
-                continue;
+        // The parameters among the first KEPT_PARAMS by their bits, then the rest in turn.
+        const size_t masked = wide < KEPT_PARAMS ? wide : KEPT_PARAMS;
+        writeWideRunBut(skipped, params, to, masked);
+        for (size_t i = masked; i < wide; ++i) {
             const uint16_t output = params[i].output;
             to[2 * i] = static_cast<uint8_t>(output >> 8);
             to[2 * i + 1] = static_cast<uint8_t>(output);
@@ -185,6 +169,15 @@ void PlayFixElement::addOutputRun(uint8_t* to, PlayFixElement** writers, OutputT
     m_outputRunBegin = m_outputRun->data();
     m_outputRunEntries = static_cast<uint32_t>(m_outputRun->size());
     m_outputRunShape = shapeOf(*m_outputRun);
+    noteOutputLayout();
+}
+
+void PlayFixElement::noteOutputLayout()
+{
+    const size_t entries = m_outputRunEntries;
+    const bool alone = m_outputRunShape == WideRun && !m_hasOutputTaps && entries <= 2 * m_params.size()
+        && entries <= 2 * KEPT_PARAMS;
+    m_wideRunOnly = alone ? static_cast<uint8_t>(entries / 2) : 0;
 }
 
 PlayFixElement::OutputRunShape PlayFixElement::shapeOf(const OutputTapRun& entries)
@@ -219,6 +212,7 @@ void PlayFixElement::addOutputTap(uint8_t* to, PlayFixElement** writer, uint16_t
     m_outputTaps.push_back(tap);
     m_outputTapWriters.push_back(writer);
     m_hasOutputTaps = true;
+    noteOutputLayout();
 }
 
 void PlayFixElement::spillOutputRun()
@@ -234,6 +228,7 @@ void PlayFixElement::spillOutputRun()
     m_outputRunBegin = nullptr;
     m_outputRunEntries = 0;
     m_outputRunShape = MappedRun;
+    noteOutputLayout();
     for (const OutputTapEntry& e : *run)
         addOutputTap(to + e.offset, writers + e.offset, e.param, e.highByte != 0);
 }
@@ -261,6 +256,7 @@ void PlayFixElement::dropOutputTap(const uint8_t* to)
             m_outputTaps.erase(m_outputTaps.begin() + static_cast<ptrdiff_t>(i));
             m_outputTapWriters.erase(m_outputTapWriters.begin() + static_cast<ptrdiff_t>(i));
             m_hasOutputTaps = !m_outputTaps.empty();
+            noteOutputLayout();
             return;
         }
     }

@@ -76,6 +76,7 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     winnerChanged = other.winnerChanged;
     automatic = other.automatic;
     winner = other.winner;
+    winnerFraction = other.winnerFraction;
     other.m_current = nullptr;
     other.winningElement = nullptr;
     other.modifierCount = 0;
@@ -86,7 +87,7 @@ void PlayParam::unsettle()
 {
     m_flags &= ~Steady;
     if (m_player)
-        m_player->forgetKeptParams();
+        m_player->forgetKeptParam(*this);
 }
 
 void PlayParam::setPlayer(PlayFixElement* player)
@@ -130,6 +131,8 @@ void PlayParam::takeDefinition(const Parameter* parameter)
 {
     const bool inverted = this->inverted();
     m_flags = inverted ? Inverted : 0;
+    if (m_class == Class::Intensity)
+        m_flags |= FollowsMasters;
     if (!parameter) {
         m_defaultValue = 0;
         return;

@@ -163,7 +163,7 @@ public:
     // steady parameter, whose walk the refresh skips.
     void prefetchWalkedLine() const
     {
-        if (!(m_flags & Steady))
+        if (!steadyOnFirstLine())
             prefetchLine(reinterpret_cast<const char*>(this) + 64);
     }
     // The walk: every element in order contributes until one covers everything below.
@@ -172,20 +172,28 @@ public:
     void refresh(PlayFixElement& fixture)
     {
         // A steady parameter's walk would give what the last one gave while its winner's
-        // playback stays at or after the winner's start.
-        if ((m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom)
+        // playback stays at or after the winner's start; an intensity's output follows the
+        // fixture's level and masters from there.
+        if ((m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom) {
             keepSteady();
-        else
+            if (m_flags & FollowsMasters)
+                outputIntensity(fixture);
+        } else {
             refreshByClass(fixture);
+        }
     }
     // Whether the frames skip this parameter's walk (see settleIfSteady).
     bool isSteady() const { return m_flags & Steady; }
-    // Steady, its winner's playback at or after the winner's start, and its change
-    // reporting as a steady frame leaves it: a further steady frame would change nothing
-    // of the parameter, which its player may then skip (see PlayFixElement::m_keptParams).
+    // Steady, and its frame reads nothing beyond the parameter's first line (not an
+    // intensity, whose output the masters move).
+    bool steadyOnFirstLine() const { return (m_flags & (Steady | FollowsMasters)) == Steady; }
+    // Steady on its first line, its winner's playback at or after the winner's start, and
+    // its change reporting as a steady frame leaves it: a further steady frame would
+    // change nothing of the parameter, which its player may then skip (see
+    // PlayFixElement::m_keptParams).
     bool keepsItsFrame() const
     {
-        return (m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom
+        return steadyOnFirstLine() && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom
             && previousOutput == notifiedOutput && previousMark == mark && !winnerChanged;
     }
     // A steady parameter's winner's start (see m_steadyFrom).
@@ -266,6 +274,9 @@ private:
         Steady = 0x10,
         // The definition's default range runs from its high end to its low one.
         RangeInverted = 0x20,
+        // An intensity: its output is the walk's value scaled by the fixture's level and
+        // masters, worked out anew by a steady frame too (outputIntensity).
+        FollowsMasters = 0x40,
     };
 
     // Line 0: what the walk reads first, the elements (the first of them inline), and all
@@ -314,6 +325,11 @@ public:
         uint8_t fxTableIndex = 0;
     };
     WinnerSnapshot winner;
+    // The plain fade fraction (PlayEl::plainFadeFraction) of this walk's winner while it
+    // fades, as its own refresh worked it out; UNKNOWN_FRACTION when no refresh gave it.
+    // The overridden elements below weigh their effects by it, a division each.
+    static constexpr int32_t UNKNOWN_FRACTION = -1;
+    int32_t winnerFraction = UNKNOWN_FRACTION;
 
 private:
     // Line 1: the rest of the state, which only a walk reads, and the set-up the output
@@ -331,9 +347,13 @@ private:
 
 public:
     int32_t fxTotal = 0;
+    // Interleaved, base after lastBase and baseWithoutTransparency after startValue: the
+    // refreshes copy each pair into the other, and with the pairs side by side the compiler
+    // copied them as one word, a load that spans the two halves the walk's element has
+    // just stored one by one and waits for both to reach the cache.
     uint16_t lastBase = 0;
-    uint16_t startValue = 0;
     uint16_t base = 0;
+    uint16_t startValue = 0;
     uint16_t baseWithoutTransparency = 0;
     // Hue-table parameters: the last value an element gave.
     uint16_t heldValue = 0;
@@ -389,6 +409,10 @@ private:
     void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
+    // The intensity's output from the walk's value, and its change report: out of line
+    // for the steady frames, in place in the walk's.
+    void outputIntensity(PlayFixElement& fixture);
+    [[gnu::always_inline]] inline void writeIntensityOutput(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
     [[gnu::always_inline]] inline void takeWinnerSnapshot();

@@ -46,6 +46,7 @@ const ParamRange* rangeOf(const PlayParam& param)
     modifierCount = 0;
     winningPlayback = nullptr;
     winningElement = nullptr;
+    winnerFraction = UNKNOWN_FRACTION;
     s_pending = nullptr;
     m_current = nullptr;
     for (const PlayElPtr& element : m_elements) {
@@ -170,9 +171,11 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
 //   took over from its own playback's previous winner);
 // - its output, which a general refresh computes from the winner's value alone when the
 //   parameter is not scaled by the intensity and no colour operation of the fixture
-//   rewrites it after the refreshes;
+//   rewrites it after the refreshes (an intensity's steady frame scales the kept value
+//   by the fixture's level and masters as they stand, as its walk does);
 // - the change reporting, which sees the same output, mark and winner and so reports
-//   nothing unless forced (forcing clears the mark).
+//   nothing unless forced (forcing clears the mark), or reports the intensity's new
+//   output as its walk would.
 void PlayParam::settleIfSteady(const PlayFixElement& fixture)
 {
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
@@ -200,17 +203,8 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
     m_flags |= Steady;
 }
 
-void PlayParam::refreshIntensity(PlayFixElement& fixture)
+inline void PlayParam::writeIntensityOutput(PlayFixElement& fixture)
 {
-    walkElements();
-    if (!winningPlayback && modifierCount > 0) {
-        fixture.setHueTableDone();
-        releaseToDefault(0, false);
-    }
-    startValue = baseWithoutTransparency;
-    lastBase = base;
-    keepWinner();
-
     const int32_t max = maxValue();
     const int32_t v = std::clamp(fixture.intensityScale(int32_t{base} + fxTotal), 0, max);
     const uint16_t flags = fixture.elementFlags();
@@ -223,8 +217,32 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     }
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
+}
+
+void PlayParam::outputIntensity(PlayFixElement& fixture)
+{
+    writeIntensityOutput(fixture);
+}
+
+void PlayParam::refreshIntensity(PlayFixElement& fixture)
+{
+    walkElements();
+    if (!winningPlayback && modifierCount > 0) {
+        fixture.setHueTableDone();
+        releaseToDefault(0, false);
+    }
+    startValue = baseWithoutTransparency;
+    lastBase = base;
+    keepWinner();
+    writeIntensityOutput(fixture);
     PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
     takeWinnerSnapshot();
+    // A settled intensity keeps its walk's value, and its steady frames scale it by the
+    // masters as they stand (a virtual intensity sets the fixture's level every frame:
+    // it walks). Most walks end fading, with a modifier: one test for them.
+    clearSteady();
+    if (modifierCount == 0 && winningElement && !isVirtual())
+        settleIfSteady(fixture);
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)

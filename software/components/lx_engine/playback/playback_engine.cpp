@@ -308,12 +308,18 @@ void PlaybackEngine::advance(uint64_t rawTime)
     constexpr size_t kPlayerAhead = 6;
     constexpr size_t kFrameAhead = 4;
     constexpr size_t kWalkAhead = 2;
-    for (size_t i = 0; i < count; ++i) {
-        // The next players' memory is asked for while this one refreshes, a level of the
-        // chain player, parameters per player ahead; the elements the walk meets come from
-        // its trail (see WalkTrail), which needs no read of what leads to them.
-        if (i + kPlayerAhead < count)
-            prefetchLine(players[i + kPlayerAhead]);
+    // The next players' memory is asked for while this one refreshes, a level of the chain
+    // player, parameters per player ahead; the elements the walk meets come from its trail
+    // (see WalkTrail), which needs no read of what leads to them. All but the last players
+    // take every step, without a test of the count for each.
+    size_t i = 0;
+    for (; i + kPlayerAhead < count; ++i) {
+        prefetchLine(players[i + kPlayerAhead]);
+        players[i + kFrameAhead]->prefetchForFrame();
+        players[i + kWalkAhead]->prefetchForWalk();
+        players[i]->refresh();
+    }
+    for (; i < count; ++i) {
         if (i + kFrameAhead < count)
             players[i + kFrameAhead]->prefetchForFrame();
         if (i + kWalkAhead < count)

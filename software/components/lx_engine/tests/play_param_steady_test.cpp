@@ -80,8 +80,15 @@ struct Twins
         for (const auto& [id, definition] : parameters)
             ids.push_back(static_cast<int32_t>(id));
         hook.function = [](int32_t, int32_t, void* context) { ++*static_cast<int*>(context); };
-        for (size_t r = 0; r < 2; ++r)
+        for (size_t r = 0; r < 2; ++r) {
             patched[r] = std::make_unique<PatchedChannels>(*rigs[r]->player);
+            rigs[r]->player->addMaster(&masters[r]);
+        }
+    }
+    ~Twins()
+    {
+        for (size_t r = 0; r < 2; ++r)
+            rigs[r]->player->clearMasters();
     }
 
     // A frame of both players, each with its own count of change reports; the feedback
@@ -105,6 +112,8 @@ struct Twins
     }
 
     std::array<std::unique_ptr<Rig>, 2> rigs;
+    // A master on each player, which an intensity's steady frames follow.
+    std::array<GroupFader, 2> masters;
     std::array<std::unique_ptr<PatchedChannels>, 2> patched;
     std::array<std::array<std::unique_ptr<Playback>, 3>, 2> playbacks;
     std::vector<int32_t> ids;
@@ -117,7 +126,9 @@ struct RandomCase
     const char* name;
     std::map<uint32_t, Parameter> parameters;
     uint16_t flags;
+    // Whether some parameters are often steady, and the ones that never are.
     bool someSteady;
+    std::vector<int32_t> neverSteady = {};
     std::vector<HueTable> hueTables = {};
 };
 
@@ -126,13 +137,20 @@ struct RandomCase
 
 // Random operations of three playbacks on the parameters of one fixture: elements with
 // and without fades, delays and effects, releases, raises, removals and forced reports,
-// playbacks that move on and now and then back. The player that skips steady walks gives what the one that walks
-// every frame gives, in every value of every parameter, every winner, every playback's
-// mark and every change report.
+// playbacks that move on and now and then back, a master that moves now and then. The
+// player that skips steady walks gives what the one that walks every frame gives, in every
+// value of every parameter, every winner, every playback's mark and every change report.
 TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
 {
     const std::vector<RandomCase> cases = {
         {"plain", {{kPan, definition(false)}, {kTilt, definition(true)}, {kCyan, definition(false)}}, 0, true},
+        // Channels of one run of 16-bit parameters (or of 8-bit ones), which a player
+        // writes by the bits of the parameters it walked.
+        {"wide run",
+         {{kIntensity, definition(true)}, {kPan, definition(true)}, {kTilt, definition(true)}, {kCyan, definition(true)}},
+         0,
+         true},
+        {"narrow run", {{kPan, definition(false)}, {kTilt, definition(false)}, {kCyan, definition(false)}}, 0, true},
         {"derived colours",
          {{kIntensity, definition(true)},
           {kCyan, definition(false)},
@@ -141,8 +159,10 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
           {kAmber, definition(false)},
           {kWhite, definition(false)}},
          PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber,
-         false},
-        {"scaled colour", {{kIntensity, definition(true)}, {kCyan, definition(false, 0, 1, true)}}, 0, false},
+         false,
+         {kIntensity, kCyan, kMagenta, kYellow, kAmber, kWhite}},
+        // The intensity settles under its master; the colour it scales never does.
+        {"scaled colour", {{kIntensity, definition(true)}, {kCyan, definition(false, 0, 1, true)}}, 0, true, {kCyan}},
         // The emitter's refresh sets the colours' report marks and reports them.
         {"emitters",
          {{kCyan, definition(false)},
@@ -151,6 +171,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
           {kEmitter, definition(false)}},
          PlayFixElement::ColourByEmitters,
          true,
+         {},
          {play_test::emitterTable(kEmitter, 128)}},
     };
 
@@ -160,6 +181,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
         std::mt19937 random(74);
         auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
         int steadyFrames = 0;
+        std::map<int32_t, int> steadyFramesOf;
 
         for (int frame = 0; frame < 3000; ++frame) {
             // The same draws for both players.
@@ -175,6 +197,9 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
             const int64_t back = chance(4) ? static_cast<int64_t>(random() % 120) : 0;
             const bool newLook = chance(10);
             const bool taken = chance(70);
+            // The master stands for a while, then moves now and then.
+            const bool masterMoves = chance(15);
+            const int32_t masterLevel = static_cast<int32_t>(random() % 0x10001);
 
             for (size_t r = 0; r < 2; ++r) {
                 Rig& rig = *twins.rigs[r];
@@ -183,6 +208,8 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
                 const int32_t full = rig.param(id).is16Bit() ? value * 257 : value;
                 if (newLook)
                     ++playback.lookCounter;
+                if (masterMoves)
+                    twins.masters[r].level = masterLevel;
                 if (op < 30) {
                     rig.add(playback, id, full, fade, delay, source, 0, same);
                 } else if (op < 36) {
@@ -218,6 +245,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
                 const PlayParam& a = twins.rigs[0]->param(each);
                 const PlayParam& b = twins.rigs[1]->param(each);
                 steadyFrames += a.isSteady() ? 1 : 0;
+                steadyFramesOf[each] += a.isSteady() ? 1 : 0;
                 ASSERT_EQ(a.output, b.output);
                 ASSERT_EQ(a.lastBase, b.lastBase);
                 ASSERT_EQ(a.base, b.base);
@@ -235,10 +263,11 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
             ASSERT_EQ(twins.reports[0], twins.reports[1]) << frame;
             ASSERT_EQ(twins.patched[0]->bytes(), twins.patched[1]->bytes()) << frame;
         }
-        if (c.someSteady)
+        if (c.someSteady) {
             EXPECT_GT(steadyFrames, 1000) << "the walks were hardly ever skipped";
-        else
-            EXPECT_EQ(steadyFrames, 0) << "these outputs depend on more than the winner";
+        }
+        for (int32_t id : c.neverSteady)
+            EXPECT_EQ(steadyFramesOf[id], 0) << "the output of parameter " << id << " depends on more than the winner";
         EXPECT_GT(twins.reports[0], 100);
     }
 }
@@ -253,19 +282,28 @@ TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
     {
         const char* name;
         std::function<void(Twins&, size_t)> apply;
+        // The parameters still kept right after the change (intensity, cyan, pan, tilt
+        // from bit 0): a change of the layout, the fixture or the taps forgets them all, a
+        // change of one parameter only that one.
+        uint8_t keptAfter;
     };
     const std::vector<Change> changes = {
-        {"fixture edited", [](Twins& t, size_t r) { t.rigs[r]->editFixture([](Fixture& f) { f.invertPan = true; }); }},
+        {"fixture edited", [](Twins& t, size_t r) { t.rigs[r]->editFixture([](Fixture& f) { f.invertPan = true; }); },
+         0},
         {"channels linked anew",
-         [](Twins& t, size_t r) { t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player); }},
+         [](Twins& t, size_t r) { t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player); }, 0},
         {"channel cleared and linked again",
          [](Twins& t, size_t r) {
              t.patched[r]->channels.clear(1);
              t.patched[r] = std::make_unique<PatchedChannels>(*t.rigs[r]->player);
-         }},
-        {"playback moved back before the start", [](Twins& t, size_t r) { t.playbacks[r][0]->at(5); }},
-        {"released", [](Twins& t, size_t r) { t.rigs[r]->param(kCyan).releasePlayback(t.playbacks[r][0].get(), 20, 0); }},
-        {"forced report", [](Twins& t, size_t r) { t.rigs[r]->param(kPan).forceNotify(); }},
+         },
+         0},
+        {"playback moved back before the start", [](Twins& t, size_t r) { t.playbacks[r][0]->at(5); }, 0b1110},
+        {"released", [](Twins& t, size_t r) { t.rigs[r]->param(kCyan).releasePlayback(t.playbacks[r][0].get(), 20, 0); },
+         0b1100},
+        {"forced report", [](Twins& t, size_t r) { t.rigs[r]->param(kPan).forceNotify(); }, 0b1010},
+        {"another element on one parameter",
+         [](Twins& t, size_t r) { t.rigs[r]->add(*t.playbacks[r][0], kTilt, 0x4321, 2, 0, 2); }, 0b0110},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -313,6 +351,7 @@ TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
             Archive::setCurrentDatabase(twins.rigs[r]->database);
             change.apply(twins, r);
         }
+        EXPECT_EQ(twins.rigs[0]->player->keptParams(), change.keptAfter);
 
         step(3);
         EXPECT_NE(twins.reports[0], 0);
