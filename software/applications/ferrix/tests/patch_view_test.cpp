@@ -77,10 +77,8 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
     std::unique_ptr<PatchView> whole(newView());
     whole->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(whole.get()));
-    for (int pass = 0; pass < 3; ++pass) {
-        whole->resize(view->size());
-        QCoreApplication::processEvents();
-    }
+    whole->resize(view->size());
+    QCoreApplication::processEvents();
     ASSERT_EQ(whole->layout().columns, view->layout().columns);
     ASSERT_EQ(whole->verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum());
     // Its first paint drew the rows in view: a palette change has the grid drawn anew, and
@@ -96,6 +94,37 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
         EXPECT_EQ(view->viewport()->grab().toImage(), whole->viewport()->grab().toImage()) << scrolled;
     }
     EXPECT_EQ(view->renderer().gridImage(), wholeGrid);
+}
+
+// A resize that keeps the column count (only the height changes, or the width within a
+// cell) still moves the scroll range to the rows that do not fit.
+TEST_F(PatchViewTest, EveryResizeScrollsToTheLastRowAndNoFurther)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    const PatchLayout& layout = view->layout();
+    const int width = view->width();
+    const int h = layout.cellHeight;
+    struct Row
+    {
+        int widthChange;
+        int height;
+    };
+    // Taller, lower, taller than the whole grid, and back into scrolling at a width a few
+    // pixels off that still holds ten cells.
+    const Row rows[] = {{0, 500}, {0, 200}, {0, h * 60}, {-2, 300}, {0, h * 7 + h / 2}};
+    for (const Row& row : rows) {
+        view->resize(width + row.widthChange, row.height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(layout.columns, 10) << row.height;
+        const int port = view->viewport()->height();
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, layout.contentSize.height() - port)) << row.height;
+        EXPECT_EQ(view->verticalScrollBar()->pageStep(), port) << row.height;
+        // At the end of the range the last row (channels 510 and 511) ends at the viewport's bottom.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        if (layout.contentSize.height() > port)
+            EXPECT_EQ(view->channelAt(QPoint(1, port - 1)), 510) << row.height;
+    }
 }
 
 TEST_F(PatchViewTest, TheChannelCountFollowsTheUniverseKindAndNoUniverseHitsNothing)

@@ -232,11 +232,26 @@ int PatchView::channelAt(const QPoint& point) const
 void PatchView::updateColumnCount()
 {
     const int columns = std::max(1, viewport()->width() / std::max(1, m_layout.cellWidth));
-    if (columns == m_layout.columns)
+    if (columns == m_layout.columns) {
+        // The same grid in another height (or a width that still holds as many cells):
+        // only the scroll bars follow the viewport.
+        updateScrollRanges();
         return;
+    }
     m_layout.columns = columns;
     m_layout.updateContentSize();
     layoutView();
+}
+
+void PatchView::updateScrollRanges()
+{
+    const QSize port = viewport()->size();
+    horizontalScrollBar()->setSingleStep(m_layout.cellWidth);
+    horizontalScrollBar()->setPageStep(port.width());
+    horizontalScrollBar()->setRange(0, std::max(0, m_layout.contentSize.width() - port.width()));
+    verticalScrollBar()->setSingleStep(m_layout.cellHeight);
+    verticalScrollBar()->setPageStep(port.height());
+    verticalScrollBar()->setRange(0, std::max(0, m_layout.contentSize.height() - port.height()));
 }
 
 void PatchView::layoutView()
@@ -247,13 +262,7 @@ void PatchView::layoutView()
     autoScroll->setSteps(uint(m_layout.cellHeight), uint(m_layout.cellHeight));
     autoScroll->setInterval(AUTO_SCROLL_INTERVAL);
 
-    const QSize port = viewport()->size();
-    horizontalScrollBar()->setSingleStep(m_layout.cellWidth);
-    horizontalScrollBar()->setPageStep(port.width());
-    horizontalScrollBar()->setRange(0, std::max(0, m_layout.contentSize.width() - port.width()));
-    verticalScrollBar()->setSingleStep(m_layout.cellHeight);
-    verticalScrollBar()->setPageStep(port.height());
-    verticalScrollBar()->setRange(0, std::max(0, m_layout.contentSize.height() - port.height()));
+    updateScrollRanges();
 
     const auto channels = size_t(m_layout.channelCount);
     m_newFixturePainter.resetHighlight(channels);

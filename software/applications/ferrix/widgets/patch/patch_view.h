@@ -503,6 +503,8 @@ private:
     void applyStyle();
     void updateColumnCount();
     void layoutView();
+    // The scroll bars' steps and ranges for the viewport's size and the grid's content.
+    void updateScrollRanges();
     void choosePainter();
     void onPatchChanged();
     void onUniverseChanged();
