@@ -109,6 +109,11 @@ protected:
     void SetUp() override
     {
         app().setQuitOnLastWindowClosed(false);
+        // The canvas counts a press near the last one, soon after it, as its second click:
+        // a test that clicks a station where an earlier test clicked must not make that a
+        // double click.
+        m_doubleClickInterval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
         window().resize(1280, 860);
         window().show();
         deliverPosted();
@@ -117,7 +122,11 @@ protected:
     {
         running_app::deselectAndCloseProject();
         deliverPosted();
+        QApplication::setDoubleClickInterval(m_doubleClickInterval);
     }
+
+private:
+    int m_doubleClickInterval = 0;
 };
 
 } // namespace
