@@ -9,8 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QtCore/QBuffer>
@@ -79,13 +82,18 @@ struct HostileEntry
     bool hardLink = false;
 };
 
-// A tar.gz made by libarchive itself, holding whatever entries a hostile archive could.
-QByteArray hostileArchive(const std::vector<HostileEntry>& entries)
+// A tar.gz made by libarchive itself, holding whatever entries a hostile archive could; a
+// plain tar when not gzip.
+QByteArray hostileArchive(const std::vector<HostileEntry>& entries, bool gzip = true)
 {
-    std::vector<char> buffer(size_t(4) << 20);
+    size_t room = size_t(1) << 20;
+    for (const HostileEntry& item : entries)
+        room += size_t(item.data.size()) + 2048;
+    std::vector<char> buffer(room);
     size_t used = 0;
     struct archive* handle = archive_write_new();
-    archive_write_add_filter_gzip(handle);
+    if (gzip)
+        archive_write_add_filter_gzip(handle);
     archive_write_set_format_pax_restricted(handle);
     archive_write_open_memory(handle, buffer.data(), buffer.size(), &used);
     for (const HostileEntry& item : entries) {
@@ -1287,6 +1295,289 @@ TEST_F(FileArchiveTest, HeldMemoryIsKeptForTheNextUnpackingUnlessTurnedOff)
         EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/a.txt")), QByteArray("alpha"));
         EXPECT_EQ(file_archive_detail::HeldArena::spareCapacity(), kept ? std::size_t(held) : 0u);
     }
+}
+
+} // namespace file_archive_test
+
+namespace file_archive_test {
+
+// Bytes packed in members as a project file's packing writes them, and where each member
+// begins.
+struct MemberPacked
+{
+    QByteArray bytes;
+    std::vector<qsizetype> starts;
+
+    qsizetype end(std::size_t member) const { return member + 1 < starts.size() ? starts[member + 1] : bytes.size(); }
+    // The bytes with member `member` replaced.
+    QByteArray replacing(std::size_t member, const QByteArray& by) const
+    {
+        return bytes.left(starts[member]) + by + bytes.mid(end(member));
+    }
+};
+
+MemberPacked packInMembersOf(const QByteArray& content, int level = -1)
+{
+    MemberPacked packed;
+    GzipMemberWriter writer(
+        [&packed](const char* data, std::size_t length) {
+            packed.starts.push_back(packed.bytes.size());
+            packed.bytes.append(data, qsizetype(length));
+            return true;
+        },
+        nullptr, level);
+    EXPECT_TRUE(writer.write(content.constData(), std::size_t(content.size())));
+    EXPECT_TRUE(writer.finish());
+    return packed;
+}
+
+// A member behind the header of this build's packing, whatever it holds, its trailer
+// giving claimedLength as its length.
+QByteArray markedMember(const QByteArray& content, uint32_t claimedLength)
+{
+    const QByteArray header = packInMembersOf("x").bytes.left(17);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray raw(qsizetype(deflateBound(&stream, uLong(content.size()))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(raw.data());
+    stream.avail_out = uInt(raw.size());
+    deflate(&stream, Z_FINISH);
+    raw.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
+    const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24), char(claimedLength),
+                             char(claimedLength >> 8), char(claimedLength >> 16), char(claimedLength >> 24)};
+    return header + raw + QByteArray(trailer, 8);
+}
+
+// A plain gzip member of the bytes, as zlib writes one.
+QByteArray plainMember(const QByteArray& content)
+{
+    return olderPacking(content, {});
+}
+
+// Readers made while it lives unpack on this many threads.
+class ReaderThreads
+{
+public:
+    explicit ReaderThreads(int count) { GzipMemberReader::setThreads(count); }
+    ~ReaderThreads() { GzipMemberReader::setThreads(0); }
+    ReaderThreads(const ReaderThreads&) = delete;
+    ReaderThreads& operator=(const ReaderThreads&) = delete;
+};
+
+// All a reader gives for the data: the bytes up to the end or the failure, the failure's
+// text, and the members and pieces it keeps.
+struct ReaderOutcome
+{
+    QByteArray bytes;
+    std::string error;
+    std::map<std::tuple<uint64_t, uint32_t, uint32_t>, QByteArray> members;
+    std::vector<std::tuple<uint64_t, uint64_t, uint32_t, bool>> pieces;
+
+    bool operator==(const ReaderOutcome&) const = default;
+};
+
+// Read through a source that gives the data in steps of its caller's buffer, unpacked into
+// a buffer of `room` bytes (the reader's own one when 0).
+ReaderOutcome readThrough(const QByteArray& packed, int threads, std::size_t room)
+{
+    qsizetype at = 0;
+    const auto source = [&packed, &at](char* buffer, std::size_t capacity) -> int64_t {
+        const auto count = std::min<qsizetype>(qsizetype(capacity), packed.size() - at);
+        std::memcpy(buffer, packed.constData() + at, std::size_t(count));
+        at += count;
+        return count;
+    };
+    std::unique_ptr<GzipMemberReader> reader;
+    {
+        const ReaderThreads threadsSet(threads);
+        reader = std::make_unique<GzipMemberReader>(source, true);
+    }
+    ReaderOutcome outcome;
+    std::vector<char> into(room);
+    for (;;) {
+        const char* data = nullptr;
+        const int64_t count = reader->read(&data, room > 0 ? into.data() : nullptr, room);
+        if (count < 0) {
+            outcome.error = reader->errorText();
+            break;
+        }
+        if (count == 0)
+            break;
+        outcome.bytes.append(data, qsizetype(count));
+    }
+    for (const auto& [key, member] : reader->takeMembers())
+        outcome.members.emplace(std::tuple(key.length, key.crc, key.adler), member);
+    for (const GzipMemberCache::Piece& piece : reader->takePieces())
+        outcome.pieces.emplace_back(piece.offset, piece.length, piece.key.crc, piece.cut);
+    return outcome;
+}
+
+// Members of this build's packing are unpacked on several threads: whatever the data hold,
+// the reader gives the same bytes, fails at the same place with the same text, and keeps
+// the same members and pieces as reading member after member on one thread. The damage is
+// in the middle of data that are otherwise unpacked in parallel, and so are the bytes that
+// look like a member's header in stored content.
+TEST(GzipMemberReaderTest, UnpacksOnSeveralThreadsAsOnOne)
+{
+    const QByteArray content = wordText(6 << 20, 77);
+    const MemberPacked packed = packInMembersOf(content);
+    ASSERT_GT(packed.starts.size(), 12u);
+    const std::size_t middle = packed.starts.size() / 2;
+    const qsizetype start = packed.starts[middle];
+    const qsizetype end = packed.end(middle);
+    const QByteArray memberContent = gunzipMembers(packed.bytes.mid(start, end - start));
+    const auto changed = [&](qsizetype at) {
+        QByteArray bytes = packed.bytes;
+        bytes[at] = char(bytes[at] ^ 0x5A);
+        return bytes;
+    };
+    // Stored content that holds members of this build: their headers lie among stored bytes.
+    const MemberPacked stored = packInMembersOf(packed.bytes.left(3 << 20) + content.left(1 << 20), 0);
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"whole", packed.bytes, false},
+        {"damaged data in a member", changed(start + (end - start) / 2), true},
+        {"a wrong checksum in a trailer", changed(end - 8), true},
+        {"a wrong length in a trailer", changed(end - 3), true},
+        {"cut inside a member", packed.bytes.left(start + (end - start) / 2), true},
+        {"cut behind a member", packed.bytes.left(end), false},
+        {"cut inside a header", packed.bytes.left(start + 9), true},
+        {"other bytes behind the last member", packed.bytes + "not a member", false},
+        {"a damaged member behind the last", packed.bytes + QByteArray("\x1f\x8b\x08\x00garbage", 12), true},
+        {"a member of another writer", packed.replacing(middle, plainMember(memberContent)), false},
+        {"a member of ours longer than any piece",
+         packed.replacing(middle, markedMember(content.left(3 << 20), 3u << 20)), false},
+        {"a member whose trailer claims less than it holds",
+         packed.replacing(middle, markedMember(QByteArray(8 << 20, '\0'), 1u << 20)), true},
+        {"a member whose trailer claims more than it holds",
+         packed.replacing(middle, markedMember(memberContent, uint32_t(memberContent.size()) + 1)), true},
+        {"stored members holding member headers", stored.bytes, false},
+        {"one stream", olderPacking(content, {}), false},
+        {"no gzip at all", content.left(300000), false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        // Where a read fails, what it had unpacked in that step is not given: the bytes
+        // before a failure depend on the room given.
+        for (const std::size_t room : {std::size_t(0), std::size_t(100003)}) {
+            SCOPED_TRACE(room);
+            const ReaderOutcome oneThread = readThrough(row.bytes, 1, room);
+            EXPECT_EQ(!oneThread.error.empty(), row.fails) << oneThread.error;
+            const ReaderOutcome fourThreads = readThrough(row.bytes, 4, room);
+            EXPECT_EQ(fourThreads.error, oneThread.error);
+            EXPECT_EQ(fourThreads.bytes.size(), oneThread.bytes.size());
+            EXPECT_TRUE(fourThreads.bytes == oneThread.bytes);
+            EXPECT_EQ(fourThreads.members.size(), oneThread.members.size());
+            EXPECT_TRUE(fourThreads.members == oneThread.members);
+            EXPECT_TRUE(fourThreads.pieces == oneThread.pieces);
+        }
+    }
+    // What the members hold, and all of them kept.
+    const ReaderOutcome whole = readThrough(packed.bytes, 4, 0);
+    EXPECT_TRUE(whole.bytes == content);
+    EXPECT_EQ(whole.members.size(), packed.starts.size());
+    EXPECT_EQ(readThrough(stored.bytes, 4, 0).members.size(), stored.starts.size());
+}
+
+// An archive packed in members with something hostile in its middle (a bad entry, a limit
+// passed there, a damaged or lying member) is refused as when read on one thread: with the
+// same texts and reason, and nothing made in the target folder, also when the rest of the
+// archive is read a second time for what was not held.
+TEST_F(FileArchiveTest, AHostileMemberPackedArchiveIsRefusedAsOnOneThread)
+{
+    std::vector<HostileEntry> before;
+    for (int i = 0; i < 60; ++i)
+        before.push_back({"before/" + std::to_string(i), AE_IFREG, 0644, wordText(60000, uint32_t(100 + i)), {}, false});
+    std::vector<HostileEntry> behind;
+    for (int i = 0; i < 30; ++i)
+        behind.push_back({"behind/" + std::to_string(i), AE_IFREG, 0644, wordText(60000, uint32_t(200 + i)), {}, false});
+    const auto around = [&](std::vector<HostileEntry> middle) {
+        std::vector<HostileEntry> entries = before;
+        entries.insert(entries.end(), middle.begin(), middle.end());
+        entries.insert(entries.end(), behind.begin(), behind.end());
+        return packInMembersOf(hostileArchive(entries, false));
+    };
+    const MemberPacked fine = around({});
+    ASSERT_GT(fine.starts.size(), 6u);
+    const std::size_t middle = fine.starts.size() / 2;
+    const qsizetype start = fine.starts[middle];
+    const qsizetype end = fine.end(middle);
+    QByteArray damaged = fine.bytes;
+    damaged[start + (end - start) / 2] = char(damaged[start + (end - start) / 2] ^ 0x5A);
+    const QByteArray memberContent = gunzipMembers(fine.bytes.mid(start, end - start));
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        int64_t maxEntries;
+        int64_t maxBytes;
+        int error;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"a name outside the folder", around({{"../evil", AE_IFREG, 0644, "x", {}, false}}).bytes, 1000, 1 << 30,
+         FileArchive::CannotCreate, {}},
+        {"a symbolic link", around({{"link", AE_IFLNK, 0777, {}, "/etc/passwd", false}}).bytes, 1000, 1 << 30,
+         FileArchive::RefusedEntry, {}},
+        {"more entries than allowed", fine.bytes, 50, 1 << 30, FileArchive::TooManyEntries, {}},
+        {"more bytes than allowed", fine.bytes, 1000, 3 << 20, FileArchive::TooLarge, {}},
+        {"a gzip bomb in members of ours",
+         around({{"zeros", AE_IFREG, 0644, QByteArray(24 << 20, '\0'), {}, false}}).bytes, 1000, 16 << 20,
+         FileArchive::TooLarge, {}},
+        {"a damaged member", damaged, 1000, 1 << 30, -1, FileArchive::damagedDataReason()},
+        {"cut inside a member", fine.bytes.left(start + (end - start) / 2), 1000, 1 << 30, -1,
+         FileArchive::cutShortReason()},
+        {"a member whose trailer claims less than it holds",
+         fine.replacing(middle, markedMember(memberContent + QByteArray(4 << 20, '\0'), 1u << 20)), 1000, 1 << 30, -1,
+         {}},
+    };
+    for (const int64_t held : {FileArchive::DEFAULT_MAX_HELD_BYTES, int64_t(4096)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (held < FileArchive::DEFAULT_MAX_HELD_BYTES ? ", little held" : ""));
+            QString texts[2];
+            for (const int threads : {1, 4}) {
+                const ReaderThreads threadsSet(threads);
+                korvel::test::FolderWriteWatch watch(m_target);
+                ASSERT_TRUE(watch.isWatching());
+                GzipMemberCache members;
+                FileArchive archive;
+                archive.setMemberPacking(&members);
+                archive.setExtractLimits(row.maxEntries, row.maxBytes);
+                archive.setExpansionLimit(200, 1 << 20);
+                archive.setHeldBytesLimit(held);
+                EXPECT_FALSE(unpack(Prefix + row.bytes, FileArchive::TarGzip, &archive));
+                if (row.error >= 0) {
+                    EXPECT_EQ(FileArchive::lastError(), row.error) << FileArchive::lastErrorText().toStdString();
+                }
+                if (!row.reason.isEmpty()) {
+                    EXPECT_EQ(FileArchive::lastErrorReason(), row.reason);
+                }
+                EXPECT_FALSE(FileArchive::lastErrorReason().isEmpty());
+                texts[threads == 1 ? 0 : 1] = FileArchive::lastErrorText() + QLatin1Char('|') + FileArchive::lastErrorReason();
+                EXPECT_EQ(watch.touchedNames(), QStringList());
+                EXPECT_TRUE(QDir(m_target).isEmpty());
+            }
+            EXPECT_EQ(texts[1], texts[0]);
+        }
+    }
+    // The same archive without its hostile part unpacks, on several threads, to what one gives.
+    const ReaderThreads threadsSet(4);
+    GzipMemberCache members;
+    FileArchive archive;
+    archive.setMemberPacking(&members);
+    ASSERT_TRUE(unpack(Prefix + fine.bytes, FileArchive::TarGzip, &archive)) << FileArchive::lastErrorText().toStdString();
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/behind/29")), wordText(60000, 229));
+    EXPECT_EQ(members.size(), fine.starts.size());
 }
 
 } // namespace file_archive_test

@@ -402,7 +402,7 @@ bool FileArchive::passOverEntries(const QString& root, file_archive_detail::Entr
             }
             const int64_t unpacked = unpackedBytes + growth;
             if (limits.maxExpansion > 0 && unpacked > limits.expansionCheckedFrom
-                && unpacked / limits.maxExpansion > std::max<int64_t>(m_reading->bytesRead, 1)) {
+                && unpacked / limits.maxExpansion > std::max<int64_t>(m_reading->packedBytesRead(), 1)) {
                 sink.abandonFile();
                 file_archive_detail::setLastError(
                     TooLarge,

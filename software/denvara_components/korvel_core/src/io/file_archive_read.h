@@ -24,6 +24,9 @@ struct ReadingState
     std::unique_ptr<GzipMemberReader> gunzip;
     // Archive bytes read from the device since the archive was opened.
     int64_t bytesRead = 0;
+    // The archive bytes read to give what was unpacked so far, as the expansion limit
+    // counts them: the gzip reader reads ahead of what it gave.
+    int64_t packedBytesRead() const { return gunzip ? gunzip->packedBytesRead() : bytesRead; }
     // While a pass that holds content reads: the gzip data are unpacked into its memory.
     HeldArena* heldInto = nullptr;
 };

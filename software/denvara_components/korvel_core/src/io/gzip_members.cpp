@@ -5,9 +5,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -142,6 +146,36 @@ int workerCount()
     // The save waits for these; a few cores are plenty and leave the rest to the program.
     const unsigned cores = std::thread::hardware_concurrency();
     return int(std::clamp(cores == 0 ? 1u : cores, 1u, 4u));
+}
+
+// The header assembleMember writes, 17 bytes: the same for every member but for the byte
+// that names the level.
+constexpr std::size_t MemberHeaderBytes = 12 + sizeof(PackingMark);
+
+bool isOurMemberHeader(const char* bytes)
+{
+    static constexpr char fixed[8] = {'\x1f', '\x8b', 8, 4, 0, 0, 0, 0};
+    return std::memcmp(bytes, fixed, sizeof fixed) == 0 && bytes[9] == 3 && bytes[10] == char(sizeof(PackingMark))
+           && bytes[11] == 0 && std::memcmp(bytes + 12, PackingMark, sizeof(PackingMark)) == 0;
+}
+
+std::atomic<int> readerThreadsSet{0};
+
+// The threads an opening unpacks members on, its own one included: as many as the process
+// may run on, up to four (the reading thread checks and holds what they unpack, which
+// more of them would outrun).
+int readerThreads()
+{
+    if (const int set = readerThreadsSet.load(std::memory_order_relaxed); set > 0)
+        return set;
+    int cores = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = CPU_COUNT(&allowed);
+    if (cores <= 0)
+        cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 4);
 }
 
 } // namespace gzip_members_detail
@@ -592,6 +626,12 @@ int GzipMemberWriter::compressedMembers() const
 struct GzipMemberReader::State
 {
     static constexpr std::size_t BufferBytes = std::size_t(1) << 20;
+    // The longest member this build's packing writes: a longest piece stored, with its
+    // blocks' own headers and flushes, the member's header and trailer (generously).
+    static constexpr std::size_t MaximumMemberBytes =
+        GzipMemberWriter::MaximumPiece + (GzipMemberWriter::MaximumPiece >> 6) + 4096;
+    // The shortest gzip member: a header, an empty deflate block and the trailer.
+    static constexpr std::size_t MinimumMemberBytes = gzip_members_detail::MemberHeaderBytes + 2 + 8;
 
     Source source;
     bool keep = false;
@@ -620,6 +660,69 @@ struct GzipMemberReader::State
     std::vector<GzipMemberCache::Piece> pieces;
     bool lastMemberKept = false;
 
+    // What the source gave, and how far into it the bytes were unpacked or given on.
+    uint64_t sourceBytes = 0;
+    uint64_t handedBytes = 0;
+    bool sourceFailed = false;
+    bool sourceEnded = false;
+    // Bytes read from the source ahead that are unpacked one member after another before
+    // it is read again: where the members stopped being unpacked on several threads.
+    std::deque<QByteArray> pending;
+    std::size_t pendingUsed = 0;
+
+    // --- Unpacking members on several threads ---------------------------------------
+    // Data that begin with a member of this build's packing are cut at the headers of
+    // its members (found by their fixed bytes) and the members unpacked on several
+    // threads, each whole into a buffer as long as its trailer says, with both checksums
+    // of its bytes; the members are then given in order. Where a cut was wrong (the bytes
+    // of a header inside a member's data), or a member is damaged, cut short, longer than
+    // any piece or not ours, its unpacking ends no member exactly at the next cut: from
+    // there on the data are read one member after another as they always were, so that
+    // they give the same bytes and fail at the same place with the same reason.
+    struct Segment
+    {
+        // The member's bytes, header to trailer, and its length as the trailer says.
+        QByteArray packed;
+        uint64_t length = 0;
+        std::unique_ptr<char[]> unpacked;
+        // Written by the thread that unpacks it before done is set.
+        bool whole = false;
+        uint32_t crc = 0;
+        uint32_t adler = 0;
+        // Guarded by the mutex.
+        bool started = false;
+        bool done = false;
+    };
+
+    int threads = 1;
+    bool decided = false;
+    bool parallel = false;
+    // The bytes read ahead: [windowBegin, windowEnd), from the start of the member not yet
+    // cut off; headers are looked for from scanFrom on.
+    std::vector<char> window;
+    std::size_t windowBegin = 0;
+    std::size_t windowEnd = 0;
+    std::size_t scanFrom = 0;
+    // Every member is cut off (the data ended), or what follows windowBegin is read one
+    // member after another.
+    bool cutToTheEnd = false;
+    bool cutsStopped = false;
+    // Members cut off and not yet given, in order: at most maximumAhead, which bounds the
+    // bytes unpacked before the reader has checked them.
+    std::deque<std::shared_ptr<Segment>> ahead;
+    std::size_t maximumAhead = 0;
+    std::shared_ptr<Segment> current;
+    std::size_t currentGiven = 0;
+    std::vector<std::unique_ptr<char[]>> spareBuffers;
+
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable segmentDone;
+    // Guarded by the mutex.
+    std::deque<std::shared_ptr<Segment>> queue;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
     // Asks inflate for the next member's header: after every reset.
     void watchHeader()
     {
@@ -636,17 +739,295 @@ struct GzipMemberReader::State
                              reinterpret_cast<const Bytef*>(gzip_members_detail::PackingMark));
     }
 
-    // More packed bytes: false at their end.
+    // Reads the source: a failure or the end stays, so that the source is not asked again.
+    int64_t readSource(char* buffer, std::size_t capacity)
+    {
+        if (sourceFailed)
+            return -1;
+        if (sourceEnded)
+            return 0;
+        const int64_t count = source(buffer, capacity);
+        if (count < 0)
+            sourceFailed = true;
+        else if (count == 0)
+            sourceEnded = true;
+        else
+            sourceBytes += uint64_t(count);
+        return count;
+    }
+
+    // More packed bytes for inflate, those read ahead first: false at their end.
     bool refill(const char*& error)
     {
-        const int64_t count = source(input.data(), input.size());
+        inputUsed = 0;
+        inputEnd = 0;
+        if (!pending.empty()) {
+            const QByteArray& bytes = pending.front();
+            const std::size_t count = std::min(input.size(), std::size_t(bytes.size()) - pendingUsed);
+            std::memcpy(input.data(), bytes.constData() + pendingUsed, count);
+            pendingUsed += count;
+            if (pendingUsed == std::size_t(bytes.size())) {
+                pending.pop_front();
+                pendingUsed = 0;
+            }
+            inputEnd = count;
+            handedBytes += count;
+            return true;
+        }
+        const int64_t count = readSource(input.data(), input.size());
         if (count < 0) {
             error = "The packed data could not be read";
             return false;
         }
-        inputUsed = 0;
         inputEnd = std::size_t(count);
+        handedBytes += uint64_t(count);
         return count > 0;
+    }
+
+    // Unpacks the member whole into its buffer, checking it as inflate checks a member.
+    void unpack(Segment& segment, z_stream& inflater) const
+    {
+        if (inflateReset(&inflater) != Z_OK)
+            return;
+        inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(segment.packed.constData()));
+        inflater.avail_in = uInt(segment.packed.size());
+        inflater.next_out = reinterpret_cast<Bytef*>(segment.unpacked.get());
+        inflater.avail_out = uInt(segment.length);
+        const int result = inflate(&inflater, Z_FINISH);
+        // The trailer's CRC-32 and length are checked by inflate against the data; what
+        // ends the member is where the next one was cut off.
+        segment.whole = result == Z_STREAM_END && inflater.avail_in == 0 && inflater.total_out == segment.length;
+        if (!segment.whole)
+            return;
+        segment.crc = uint32_t(inflater.adler);
+        if (keep)
+            segment.adler = uint32_t(adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(segment.unpacked.get()),
+                                             uInt(segment.length)));
+    }
+
+    void work()
+    {
+        z_stream inflater{};
+        const bool ready = inflateInit2(&inflater, 15 + 16) == Z_OK;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            workAvailable.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                break;
+            const std::shared_ptr<Segment> segment = queue.front();
+            queue.pop_front();
+            segment->started = true;
+            lock.unlock();
+            if (ready)
+                unpack(*segment, inflater);
+            lock.lock();
+            segment->done = true;
+            segmentDone.notify_all();
+        }
+        lock.unlock();
+        if (ready)
+            inflateEnd(&inflater);
+    }
+
+    // At the first read: the members are unpacked on several threads when the data begin
+    // with a member of this build's packing; otherwise the bytes read stay for the reading
+    // member after member.
+    void decide()
+    {
+        decided = true;
+        if (threads < 2)
+            return;
+        window.resize(MaximumMemberBytes + BufferBytes);
+        const int64_t count = readSource(window.data(), BufferBytes);
+        if (count >= int64_t(gzip_members_detail::MemberHeaderBytes)
+            && gzip_members_detail::isOurMemberHeader(window.data())) {
+            parallel = true;
+            windowEnd = std::size_t(count);
+            scanFrom = 1;
+            maximumAhead = std::size_t(threads) * 2;
+            for (int i = 1; i < threads; ++i)
+                workers.emplace_back([this] { work(); });
+            return;
+        }
+        if (count > 0)
+            pending.emplace_back(window.data(), qsizetype(count));
+        window = std::vector<char>();
+    }
+
+    // Cuts the member that begins at windowBegin off where end is, and queues it.
+    void cutAt(std::size_t end)
+    {
+        const std::size_t size = end - windowBegin;
+        const char* bytes = window.data() + windowBegin;
+        const auto* tail = reinterpret_cast<const unsigned char*>(bytes + size - 4);
+        const uint32_t length = uint32_t(tail[0]) | uint32_t(tail[1]) << 8 | uint32_t(tail[2]) << 16 | uint32_t(tail[3]) << 24;
+        if (size < MinimumMemberBytes || length > GzipMemberWriter::MaximumPiece) {
+            // No member of ours: read as it comes.
+            cutsStopped = true;
+            return;
+        }
+        auto segment = std::make_shared<Segment>();
+        segment->packed = QByteArray(bytes, qsizetype(size));
+        segment->length = length;
+        if (spareBuffers.empty()) {
+            segment->unpacked = std::unique_ptr<char[]>(new char[GzipMemberWriter::MaximumPiece]);
+        } else {
+            segment->unpacked = std::move(spareBuffers.back());
+            spareBuffers.pop_back();
+        }
+        windowBegin = end;
+        scanFrom = end + 1;
+        ahead.push_back(segment);
+        {
+            const std::lock_guard lock(mutex);
+            queue.push_back(std::move(segment));
+        }
+        workAvailable.notify_one();
+    }
+
+    // Cuts members off and queues them while fewer than maximumAhead wait.
+    void cutAhead()
+    {
+        constexpr std::size_t headerBytes = gzip_members_detail::MemberHeaderBytes;
+        while (!cutToTheEnd && !cutsStopped && ahead.size() < maximumAhead) {
+            const char* const bytes = window.data();
+            const std::size_t last = windowEnd >= headerBytes ? windowEnd - headerBytes + 1 : 0;
+            std::size_t at = std::max(scanFrom, windowBegin + 1);
+            bool found = false;
+            while (at < last) {
+                const void* mark = std::memchr(bytes + at, 0x1F, last - at);
+                if (!mark) {
+                    at = last;
+                    break;
+                }
+                at = std::size_t(static_cast<const char*>(mark) - bytes);
+                if (gzip_members_detail::isOurMemberHeader(bytes + at)) {
+                    found = true;
+                    break;
+                }
+                ++at;
+            }
+            scanFrom = at;
+            if (found) {
+                cutAt(at);
+                continue;
+            }
+            if (windowEnd - windowBegin >= MaximumMemberBytes) {
+                cutsStopped = true;
+                break;
+            }
+            if (window.size() - windowEnd < BufferBytes) {
+                std::memmove(window.data(), window.data() + windowBegin, windowEnd - windowBegin);
+                windowEnd -= windowBegin;
+                scanFrom -= windowBegin;
+                windowBegin = 0;
+            }
+            const int64_t count = readSource(window.data() + windowEnd, BufferBytes);
+            if (count < 0) {
+                cutsStopped = true;
+                break;
+            }
+            if (count == 0) {
+                cutAt(windowEnd);
+                cutToTheEnd = !cutsStopped;
+                break;
+            }
+            windowEnd += std::size_t(count);
+        }
+    }
+
+    // The member at the front is unpacked, by this thread when no worker has begun it.
+    void waitFor(Segment& segment)
+    {
+        std::unique_lock lock(mutex);
+        if (!segment.started) {
+            // Not begun, so the first in the queue.
+            queue.pop_front();
+            segment.started = true;
+            lock.unlock();
+            unpack(segment, stream);
+            lock.lock();
+            segment.done = true;
+            return;
+        }
+        segmentDone.wait(lock, [&segment] { return segment.done; });
+    }
+
+    // From the member at the front on, the data are read one member after another.
+    void readOnFromHere()
+    {
+        parallel = false;
+        {
+            const std::lock_guard lock(mutex);
+            queue.clear();
+        }
+        for (const std::shared_ptr<Segment>& segment : ahead)
+            pending.push_back(segment->packed);
+        ahead.clear();
+        if (windowEnd > windowBegin)
+            pending.emplace_back(window.data() + windowBegin, qsizetype(windowEnd - windowBegin));
+        window = std::vector<char>();
+        windowBegin = windowEnd = scanFrom = 0;
+    }
+
+    // The next unpacked bytes of the members unpacked on several threads, copied into out
+    // when given (else where they lie); once they are read one after another, parallel
+    // is false and nothing was given.
+    int64_t readMembers(const char** data, char* out, std::size_t capacity)
+    {
+        for (;;) {
+            if (current) {
+                if (currentGiven < current->length) {
+                    const std::size_t count = std::min<std::size_t>(capacity, current->length - currentGiven);
+                    const char* from = current->unpacked.get() + currentGiven;
+                    if (out) {
+                        std::memcpy(out, from, count);
+                        *data = out;
+                    } else {
+                        *data = from;
+                    }
+                    currentGiven += count;
+                    return int64_t(count);
+                }
+                spareBuffers.push_back(std::move(current->unpacked));
+                current.reset();
+            }
+            cutAhead();
+            if (ahead.empty()) {
+                if (cutToTheEnd) {
+                    finished = true;
+                    return 0;
+                }
+                readOnFromHere();
+                return 0;
+            }
+            const std::shared_ptr<Segment> next = ahead.front();
+            waitFor(*next);
+            if (!next->whole) {
+                readOnFromHere();
+                return 0;
+            }
+            ahead.pop_front();
+            ++membersStarted;
+            handedBytes += uint64_t(next->packed.size());
+            // As the reading member after member keeps a member of this build's packing.
+            if (keep) {
+                GzipMemberCache::Key key;
+                key.length = next->length;
+                key.crc = next->crc;
+                key.adler = next->adler;
+                members.emplace(key, std::move(next->packed));
+                pieces.push_back({memberStart, next->length, key, true});
+            } else {
+                next->packed = QByteArray();
+            }
+            lastMemberKept = keep;
+            memberStart += next->length;
+            current = next;
+            currentGiven = 0;
+            // More members for the workers while this one is given.
+            cutAhead();
+        }
     }
 };
 
@@ -654,6 +1035,7 @@ GzipMemberReader::GzipMemberReader(Source source, bool keepMembers) : m_state(st
 {
     m_state->source = std::move(source);
     m_state->keep = keepMembers;
+    m_state->threads = gzip_members_detail::readerThreads();
     m_state->input.resize(State::BufferBytes);
     m_state->output.resize(State::BufferBytes);
     m_state->initialised = inflateInit2(&m_state->stream, 15 + 16) == Z_OK;
@@ -663,8 +1045,23 @@ GzipMemberReader::GzipMemberReader(Source source, bool keepMembers) : m_state(st
 
 GzipMemberReader::~GzipMemberReader()
 {
-    if (m_state->initialised)
-        inflateEnd(&m_state->stream);
+    State& state = *m_state;
+    // The workers go before the inflater this thread lends to the members it unpacks.
+    {
+        const std::lock_guard lock(state.mutex);
+        state.stopping = true;
+    }
+    state.workAvailable.notify_all();
+    for (std::thread& worker : state.workers)
+        worker.join();
+    state.workers.clear();
+    if (state.initialised)
+        inflateEnd(&state.stream);
+}
+
+void GzipMemberReader::setThreads(int count)
+{
+    gzip_members_detail::readerThreadsSet.store(std::max(count, 0), std::memory_order_relaxed);
 }
 
 int64_t GzipMemberReader::read(const char** data, char* into, std::size_t room)
@@ -675,6 +1072,13 @@ int64_t GzipMemberReader::read(const char** data, char* into, std::size_t room)
     if (!state.initialised) {
         m_error = "The gzip reader could not be started";
         return -1;
+    }
+    if (!state.decided)
+        state.decide();
+    if (state.parallel) {
+        const int64_t count = state.readMembers(data, into && room > 0 ? out : nullptr, capacity);
+        if (state.parallel)
+            return count;
     }
     z_stream& stream = state.stream;
     if (state.passThrough) {
@@ -769,6 +1173,17 @@ int64_t GzipMemberReader::read(const char** data, char* into, std::size_t room)
         }
     }
     return 0;
+}
+
+int64_t GzipMemberReader::packedBytesRead() const
+{
+    const State& state = *m_state;
+    // Read ahead for the threads, the source is further on than a reading member after
+    // member in steps of its buffer would be: the bytes counted are those that reading
+    // would have read to unpack what was given.
+    const uint64_t step = State::BufferBytes;
+    const uint64_t wouldHaveRead = (state.handedBytes + step - 1) / step * step;
+    return int64_t(std::min(state.sourceBytes, wouldHaveRead));
 }
 
 GzipMemberCache::Members GzipMemberReader::takeMembers()

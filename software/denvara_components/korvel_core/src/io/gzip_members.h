@@ -158,7 +158,9 @@ private:
 // GzipMemberWriter of this build wrote (its header carries the writer's packing mark), by
 // its content and with where it lay in the unpacked stream: a project opened from its
 // file can then be saved again without compressing, or reading, what did not change. A
-// file written as one stream, or by a packing of another version, keeps nothing.
+// file written as one stream, or by a packing of another version, keeps nothing. The
+// members of this build's packing are unpacked on several threads, ahead of what read has
+// given by a few members at most, and given in order.
 class GzipMemberReader
 {
 public:
@@ -180,6 +182,14 @@ public:
     // copy them; data given unchanged are not.
     int64_t read(const char** data, char* into = nullptr, std::size_t room = 0);
     const char* errorText() const { return m_error; }
+    // How many packed bytes a reading member after member would have taken from the source
+    // to unpack what read gave so far (the source itself may be further on: members are
+    // read ahead to unpack them on several threads), as limits on the expansion count them.
+    int64_t packedBytesRead() const;
+
+    // How many threads readers made from now on unpack on, their own included; 0 for as
+    // many as the process may run on, up to four. One reads member after member.
+    static void setThreads(int count);
 
     // The reason read gives when the data stop inside a member: the file was cut short.
     static constexpr const char* CUT_SHORT_REASON = "The gzip data end inside a member";
