@@ -690,7 +690,6 @@ struct GzipMemberReader::State
         uint32_t crc = 0;
         uint32_t adler = 0;
         // Guarded by the mutex.
-        bool started = false;
         bool done = false;
     };
 
@@ -816,7 +815,6 @@ struct GzipMemberReader::State
                 break;
             const std::shared_ptr<Segment> segment = queue.front();
             queue.pop_front();
-            segment->started = true;
             lock.unlock();
             if (ready)
                 unpack(*segment, inflater);
@@ -936,21 +934,23 @@ struct GzipMemberReader::State
         }
     }
 
-    // The member at the front is unpacked, by this thread when no worker has begun it.
+    // Until the member at the front is unpacked, this thread unpacks the first member no
+    // worker has begun: the front one itself, or one behind it.
     void waitFor(Segment& segment)
     {
         std::unique_lock lock(mutex);
-        if (!segment.started) {
-            // Not begun, so the first in the queue.
+        while (!segment.done) {
+            if (queue.empty()) {
+                segmentDone.wait(lock);
+                continue;
+            }
+            const std::shared_ptr<Segment> other = queue.front();
             queue.pop_front();
-            segment.started = true;
             lock.unlock();
-            unpack(segment, stream);
+            unpack(*other, stream);
             lock.lock();
-            segment.done = true;
-            return;
+            other->done = true;
         }
-        segmentDone.wait(lock, [&segment] { return segment.done; });
     }
 
     // From the member at the front on, the data are read one member after another.
