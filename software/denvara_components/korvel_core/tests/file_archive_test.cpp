@@ -1508,6 +1508,8 @@ TEST_F(FileArchiveTest, AHostileMemberPackedArchiveIsRefusedAsOnOneThread)
         return packInMembersOf(hostileArchive(entries, false));
     };
     const MemberPacked fine = around({});
+    // A gzip bomb as this build's packing would write one: members of a mebibyte of zeros.
+    const MemberPacked zeros = around({{"zeros", AE_IFREG, 0644, QByteArray(24 << 20, '\0'), {}, false}});
     ASSERT_GT(fine.starts.size(), 6u);
     const std::size_t middle = fine.starts.size() / 2;
     const qsizetype start = fine.starts[middle];
@@ -1523,6 +1525,7 @@ TEST_F(FileArchiveTest, AHostileMemberPackedArchiveIsRefusedAsOnOneThread)
         int64_t maxBytes;
         int error;
         QString reason;
+        int64_t maxExpansion = 200;
     };
     const Row rows[] = {
         {"a name outside the folder", around({{"../evil", AE_IFREG, 0644, "x", {}, false}}).bytes, 1000, 1 << 30,
@@ -1531,9 +1534,9 @@ TEST_F(FileArchiveTest, AHostileMemberPackedArchiveIsRefusedAsOnOneThread)
          FileArchive::RefusedEntry, {}},
         {"more entries than allowed", fine.bytes, 50, 1 << 30, FileArchive::TooManyEntries, {}},
         {"more bytes than allowed", fine.bytes, 1000, 3 << 20, FileArchive::TooLarge, {}},
-        {"a gzip bomb in members of ours",
-         around({{"zeros", AE_IFREG, 0644, QByteArray(24 << 20, '\0'), {}, false}}).bytes, 1000, 16 << 20,
-         FileArchive::TooLarge, {}},
+        {"members of ours unpacking past the size limit", zeros.bytes, 1000, 16 << 20, FileArchive::TooLarge, {}},
+        {"members of ours expanding past the limit", zeros.bytes, 1000, 1 << 30, FileArchive::TooLarge,
+         QStringLiteral("it would unpack to more than 10 times its own size"), 10},
         {"a damaged member", damaged, 1000, 1 << 30, -1, FileArchive::damagedDataReason()},
         {"cut inside a member", fine.bytes.left(start + (end - start) / 2), 1000, 1 << 30, -1,
          FileArchive::cutShortReason()},
@@ -1553,7 +1556,7 @@ TEST_F(FileArchiveTest, AHostileMemberPackedArchiveIsRefusedAsOnOneThread)
                 FileArchive archive;
                 archive.setMemberPacking(&members);
                 archive.setExtractLimits(row.maxEntries, row.maxBytes);
-                archive.setExpansionLimit(200, 1 << 20);
+                archive.setExpansionLimit(row.maxExpansion, 1 << 20);
                 archive.setHeldBytesLimit(held);
                 EXPECT_FALSE(unpack(Prefix + row.bytes, FileArchive::TarGzip, &archive));
                 if (row.error >= 0) {

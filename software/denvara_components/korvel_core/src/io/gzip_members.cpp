@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -843,8 +844,13 @@ struct GzipMemberReader::State
             windowEnd = std::size_t(count);
             scanFrom = 1;
             maximumAhead = std::size_t(threads) * 2;
-            for (int i = 1; i < threads; ++i)
-                workers.emplace_back([this] { work(); });
+            // Fewer workers when the system gives no more threads: this thread unpacks
+            // whatever no worker takes.
+            try {
+                for (int i = 1; i < threads; ++i)
+                    workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+            }
             return;
         }
         if (count > 0)
