@@ -153,6 +153,7 @@ int workerCount()
 // that names the level.
 constexpr std::size_t MemberHeaderBytes = 12 + sizeof(PackingMark);
 
+// Whether the MemberHeaderBytes bytes are such a header.
 bool isOurMemberHeader(const char* bytes)
 {
     static constexpr char fixed[8] = {'\x1f', '\x8b', 8, 4, 0, 0, 0, 0};
@@ -162,9 +163,9 @@ bool isOurMemberHeader(const char* bytes)
 
 std::atomic<int> readerThreadsSet{0};
 
-// The threads an opening unpacks members on, its own one included: as many as the process
-// may run on, up to four (the reading thread checks and holds what they unpack, which
-// more of them would outrun).
+// The threads a reader unpacks members on, its own one included: as many as the process
+// may run on (not the machine's cores: it may be bound to fewer), up to four. The open
+// waits for them; as for the packing, a few are plenty and leave the rest to the program.
 int readerThreads()
 {
     if (const int set = readerThreadsSet.load(std::memory_order_relaxed); set > 0)
@@ -707,8 +708,9 @@ struct GzipMemberReader::State
     // member after another.
     bool cutToTheEnd = false;
     bool cutsStopped = false;
-    // Members cut off and not yet given, in order: at most maximumAhead, which bounds the
-    // bytes unpacked before the reader has checked them.
+    // Members cut off and not yet given, in order: at most maximumAhead, each at most the
+    // longest piece unpacked, which bounds what is unpacked ahead of the bytes given (a
+    // few mebibytes); the limits on what an archive unpacks to are checked on those.
     std::deque<std::shared_ptr<Segment>> ahead;
     std::size_t maximumAhead = 0;
     std::shared_ptr<Segment> current;
