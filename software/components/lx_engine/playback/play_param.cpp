@@ -204,7 +204,6 @@ inline size_t PlayParam::indexOfCurrent() const
 
 void PlayParam::addElement(PlayElPtr element, bool samePlayback)
 {
-    unsettle();
     const PlaybackBase* playback = element->playback();
     const size_t count = m_elements.size();
     size_t position = count;
@@ -231,6 +230,15 @@ void PlayParam::addElement(PlayElPtr element, bool samePlayback)
                 passed = true;
         }
     }
+    // An element that goes below a steady winner, which is first in the list, covers
+    // everything and ends the walk, changes nothing the walk reads: the insertion and the
+    // pruning below touch only what lies after the winner, which the walk never reaches
+    // while the winner shows (and when it stops showing, the walk runs again). The
+    // parameter stays steady and kept. This is the common case of a cue list running
+    // under a scene or an override of a higher or later playback: a cue otherwise made
+    // every such parameter walk again once.
+    if (position == 0 || !(m_flags & Steady) || m_elements[0].get() != winningElement)
+        unsettle();
     if (position == count) {
         m_elements.push_back(std::move(element)); // nothing below it to prune
         return;
