@@ -210,6 +210,13 @@ public:
     // A new element from the pool: a copy of the image (inline below: a prepared cue
     // takes one for each of its elements in the frame that plays it).
     static inline PlayElPtr createCopy(const LtpPlayEl& image);
+    // Ends `element` (of this class) and makes a copy of the image in its block.
+    static void rebuildAsCopy(PlayEl& element, const LtpPlayEl& image)
+    {
+        auto* old = static_cast<LtpPlayEl*>(&element);
+        old->~LtpPlayEl();
+        new (old) LtpPlayEl(image);
+    }
 
     // From a look element, in the cue context of the look that holds it.
     void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue);

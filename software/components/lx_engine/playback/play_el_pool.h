@@ -78,7 +78,9 @@ private:
     static constexpr std::size_t CHUNK = 256;
     static_assert(alignof(Block) <= PlaybackArena::LINE && sizeof(Block) * CHUNK <= PlaybackArena::LARGEST);
 
-    static PlayElPool& instance()
+    // Inline in allocate and release: a cue takes and frees thousands of blocks, and the
+    // call cost more than the test of the pool's guard.
+    [[gnu::always_inline]] static PlayElPool& instance()
     {
         // Never destroyed: elements may be freed by static destructors that run late.
         static PlayElPool* pool = new PlayElPool();

@@ -202,10 +202,52 @@ inline size_t PlayParam::indexOfCurrent() const
     return m_elements.size();
 }
 
+// What addElement places: an element made already, which the list takes over.
+struct PlayParam::TakenElement
+{
+    PlayElPtr element;
+
+    const PlayEl& incoming() const { return *element; }
+    PlayElPtr take() { return std::move(element); }
+    bool rebuildIn(PlayEl&) { return false; }
+};
+
+// What addCopy places: a copy of an image, made where it lands.
+template <class T>
+struct PlayParam::CopiedElement
+{
+    const LtpPlayEl<T>& image;
+
+    const PlayEl& incoming() const { return image; }
+    PlayElPtr take() { return LtpPlayEl<T>::createCopy(image); }
+    // An element of the image's own class that the copy replaces in its place becomes the
+    // copy, in its block.
+    bool rebuildIn(PlayEl& replaced)
+    {
+        if (replaced.kind() != LtpPlayEl<T>::KIND)
+            return false;
+        LtpPlayEl<T>::rebuildAsCopy(replaced, image);
+        return true;
+    }
+};
+
 void PlayParam::addElement(PlayElPtr element, bool samePlayback)
 {
-    unsettle();
-    const PlaybackBase* playback = element->playback();
+    place(TakenElement{std::move(element)}, samePlayback);
+}
+
+template <class T>
+void PlayParam::addCopy(const LtpPlayEl<T>& image, bool samePlayback)
+{
+    place(CopiedElement<T>{image}, samePlayback);
+}
+template void PlayParam::addCopy(const LtpPlayEl<uint8_t>& image, bool samePlayback);
+template void PlayParam::addCopy(const LtpPlayEl<uint16_t>& image, bool samePlayback);
+
+template <class Incoming>
+void PlayParam::place(Incoming incoming, bool samePlayback)
+{
+    const PlaybackBase* playback = incoming.incoming().playback();
     const size_t count = m_elements.size();
     size_t position = count;
     bool passed = false;
@@ -231,28 +273,46 @@ void PlayParam::addElement(PlayElPtr element, bool samePlayback)
                 passed = true;
         }
     }
+    // An element that goes below a steady winner, which is first in the list, covers
+    // everything and ends the walk, changes nothing the walk reads: the insertion and the
+    // pruning below touch only what lies after the winner, which the walk never reaches
+    // while the winner shows (and when it stops showing, the walk runs again). The
+    // parameter stays steady and kept. This is the common case of a cue list running
+    // under a scene or an override of a higher or later playback: a cue otherwise made
+    // every such parameter walk again once.
+    if (position == 0 || !(m_flags & Steady) || m_elements[0].get() != winningElement)
+        unsettle();
     if (position == count) {
-        m_elements.push_back(std::move(element)); // nothing below it to prune
+        m_elements.push_back(incoming.take()); // nothing below it to prune
         return;
     }
-    insertAt(position, passed, std::move(element));
+    insertAt(position, passed, incoming);
 }
 
-inline void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
+template <class Incoming>
+inline void PlayParam::insertAt(size_t position, bool passed, Incoming& incoming)
 {
-    PlayEl* x = element.get();
-    const bool xIsTransparency = x->isTransparency();
-    const uint16_t xKey = keyLowOf(*x);
+    const PlayEl& in = incoming.incoming();
+    const PlaybackBase* playback = in.playback();
+    const bool xIsTransparency = in.isTransparency();
+    const uint16_t xKey = keyLowOf(in);
 
-    for (size_t j = position; j < m_elements.size() && m_elements[j]->playback() == x->playback(); ++j) {
+    for (size_t j = position; j < m_elements.size() && m_elements[j]->playback() == playback; ++j) {
         PlayEl* e = m_elements[j].get();
         if (keyLowOf(*e) == xKey && (passed || (!e->touched() && !xIsTransparency) || e->isFinished())) {
             // x takes the place of e, then moves up past the elements that are not of its
-            // look instance with a larger source id.
+            // look instance with a larger source id. A copy of an image of e's class is
+            // made in e's block, which the list holds already.
             forgetElement(j);
-            if (m_current == e)
-                m_current = x;
-            PlayElPtr replaced = std::exchange(m_elements[j], std::move(element));
+            PlayEl* x = e;
+            PlayElPtr replaced;
+            if (!incoming.rebuildIn(*e)) {
+                PlayElPtr element = incoming.take();
+                x = element.get();
+                if (m_current == e)
+                    m_current = x;
+                replaced = std::exchange(m_elements[j], std::move(element));
+            }
             size_t k = j;
             while (k > position && !(sameInstance(*m_elements[k - 1], *x) && keyLowOf(*m_elements[k - 1]) > xKey)) {
                 std::swap(m_elements[k - 1], m_elements[k]);
@@ -266,6 +326,8 @@ inline void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
             passed = true;
     }
 
+    PlayElPtr element = incoming.take();
+    PlayEl* x = element.get();
     m_elements.insert(m_elements.begin() + static_cast<std::ptrdiff_t>(position), std::move(element));
     size_t k = position;
     while (k + 1 < m_elements.size() && sameInstance(*m_elements[k + 1], *x) && keyLowOf(*m_elements[k + 1]) > xKey) {

@@ -123,6 +123,12 @@ public:
     // Takes ownership of a new element; with samePlayback it goes to the place of its
     // playback's elements already here.
     void addElement(PlayElPtr element, bool samePlayback);
+    // The same for a copy of an element image (a look set up ahead, see PreparedLook),
+    // made where it lands: a copy that replaces an element of its own class in that
+    // element's place is made in that element's block, which the pool then neither hands
+    // out nor takes back (a cue replaces most of its elements' predecessors so).
+    template <class T>
+    void addCopy(const LtpPlayEl<T>& image, bool samePlayback);
     // Releases the playback's elements whose low key half is `key`.
     void releaseKey(const PlaybackBase* playback, int32_t time, uint16_t key, int32_t fade);
     void releasePlayback(const PlaybackBase* playback, int32_t time, int32_t fade);
@@ -428,7 +434,15 @@ private:
     void takeDefinition(const Parameter* parameter);
 
     // List maintenance.
-    void insertAt(size_t position, bool passed, PlayElPtr element);
+    struct TakenElement;
+    template <class T>
+    struct CopiedElement;
+    // addElement's and addCopy's placing of what they take (`Incoming`: the element, or a
+    // copy to make).
+    template <class Incoming>
+    void place(Incoming incoming, bool samePlayback);
+    template <class Incoming>
+    void insertAt(size_t position, bool passed, Incoming& incoming);
     void pruneAfter(size_t position);
     void forgetElement(size_t position);
     size_t eraseElement(size_t position);

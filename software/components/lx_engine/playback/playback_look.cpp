@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 #include "archive/typed_access.h"
 #include "framebuilding/element_skew.h"
@@ -392,11 +393,17 @@ bool PlaybackBase::playPrepared(const Look& look, LookContext& ctx)
                 ctx.intensityDirection = 0;
             ctx.newFixel = false;
         }
-        PlayElPtr element = prepared.takeElement(i);
-        auto* hvs = static_cast<PlayElHvs*>(element.get());
-        hvs->setLookInstance(lookCounter);
-        hvs->selectPath(lkel.getType(), lkel.funcId(), *entry.player, ctx.intensityDirection);
-        param.addElement(std::move(element), ctx.samePlayback);
+        // The image is finished where it lies and copied where it lands.
+        const auto lay = [&](auto* image) {
+            image->setLookInstance(lookCounter);
+            image->selectPath(lkel.getType(), lkel.funcId(), *entry.player, ctx.intensityDirection);
+            param.addCopy(*image, ctx.samePlayback);
+            std::remove_pointer_t<decltype(image)>::destroyImage(image);
+        };
+        if (entry.wide)
+            lay(prepared.takeImage<uint16_t>(i));
+        else
+            lay(prepared.takeImage<uint8_t>(i));
     }
     ++preparedLooksPlayed;
     // Every image was taken: nothing is left for the discard to walk the entries for.

@@ -20,11 +20,12 @@ struct Lkel;
 // frame that fires a cue no longer pays for finding players and parameters and building
 // thousands of elements.
 //
-// The elements wait as images here, not in pool blocks: the firing frame takes each
-// element's block as it puts the element on its list, just as the ordinary application
-// does, so the block an element frees on the list goes to the next one. Elements taken
-// from the pool ahead grew it by a cue's worth and scattered every later cue's elements
-// over a fifth more memory, which the frames after a pause then waited on.
+// The elements wait as images here, not in pool blocks: the firing frame copies each
+// image into the block of the element it replaces on its list, or into a block it takes
+// from the pool as it puts the element there, just as the ordinary application does, so
+// that a parameter's elements stay where its earlier ones lay. Elements taken from the
+// pool ahead grew it by a cue's worth and scattered every later cue's elements over a
+// fifth more memory, which the frames after a pause then waited on.
 //
 // What the set-up was made from is kept so that the playing frame can tell whether it
 // still holds; when it does not, the images are dropped and the look is played the
@@ -80,21 +81,13 @@ struct PreparedLook
     }
     // Where the image of entry `at` lies.
     void* imageAt(size_t at) { return images[at].bytes; }
-    // Entry `at`'s element, from the pool, and the image gone.
-    PlayElPtr takeElement(size_t at)
+    // Entry `at`'s image, no longer held here: the caller copies it into the list and
+    // destroys it.
+    template <class T>
+    LtpPlayEl<T>* takeImage(size_t at)
     {
-        Entry& entry = entries[at];
-        entry.imaged = false;
-        if (entry.wide) {
-            auto* image = static_cast<LtpPlayEl<uint16_t>*>(imageAt(at));
-            PlayElPtr element = LtpPlayEl<uint16_t>::createCopy(*image);
-            LtpPlayEl<uint16_t>::destroyImage(image);
-            return element;
-        }
-        auto* image = static_cast<LtpPlayEl<uint8_t>*>(imageAt(at));
-        PlayElPtr element = LtpPlayEl<uint8_t>::createCopy(*image);
-        LtpPlayEl<uint8_t>::destroyImage(image);
-        return element;
+        entries[at].imaged = false;
+        return static_cast<LtpPlayEl<T>*>(imageAt(at));
     }
     void dropImages()
     {

@@ -39,8 +39,11 @@ public:
     void reserve(size_t elements);
     // Closes it: walks outside begin and end record nothing.
     void end();
-    // Between walks: the elements the last walk met, in its order.
-    const std::vector<PlayEl*>& lastWalk() const { return m_record; }
+    // Between walks: the elements the last walk met, in its order (a copy, for tests).
+    std::vector<PlayEl*> lastWalk() const
+    {
+        return {m_record.begin(), m_record.begin() + static_cast<std::ptrdiff_t>(m_recorded)};
+    }
 
     // Records the element the walk meets (a store) and asks for the one it will meet
     // AHEAD later (a prefetch).
@@ -54,8 +57,13 @@ public:
     }
 
 private:
+    // Both only ever grow: what lies past a walk's count is an older walk's trail, which a
+    // prefetch may read (a stale address costs nothing but the prefetch), so that a frame's
+    // begin clears no room for it.
     std::vector<PlayEl*> m_record;
     std::vector<PlayEl*> m_previous;
+    // How many entries of m_record the last walk met.
+    size_t m_recorded = 0;
 
     static inline constinit thread_local WalkTrailCursor s_cursor = {};
 };

@@ -358,6 +358,112 @@ TEST(SteadyParameters, SkippedParametersFollowEachChangeIntoTheirChannels)
     }
 }
 
+// An element laid under a steady winner (a cue of a lower playback, or one that takes its
+// own playback's place under the winner) leaves the parameter kept: the walk would stop at
+// the winner as before. Once the winner goes, the element shows as it does in a player
+// that walks every frame; one laid above, or on a parameter whose winner is not first,
+// makes the parameter walk again.
+TEST(SteadyParameters, AnElementLaidUnderASteadyWinnerLeavesItKept)
+{
+    constexpr int32_t kTop = 2;  // priority 2
+    constexpr int32_t kLow = 0;  // priority 0
+    constexpr int32_t kPeer = 1; // priority 0
+    struct Case
+    {
+        const char* name;
+        int32_t playback;
+        int32_t id;
+        bool effect;
+        int32_t fade;
+        int32_t delay;
+        bool samePlayback;
+        // The parameters kept right after the element was laid (pan, tilt from bit 1; an
+        // intensity follows its master and is never kept), and whether the parameter laid
+        // on is still steady.
+        uint8_t keptAfter;
+        bool steadyAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a lower playback's value under the pan", kLow, kPan, false, 0, 0, false, 0b110, true},
+        {"a lower playback's fade and delay under the intensity", kLow, kIntensity, false, 30, 5, false, 0b110, true},
+        {"a lower playback's effect under the intensity", kLow, kIntensity, true, 0, 0, false, 0b110, true},
+        {"an element taking its playback's place under the winner", kPeer, kPan, false, 10, 0, true, 0b110, true},
+        {"an element of the winner's own playback", kTop, kPan, false, 0, 0, false, 0b100, false},
+        {"an element taking the winner's own place", kTop, kTilt, false, 0, 0, true, 0b010, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Twins twins({{kIntensity, definition(true)}, {kPan, definition(false)}, {kTilt, definition(true)}}, 0, {});
+        for (size_t r = 0; r < 2; ++r) {
+            Rig& rig = *twins.rigs[r];
+            auto& playbacks = twins.playbacks[r];
+            rig.add(*playbacks[kPeer], kPan, 40, 0);
+            rig.add(*playbacks[kPeer], kIntensity, 0x3000, 0);
+            rig.add(*playbacks[kTop], kPan, 200, 0);
+            rig.add(*playbacks[kTop], kIntensity, 0xC000, 0);
+            rig.add(*playbacks[kTop], kTilt, 0x1234, 0);
+        }
+        auto step = [&](int frames) {
+            for (int f = 0; f < frames; ++f) {
+                for (size_t r = 0; r < 2; ++r) {
+                    // The master moves: the kept intensity follows it every frame.
+                    twins.masters[r].level = 0x10000 - 0x800 * f;
+                    for (auto& playback : twins.playbacks[r]) {
+                        playback->at(playback->position + 1);
+                        playback->fxTimer.mediaElapsed = static_cast<int32_t>(playback->position);
+                    }
+                }
+                twins.frame(true);
+                for (int32_t id : twins.ids) {
+                    const PlayParam& a = twins.rigs[0]->param(id);
+                    const PlayParam& b = twins.rigs[1]->param(id);
+                    ASSERT_EQ(a.output, b.output) << id;
+                    ASSERT_EQ(a.elements().size(), b.elements().size()) << id;
+                    ASSERT_EQ(indexIn(a, a.winningElement), indexIn(b, b.winningElement)) << id;
+                    ASSERT_EQ(indexIn(a, a.currentElement()), indexIn(b, b.currentElement())) << id;
+                }
+                ASSERT_EQ(twins.patched[0]->bytes(), twins.patched[1]->bytes());
+                ASSERT_EQ(twins.reports[0], twins.reports[1]);
+                for (size_t q = 0; q < 3; ++q)
+                    ASSERT_EQ(twins.playbacks[0][q]->outputThisFrame, twins.playbacks[1][q]->outputThisFrame);
+            }
+        };
+        step(4);
+        ASSERT_EQ(twins.rigs[0]->player->keptParams(), 0b110);
+        ASSERT_TRUE(twins.rigs[0]->param(kIntensity).isSteady());
+        // The walk's value (an intensity's output follows the master too).
+        const uint16_t before = twins.rigs[0]->param(c.id).lastBase;
+        for (size_t r = 0; r < 2; ++r) {
+            Rig& rig = *twins.rigs[r];
+            PlaybackBase& playback = *twins.playbacks[r][static_cast<size_t>(c.playback)];
+            const int32_t value = c.id == kPan ? 90 : 0x8000;
+            if (c.effect) {
+                Lkel effect;
+                effect.setFuncId(static_cast<uint8_t>(c.id));
+                effect.setValueOrId(static_cast<uint16_t>(value));
+                effect.setOrderKey(1);
+                effect.setEffectType(1);
+                effect.setSubIndexByte(128);
+                effect.setValueA(40);
+                rig.addLkel(playback, effect, c.fade, c.delay, c.samePlayback);
+            } else {
+                rig.add(playback, c.id, value, c.fade, c.delay, 1, 0, c.samePlayback);
+            }
+        }
+        EXPECT_EQ(twins.rigs[0]->player->keptParams(), c.keptAfter);
+        EXPECT_EQ(twins.rigs[0]->param(c.id).isSteady(), c.steadyAfter);
+        step(3);
+        if (c.steadyAfter)
+            EXPECT_EQ(twins.rigs[0]->param(c.id).lastBase, before) << "the winner still covers the element";
+
+        // The winner goes: what lies under it shows, fading in as the full walk has it.
+        for (size_t r = 0; r < 2; ++r)
+            twins.rigs[r]->param(c.id).releasePlayback(twins.playbacks[r][kTop].get(), 0, 0);
+        step(40);
+        EXPECT_NE(twins.reports[0], 0);
+    }
+}
+
 // The change reports of a skipped walk are those of a full one: nothing while the value
 // stands, a report when it is forced or changes.
 TEST(SteadyParameters, ChangeReportsFollowTheValueAndForcing)

@@ -47,3 +47,44 @@ TEST(OutputDrivers, DmxPortsAreNumberedWithoutGapsAndShrinkWithTheInterfaceCount
     EXPECT_EQ(set.channels(*port2)->size(), 512u);
     EXPECT_EQ((*set.channels(*port2))[400].flags, 0); // dropped while shrunk, zero when grown
 }
+
+// The driver fills its one record anew for each universe: a record of fewer levels after
+// one of a full universe holds zeros past its own levels, and nothing of the earlier
+// record's bytes stays anywhere.
+TEST(OutputDrivers, AShorterRecordAfterAFullOneHoldsZerosPastItsLevels)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto port0 = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Dmx, 0)));
+    OutputDrivers set(controller);
+    set.create(*port0);
+    set.parkChannel(*port0, 0, 0xAB);
+    set.parkChannel(*port0, 339, 0x11);
+    set.parkChannel(*port0, 400, 0x22);
+    set.parkChannel(*port0, 511, 0x33);
+    ScopedReceiver live;
+    set.flushAll();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.records.size(), 1u);
+    const LiveOutputRecord full = live.receiver.records[0];
+    EXPECT_EQ(full.bytes[68], 0xAB);
+    EXPECT_EQ(full.bytes[68 + 400], 0x22);
+    EXPECT_EQ(full.bytes[68 + 511], 0x33);
+
+    {
+        Archive::EditContext context(db.database);
+        Archive::edit<Controller>(controller)->setDmxRefreshRate(static_cast<DmxRefreshRate>(3));
+        context.commit();
+    }
+    set.refreshAll();
+    ASSERT_EQ(set.channels(*port0)->size(), 340u);
+    set.flushAll();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.records.size(), 2u);
+    const LiveOutputRecord& shorter = live.receiver.records[1];
+    // The header and the levels it has are those of the full record.
+    for (int i = 0; i < 68 + 340; ++i)
+        ASSERT_EQ(shorter.bytes[i], full.bytes[i]) << "byte " << i;
+    for (int i = 68 + 340; i < LiveOutputRecord::SIZE; ++i)
+        ASSERT_EQ(shorter.bytes[i], 0) << "byte " << i;
+}
