@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
@@ -94,6 +95,44 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
         EXPECT_EQ(view->viewport()->grab().toImage(), whole->viewport()->grab().toImage()) << scrolled;
     }
     EXPECT_EQ(view->renderer().gridImage(), wholeGrid);
+}
+
+// The grid's cells are one rounded rectangle copied where the pixel ratio is whole: the
+// grid holds the pixels of every cell drawn in place, with its number, in the palette's
+// colours; after a palette change too (the copied rectangle follows it).
+TEST_F(PatchViewTest, TheGridHoldsEachCellAsDrawnInPlace)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    const auto drawnInPlace = [this](const QImage& like) {
+        const PatchLayout& layout = view->layout();
+        QImage image(like.size(), like.format());
+        image.setDevicePixelRatio(like.devicePixelRatio());
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette palette = view->palette();
+        const int inset = int(Korvel::dpiScaled(6));
+        const qreal radius = Korvel::dpiScaled(4);
+        for (int channel = 0; channel < layout.channelCount; ++channel) {
+            const QRect cell = layout.cellRect(channel).adjusted(inset, inset, -inset, -inset);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.brush(QPalette::AlternateBase));
+            painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+            painter.setPen(palette.color(QPalette::WindowText));
+            painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
+        }
+        return image;
+    };
+    const QImage grid = view->renderer().gridImage();
+    EXPECT_EQ(grid, drawnInPlace(grid));
+
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::AlternateBase, QColor(200, 40, 90));
+    view->setPalette(palette);
+    const QImage recoloured = view->renderer().gridImage();
+    EXPECT_NE(recoloured, grid);
+    EXPECT_EQ(recoloured, drawnInPlace(recoloured));
 }
 
 // A resize that keeps the column count (only the height changes, or the width within a

@@ -402,7 +402,11 @@ public:
 
         // The grid is drawn again, row by row as the rows come into view (a page no one
         // opens never draws it; the first paint of a long universe draws only what shows).
-        void drawGrid() { m_gridStale = true; }
+        void drawGrid()
+        {
+            m_gridStale = true;
+            m_cellImage = QImage();
+        }
         // Rows first to last (clamped to the layout's) are drawn once this returns.
         void ensureGridRows(int first, int last) const;
         void resizeCaches();
@@ -431,6 +435,8 @@ public:
         mutable bool m_gridStale = true;
         // By row of the layout: whether the image holds it.
         mutable std::vector<bool> m_gridRowsDrawn;
+        // One cell's rounded rectangle at the grid's pixel ratio, for a ratio that is whole.
+        mutable QImage m_cellImage;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
         std::vector<CellTexts> m_texts;
