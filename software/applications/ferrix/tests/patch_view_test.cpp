@@ -135,6 +135,30 @@ TEST_F(PatchViewTest, TheGridHoldsEachCellAsDrawnInPlace)
     EXPECT_EQ(recoloured, drawnInPlace(recoloured));
 }
 
+// A column count that changes and comes back before the next paint (a page laid out anew on
+// its way to where it shows) keeps the rows the grid has drawn; one that stays draws them anew.
+TEST_F(PatchViewTest, ALayoutThatComesBackBeforeThePaintKeepsTheDrawnGrid)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    const int width = view->width();
+    const int cell = view->layout().cellWidth;
+    const QImage whole = view->renderer().gridImage();
+    const qint64 drawn = whole.cacheKey();
+
+    view->resize(width - cell, view->height());
+    ASSERT_EQ(view->layout().columns, 9);
+    view->resize(width, view->height());
+    ASSERT_EQ(view->layout().columns, 10);
+    EXPECT_EQ(view->renderer().gridImage().cacheKey(), drawn);
+    EXPECT_EQ(view->renderer().gridImage(), whole);
+
+    view->resize(width - cell, view->height());
+    const QImage narrower = view->renderer().gridImage();
+    EXPECT_NE(narrower.cacheKey(), drawn);
+    EXPECT_EQ(narrower.width(), whole.width() * 9 / 10);
+}
+
 // A resize that keeps the column count (only the height changes, or the width within a
 // cell) still moves the scroll range to the rows that do not fit.
 TEST_F(PatchViewTest, EveryResizeScrollsToTheLastRowAndNoFurther)

@@ -42,9 +42,16 @@ PatchView::Renderer::Renderer(const PatchModel& patch, const ItemUnderMouse& hov
 
 void PatchView::Renderer::rebuild()
 {
-    m_devicePixelRatio = m_context->view->devicePixelRatioF();
-    drawGrid();
-    resizeCaches();
+    // The grid and the caches follow the new layout at their next use.
+    const qreal ratio = m_context->view->devicePixelRatioF();
+    if (ratio != m_devicePixelRatio)
+        m_cellImage = QImage();
+    m_devicePixelRatio = ratio;
+}
+
+PatchView::Renderer::LayoutKey PatchView::Renderer::currentLayout() const
+{
+    return {m_layout->columns, m_layout->channelCount, m_devicePixelRatio};
 }
 
 void PatchView::Renderer::paletteChanged()
@@ -62,6 +69,7 @@ void PatchView::Renderer::resetCaches()
 
 void PatchView::Renderer::resizeCaches()
 {
+    m_cachesLayout = currentLayout();
     const auto count = size_t(std::max(0, m_layout->channelCount));
     m_outlines.assign(count, QPainterPath());
     m_fills.assign(count, QPainterPath());
@@ -70,15 +78,16 @@ void PatchView::Renderer::resizeCaches()
 
 QPainterPath PatchView::Renderer::fillPath(int cacheIndex) const
 {
-    if (cacheIndex < 0 || size_t(cacheIndex) >= m_fills.size())
+    if (m_cachesLayout != currentLayout() || cacheIndex < 0 || size_t(cacheIndex) >= m_fills.size())
         return {};
     return m_fills[size_t(cacheIndex)];
 }
 
 void PatchView::Renderer::ensureGridRows(int first, int last) const
 {
-    if (m_gridStale) {
+    if (m_gridStale || m_gridLayout != currentLayout()) {
         m_gridStale = false;
+        m_gridLayout = currentLayout();
         const QSize content = m_layout->contentSize;
         const QSize pixels = QSize(int(std::lround(content.width() * m_devicePixelRatio)),
                                    int(std::lround(content.height() * m_devicePixelRatio)))
@@ -166,6 +175,8 @@ void PatchView::Renderer::paint(QPainter& painter)
     const bool disabled = painterCannotPlace();
     if (disabled)
         painter.setOpacity(0.5);
+    if (m_cachesLayout != currentLayout())
+        resizeCaches();
     // The rows in view: the image's other rows may not be drawn yet.
     const QRect shown = viewport->rect().translated(m_context->scrollOffset);
     const int rowHeight = std::max(1, m_layout->cellHeight);
