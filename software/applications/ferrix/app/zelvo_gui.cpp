@@ -1000,7 +1000,9 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
         m_propertiesPane->updatePage();
     if (m_contextPane)
         m_contextPane->selectionChanged(deselected, selected);
-    if (!isVisible())
+    // While a task's progress shows (an open selects its defaults), the task's end lays
+    // out and paints the window once.
+    if (!isVisible() || (m_progressOverlay && m_progressOverlay->isVisible()))
         return;
     // What the selection changed reaches the next paint whole, so that it is one paint:
     // the page a selection shows (with the parts it brings) takes its room now, where left
