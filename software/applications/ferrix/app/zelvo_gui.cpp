@@ -1000,6 +1000,19 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
         m_propertiesPane->updatePage();
     if (m_contextPane)
         m_contextPane->selectionChanged(deselected, selected);
+    // While a task's progress shows (an open selects its defaults), the task's end lays
+    // out and paints the window once.
+    if (!isVisible() || (m_progressOverlay && m_progressOverlay->isVisible()))
+        return;
+    // What the selection changed reaches the next paint whole, so that it is one paint:
+    // the page a selection shows (with the parts it brings) takes its room now, where left
+    // to the event loop the next paint would show it squeezed into the room it had; and
+    // the plan's items mark what they repaint now, where the scene's queued pass over its
+    // dirty items would come after a paint that a tab or page change has asked for already,
+    // and have most of the window painted a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (m_canvasView && m_canvasView->scene())
+        QCoreApplication::sendPostedEvents(m_canvasView->scene(), QEvent::MetaCall);
 }
 
 void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent& event)

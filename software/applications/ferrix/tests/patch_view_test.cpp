@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
@@ -94,6 +95,68 @@ TEST_F(PatchViewTest, TheGridDrawnRowByRowAsItScrollsIsTheGridDrawnWhole)
         EXPECT_EQ(view->viewport()->grab().toImage(), whole->viewport()->grab().toImage()) << scrolled;
     }
     EXPECT_EQ(view->renderer().gridImage(), wholeGrid);
+}
+
+// The grid's cells are one rounded rectangle copied where the pixel ratio is whole: the
+// grid holds the pixels of every cell drawn in place, with its number, in the palette's
+// colours; after a palette change too (the copied rectangle follows it).
+TEST_F(PatchViewTest, TheGridHoldsEachCellAsDrawnInPlace)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    const auto drawnInPlace = [this](const QImage& like) {
+        const PatchLayout& layout = view->layout();
+        QImage image(like.size(), like.format());
+        image.setDevicePixelRatio(like.devicePixelRatio());
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette palette = view->palette();
+        const int inset = int(Korvel::dpiScaled(6));
+        const qreal radius = Korvel::dpiScaled(4);
+        for (int channel = 0; channel < layout.channelCount; ++channel) {
+            const QRect cell = layout.cellRect(channel).adjusted(inset, inset, -inset, -inset);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.brush(QPalette::AlternateBase));
+            painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+            painter.setPen(palette.color(QPalette::WindowText));
+            painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
+        }
+        return image;
+    };
+    const QImage grid = view->renderer().gridImage();
+    EXPECT_EQ(grid, drawnInPlace(grid));
+
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::AlternateBase, QColor(200, 40, 90));
+    view->setPalette(palette);
+    const QImage recoloured = view->renderer().gridImage();
+    EXPECT_NE(recoloured, grid);
+    EXPECT_EQ(recoloured, drawnInPlace(recoloured));
+}
+
+// A column count that changes and comes back before the next paint (a page laid out anew on
+// its way to where it shows) keeps the rows the grid has drawn; one that stays draws them anew.
+TEST_F(PatchViewTest, ALayoutThatComesBackBeforeThePaintKeepsTheDrawnGrid)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    const int width = view->width();
+    const int cell = view->layout().cellWidth;
+    const QImage whole = view->renderer().gridImage();
+    const qint64 drawn = whole.cacheKey();
+
+    view->resize(width - cell, view->height());
+    ASSERT_EQ(view->layout().columns, 9);
+    view->resize(width, view->height());
+    ASSERT_EQ(view->layout().columns, 10);
+    EXPECT_EQ(view->renderer().gridImage().cacheKey(), drawn);
+    EXPECT_EQ(view->renderer().gridImage(), whole);
+
+    view->resize(width - cell, view->height());
+    const QImage narrower = view->renderer().gridImage();
+    EXPECT_NE(narrower.cacheKey(), drawn);
+    EXPECT_EQ(narrower.width(), whole.width() * 9 / 10);
 }
 
 // A resize that keeps the column count (only the height changes, or the width within a

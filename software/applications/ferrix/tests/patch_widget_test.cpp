@@ -121,6 +121,24 @@ TEST_F(PatchWidgetTest, UniverseNamesShowWholeBesideTheScrollBarOrInATooltip)
     QToolTip::hideText();
 }
 
+// The column's fitting width is measured once and kept while the list stays as it is; a
+// universe with a longer name has it measured again, and the column widens to it.
+TEST_F(PatchWidgetTest, TheUniverseColumnWidthIsMeasuredAgainWhenTheNamesChange)
+{
+    QCoreApplication::processEvents();
+    const int before = list->fittingWidth();
+    EXPECT_EQ(list->fittingWidth(), before);
+
+    addUniverse(UniverseAddress::Sacn, 60000);
+    engine->deviceServices().universeNameCache()->rebuild();
+    engine->deviceServices().universeModel()->rebuild();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int after = list->fittingWidth();
+    EXPECT_GT(after, before);
+    EXPECT_GE(widget->splitter()->sizes().at(0), after);
+}
+
 TEST_F(PatchWidgetTest, TheUsageLabelCountsTheControllersChannels)
 {
     struct Row

@@ -246,12 +246,11 @@ QRect GroupingListView::itemRect(const QModelIndex& index) const
     if (!index.isValid() || index.model() != model())
         return QRect();
     const int group = groupOfRow(index.row());
-    QAbstractItemDelegate* delegate = itemDelegate();
-    if (group < 0 || !delegate)
+    if (group < 0 || !itemDelegate())
         return QRect();
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const int height = delegate->sizeHint(option, index).height();
+    // The rows are equally tall: the height the groups were laid out with, rather than
+    // the delegate's answer per row, which measures the row's texts each time.
+    const int height = m_rowHeight;
     const int header = isGrouped() ? m_headerHeight : 0;
     const GroupSpan& span = m_spans[std::size_t(group)];
     const int top = groupTop(group, height) + header + (index.row() - span.firstRow) * height;

@@ -246,6 +246,42 @@ TEST_F(ContextPanelsGuiTest, ThePanelWidthComesFromTheToolBarMetricsAlone)
     EXPECT_GE(width, 9 * icon);
 }
 
+// The Patch tab made ready while Home shows takes the geometry it is laid out at when a
+// selection turns to it (the layouts it asks for done, the panel's height not yet grown to
+// it), in a window whose bottom panel has the Patch page scroll (the tab's scroll bar narrows
+// it) and in one tall enough for it: its grid is then drawn for the size it first paints at.
+TEST_F(ContextPanelsGuiTest, ThePatchTabIsMadeReadyAtTheGeometryItShowsAt)
+{
+    const QSize kept = window().size();
+    QWidget* patch = tabs().patchPage();
+    const auto settle = [] {
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    };
+    for (const QSize& size : {QSize(1600, 1000), QSize(1600, 1600), QSize(1100, 700)}) {
+        window().resize(size);
+        setContext(ZelvoContext::Home);
+        settle();
+        ASSERT_EQ(currentTab(), tabs().homePage());
+        ASSERT_TRUE(patch->isHidden());
+        const QRect home = tabs().homePage()->geometry();
+        ASSERT_TRUE(tabs().preparePatchPage()) << size.width() << "x" << size.height();
+        const QRect prepared = patch->geometry();
+        setContext(ZelvoContext::Fixtures);
+        for (int pass = 0; pass < 2; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(currentTab(), patch);
+        EXPECT_EQ(patch->geometry(), prepared)
+            << size.width() << "x" << size.height() << ", home " << home.width() << "x" << home.height();
+        settle();
+    }
+    setContext(ZelvoContext::Home);
+    window().resize(kept);
+    settle();
+}
+
 TEST_F(ContextPanelsGuiTest, TabsAndContextFollowEachOther)
 {
     ZelvoTabWidget* tabWidget = tabs().tabWidget();

@@ -46,6 +46,14 @@ PatchUniverseListView::PatchUniverseListView(const EditingContext& editing, cons
     });
     connect(devices.patchModel(), &PatchModel::universeChanged, this, &PatchUniverseListView::onUniverseChanged);
     connect(&m_hoverTimer, &QTimer::timeout, this, &PatchUniverseListView::switchToHoveredUniverse);
+    // Any change of the rows may change the widest name or the grouping.
+    const auto remeasure = [this] { m_fittingWidth = -1; };
+    connect(m_patchModel, &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(m_patchModel, &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(m_patchModel, &QAbstractItemModel::rowsMoved, this, remeasure);
+    connect(m_patchModel, &QAbstractItemModel::modelReset, this, remeasure);
+    connect(m_patchModel, &QAbstractItemModel::layoutChanged, this, remeasure);
+    connect(m_patchModel, &QAbstractItemModel::dataChanged, this, remeasure);
     onUniverseChanged(devices.patchModel()->universeId());
 }
 
@@ -64,6 +72,29 @@ void PatchUniverseListView::onUniverseChanged(Archive::ObjectId universeId)
 }
 
 int PatchUniverseListView::fittingWidth() const
+{
+    if (m_fittingWidth < 0)
+        m_fittingWidth = measureFittingWidth();
+    return m_fittingWidth;
+}
+
+bool PatchUniverseListView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+        m_fittingWidth = -1;
+        break;
+    default:
+        break;
+    }
+    return GroupingListView::event(event);
+}
+
+int PatchUniverseListView::measureFittingWidth() const
 {
     auto* delegate = qobject_cast<GroupedUniverseItemDelegate*>(itemDelegate());
     int widest = 0;

@@ -35,10 +35,12 @@ public:
     // no switch is pending. Lets a caller skip the delay without waiting for it.
     void forceHoverSwitch();
     // The width that shows every universe's name whole, with room for the scroll bar that
-    // a long list brings.
+    // a long list brings. Measured once and kept until the rows, their texts, the font or
+    // the style change: the patch pane asks again each time it shows.
     int fittingWidth() const;
 
 protected:
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -49,10 +51,13 @@ private:
     void onUniverseChanged(Archive::ObjectId universeId);
     void forgetHover();
     void switchToHoveredUniverse();
+    int measureFittingWidth() const;
 
     EditingContext m_editing;
     ZelvoUniverseSortFilterModel* m_sortModel;
     ZelvoUniversePatchModel* m_patchModel;
     QTimer m_hoverTimer;
     QPersistentModelIndex m_hoveredDropIndex;
+    // -1 while not measured.
+    mutable int m_fittingWidth = -1;
 };

@@ -400,9 +400,25 @@ public:
             QPointF labelPosition;
         };
 
+        // What the grid's rows and the per-channel caches were made for: a layout that
+        // changes and comes back before the next paint (a page laid out anew on its way
+        // to where it shows) keeps them.
+        struct LayoutKey
+        {
+            int columns = -1;
+            int channelCount = -1;
+            qreal devicePixelRatio = 0;
+            bool operator==(const LayoutKey&) const = default;
+        };
+        LayoutKey currentLayout() const;
+
         // The grid is drawn again, row by row as the rows come into view (a page no one
         // opens never draws it; the first paint of a long universe draws only what shows).
-        void drawGrid() { m_gridStale = true; }
+        void drawGrid()
+        {
+            m_gridStale = true;
+            m_cellImage = QImage();
+        }
         // Rows first to last (clamped to the layout's) are drawn once this returns.
         void ensureGridRows(int first, int last) const;
         void resizeCaches();
@@ -429,8 +445,12 @@ public:
         qreal m_devicePixelRatio = 1;
         mutable QImage m_grid;
         mutable bool m_gridStale = true;
+        mutable LayoutKey m_gridLayout;
+        LayoutKey m_cachesLayout;
         // By row of the layout: whether the image holds it.
         mutable std::vector<bool> m_gridRowsDrawn;
+        // One cell's rounded rectangle at the grid's pixel ratio, for a ratio that is whole.
+        mutable QImage m_cellImage;
         std::vector<QPainterPath> m_outlines;
         std::vector<QPainterPath> m_fills;
         std::vector<CellTexts> m_texts;

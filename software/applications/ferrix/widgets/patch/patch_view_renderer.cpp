@@ -42,9 +42,16 @@ PatchView::Renderer::Renderer(const PatchModel& patch, const ItemUnderMouse& hov
 
 void PatchView::Renderer::rebuild()
 {
-    m_devicePixelRatio = m_context->view->devicePixelRatioF();
-    drawGrid();
-    resizeCaches();
+    // The grid and the caches follow the new layout at their next use.
+    const qreal ratio = m_context->view->devicePixelRatioF();
+    if (ratio != m_devicePixelRatio)
+        m_cellImage = QImage();
+    m_devicePixelRatio = ratio;
+}
+
+PatchView::Renderer::LayoutKey PatchView::Renderer::currentLayout() const
+{
+    return {m_layout->columns, m_layout->channelCount, m_devicePixelRatio};
 }
 
 void PatchView::Renderer::paletteChanged()
@@ -62,6 +69,7 @@ void PatchView::Renderer::resetCaches()
 
 void PatchView::Renderer::resizeCaches()
 {
+    m_cachesLayout = currentLayout();
     const auto count = size_t(std::max(0, m_layout->channelCount));
     m_outlines.assign(count, QPainterPath());
     m_fills.assign(count, QPainterPath());
@@ -70,15 +78,16 @@ void PatchView::Renderer::resizeCaches()
 
 QPainterPath PatchView::Renderer::fillPath(int cacheIndex) const
 {
-    if (cacheIndex < 0 || size_t(cacheIndex) >= m_fills.size())
+    if (m_cachesLayout != currentLayout() || cacheIndex < 0 || size_t(cacheIndex) >= m_fills.size())
         return {};
     return m_fills[size_t(cacheIndex)];
 }
 
 void PatchView::Renderer::ensureGridRows(int first, int last) const
 {
-    if (m_gridStale) {
+    if (m_gridStale || m_gridLayout != currentLayout()) {
         m_gridStale = false;
+        m_gridLayout = currentLayout();
         const QSize content = m_layout->contentSize;
         const QSize pixels = QSize(int(std::lround(content.width() * m_devicePixelRatio)),
                                    int(std::lround(content.height() * m_devicePixelRatio)))
@@ -110,10 +119,32 @@ void PatchView::Renderer::ensureGridRows(int first, int last) const
         for (int line = top; line < bottom; ++line)
             std::memset(m_grid.scanLine(line), 0, size_t(m_grid.bytesPerLine()));
     }
-    QPainter painter(&m_grid);
-    painter.setRenderHint(QPainter::Antialiasing);
     const int inset = int(dpi(6));
     const qreal radius = dpi(4);
+    const auto drawCell = [&](QPainter& painter, const QRect& cell) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_palette.brush(QPalette::AlternateBase));
+        painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+    };
+    // Every cell's rounded rectangle is the same one moved by whole cells. At a whole pixel
+    // ratio the cells start on whole device pixels, where the rectangle drawn once in a
+    // plain colour and copied (onto the cleared image) gives the very pixels drawing it in
+    // place does, at a fraction of the cost of filling an antialiased path per cell.
+    const QRect firstCell = m_layout->cellRect(0).adjusted(inset, inset, -inset, -inset);
+    const bool copied = m_devicePixelRatio == std::round(m_devicePixelRatio) && !firstCell.isEmpty()
+                        && m_palette.brush(QPalette::AlternateBase).style() == Qt::SolidPattern;
+    if (copied && m_cellImage.isNull()) {
+        const QSize pixels(int(std::lround(firstCell.width() * m_devicePixelRatio)),
+                           int(std::lround(firstCell.height() * m_devicePixelRatio)));
+        m_cellImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_cellImage.setDevicePixelRatio(m_devicePixelRatio);
+        m_cellImage.fill(Qt::transparent);
+        QPainter cellPainter(&m_cellImage);
+        cellPainter.setRenderHint(QPainter::Antialiasing);
+        drawCell(cellPainter, QRect(QPoint(0, 0), firstCell.size()));
+    }
+    QPainter painter(&m_grid);
+    painter.setRenderHint(QPainter::Antialiasing);
     const int columns = m_layout->columns;
     for (int row = first; row <= last; ++row) {
         if (m_gridRowsDrawn[size_t(row)])
@@ -122,9 +153,10 @@ void PatchView::Renderer::ensureGridRows(int first, int last) const
         const int end = std::min(m_layout->channelCount, (row + 1) * columns);
         for (int channel = row * columns; channel < end; ++channel) {
             const QRect cell = m_layout->cellRect(channel).adjusted(inset, inset, -inset, -inset);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_palette.brush(QPalette::AlternateBase));
-            painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+            if (copied)
+                painter.drawImage(cell.topLeft(), m_cellImage);
+            else
+                drawCell(painter, cell);
             painter.setPen(m_palette.color(QPalette::WindowText));
             painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
         }
@@ -143,6 +175,8 @@ void PatchView::Renderer::paint(QPainter& painter)
     const bool disabled = painterCannotPlace();
     if (disabled)
         painter.setOpacity(0.5);
+    if (m_cachesLayout != currentLayout())
+        resizeCaches();
     // The rows in view: the image's other rows may not be drawn yet.
     const QRect shown = viewport->rect().translated(m_context->scrollOffset);
     const int rowHeight = std::max(1, m_layout->cellHeight);

@@ -199,11 +199,49 @@ void bringIntoView(QWidget* widget)
     }
 }
 
+namespace {
+
+// The geometry the page takes in place of the shown one. In a scroller round the pages
+// (its horizontal bar off), a page taller than the view has the vertical bar shown beside
+// it, and a page that fits has it hidden: the page is then narrower or wider than the one
+// it replaces, and a page made ready at the other width would lay itself out anew when
+// shown.
+QRect geometryInPlaceOf(const QWidget* page, const QWidget* current)
+{
+    QWidget* pages = page->parentWidget();
+    QWidget* port = pages ? pages->parentWidget() : nullptr;
+    auto* scroller = port ? qobject_cast<QScrollArea*>(port->parentWidget()) : nullptr;
+    if (!scroller || scroller->widget() != pages || scroller->viewport() != port || !scroller->widgetResizable()
+        || scroller->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded
+        || scroller->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return current->geometry();
+    const QMargins margins = pages->contentsMargins();
+    const QSize view = scroller->maximumViewportSize();
+    const int barWidth = scroller->verticalScrollBar()->sizeHint().width();
+    // As the area weighs the page against its view: its least height at the width it
+    // has without the bar.
+    const auto leastHeight = [&](int viewWidth) {
+        const int width = viewWidth - margins.left() - margins.right();
+        int least = page->minimumSize().height() > 0 ? page->minimumSize().height() : page->minimumSizeHint().height();
+        if (page->hasHeightForWidth())
+            least = std::max(least, page->heightForWidth(width));
+        return least + margins.top() + margins.bottom();
+    };
+    const int needed = leastHeight(view.width());
+    const bool bar = needed > view.height();
+    const int width = view.width() - (bar ? barWidth : 0);
+    const int height = std::max(view.height(), bar ? leastHeight(width) : needed);
+    return QRect(margins.left(), margins.top(), width - margins.left() - margins.right(),
+                 height - margins.top() - margins.bottom());
+}
+
+} // namespace
+
 bool showOnceUnseen(QWidget* page, const QWidget* current, QWidget* partsOf)
 {
     if (!page || !current || page == current || !current->isVisible() || !page->isHidden())
         return false;
-    page->setGeometry(current->geometry());
+    page->setGeometry(geometryInPlaceOf(page, current));
     page->show();
     // Painted once off the screen at the window's pixel ratio: the caches of its first
     // paint (glyphs, style pixmaps, pictures a view keeps of its own) are filled here.

@@ -73,8 +73,9 @@ void startAtTop(QScrollArea* scroller, QWidget* page);
 // otherwise appear below the visible part of a short page.
 void bringIntoView(QWidget* widget);
 
-// Shows the hidden page once, unseen, at the geometry of the shown page it would replace,
-// paints it off the screen and hides it again before anything paints on the screen: a
+// Shows the hidden page once, unseen, at the geometry it would have in place of the shown
+// page (in a scroller round the pages, with or without the vertical bar the page would
+// bring or take away), paints it off the screen and hides it again before anything paints on the screen: a
 // widget's first showing polishes it, sends it its first resize, lays it out and fills the
 // caches of its first paint, and its later showings cost far less. With `partsOf`,
 // a second showing also shows the widgets inside it that are hidden now (a selection shows
