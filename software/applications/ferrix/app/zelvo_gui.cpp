@@ -967,13 +967,27 @@ void ZelvoGui::onProjectActivated()
     });
 }
 
+namespace {
+
+// Lays out what asks for it now. A layout that changes a scroll area's size or range asks
+// the area and its parents for a layout in turn, posted anew: one pass would leave the area
+// with the scroll bar of the page's old height beside a page of the new width, which would
+// be painted so (the page's right edge under the bar) until the event loop came to it.
+void settlePendingLayouts()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+} // namespace
+
 void ZelvoGui::showOpenedProject()
 {
     if (!m_projectOpen || !isVisible())
         return;
     // The activation's layout changes first: the fixtures' page takes the geometry they
     // give, and the paint shows the page where it ends up.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settlePendingLayouts();
     if (m_propertiesPane)
         m_propertiesPane->prepareFixturePage();
     if (m_contextPane)
@@ -1010,7 +1024,7 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
     // the plan's items mark what they repaint now, where the scene's queued pass over its
     // dirty items would come after a paint that a tab or page change has asked for already,
     // and have most of the window painted a second time.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settlePendingLayouts();
     if (m_canvasView && m_canvasView->scene())
         QCoreApplication::sendPostedEvents(m_canvasView->scene(), QEvent::MetaCall);
 }

@@ -124,6 +124,28 @@ std::string text(const QColor& colour)
     return colour.name().toStdString();
 }
 
+// Without a universe the grid has no rows: the view shows its background and nothing of
+// the (never cleared) one-pixel image the empty grid keeps.
+class PatchViewWithoutUniverseTest : public patch_view_test::PatchViewTest
+{
+};
+
+TEST_F(PatchViewWithoutUniverseTest, ShowsOnlyItsBackground)
+{
+    makeView(10);
+    selectUniverse(Archive::ObjectId(universe));
+    engine->deviceServices().patchModel()->clear();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->layout().channelCount, 0);
+    const QImage image = kit_test::renderAtUnitScale(port()).convertToFormat(QImage::Format_RGB32);
+    const QRgb window = port()->palette().color(QPalette::Window).rgb();
+    int other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            other += image.pixel(x, y) != window ? 1 : 0;
+    EXPECT_EQ(other, 0);
+}
+
 // An eight-channel fixture from channel 7 in a red space (a record over two rows) and an
 // unplaced spot at 30, in a grid of ten columns, in the dark theme.
 class PatchViewPaintingTest : public patch_view_test::PatchViewTest

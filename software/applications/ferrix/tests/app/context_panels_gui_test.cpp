@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtStateMachine/QAbstractState>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -379,6 +381,12 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     setContext(ZelvoContext::Fixtures);
     selectRaw(2, 0);
     QCoreApplication::processEvents();
+    // What the selection brings is laid out whole before it paints: the tab's page is as
+    // wide as the area that shows it, with no scroll bar the page does not need.
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("tabPageScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->widget()->width(), scroller->viewport()->width());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_panels"));
     engine().editingContext().selectionManager()->clearArray(-1);
     engine().editingContext().selectionManager()->publishChanges();

@@ -181,7 +181,9 @@ void PatchView::Renderer::paint(QPainter& painter)
     const QRect shown = viewport->rect().translated(m_context->scrollOffset);
     const int rowHeight = std::max(1, m_layout->cellHeight);
     ensureGridRows(shown.top() / rowHeight, shown.bottom() / rowHeight);
-    painter.drawImage(-m_context->scrollOffset, m_grid);
+    // Without a universe the image is a single pixel row that no row clears.
+    if (m_layout->rowCount() > 0)
+        painter.drawImage(-m_context->scrollOffset, m_grid);
     painter.setOpacity(1);
 
     painter.save();
