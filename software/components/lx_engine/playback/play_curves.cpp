@@ -41,24 +41,28 @@ void PlayCurves::reset()
     m_crossfadePaths.fill(linearPoints());
     m_fxTables.fill(TablePoints{});
     m_dimmerCurves.fill(identityLevels());
+    changed();
 }
 
 void PlayCurves::setCrossfadePath(uint32_t p, const TablePoints& points)
 {
     KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
     m_crossfadePaths[p] = points;
+    changed();
 }
 
 void PlayCurves::setFxTable(uint32_t p, const TablePoints& points)
 {
     KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
     m_fxTables[p] = points;
+    changed();
 }
 
 void PlayCurves::setDimmerCurve(uint32_t p, const DimmerLevels& levels)
 {
     KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
     m_dimmerCurves[p] = levels;
+    changed();
 }
 
 void PlayCurves::loadFrom(const PlaybackEngine& engine)
@@ -76,5 +80,6 @@ void PlayCurves::loadFrom(const PlaybackEngine& engine)
         if (const auto& curve = engine.dimmerCurve(p))
             m_dimmerCurves[p] = curve->levels;
     }
+    changed();
 }
 

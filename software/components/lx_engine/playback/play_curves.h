@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "os/failed_check.h"
@@ -25,9 +26,17 @@ public:
     using DimmerLevels = std::array<uint8_t, 256>;
 
     PlayCurves();
+    // Each object's tables change only through the members below, which the walk's memo
+    // of curve values (WalkMemo) relies on: no copies.
+    PlayCurves(const PlayCurves&) = delete;
+    PlayCurves& operator=(const PlayCurves&) = delete;
 
     // The process-wide neutral tables, for players created without an engine.
     static const PlayCurves& neutral();
+
+    // Counts the changes of any object's tables (a new object's included): a curve value
+    // worked out under another version may be stale.
+    static uint32_t version() { return s_version.load(std::memory_order_relaxed); }
 
     void reset();
     void setCrossfadePath(uint32_t p, const TablePoints& points);
@@ -90,6 +99,9 @@ public:
     }
 
 private:
+    static void changed() { s_version.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<uint32_t> s_version{1};
     std::array<TablePoints, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;
     std::array<TablePoints, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
     std::array<DimmerLevels, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
