@@ -78,6 +78,25 @@ public:
     {
         return static_cast<int32_t>((int64_t{a} * curve(table, x) + 0x8000) >> 16);
     }
+    // A level of the width through dimmer curve p. Most parameters keep the curve that
+    // passes every level unchanged, whose 16-bit interpolation has a closed form: the
+    // same value without reading the curve.
+    [[gnu::always_inline]] int32_t dimmed(uint32_t p, int32_t v, bool wide) const
+    {
+        KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
+        if (!wide)
+            return entry(dimmerCurve(p), v);
+        if ((m_passingDimmers >> p) & 1u) {
+            // lookup() of entries i: 257 * i + ((257 * f + 0x8000) >> 16) for s = 255 * v,
+            // i = s >> 16, f = s & 0xFFFF, which is (257 * s + 0x8000) >> 16.
+            if (v <= 0)
+                return 0;
+            if (v >= 0xFFFF)
+                return 0xFFFF;
+            return static_cast<int32_t>((int64_t{v} * 0xFFFF + 0x8000) >> 16);
+        }
+        return lookup(dimmerCurve(p), v);
+    }
     // An 8-bit level through a dimmer curve: the entry, the level limited to 0..255.
     [[gnu::always_inline]] static uint16_t entry(const DimmerLevels& levels, int32_t v)
     {
@@ -102,6 +121,10 @@ private:
     static void changed() { s_version.fetch_add(1, std::memory_order_relaxed); }
 
     static inline std::atomic<uint32_t> s_version{1};
+    // Bit p: dimmer curve p passes every level unchanged.
+    uint32_t m_passingDimmers = 0;
+    static_assert(Pellix::MAX_DIMMERCURVE_OBJECTS <= 32);
+    void notePassing(uint32_t p);
     std::array<TablePoints, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;
     std::array<TablePoints, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
     std::array<DimmerLevels, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
