@@ -51,10 +51,13 @@ public:
         // The plain saw, which most effects run, is stepped here rather than through the
         // pointer: the frame steps thousands of elements, and a direct branch costs no
         // indirect call and needs no prediction of its target.
-        if (stepper == &stepperOf<Shape::Saw, Output::Plain, false>)
+        if (stepsPlainSaw())
             return shaped<Shape::Saw>(clock);
         return stepper ? stepper(*this, clock) : 0;
     }
+
+    // The plain saw: a phase of the clock alone, no state of the element's own.
+    bool stepsPlainSaw() const { return stepper == &stepperOf<Shape::Saw, Output::Plain, false>; }
 
     Stepper stepper = nullptr;
     int32_t period = 1;

@@ -41,24 +41,37 @@ void PlayCurves::reset()
     m_crossfadePaths.fill(linearPoints());
     m_fxTables.fill(TablePoints{});
     m_dimmerCurves.fill(identityLevels());
+    m_passingDimmers = ~uint32_t{0} >> (32 - Pellix::MAX_DIMMERCURVE_OBJECTS);
+    changed();
 }
 
 void PlayCurves::setCrossfadePath(uint32_t p, const TablePoints& points)
 {
     KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
     m_crossfadePaths[p] = points;
+    changed();
 }
 
 void PlayCurves::setFxTable(uint32_t p, const TablePoints& points)
 {
     KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
     m_fxTables[p] = points;
+    changed();
 }
 
 void PlayCurves::setDimmerCurve(uint32_t p, const DimmerLevels& levels)
 {
     KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
     m_dimmerCurves[p] = levels;
+    notePassing(p);
+    changed();
+}
+
+void PlayCurves::notePassing(uint32_t p)
+{
+    static const DimmerLevels identity = identityLevels();
+    const uint32_t bit = 1u << p;
+    m_passingDimmers = m_dimmerCurves[p] == identity ? (m_passingDimmers | bit) : (m_passingDimmers & ~bit);
 }
 
 void PlayCurves::loadFrom(const PlaybackEngine& engine)
@@ -76,5 +89,8 @@ void PlayCurves::loadFrom(const PlaybackEngine& engine)
         if (const auto& curve = engine.dimmerCurve(p))
             m_dimmerCurves[p] = curve->levels;
     }
+    for (uint32_t p = 0; p < Pellix::MAX_DIMMERCURVE_OBJECTS; ++p)
+        notePassing(p);
+    changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "os/failed_check.h"
@@ -25,9 +26,17 @@ public:
     using DimmerLevels = std::array<uint8_t, 256>;
 
     PlayCurves();
+    // Each object's tables change only through the members below, which the walk's memo
+    // of curve values (WalkMemo) relies on: no copies.
+    PlayCurves(const PlayCurves&) = delete;
+    PlayCurves& operator=(const PlayCurves&) = delete;
 
     // The process-wide neutral tables, for players created without an engine.
     static const PlayCurves& neutral();
+
+    // Counts the changes of any object's tables (a new object's included): a curve value
+    // worked out under another version may be stale.
+    static uint32_t version() { return s_version.load(std::memory_order_relaxed); }
 
     void reset();
     void setCrossfadePath(uint32_t p, const TablePoints& points);
@@ -69,6 +78,25 @@ public:
     {
         return static_cast<int32_t>((int64_t{a} * curve(table, x) + 0x8000) >> 16);
     }
+    // A level of the width through dimmer curve p. Most parameters keep the curve that
+    // passes every level unchanged, whose 16-bit interpolation has a closed form: the
+    // same value without reading the curve.
+    [[gnu::always_inline]] int32_t dimmed(uint32_t p, int32_t v, bool wide) const
+    {
+        KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
+        if (!wide)
+            return entry(dimmerCurve(p), v);
+        if ((m_passingDimmers >> p) & 1u) {
+            // lookup() of entries i: 257 * i + ((257 * f + 0x8000) >> 16) for s = 255 * v,
+            // i = s >> 16, f = s & 0xFFFF, which is (257 * s + 0x8000) >> 16.
+            if (v <= 0)
+                return 0;
+            if (v >= 0xFFFF)
+                return 0xFFFF;
+            return static_cast<int32_t>((int64_t{v} * 0xFFFF + 0x8000) >> 16);
+        }
+        return lookup(dimmerCurve(p), v);
+    }
     // An 8-bit level through a dimmer curve: the entry, the level limited to 0..255.
     [[gnu::always_inline]] static uint16_t entry(const DimmerLevels& levels, int32_t v)
     {
@@ -90,6 +118,13 @@ public:
     }
 
 private:
+    static void changed() { s_version.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<uint32_t> s_version{1};
+    // Bit p: dimmer curve p passes every level unchanged.
+    uint32_t m_passingDimmers = 0;
+    static_assert(Pellix::MAX_DIMMERCURVE_OBJECTS <= 32);
+    void notePassing(uint32_t p);
     std::array<TablePoints, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;
     std::array<TablePoints, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
     std::array<DimmerLevels, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;

@@ -50,6 +50,67 @@ void overModifiersFromLast(PlayParam& param, Each each)
         each(param.modifier(i));
 }
 
+// The playback's memo of the walk (WalkMemo): its entries stand for the curve tables as
+// they are now, or it starts empty.
+[[gnu::always_inline]] inline WalkMemo& currentMemo(PlaybackBase& playback)
+{
+    WalkMemo& memo = playback.walkMemo;
+    const uint32_t version = PlayCurves::version();
+    if (memo.version != version) [[unlikely]] {
+        memo = WalkMemo();
+        memo.version = version;
+    }
+    return memo;
+}
+
+[[gnu::always_inline]] inline uint64_t packed(int32_t low, int32_t high)
+{
+    return uint64_t{static_cast<uint32_t>(low)} | (uint64_t{static_cast<uint32_t>(high)} << 32);
+}
+
+// The crossfade curve at the fade position of `elapsed` into `fadeTime` (0 <= elapsed <
+// fadeTime) on `path`, and that position: the memo's, or worked out and kept.
+[[gnu::always_inline]] inline int32_t fadeCurve(PlaybackBase& playback, const TablePoints& path, int32_t elapsed,
+                                                int32_t fadeTime, int32_t& fraction)
+{
+    WalkMemo& memo = currentMemo(playback);
+    const uint64_t timing = packed(elapsed, fadeTime);
+    for (const WalkMemo::Fade& kept : memo.fades) {
+        if (kept.timing == timing && kept.path == &path) {
+            fraction = kept.fraction;
+            return kept.curve;
+        }
+    }
+    fraction = fadePosition(elapsed, fadeTime);
+    const int32_t c = PlayCurves::curve(path, fraction);
+    memo.fades[memo.nextFade] = {&path, timing, fraction, c};
+    memo.nextFade ^= 1;
+    return c;
+}
+
+// The effect table's value at the plain saw's phase of `element` (FxTimingEl) on `clock`:
+// the memo's, or worked out and kept. The memo's effects are of one clock time.
+template <class Timing>
+[[gnu::always_inline]] inline int32_t sawCurve(PlaybackBase& playback, const Timing& element, const FxTimer& clock,
+                                               const TablePoints& table)
+{
+    WalkMemo& memo = currentMemo(playback);
+    const int32_t time = clock.time();
+    if (memo.effectTime != time) {
+        memo.effectTime = time;
+        memo.effects[0].table = memo.effects[1].table = nullptr;
+    }
+    const uint64_t timing = packed(element.period, element.offset);
+    for (const WalkMemo::Effect& kept : memo.effects) {
+        if (kept.timing == timing && kept.table == &table)
+            return kept.curve;
+    }
+    const int32_t c = PlayCurves::curve(table, static_cast<int32_t>(element.phase(clock)));
+    memo.effects[memo.nextEffect] = {&table, timing, c};
+    memo.nextEffect ^= 1;
+    return c;
+}
+
 } // namespace play_el_walk
 
 inline int32_t PlayEl::plainFadeFraction()
@@ -97,8 +158,8 @@ inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves, int32_t&
                      fxCurrent);
         return target;
     }
-    fraction = play_el_walk::fadePosition(elapsed, m_fadeTime);
-    const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), fraction);
+    // The elements of a cue fade alike: most find the curve in their playback's memo.
+    const int32_t c = play_el_walk::fadeCurve(*m_playback, curves.crossfadePath(path()), elapsed, m_fadeTime, fraction);
     fxCurrent = fxTarget == 0 ? 0 : static_cast<T>(std::clamp<int64_t>(play_el_walk::roundedProduct(fxTarget, c), 0, MAX));
     const int64_t v = startValue + play_el_walk::roundedProduct(int64_t{target} - startValue, c);
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade elapsed %d fraction %x base %x fx %x\n",
@@ -113,9 +174,18 @@ inline int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
     if (m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
         return static_cast<FlickerLtpPlayEl<T>*>(this)->flickerFx(param);
-    const uint32_t phase = fxStep();
-    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
-    const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));
+    const TablePoints& table = param.curves().fxTable(fxTableIndex);
+    int32_t shape = 0;
+    if (stepsPlainSaw()) {
+        // The plain saw keeps no state of its own: the elements of a cue run it in step, and
+        // most find its value in their playback's memo.
+        shape = play_el_walk::sawCurve(*m_playback, static_cast<const FxTiming&>(*this), m_playback->fxTimer, table);
+    } else {
+        const uint32_t phase = fxStep();
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
+        shape = PlayCurves::curve(table, static_cast<int32_t>(phase));
+    }
+    const int32_t fx = static_cast<int32_t>((int64_t{fxCurrent} * shape + 0x8000) >> 16);
     return (m_flags & NegativeFx) ? -fx : fx;
 }
 

@@ -265,8 +265,7 @@ public:
     // The parameter's dimmer curve applied in its width.
     [[gnu::always_inline]] int32_t curve(int32_t value) const
     {
-        const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
-        return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
+        return m_curves->dimmed(m_dimmerCurve, value, is16Bit());
     }
 
 private:

@@ -86,6 +86,38 @@ struct FxTimer
     int32_t time() const { return mediaElapsed; }
 };
 
+// What the parameters' walks work out alike for this playback's elements within a frame:
+// the elements of one cue fade and run their effect in step, so that thousands of
+// parameters would each work out the same crossfade curve and effect phase. The walk keeps
+// the last two results of each, keyed by everything they are computed from and by the
+// version of the curve tables (see play_el_walk.h), so that a hit gives exactly what the
+// working out would.
+struct WalkMemo
+{
+    // Each key packs two 32-bit inputs: a fade's elapsed time and fade time, an effect's
+    // period and phase offset.
+    struct Fade
+    {
+        const void* path = nullptr;
+        uint64_t timing = 0;
+        int32_t fraction = 0;
+        int32_t curve = 0;
+    };
+    struct Effect
+    {
+        const void* table = nullptr;
+        uint64_t timing = 0;
+        int32_t curve = 0;
+    };
+    uint32_t version = 0;
+    // The effect clock's time the effects were worked out at.
+    int32_t effectTime = 0;
+    uint8_t nextFade = 0;
+    uint8_t nextEffect = 0;
+    Fade fades[2];
+    Effect effects[2];
+};
+
 // One running source of look elements: a timeline, a static scene, the override
 // playback or the preview playback. It keeps a clock, a rate-scaled position derived from
 // engine time whose pauses and rate changes stay continuous, and its running and onstage
@@ -254,6 +286,8 @@ public:
     std::shared_ptr<const bitvector> fixelMask;
     // The clock of the effects of this playback's play elements.
     FxTimer fxTimer;
+    // The fade curves and effect phases the walks share (see WalkMemo).
+    WalkMemo walkMemo;
     // Set by any play element of the playback that produced output in the current frame.
     bool outputThisFrame = false;
     // Counts the looks the playback played: the high half of its play elements' keys.

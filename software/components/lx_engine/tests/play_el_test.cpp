@@ -1,3 +1,7 @@
+#include <map>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "play_test_support.h"
@@ -273,6 +277,98 @@ TEST(LtpPlayEl, EffectIsAddedOnTopAndSubtractedWhenNegative)
     rig.addLkel(playback, lkel, 0);
     rig.frame();
     EXPECT_EQ(rig.param(kPan).output, 100 - 128 < 0 ? 0 : 100 - 128);
+}
+
+// A frame works out a fade's curve and an effect's value once for the elements of a
+// playback that share their timing and table: a table changed between two frames at the
+// same position, another player's tables and other timings on the same clock each still
+// give their own values.
+TEST(LtpPlayEl, SharedFadesAndEffectsFollowTheirOwnTablesAndTimings)
+{
+    auto effect = [](uint16_t period) {
+        Lkel lkel;
+        lkel.setFuncId(kPan);
+        lkel.setValueOrId(100);
+        lkel.setEffectType(3);
+        lkel.setSubIndexByte(255);
+        lkel.setValueA(period);
+        return lkel;
+    };
+    {
+        Rig rig({{kPan, definition(false)}});
+        rig.curves.setFxTable(3, play_test::flatTable(0x8000));
+        Playback playback;
+        rig.addLkel(playback, effect(100), 0);
+        rig.frame();
+        EXPECT_EQ(rig.param(kPan).fxTotal, 128);
+        rig.curves.setFxTable(3, play_test::flatTable(0x10000));
+        rig.frame();
+        EXPECT_EQ(rig.param(kPan).fxTotal, 255);
+    }
+    {
+        Rig rig({{kPan, definition(false)}});
+        rig.curves.setCrossfadePath(5, play_test::flatTable(0x8000));
+        Playback playback;
+        rig.add(playback, kPan, 200, 100, 0, 1, 5);
+        playback.at(10);
+        rig.frame();
+        EXPECT_EQ(rig.param(kPan).output, 100);
+        rig.curves.setCrossfadePath(5, play_test::flatTable(0x4000));
+        rig.frame();
+        EXPECT_EQ(rig.param(kPan).output, 50);
+    }
+    {
+        Rig a({{kPan, definition(false)}});
+        Rig b({{kPan, definition(false)}});
+        a.curves.setFxTable(3, play_test::flatTable(0x8000));
+        b.curves.setFxTable(3, play_test::flatTable(0x4000));
+        Playback playback;
+        a.addLkel(playback, effect(100), 0);
+        b.addLkel(playback, effect(100), 0);
+        for (int round = 0; round < 2; ++round) {
+            a.frame();
+            b.frame();
+            EXPECT_EQ(a.param(kPan).fxTotal, 128);
+            EXPECT_EQ(b.param(kPan).fxTotal, 64);
+        }
+    }
+    {
+        // A rising table, so that the phase shows: three periods on one clock against each
+        // on a clock of its own, the frames interleaved.
+        TablePoints ramp{};
+        for (int i = 0; i < 128; ++i)
+            ramp[i] = i * 512;
+        const uint16_t periods[] = {100, 300, 700};
+        std::vector<std::unique_ptr<Rig>> shared;
+        std::vector<std::unique_ptr<Rig>> alone;
+        Playback playback;
+        std::vector<std::unique_ptr<Playback>> own;
+        for (uint16_t period : periods) {
+            for (auto* rigs : {&shared, &alone}) {
+                rigs->push_back(std::make_unique<Rig>(std::map<uint32_t, Parameter>{{kPan, definition(false)}}));
+                rigs->back()->curves.setFxTable(3, ramp);
+            }
+            own.push_back(std::make_unique<Playback>());
+            shared.back()->addLkel(playback, effect(period), 0);
+            alone.back()->addLkel(*own.back(), effect(period), 0);
+        }
+        for (int32_t time : {0, 70, 250, 650}) {
+            playback.fxTimer.mediaElapsed = time;
+            for (size_t i = 0; i < own.size(); ++i)
+                own[i]->fxTimer.mediaElapsed = time;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (size_t i = 0; i < shared.size(); ++i) {
+                    shared[i]->frame();
+                    alone[i]->frame();
+                    EXPECT_EQ(shared[i]->param(kPan).fxTotal, alone[i]->param(kPan).fxTotal) << time;
+                }
+            }
+            if (time != 0) {
+                EXPECT_NE(alone[0]->param(kPan).fxTotal, alone[1]->param(kPan).fxTotal) << time;
+                EXPECT_NE(alone[1]->param(kPan).fxTotal, alone[2]->param(kPan).fxTotal) << time;
+            }
+        }
+    }
 }
 
 TEST(LtpPlayEl, OverriddenEffectFadesUnderFadingElementsAndStops)

@@ -165,6 +165,40 @@ TEST(PlayParamOutput, ScaledParameterGoesThroughColourScaleAndDimmerCurve)
     EXPECT_EQ(rig.param(kCyan).output, (100 + 128) / 2);
 }
 
+// A curve that passes every level unchanged is applied without reading it: each curve,
+// as it is set, gives at every level of either width what reading it gives.
+TEST(PlayParamOutput, DimmerCurvesGiveWhatTheirEntriesGiveAtEveryLevel)
+{
+    PlayCurves curves;
+    PlayCurves::DimmerLevels identity{};
+    PlayCurves::DimmerLevels square{};
+    for (int i = 0; i < 256; ++i) {
+        identity[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        square[static_cast<size_t>(i)] = static_cast<uint8_t>(i * i / 255);
+    }
+    PlayCurves::DimmerLevels almost = identity;
+    almost[128] = 129;
+    const struct
+    {
+        const char* name;
+        const PlayCurves::DimmerLevels& levels;
+    } cases[] = {{"square", square}, {"identity again", identity}, {"one entry off", almost}};
+    auto check = [&](const char* name, const PlayCurves::DimmerLevels& levels) {
+        for (int32_t v = -2; v <= 0x10001; ++v) {
+            ASSERT_EQ(curves.dimmed(3, v, true), PlayCurves::lookup(levels, v)) << name << " " << v;
+            if (v <= 256)
+                ASSERT_EQ(curves.dimmed(3, v, false), PlayCurves::entry(levels, v)) << name << " " << v;
+        }
+    };
+    check("neutral", identity);
+    for (const auto& c : cases) {
+        curves.setDimmerCurve(3, c.levels);
+        check(c.name, c.levels);
+    }
+    curves.reset();
+    check("reset", identity);
+}
+
 TEST(PlayParamOutput, ChangeReportsGoToTheHookOnce)
 {
     struct Seen
