@@ -2,16 +2,13 @@
 // sanitizer keeps a stack of its own of our functions, which must be unwound by that jump
 // too: otherwise the raising frames stay on it, below the real frames of every later report
 // of the thread, and a long run with many script errors grows it without end.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <string>
+#include <cstdlib>
+#include <cstring>
 
-#if defined(__SANITIZE_THREAD__)
-// The sanitizer's own: prints its stack of the calling thread.
-extern "C" void __sanitizer_print_stack_trace();
-#endif
+#include "sanitizer_stack.h"
 
 namespace lua_error_unwind_test {
 
@@ -24,26 +21,27 @@ namespace {
 
 } // namespace
 
-TEST(LuaErrorJumps, LeaveNoFramesOfTheRaisingFunctionOnTheSanitizersStack)
+TEST(LuaErrorJumpsDeathTest, LeaveNoFramesOfTheRaisingFunctionOnTheSanitizersStack)
 {
 #if !defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "only the thread sanitizer keeps a stack of its own";
 #else
-    lua_State* const state = luaL_newstate();
-    ASSERT_NE(state, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        lua_pushcfunction(state, &raiseFromOurFunction);
-        EXPECT_EQ(lua_pcall(state, 0, 0, 0), LUA_ERRRUN);
-        EXPECT_STREQ(lua_tostring(state, -1), "raised on purpose");
-        lua_pop(state, 1);
-    }
-    lua_close(state);
-
-    testing::internal::CaptureStderr();
-    __sanitizer_print_stack_trace();
-    const std::string stack = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(stack, testing::HasSubstr("LeaveNoFramesOfTheRaisingFunctionOnTheSanitizersStack"));
-    EXPECT_THAT(stack, testing::Not(testing::HasSubstr("raiseFromOurFunction"))) << stack;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lua_State* const state = luaL_newstate();
+            if (!state)
+                std::exit(1);
+            for (int i = 0; i < 3; ++i) {
+                lua_pushcfunction(state, &raiseFromOurFunction);
+                if (lua_pcall(state, 0, 0, 0) != LUA_ERRRUN || std::strcmp(lua_tostring(state, -1), "raised on purpose"))
+                    std::exit(1);
+                lua_pop(state, 1);
+            }
+            lua_close(state);
+            std::exit(korvel::test::raceOnPurpose());
+        },
+        testing::ExitedWithCode(66), korvel::test::RACE_CALLED_FROM_THE_TEST_BODY_ALONE);
 #endif
 }
 

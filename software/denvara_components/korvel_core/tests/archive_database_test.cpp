@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 
 #include "archive/archive_access.h"
 #include "archive/project_database.h"
@@ -219,6 +222,40 @@ TEST_F(ArchiveRegistryTest, DestroyingTheCurrentDatabaseLeavesNoneCurrent)
     Archive::destroyDatabase(first);
     const Archive::DatabaseId third = create();
     EXPECT_EQ(Archive::currentDatabase(), third);
+}
+
+// An open project's engine goes on looking up its own database on its thread while the
+// next project's database is created, and a failed one destroyed, beside it.
+TEST_F(ArchiveRegistryTest, AnotherThreadLooksUpItsDatabaseWhileOthersComeAndGo)
+{
+    // Above the ids the others take: each round fills the map below it and empties it again,
+    // which rebalances the tree over the path of every look-up.
+    const Archive::DatabaseId own = create(8);
+    std::atomic<bool> done{false};
+    std::atomic<int> lookups{0};
+    std::atomic<int> missing{0};
+    std::thread engine([&] {
+        while (!done.load(std::memory_order_acquire)) {
+            if (!Archive::findArray(1, own))
+                missing.fetch_add(1, std::memory_order_relaxed);
+            lookups.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    while (lookups.load(std::memory_order_relaxed) == 0)
+        std::this_thread::yield();
+    for (int round = 0; round < 50; ++round) {
+        std::vector<Archive::DatabaseId> others;
+        for (int i = 0; i < 7; ++i)
+            others.push_back(create());
+        EXPECT_EQ(others.back(), 7);
+        for (const Archive::DatabaseId other : others)
+            Archive::destroyDatabase(other);
+    }
+    done.store(true, std::memory_order_release);
+    engine.join();
+    EXPECT_GT(lookups.load(), 0);
+    EXPECT_EQ(missing.load(), 0) << "its own database was there at every look-up";
+    EXPECT_EQ(Archive::currentDatabase(), own);
 }
 
 TEST_F(ArchiveRegistryTest, MaximumDelayIsAtLeastFourIdleIntervals)

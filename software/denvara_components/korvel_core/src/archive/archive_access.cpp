@@ -3,6 +3,8 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "archive/array.h"
@@ -14,9 +16,13 @@ namespace Archive {
 namespace detail_archive_access {
 
 // The process-wide registry. Only the GUI thread creates, destroys and switches
-// databases, and never while other threads use them, so it needs no lock.
+// databases, but an open project's engine goes on looking up its own database while the
+// next project's is created and loaded beside it: the map is changed under the whole lock
+// and looked up under a shared one (the GUI thread's own reads beside its changes need
+// none). A database itself is destroyed only once no other thread uses it.
 struct Registry
 {
+    std::shared_mutex lock;
     std::map<DatabaseId, std::unique_ptr<Database>> databases;
     std::atomic<DatabaseId> current{NO_DATABASE};
 };
@@ -39,6 +45,7 @@ DatabaseId resolvedId(DatabaseId databaseId)
 Database* findDatabase(DatabaseId databaseId)
 {
     auto& registry = detail_archive_access::registry();
+    const std::shared_lock reading(registry.lock);
     const auto it = registry.databases.find(detail_archive_access::resolvedId(databaseId));
     return it == registry.databases.end() ? nullptr : it->second.get();
 }
@@ -55,6 +62,7 @@ DatabaseId createDatabase(const DatabaseDescriptor& descriptor, const ArrayDescr
                           DatabaseId databaseId)
 {
     auto& registry = detail_archive_access::registry();
+    // Only this thread changes the map, so it reads it here without the lock.
     DatabaseId id = databaseId;
     if (id == NO_DATABASE) {
         id = 1;
@@ -66,7 +74,10 @@ DatabaseId createDatabase(const DatabaseDescriptor& descriptor, const ArrayDescr
     }
     auto database = std::make_unique<Database>(id, descriptor);
     database->declareArrays(arrays);
-    registry.databases.emplace(id, std::move(database));
+    {
+        const std::unique_lock changing(registry.lock);
+        registry.databases.emplace(id, std::move(database));
+    }
     if (registry.current.load(std::memory_order_relaxed) == NO_DATABASE)
         registry.current.store(id, std::memory_order_relaxed);
     return id;
@@ -81,8 +92,12 @@ void destroyDatabase(DatabaseId databaseId)
     // The calling thread's contexts and recorders go with the database; other
     // threads' state for it is never looked up again (its serial is not reused).
     detail::dropThreadState(database.serial());
-    std::unique_ptr<Database> owned = std::move(registry.databases[id]);
-    registry.databases.erase(id);
+    std::unique_ptr<Database> owned;
+    {
+        const std::unique_lock changing(registry.lock);
+        owned = std::move(registry.databases[id]);
+        registry.databases.erase(id);
+    }
     if (registry.current.load(std::memory_order_relaxed) == id)
         registry.current.store(NO_DATABASE, std::memory_order_relaxed);
 }

@@ -26,8 +26,9 @@ class Array;
 class Database;
 
 // --- Registry ------------------------------------------------------------------
-// The registry has no lock: creating, destroying and switching databases must not
-// overlap with calls of other threads.
+// Only the GUI thread creates, destroys and switches databases. Other threads may look
+// up a database while another is created or destroyed; destroying one must not overlap
+// with other threads' calls for it.
 
 // Creates and registers a database with its arrays; with -1 the lowest free id
 // from 1 upwards is chosen. The first database becomes current. Error 2 when the id is taken.

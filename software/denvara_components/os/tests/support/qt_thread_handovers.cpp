@@ -115,7 +115,13 @@
 // it, every later report of that thread shows them below its real frames, and a long run
 // with many script errors grows it without end. So Lua's jumps (and only Lua's) go through
 // longjmp(), which the sanitizer intercepts and unwinds; they lose only glibc's check that
-// the jump goes up the stack, which Lua's own protected calls keep anyway.
+// the jump goes up the stack, which Lua's own protected calls keep anyway. The other callers
+// keep glibc's checked jump, which the sanitizer does not see: so this function itself is
+// not instrumented, or its own frame would stay on the sanitizer's stack at each of their
+// jumps. Qt's raster engine jumps so whenever the cells of an antialiased fill or stroke
+// outgrow its pool, some thousand times in a window test: the stack then grew without end,
+// every allocation stored a new and longer copy of it (gigabytes within a minute) and the
+// allocations became ever slower.
 #if defined(__SANITIZE_THREAD__)
 #include <QCoreApplication>
 #include <QEvent>
@@ -529,7 +535,7 @@ void QThreadPool::start(QRunnable* runnable, int priority)
         priority);
 }
 
-extern "C" __attribute__((noreturn)) void __longjmp_chk(jmp_buf environment, int value)
+extern "C" __attribute__((noreturn, no_sanitize("thread"))) void __longjmp_chk(jmp_buf environment, int value)
 {
     using LongJmpChk = void (*)(jmp_buf, int);
     static const auto glibcs = reinterpret_cast<LongJmpChk>(dlsym(RTLD_NEXT, "__longjmp_chk"));
