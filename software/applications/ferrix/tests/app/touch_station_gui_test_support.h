@@ -130,16 +130,25 @@ inline void selectPanelOnNetworkPlan(Archive::ObjectId stationId)
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
     deliverPosted();
     // The side panes settle their room on a zero timer after the window's size or page
-    // changed: the plan is fitted and clicked once its viewport has its size.
-    QCoreApplication::processEvents();
+    // changed, and a settled pane can bring a scroll bar and a new height in turn: the plan
+    // is fitted and clicked once its viewport keeps its size.
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
     auto* canvas = walkthrough_gui_driver::window().findChild<PlanView*>();
     ASSERT_NE(canvas, nullptr);
     canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
     ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
     ASSERT_NE(item, nullptr);
     const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+    // The canvas counts a press near the last one, soon after it, as its second click: an
+    // earlier test's press at the same place must not make this one a double click.
+    const int doubleClickInterval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(1);
     QTest::mouseMove(canvas->viewport(), at);
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    QApplication::setDoubleClickInterval(doubleClickInterval);
     deliverPosted();
     ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, stationId));
 }
