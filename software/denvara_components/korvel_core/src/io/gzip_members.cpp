@@ -4,8 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-
-#include <sched.h>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <array>
@@ -142,11 +141,12 @@ QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, u
     return member;
 }
 
+// The threads a packing or an unpacking works on: as many as the process may run on (Qt
+// counts the cores of its affinity, not the machine's), up to four. The save and the open
+// wait for them; a few are plenty and leave the rest to the program.
 int workerCount()
 {
-    // The save waits for these; a few cores are plenty and leave the rest to the program.
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores == 0 ? 1u : cores, 1u, 4u));
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
 // The header assembleMember writes, 17 bytes: the same for every member but for the byte
@@ -163,21 +163,12 @@ bool isOurMemberHeader(const char* bytes)
 
 std::atomic<int> readerThreadsSet{0};
 
-// The threads a reader unpacks members on, its own one included: as many as the process
-// may run on (not the machine's cores: it may be bound to fewer), up to four. The open
-// waits for them; as for the packing, a few are plenty and leave the rest to the program.
+// The threads a reader unpacks members on, its own one included.
 int readerThreads()
 {
     if (const int set = readerThreadsSet.load(std::memory_order_relaxed); set > 0)
         return set;
-    int cores = 0;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = CPU_COUNT(&allowed);
-    if (cores <= 0)
-        cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, 4);
+    return workerCount();
 }
 
 } // namespace gzip_members_detail
