@@ -26,6 +26,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+#include "../fuzz/gzip_members_fuzz_input.h"
 #include "folder_write_watch.h"
 #include "io/file_archive_held.h"
 #include "io/gzip_members.h"
@@ -162,21 +163,7 @@ QByteArray gunzipMembers(const QByteArray& packed, int* memberCount = nullptr)
 }
 
 // Text of made-up words, different all through and compressible as a project's data is.
-QByteArray wordText(int bytes, uint32_t seed)
-{
-    static const char* const words[] = {"fixture ", "scene ", "level ", "fade ", "universe ", "element ",
-                                        "timeline ", "cue ", "red ", "green ", "blue ", "0x4000 "};
-    QByteArray text;
-    text.reserve(bytes + 16);
-    while (text.size() < bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        text.append(words[(seed >> 16) % 12]);
-        if (((seed >> 8) & 0xFF) == 0)
-            text.append(QByteArray::number(seed));
-    }
-    text.truncate(bytes);
-    return text;
-}
+using gzip_members_fuzz::wordText;
 
 class FileArchiveTest : public ::testing::Test
 {
@@ -1318,17 +1305,9 @@ struct MemberPacked
 
 MemberPacked packInMembersOf(const QByteArray& content, int level = -1)
 {
-    MemberPacked packed;
-    GzipMemberWriter writer(
-        [&packed](const char* data, std::size_t length) {
-            packed.starts.push_back(packed.bytes.size());
-            packed.bytes.append(data, qsizetype(length));
-            return true;
-        },
-        nullptr, level);
-    EXPECT_TRUE(writer.write(content.constData(), std::size_t(content.size())));
-    EXPECT_TRUE(writer.finish());
-    return packed;
+    gzip_members_fuzz::Packed packed = gzip_members_fuzz::packInMembers(content, level);
+    EXPECT_TRUE(packed.whole);
+    return MemberPacked{std::move(packed.bytes), std::move(packed.starts)};
 }
 
 // A member behind the header of this build's packing, whatever it holds, its trailer
@@ -1358,69 +1337,17 @@ QByteArray plainMember(const QByteArray& content)
     return olderPacking(content, {});
 }
 
-// Readers made while it lives unpack on this many threads.
-class ReaderThreads
-{
-public:
-    explicit ReaderThreads(int count) { GzipMemberReader::setThreads(count); }
-    ~ReaderThreads() { GzipMemberReader::setThreads(0); }
-    ReaderThreads(const ReaderThreads&) = delete;
-    ReaderThreads& operator=(const ReaderThreads&) = delete;
-};
-
-// All a reader gives for the data: the bytes up to the end or the failure, the failure's
-// text, and the members and pieces it keeps.
-struct ReaderOutcome
-{
-    QByteArray bytes;
-    std::string error;
-    std::map<std::tuple<uint64_t, uint32_t, uint32_t>, QByteArray> members;
-    std::vector<std::tuple<uint64_t, uint64_t, uint32_t, bool>> pieces;
-
-    bool operator==(const ReaderOutcome&) const = default;
-};
-
-// Read through a source that gives the data in steps of its caller's buffer, unpacked into
-// a buffer of `room` bytes (the reader's own one when 0).
-ReaderOutcome readThrough(const QByteArray& packed, int threads, std::size_t room)
-{
-    qsizetype at = 0;
-    const auto source = [&packed, &at](char* buffer, std::size_t capacity) -> int64_t {
-        const auto count = std::min<qsizetype>(qsizetype(capacity), packed.size() - at);
-        std::memcpy(buffer, packed.constData() + at, std::size_t(count));
-        at += count;
-        return count;
-    };
-    std::unique_ptr<GzipMemberReader> reader;
-    {
-        const ReaderThreads threadsSet(threads);
-        reader = std::make_unique<GzipMemberReader>(source, true);
-    }
-    ReaderOutcome outcome;
-    std::vector<char> into(room);
-    for (;;) {
-        const char* data = nullptr;
-        const int64_t count = reader->read(&data, room > 0 ? into.data() : nullptr, room);
-        if (count < 0) {
-            outcome.error = reader->errorText();
-            break;
-        }
-        if (count == 0)
-            break;
-        outcome.bytes.append(data, qsizetype(count));
-    }
-    for (const auto& [key, member] : reader->takeMembers())
-        outcome.members.emplace(std::tuple(key.length, key.crc, key.adler), member);
-    for (const GzipMemberCache::Piece& piece : reader->takePieces())
-        outcome.pieces.emplace_back(piece.offset, piece.length, piece.key.crc, piece.cut);
-    return outcome;
-}
+using gzip_members_fuzz::ReaderOutcome;
+using gzip_members_fuzz::ReaderThreads;
+using gzip_members_fuzz::readThrough;
 
 // Members of this build's packing are unpacked on several threads: whatever the data hold,
-// the reader gives the same bytes, fails at the same place with the same text, and keeps
-// the same members and pieces as reading member after member on one thread. The damage is
-// in the middle of data that are otherwise unpacked in parallel, and so are the bytes that
-// look like a member's header in stored content.
+// the reader fails with the same text, and gives the same bytes and keeps the same members
+// and pieces, as reading member after member on one thread. The damage is in the middle of
+// data that are otherwise unpacked in parallel, and so are the bytes that look like a
+// member's header in stored content. (Damage in the first of one thread's steps is the
+// fuzz target's: there the four threads give the whole members before it first, one
+// thread nothing of that step, and both fail alike.)
 TEST(GzipMemberReaderTest, UnpacksOnSeveralThreadsAsOnOne)
 {
     const QByteArray content = wordText(6 << 20, 77);

@@ -415,8 +415,9 @@ TEST_F(WorkingFolderTest, TheFileOpenInThisInstanceIsUnpackedBesideItsFolder)
         EXPECT_EQ(again->breakAsked, 0);
         EXPECT_EQ(again->folderPath(), round % 2 == 0 ? expectedFolder() + QStringLiteral("-2") : expectedFolder());
         EXPECT_TRUE(open->holdsLock()) << "the open one keeps its folder";
-        if (round == 0)
+        if (round == 0) {
             EXPECT_EQ(readAll(open->folderPath() + QStringLiteral("/resources/only_here.png")), "edited");
+        }
         open = std::move(again);
     }
     EXPECT_EQ(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
