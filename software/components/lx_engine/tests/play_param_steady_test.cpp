@@ -453,8 +453,9 @@ TEST(SteadyParameters, AnElementLaidUnderASteadyWinnerLeavesItKept)
         EXPECT_EQ(twins.rigs[0]->player->keptParams(), c.keptAfter);
         EXPECT_EQ(twins.rigs[0]->param(c.id).isSteady(), c.steadyAfter);
         step(3);
-        if (c.steadyAfter)
+        if (c.steadyAfter) {
             EXPECT_EQ(twins.rigs[0]->param(c.id).lastBase, before) << "the winner still covers the element";
+        }
 
         // The winner goes: what lies under it shows, fading in as the full walk has it.
         for (size_t r = 0; r < 2; ++r)

@@ -186,8 +186,9 @@ TEST(PlayParamOutput, DimmerCurvesGiveWhatTheirEntriesGiveAtEveryLevel)
     auto check = [&](const char* name, const PlayCurves::DimmerLevels& levels) {
         for (int32_t v = -2; v <= 0x10001; ++v) {
             ASSERT_EQ(curves.dimmed(3, v, true), PlayCurves::lookup(levels, v)) << name << " " << v;
-            if (v <= 256)
+            if (v <= 256) {
                 ASSERT_EQ(curves.dimmed(3, v, false), PlayCurves::entry(levels, v)) << name << " " << v;
+            }
         }
     };
     check("neutral", identity);

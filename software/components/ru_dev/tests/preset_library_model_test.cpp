@@ -50,7 +50,7 @@ public:
         auto factory = std::make_unique<NamedFactory>(name, categories, kind);
         NamedFactory* raw = factory.get();
         const QUuid id = QUuid::createUuidV5(QUuid(), name + QString::number(size()));
-        return insertEntry({number, {}, id, std::move(factory)}) ? raw : nullptr;
+        return insertEntry({number, {}, id, std::move(factory), {}}) ? raw : nullptr;
     }
     void remove(std::size_t index) { removeEntry(id(index)); }
     void announceRename() { emit presetDataChanged(); }

@@ -24,7 +24,8 @@ public:
     {
         return insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, T::staticId(),
                             std::make_unique<PresetTemplates::ConcreteFactory<T>>(
-                                [name] { return QString::fromLatin1(name); })});
+                                [name] { return QString::fromLatin1(name); }),
+                            {}});
     }
     using Library::removeEntry;
     using Library::setNumber;

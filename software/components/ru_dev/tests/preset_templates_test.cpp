@@ -474,7 +474,8 @@ public:
                                 [this](const Library& library) {
                                     ++instances;
                                     return std::make_unique<ChasePresetTemplate>(library);
-                                })});
+                                }),
+                            {}});
     }
     using Library::refreshIcon;
     using Library::removeEntry;

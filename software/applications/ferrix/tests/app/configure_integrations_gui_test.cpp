@@ -695,8 +695,9 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
             EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
             // The page says it too, under its title.
             EXPECT_EQ(mqtt->commitNote()->isVisible(), !row.enabled);
-            if (!row.enabled)
+            if (!row.enabled) {
                 EXPECT_EQ(mqtt->commitNote()->text(), QString::fromLatin1(row.why));
+            }
             if (row.edit)
                 continue;
             for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {

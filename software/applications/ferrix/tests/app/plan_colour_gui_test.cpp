@@ -453,9 +453,10 @@ TEST_F(PlanColourGuiTest, TheSceneEditorsColourCardShowsWholeInItsRow)
             EXPECT_TRUE(view->rect().contains(QRect(card->mapTo(view, QPoint(0, 0)), card->size())))
                 << "cut by the row";
             for (QWidget* inside : card->findChildren<QWidget*>()) {
-                if (inside->isVisible())
+                if (inside->isVisible()) {
                     EXPECT_TRUE(card->rect().contains(QRect(inside->mapTo(card, QPoint(0, 0)), inside->size())))
                         << inside->metaObject()->className() << " " << inside->objectName().toStdString();
+                }
             }
         }
     }
