@@ -39,6 +39,12 @@ executable[persistent_class]=lx_objects_persistent_class_fuzzer
 corpus[persistent_class]=$objects/fuzz/corpus/persistent_class
 findings[persistent_class]=$objects/tests/data/persistent_class_findings
 dict[persistent_class]=$core/fuzz/stream_type_names.dict
+# The gzip members target starts each input from packed streams of a few megabytes and
+# edits them by records of six bytes: inputs past 100 bytes add nothing.
+executable[gzip_members]=korvel_core_gzip_members_fuzzer
+corpus[gzip_members]=$core/fuzz/corpus/gzip_members
+findings[gzip_members]=$core/tests/data/gzip_members_findings
+dict[gzip_members]=
 executable[definition_parser]=fixture_library_definition_parser_fuzzer
 corpus[definition_parser]=$fixtures/fuzz/corpus/definition_parser
 findings[definition_parser]=$fixtures/tests/data/definition_parser_findings
@@ -46,7 +52,7 @@ dict[definition_parser]=
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(binary_stream text_stream database_folder persistent_class definition_parser)
+  targets=(binary_stream text_stream database_folder gzip_members persistent_class definition_parser)
 fi
 for target in "${targets[@]}"; do
   if [ -z "${executable[$target]:-}" ]; then
@@ -71,6 +77,9 @@ for target in "${targets[@]}"; do
     exit 2
   fi
   options=(-malloc_limit_mb=2048 -rss_limit_mb=4096 -artifact_prefix="$build/findings/$target/")
+  if [ "$target" = gzip_members ]; then
+    options=(-malloc_limit_mb=4096 -rss_limit_mb=8192 -max_len=100 -artifact_prefix="$build/findings/$target/")
+  fi
   if [ -n "${dict[$target]}" ]; then
     options+=(-dict="${dict[$target]}")
   fi
