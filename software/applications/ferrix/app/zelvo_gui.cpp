@@ -280,7 +280,7 @@ void ZelvoGui::createActions()
     if (developerMode) {
         m_styleHelperAction = new QAction(this);
         m_styleHelperAction->setObjectName(QStringLiteral("styleHelperAction"));
-        connect(m_styleHelperAction, &QAction::triggered, this, [this] {
+        connect(m_styleHelperAction, &QAction::triggered, this, [] {
             StyleHelper gallery(nullptr);
             gallery.exec();
         });

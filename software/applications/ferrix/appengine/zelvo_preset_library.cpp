@@ -40,7 +40,7 @@ ZelvoPresetLibrary::ZelvoPresetLibrary(MediaMetaDataProvider& provider, QObject*
 {
     for (const PresetTemplates::BuiltInPresetTemplate& row : PresetTemplates::builtInPresetTemplates())
         insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, QUuid(QString::fromLatin1(row.id)),
-                     PresetTemplates::makeBuiltInFactory(row)});
+                     PresetTemplates::makeBuiltInFactory(row), {}});
     m_builtInCount = size();
     connect(&m_provider, &MediaMetaDataProvider::metaDataChanged, this, &ZelvoPresetLibrary::onMetaDataChanged);
 }
@@ -160,7 +160,7 @@ void ZelvoPresetLibrary::addMediaPresetTemplate(const MediaClip& clip, Archive::
         [uuid, mediaClipId, provider](const PresetTemplates::Library& library) {
             return std::make_unique<MediaPresetTemplate>(library, uuid, mediaClipId, *provider);
         });
-    if (insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, uuid, std::move(factory)})) {
+    if (insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, uuid, std::move(factory), {}})) {
         m_projectTemplates.insert(uuid);
         m_mediaTemplates[mediaClipId] = uuid;
     }
@@ -176,7 +176,7 @@ void ZelvoPresetLibrary::addScenePresetTemplate(const Scene& scene, Archive::Obj
         [uuid, staticSceneId](const PresetTemplates::Library& library) {
             return std::make_unique<StaticScenePresetTemplate>(library, uuid, staticSceneId);
         });
-    if (insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, uuid, std::move(factory)}))
+    if (insertEntry({PresetTemplates::NO_TEMPLATE_ID, {}, uuid, std::move(factory), {}}))
         m_projectTemplates.insert(uuid);
 }
 

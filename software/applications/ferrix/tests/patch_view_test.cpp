@@ -185,8 +185,9 @@ TEST_F(PatchViewTest, EveryResizeScrollsToTheLastRowAndNoFurther)
         EXPECT_EQ(view->verticalScrollBar()->pageStep(), port) << row.height;
         // At the end of the range the last row (channels 510 and 511) ends at the viewport's bottom.
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-        if (layout.contentSize.height() > port)
+        if (layout.contentSize.height() > port) {
             EXPECT_EQ(view->channelAt(QPoint(1, port - 1)), 510) << row.height;
+        }
     }
 }
 

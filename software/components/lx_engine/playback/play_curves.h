@@ -10,10 +10,6 @@
 
 class PlaybackEngine;
 
-// The frame's walk reads a curve for every fading or effect element: compiled in place
-// there, not left to the inliner, which outgrows its budget in the walk and calls it.
-[[gnu::always_inline]] inline int32_t tablePointsValueAt(const TablePoints& points, int32_t position);
-
 // The curves the play elements and parameters read every frame, copied at load and on
 // change out of the project's crossfade paths, effect tables and dimmer curves into flat
 // arrays, so that a frame reads a table by index and touches no object handle.

@@ -16,9 +16,9 @@ using TablePoints = std::array<int32_t, 128>;
 
 // The value at a position (16.16 fraction of the table, 0..65536), interpolated between
 // neighbouring points and rounded to nearest. Positions outside that range give the end
-// points. Inline: the playback engine reads a curve for every fading or effect element of
-// every frame.
-inline int32_t tablePointsValueAt(const TablePoints& points, int32_t position)
+// points. Always inline: the playback engine reads a curve for every fading or effect
+// element of every frame, in a walk that outgrows the inliner's budget, which would call it.
+[[gnu::always_inline]] inline int32_t tablePointsValueAt(const TablePoints& points, int32_t position)
 {
     // Callers stay within 0..65536; the clamp keeps any other position inside the table.
     position = std::clamp(position, 0, 65536);

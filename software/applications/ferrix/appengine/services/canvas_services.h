@@ -6,7 +6,7 @@ class FixtureSamplerEditor;
 class GeometryCache;
 class ItemUnderMouse;
 class PlanFeedback;
-class PlanFeedbackResources;
+struct PlanFeedbackResources;
 class PlanItemVisibilityMasks;
 class ScenePainter;
 class ScenePlanIcons;
