@@ -125,9 +125,9 @@ inline Packed packInMembers(const QByteArray& content, int level)
     return packed;
 }
 
-// The streams an input starts from, packed once: text in members, a short stream of two
-// members, stored content that holds packed members (their headers lie in its data), and
-// bytes that barely compress.
+// The streams an input starts from, packed once, each of at least three members: text at
+// zlib's default level and at level 1, stored content that holds packed members (their
+// headers lie in its data), and bytes that barely compress.
 inline const std::vector<Packed>& baseStreams()
 {
     static const std::vector<Packed> streams = [] {
