@@ -671,7 +671,9 @@ struct GzipMemberReader::State
     // of a header inside a member's data), or a member is damaged, cut short, longer than
     // any piece or not ours, its unpacking ends no member exactly at the next cut: from
     // there on the data are read one member after another as they always were, so that
-    // they give the same bytes and fail at the same place with the same reason.
+    // they fail at the same place with the same reason and give the same bytes up to it.
+    // (Reading member after member from the start withholds what it had unpacked of its
+    // failing step: before a failure it may give less, never other bytes.)
     struct Segment
     {
         // The member's bytes, header to trailer, and its length as the trailer says.
