@@ -27,6 +27,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "../fuzz/gzip_members_fuzz_input.h"
+#include "deflated_bytes.h"
 #include "folder_write_watch.h"
 #include "io/file_archive_held.h"
 #include "io/gzip_members.h"
@@ -917,16 +918,7 @@ QByteArray olderPacking(const QByteArray& tar, const std::vector<int>& lengths)
     QByteArray out;
     int at = 0;
     const auto member = [&out, &tar](int from, int length) {
-        z_stream stream{};
-        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-        QByteArray packed(int(deflateBound(&stream, uLong(length))) + 64, Qt::Uninitialized);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(tar.constData() + from));
-        stream.avail_in = uInt(length);
-        stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-        stream.avail_out = uInt(packed.size());
-        deflate(&stream, Z_FINISH);
-        out.append(packed.constData(), qsizetype(stream.total_out));
-        deflateEnd(&stream);
+        out.append(korvel::test::deflatedBytes(tar.mid(from, length), Z_DEFAULT_COMPRESSION, 15 + 16));
     };
     for (const int length : lengths) {
         if (at + length >= tar.size())
@@ -1315,16 +1307,7 @@ MemberPacked packInMembersOf(const QByteArray& content, int level = -1)
 QByteArray markedMember(const QByteArray& content, uint32_t claimedLength)
 {
     const QByteArray header = packInMembersOf("x").bytes.left(17);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray raw(qsizetype(deflateBound(&stream, uLong(content.size()))) + 64, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData()));
-    stream.avail_in = uInt(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(raw.data());
-    stream.avail_out = uInt(raw.size());
-    deflate(&stream, Z_FINISH);
-    raw.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
+    const QByteArray raw = korvel::test::deflatedBytes(content, Z_DEFAULT_COMPRESSION, -15);
     const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
     const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24), char(claimedLength),
                              char(claimedLength >> 8), char(claimedLength >> 16), char(claimedLength >> 24)};

@@ -24,6 +24,7 @@
 #include <zlib.h>
 #include <sys/time.h>
 
+#include "deflated_bytes.h"
 #include "folder_write_watch.h"
 #include "io/file_archive.h"
 
@@ -463,17 +464,7 @@ QByteArray ustarHeader(const QByteArray& name, uint64_t size)
 // The bytes as one gzip member.
 QByteArray gzipMemberOf(const QByteArray& bytes)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    return korvel::test::deflatedBytes(bytes, 9, 15 + 16, 9);
 }
 
 // Hostile project files are refused by the open's unpack before anything is written into
