@@ -9,6 +9,24 @@
 namespace action_texts_detail {
 // The action's own tool tip while it is off and its tool tip says why.
 constexpr const char* OWN_TOOL_TIP = "korvelOwnToolTip";
+constexpr const char* WHY_WHEN_OFF = "korvelWhyWhenOff";
+
+// The reason of sayWhyWhenOff, kept as a child of its action so that it goes with it.
+class WhyWhenOff : public QObject
+{
+public:
+    WhyWhenOff(QAction* action, std::function<QString()> whyNot) : QObject(action), whyNot(std::move(whyNot))
+    {
+        setObjectName(QLatin1String(WHY_WHEN_OFF));
+    }
+    std::function<QString()> whyNot;
+};
+
+WhyWhenOff* whyWhenOff(QAction* action)
+{
+    return static_cast<WhyWhenOff*>(
+        action->findChild<QObject*>(QLatin1String(WHY_WHEN_OFF), Qt::FindDirectChildrenOnly));
+}
 } // namespace action_texts_detail
 
 QString formatToolTipTable(const QString& title, const QKeySequence& shortcut, const QString& description)
@@ -52,4 +70,31 @@ void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot)
     if (!own.isValid())
         action->setProperty(OWN_TOOL_TIP, action->toolTip());
     action->setToolTip(formatToolTipTable(action->text(), action->shortcut(), whyNot));
+}
+
+void sayWhyWhenOff(QAction* action, std::function<QString()> whyNot)
+{
+    using action_texts_detail::WhyWhenOff;
+    if (WhyWhenOff* kept = action_texts_detail::whyWhenOff(action)) {
+        kept->whyNot = std::move(whyNot);
+    } else {
+        auto* reason = new WhyWhenOff(action, std::move(whyNot));
+        // Setting the same state again sends nothing, so the tip's update cannot loop.
+        QObject::connect(action, &QAction::enabledChanged, reason,
+                         [action, reason](bool enabled) { setEnabledOrSayWhy(action, enabled, reason->whyNot()); });
+    }
+    sayWhyAgain(action);
+}
+
+void sayWhyAgain(QAction* action)
+{
+    if (action_texts_detail::WhyWhenOff* reason = action_texts_detail::whyWhenOff(action); reason && !action->isEnabled())
+        setEnabledOrSayWhy(action, false, reason->whyNot());
+}
+
+void ownToolTipWasSet(QAction* action)
+{
+    if (!action->isEnabled())
+        action->setProperty(action_texts_detail::OWN_TOOL_TIP, QVariant());
+    sayWhyAgain(action);
 }

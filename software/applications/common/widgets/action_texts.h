@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QString>
 
 class QAction;
@@ -17,3 +19,14 @@ void setActionTextAndToolTip(QAction* action, const QString& text, const QString
 // its title); enabling it again brings its own tool tip back. A text set meanwhile through
 // setActionTextAndToolTip becomes the tool tip it comes back with.
 void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot);
+
+// For an action that code knowing nothing of the reason turns off (the framework's file
+// actions): whenever it goes off its tool tip says why, whyNot being asked at that moment,
+// and it is said at once when the action is off already.
+void sayWhyWhenOff(QAction* action, std::function<QString()> whyNot);
+// The reason of such an action may have changed while it stayed off: it is asked again.
+void sayWhyAgain(QAction* action);
+// The own tool tip of such an action was set directly (not through
+// setActionTextAndToolTip), over the why if it was off: that tip is its own now, and the
+// why is said again.
+void ownToolTipWasSet(QAction* action);

@@ -140,6 +140,7 @@ ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv), ApplicationH
     m_flavour = createFlavourDefinition(arguments.flavour(), developerMode);
     // Every command keeps the usage index in step within its own commit.
     installCommandUsageTracking();
+    sayWhyFileActionsAreOff();
 
     postLaunch(arguments);
 }

@@ -102,6 +102,8 @@ public:
 
     // --- Translations ----------------------------------------------------------------------
     void installTranslations();
+    // The framework's file actions say why when they are off.
+    void sayWhyFileActionsAreOff();
     // Where translation files are looked up: the program's resources, ":/i18n".
     static QString translationFolder();
     // For tests that bring translation files of their own.

@@ -11,6 +11,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "app/zelvo_app.h"
+#include "widgets/action_texts.h"
 #include "appengine/services/service_bundles.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
@@ -59,6 +60,8 @@ QString appProjectText(const char* text)
 
 void ZelvoApp::onModifiedChanged(bool modified)
 {
+    // Opened or closed, Save may stay off for another reason.
+    sayWhyAgain(saveAction);
     if (ZelvoGui* window = mainWindow())
         window->setWindowModified(modified);
     // A modified project gets a new provenance record at its next save.

@@ -3,6 +3,7 @@
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
+#include "widgets/action_texts.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ QString ZelvoApp::languagePreference() const
 // One translation at a time, from the first source that has a file: the command line's
 // language, the language preference, the system's languages, British English. With no
 // file at all the program's own (English) texts stay.
+void ZelvoApp::sayWhyFileActionsAreOff()
+{
+    const auto openFirst = [] { return tr("Open a project first."); };
+    sayWhyWhenOff(saveAction, [this] { return project() ? tr("There are no unsaved changes.") : tr("Open a project first."); });
+    for (QAction* action : {saveAsNewAction, archiveAction, closeAction})
+        sayWhyWhenOff(action, openFirst);
+}
+
 void ZelvoApp::installTranslations()
 {
     if (!m_translator.isEmpty())
@@ -63,6 +72,9 @@ void ZelvoApp::installTranslations()
         installTranslator(&m_translator);
 
     retranslateActions();
+    // The framework sets the file actions' own tips directly, over any why of one that is off.
+    for (QAction* action : {saveAction, saveAsNewAction, archiveAction, closeAction})
+        ownToolTipWasSet(action);
     if (m_engine)
         m_engine->retranslate();
 }

@@ -253,6 +253,7 @@ void ZelvoGui::createActions()
 
     m_saveForControllerAction = new QAction(this);
     m_saveForControllerAction->setEnabled(false);
+    sayWhyWhenOff(m_saveForControllerAction, [] { return tr("Open a project first."); });
     connect(m_saveForControllerAction, &QAction::triggered, this, [this] {
         if (m_application)
             m_application->saveProjectForController();
@@ -1110,6 +1111,7 @@ void ZelvoGui::retranslateUi()
     updateDownloadProjectTexts();
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
+    sayWhyAgain(m_saveForControllerAction); // under the new title
     if (m_styleHelperAction)
         setActionTextAndToolTip(m_styleHelperAction, tr("Style Helper"), tr("Show every styled widget"));
     setActionTextAndToolTip(m_canvasFilterAction, tr("Filter..."),

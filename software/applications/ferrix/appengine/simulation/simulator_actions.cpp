@@ -35,6 +35,15 @@ bool validKind(int kind)
     return kind >= 0 && kind < SimulatorActions::KindCount;
 }
 
+// Why an action is off: Play and Pause only without a simulation to run, the others until
+// the simulation runs.
+QString whyOff(int kind)
+{
+    return kind == SimulatorActions::Play || kind == SimulatorActions::Pause
+        ? SimulatorActions::tr("Open a project first.")
+        : SimulatorActions::tr("Start the simulation first.");
+}
+
 } // namespace
 
 SimulatorActions::SimulatorActions()
@@ -69,7 +78,7 @@ void SimulatorActions::addToWidget(int kind, QWidget* widget) const
 void SimulatorActions::setEnabled(int kind, bool enabled)
 {
     if (validKind(kind))
-        m_actions[size_t(kind)]->setEnabled(enabled);
+        setEnabledOrSayWhy(m_actions[size_t(kind)], enabled, whyOff(kind));
 }
 
 void SimulatorActions::setVisible(int kind, bool visible)
@@ -92,8 +101,8 @@ QWidget* SimulatorActions::widgetForAction(int kind, QToolBar* toolBar) const
 
 void SimulatorActions::disableAll()
 {
-    for (QAction* action : m_actions)
-        action->setEnabled(false);
+    for (int kind = 0; kind < KindCount; ++kind)
+        setEnabled(kind, false);
 }
 
 void SimulatorActions::disconnectAll(QObject* receiver)
@@ -104,8 +113,13 @@ void SimulatorActions::disconnectAll(QObject* receiver)
 
 void SimulatorActions::retranslate()
 {
-    for (int kind = 0; kind < KindCount; ++kind)
-        setActionTextAndToolTip(m_actions[size_t(kind)], tr(actionTexts[kind].text), tr(actionTexts[kind].description));
+    for (int kind = 0; kind < KindCount; ++kind) {
+        QAction* action = m_actions[size_t(kind)];
+        setActionTextAndToolTip(action, tr(actionTexts[kind].text), tr(actionTexts[kind].description));
+        // An action off says why under its new title.
+        if (!action->isEnabled())
+            setEnabledOrSayWhy(action, false, whyOff(kind));
+    }
 }
 
 void SimulatorActions::updateIcons()

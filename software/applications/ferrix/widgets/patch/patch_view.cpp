@@ -116,6 +116,11 @@ PatchView::PatchView(const EditingContext& editing, const DeviceServices& device
 {
     m_selectAllAction->setEnabled(false);
     m_unpatchAction->setEnabled(false);
+    sayWhyWhenOff(m_selectAllAction, [this] { return whyNothingToSelect(); });
+    sayWhyWhenOff(m_unpatchAction, [this] {
+        const QString nothing = whyNothingToSelect();
+        return nothing.isEmpty() ? tr("Select patched fixtures first.") : nothing;
+    });
 
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::WheelFocus);
@@ -138,6 +143,10 @@ PatchView::PatchView(const EditingContext& editing, const DeviceServices& device
     connect(m_fixturePainter, &FixturePainter::policyChanged, this, &PatchView::choosePainter);
     connect(m_patch, &PatchModel::universeAboutToChange, this, [this] { m_selectionHandler.clearSelection(); });
     connect(m_patch, &PatchModel::patchChanged, this, &PatchView::onPatchChanged);
+    connect(m_patch, &PatchModel::universeChanged, this, [this] {
+        sayWhyAgain(m_selectAllAction);
+        sayWhyAgain(m_unpatchAction);
+    });
     connect(m_patch, &PatchModel::universeChanged, this, &PatchView::onUniverseChanged);
     connect(m_itemUnderMouse, &ItemUnderMouse::changed, viewport(), qOverload<>(&QWidget::update));
     // What the universe sends changes with the live feedback, and ends with the simulation,
@@ -179,6 +188,18 @@ void PatchView::retranslateUi()
 {
     setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Selected all of the patch"));
     setActionTextAndToolTip(m_unpatchAction, tr("Unpatch"), tr("Unpatch the selected fixtures"));
+    // Under the new titles.
+    sayWhyAgain(m_selectAllAction);
+    sayWhyAgain(m_unpatchAction);
+}
+
+QString PatchView::whyNothingToSelect() const
+{
+    if (m_patch->universeId() == Archive::INVALID_OBJECT)
+        return tr("Choose a universe first.");
+    if (m_patch->records().empty())
+        return tr("Nothing is patched to this universe.");
+    return QString();
 }
 
 void PatchView::applyStyle()
@@ -309,6 +330,9 @@ void PatchView::onPatchChanged()
     m_unpatchAction->setEnabled(false);
     m_renderer.resetCaches();
     m_selectAllAction->setEnabled(!patch->records().empty());
+    // Off before and after, for another reason now.
+    sayWhyAgain(m_selectAllAction);
+    sayWhyAgain(m_unpatchAction);
     viewport()->update();
 }
 

@@ -472,6 +472,8 @@ public:
     void unpatchSelected();
     // The project closed: the selection anchor is forgotten and select-all disabled.
     void resetForClosedProject();
+    // Why neither Select all nor Unpatch can act on the grid; empty when records are there.
+    QString whyNothingToSelect() const;
 
     // A viewport point to its channel; -1 when it hits none.
     int channelAt(const QPoint& point) const;

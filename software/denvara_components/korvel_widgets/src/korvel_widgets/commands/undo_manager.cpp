@@ -1,6 +1,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
 
@@ -16,6 +17,21 @@ UndoManager::UndoManager()
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redoAction.reset(m_group.createRedoAction(nullptr));
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    // Off, the group leaves the buttons its bare "Undo" and "Redo": they say why instead.
+    // On, no tip of their own, so that they show the text the group gives them ("Undo
+    // Move").
+    const auto sayWhyWhenOff = [](QAction* action, bool on, const char* whyNot) {
+        action->setToolTip(on ? QString() : QCoreApplication::translate("UndoManager", whyNot));
+    };
+    QObject::connect(&m_group, &QUndoGroup::canUndoChanged, m_undoAction.get(), [this, sayWhyWhenOff](bool on) {
+        sayWhyWhenOff(m_undoAction.get(), on, QT_TRANSLATE_NOOP("UndoManager", "Nothing to undo"));
+    });
+    QObject::connect(&m_group, &QUndoGroup::canRedoChanged, m_redoAction.get(), [this, sayWhyWhenOff](bool on) {
+        sayWhyWhenOff(m_redoAction.get(), on, QT_TRANSLATE_NOOP("UndoManager", "Nothing to redo"));
+    });
+    sayWhyWhenOff(m_undoAction.get(), m_group.canUndo(), QT_TRANSLATE_NOOP("UndoManager", "Nothing to undo"));
+    sayWhyWhenOff(m_redoAction.get(), m_group.canRedo(), QT_TRANSLATE_NOOP("UndoManager", "Nothing to redo"));
 }
 
 UndoManager::~UndoManager() = default;

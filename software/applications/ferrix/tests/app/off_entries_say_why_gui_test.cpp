@@ -1,0 +1,215 @@
+// What the running main window shows off says why, as the user meets it: the main menu on
+// the landing page, then a project opened with File > Open, its tool bars and menu as they
+// open, with every fixture selected, after an edit and its undo, and while simulating. Each
+// entry or button that is off must be one the test knows, with the reason its tool tip
+// gives; one off without a reason fails the test with its name.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/simulation/simulator_actions.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+
+namespace off_entries_say_why_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+// A tool tip as the user reads it: the rich text's words.
+QString plainTip(const QString& tip)
+{
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().simplified();
+}
+
+// The action of a visible control: a tool button's, or a menu entry.
+struct Shown
+{
+    QString where;
+    const QAction* action;
+};
+
+// The visible tool buttons of the window and the entries of its main menu.
+std::vector<Shown> shownControls()
+{
+    std::vector<Shown> shown;
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->isVisible() && !button->visibleRegion().isEmpty() && button->defaultAction())
+            shown.push_back({QStringLiteral("button"), button->defaultAction()});
+    }
+    for (const QAction* entry : window().mainMenu()->actions()) {
+        if (!entry->isSeparator() && entry->isVisible())
+            shown.push_back({QStringLiteral("main menu entry"), entry});
+    }
+    return shown;
+}
+
+// Every control shown off is one of `whys` (by its text) and its tip says that reason.
+::testing::AssertionResult offOnesSayWhy(const char* state, const std::map<QString, QString>& whys)
+{
+    QStringList faults;
+    for (const Shown& control : shownControls()) {
+        if (control.action->isEnabled())
+            continue;
+        const QString text = control.action->text();
+        const auto why = whys.find(text);
+        const QString tip = plainTip(control.action->toolTip());
+        if (why == whys.end())
+            faults << QStringLiteral("%1 \"%2\" is off, its tip saying only \"%3\"").arg(control.where, text, tip);
+        else if (!tip.contains(why->second))
+            faults << QStringLiteral("%1 \"%2\" says \"%3\", not \"%4\"").arg(control.where, text, tip, why->second);
+    }
+    if (faults.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << state << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+class OffEntriesSayWhyGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        WalkthroughWindowTest::TearDown();
+    }
+
+    // A project of two RGB fixtures on the plan, patched nowhere, saved and closed.
+    QString savedProject()
+    {
+        UndoManager* undo = engine().editingContext().undoManager();
+        const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+        EXPECT_NE(rgb, nullptr);
+        if (!rgb)
+            return QString();
+        EXPECT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
+                                                                    engine().libraryServices().fixtureLibrary())));
+        auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                             engine().editingContext(), engine().nextSpaceColour(),
+                                             engine().workspaceServices().preferences());
+        EXPECT_TRUE(undo->push(space));
+        EXPECT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60), QPoint(160, 60)},
+                                                        engine().editingContext())));
+        deliverPosted();
+        const QString file = m_folder.filePath(QStringLiteral("Lobby.") + app().projectFileExtension());
+        main_window_test::FileDialogsAnswered answered(file);
+        EXPECT_TRUE(app().saveProject());
+        running_app::deselectAndCloseProject();
+        deliverPosted();
+        return file;
+    }
+
+    static void settle()
+    {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpenedProjectAndItsSimulation)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString file = savedProject();
+    ASSERT_FALSE(file.isEmpty());
+    window().resize(1600, 1000);
+    settle();
+    ASSERT_EQ(app().project(), nullptr);
+    EXPECT_TRUE(window().mainMenu()->toolTipsVisible()) << "the menu shows the reasons";
+
+    const QString openFirst = QStringLiteral("Open a project first.");
+    EXPECT_TRUE(offOnesSayWhy("the landing page",
+                              {{QStringLiteral("Upload project..."),
+                                QStringLiteral("Open a project first: the open project is what is uploaded")},
+                               {QStringLiteral("Save Project"), openFirst},
+                               {QStringLiteral("Save Project as New..."), openFirst},
+                               {QStringLiteral("Save Project for Vantix Control..."), openFirst},
+                               {QStringLiteral("Close Project"), openFirst}}));
+
+    {
+        main_window_test::FileDialogsAnswered answered(file);
+        KorvelApp::openAction->trigger();
+        settle();
+    }
+    ASSERT_EQ(app().projectFilePath(), file);
+    const std::map<QString, QString> opened{
+        {QStringLiteral("Undo"), QStringLiteral("Nothing to undo")},
+        {QStringLiteral("Redo"), QStringLiteral("Nothing to redo")},
+        {QStringLiteral("Forward"), QStringLiteral("Start the simulation first.")},
+        {QStringLiteral("Stop"), QStringLiteral("Start the simulation first.")},
+        {QStringLiteral("Save Project"), QStringLiteral("There are no unsaved changes.")},
+        {QStringLiteral("Download Project..."),
+         QStringLiteral("Close the open project first: a downloaded project opens in its place")},
+    };
+    EXPECT_TRUE(offOnesSayWhy("the project opened", opened));
+
+    // Every fixture selected raises the Patch tab; none of them is patched to its universe.
+    auto* plan = window().findChild<PlanView*>();
+    ASSERT_NE(plan, nullptr);
+    QTest::keyClick(plan->viewport(), Qt::Key_A, Qt::ControlModifier);
+    settle();
+    std::map<QString, QString> selected = opened;
+    selected[QStringLiteral("Unpatch")] = QStringLiteral("Nothing is patched to this universe.");
+    selected[QStringLiteral("Edit...")] = QStringLiteral("Select one fixture."); // its RDM addresses
+    EXPECT_TRUE(offOnesSayWhy("every fixture selected", selected));
+
+    // An edit: Save and Undo are on, Undo with the group's text as its tip; undone, Save is
+    // off again for its own reason and Redo on.
+    QAction* undo = engine().editingContext().undoManager()->undoAction();
+    QAction* redo = engine().editingContext().undoManager()->redoAction();
+    QAction* showGrid = nullptr;
+    for (QAction* action : window().canvasToolBar()->actions()) {
+        if (action->text() == QLatin1String("Show grid"))
+            showGrid = action;
+    }
+    ASSERT_NE(showGrid, nullptr);
+    showGrid->trigger();
+    settle();
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+    EXPECT_FALSE(plainTip(undo->toolTip()).contains(QStringLiteral("Nothing to undo")));
+    EXPECT_TRUE(plainTip(undo->toolTip()).startsWith(QStringLiteral("Undo"))) << plainTip(undo->toolTip()).toStdString();
+    EXPECT_FALSE(plainTip(KorvelApp::saveAction->toolTip()).contains(QStringLiteral("There are no unsaved changes.")));
+    undo->trigger();
+    settle();
+    EXPECT_TRUE(redo->isEnabled());
+    std::map<QString, QString> undone = selected;
+    undone.erase(QStringLiteral("Redo"));
+    EXPECT_TRUE(offOnesSayWhy("the edit undone", undone));
+
+    // Playing, the transport is on with its own tips; stopped, off with the reason again.
+    SimulatorActions& transport = engine().simulationServices().simulationController()->actions();
+    main_window_test::clickSimulatorButton(SimulatorActions::Play);
+    ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
+    EXPECT_TRUE(transport.action(SimulatorActions::Forward)->isEnabled());
+    EXPECT_TRUE(plainTip(transport.action(SimulatorActions::Forward)->toolTip())
+                    .contains(QStringLiteral("Jump forward 10 seconds")));
+    EXPECT_TRUE(offOnesSayWhy("simulating", undone));
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+    EXPECT_FALSE(transport.action(SimulatorActions::Forward)->isEnabled());
+    EXPECT_TRUE(offOnesSayWhy("the simulation stopped", undone));
+    engine().editingContext().stateMachine()->postEvent(new QEvent(DeactivateProjectSimulationEvent::type()));
+    settle();
+}
+
+} // namespace
+} // namespace off_entries_say_why_gui_test
