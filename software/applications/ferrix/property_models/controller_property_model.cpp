@@ -33,6 +33,11 @@ constexpr uint32_t OVERRIDES = 0x10;
 // The node has a session, which vouches for its address as discovery alone does not.
 constexpr uint32_t SESSION = 0x20;
 
+QString notFoundText()
+{
+    return QCoreApplication::translate("ControllerPropertyModel", "The controller is not found on the network.");
+}
+
 // Follows the controller through the engine's node controller.
 class WatcherNodeState : public ControllerNodeState
 {
@@ -147,6 +152,8 @@ ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::un
     if (m_cloudFacade)
         setSharedActions(nullptr, m_cloudFacade->action());
     retranslate();
+    // Under its title, which the texts have just given it.
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, notFoundText());
     connect(m_node.get(), &ControllerNodeState::nodeChanged, this, &ControllerPropertyModel::onNodeChanged);
     if (m_cloudFacade) {
         connect(m_cloudFacade, &ZelvoCloudFacade::connectedToSiteChanged, this,
@@ -341,7 +348,7 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_projectOpen = false;
     m_actions[UploadProject]->setEnabled(false);
     updateUploadTexts();
-    m_actions[ViewWebInterface]->setEnabled(false);
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, notFoundText());
 }
 
 void ControllerPropertyModel::onNodeChanged()
@@ -419,8 +426,7 @@ void ControllerPropertyModel::onNodeChanged()
     setEnabledOrSayWhy(m_actions[ViewWebInterface], found && !webInterfaceUrl().isEmpty(),
                        found ? QCoreApplication::translate("ControllerPropertyModel",
                                                            "The controller offers no web interface.")
-                             : QCoreApplication::translate("ControllerPropertyModel",
-                                                           "The controller is not found on the network."));
+                             : notFoundText());
     m_actions[AddToRemoteSite]->setVisible(hasProjectConnection() && !status.testFlag(Cloud::DeviceStatusFlag::Identity)
                                            && !status.testFlag(Cloud::DeviceStatusFlag::StateSet));
     const bool secured = found && m_node->securitySetting() != 0;

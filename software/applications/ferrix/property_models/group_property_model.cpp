@@ -70,6 +70,10 @@ GroupPropertyModel::GroupPropertyModel(const EditingContext& editing, uint32_t& 
         action = new QAction(this);
         action->setEnabled(false);
     }
+    // Shown only while they have fixtures to select, from the first group on: an empty group
+    // leaves the members as they start, which no change then hides.
+    m_actions[SelectFixturesAction]->setVisible(false);
+    m_actions[SelectSharedFixturesAction]->setVisible(false);
     m_actions[DeleteAction]->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     connect(m_actions[CreateEmptyGroupAction], &QAction::triggered, this, &GroupPropertyModel::createEmptyGroup);
     connect(m_actions[DeleteAction], &QAction::triggered, this, &GroupPropertyModel::deleteSelected);

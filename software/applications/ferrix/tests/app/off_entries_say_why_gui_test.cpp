@@ -11,6 +11,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QToolButton>
 
@@ -19,11 +20,17 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
+#include "commands/group_commands.h"
+#include "commands/scene_commands.h"
 #include "commands/space_commands.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "groups/group.h"
+#include "output/controller.h"
+#include "scenes/scene.h"
+#include "tests/scene_command_members.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 
@@ -80,6 +87,19 @@ std::vector<Shown> shownControls()
     if (faults.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << state << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// What is off in any open project before an edit and a simulation, and why.
+std::map<QString, QString> offInAnOpenProject()
+{
+    return {
+        {QStringLiteral("Undo"), QStringLiteral("Nothing to undo")},
+        {QStringLiteral("Redo"), QStringLiteral("Nothing to redo")},
+        {QStringLiteral("Forward"), QStringLiteral("Start the simulation first.")},
+        {QStringLiteral("Stop"), QStringLiteral("Start the simulation first.")},
+        {QStringLiteral("Download Project..."),
+         QStringLiteral("Close the open project first: a downloaded project opens in its place")},
+    };
 }
 
 class OffEntriesSayWhyGuiTest : public WalkthroughWindowTest
@@ -151,15 +171,8 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
         settle();
     }
     ASSERT_EQ(app().projectFilePath(), file);
-    const std::map<QString, QString> opened{
-        {QStringLiteral("Undo"), QStringLiteral("Nothing to undo")},
-        {QStringLiteral("Redo"), QStringLiteral("Nothing to redo")},
-        {QStringLiteral("Forward"), QStringLiteral("Start the simulation first.")},
-        {QStringLiteral("Stop"), QStringLiteral("Start the simulation first.")},
-        {QStringLiteral("Save Project"), QStringLiteral("There are no unsaved changes.")},
-        {QStringLiteral("Download Project..."),
-         QStringLiteral("Close the open project first: a downloaded project opens in its place")},
-    };
+    std::map<QString, QString> opened = offInAnOpenProject();
+    opened[QStringLiteral("Save Project")] = QStringLiteral("There are no unsaved changes.");
     EXPECT_TRUE(offOnesSayWhy("the project opened", opened));
 
     // Every fixture selected raises the Patch tab; none of them is patched to its universe.
@@ -209,6 +222,76 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
     EXPECT_TRUE(offOnesSayWhy("the simulation stopped", undone));
     engine().editingContext().stateMachine()->postEvent(new QEvent(DeactivateProjectSimulationEvent::type()));
     settle();
+}
+
+// The pages of what the user selects, on each tab: an empty group, the project's controller
+// (not on the network), two scenes. Each control off there says why; an empty group shows
+// no selection entries at all, having no fixtures to select.
+TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
+{
+    window().resize(1600, 1000);
+    UndoManager* undo = engine().editingContext().undoManager();
+    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                         engine().editingContext(), engine().nextSpaceColour(),
+                                         engine().workspaceServices().preferences());
+    ASSERT_TRUE(undo->push(space));
+    auto* group = new CreateGroupCommand(space->spaceId(), engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(group));
+    std::vector<Archive::ObjectId> scenes;
+    for (int n = 0; n < 2; ++n) {
+        auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120 + 60 * n, 300)), false,
+                                             engine().editingContext(),
+                                             scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(undo->push(scene));
+        scenes.push_back(Archive::ObjectId(scene->sceneId()));
+    }
+    settle();
+
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    std::map<QString, QString> always = offInAnOpenProject();
+    always[QStringLiteral("Unpatch")] = QStringLiteral("Nothing is patched to this universe.");
+    undo->activeStack()->clear();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> select;
+        std::map<QString, QString> off;
+    };
+    const std::vector<Case> cases{
+        {"an empty group", [&] { selection->selectGroup(Archive::ObjectId(group->groupId()), SelectionManager::SelectExclusive); },
+         {}},
+        {"the controller", [&] { selection->selectController(0, SelectionManager::SelectExclusive); },
+         {{QStringLiteral("View web interface"), QStringLiteral("The controller is not found on the network.")},
+          {QStringLiteral("Beacon"), QStringLiteral("The assigned device is not online.")}}},
+        {"two scenes",
+         [&] {
+             selection->selectScene(scenes[0], SelectionManager::Select);
+             selection->selectScene(scenes[1], SelectionManager::Select);
+         },
+         {{QStringLiteral("Edit..."), QStringLiteral("Select one scene.")}}},
+    };
+    QTabBar* tabs = window().contextWidget()->selectionContext()->tabWidget()->tabBar();
+    for (const Case& c : cases) {
+        selection->clearArray(Group::ARRAY_ID);
+        selection->clearArray(Controller::ARRAY_ID);
+        selection->clearArray(Scene::ARRAY_ID);
+        c.select();
+        selection->publishChanges();
+        settle();
+        std::map<QString, QString> off = always;
+        off.insert(c.off.begin(), c.off.end());
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            settle();
+            const std::string state = std::string(c.name) + ", " + tabs->tabText(tab).toStdString() + " tab";
+            EXPECT_TRUE(offOnesSayWhy(state.c_str(), off));
+        }
+    }
+    for (const QAction* action : window().findChildren<QAction*>()) {
+        if (action->text() == QLatin1String("Select fixtures")) {
+            EXPECT_FALSE(action->isVisible() && !action->isEnabled()) << "shown off for an empty group";
+        }
+    }
 }
 
 } // namespace
