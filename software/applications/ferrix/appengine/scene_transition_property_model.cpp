@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaType>
 
+#include "programming/compact_duration.h"
 #include "appengine/scene_editor.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "archive/typed_access.h"
@@ -62,14 +63,14 @@ bool SceneTransitionPropertyModel::setValue(int propertyId, const QVariant& valu
         return false;
     bool changed = false;
     // The look keeps 10 ms steps; its fadeTimeChanged brings the stored value back here.
-    const auto centiseconds = uint32_t(fade.count() / 10);
+    const uint32_t centiseconds = lookCentiseconds(fade.count());
     if (centiseconds != editor->fadeTime()) {
         editor->setFadeTime(centiseconds);
         changed = true;
     }
     if (m_sceneType == Scene::Dynamic) {
         if (ZelvoTimelineElEditor* elements = m_sceneEditor->elementEditor())
-            changed = elements->setFadeTime(int(fade.count())) || changed;
+            changed = elements->setFadeTime(int(std::min<int64_t>(fade.count(), INT32_MAX))) || changed;
     }
     return changed;
 }

@@ -6,6 +6,7 @@
 
 #include <QtCore/QObject>
 
+#include "programming/compact_duration.h"
 #include "appengine/scene_editing_hooks.h"
 #include "appengine/usage_bits.h"
 #include "appengine/zelvo_preferences.h"
@@ -238,7 +239,7 @@ SetSceneFadeTimeCommand::SetSceneFadeTimeCommand(const bitvector& scenes, int64_
             return;
         if (scene->type == Scene::Static || scene->type == Scene::StaticContent) {
             const auto content = Archive::get<StaticScene>(Archive::ObjectId(scene->contentId));
-            const int32_t target = int32_t(fadeTime / 10);
+            const auto target = int32_t(lookCentiseconds(fadeTime));
             if (content && int64_t(content->look.fadeTime()) != target)
                 m_staticFades[scene->contentId] = target;
         } else if (scene->type == Scene::Dynamic) {

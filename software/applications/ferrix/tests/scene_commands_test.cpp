@@ -6,6 +6,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "commands/engine_idle_wait.h"
 #include "commands/scene_commands.h"
+#include "programming/compact_duration.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "scene_command_members.h"
 
@@ -187,6 +188,21 @@ TEST_F(SceneCommandsTest, FadeTimeSetsStaticScenesInTenthsAndDynamicScenesInMill
         EXPECT_EQ(stateRows().filter(QStringLiteral("length 60000")).join(QString()).toStdString(), timelineRow)
             << "timeline scenes have no fade";
     });
+}
+
+// A fade typed as a long run of digits (9999:99:99, past 32 bits of hundredths) keeps the
+// longest fade a look holds, as a dynamic scene keeps its timeline's longest, instead of
+// wrapping round to no fade at all.
+TEST_F(SceneCommandsTest, AFadeLongerThanALookHoldsKeepsTheLongest)
+{
+    const int32_t staticScene = makeStatic(childB, 200);
+    const int64_t typed = (9999LL * 3600 + 99 * 60 + 99) * 1000;
+    pushAndCompare(new SetSceneFadeTimeCommand(bits(500, {staticScene}), typed), [&] {
+        EXPECT_EQ(Archive::get<StaticScene>(Archive::ObjectId(scene(staticScene)->contentId))->look.fadeTime(),
+                  CompactDuration::LONGEST);
+    });
+    SetSceneFadeTimeCommand again(bits(500, {staticScene}), typed + 10000);
+    EXPECT_FALSE(again.prepare()) << "the longest already";
 }
 
 TEST_F(SceneCommandsTest, AFadeWhoseTenthIsUnchangedIsRefused)

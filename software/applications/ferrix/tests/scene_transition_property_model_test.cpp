@@ -8,6 +8,7 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/scene_transition_property_model.h"
+#include "programming/compact_duration.h"
 #include "appengine/zelvo_state_machine.h"
 #include "editor/editor.h"
 #include "programming/timeline.h"
@@ -112,6 +113,10 @@ TEST_F(SceneTransitionPropertyModelTest, StaticSceneEditsTheLookInTenMsStepsAndC
     EXPECT_EQ(editor->undoStack()->count(), steps + 1);
     EXPECT_EQ(values.count(), 2);
 
+    // Longer than a look holds: the longest it holds, not a wrapped short fade.
+    EXPECT_TRUE(model->setValue(Model::FadeTime, QVariant::fromValue(std::chrono::milliseconds(INT64_C(1) << 40))));
+    EXPECT_EQ(editor->lookEditor()->fadeTime(), CompactDuration::LONGEST);
+
     // A plain number counts as milliseconds.
     EXPECT_TRUE(model->setValue(Model::FadeTime, 4000));
     EXPECT_EQ(shown(), 4000ms);
@@ -120,8 +125,8 @@ TEST_F(SceneTransitionPropertyModelTest, StaticSceneEditsTheLookInTenMsStepsAndC
     EXPECT_EQ(Archive::get<StaticScene>(Archive::ObjectId(contentOf(scene)))->look.fadeTime(), 400u);
     EXPECT_EQ(model->sceneId(), Archive::INVALID_OBJECT);
     EXPECT_EQ(shown(), 0ms) << "a closed scene shows no fade";
-    EXPECT_EQ(values.count(), 4);
-    EXPECT_EQ(flags.count(), 4);
+    EXPECT_EQ(values.count(), 5);
+    EXPECT_EQ(flags.count(), 5);
 
     editor->lookEditor()->setFadeTime(77);
     EXPECT_EQ(shown(), 0ms) << "the closed scene's look editor no longer reaches the model";

@@ -40,3 +40,19 @@ constexpr uint32_t decodeDuration(uint16_t code)
         return uint32_t(code & 0x1fff) * 10 + 8190;
     return code;
 }
+
+namespace CompactDuration {
+// The longest duration a code keeps (about 95.8 hours), in centiseconds.
+inline constexpr uint32_t LONGEST = decodeDuration(LARGEST_CODE);
+} // namespace CompactDuration
+
+// A duration typed or computed in ms (any 64-bit count) as the centiseconds a look keeps:
+// cut towards zero, nothing below 0 and nothing past the longest code, so that a long run
+// of typed digits keeps the longest fade instead of wrapping round to a short one.
+constexpr uint32_t lookCentiseconds(int64_t milliseconds)
+{
+    if (milliseconds <= 0)
+        return 0;
+    const int64_t centiseconds = milliseconds / 10;
+    return centiseconds >= int64_t{CompactDuration::LONGEST} ? CompactDuration::LONGEST : uint32_t(centiseconds);
+}

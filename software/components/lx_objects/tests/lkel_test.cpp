@@ -45,6 +45,24 @@ TEST(CompactDuration, EncodesInCoarserStepsAsDurationsGrow)
     }
 }
 
+TEST(CompactDuration, MillisecondsBecomeTheCentisecondsALookKeepsWithoutWrapping)
+{
+    const std::pair<int64_t, uint32_t> rows[] = {
+        {-5, 0},
+        {0, 0},
+        {9, 0},
+        {12345, 1234},
+        {int64_t{CompactDuration::LONGEST} * 10 + 9, CompactDuration::LONGEST},
+        {int64_t{CompactDuration::LONGEST} * 10 + 10, CompactDuration::LONGEST},
+        // 9999:99:99 typed as a packed clock: past 32 bits of centiseconds, once cast to 0.
+        {(9999LL * 3600 + 99 * 60 + 99) * 1000, CompactDuration::LONGEST},
+        {INT64_MAX, CompactDuration::LONGEST},
+    };
+    for (const auto& [milliseconds, centiseconds] : rows)
+        EXPECT_EQ(lookCentiseconds(milliseconds), centiseconds) << milliseconds;
+    EXPECT_EQ(encodeDuration(CompactDuration::LONGEST), CompactDuration::LARGEST_CODE);
+}
+
 Lkel ofType(Lkel::Type type)
 {
     Lkel e;

@@ -1,5 +1,8 @@
 #include "helpers/configure_tags/tag_property_commands.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QtCore/QCoreApplication>
 
 namespace TagPropertyAccess {
@@ -10,6 +13,13 @@ namespace {
 constexpr int64_t MS_PER_STORED_UNIT = 10;
 constexpr int64_t STORED_UNITS_PER_SECOND = 100;
 
+// The stored field is 32 bits of hundredths: a longer fade keeps the longest it holds
+// instead of wrapping round to a short one, and none is below 0.
+uint32_t storedUnits(int64_t units)
+{
+    return uint32_t(std::clamp<int64_t>(units, 0, UINT32_MAX));
+}
+
 } // namespace
 
 milliseconds fadeTime(const TagSet* tagSet)
@@ -19,7 +29,7 @@ milliseconds fadeTime(const TagSet* tagSet)
 
 void setFadeTime(TagSet* tagSet, milliseconds fade)
 {
-    tagSet->fadeTime = uint32_t(fade.count() / MS_PER_STORED_UNIT);
+    tagSet->fadeTime = storedUnits(fade.count() / MS_PER_STORED_UNIT);
 }
 
 seconds enteringFadeTime(const EmergencyTagSet* tagSet)
@@ -29,7 +39,8 @@ seconds enteringFadeTime(const EmergencyTagSet* tagSet)
 
 void setEnteringFadeTime(EmergencyTagSet* tagSet, seconds fade)
 {
-    tagSet->fadeTime = uint32_t(fade.count() * STORED_UNITS_PER_SECOND);
+    const int64_t seconds = std::clamp<int64_t>(fade.count(), 0, int64_t{UINT32_MAX} / STORED_UNITS_PER_SECOND);
+    tagSet->fadeTime = storedUnits(seconds * STORED_UNITS_PER_SECOND);
 }
 
 } // namespace TagPropertyAccess
