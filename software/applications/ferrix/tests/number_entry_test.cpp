@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QToolTip>
+
 #include <initializer_list>
 #include <vector>
 
@@ -218,6 +220,20 @@ TEST_F(NumberEntryTest, UserNumberBoxPutsTheOwnNumberBackWhenLeftOnATakenOne)
     EXPECT_EQ(box->value(), 4);
     other->setFocus();
     EXPECT_EQ(box->value(), 3) << "4 is another object's";
+    EXPECT_EQ(box->lastRefusal(), QStringLiteral("Number 4 is in use: the number stays 3."));
+    EXPECT_EQ(QToolTip::text(), box->lastRefusal()) << "said at the box";
+
+    // Return on a taken number: said, and left for the page to refuse as it does.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->value(), 2);
+    EXPECT_EQ(box->lastRefusal(), QStringLiteral("Number 2 is in use."));
+    EXPECT_EQ(QToolTip::text(), box->lastRefusal());
+    other->setFocus();
+    EXPECT_EQ(box->value(), 3);
+    EXPECT_EQ(box->lastRefusal(), QStringLiteral("Number 2 is in use: the number stays 3."));
 
     box->setFocus();
     box->selectAll();
@@ -231,6 +247,7 @@ TEST_F(NumberEntryTest, UserNumberBoxPutsTheOwnNumberBackWhenLeftOnATakenOne)
     QTest::keyClicks(box, QStringLiteral("2"));
     other->setFocus();
     EXPECT_EQ(box->value(), 1) << "without an own number the lowest number stands in";
+    EXPECT_EQ(box->lastRefusal(), QStringLiteral("Number 2 is in use."));
 
     box->clearArray();
     box->setValue(2);

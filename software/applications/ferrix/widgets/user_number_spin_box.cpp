@@ -1,10 +1,37 @@
 #include "widgets/user_number_spin_box.h"
 
+#include <QtWidgets/QToolTip>
+
 #include "appengine/usage_tracker.h"
 
 UserNumberSpinBox::UserNumberSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setRange(1, MAXIMUM_NUMBER);
+    // Return on a taken number: the page decides what the box shows then (its own number
+    // again, or the typed one to correct), the box says why the number was not taken.
+    connect(this, &QSpinBox::editingFinished, this, [this] {
+        if (isTaken())
+            say(refusedText(value(), NONE));
+    });
+}
+
+QString UserNumberSpinBox::refusedText(int typed, int own)
+{
+    return own == NONE ? tr("Number %1 is in use.").arg(typed)
+                       : tr("Number %1 is in use: the number stays %2.").arg(typed).arg(own);
+}
+
+bool UserNumberSpinBox::isTaken() const
+{
+    // Without an own number the lowest stands in, and is not refused again once put back.
+    const int own = m_ownNumber == NONE ? minimum() : m_ownNumber;
+    return isBound() && value() != own && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId);
+}
+
+void UserNumberSpinBox::say(const QString& text)
+{
+    m_lastRefusal = text;
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
 }
 
 UserNumberSpinBox::~UserNumberSpinBox() = default;
@@ -45,9 +72,11 @@ void UserNumberSpinBox::stepBy(int steps)
 
 void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId)) {
-        // Taken by another object, or the object's own: either way its own number is what stays.
+    // Taken by another object, or the object's own: either way its own number is what stays,
+    // and a number of another object's is said to be in use.
+    if (isTaken())
+        say(refusedText(value(), m_ownNumber));
+    if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId))
         setValue(m_ownNumber);
-    }
     QSpinBox::focusOutEvent(event);
 }

@@ -9,7 +9,9 @@
 // Edits the user-visible number of a project object. While bound to the objects' array it
 // steps over the numbers other objects hold (the object's own number counts as free) and,
 // when the user leaves it on a number that is taken, puts the object's own number back.
-// Unbound, it is a plain number box whose arrows do nothing.
+// Left or Return on a number another object holds, a tip at the box says that it is in use
+// (refusedText), so that what was typed does not vanish unexplained. Unbound, it is a plain
+// number box whose arrows do nothing.
 class UserNumberSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -35,10 +37,21 @@ public:
 
     void stepBy(int steps) override;
 
+    // What the tip says when `typed` is taken and `own` comes back (NONE: the lowest number).
+    static QString refusedText(int typed, int own);
+    // The text of the last refusal said; empty before any.
+    const QString& lastRefusal() const { return m_lastRefusal; }
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The shown number is another object's (not the own one, nor the lowest standing in for
+    // none).
+    bool isTaken() const;
+    void say(const QString& text);
+
+    QString m_lastRefusal;
     Archive::ArrayId m_array = NONE;
     int32_t m_parentId = NONE;
     int32_t m_ownNumber = NONE;

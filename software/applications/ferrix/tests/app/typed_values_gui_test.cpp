@@ -1,0 +1,129 @@
+// Values typed into the properties pane of the running main window that cannot be kept as
+// typed: the page keeps what it can and says what it did, instead of dropping the typed
+// value silently or storing a wrapped one.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QToolTip>
+
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/scene_commands.h"
+#include "commands/space_commands.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "output/fixture.h"
+#include "programming/compact_duration.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
+#include "widgets/properties_widget.h"
+#include "widgets/user_number_spin_box.h"
+
+namespace typed_values_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+class TypedValuesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    static void settle()
+    {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+    // The field of the shown page with the object name, after a click into it; its text
+    // typed over with `text`, then Return.
+    template <class Field>
+    static Field* typeInto(const char* name, const QString& text)
+    {
+        auto* field = window().propertiesWidget()->findChild<Field*>(QLatin1String(name));
+        EXPECT_NE(field, nullptr) << name;
+        if (!field || !field->isVisible())
+            return nullptr;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        return field;
+    }
+    static void selectOnly(ZelvoContext context, const std::function<void(ZelvoSelectionManager&)>& select)
+    {
+        engine().workspaceServices().contextManager()->setContext(context);
+        ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+        selection->clearSelection(Fixture::ARRAY_ID);
+        selection->clearArray(Scene::ARRAY_ID);
+        select(*selection);
+        selection->publishChanges();
+        settle();
+    }
+};
+
+// The number of another fixture, typed with Return: the fixture keeps its own, which the
+// page shows again, and a tip at the box says that the number is in use.
+TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
+{
+    window().resize(1600, 1000);
+    UndoManager* undo = engine().editingContext().undoManager();
+    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
+                                                                engine().libraryServices().fixtureLibrary())));
+    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                         engine().editingContext(), engine().nextSpaceColour(),
+                                         engine().workspaceServices().preferences());
+    ASSERT_TRUE(undo->push(space));
+    ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60), QPoint(160, 60)},
+                                                    engine().editingContext())));
+    settle();
+    const auto first = Archive::get<Fixture>(0);
+    const auto second = Archive::get<Fixture>(1);
+    ASSERT_TRUE(first && second);
+    const int own = int(first->userId.number());
+    const int taken = int(second->userId.number());
+    ASSERT_NE(own, taken);
+
+    selectOnly(ZelvoContext::Fixtures, [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); });
+    auto* number = typeInto<UserNumberSpinBox>("fixtureNumber", QString::number(taken));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->value(), own);
+    EXPECT_EQ(int(Archive::get<Fixture>(0)->userId.number()), own);
+    const QString said = UserNumberSpinBox::refusedText(taken, UserNumberSpinBox::NONE);
+    EXPECT_EQ(QToolTip::text(), said);
+    EXPECT_TRUE(QToolTip::isVisible());
+
+    // A free number is taken as typed, without a word.
+    QToolTip::hideText();
+    number = typeInto<UserNumberSpinBox>("fixtureNumber", QString::number(taken + 40));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(int(Archive::get<Fixture>(0)->userId.number()), taken + 40);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == said);
+}
+
+// A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the
+// longest fade a scene holds, shown as such, instead of a wrapped fade of nothing.
+TEST_F(TypedValuesGuiTest, AFadeLongerThanASceneHoldsKeepsTheLongest)
+{
+    window().resize(1600, 1000);
+    auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
+                                          engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+    const auto sceneId = Archive::ObjectId(create->sceneId());
+    settle();
+    selectOnly(ZelvoContext::Scenes, [&](ZelvoSelectionManager& s) { s.selectScene(sceneId, SelectionManager::SelectExclusive); });
+    auto* fade = typeInto<NaturalTimeEditWidget>("sceneFade", QStringLiteral("99999999"));
+    ASSERT_NE(fade, nullptr);
+    const auto content = Archive::get<StaticScene>(Archive::ObjectId(Archive::get<Scene>(sceneId)->contentId));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->look.fadeTime(), CompactDuration::LONGEST);
+    EXPECT_EQ(fade->time(), millisecs(CompactDuration::LONGEST) * 10) << fade->text().toStdString();
+}
+
+} // namespace
+} // namespace typed_values_gui_test
