@@ -80,11 +80,12 @@ TEST_F(TagPropertyCommandsTest, DurationsAreStoredInTheirOwnUnits)
     // The entering and the exit fade are different properties: two steps, not one.
     EXPECT_EQ(undoSteps(), 4);
 
-    // Past what 32 bits of hundredths hold, the longest they hold, not a wrapped short fade.
+    // Past what the engine's signed hundredths hold, the longest they hold (below INT_MAX,
+    // which stands for the set's own fade), not a wrapped short or negative fade.
     ASSERT_TRUE(undo.push(TagPropertyCommands::fadeTime(custom, milliseconds(int64_t{UINT32_MAX} * 10 + 50))));
-    EXPECT_EQ(set(custom)->fadeTime, UINT32_MAX);
+    EXPECT_EQ(set(custom)->fadeTime, uint32_t(INT32_MAX - 1));
     ASSERT_TRUE(undo.push(TagPropertyCommands::enteringEmergencyFadeTime(emergency, seconds(50'000'000))));
-    EXPECT_EQ(set(emergency)->fadeTime, uint32_t(UINT32_MAX / 100 * 100));
+    EXPECT_EQ(set(emergency)->fadeTime, uint32_t((INT32_MAX - 1) / 100 * 100));
 }
 
 TEST_F(TagPropertyCommandsTest, RunsOfMergeableEditsAreOneUndoStep)

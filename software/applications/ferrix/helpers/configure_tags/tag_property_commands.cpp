@@ -13,11 +13,15 @@ namespace {
 constexpr int64_t MS_PER_STORED_UNIT = 10;
 constexpr int64_t STORED_UNITS_PER_SECOND = 100;
 
-// The stored field is 32 bits of hundredths: a longer fade keeps the longest it holds
-// instead of wrapping round to a short one, and none is below 0.
+// The longest fade kept: the engine reads the hundredths as a signed 32-bit time, in which
+// INT_MAX stands for "the set's own fade".
+constexpr int64_t LONGEST_STORED = INT32_MAX - 1;
+
+// A longer fade keeps the longest instead of wrapping round to a short or negative one, and
+// none is below 0.
 uint32_t storedUnits(int64_t units)
 {
-    return uint32_t(std::clamp<int64_t>(units, 0, UINT32_MAX));
+    return uint32_t(std::clamp<int64_t>(units, 0, LONGEST_STORED));
 }
 
 } // namespace
@@ -39,7 +43,7 @@ seconds enteringFadeTime(const EmergencyTagSet* tagSet)
 
 void setEnteringFadeTime(EmergencyTagSet* tagSet, seconds fade)
 {
-    const int64_t seconds = std::clamp<int64_t>(fade.count(), 0, int64_t{UINT32_MAX} / STORED_UNITS_PER_SECOND);
+    const int64_t seconds = std::clamp<int64_t>(fade.count(), 0, LONGEST_STORED / STORED_UNITS_PER_SECOND);
     tagSet->fadeTime = storedUnits(seconds * STORED_UNITS_PER_SECOND);
 }
 

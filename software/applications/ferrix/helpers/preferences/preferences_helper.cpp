@@ -1,11 +1,14 @@
 #include "helpers/preferences/preferences_helper.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
 #include "appengine/zelvo_preferences.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "programming/timeline.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/switch_control.h"
 
@@ -75,9 +78,11 @@ PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoPreferences* preferenc
             [this](int index) { setValue(ZelvoPreferences::Language, m_language->itemData(index)); });
     connect(m_fadeTime, &NaturalTimeEditWidget::timeChanged, this,
             [this](millisecs time) {
-                // An emptied field is no time to store.
+                // An emptied field is no time to store. A longer fade than a scene takes is
+                // stored as the longest, which the field then shows, not wrapped round.
                 if (time != NaturalTimeEditWidget::NoTime)
-                    setValue(ZelvoPreferences::DefaultFadeTime, int(time));
+                    setValue(ZelvoPreferences::DefaultFadeTime,
+                             qint64(std::clamp<millisecs>(time, 0, Timeline::MAX_TIME)));
                 updateFadeTimeUnit();
             });
     connect(m_beta, &QAbstractButton::toggled, this,

@@ -9,6 +9,7 @@
 #include "helper_gui_driver.h"
 #include "helpers/preferences/preferences_helper.h"
 #include "korvel_widgets/app/korvel_app.h"
+#include "programming/timeline.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/edition_constants.h"
@@ -96,6 +97,12 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
 
         NaturalTimeEditWidget* fade = widget.fadeTimeEdit();
         fade->setFocus(Qt::TabFocusReason);
+        // 9999 hours as a packed clock: longer than a scene's fade can be, stored as the
+        // longest, not wrapped round to no fade.
+        fade->selectAll();
+        QTest::keyClicks(fade, QStringLiteral("99999999"));
+        EXPECT_EQ(storedSetting("Preference/Scenes/DefaultFadeTime").toLongLong(), Timeline::MAX_TIME);
+        EXPECT_EQ(preferences().defaultFadeTimeMs(), Timeline::MAX_TIME);
         fade->selectAll();
         QTest::keyClicks(fade, QStringLiteral("1.5"));
         click(helper.finishButton());
