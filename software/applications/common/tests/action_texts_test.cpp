@@ -29,6 +29,8 @@ TEST(SetEnabledOrSayWhy, TheToolTipSaysWhyWhileOffAndItsOwnComesBack)
     setEnabledOrSayWhy(&action, false, QStringLiteral("None is patched."));
     setActionTextAndToolTip(&action, QStringLiteral("Dépatcher"), QStringLiteral("Les retirer du patch"));
     EXPECT_TRUE(action.toolTip().contains(QStringLiteral("None is patched."))) << "the reason stays while off";
+    EXPECT_TRUE(action.toolTip().contains(QStringLiteral("Dépatcher"))) << "under the new title";
+    EXPECT_FALSE(action.toolTip().contains(QStringLiteral("Unpatch")));
     setEnabledOrSayWhy(&action, true, QString());
     EXPECT_TRUE(action.toolTip().contains(QStringLiteral("Les retirer du patch")));
     EXPECT_FALSE(action.toolTip().contains(QStringLiteral("None is patched.")));

@@ -9,6 +9,8 @@
 namespace action_texts_detail {
 // The action's own tool tip while it is off and its tool tip says why.
 constexpr const char* OWN_TOOL_TIP = "korvelOwnToolTip";
+// Why it is off, while it is: a new text of the action says it again under the new title.
+constexpr const char* WHY_OFF = "korvelWhyOff";
 constexpr const char* WHY_WHEN_OFF = "korvelWhyWhenOff";
 
 // The reason of sayWhyWhenOff, kept as a child of its action so that it goes with it.
@@ -49,10 +51,13 @@ void setActionTextAndToolTip(QAction* action, const QString& text, const QString
     if (text.endsWith(QStringLiteral("...")))
         action->setIconText(text);
     const QString toolTip = formatToolTipTable(text, action->shortcut(), description);
-    if (action->property(action_texts_detail::OWN_TOOL_TIP).isValid())
+    if (action->property(action_texts_detail::OWN_TOOL_TIP).isValid()) {
         action->setProperty(action_texts_detail::OWN_TOOL_TIP, toolTip);
-    else
+        action->setToolTip(formatToolTipTable(text, action->shortcut(),
+                                              action->property(action_texts_detail::WHY_OFF).toString()));
+    } else {
         action->setToolTip(toolTip);
+    }
 }
 
 void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot)
@@ -64,11 +69,13 @@ void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot)
         if (own.isValid()) {
             action->setToolTip(own.toString());
             action->setProperty(OWN_TOOL_TIP, QVariant());
+            action->setProperty(action_texts_detail::WHY_OFF, QVariant());
         }
         return;
     }
     if (!own.isValid())
         action->setProperty(OWN_TOOL_TIP, action->toolTip());
+    action->setProperty(action_texts_detail::WHY_OFF, whyNot);
     action->setToolTip(formatToolTipTable(action->text(), action->shortcut(), whyNot));
 }
 

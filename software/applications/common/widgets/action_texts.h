@@ -17,7 +17,8 @@ void setActionTextAndToolTip(QAction* action, const QString& text, const QString
 
 // Enables the action, or disables it with a tool tip that says why it is off (whyNot under
 // its title); enabling it again brings its own tool tip back. A text set meanwhile through
-// setActionTextAndToolTip becomes the tool tip it comes back with.
+// setActionTextAndToolTip becomes the tool tip it comes back with, and the title the why
+// is said under.
 void setEnabledOrSayWhy(QAction* action, bool enabled, const QString& whyNot);
 
 // For an action that code knowing nothing of the reason turns off (the framework's file

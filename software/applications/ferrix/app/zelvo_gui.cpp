@@ -1111,7 +1111,6 @@ void ZelvoGui::retranslateUi()
     updateDownloadProjectTexts();
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
-    sayWhyAgain(m_saveForControllerAction); // under the new title
     if (m_styleHelperAction)
         setActionTextAndToolTip(m_styleHelperAction, tr("Style Helper"), tr("Show every styled widget"));
     setActionTextAndToolTip(m_canvasFilterAction, tr("Filter..."),

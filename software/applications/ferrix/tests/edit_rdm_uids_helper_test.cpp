@@ -166,6 +166,7 @@ TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
     QAction* remove = page->listWidget()->action(ObjectViewWidget::DeleteAction);
     EXPECT_TRUE(remove->isVisible());
     EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(remove->toolTip().contains(QStringLiteral("Select an RDM address first."))) << "off, it says why";
     EXPECT_EQ(page->listWidget()->view()->selectionMode(), QAbstractItemView::SingleSelection);
 
     page->removeSelected({});
@@ -174,6 +175,7 @@ TEST_F(EditRdmUidsHelperTest, DeleteIsOfferedOnlyForASelectedUid)
     QAbstractItemView* view = page->listWidget()->view();
     view->selectionModel()->select(page->model().index(0), QItemSelectionModel::ClearAndSelect);
     EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(remove->toolTip().contains(QStringLiteral("Select an RDM address first.")));
     page->removeSelected(page->listWidget()->selectedIndexes());
     EXPECT_TRUE(uidsOf(second).empty());
     EXPECT_FALSE(view->selectionModel()->hasSelection());

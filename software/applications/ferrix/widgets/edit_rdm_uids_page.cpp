@@ -10,6 +10,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "naming/object_names.h"
 #include "output/fixture.h"
+#include "widgets/action_texts.h"
 #include "ru_dev/commands/rdm_uid_commands.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/overlay/zelvo_overlay_dialog.h"
@@ -158,7 +159,8 @@ void EditRdmUidsPage::onUidEntered(const QVariant& result)
 void EditRdmUidsPage::updateDeleteAction()
 {
     QItemSelectionModel* selection = m_list->view()->selectionModel();
-    m_list->action(ObjectViewWidget::DeleteAction)->setEnabled(selection && selection->hasSelection());
+    setEnabledOrSayWhy(m_list->action(ObjectViewWidget::DeleteAction), selection && selection->hasSelection(),
+                       tr("Select an RDM address first."));
 }
 
 // --- EditRdmUidsHelper ---------------------------------------------------------------------

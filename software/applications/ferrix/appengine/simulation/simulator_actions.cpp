@@ -116,7 +116,7 @@ void SimulatorActions::retranslate()
     for (int kind = 0; kind < KindCount; ++kind) {
         QAction* action = m_actions[size_t(kind)];
         setActionTextAndToolTip(action, tr(actionTexts[kind].text), tr(actionTexts[kind].description));
-        // An action off says why under its new title.
+        // Off from the start, before it had a text: it says why from now on.
         if (!action->isEnabled())
             setEnabledOrSayWhy(action, false, whyOff(kind));
     }

@@ -66,23 +66,27 @@ void UploadProjectStartPage::updateTexts()
 {
     setTitle(isValid() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
     const QString name = m_watcher.displayName();
-    QString subtitle;
-    if (m_watcher.nodeKey().identifier().isEmpty())
-        subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
-    else if (!m_watcher.isFound())
-        subtitle = tr("%1 is not online.").arg(name);
-    else if (m_watcher.isOnLocalNetwork())
-        subtitle = tr("Press Upload Project to upload the project to %1.").arg(name);
-    else if (m_watcher.canUploadViaRemoteSite())
-        subtitle = tr("The project will be uploaded to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
-    else
-        subtitle = tr("You do not have permission to upload files to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
-    setSubtitle(subtitle);
+    setSubtitle(subtitleText());
     const bool local = m_watcher.isOnLocalNetwork();
     m_state->setVisible(local);
     if (local && m_model)
         m_state->setText(m_model->projectStateText(name));
     setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
+}
+
+QString UploadProjectStartPage::subtitleText() const
+{
+    const QString name = m_watcher.displayName();
+    if (m_watcher.nodeKey().identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
+    if (!m_watcher.isFound())
+        return tr("%1 is not online.").arg(name);
+    if (m_watcher.isOnLocalNetwork())
+        return tr("Press Upload Project to upload the project to %1.").arg(name);
+    if (m_watcher.canUploadViaRemoteSite())
+        return tr("The project will be uploaded to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
+    return tr("You do not have permission to upload files to %1.")
+        .arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
 }
 
 void UploadProjectStartPage::retranslateUi()

@@ -39,11 +39,15 @@ public:
                            ZelvoCloudFacade* cloud);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the project cannot be uploaded.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
     ZelvoSubtitleLabel* projectState() const { return m_state; }
 
 private:
     void updateTexts();
+    // Where the upload goes, or why it cannot go.
+    QString subtitleText() const;
 
     NodeWatcher& m_watcher;
     ControllerPropertyModel* m_model;

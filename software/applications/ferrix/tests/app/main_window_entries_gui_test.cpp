@@ -134,6 +134,8 @@ TEST_F(MainWindowEntriesGuiTest, TheMainMenusUploadEntryOpensTheUploadHelperForT
         [&](UploadProjectHelper& helper) {
             identifier = helper.watcher().nodeKey().identifier();
             subtitle = helper.startPage()->header()->subtitleLabel()->text();
+            EXPECT_FALSE(helper.nextButton()->isEnabled());
+            EXPECT_EQ(helper.nextButton()->toolTip(), subtitle) << "the button off says why";
             clickCentre(helper.cancelButton());
         });
     EXPECT_TRUE(drove) << "the entry opened the upload helper";

@@ -188,9 +188,6 @@ void PatchView::retranslateUi()
 {
     setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Selected all of the patch"));
     setActionTextAndToolTip(m_unpatchAction, tr("Unpatch"), tr("Unpatch the selected fixtures"));
-    // Under the new titles.
-    sayWhyAgain(m_selectAllAction);
-    sayWhyAgain(m_unpatchAction);
 }
 
 QString PatchView::whyNothingToSelect() const
