@@ -31,8 +31,10 @@
 #include "output/controller.h"
 #include "scenes/scene.h"
 #include "tests/scene_command_members.h"
+#include "review_pictures.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/properties_widget.h"
 
 namespace off_entries_say_why_gui_test {
 namespace {
@@ -251,19 +253,24 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
     std::map<QString, QString> always = offInAnOpenProject();
     always[QStringLiteral("Unpatch")] = QStringLiteral("Nothing is patched to this universe.");
     undo->activeStack()->clear();
+    // The properties pane shows what is selected in the context of its kind, as the browser
+    // and the canvas set it.
     struct Case
     {
         const char* name;
+        ZelvoContext context;
         std::function<void()> select;
         std::map<QString, QString> off;
     };
     const std::vector<Case> cases{
-        {"an empty group", [&] { selection->selectGroup(Archive::ObjectId(group->groupId()), SelectionManager::SelectExclusive); },
+        {"an empty group", ZelvoContext::Groups,
+         [&] { selection->selectGroup(Archive::ObjectId(group->groupId()), SelectionManager::SelectExclusive); },
          {}},
-        {"the controller", [&] { selection->selectController(0, SelectionManager::SelectExclusive); },
+        {"the controller", ZelvoContext::Network,
+         [&] { selection->selectController(0, SelectionManager::SelectExclusive); },
          {{QStringLiteral("View web interface"), QStringLiteral("The controller is not found on the network.")},
           {QStringLiteral("Beacon"), QStringLiteral("The assigned device is not online.")}}},
-        {"two scenes",
+        {"two scenes", ZelvoContext::Scenes,
          [&] {
              selection->selectScene(scenes[0], SelectionManager::Select);
              selection->selectScene(scenes[1], SelectionManager::Select);
@@ -272,6 +279,8 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
     };
     QTabBar* tabs = window().contextWidget()->selectionContext()->tabWidget()->tabBar();
     for (const Case& c : cases) {
+        engine().workspaceServices().contextManager()->setContext(c.context);
+        settle();
         selection->clearArray(Group::ARRAY_ID);
         selection->clearArray(Controller::ARRAY_ID);
         selection->clearArray(Scene::ARRAY_ID);
@@ -285,6 +294,13 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
             settle();
             const std::string state = std::string(c.name) + ", " + tabs->tabText(tab).toStdString() + " tab";
             EXPECT_TRUE(offOnesSayWhy(state.c_str(), off));
+            if (tab == 0) {
+                EXPECT_NE(window().propertiesWidget()->stack()->currentWidget(),
+                          window().propertiesWidget()->stack()->noSelectionLabel())
+                    << c.name << ": its page shows";
+                korvel::test::saveReviewPicture(
+                    &window(), QStringLiteral("window_selected_%1").arg(QString::fromLatin1(c.name).replace(' ', '_')));
+            }
         }
     }
     for (const QAction* action : window().findChildren<QAction*>()) {
