@@ -12,6 +12,7 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
@@ -212,11 +213,15 @@ TEST_F(ConfigureTagSetPageTest, DayBeforeNightIsCheckedFromTheFirstCommitOn)
     widget->nightComponent->timeEdit->setTime(QTime(5, 0));
     EXPECT_TRUE(page->isValid()) << "not checked before the first commit";
     EXPECT_FALSE(widget->dayComponent->errorLabel->isVisible());
+    EXPECT_TRUE(page->invalidReason().isEmpty());
 
     EXPECT_FALSE(page->pageLeft(HelperLeaveReason::Finish));
     EXPECT_FALSE(page->isValid());
     EXPECT_TRUE(widget->dayComponent->errorLabel->isVisible());
     EXPECT_EQ(widget->dayComponent->errorLabel->text(), QStringLiteral("Night-time start must be later than Daytime start"));
+    EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(), widget->dayComponent->errorLabel->text())
+        << "the disabled Commit says what the message says";
     EXPECT_TRUE(widget->dayComponent->editor->isAncestorOf(QApplication::focusWidget()) ||
                 widget->dayComponent->editor == QApplication::focusWidget());
     korvel::test::saveReviewPicture(helper.get(), QStringLiteral("configure_tag_set_page_day_night"));
@@ -224,6 +229,8 @@ TEST_F(ConfigureTagSetPageTest, DayBeforeNightIsCheckedFromTheFirstCommitOn)
     widget->nightComponent->timeEdit->setTime(QTime(22, 0));
     EXPECT_TRUE(page->isValid()) << "corrected at once";
     EXPECT_FALSE(widget->dayComponent->errorLabel->isVisible());
+    EXPECT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_TRUE(helper->finishButton()->toolTip().isEmpty());
 
     // Leaving and coming back starts unarmed.
     widget->nightComponent->timeEdit->setTime(QTime(4, 0));

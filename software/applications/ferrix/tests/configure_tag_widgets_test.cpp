@@ -90,6 +90,7 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     auto widget = make<AnnualEventTagWidget>(summer);
     QSignalSpy validity(widget.get(), &ConfigureTagWidget::validityChanged);
     EXPECT_TRUE(widget->isValid());
+    EXPECT_TRUE(widget->invalidReason().isEmpty());
     EXPECT_EQ(widget->dayMonth->month(), Korvel::June);
 
     chooseMonth(*widget->dayMonth, Korvel::March);
@@ -98,6 +99,7 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     EXPECT_FALSE(widget->isValid());
     EXPECT_TRUE(widget->errorLabel->isVisible());
     EXPECT_EQ(widget->errorLabel->text(), QStringLiteral("A tag is already configured for the selected date."));
+    EXPECT_EQ(widget->invalidReason(), widget->errorLabel->text());
     EXPECT_EQ(validity.count(), 1);
     EXPECT_NE(dateOf(summer), std::make_pair(21, 2)) << "an invalid date is never stored";
     EXPECT_LE(widget->minimumSizeHint().width(), 480) << "the message does not widen the page";
@@ -131,6 +133,7 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     typeDay(*widget->dayMonth, 22);
     EXPECT_TRUE(widget->isValid());
     EXPECT_FALSE(widget->errorLabel->isVisible());
+    EXPECT_TRUE(widget->invalidReason().isEmpty());
     EXPECT_EQ(dateOf(summer), std::make_pair(22, 2));
     EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set Annual Event"));
 

@@ -8,6 +8,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -16,6 +17,7 @@
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "korvel_widgets/input/month_combo_box.h"
 #include "review_pictures.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "tags/tag_set_kinds.h"
@@ -214,6 +216,42 @@ TEST_F(ConfigureTagsHelperPagesTest, AnExistingTagIsConfiguredAndBackAsksBeforeD
     answerWith(QStringLiteral("Discard"));
     EXPECT_TRUE(helper->backToPage(0));
     EXPECT_EQ(Archive::get<AnnualEventTag>(summer)->day, 1) << "the page's changes are rolled back";
+}
+
+// Commit, off, says why: a season that starts on another season's day says what the
+// message beside its date says, and a tag the page could not create says so.
+TEST_F(ConfigureTagsHelperPagesTest, ADisabledCommitSaysWhy)
+{
+    const auto seasons = makeSet(TagSet::Type::Season);
+    tagPage->setTag(tagOf(seasons, 1));
+    ASSERT_TRUE(helper->showPage(3));
+    auto* widget = dynamic_cast<AnnualEventTagWidget*>(tagPage->currentWidget);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_TRUE(helper->finishButton()->toolTip().isEmpty());
+    const auto spring = Archive::get<AnnualEventTag>(tagOf(seasons, 0));
+    auto* months = widget->dayMonth->monthComboBox->findChild<QComboBox*>();
+    ASSERT_NE(months, nullptr);
+    widget->dayMonth->setDay(spring->day);
+    const int springMonth = months->findData(spring->month()) >= 0 ? months->findData(spring->month()) : spring->month();
+    months->setCurrentIndex(springMonth);
+    ASSERT_FALSE(tagPage->isValid()) << "on spring's day";
+    EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(), widget->errorLabel->text());
+    EXPECT_EQ(helper->finishButton()->toolTip(), QStringLiteral("A tag is already configured for the selected date."));
+    months->setCurrentIndex(springMonth == 0 ? 1 : springMonth - 1);
+    ASSERT_TRUE(tagPage->isValid());
+    EXPECT_TRUE(helper->finishButton()->toolTip().isEmpty());
+    helper->showPage(0);
+
+    // A day-or-night set has no tags of its own to add: nothing is created to configure.
+    const auto dayNight = makeSet(TagSet::Type::DayNight);
+    tagPage->prepareNewTag(dayNight);
+    ASSERT_TRUE(helper->showPage(3));
+    EXPECT_EQ(tagPage->currentWidget, nullptr);
+    EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(),
+              QStringLiteral("The tag could not be created. Press Cancel to return to the tag set."));
 }
 
 TEST_F(ConfigureTagsHelperPagesTest, SetAsDefaultMovesTheTagFirstAndAsksWhenItHasEvents)

@@ -56,13 +56,15 @@ TEST_F(DaliBallastAddressPageTest, TheMessageAndCommitFollowTheChosenAddress)
         int shown; // 1-64
         QString message;
         bool valid;
+        QString reason; // the disabled Commit's tool tip
     };
+    const QString clash = QStringLiteral("A clash is already detected at the new address.");
     const std::vector<Case> cases{
-        {2, QString(), false},
+        {2, QString(), false, QStringLiteral("Choose an address other than the current one.")},
         {4, QStringLiteral("A ballast is already at the new address. The addresses of the two ballasts will be swapped."),
-         true},
-        {7, QStringLiteral("A clash is already detected at the new address."), false},
-        {20, QString(), true},
+         true, QString()},
+        {7, clash, false, clash},
+        {20, QString(), true, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -71,6 +73,7 @@ TEST_F(DaliBallastAddressPageTest, TheMessageAndCommitFollowTheChosenAddress)
         EXPECT_EQ(page->messageLabel()->text(), c.message);
         EXPECT_EQ(page->messageLabel()->isHidden(), c.message.isEmpty());
         EXPECT_EQ(page->isValid(), c.valid);
+        EXPECT_EQ(page->invalidReason(), c.reason);
     }
 }
 
@@ -100,6 +103,9 @@ TEST_F(DaliBallastAddressPageTest, ABusThatIsNotReadyRefusesCommit)
     EXPECT_EQ(page->messageLabel()->text(),
               QStringLiteral("There is a communication problem with the %1.").arg(deviceInterface->deviceName()));
     EXPECT_FALSE(page->isValid());
+    EXPECT_EQ(page->invalidReason(), page->messageLabel()->text());
+    type(2);
+    EXPECT_EQ(page->invalidReason(), page->messageLabel()->text()) << "the bus, not the unchanged address";
     EXPECT_FALSE(deviceInterface->highlighter()->isActive());
 }
 

@@ -48,6 +48,7 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
     EXPECT_EQ(title(*page), QStringLiteral("DALI discovery is ready to start."));
     EXPECT_EQ(subtitle(*page), QStringLiteral("Press Discover to start."));
     EXPECT_EQ(page->nextButtonText(), QStringLiteral("Discover"));
+    EXPECT_TRUE(page->invalidReason().isEmpty());
 
     // A test pattern: two lines, and no discovery.
     StatusRecord status;
@@ -61,9 +62,19 @@ TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
     ASSERT_TRUE(comms_test::waitFor([&] { return subtitle(*page) == pattern; }, 10000)) << subtitle(*page).toStdString();
     EXPECT_FALSE(page->isValid());
     EXPECT_EQ(title(*page), QStringLiteral("DALI discovery cannot be started."));
+    EXPECT_EQ(page->invalidReason(), pattern) << "Discover, off, says what the page says";
     fake.setStatus(StatusRecord());
     discoverNow();
     ASSERT_TRUE(comms_test::waitFor([&] { return page->isValid(); }, 10000));
+    EXPECT_TRUE(page->invalidReason().isEmpty());
+
+    // The controller is ready but its DALI bus is not yet reported usable: nothing on the
+    // page stands against discovery, so the reason says what it waits for.
+    engine->deviceServices().daliController()->setInterface(Archive::INVALID_OBJECT);
+    ASSERT_TRUE(comms_test::waitFor([&] { return !page->isValid(); }));
+    EXPECT_EQ(subtitle(*page), QStringLiteral("Press Discover to start.")) << subtitle(*page).toStdString();
+    EXPECT_EQ(page->invalidReason(), QStringLiteral("Wait until %1 reports that the DALI bus can be used.")
+                                         .arg(deviceInterface->deviceName()));
 }
 
 // A universe on an interface that neither the controller nor a remote device carries has
@@ -78,6 +89,7 @@ TEST_F(DaliDiscoveryPagesTest, AnInterfaceNothingCarriesNamesTheControllerItLack
     EXPECT_FALSE(page.isValid());
     EXPECT_EQ(title(page), QStringLiteral("DALI discovery cannot be started."));
     EXPECT_EQ(subtitle(page), QStringLiteral("This DALI interface is not on a Vantix Control."));
+    EXPECT_EQ(page.invalidReason(), subtitle(page));
 }
 
 TEST_F(DaliDiscoveryPagesTest, AControllerThatIsNotFoundKeepsDiscoveryOffAndTheActionsSaySo)
@@ -88,6 +100,7 @@ TEST_F(DaliDiscoveryPagesTest, AControllerThatIsNotFoundKeepsDiscoveryOffAndTheA
     EXPECT_FALSE(start->isValid());
     EXPECT_EQ(title(*start), QStringLiteral("DALI discovery cannot be started."));
     EXPECT_EQ(subtitle(*start), QStringLiteral("%1 is not online.").arg(deviceInterface->nodeWatcher()->displayName()));
+    EXPECT_EQ(start->invalidReason(), subtitle(*start));
 
     auto* ballastsPage = new DiscoveredDaliBallastsPage(&host, *helper);
     for (CardButton* card : {ballastsPage->addressCard(), ballastsPage->readdressAllCard(), ballastsPage->discoverCard()}) {

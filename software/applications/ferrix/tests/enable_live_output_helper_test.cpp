@@ -73,6 +73,7 @@ TEST_F(EnableLiveOutputHelperTest, WithoutAnAssignedControllerTheStartPageSaysSo
               QStringLiteral("There is no %1 assigned to the project.").arg(helper->watcher()->typeName()));
     EXPECT_FALSE(helper->watcher()->typeName().isEmpty());
     EXPECT_FALSE(helper->startPage()->isValid());
+    EXPECT_EQ(helper->startPage()->invalidReason(), reason(*helper));
     emit nodes().nodeConfigChanged(manager().watchedKey());
     EXPECT_EQ(current(*helper), EnableOutputHelper::START_PAGE);
     EXPECT_EQ(helper->startPage()->buttonMask(), HelperNavigationMask::fromInt(8));
@@ -128,6 +129,7 @@ TEST_F(EnableLiveOutputHelperTest, TheStartPageGivesTheFirstReasonThatApplies)
             const QString name = helper->watcher()->displayName();
             EXPECT_EQ(reason(*helper), expected.contains(QLatin1String("%1")) ? expected.arg(name) : expected)
                 << c.what;
+            EXPECT_EQ(helper->startPage()->invalidReason(), reason(*helper)) << c.what;
             EXPECT_EQ(title(*helper), highlight ? QStringLiteral("Highlight is unavailable.")
                                                 : QStringLiteral("Live output is unavailable."))
                 << c.what;
@@ -150,6 +152,7 @@ TEST_F(EnableLiveOutputHelperTest, UploadingTheProjectMovesOnToTheLoginOrTheFini
         EXPECT_EQ(current(*helper), EnableOutputHelper::LOGIN_PAGE);
         EXPECT_TRUE(title(*helper).isEmpty()) << "a valid start page has no title";
         EXPECT_TRUE(reason(*helper).isEmpty());
+        EXPECT_TRUE(helper->startPage()->invalidReason().isEmpty());
         EXPECT_EQ(helper->loginPage()->watcher()->nodeKey(), key());
 
         // Losing the controller on the login page goes back to the start, dropping the login.

@@ -552,6 +552,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
                                                           QStringLiteral("Twin Bar")}))
         << "the DALI type is hidden while the project's DALI feature is off";
     EXPECT_FALSE(helper->nextButton()->isEnabled());
+    EXPECT_EQ(helper->nextButton()->toolTip(), QStringLiteral("Tick the fixture types to download first."));
     EXPECT_EQ(helper->nextButton()->text(), QStringLiteral("Download fixtures"));
 
     clickOnline(*helper, QStringLiteral("Twin Bar"));
@@ -561,6 +562,7 @@ TEST_F(FixtureModelHelperTest, ADownloadImportsEveryTypeAndSelectsThoseOfOnePatc
     EXPECT_EQ(helper->module()->keysToDownload(), (std::vector<FixtureModelKey>{TWIN_KEY, FLOOD_KEY}))
         << "in the order ticked, the unticked one gone";
     EXPECT_TRUE(helper->nextButton()->isEnabled());
+    EXPECT_TRUE(helper->nextButton()->toolTip().isEmpty());
     EXPECT_EQ(helper->nextButton()->text(), QStringLiteral("Download 2 fixture(s)"));
 
     QTest::mouseClick(helper->nextButton(), Qt::LeftButton);

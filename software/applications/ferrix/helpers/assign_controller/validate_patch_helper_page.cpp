@@ -142,7 +142,7 @@ void ValidatePatchHelperPage::retranslateUi()
 {
     m_header->setTitle(tr("Unpatch some outputs"));
     updateSubtitle();
-    m_status->setText(tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount()));
+    m_status->setText(statusText());
     m_delegate->loadIcons();
 }
 
@@ -153,9 +153,14 @@ void ValidatePatchHelperPage::updateSubtitle()
             .arg(m_model.editor().displayName()));
 }
 
+QString ValidatePatchHelperPage::statusText() const
+{
+    return tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount());
+}
+
 void ValidatePatchHelperPage::refreshStatus()
 {
-    m_status->setText(tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount()));
+    m_status->setText(statusText());
     m_status->setVisible(m_model.hasExcess());
     emit validityChanged();
 }

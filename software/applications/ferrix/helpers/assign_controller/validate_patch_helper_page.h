@@ -57,6 +57,8 @@ public:
                             AssignControllerHelperModel& model);
 
     bool isValid() const override;
+    // The status line's words: how many channels are still to be unpatched.
+    QString invalidReason() const override { return isValid() ? QString() : statusText(); }
     void pageEntered() override;
     void retranslateUi() override;
 
@@ -67,6 +69,7 @@ public:
     ZelvoUniverseSortFilterModel* sortedModel() const { return m_sorted; }
 
 private:
+    QString statusText() const;
     void updateSubtitle();
     void refreshStatus();
 

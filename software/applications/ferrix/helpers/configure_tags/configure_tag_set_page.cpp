@@ -215,6 +215,16 @@ bool ConfigureTagSetPage::isValid() const
            (!currentPropertiesWidget || currentPropertiesWidget->isValid());
 }
 
+QString ConfigureTagSetPage::invalidReason() const
+{
+    // A widget's reason is empty while it is valid. Asked for its reason alone, it is not
+    // asked isValid a second time, which may move the focus to the input at fault.
+    for (const ConfigureTagSetWidget* widget : {currentTagsWidget, currentPropertiesWidget})
+        if (const QString reason = widget ? widget->invalidReason() : QString(); !reason.isEmpty())
+            return reason;
+    return QString();
+}
+
 void ConfigureTagSetPage::pageEntered()
 {
     if (undoManager())

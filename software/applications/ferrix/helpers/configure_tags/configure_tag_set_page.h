@@ -31,6 +31,8 @@ public:
     // The kind byte of the sets the widget shows.
     virtual uint8_t tagSetKind() const = 0;
     virtual bool isValid() const { return true; }
+    // Why the widget is not valid, for the page's disabled Commit; empty when it is valid.
+    virtual QString invalidReason() const { return QString(); }
     // Asked when the user finishes the page.
     virtual bool canCommit() { return true; }
     virtual void onLeave() {}
@@ -68,6 +70,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The reason of the first of the shown widgets that gives one.
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void onTagSetChanged(Archive::ObjectId tagSetId) override;

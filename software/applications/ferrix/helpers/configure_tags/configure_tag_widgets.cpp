@@ -276,7 +276,12 @@ void AnnualEventTagWidget::retranslate()
 {
     ConfigureTagWidget::retranslate();
     captionLabel->setText(ConfigureTagsTexts::translated("AnnualEventTagWidget", "Set when this season starts each year"));
-    errorLabel->setText(ConfigureTagsTexts::translated("AnnualEventTagWidget", "A tag is already configured for the selected date."));
+    errorLabel->setText(dateTakenText());
+}
+
+QString AnnualEventTagWidget::dateTakenText()
+{
+    return ConfigureTagsTexts::translated("AnnualEventTagWidget", "A tag is already configured for the selected date.");
 }
 
 void AnnualEventTagWidget::updateFromTag(Archive::ObjectId id)

@@ -86,6 +86,8 @@ public:
     virtual TagSet::Type tagSetType() const = 0;
     virtual void retranslate();
     virtual bool isValid() const { return true; }
+    // Why the tag cannot be committed, for the page's disabled button; empty when valid.
+    virtual QString invalidReason() const { return QString(); }
 
     // Takes a tag only of a set of the widget's kind.
     void setTag(Archive::ObjectId tagId);
@@ -126,6 +128,8 @@ public:
     TagSet::Type tagSetType() const override { return TagSet::Type::Season; }
     void retranslate() override;
     bool isValid() const override { return m_valid; }
+    // The message beside the date.
+    QString invalidReason() const override { return m_valid ? QString() : dateTakenText(); }
 
     QLabel* captionLabel = nullptr;
     QLabel* errorLabel = nullptr;
@@ -136,6 +140,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static QString dateTakenText();
     // The message ends where the text of the name field above it ends, not on the edge.
     void updateErrorMargin();
     void collectOtherDates();

@@ -360,6 +360,16 @@ bool ConfigureTagPage::isValid() const
     return currentWidget && currentWidget->isValid();
 }
 
+QString ConfigureTagPage::invalidReason() const
+{
+    if (currentWidget)
+        return currentWidget->invalidReason();
+    // No widget shows a tag: the one the page was to create was not made.
+    if (!isCreating)
+        return QString();
+    return pageText("ConfigureTagPage", "The tag could not be created. Press Cancel to return to the tag set.");
+}
+
 bool ConfigureTagPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason == HelperLeaveReason::Back && !confirmLeavePage())

@@ -126,6 +126,15 @@ std::pair<QString, QString> TypeOfDayTagsWidget::commitProblem() const
 
 // --- Day or night ----------------------------------------------------------------------------
 
+namespace tag_set_kind_widgets_detail {
+
+QString nightBeforeDayText()
+{
+    return ConfigureTagsTexts::translated("DayOrNightTagsWidget", "Night-time start must be later than Daytime start");
+}
+
+} // namespace tag_set_kind_widgets_detail
+
 void EndTimeAfterStartTimeValidator::setStart(const ZelvoOperations::TimeId& time)
 {
     start = time;
@@ -181,8 +190,7 @@ void DayOrNightTagsWidget::retranslate()
 {
     heading->setText(ConfigureTagsTexts::translated("DayOrNightTagsWidget",
                                                     "The schedule will be automatically created based on these rules:"));
-    dayComponent->setErrorText(
-        ConfigureTagsTexts::translated("DayOrNightTagsWidget", "Night-time start must be later than Daytime start"));
+    dayComponent->setErrorText(nightBeforeDayText());
     dayComponent->retranslate();
     nightComponent->retranslate();
 }
@@ -222,6 +230,12 @@ bool DayOrNightTagsWidget::isValid() const
     if (!inEditors)
         dayComponent->editor->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+QString DayOrNightTagsWidget::invalidReason() const
+{
+    // Without a validator no set is shown, and there is nothing to say of it.
+    return validator && !validator->isValid() ? nightBeforeDayText() : QString();
 }
 
 bool DayOrNightTagsWidget::canCommit()

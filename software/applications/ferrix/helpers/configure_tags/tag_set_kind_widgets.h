@@ -131,6 +131,8 @@ public:
     uint8_t tagSetKind() const override { return uint8_t(TagSet::Type::DayNight); }
     void retranslate() override;
     bool isValid() const override;
+    // The message shown at the day's start while the night starts first.
+    QString invalidReason() const override;
     bool canCommit() override;
     void onLeave() override;
     void onTagChanged(Archive::ObjectId tagId) override;

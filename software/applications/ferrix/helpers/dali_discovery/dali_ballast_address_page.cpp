@@ -60,18 +60,23 @@ void DaliBallastAddressPage::retranslateUi()
     refresh();
 }
 
+QString DaliBallastAddressPage::messageText() const
+{
+    const DaliBallastModel* model = m_device.ballastModel();
+    if (!m_device.isDeviceReady())
+        return tr("There is a communication problem with the %1.").arg(m_device.deviceName());
+    if (newAddress() == m_currentAddress || !model)
+        return QString();
+    if (model->isClash(newAddress()))
+        return tr("A clash is already detected at the new address.");
+    if (model->isPresent(newAddress()))
+        return tr("A ballast is already at the new address. The addresses of the two ballasts will be swapped.");
+    return QString();
+}
+
 void DaliBallastAddressPage::refresh()
 {
-    QString text;
-    const DaliBallastModel* model = m_device.ballastModel();
-    if (!m_device.isDeviceReady()) {
-        text = tr("There is a communication problem with the %1.").arg(m_device.deviceName());
-    } else if (newAddress() != m_currentAddress && model) {
-        if (model->isClash(newAddress()))
-            text = tr("A clash is already detected at the new address.");
-        else if (model->isPresent(newAddress()))
-            text = tr("A ballast is already at the new address. The addresses of the two ballasts will be swapped.");
-    }
+    const QString text = messageText();
     m_message->setText(text);
     m_message->setVisible(!text.isEmpty());
     emit validityChanged();
@@ -81,6 +86,16 @@ bool DaliBallastAddressPage::isValid() const
 {
     const DaliBallastModel* model = m_device.ballastModel();
     return m_device.isDeviceReady() && newAddress() != m_currentAddress && !(model && model->isClash(newAddress()));
+}
+
+QString DaliBallastAddressPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    // The bus and a clash have their words below the address already; the unchanged address has none.
+    if (m_device.isDeviceReady() && newAddress() == m_currentAddress)
+        return tr("Choose an address other than the current one.");
+    return messageText();
 }
 
 bool DaliBallastAddressPage::pageLeft(HelperLeaveReason reason)

@@ -22,6 +22,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     QSpinBox* spinBox() const { return m_spinBox; }
@@ -30,6 +31,8 @@ public:
 
 private:
     int newAddress() const;
+    // What the message below the address says of the chosen address; empty for none.
+    QString messageText() const;
     void refresh();
 
     AbstractDaliDiscoveryDeviceInterface& m_device;

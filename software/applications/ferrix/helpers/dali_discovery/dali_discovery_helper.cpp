@@ -60,7 +60,7 @@ bool DaliDiscoveryStartPage::isValid() const
            || (state == DaliControllerOnlineState::NodeNotAuthenticated && !m_device.isAuthenticated());
 }
 
-QString DaliDiscoveryStartPage::subtitle() const
+QString DaliDiscoveryStartPage::problem() const
 {
     const NodeWatcher& watcher = *m_device.nodeWatcher();
     const QString name = watcher.displayName();
@@ -90,7 +90,23 @@ QString DaliDiscoveryStartPage::subtitle() const
         return tr("%1 is currently performing a file transfer.").arg(name);
     if (m_device.onlineState() == DaliControllerOnlineState::DaliBusUnavailable)
         return tr("%1 is not joined to %2.").arg(m_device.deviceName(), name);
-    return tr("Press Discover to start.");
+    return QString();
+}
+
+QString DaliDiscoveryStartPage::subtitle() const
+{
+    const QString text = problem();
+    return text.isEmpty() ? tr("Press Discover to start.") : text;
+}
+
+QString DaliDiscoveryStartPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    const QString text = problem();
+    // The controller is fine but its DALI controller has not yet reported the bus usable.
+    return text.isEmpty() ? tr("Wait until %1 reports that the DALI bus can be used.").arg(m_device.deviceName())
+                          : text;
 }
 
 void DaliDiscoveryStartPage::refresh()

@@ -28,10 +28,15 @@ public:
                            const RotaryDialProperties& dial);
 
     bool isValid() const override;
+    // The subtitle's words, which say why discovery cannot start.
+    QString invalidReason() const override;
     void retranslateUi() override;
 
 private:
     void refresh();
+    // What keeps discovery from starting, as the subtitle says it; empty when nothing the
+    // page can name does.
+    QString problem() const;
     QString subtitle() const;
 
     AbstractDaliDiscoveryDeviceInterface& m_device;

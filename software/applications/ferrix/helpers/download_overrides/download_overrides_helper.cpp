@@ -127,15 +127,30 @@ bool DownloadAndApplyOverridesStartPage::isValid() const
     return m_watcher.isOnLocalNetwork();
 }
 
+QString DownloadAndApplyOverridesStartPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    const QString missing = missingControllerText();
+    // Found, but only through the remote site.
+    return missing.isEmpty() ? tr("Downloading the overrides is not supported via cloud.") : missing;
+}
+
+QString DownloadAndApplyOverridesStartPage::missingControllerText() const
+{
+    if (m_watcher.nodeKey().identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
+    if (!m_watcher.isFound())
+        return tr("%1 is not online.").arg(m_watcher.displayName());
+    return QString();
+}
+
 void DownloadAndApplyOverridesStartPage::updateTexts()
 {
     setTitle(isValid() ? tr("The overrides are ready to be downloaded") : tr("The overrides cannot be downloaded"));
-    if (m_watcher.nodeKey().identifier().isEmpty())
-        setSubtitle(tr("There is no %1 assigned to the project.").arg(m_watcher.typeName()));
-    else if (m_watcher.isFound())
-        setSubtitle(tr("Press Download to download the overrides from %1.").arg(m_watcher.displayName()));
-    else
-        setSubtitle(tr("%1 is not online.").arg(m_watcher.displayName()));
+    const QString missing = missingControllerText();
+    setSubtitle(missing.isEmpty() ? tr("Press Download to download the overrides from %1.").arg(m_watcher.displayName())
+                                  : missing);
 }
 
 void DownloadAndApplyOverridesStartPage::retranslateUi()

@@ -73,10 +73,13 @@ public:
     DownloadAndApplyOverridesStartPage(HelperWidget* helper, NodeWatcher& watcher);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void retranslateUi() override;
 
 private:
     void updateTexts();
+    // Why there is no controller to download from; empty when there is one.
+    QString missingControllerText() const;
 
     NodeWatcher& m_watcher;
 };

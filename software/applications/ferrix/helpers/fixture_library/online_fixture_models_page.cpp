@@ -68,6 +68,11 @@ bool OnlineFixtureModelsPage::isValid() const
     return !m_module->keysToDownload().empty();
 }
 
+QString OnlineFixtureModelsPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Tick the fixture types to download first.");
+}
+
 void OnlineFixtureModelsPage::updateNextButtonText()
 {
     const auto count = int(m_module->keysToDownload().size());

@@ -23,6 +23,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void updateIcons() override;
     bool pageLeft(HelperLeaveReason reason) override;
 

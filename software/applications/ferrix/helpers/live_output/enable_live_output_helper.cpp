@@ -48,29 +48,32 @@ bool EnableOutputStartPage::isValid() const
            m_watcher->isSameNetwork() && isRunningThisProject();
 }
 
+QString EnableOutputStartPage::reasonText() const
+{
+    const QString name = m_watcher->displayName();
+    if (m_watcher->nodeKey().identifier().isEmpty())
+        return translated("There is no %1 assigned to the project.").arg(m_watcher->typeName());
+    if (!m_watcher->isFound())
+        return translated("%1 is not online.").arg(name);
+    if (!m_watcher->isOnLocalNetwork())
+        return translated(cloudText());
+    if (!m_watcher->isInitialised())
+        return translated("The security settings of %1 need to be initialised before it can be used.").arg(name);
+    if (!m_watcher->isSameNetwork())
+        return translated("%1 is on the wrong network.").arg(name);
+    if (!m_watcher->isSameFirmware())
+        return translated("%1 is running a different firmware version. Try reloading the firmware.").arg(name);
+    if (m_watcher->status().projectId.isNull())
+        return translated("%1 is not running a project. Try uploading this project.").arg(name);
+    if (!isRunningThisProject())
+        return translated("%1 is running a different project. Try uploading this project.").arg(name);
+    return QString();
+}
+
 void EnableOutputStartPage::updateStatus()
 {
-    const bool valid = isValid();
-    setTitle(valid ? QString() : translated(unavailableText()));
-    const QString name = m_watcher->displayName();
-    QString reason;
-    if (m_watcher->nodeKey().identifier().isEmpty())
-        reason = translated("There is no %1 assigned to the project.").arg(m_watcher->typeName());
-    else if (!m_watcher->isFound())
-        reason = translated("%1 is not online.").arg(name);
-    else if (!m_watcher->isOnLocalNetwork())
-        reason = translated(cloudText());
-    else if (!m_watcher->isInitialised())
-        reason = translated("The security settings of %1 need to be initialised before it can be used.").arg(name);
-    else if (!m_watcher->isSameNetwork())
-        reason = translated("%1 is on the wrong network.").arg(name);
-    else if (!m_watcher->isSameFirmware())
-        reason = translated("%1 is running a different firmware version. Try reloading the firmware.").arg(name);
-    else if (m_watcher->status().projectId.isNull())
-        reason = translated("%1 is not running a project. Try uploading this project.").arg(name);
-    else if (!isRunningThisProject())
-        reason = translated("%1 is running a different project. Try uploading this project.").arg(name);
-    setSubtitle(reason);
+    setTitle(isValid() ? QString() : translated(unavailableText()));
+    setSubtitle(reasonText());
     emit validityChanged();
 }
 

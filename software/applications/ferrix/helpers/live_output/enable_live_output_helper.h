@@ -25,6 +25,8 @@ public:
     EnableOutputStartPage(HelperWidget* helper, NodeWatcher* watcher);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the controller cannot be used yet.
+    QString invalidReason() const override { return isValid() ? QString() : reasonText(); }
     bool isRunningThisProject() const;
     void updateStatus();
     void retranslateUi() override;
@@ -38,6 +40,8 @@ protected:
 
 private:
     QString translated(const char* text) const;
+    // The first of the controller's states that keeps the function off; empty for none.
+    QString reasonText() const;
 
     NodeWatcher* m_watcher;
 };

@@ -165,6 +165,18 @@ bool ConfirmRemoveOverridesPage::isValid() const
     return m_check->isChecked();
 }
 
+QString ConfirmRemoveOverridesPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return tr("Tick \"%1\" to upload the project and lose the overrides.").arg(understoodText());
+}
+
+QString ConfirmRemoveOverridesPage::understoodText() const
+{
+    return tr("I understand");
+}
+
 void ConfirmRemoveOverridesPage::pageEntered()
 {
     m_check->setChecked(false);
@@ -184,7 +196,7 @@ void ConfirmRemoveOverridesPage::retranslateUi()
     m_header->setSubtitle(tr("%1 has overrides that can be applied to this project.").arg(m_watcher.displayName()));
     m_warning->setText(tr("If a project is uploaded without first downloading and applying the overrides, they will "
                           "be permanently lost."));
-    m_check->setText(tr("I understand"));
+    m_check->setText(understoodText());
 }
 
 // --- CloudUploadSettingsPage ----------------------------------------------------------------

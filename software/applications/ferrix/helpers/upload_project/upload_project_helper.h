@@ -84,6 +84,7 @@ public:
     ConfirmRemoveOverridesPage(HelperWidget* helper, NodeWatcher& watcher);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     void retranslateUi() override;
     void updateIcons() override;
@@ -91,6 +92,9 @@ public:
     ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
+    // The check box's text, which the reason names.
+    QString understoodText() const;
+
     NodeWatcher& m_watcher;
     ZelvoHeaderLabel* m_header;
     QLabel* m_warning;

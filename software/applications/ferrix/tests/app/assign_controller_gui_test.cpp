@@ -210,7 +210,10 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     QString status;
     bool nextOnSelect = false;
     bool finishWhileTooLarge = true;
+    QString whyWhileTooLarge;
+    QString statusWhileTooLarge;
     bool statusShownWithSmallOnly = false;
+    QString whyAfterLarge = QStringLiteral("unset");
     bool finishAfterLarge = false;
     bool statusHiddenAfterLarge = false;
     runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
@@ -232,10 +235,13 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
 
         toggleUniverse(page, universes[0]);
         finishWhileTooLarge = helper.finishButton()->isEnabled();
+        whyWhileTooLarge = helper.finishButton()->toolTip();
+        statusWhileTooLarge = page->statusLabel()->text();
         statusShownWithSmallOnly = page->statusLabel()->isVisible();
         toggleUniverse(page, universes[0]);
         toggleUniverse(page, universes[1]);
         finishAfterLarge = helper.finishButton()->isEnabled();
+        whyAfterLarge = helper.finishButton()->toolTip();
         statusHiddenAfterLarge = !page->statusLabel()->isVisible();
         picture(&helper, QStringLiteral("assign_validate_fits"));
         helper_gui_driver::click(helper.finishButton());
@@ -243,8 +249,12 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     EXPECT_TRUE(nextOnSelect) << "a controller too small for the patch leads on to the unpatch page";
     EXPECT_EQ(status, QStringLiteral("You need to unpatch %1 more channels").arg(large));
     EXPECT_FALSE(finishWhileTooLarge);
+    EXPECT_EQ(whyWhileTooLarge, QStringLiteral("You need to unpatch %1 more channels").arg(large - small))
+        << "the disabled Finish says what the status line says, as it counts down";
+    EXPECT_EQ(whyWhileTooLarge, statusWhileTooLarge);
     EXPECT_TRUE(statusShownWithSmallOnly);
     EXPECT_TRUE(finishAfterLarge);
+    EXPECT_TRUE(whyAfterLarge.isEmpty());
     EXPECT_TRUE(statusHiddenAfterLarge);
 
     const auto controller = Archive::get<Controller>(0);

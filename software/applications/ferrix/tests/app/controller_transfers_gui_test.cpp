@@ -1083,6 +1083,7 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
     QString title;
     QString subtitle;
     bool nextEnabled = true;
+    QString why;
     DownloadAndApplyOverridesHelper helper(helperContextOf<DeviceServices>(engine()), QString(), nullptr);
     QTimer::singleShot(0, [&] {
         if (!waitFor([&] { return helper.isVisible() && isAt(helper, DownloadAndApplyOverridesHelper::START_PAGE); })) {
@@ -1092,6 +1093,7 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
         title = titleOf(helper.startPage()->header());
         subtitle = subtitleOf(helper.startPage()->header());
         nextEnabled = helper.nextButton()->isEnabled();
+        why = helper.nextButton()->toolTip();
         picture(&helper, QStringLiteral("overrides_start_unassigned"));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
     });
@@ -1099,6 +1101,40 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
     EXPECT_EQ(title, QStringLiteral("The overrides cannot be downloaded"));
     EXPECT_EQ(subtitle, QStringLiteral("There is no Vantix Control assigned to the project."));
     EXPECT_FALSE(nextEnabled);
+    EXPECT_EQ(why, subtitle) << "the disabled Download says what the page says";
+}
+
+// Download, off, says why: as the page says it for a controller that is not there, and
+// in words of its own for one found only on the remote site, which the page names as if
+// it could be downloaded from.
+TEST_F(ControllerTransfersGuiTest, TheOverridesStartPageSaysWhyDownloadIsOff)
+{
+    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
+    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
+                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
+    nodes().setRemoteSiteStatus(remote, 1);
+    struct Row
+    {
+        const char* what;
+        QString identifier;
+        QString reason; // %1: the controller's name; empty: Download is on
+    };
+    const Row rows[] = {
+        {"not online", QStringLiteral("ELSEWHERE"), QStringLiteral("%1 is not online.")},
+        {"only on the remote site", remote.identifier(),
+         QStringLiteral("Downloading the overrides is not supported via cloud.")},
+        {"on the local network", m_fake.key().identifier(), QString()},
+    };
+    for (const Row& row : rows) {
+        DownloadAndApplyOverridesHelper helper(helperContextOf<DeviceServices>(engine()), row.identifier, nullptr);
+        ASSERT_TRUE(helper.showPage(DownloadAndApplyOverridesHelper::START_PAGE)) << row.what;
+        const QString name = helper.overrides().watcher().displayName();
+        const QString reason = row.reason.contains(QLatin1String("%1")) ? row.reason.arg(name) : row.reason;
+        EXPECT_EQ(helper.startPage()->isValid(), reason.isEmpty()) << row.what;
+        EXPECT_EQ(helper.startPage()->invalidReason(), reason) << row.what;
+        EXPECT_EQ(helper.nextButton()->isEnabled(), reason.isEmpty()) << row.what;
+        EXPECT_EQ(helper.nextButton()->toolTip(), reason) << row.what;
+    }
 }
 
 // A database without a FixtureOverrides object applies nothing and makes no undo step, but
@@ -1135,6 +1171,8 @@ TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntil
     runTheOpenProject();
     QString title;
     bool blockedBeforeTick = false;
+    QString whyBeforeTick;
+    QString whyAfterTick = QStringLiteral("unset");
     bool clearedOnReturn = false;
     std::optional<HelperPageId> afterTick;
     runHelper([&](UploadProjectHelper& helper) {
@@ -1143,10 +1181,12 @@ TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntil
         ASSERT_TRUE(isAt(helper, UploadProjectHelper::OVERRIDES_PAGE));
         title = titleOf(helper.overridesPage()->header());
         blockedBeforeTick = !helper.nextButton()->isEnabled();
+        whyBeforeTick = helper.nextButton()->toolTip();
         picture(&helper, QStringLiteral("upload_overrides"));
         QCheckBox* understood = helper.overridesPage()->understood();
         QTest::mouseClick(understood, Qt::LeftButton, {}, QPoint(8, understood->height() / 2));
         ASSERT_TRUE(helper.nextButton()->isEnabled());
+        whyAfterTick = helper.nextButton()->toolTip();
         QTest::mouseClick(helper.backButton(), Qt::LeftButton);
         ASSERT_TRUE(isAt(helper, UploadProjectHelper::START_PAGE));
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
@@ -1158,6 +1198,8 @@ TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntil
     });
     EXPECT_EQ(title, QStringLiteral("There are unapplied overrides"));
     EXPECT_TRUE(blockedBeforeTick);
+    EXPECT_EQ(whyBeforeTick, QStringLiteral("Tick \"I understand\" to upload the project and lose the overrides."));
+    EXPECT_TRUE(whyAfterTick.isEmpty());
     EXPECT_TRUE(clearedOnReturn);
     EXPECT_EQ(afterTick, std::optional<HelperPageId>(UploadProjectHelper::LOGIN_PAGE));
 }

@@ -575,17 +575,20 @@ TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallas
         DaliBallastAddressPage* address = helper.addressPage();
         EXPECT_EQ(subtitleOf(address->header()), QStringLiteral("The current address is 2."));
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "the unchanged address";
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("Choose an address other than the current one."));
         address->spinBox()->setFocus();
         QTest::keyClick(address->spinBox(), Qt::Key_Down);
         EXPECT_EQ(address->spinBox()->value(), 1);
         EXPECT_EQ(address->messageLabel()->text(),
                   QStringLiteral("A ballast is already at the new address. The addresses of the two ballasts will be swapped."));
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
         picture(helper, QStringLiteral("address_swap"));
         address->spinBox()->setValue(5);
         EXPECT_EQ(address->messageLabel()->text(), QStringLiteral("A clash is already detected at the new address."));
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), address->messageLabel()->text());
         picture(helper, QStringLiteral("address_clash"));
         address->spinBox()->setValue(1);
         clickCentre(helper.finishButton());
