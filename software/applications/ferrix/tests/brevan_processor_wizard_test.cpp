@@ -266,6 +266,7 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
     EXPECT_EQ(missing->text(), QStringLiteral("No Vantix Control Online"));
     EXPECT_EQ(missing->cardStyle().subtitle,
               QStringLiteral("A configured online Vantix Control is required to connect a NARV processor"));
+    EXPECT_EQ(wizard->nextButton()->toolTip(), missing->cardStyle().subtitle);
     picture(QStringLiteral("selection_offline"));
     click(wizard->cancelButton());
     ASSERT_EQ(wizard->currentPageId(), Overview);
@@ -274,16 +275,20 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
     EXPECT_EQ(missing->text(), QStringLiteral("No NARV Processors Online"));
     EXPECT_TRUE(missing->cardStyle().subtitle.isEmpty());
     EXPECT_TRUE(missing->isVisible());
+    EXPECT_EQ(wizard->nextButton()->toolTip(), missing->text()) << "the card's words, as the controller came online";
     picture(QStringLiteral("selection_none"));
 
     report({processor("K-1", Narv::KessraProcessor, "10.0.0.11"), processor("T-2", Narv::TolmHub, "10.0.0.12")});
     ASSERT_TRUE(selection->listView()->isVisible());
     EXPECT_FALSE(missing->isVisible());
     EXPECT_FALSE(wizard->nextButton()->isEnabled()) << "nothing chosen";
+    EXPECT_EQ(wizard->nextButton()->toolTip(), QStringLiteral("Choose a processor first."));
     checkRow(QStringLiteral("K-1"));
     EXPECT_EQ(model().processorSerial(), QStringLiteral("K-1"));
     EXPECT_TRUE(wizard->nextButton()->isEnabled());
+    EXPECT_TRUE(wizard->nextButton()->toolTip().isEmpty());
     picture(QStringLiteral("selection_processors"));
+
 
     const int stepsBefore = engine->editingContext().undoManager()->baseStack()->count();
     click(wizard->nextButton());
@@ -365,6 +370,8 @@ TEST_F(ProcessorWizardTest, ATolmHubAsksForSixDigitsAndAWrongPasswordEndsTheAtte
         EXPECT_EQ(page->oneTimePassword(), QString::fromLatin1(row.text)) << row.keys;
         EXPECT_EQ(page->isValid(), row.valid) << row.keys;
         EXPECT_EQ(wizard->nextButton()->isEnabled(), row.valid) << row.keys;
+        // The subtitle says what the page waits for.
+        EXPECT_EQ(wizard->nextButton()->toolTip(), row.valid ? QString() : subtitle(page->header())) << row.keys;
     }
     page->passwordField()->clear();
     QTest::keyClicks(page->passwordField(), QStringLiteral("012345"));
@@ -455,15 +462,38 @@ TEST_F(ProcessorWizardTest, AfterAFailureFinishNeedsTheController)
     QSignalSpy validity(page, &HelperPage::validityChanged);
     page->setResult(false, QStringLiteral("Unable to connect. x"));
     EXPECT_FALSE(page->isValid()) << "the controller is offline";
+    EXPECT_EQ(page->invalidReason(), QStringLiteral("Vantix Control is not online: wait until it is online again to go on."));
     EXPECT_EQ(validity.size(), 0) << "no change of success";
     page->setResult(true, QStringLiteral("Connection established successfully"));
     EXPECT_TRUE(page->isValid());
+    EXPECT_TRUE(page->invalidReason().isEmpty());
     EXPECT_EQ(validity.size(), 1);
     page->setResult(false, QStringLiteral("Unable to connect. x"));
     EXPECT_EQ(validity.size(), 2);
     bringControllerOnline();
     EXPECT_EQ(validity.size(), 3) << "the controller's return is announced";
     EXPECT_TRUE(page->isValid());
+}
+
+TEST_F(ProcessorWizardTest, TheStoredProcessorOffTheProxysListIsNamedAsOffline)
+{
+    {
+        Archive::EditContext context;
+        auto config = Archive::edit<BrevanConfigData>(BrevanConfigData::OBJECT_ID);
+        config->pairingData = QByteArrayLiteral("K-9");
+        context.commit();
+    }
+    model().reloadProcessorSerial();
+    openSelection({processor("K-1", Narv::KessraProcessor, "10.0.0.11")});
+    EXPECT_FALSE(wizard->nextButton()->isEnabled());
+    EXPECT_EQ(wizard->nextButton()->toolTip(), QStringLiteral("Choose a processor first."));
+    checkRow(QStringLiteral("K-9"));
+    ASSERT_EQ(wizard->selection->listModel()->checkedSerial(), QStringLiteral("K-9"));
+    EXPECT_FALSE(wizard->nextButton()->isEnabled());
+    EXPECT_EQ(wizard->nextButton()->toolTip(), QStringLiteral("Processor K-9 is offline: choose one that is online."));
+    checkRow(QStringLiteral("K-1"));
+    EXPECT_TRUE(wizard->nextButton()->isEnabled());
+    EXPECT_TRUE(wizard->nextButton()->toolTip().isEmpty());
 }
 
 TEST_F(ProcessorWizardTest, AStoredPairingIsHandedToTheProxyWithoutPairingAgain)

@@ -149,8 +149,10 @@ TEST_F(CloudConnectionHelperTest, ConnectsThroughPortalLoginCodeAndSiteLeavingTh
 
     // Return twice: the second press while the sign-in runs changes nothing, and the reply
     // still moves the page on to the code.
+    EXPECT_TRUE(helper->nextButton()->toolTip().isEmpty()) << "ready to log in";
     QTest::keyClick(module->loginPage()->loginWidget()->passwordWidget()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(module->loginPage()->step(), CloudLoginPage::LoggingIn);
+    EXPECT_EQ(helper->nextButton()->toolTip(), QStringLiteral("Logging in to Orvane Cloud: wait for its answer."));
     module->loginPage()->submit();
     EXPECT_EQ(module->loginPage()->step(), CloudLoginPage::LoggingIn);
     ASSERT_TRUE(waitFor([&] { return module->loginPage()->step() == CloudLoginPage::AwaitingCode; }));
@@ -162,8 +164,10 @@ TEST_F(CloudConnectionHelperTest, ConnectsThroughPortalLoginCodeAndSiteLeavingTh
     QLineEdit* code = module->loginPage()->twoFactorWidget()->lineEdit();
     typeInto(code, QStringLiteral("12345"));
     EXPECT_FALSE(module->loginPage()->isValid()) << "five digits are not a code";
+    EXPECT_EQ(helper->nextButton()->toolTip(), QStringLiteral("Enter the 6-digit code first."));
     QTest::keyClicks(code, QStringLiteral("6"));
     EXPECT_TRUE(module->loginPage()->isValid());
+    EXPECT_TRUE(helper->nextButton()->toolTip().isEmpty());
     picture(QStringLiteral("cloud_code"));
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return current() == module->sitePage(); }));
@@ -172,8 +176,10 @@ TEST_F(CloudConnectionHelperTest, ConnectsThroughPortalLoginCodeAndSiteLeavingTh
     ASSERT_EQ(sites->rowCount(), 2);
     EXPECT_EQ(sites->index(0).data().toString(), QStringLiteral("Site 9")) << "natural order";
     EXPECT_FALSE(helper->finishButton()->isEnabled()) << "no site chosen yet";
+    EXPECT_EQ(helper->finishButton()->toolTip(), QStringLiteral("Choose a site first."));
     ASSERT_TRUE(sites->setData(sites->index(1), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_TRUE(helper->finishButton()->toolTip().isEmpty());
     picture(QStringLiteral("cloud_sites"));
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
 
@@ -228,6 +234,9 @@ TEST_F(CloudConnectionHelperTest, LoginAndCodeFailuresStayOnThePageWithTheServic
         ASSERT_TRUE(waitFor([&] { return module->loginPage()->step() != CloudLoginPage::LoggingIn; })) << row.what;
         EXPECT_EQ(module->loginPage()->step(), row.after) << row.what;
         EXPECT_EQ(module->loginPage()->loginWidget()->errorLabel()->text(), row.error) << row.what;
+        // Login stays off only while nothing typed can help: it says what must be done first.
+        EXPECT_EQ(helper->nextButton()->toolTip(), row.after == CloudLoginPage::Idle ? row.error : QString())
+            << row.what;
         EXPECT_EQ(current(), module->loginPage()) << row.what;
         EXPECT_FALSE(VersionedSettings::instance().value(QLatin1String(CloudLoginPage::lastUsernameKey), QVariant(), false).isValid())
             << row.what << ": a failed login remembers no user name";
@@ -291,6 +300,22 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
     EXPECT_EQ(current(), module->portalPage());
     EXPECT_TRUE(module->connection()->originDomain().isEmpty());
     EXPECT_EQ(env.stranger.count(), 0);
+}
+
+TEST_F(CloudConnectionHelperTest, AFailedFirstSiteQueryIsWhatTheDisabledFinishSays)
+{
+    answerSignIn(false);
+    env.service.on("GET", "/users/u7/projects",
+                   json(500, {{"errors", QJsonArray{QJsonObject{{"detail", "Service unavailable"}}}}}));
+    reachLogin();
+    typeCredentials(QStringLiteral("secret"));
+    module->loginPage()->submit();
+    ASSERT_TRUE(waitFor([&] { return current() == module->sitePage(); }));
+    ASSERT_EQ(module->configurator()->siteModel()->rowCount(), 0);
+    EXPECT_FALSE(helper->finishButton()->isEnabled());
+    const QString subtitle = module->sitePage()->header()->subtitleLabel()->text();
+    EXPECT_TRUE(subtitle.contains(module->configurator()->siteError())) << subtitle.toStdString();
+    EXPECT_EQ(helper->finishButton()->toolTip(), subtitle) << "the list has no site to choose";
 }
 
 TEST_F(CloudConnectionHelperTest, AFailedSiteQueryShowsItsErrorAndKeepsTheListItHad)

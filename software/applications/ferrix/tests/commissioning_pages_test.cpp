@@ -453,6 +453,75 @@ TEST_F(CommissioningPagesTest, TheFinishPageShowsEachResult)
     EXPECT_TRUE(page->isValid());
 }
 
+// --- Controller firmware -----------------------------------------------------------------
+
+TEST_F(CommissioningPagesTest, TheControllerFirmwarePagesSayWhyTheirButtonIsOff)
+{
+    // The shipped image, from a folder of the test's own.
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("firmware"));
+    QTemporaryDir firmware;
+    QDir::setSearchPaths(QStringLiteral("firmware"), {firmware.path()});
+    {
+        QFile image(firmware.filePath(QStringLiteral("vgk.app")));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write("image");
+    }
+    auto reloadHelper = [this] {
+        auto made = std::make_unique<ReloadControllerFirmwareHelper>(helperContextOf<DeviceServices>(engine),
+                                                                     live_output_test::SERIAL, &window);
+        made->show();
+        made->showPage(ReloadControllerFirmwareHelper::START_PAGE);
+        return made;
+    };
+    const std::unique_ptr<ReloadControllerFirmwareHelper> helper = reloadHelper();
+    struct Row
+    {
+        const char* what;
+        bool online;
+        uint32_t flags;
+        // %1: the controller's name; empty when the reload can start.
+        QString reason;
+    } rows[] = {
+        {"not online", false, 0, QStringLiteral("%1 is not online.")},
+        {"uninitialised", true, NodeInfo::Uninitialised,
+         QStringLiteral("The security settings of %1 need to be initialised before it can be used.")},
+        {"on another network", true, NodeInfo::WrongNetwork, QStringLiteral("%1 is on the wrong network.")},
+        {"transferring", true, NodeInfo::Uploading, QStringLiteral("%1 is currently performing a file transfer.")},
+        {"ready", true, 0, QString()},
+    };
+    for (const Row& row : rows) {
+        if (row.online) {
+            NodeInfo info = readyInfo(QUuid());
+            info.flags = row.flags;
+            addNode(info);
+        }
+        const QString reason = row.reason.isEmpty() ? QString() : row.reason.arg(helper->watcher().displayName());
+        EXPECT_EQ(helper->nextButton()->isEnabled(), reason.isEmpty()) << row.what;
+        EXPECT_EQ(helper->nextButton()->toolTip(), reason) << row.what;
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(helper->startPage()->header()->subtitleLabel()->text(), reason)
+                << row.what << ": the subtitle's words";
+        }
+    }
+
+    // Without the image the controller's readiness is of no use.
+    QFile::remove(firmware.filePath(QStringLiteral("vgk.app")));
+    EXPECT_EQ(reloadHelper()->nextButton()->toolTip(), QStringLiteral("The firmware file is not found."));
+    QDir::setSearchPaths(QStringLiteral("firmware"), searchPaths);
+
+    // A failed reload: Retry waits for the controller, and says so while it is gone.
+    helper->finishPage()->setResult(int(NodeController::TransferTimeout));
+    helper->showPage(ReloadControllerFirmwareHelper::FINISH_PAGE);
+    EXPECT_TRUE(helper->nextButton()->toolTip().isEmpty()) << "the controller is there";
+    nodes().entry(key())->info() = NodeInfo();
+    pending.erase(key());
+    emit nodes().nodeConfigChanged(key());
+    EXPECT_FALSE(helper->nextButton()->isEnabled());
+    EXPECT_EQ(helper->nextButton()->toolTip(),
+              QStringLiteral("Waiting for %1: Retry is available once it is found on the network again.")
+                  .arg(helper->watcher().displayName()));
+}
+
 // --- Remote-device firmware --------------------------------------------------------------
 
 TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProjectNamesIt)
@@ -477,6 +546,7 @@ TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProje
         EXPECT_EQ(helper.startPage()->header()->subtitleLabel()->text(), QStringLiteral("The firmware file is not found."));
         EXPECT_EQ(helper.startPage()->header()->titleLabel()->text(), QStringLiteral("The firmware cannot be reloaded."));
         EXPECT_FALSE(helper.startPage()->isValid());
+        EXPECT_EQ(helper.nextButton()->toolTip(), QStringLiteral("The firmware file is not found."));
     }
     // A remote I/O unit of model 114 with a number but no serial: chosen on the network first.
     RemoteDevice unit(RDKey(114, 1));

@@ -139,6 +139,7 @@ TEST_F(ReportPageTest, ErrorsAreListedAsPlainTextWithTheirPlaces)
     ASSERT_EQ(host->currentPageId(), 4);
     EXPECT_EQ(host->page->pathWidget()->lineEdit()->text(), QString()) << "nothing remembered yet";
     EXPECT_FALSE(host->finishButton()->isEnabled());
+    EXPECT_EQ(host->finishButton()->toolTip(), QStringLiteral("Choose the integration report first."));
 
     typePath(write(QStringLiteral("faulty.csv"), faultyReport()));
     ASSERT_TRUE(preview()->errorTree()->isVisible());
@@ -152,6 +153,7 @@ TEST_F(ReportPageTest, ErrorsAreListedAsPlainTextWithTheirPlaces)
     EXPECT_TRUE(preview()->rootItem()->toolTip(0).isEmpty()) << "no tool tip would render the cells as markup";
     EXPECT_NE(qobject_cast<QStyledItemDelegate*>(preview()->errorTree()->itemDelegate()), nullptr);
     EXPECT_FALSE(host->finishButton()->isEnabled());
+    EXPECT_EQ(host->finishButton()->toolTip(), preview()->rootItem()->text(0)) << "the summary's words";
     picture(QStringLiteral("report_errors"));
 
     // A file that cannot be read is one error without a place.
@@ -160,6 +162,7 @@ TEST_F(ReportPageTest, ErrorsAreListedAsPlainTextWithTheirPlaces)
     EXPECT_EQ(errorRows()[0], preview()->parser().errors[0].message);
     EXPECT_TRUE(errorRows()[0].startsWith(QStringLiteral("Failed to open report. Error: ")));
     EXPECT_EQ(preview()->rootItem()->text(0), QStringLiteral("Encountered 1 error(s) when parsing the report"));
+    EXPECT_EQ(host->finishButton()->toolTip(), preview()->rootItem()->text(0)) << "counted again, though still invalid";
 }
 
 TEST_F(ReportPageTest, SavingTheFileReadsItAgainAndChoosingItAgainDoesNot)
@@ -177,12 +180,19 @@ TEST_F(ReportPageTest, SavingTheFileReadsItAgainAndChoosingItAgainDoesNot)
     EXPECT_GE(validity.size(), 1);
     picture(QStringLiteral("report_valid"));
 
+    EXPECT_TRUE(host->finishButton()->toolTip().isEmpty());
     write(QStringLiteral("report.csv"), faultyReport());
     ASSERT_TRUE(waitFor([this] { return !preview()->isValid(); })) << "and the next save too";
     EXPECT_EQ(errorRows().size(), 2);
+    EXPECT_EQ(host->finishButton()->toolTip(), QStringLiteral("Encountered 2 error(s) when parsing the report"));
 
     preview()->setFilePath(path);
     EXPECT_EQ(errorRows().size(), 2) << "the same path is not read again";
+
+    // A save that mends one problem of two leaves the page invalid; the reason counts anew.
+    write(QStringLiteral("report.csv"), QStringLiteral("Area Name,href\nBuilding,/area/1\n,/area/2\n"));
+    ASSERT_TRUE(waitFor([this] { return errorRows().size() == 1; }));
+    EXPECT_EQ(host->finishButton()->toolTip(), QStringLiteral("Encountered 1 error(s) when parsing the report"));
 }
 
 TEST_F(ReportPageTest, ThePathIsRememberedOnFinishAndCancelEmptiesThePage)

@@ -182,6 +182,7 @@ TEST_F(SceneTaggingHelperTest, OpensOnTheSpaceOfItsContextAndSelection)
     EXPECT_EQ(helper->titleLabel()->text(), QStringLiteral("Tag Scenes"));
     EXPECT_EQ(helper->finishButton()->text(), QStringLiteral("Commit"));
     EXPECT_FALSE(helper->finishButton()->isEnabled()) << "nothing to commit yet";
+    EXPECT_EQ(helper->finishButton()->toolTip(), QStringLiteral("Tag or untag a scene first."));
     EXPECT_TRUE(helper->cancelButton()->isVisible());
     EXPECT_FALSE(helper->backButton()->isVisible());
     EXPECT_EQ(tagging()->instructionLabel()->text(), QStringLiteral("Select tags when scenes should be active"));
@@ -203,6 +204,7 @@ TEST_F(SceneTaggingHelperTest, ChoosingTagsPerSceneSpaceBySpaceAndCommittingLeav
     EXPECT_EQ(carriers(Summer), "111") << "given to Dim only; Warm was not selected";
     EXPECT_EQ(tagState(Summer), int(Qt::Checked));
     EXPECT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_TRUE(helper->finishButton()->toolTip().isEmpty());
     pressTag(Summer);
     EXPECT_EQ(carriers(Summer), "001") << "taken from both";
     pressTag(Winter);

@@ -177,6 +177,8 @@ QString AddToCloudSiteStartPage::reason() const
         return tr("%1 is not online.").arg(name);
     if (m_watcher.isOnRemoteSite() || m_watcher.nodeInfo().remoteSiteState != 0)
         return tr("%1 has already been added to a Remote Site.").arg(name);
+    if (!m_watcher.isInitialised())
+        return tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
     if (!m_watcher.isSameNetwork())
         return tr("%1 is on the wrong network.").arg(name);
     if (!m_watcher.isSameFirmware())
@@ -220,6 +222,11 @@ AddToCloudSiteDeviceNamePage::AddToCloudSiteDeviceNamePage(HelperWidget* helper,
 bool AddToCloudSiteDeviceNamePage::isValid() const
 {
     return !m_nameEdit->text().isEmpty();
+}
+
+QString AddToCloudSiteDeviceNamePage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Type the device's name first.");
 }
 
 void AddToCloudSiteDeviceNamePage::pageEntered()

@@ -63,6 +63,8 @@ public:
     AddToCloudSiteStartPage(HelperWidget* helper, NodeWatcher& watcher, ZelvoCloudFacade* cloudFacade);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the controller cannot be added.
+    QString invalidReason() const override { return isValid() ? QString() : reason(); }
     void retranslateUi() override;
 
 private:
@@ -81,6 +83,7 @@ public:
     AddToCloudSiteDeviceNamePage(HelperWidget* helper, AddToCloudSiteHelperEngine& engine);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     bool pageLeft(HelperLeaveReason reason) override;
     void pageEntered() override;
     void retranslateUi() override;

@@ -237,6 +237,33 @@ bool CloudLoginPage::isValid() const
     }
 }
 
+QString CloudLoginPage::twoFactorSetupText()
+{
+    return tr("This account requires two factor authentication. Please set this up on the Remote Site then try to "
+              "login again.");
+}
+
+QString CloudLoginPage::invalidReason() const
+{
+    const QString name = m_configurator->portalName();
+    switch (m_step) {
+    case Idle:
+        // A page on screen is idle only after the service refused an account without its
+        // second factor: the line under the fields says what to do.
+        return twoFactorSetupText();
+    case LoggingIn:
+        return tr("Logging in to %1: wait for its answer.").arg(name);
+    case AwaitingCode:
+        return m_twoFactorWidget->isComplete() ? QString() : tr("Enter the 6-digit code first.");
+    case VerifyingCode:
+        return tr("Checking the code with %1: wait for its answer.").arg(name);
+    case Ready:
+    case Done:
+        return QString();
+    }
+    return QString();
+}
+
 void CloudLoginPage::setStep(LoginStep step)
 {
     m_step = step;
@@ -318,8 +345,7 @@ void CloudLoginPage::onLoginFinished(Cloud::LoginState state, const QString& err
         updateHeader();
         break;
     case Cloud::LoginState::TwoFactorSetupRequired:
-        m_loginWidget->setErrorText(tr("This account requires two factor authentication. Please set this up on "
-                                       "the Remote Site then try to login again."));
+        m_loginWidget->setErrorText(twoFactorSetupText());
         setStep(Idle);
         break;
     default:
@@ -363,15 +389,33 @@ void SelectCloudSitePage::retranslateUi()
     updateSubtitle();
 }
 
-void SelectCloudSitePage::updateSubtitle()
+QString SelectCloudSitePage::subtitleText() const
 {
     const QString& error = m_configurator->siteError();
-    setSubtitle(error.isEmpty() ? QString() : tr("The list of sites could not be fetched: %1").arg(error));
+    return error.isEmpty() ? QString() : tr("The list of sites could not be fetched: %1").arg(error);
+}
+
+void SelectCloudSitePage::updateSubtitle()
+{
+    setSubtitle(subtitleText());
+    // The reason the disabled Finish gives follows the error.
+    emit validityChanged();
 }
 
 bool SelectCloudSitePage::isValid() const
 {
     return !m_configurator->siteModel()->currentSite().isEmpty();
+}
+
+QString SelectCloudSitePage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    // A failed query keeps the list it had: while that list has sites, one can be chosen.
+    if (m_configurator->siteModel()->rowCount() > 0)
+        return tr("Choose a site first.");
+    const QString error = subtitleText();
+    return error.isEmpty() ? tr("The account has no sites to choose from.") : error;
 }
 
 void SelectCloudSitePage::pageEntered()

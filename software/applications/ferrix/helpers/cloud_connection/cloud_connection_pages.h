@@ -109,6 +109,7 @@ public:
     void submit();
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
@@ -126,6 +127,8 @@ private:
     void onTwoFactorFinished(bool success, const QString& error);
     void setStep(LoginStep step);
     void updateHeader();
+    // Shown under the fields when the account must set up its second factor first.
+    static QString twoFactorSetupText();
 
     CloudConnectionConfigurator* m_configurator;
     LoginStep m_step = Idle;
@@ -146,10 +149,13 @@ public:
     void commit();
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
 
 private:
     void updateSubtitle();
+    // Why the list holds no sites, when their query failed; empty otherwise.
+    QString subtitleText() const;
 
     CloudConnectionConfigurator* m_configurator;
     CheckedItemDelegate* m_delegate;

@@ -84,28 +84,31 @@ bool ReloadControllerFirmwareStartPage::isValid() const
            !m_watcher.isTransferring();
 }
 
+QString ReloadControllerFirmwareStartPage::subtitleText() const
+{
+    const QString name = m_watcher.displayName();
+    if (m_watcher.nodeKey().identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
+    if (!m_watcher.isFound())
+        return tr("%1 is not online.").arg(name);
+    if (!m_watcher.isOnLocalNetwork())
+        return tr("Firmware reload is not supported via cloud.");
+    if (!m_watcher.isInitialised())
+        return tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
+    if (!m_watcher.isSameNetwork())
+        return tr("%1 is on the wrong network.").arg(name);
+    if (m_watcher.isTransferring())
+        return tr("%1 is currently performing a file transfer.").arg(name);
+    if (m_fileExists)
+        return tr("Press Reload Firmware to reload the firmware on %1.").arg(name);
+    return tr("The firmware file is not found.");
+}
+
 void ReloadControllerFirmwareStartPage::refresh()
 {
     const QString name = m_watcher.displayName();
     setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
-    QString subtitle;
-    if (m_watcher.nodeKey().identifier().isEmpty())
-        subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
-    else if (!m_watcher.isFound())
-        subtitle = tr("%1 is not online.").arg(name);
-    else if (!m_watcher.isOnLocalNetwork())
-        subtitle = tr("Firmware reload is not supported via cloud.");
-    else if (!m_watcher.isInitialised())
-        subtitle = tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
-    else if (!m_watcher.isSameNetwork())
-        subtitle = tr("%1 is on the wrong network.").arg(name);
-    else if (m_watcher.isTransferring())
-        subtitle = tr("%1 is currently performing a file transfer.").arg(name);
-    else if (m_fileExists)
-        subtitle = tr("Press Reload Firmware to reload the firmware on %1.").arg(name);
-    else
-        subtitle = tr("The firmware file is not found.");
-    setSubtitle(subtitle);
+    setSubtitle(subtitleText());
 
     const bool found = m_watcher.isFound();
     m_versionBox->setVisible(found);
@@ -169,6 +172,13 @@ void ReloadControllerFirmwareFinishPage::setResult(int result)
 bool ReloadControllerFirmwareFinishPage::isValid() const
 {
     return m_result == 0 || m_watcher.isFound();
+}
+
+QString ReloadControllerFirmwareFinishPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return tr("Waiting for %1: Retry is available once it is found on the network again.").arg(m_watcher.displayName());
 }
 
 void ReloadControllerFirmwareFinishPage::updateTexts()
@@ -312,22 +322,24 @@ bool ReloadRemoteDeviceFirmwareStartPage::isValid() const
 void ReloadRemoteDeviceFirmwareStartPage::refresh()
 {
     setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
+    setSubtitle(subtitleText());
+}
+
+QString ReloadRemoteDeviceFirmwareStartPage::subtitleText() const
+{
     const NodeKey& key = m_watcher.nodeKey();
     const bool targeted = key.ownModelCode() != NodeKey::NO_MODEL && !key.identifier().isEmpty();
-    QString subtitle;
     if (!targeted)
-        subtitle = tr("A device has not been selected.");
-    else if (!m_watcher.isFound())
-        subtitle = tr("The device is not online.");
-    else if (!m_watcher.isSameNetwork())
-        subtitle = tr("The device is on the wrong network.");
-    else if (m_watcher.isTransferring())
-        subtitle = tr("The device is currently performing a file transfer.");
-    else if (m_fileExists)
-        subtitle = tr("Press Reload Firmware to reload the firmware on %1.").arg(key.identifier());
-    else
-        subtitle = tr("The firmware file is not found.");
-    setSubtitle(subtitle);
+        return tr("A device has not been selected.");
+    if (!m_watcher.isFound())
+        return tr("The device is not online.");
+    if (!m_watcher.isSameNetwork())
+        return tr("The device is on the wrong network.");
+    if (m_watcher.isTransferring())
+        return tr("The device is currently performing a file transfer.");
+    if (m_fileExists)
+        return tr("Press Reload Firmware to reload the firmware on %1.").arg(key.identifier());
+    return tr("The firmware file is not found.");
 }
 
 void ReloadRemoteDeviceFirmwareStartPage::retranslateUi()

@@ -32,6 +32,8 @@ public:
     ReloadControllerFirmwareStartPage(HelperWidget* helper, NodeWatcher& watcher, const QString& resource);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the firmware cannot be reloaded.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
 
     QWidget* versionBox() const { return m_versionBox; }
@@ -39,6 +41,8 @@ public:
 
 private:
     void refresh();
+    // Why the reload cannot run, or how to start it.
+    QString subtitleText() const;
 
     NodeWatcher& m_watcher;
     bool m_fileExists;
@@ -58,6 +62,7 @@ public:
     int result() const { return m_result; }
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void retranslateUi() override;
 
     ZelvoHeaderLabel* header() const { return m_header; }
@@ -133,10 +138,14 @@ public:
     ReloadRemoteDeviceFirmwareStartPage(HelperWidget* helper, NodeWatcher& watcher, const QString& resource);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the firmware cannot be reloaded.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
 
 private:
     void refresh();
+    // Why the reload cannot run, or how to start it.
+    QString subtitleText() const;
 
     NodeWatcher& m_watcher;
     bool m_fileExists;

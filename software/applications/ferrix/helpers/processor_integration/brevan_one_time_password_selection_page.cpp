@@ -36,10 +36,15 @@ QString BrevanOneTimePasswordSelectionPage::oneTimePassword() const
     return m_field->text();
 }
 
+QString BrevanOneTimePasswordSelectionPage::promptText()
+{
+    return tr("Enter one-time pairing password from Tolm App");
+}
+
 void BrevanOneTimePasswordSelectionPage::retranslateUi()
 {
     m_header->setTitle(tr("Connecting Processor (%1)").arg(m_model.processorSerial()));
-    m_header->setSubtitle(tr("Enter one-time pairing password from Tolm App"));
+    m_header->setSubtitle(promptText());
 }
 
 bool BrevanOneTimePasswordSelectionPage::isValid() const

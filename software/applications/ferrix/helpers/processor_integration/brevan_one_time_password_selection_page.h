@@ -24,6 +24,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The subtitle's words: the password is what the page is waiting for.
+    QString invalidReason() const override { return isValid() ? QString() : promptText(); }
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
@@ -31,6 +33,8 @@ public:
     ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
+    static QString promptText();
+
     BrevanProcessorIntegrationHelperModel& m_model;
     ZelvoHeaderLabel* m_header;
     QLineEdit* m_field;

@@ -52,6 +52,8 @@ BrevanProcessorSelectionPage::BrevanProcessorSelectionPage(HelperWidget* helper,
 
     connect(&m_model, &BrevanProcessorIntegrationHelperModel::controllerOnlineStatusChanged, this,
             &BrevanProcessorSelectionPage::onControllerOnlineChanged);
+    connect(&m_model, &BrevanProcessorIntegrationHelperModel::processorOnlineStatusChanged, this,
+            &HelperPage::validityChanged);
     m_delegate->loadIcons();
     updateListVisibility();
     onControllerOnlineChanged();
@@ -73,6 +75,20 @@ void BrevanProcessorSelectionPage::retranslateUi()
 bool BrevanProcessorSelectionPage::isValid() const
 {
     return m_requireOnlineProcessor == 0 || m_model.isProcessorOnline();
+}
+
+QString BrevanProcessorSelectionPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (m_missingLabel->noController || m_missingLabel->noProcessors) {
+        const QString& detail = m_missingLabel->cardStyle().subtitle;
+        return detail.isEmpty() ? m_missingLabel->text() : detail;
+    }
+    const QString serial = m_listModel->checkedSerial();
+    if (serial.isEmpty())
+        return tr("Choose a processor first.");
+    return tr("Processor %1 is offline: choose one that is online.").arg(serial);
 }
 
 void BrevanProcessorSelectionPage::updateIcons()
@@ -107,16 +123,20 @@ void BrevanProcessorSelectionPage::updateListVisibility()
     const bool showList = hasRows && !m_missingLabel->noController;
     m_stack->setCurrentWidget(showList ? static_cast<QWidget*>(m_listView) : m_missingLabel);
     m_layout->setStretchFactor(m_stack, showList ? 1 : 0);
+    // The reason a disabled Next gives names what the card says is missing.
+    emit validityChanged();
 }
 
 void BrevanProcessorSelectionPage::onControllerOnlineChanged()
 {
     m_missingLabel->noController = !m_model.isControllerOnline();
     m_missingLabel->updateText();
-    if (m_model.isControllerOnline())
+    if (m_model.isControllerOnline()) {
         updateListVisibility();
-    else
+    } else {
         m_stack->setCurrentWidget(m_missingLabel);
+        emit validityChanged();
+    }
 }
 
 void BrevanProcessorSelectionPage::onCheckedProcessorChanged()

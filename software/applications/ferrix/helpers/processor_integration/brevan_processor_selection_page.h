@@ -30,6 +30,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The card's words while it stands in for the list, else what the choice lacks.
+    QString invalidReason() const override;
     void updateIcons() override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;

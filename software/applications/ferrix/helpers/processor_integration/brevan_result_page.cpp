@@ -1,5 +1,6 @@
 #include "helpers/processor_integration/brevan_result_page.h"
 
+#include "appengine/main_window_host.h"
 #include "helpers/processor_integration/brevan_processor_integration_helper_model.h"
 
 BrevanResultPage::BrevanResultPage(HelperWidget* helper, BrevanProcessorIntegrationHelperModel& model)
@@ -28,6 +29,14 @@ void BrevanResultPage::retranslateUi()
 bool BrevanResultPage::isValid() const
 {
     return m_success || m_model.isControllerOnline();
+}
+
+QString BrevanResultPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return tr("%1 is not online: wait until it is online again to go on.")
+        .arg(QLatin1String(MainWindowHost::CONTROLLER_PRODUCT_NAME));
 }
 
 void BrevanResultPage::pageEntered()

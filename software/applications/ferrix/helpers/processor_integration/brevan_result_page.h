@@ -20,6 +20,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
 
 protected:

@@ -9,6 +9,9 @@ NarvImportIntegrationReportPage::NarvImportIntegrationReportPage(HelperWidget* h
     setObjectName(QStringLiteral("NarvImportIntegrationReportPage"));
     setMode(FilePathWidget::ExistingFile);
     connect(m_preview, &NarvIntegrationReportPreviewWidget::validityChanged, this, &HelperPage::validityChanged);
+    // Once more when the problems are listed, which a change of path or a save may change
+    // without changing the validity: the reason a disabled Finish gives counts them.
+    connect(m_preview, &NarvIntegrationReportPreviewWidget::reportRead, this, &HelperPage::validityChanged);
     setPreviewWidget(m_preview);
 }
 
@@ -25,6 +28,18 @@ bool NarvImportIntegrationReportPage::isValid() const
 {
     // An emptied path names no report, whatever the preview read before.
     return m_preview->isValid() && !selectedPath().isEmpty();
+}
+
+QString NarvImportIntegrationReportPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (selectedPath().isEmpty())
+        return tr("Choose the integration report first.");
+    const auto& errors = m_preview->parser().errors;
+    if (errors.empty())
+        return tr("Choose an integration report that can be read.");
+    return NarvIntegrationReportPreviewWidget::summaryText(int(errors.size()));
 }
 
 void NarvImportIntegrationReportPage::updateIcons()

@@ -25,6 +25,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The preview's summary of the problems while it lists some.
+    QString invalidReason() const override;
     void updateIcons() override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;

@@ -86,13 +86,19 @@ void NarvIntegrationReportPreviewWidget::reparse()
 {
     clearErrors();
     m_parser.clear();
-    if (m_filePath.isEmpty())
-        return;
-    const bool valid = m_parser.parse(m_filePath);
-    if (valid != m_valid) {
-        m_valid = valid;
-        emit validityChanged();
+    if (!m_filePath.isEmpty()) {
+        const bool valid = m_parser.parse(m_filePath);
+        if (valid != m_valid) {
+            m_valid = valid;
+            emit validityChanged();
+        }
+        listErrors();
     }
+    emit reportRead();
+}
+
+void NarvIntegrationReportPreviewWidget::listErrors()
+{
     if (m_parser.errors.empty())
         return;
     for (const ReportError& error : m_parser.errors) {
@@ -104,9 +110,14 @@ void NarvIntegrationReportPreviewWidget::reparse()
     m_errorTree->show();
 }
 
+QString NarvIntegrationReportPreviewWidget::summaryText(int errors)
+{
+    return tr("Encountered %n error(s) when parsing the report", nullptr, errors);
+}
+
 void NarvIntegrationReportPreviewWidget::updateSummary()
 {
-    m_rootItem->setText(0, tr("Encountered %n error(s) when parsing the report", nullptr, m_rootItem->childCount()));
+    m_rootItem->setText(0, summaryText(m_rootItem->childCount()));
 }
 
 void NarvIntegrationReportPreviewWidget::clear()

@@ -32,14 +32,20 @@ public:
 
     const QString& filePath() const { return m_filePath; }
     const ReportParser& parser() const { return m_parser; }
+    // The line over the problems of a report.
+    static QString summaryText(int errors);
     QTreeWidget* errorTree() const { return m_errorTree; }
     QTreeWidgetItem* rootItem() const { return m_rootItem; }
 
 signals:
     void validityChanged();
+    // The file was read again (or forgotten) and its problems are listed: they may have
+    // changed where the validity did not.
+    void reportRead();
 
 private:
     void reparse();
+    void listErrors();
     void clearErrors();
     void watch();
     void unwatch();

@@ -177,3 +177,13 @@ bool BrowseForSslCertificatePage::isValid() const
 {
     return HelperFileBrowserPage::isValid() && m_preview->result() == SslCertificateCheck::Valid;
 }
+
+QString BrowseForSslCertificatePage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (selectedPath().isEmpty())
+        return tr("Choose a certificate file first.");
+    const QString problem = SslCertificateCheck::message(m_preview->result());
+    return problem.isEmpty() ? tr("Choose an existing certificate file.") : problem;
+}

@@ -95,6 +95,8 @@ public:
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     bool isValid() const override;
+    // The preview's words about the chosen file, or that none is chosen.
+    QString invalidReason() const override;
 
     SslCertificatePreview* certificatePreview() const { return m_preview; }
 

@@ -159,22 +159,24 @@ bool RdmDiscoveryStartPage::isValid() const
 void RdmDiscoveryStartPage::updateTexts()
 {
     setTitle(isValid() ? tr("RDM discovery is ready to start.") : tr("RDM discovery cannot be started."));
-    QString subtitle;
+    setSubtitle(subtitleText());
+}
+
+QString RdmDiscoveryStartPage::subtitleText() const
+{
     if (!m_watcher || m_watcher->nodeKey().identifier().isEmpty())
-        subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher ? m_watcher->typeName() : QString());
-    else if (!m_watcher->isFound())
-        subtitle = tr("%1 is not online.").arg(m_watcher->displayName());
-    else if (!m_watcher->isOnLocalNetwork())
-        subtitle = tr("RDM discovery is not supported via cloud.");
-    else if (!m_watcher->isSameNetwork())
-        subtitle = tr("%1 is on the wrong network.").arg(m_watcher->displayName());
-    else if (!m_watcher->isSameFirmware())
-        subtitle = tr("%1 is running a different firmware version.").arg(m_watcher->displayName());
-    else if (m_watcher->isTransferring())
-        subtitle = tr("%1 is currently performing a file transfer.").arg(m_watcher->displayName());
-    else
-        subtitle = tr("Press Discover to start.");
-    setSubtitle(subtitle);
+        return tr("There is no %1 assigned to the project.").arg(m_watcher ? m_watcher->typeName() : QString());
+    if (!m_watcher->isFound())
+        return tr("%1 is not online.").arg(m_watcher->displayName());
+    if (!m_watcher->isOnLocalNetwork())
+        return tr("RDM discovery is not supported via cloud.");
+    if (!m_watcher->isSameNetwork())
+        return tr("%1 is on the wrong network.").arg(m_watcher->displayName());
+    if (!m_watcher->isSameFirmware())
+        return tr("%1 is running a different firmware version.").arg(m_watcher->displayName());
+    if (m_watcher->isTransferring())
+        return tr("%1 is currently performing a file transfer.").arg(m_watcher->displayName());
+    return tr("Press Discover to start.");
 }
 
 void RdmDiscoveryStartPage::retranslateUi()
@@ -244,8 +246,13 @@ void RdmDiscoveredDevicesPage::updateTitle()
 
 void RdmDiscoveredDevicesPage::updateSubtitle()
 {
+    m_header->setSubtitle(subtitleText());
+}
+
+QString RdmDiscoveredDevicesPage::subtitleText() const
+{
     const int rows = m_proxy->rowCount();
-    m_header->setSubtitle(rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows));
+    return rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows);
 }
 
 void RdmDiscoveredDevicesPage::updateButtonText()

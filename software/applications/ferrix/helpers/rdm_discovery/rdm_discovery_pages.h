@@ -73,10 +73,14 @@ public:
     RdmDiscoveryStartPage(HelperWidget* helper, NodeWatcher* watcher);
 
     bool isValid() const override;
+    // The subtitle's words, which say why discovery cannot start.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
 
 private:
     void updateTexts();
+    // Why discovery cannot start, or how to start it.
+    QString subtitleText() const;
 
     NodeWatcher* m_watcher;
 };
@@ -90,6 +94,8 @@ public:
     RdmDiscoveredDevicesPage(HelperWidget* helper, RdmDiscoveryHelperModel& model);
 
     bool isValid() const override;
+    // The subtitle's words while the run found nothing.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void pageEntered() override;
     void retranslateUi() override;
     void updateIcons() override;
@@ -101,6 +107,7 @@ public:
 private:
     void updateTitle();
     void updateSubtitle();
+    QString subtitleText() const;
     void updateButtonText();
 
     RdmDiscoveryHelperModel& m_model;

@@ -28,6 +28,11 @@ bool SceneTaggingPage::isValid() const
     return undoManager()->canUndo();
 }
 
+QString SceneTaggingPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Tag or untag a scene first.");
+}
+
 bool SceneTaggingPage::pageLeft(HelperLeaveReason reason)
 {
     switch (reason) {

@@ -22,6 +22,7 @@ public:
 
     // Something was tagged or untagged on the page.
     bool isValid() const override;
+    QString invalidReason() const override;
     // Commit only with changes; Cancel with changes only once the user discards them.
     bool pageLeft(HelperLeaveReason reason) override;
 

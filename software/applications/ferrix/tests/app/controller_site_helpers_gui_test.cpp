@@ -166,11 +166,14 @@ protected:
         ASSERT_TRUE(isAt(helper, AddToCloudSiteHelper::START_PAGE));
         ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }))
             << helper.startPage()->header()->subtitleLabel()->text().toStdString();
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty());
         picture(&helper, QStringLiteral("add_start"));
         helper_gui_driver::click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, AddToCloudSiteHelper::NAME_PAGE));
         EXPECT_FALSE(helper.nextButton()->isEnabled()) << "no name yet";
+        EXPECT_EQ(helper.nextButton()->toolTip(), QStringLiteral("Type the device's name first."));
         QTest::keyClicks(helper.namePage()->nameEdit(), QStringLiteral("Entrance"));
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty());
         picture(&helper, QStringLiteral("add_name"));
         helper_gui_driver::click(helper.nextButton());
         if (isAt(helper, AddToCloudSiteHelper::LOGIN_PAGE)) {
@@ -348,6 +351,37 @@ TEST_F(ControllerSiteHelpersGuiTest, AnEmptyDeviceNameIsAFailureNeverADeviceAdde
     EXPECT_FALSE(helper.engine().errorText.isEmpty());
     EXPECT_EQ(titleOf(helper.finishPage()->header()), QStringLiteral("Failed to add Vantix Control to Gallery"));
     EXPECT_TRUE(m_env.service.requestsTo(NEW_DEVICE_PATH).empty());
+}
+
+TEST_F(ControllerSiteHelpersGuiTest, TheStartPageSaysWhyTheControllerCannotBeAdded)
+{
+    struct Row
+    {
+        const char* what;
+        bool connected;
+        QString serial;
+        // %1: the controller's name.
+        QString reason;
+    } rows[] = {
+        {"no remote site", false, m_fake.key().identifier(), QStringLiteral("Vantix is not connected to a Remote Site.")},
+        {"not on the network", true, QStringLiteral("GONE0001"), QStringLiteral("%1 is not online.")},
+        {"ready", true, m_fake.key().identifier(), QString()},
+    };
+    bool connected = false;
+    for (const Row& row : rows) {
+        if (row.connected && !connected) {
+            connectProjectToSite();
+            connected = true;
+        }
+        const NodeKey key = NodeKey::ownModel(m_fake.key().ownModelCode(), row.serial);
+        AddToCloudSiteHelper helper(helperContextOf<DeviceServices>(engine()), key, nullptr);
+        helper.showPage(AddToCloudSiteHelper::START_PAGE);
+        const QString reason = row.reason.contains(QLatin1String("%1"))
+                                   ? row.reason.arg(helper.engine().watcher.displayName()) : row.reason;
+        EXPECT_EQ(helper.startPage()->invalidReason(), reason) << row.what;
+        EXPECT_EQ(helper.nextButton()->toolTip(), reason) << row.what;
+        EXPECT_EQ(helper.nextButton()->isEnabled(), reason.isEmpty()) << row.what;
+    }
 }
 
 TEST_F(ControllerSiteHelpersGuiTest, ConfigureRemoteSiteCommitsOnlyAChange)

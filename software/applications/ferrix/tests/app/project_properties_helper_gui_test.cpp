@@ -437,18 +437,21 @@ TEST_F(CertificatePagesGuiTest, TheFilePageImportsOnlyAMatchingPairInDate)
         click(webWidget(helper)->setCard());
         ASSERT_EQ(helper.currentPageId(), Helper::CERTIFICATE_FILE_PAGE_ID);
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Import"));
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("Choose a certificate file first."));
         QLabel* check = filePage(helper)->certificatePreview()->label();
         for (const Case& row : cases) {
             typePath(helper, files.path(row.file));
             if (!row.message) {
                 EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.file;
                 EXPECT_FALSE(check->isVisible()) << row.file;
+                EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty()) << row.file;
                 continue;
             }
             EXPECT_FALSE(helper.finishButton()->isEnabled()) << row.file;
             EXPECT_TRUE(check->isVisible()) << row.file;
             EXPECT_TRUE(check->text().startsWith(QLatin1String(row.message))) << row.file << ": "
                                                                                 << check->text().toStdString();
+            EXPECT_EQ(helper.finishButton()->toolTip(), check->text()) << row.file << ": the check's words";
             if (QLatin1String(row.file) == QLatin1String("mismatched.pem"))
                 picture(QStringLiteral("certificate_file_page_refused"));
         }

@@ -607,6 +607,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AnEmptyDiscoveryCanBeRestartedFromTheDevicesPa
         discover(helper);
         EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("No devices discovered."));
         EXPECT_FALSE(helper.nextButton()->isEnabled());
+        EXPECT_EQ(helper.nextButton()->toolTip(), QStringLiteral("No devices discovered."));
         auto* devices = pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage);
         EXPECT_EQ(devices->restartButton()->text(), QStringLiteral("Restart discovery"));
         reported = {device(4, KnownKey, 4, 30)};
@@ -615,6 +616,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AnEmptyDiscoveryCanBeRestartedFromTheDevicesPa
             << pageName(helper);
         EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("1 device discovered."));
         EXPECT_TRUE(helper.nextButton()->isEnabled());
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty());
         clickCentre(helper.cancelButton());
     });
 }
