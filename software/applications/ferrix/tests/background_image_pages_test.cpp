@@ -190,6 +190,34 @@ TEST_F(ImagePagesTest, TheScaleLineIsDrawnAndTheRealLengthTypedInMillimetres)
     EXPECT_EQ(handleOnScreen(), atActual);
 }
 
+// Next stays off until both lengths are set, and its tool tip names the one missing.
+TEST_F(ImagePagesTest, TheScalePagesNextSaysWhichLengthIsMissing)
+{
+    open(plan, scalePageId);
+    const QString noLine = QStringLiteral("Draw a line on the image first.");
+    const QString noLength = QStringLiteral("Type the real world length of the line first.");
+    struct Row
+    {
+        double pixels;
+        double millimetres;
+        QString reason;
+    };
+    const Row rows[] = {
+        {0, 0, noLine},
+        {0, 5000, noLine},
+        {120, 0, noLength},
+        {120, 5000, QString()},
+    };
+    for (const Row& row : rows) {
+        properties.setValue(Property::PixelLength, row.pixels);
+        properties.setValue(Property::RealLength, row.millimetres);
+        const std::string shown = std::to_string(row.pixels) + " px = " + std::to_string(row.millimetres) + " mm";
+        EXPECT_EQ(scalePage->invalidReason(), row.reason) << shown;
+        EXPECT_EQ(helper.nextButton()->isEnabled(), row.reason.isEmpty()) << shown;
+        EXPECT_EQ(helper.nextButton()->toolTip(), row.reason) << shown;
+    }
+}
+
 TEST_F(ImagePagesTest, EscapeWhileDrawingTheFirstLineLeavesNoLineAndTheTypedLength)
 {
     open(plan, scalePageId);

@@ -310,6 +310,7 @@ TEST_F(CommissioningPagesTest, LoginNeedsAFoundControllerAndBothFieldsAndOnlyFin
     HelperLoginWidget* fields = login->loginWidget();
     EXPECT_EQ(fields->errorLabel()->text(), QStringLiteral("VGK (LIVE0001) is not online.").replace("VGK (LIVE0001)", login->watcher()->displayName()));
     EXPECT_EQ(fields->passwordWidget()->lineEdit()->echoMode(), QLineEdit::Password) << "masked";
+    EXPECT_EQ(login->invalidReason(), fields->errorLabel()->text()) << "offline: the error's words";
 
     addNode(readyInfo(QUuid()));
     // A multicast key and no rights: the controller asks for a login.
@@ -319,15 +320,18 @@ TEST_F(CommissioningPagesTest, LoginNeedsAFoundControllerAndBothFieldsAndOnlyFin
     EXPECT_TRUE(fields->errorLabel()->text().isEmpty());
     EXPECT_EQ(login->header()->titleLabel()->text(),
               QStringLiteral("Security is enabled on %1").arg(login->watcher()->displayName()));
+    EXPECT_EQ(login->invalidReason(), QStringLiteral("Type the username first."));
     QTest::keyClicks(fields->usernameEdit(), QStringLiteral("admin"));
     EXPECT_FALSE(login->isValid()) << "no password";
     EXPECT_FALSE(helper.nextButton()->isEnabled());
+    EXPECT_EQ(helper.nextButton()->toolTip(), QStringLiteral("Type the password first."));
     // Return in the empty password field still tries, and says why it failed.
     QTest::keyClick(fields->passwordWidget()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(fields->errorLabel()->text(), QStringLiteral("There was a communication error"));
     QTest::keyClicks(fields->passwordWidget()->lineEdit(), QStringLiteral("secret"));
     EXPECT_TRUE(login->isValid());
     EXPECT_TRUE(helper.nextButton()->isEnabled());
+    EXPECT_EQ(login->invalidReason(), QString());
     EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Log in"));
     EXPECT_TRUE(login->flags & HelperPage::SkipOnBack);
 
@@ -356,6 +360,7 @@ TEST_F(CommissioningPagesTest, NetworkSettingsAreCheckedBeforeTheyAreSent)
     helper.show();
     helper.showPage(0);
     EXPECT_FALSE(page->isValid()) << "nothing changed";
+    EXPECT_EQ(page->invalidReason(), QStringLiteral("Nothing to commit yet: change a setting first."));
     const auto ip = [](const char* text) { return uint32_t(QHostAddress(QString::fromLatin1(text)).toIPv4Address()); };
     struct Case
     {
@@ -390,6 +395,8 @@ TEST_F(CommissioningPagesTest, NetworkSettingsAreCheckedBeforeTheyAreSent)
             EXPECT_EQ(catcher.messages.last(), QStringLiteral("The settings are not valid. / ") + row.message);
         }
     }
+    EXPECT_TRUE(page->isValid()) << "the pending settings differ";
+    EXPECT_EQ(page->invalidReason(), QString());
 }
 
 TEST_F(CommissioningPagesTest, AMissingEmptyOrUnreadableFirmwareFileStopsBeforeAnythingIsSent)
@@ -617,6 +624,50 @@ TEST_F(CommissioningPagesTest, ThePrepareModuleFixesItemsInOrderWithALoginOnlyWh
     EXPECT_EQ(module.activeItem(), uint32_t(NodeConfigurationChecklist::Security));
     helper.reject();
     EXPECT_TRUE(module.checklistPage()->isCurrentPage()) << "Cancel goes back to the checklist";
+}
+
+// The checklist's Next stays off until the controller is ready and says what stands in the
+// way: the first task still to do, in the words of its card, or that the controller is offline.
+TEST_F(CommissioningPagesTest, TheChecklistsNextSaysWhichTaskIsStillToDo)
+{
+    HelperWidget& helper = startHelper();
+    NodeEditor editor(&nodes());
+    NodeConfigurationChecklist checklist(&editor);
+    addNode(readyInfo(QUuid()));
+    editor.setNodeKey(key());
+    auto* page = new ConfigureNodeChecklistPage(&helper, checklist, editor);
+    page->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    helper.addPage(1, page);
+    helper.showPage(1);
+    struct Row
+    {
+        const char* what;
+        uint32_t flags;
+        bool offline;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"ready", 0, false, QString()},
+        {"all three to do", NodeInfo::Uninitialised | NodeInfo::WrongNetwork | NodeInfo::FirmwareMismatch, false,
+         QStringLiteral("The security needs initialising.")},
+        {"network and firmware", NodeInfo::WrongNetwork | NodeInfo::FirmwareMismatch, false,
+         QStringLiteral("The network settings need configuring.")},
+        {"firmware", NodeInfo::FirmwareMismatch, false, QStringLiteral("The firmware needs updating.")},
+        {"offline", 0, true, QStringLiteral("%1 is offline.")},
+    };
+    for (const Row& row : rows) {
+        NodeInfo info = readyInfo(QUuid());
+        info.flags |= row.flags;
+        if (row.offline)
+            info.senderAddress.setIp(QHostAddress());
+        addNode(info);
+        QCoreApplication::processEvents();
+        const QString reason = row.offline ? row.reason.arg(editor.displayName()) : row.reason;
+        EXPECT_EQ(page->invalidReason(), reason) << row.what;
+        EXPECT_EQ(helper.nextButton()->isEnabled(), reason.isEmpty()) << row.what;
+        EXPECT_EQ(helper.nextButton()->toolTip(), reason) << row.what;
+    }
+    EXPECT_EQ(page->offlineLabel()->text(), QStringLiteral("%1 is offline.").arg(editor.displayName()));
 }
 
 TEST_F(CommissioningPagesTest, AFailedFirmwareReloadIsReportedAndReturnsToTheChecklist)

@@ -127,10 +127,14 @@ TEST_F(ConfigureControllerGpioHelperTest, CancelAndAnUnchangedPagePushNothing)
 {
     const int steps = stack().count();
     runConfigureInputs([&](ConfigureControllerGpioHelper& helper) {
+        const QString unchanged = QStringLiteral("Nothing to commit yet: change an input first.");
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
         typeVolts(helper.page()->input(0)->highBox(), QStringLiteral("6"));
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.page()->invalidReason(), QString());
         typeVolts(helper.page()->input(0)->highBox(), QStringLiteral("5"));
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "back to the stored values";
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
         typeVolts(helper.page()->input(0)->highBox(), QStringLiteral("7"));
         QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(helper.isVisible());

@@ -388,11 +388,13 @@ TEST_F(ConfigureControllerHelperTest, AnOfflineControllerShowsOnlyTheStartPageWi
     addController(QStringLiteral("GONE0001"));
     QString title;
     QString subtitle;
+    QString reason;
     std::vector<HelperPageId> history;
     runHelper([&](Helper& helper) {
         history = historyIds(helper);
         title = helper.startPage()->header()->titleLabel()->text();
         subtitle = helper.startPage()->header()->subtitleLabel()->text();
+        reason = helper.startPage()->invalidReason();
         EXPECT_FALSE(helper.finishButton()->isVisible());
         picture(helper, QStringLiteral("configure_controller_start_offline"));
     });
@@ -400,6 +402,7 @@ TEST_F(ConfigureControllerHelperTest, AnOfflineControllerShowsOnlyTheStartPageWi
     EXPECT_TRUE(title.endsWith(QStringLiteral(" cannot be configured."))) << title.toStdString();
     EXPECT_TRUE(subtitle.endsWith(QStringLiteral(" is not online.")) && subtitle.contains(QStringLiteral("GONE0001")))
         << subtitle.toStdString();
+    EXPECT_EQ(reason, subtitle) << "the page's reason is its subtitle";
 }
 
 TEST_F(ConfigureControllerHelperTest, AccountsAreAddedEditedAndDeletedAndTheGuestCardOpensTheGuestPage)
@@ -546,6 +549,7 @@ TEST_F(ConfigureControllerHelperTest, AControllerKnownOnlyToTheRemoteSiteCannotB
         EXPECT_TRUE(helper.startPage()->header()->titleLabel()->text().endsWith(QStringLiteral(" cannot be configured.")));
         EXPECT_EQ(helper.startPage()->header()->subtitleLabel()->text(),
                   QStringLiteral("Configuration is not supported via cloud."));
+        EXPECT_EQ(helper.startPage()->invalidReason(), QStringLiteral("Configuration is not supported via cloud."));
         EXPECT_FALSE(helper.finishButton()->isVisible());
         picture(helper, QStringLiteral("configure_controller_start_cloud"));
     });
@@ -598,6 +602,10 @@ TEST_F(ConfigureControllerHelperTest, TheTimeServerIsSentAtCommitAndARefusalKeep
         EXPECT_FALSE(sntp->serverEdit()->isVisible()) << "SNTP off: only the question and the switch";
         EXPECT_FALSE(sntp->intervalBox()->isVisible());
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing changed";
+        const QString unchanged = QStringLiteral("Nothing to commit yet: change a setting first.");
+        const QString noServer = QStringLiteral("Enter the address of the time server first.");
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
+        EXPECT_EQ(helper.startPage()->invalidReason(), QString()) << "a controller on the local network";
         picture(helper, QStringLiteral("configure_controller_sntp_off"));
 
         // Off and on again is no change; on, the stored (empty) server and no interval show,
@@ -608,13 +616,16 @@ TEST_F(ConfigureControllerHelperTest, TheTimeServerIsSentAtCommitAndARefusalKeep
         EXPECT_EQ(sntp->serverEdit()->address(), 0u);
         EXPECT_EQ(sntp->intervalBox()->currentIndex(), -1);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "SNTP on without a server";
+        EXPECT_EQ(helper.finishButton()->toolTip(), noServer);
         QTest::mouseClick(sntp->sntpSwitch(), Qt::LeftButton);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "back where it started";
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
         QTest::mouseClick(sntp->sntpSwitch(), Qt::LeftButton);
         sntp->serverEdit()->setFocus();
         QTest::keyClicks(sntp->serverEdit(), QStringLiteral("192.168.1.20"));
         EXPECT_EQ(sntp->serverEdit()->address(), 0xC0A80114u) << sntp->serverEdit()->text().toStdString();
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(sntp->invalidReason(), QString());
         sntp->intervalBox()->setFocus();
         QTest::keyClick(sntp->intervalBox(), Qt::Key_Home);
         QTest::keyClick(sntp->intervalBox(), Qt::Key_Down);
@@ -881,8 +892,10 @@ TEST_F(ConfigureControllerHelperTest, TheWatchdogAndTheLogLevelAreCommittedOnlyW
 
         QTest::mouseClick(advanced->watchdogSwitch(), Qt::LeftButton);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(advanced->invalidReason(), QString());
         QTest::mouseClick(advanced->watchdogSwitch(), Qt::LeftButton);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "toggled twice: unchanged";
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("Nothing to commit yet: change a setting first."));
 
         // Debug to Normal, three steps up.
         advanced->levelBox()->setFocus();

@@ -620,6 +620,9 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
         EXPECT_EQ(pages.page.isValid(), row.valid) << row.typed;
         EXPECT_EQ(widget->errorLabel()->isVisible(), !row.valid) << row.typed;
         EXPECT_EQ(pages.helper.finishButton()->isEnabled(), row.valid) << row.typed << ": Finish follows";
+        // A refused code's Finish says why in the error label's words.
+        EXPECT_EQ(pages.helper.finishButton()->toolTip(), row.valid ? QString() : widget->errorLabel()->text())
+            << row.typed;
         QTest::keyClick(code, Qt::Key_Return);
     }
     EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 characters."));
@@ -635,6 +638,7 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
     EXPECT_FALSE(widget->codeArea()->isVisible());
     EXPECT_TRUE(pages.page.isValid());
     EXPECT_TRUE(pages.helper.finishButton()->isEnabled());
+    EXPECT_EQ(pages.page.invalidReason(), QString());
     click(widget->requiredSwitch());
     EXPECT_EQ(code->window()->focusWidget(), code) << "the cursor goes into the code";
     EXPECT_EQ(code->selectedText(), code->text());

@@ -324,6 +324,7 @@ TEST_F(ControllerLogViewerHelperTest, StreamsTheLogAndClearsItAfterALogin)
             << helper.model().document()->toPlainText().toStdString();
         EXPECT_TRUE(helper.logPage()->view()->isVisible());
         EXPECT_TRUE(helper.logPage()->title()->text().endsWith(QStringLiteral("'s log")));
+        EXPECT_EQ(helper.startPage()->invalidReason(), QString()) << "a controller whose log can be viewed";
         korvel::test::saveReviewPicture(&helper, QStringLiteral("controller_log_full"));
 
         answerNextDialog(QStringLiteral("Clear log"));
@@ -406,6 +407,7 @@ TEST_F(ControllerLogViewerHelperAloneTest, AControllerThatIsNotOnlineKeepsTheSta
     EXPECT_TRUE(at(helper, ControllerLogViewerHelper::START_PAGE));
     EXPECT_EQ(helper.startPage()->header()->titleLabel()->text(), QStringLiteral("The log cannot be viewed."));
     EXPECT_TRUE(helper.startPage()->header()->subtitleLabel()->text().endsWith(QStringLiteral(" is not online.")));
+    EXPECT_EQ(helper.startPage()->invalidReason(), helper.startPage()->header()->subtitleLabel()->text());
     korvel::test::saveReviewPicture(&helper, QStringLiteral("controller_log_start"));
     helper.reject();
 }

@@ -200,6 +200,69 @@ TEST_F(UserPagesTableTest, ImpliedRightsAreCheckedAndLockedAtOnce)
     EXPECT_EQ(userEditor.mode(), NodeUserEditor::NoEdit);
 }
 
+// What a disabled Commit or Create user says: the first entry to put right, in the words of
+// its error where the entry shows one. An entry is judged only once checked (Finish checks).
+TEST_F(UserPagesTableTest, TheSecurityAndUserPagesSayWhichEntryToPutRight)
+{
+    struct Row
+    {
+        const char* name;
+        const char* password;
+        const char* confirmation;
+        bool checked;
+        const char* reason;
+    };
+    const auto typeInto = [](UsernameEditWidget* name, PasswordEditWidget* password, const Row& row) {
+        name->lineEdit()->setText(QString::fromUtf8(row.name));
+        password->passwordEntry()->lineEdit()->setText(QString::fromUtf8(row.password));
+        password->confirmationEntry()->lineEdit()->setText(QString::fromUtf8(row.confirmation));
+    };
+    const std::string tooLong(29, 'a');
+    const Row securityRows[] = {
+        {"", "", "", false, "The username cannot be blank."},
+        {"ann", "", "", false, "Enter a password first."},
+        {"ann", "secret12", "", false, ""},
+        {"ann", "abc", "abc", true, "The password doesn't meet the minimum requirements."},
+        {"ann", "secret12", "secret13", true, "The passwords do not match."},
+        {tooLong.c_str(), "secret12", "secret12", true, "The username is too long."},
+        {"ann", "secret12", "secret12", true, ""},
+    };
+    setUsers({});
+    for (const Row& row : securityRows) {
+        SecurityInitialisationPage page(nullptr, editor);
+        page.pageEntered();
+        page.securitySwitch()->click();
+        typeInto(page.usernameWidget(), page.passwordWidget(), row);
+        if (row.checked) {
+            page.usernameValidator()->validate();
+            page.passwordValidator()->validate();
+        }
+        EXPECT_EQ(page.invalidReason(), QString::fromUtf8(row.reason)) << row.name << " / " << row.password;
+        EXPECT_EQ(page.isValid(), !*row.reason) << row.name << " / " << row.password;
+    }
+
+    const Row userRows[] = {
+        {"", "", "", false, "Enter a password first."},
+        {"ann", "secret12", "secret12", true, "The username is already used."},
+        {"bob", "abc", "abc", true, "The password doesn't meet the minimum requirements."},
+        {"bob", "secret12", "secret12", true, ""},
+    };
+    setUsers({{QStringLiteral("ann"), 7}});
+    EditUserPage page(nullptr, userEditor);
+    for (const Row& row : userRows) {
+        ASSERT_EQ(userEditor.beginAddUser(), NodeUserEditor::Started);
+        page.pageEntered();
+        typeInto(page.usernameWidget(), page.passwordWidget(), row);
+        if (row.checked) {
+            userEditor.usernameValidator()->validate();
+            userEditor.passwordValidator()->validate();
+        }
+        EXPECT_EQ(page.invalidReason(), QString::fromUtf8(row.reason)) << row.name << " / " << row.password;
+        EXPECT_EQ(page.isValid(), !*row.reason) << row.name << " / " << row.password;
+    }
+    userEditor.cancelEdit();
+}
+
 TEST_F(UserPagesTableTest, TheGuestPageShowsTheGuestRights)
 {
     setUsers({{QStringLiteral("ann"), 7}}, 3);

@@ -248,6 +248,46 @@ TEST_F(HelperPagesTest, AFilePageIsValidForAnExistingFileAndFeedsItsPreview)
     EXPECT_TRUE(old.isNull());
 }
 
+// A file page's disabled Next says what its path lacks for the kind of path it asks for.
+TEST_F(HelperPagesTest, AFilePagesNextSaysWhatThePathLacks)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.png"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString missing = folder.filePath(QStringLiteral("gone.png"));
+    PagesHelper helper(&window);
+    auto* page = new HelperFileBrowserPage(&helper);
+    page->setButtonMask(navigation(int(Nav::Next) | int(Nav::Cancel)));
+    helper.addPage(0, page);
+    helper.show();
+    const QString noFile = QStringLiteral("There is no file at this path: choose an existing file.");
+    struct Row
+    {
+        FilePathWidget::Mode mode;
+        QString path;
+        QString reason;
+    };
+    const Row rows[] = {
+        {FilePathWidget::ExistingFile, QString(), QStringLiteral("Choose a file first.")},
+        {FilePathWidget::ExistingFile, missing, noFile},
+        {FilePathWidget::ExistingFile, folder.path(), noFile},
+        {FilePathWidget::ExistingFile, file, QString()},
+        {FilePathWidget::Folder, QString(), QStringLiteral("Choose a folder first.")},
+        {FilePathWidget::Folder, file, QStringLiteral("There is no folder at this path: choose an existing folder.")},
+        {FilePathWidget::Folder, folder.path(), QString()},
+        {FilePathWidget::AnyFile, QString(), QStringLiteral("Enter a file name first.")},
+        {FilePathWidget::AnyFile, missing, QString()},
+    };
+    for (const Row& row : rows) {
+        page->setMode(row.mode);
+        page->setFilePath(row.path);
+        const std::string shown = std::to_string(int(row.mode)) + " " + row.path.toStdString();
+        EXPECT_EQ(page->invalidReason(), row.reason) << shown;
+        EXPECT_EQ(helper.nextButton()->isEnabled(), row.reason.isEmpty()) << shown;
+        EXPECT_EQ(helper.nextButton()->toolTip(), row.reason) << shown;
+    }
+}
+
 TEST_F(HelperPagesTest, TheDocumentPageShowsItsProvidersDocumentOnceEntered)
 {
     PagesHelper helper(&window);

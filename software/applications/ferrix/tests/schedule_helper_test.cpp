@@ -4,6 +4,8 @@
 // time page's refusal of times that do not resolve.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QStandardItemModel>
@@ -182,6 +184,7 @@ TEST_F(ScheduleHelperTest, AddingAnEventThroughItsPagesIsOneStepOfTheHelperAndOf
     EXPECT_FALSE(helper->nextButton()->isEnabled()) << "nothing chosen yet";
     SelectEventObjectPage* objects = helper->objectPage();
     EXPECT_EQ(objects->firstStack()->currentWidget(), objects->chooseHint());
+    EXPECT_EQ(helper->nextButton()->toolTip(), QStringLiteral("Select Tag or Scene")) << "the hint's words";
     picture("schedule_helper_object_none");
 
     // The one space and its one scene choose themselves.
@@ -192,6 +195,7 @@ TEST_F(ScheduleHelperTest, AddingAnEventThroughItsPagesIsOneStepOfTheHelperAndOf
     EXPECT_EQ(objects->selectedParent(), 1);
     EXPECT_EQ(objects->selectedObject(), 0);
     EXPECT_TRUE(helper->nextButton()->isEnabled());
+    EXPECT_EQ(objects->invalidReason(), QString());
     picture("schedule_helper_object_scene");
 
     click(helper->nextButton());
@@ -502,12 +506,14 @@ TEST_F(ScheduleHelperTest, FinishingTimesThatDoNotResolveIsRefusedUntilTheyAreMe
     EXPECT_TRUE(page->endEditor()->endError()->isVisible());
     EXPECT_EQ(page->endEditor()->endError()->text(), QStringLiteral("The event's end must be later than its start"));
     EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(), page->endEditor()->endError()->text()) << "the error's words";
     picture("schedule_helper_time_error");
 
     // Mending the end takes the text away at once and lets Finish through.
     inContext([&] { Archive::edit<Zelvo::SchedulingEvent>(once)->baseExtent.setEndTime(QTime(11, 0)); });
     EXPECT_FALSE(page->endEditor()->endError()->isVisible());
     ASSERT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(), QString());
     click(helper->finishButton());
     EXPECT_EQ(current(), ScheduleHelper::Summary);
 
@@ -524,6 +530,7 @@ TEST_F(ScheduleHelperTest, FinishingTimesThatDoNotResolveIsRefusedUntilTheyAreMe
     EXPECT_TRUE(page->startEditor()->startError()->isVisible());
     EXPECT_EQ(page->startEditor()->startError()->text(),
               QStringLiteral("An event instance cannot begin on a recurrence exception for the event series."));
+    EXPECT_EQ(helper->finishButton()->toolTip(), page->startEditor()->startError()->text());
     EXPECT_EQ(QApplication::focusWidget(), page->startEditor()->startDateField());
     // Cancel leaves with the texts hidden again.
     click(helper->cancelButton());
@@ -535,6 +542,59 @@ TEST_F(ScheduleHelperTest, FinishingTimesThatDoNotResolveIsRefusedUntilTheyAreMe
     EXPECT_FALSE(page->isValidating());
     EXPECT_TRUE(helper->finishButton()->isEnabled());
     EXPECT_FALSE(page->startEditor()->startError()->isVisible());
+}
+
+// A refused Commit of a whole series says in its tool tip which of the series' times
+// fails, and says nothing again once the times are mended.
+TEST_F(ScheduleHelperTest, ARefusedSeriesCommitSaysWhichOfItsTimesFails)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Zelvo::SchedulingEvent&)> edit;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"an end before the start",
+         [](Zelvo::SchedulingEvent& edited) {
+             edited.baseExtent.setEndDate(DAY);
+             edited.baseExtent.setEndTime(QTime(8, 0));
+         },
+         QStringLiteral("The event's end must be later than its start")},
+        {"a recurrence that ends before the first date",
+         [](Zelvo::SchedulingEvent& edited) { edited.recurrenceEnd.setDate(DAY.addDays(-3)); },
+         QStringLiteral("The recurrence cannot end before the event's first date: choose a later end date.")},
+        {"weekly on no day",
+         [](Zelvo::SchedulingEvent& edited) {
+             edited.rule.setType(Scheduling::RecurrenceType::Weekly);
+             edited.rule.setWeeklyDays(0);
+         },
+         QStringLiteral("Choose when the event recurs.")},
+    };
+    const Scheduling::Extent extent = event(daily)->baseExtent;
+    const Scheduling::RecurrenceEnd end = event(daily)->recurrenceEnd;
+    const Scheduling::RecurrenceRule rule = event(daily)->rule;
+    for (const Row& row : rows) {
+        open();
+        helper->calendarPage()->editEventProperty(daily, Property::Recurrence);
+        QApplication::processEvents();
+        ASSERT_EQ(current(), ScheduleHelper::EventTime) << row.what;
+        inContext([&] { row.edit(*Archive::edit<Zelvo::SchedulingEvent>(daily)); });
+        EXPECT_EQ(helper->finishButton()->toolTip(), QString()) << row.what << ": nothing refused before a Commit";
+        click(helper->finishButton());
+        EXPECT_EQ(current(), ScheduleHelper::EventTime) << row.what << ": the page stays";
+        EXPECT_FALSE(helper->finishButton()->isEnabled()) << row.what;
+        EXPECT_EQ(helper->finishButton()->toolTip(), row.reason) << row.what;
+
+        inContext([&] {
+            auto mended = Archive::edit<Zelvo::SchedulingEvent>(daily);
+            mended->baseExtent = extent;
+            mended->recurrenceEnd = end;
+            mended->rule = rule;
+        });
+        EXPECT_TRUE(helper->finishButton()->isEnabled()) << row.what << ": mended";
+        EXPECT_EQ(helper->finishButton()->toolTip(), QString()) << row.what;
+    }
 }
 
 TEST_F(ScheduleHelperTest, AnEventGoneWhileItsTimesShowHasNothingLeftToRefuse)
@@ -609,6 +669,8 @@ TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndOffersNoSceneOfAno
     EXPECT_EQ(page->selectedObject(), -1);
     EXPECT_EQ(page->sceneList()->model()->rowCount(), 0) << "no scene of another space";
     EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(),
+              QStringLiteral("There are no scenes in this space: choose another space."));
     clickRow(page->spaceList(), rowNamed(page->spaceList(), QStringLiteral("Lobby")));
     EXPECT_EQ(page->selectedObject(), 0) << "the space's only scene is chosen";
     EXPECT_TRUE(helper->finishButton()->isEnabled());
@@ -627,6 +689,7 @@ TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndOffersNoSceneOfAno
     EXPECT_FALSE(page->kindItems()->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(page->selectedArray(), 48) << "Scene is chosen for the user";
     EXPECT_EQ(page->listHint()->text(), QStringLiteral("Select a space")) << "two spaces: none chosen";
+    EXPECT_EQ(helper->nextButton()->toolTip(), page->listHint()->text());
     picture("schedule_helper_object_no_tags");
     click(helper->cancelButton());
 }
@@ -650,6 +713,16 @@ TEST_F(ScheduleHelperTest, EditingATagEventPreselectsItsTagSetAndTag)
     // The set's default tag (Calm) is no tag to schedule: Lively alone is offered.
     ASSERT_EQ(page->tagList()->model()->rowCount(page->tagList()->rootIndex()), 1);
     EXPECT_TRUE(rowNamed(page->tagList(), QStringLiteral("Lively")).isValid());
+    // The tag let go of with Control: Finish says what is missing, until it is chosen again.
+    const QModelIndex lively = rowNamed(page->tagList(), QStringLiteral("Lively"));
+    QTest::mouseClick(page->tagList()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      page->tagList()->visualRect(lively).center());
+    ASSERT_EQ(page->selectedObject(), -1);
+    EXPECT_FALSE(helper->finishButton()->isEnabled());
+    EXPECT_EQ(helper->finishButton()->toolTip(), QStringLiteral("Select a tag."));
+    clickRow(page->tagList(), lively);
+    EXPECT_EQ(page->selectedObject(), 1);
+    EXPECT_EQ(helper->finishButton()->toolTip(), QString());
 
     // Another target, committed by Finish.
     clickRow(page->kindList(), page->kindItems()->index(1, 0));

@@ -35,6 +35,20 @@ bool enteredAndFine(const Validator& validator, uint32_t enteredBit)
     return !(flags & Validator::Validated) || validator.isAcceptable();
 }
 
+// Why a checked password is refused, in the words of its entry's error; empty while it is
+// unchecked or acceptable. The entry's labels follow the validator before a page hears of
+// a change: each entry is made, and connected, before the page that holds it connects.
+QString passwordRefusal(const PasswordEditValidator& validator, const PasswordEditWidget& entry)
+{
+    const PasswordEditValidator::Flags flags = validator.flags();
+    if (!flags.testFlag(PasswordEditValidator::Validated) || validator.isAcceptable())
+        return QString();
+    // The entry writes its error texts when it is polished.
+    entry.ensurePolished();
+    return flags.testFlag(PasswordEditValidator::MeetsRequirements) ? entry.matchErrorLabel()->text()
+                                                                    : entry.requirementErrorLabel()->text();
+}
+
 // Shows the editor's rights on the boxes: each checked when set, enabled when the editor
 // lets it change, so an implied right shows checked and locked.
 void showOnBoxes(const NodeUserEditor& editor, QCheckBox* const* boxes, size_t count)
@@ -159,6 +173,17 @@ bool SecurityInitialisationPage::isValid() const
         return true;
     return enteredAndFine(*m_usernameValidator, UsernameEditValidator::HasUsername)
         && enteredAndFine(*m_passwordValidator, PasswordEditValidator::HasPassword);
+}
+
+QString SecurityInitialisationPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (!enteredAndFine(*m_usernameValidator, UsernameEditValidator::HasUsername))
+        return m_username->errorLabel()->text();
+    if (!(m_passwordValidator->flags() & PasswordEditValidator::HasPassword))
+        return tr("Enter a password first.");
+    return passwordRefusal(*m_passwordValidator, *m_password);
 }
 
 bool SecurityInitialisationPage::pageLeft(HelperLeaveReason reason)
@@ -438,12 +463,27 @@ bool EditUserPage::passwordIsFine(bool validated) const
     return (!validated && !(password.flags() & PasswordEditValidator::Validated)) || password.isAcceptable();
 }
 
-bool EditUserPage::isValid() const
+bool EditUserPage::nameIsFine() const
 {
     const UsernameEditValidator& name = *m_editor.usernameValidator();
-    const bool nameFine = !(name.flags() & UsernameEditValidator::Validated)
+    return !(name.flags() & UsernameEditValidator::Validated)
         || ((name.flags() & UsernameEditValidator::HasUsername) && name.isAcceptable());
-    return nameFine && passwordIsFine(false);
+}
+
+bool EditUserPage::isValid() const
+{
+    return nameIsFine() && passwordIsFine(false);
+}
+
+QString EditUserPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (!nameIsFine())
+        return m_username->errorLabel()->text();
+    if (!(m_editor.passwordValidator()->flags() & PasswordEditValidator::HasPassword))
+        return tr("Enter a password first.");
+    return passwordRefusal(*m_editor.passwordValidator(), *m_password);
 }
 
 bool EditUserPage::pageLeft(HelperLeaveReason reason)

@@ -53,6 +53,8 @@ public:
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     bool isValid() const override;
+    // The first entry to put right, in the words of its error where it shows one.
+    QString invalidReason() const override;
     void retranslateUi() override;
 
     SwitchControl* securitySwitch() const { return m_switch; }
@@ -141,6 +143,8 @@ public:
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     bool isValid() const override;
+    // As on the security page.
+    QString invalidReason() const override;
     void retranslateUi() override;
 
     ZelvoTitleLabel* titleLabel() const { return m_title; }
@@ -152,6 +156,7 @@ public:
 
 private:
     bool editsExistingUser() const;
+    bool nameIsFine() const;
     bool passwordIsFine(bool validated) const;
     void showPermissions();
     bool save();

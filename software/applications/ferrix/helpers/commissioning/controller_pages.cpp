@@ -181,6 +181,11 @@ bool ConfigureDeviceNetworkPage::isValid() const
     return m_editor.hasNetworkChange();
 }
 
+QString ConfigureDeviceNetworkPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Nothing to commit yet: change a setting first.");
+}
+
 void ConfigureDeviceNetworkPage::pageEntered()
 {
     using namespace controller_pages_detail;
@@ -329,6 +334,38 @@ bool ConfigureNodeChecklistPage::isValid() const
     return NodeConfigurationChecklist::isNodeReady(m_watcher);
 }
 
+QString ConfigureNodeChecklistPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    // In the order of the cards and of isNodeReady.
+    if (!m_watcher.isOnLocalNetwork())
+        return offlineText();
+    if (!m_watcher.isInitialised())
+        return taskCaption(NodeConfigurationChecklist::Security, true);
+    if (!m_watcher.isSameNetwork() || m_watcher.nodeInfo().hasFlag(NodeInfo::WrongNetwork))
+        return taskCaption(NodeConfigurationChecklist::Network, true);
+    return taskCaption(NodeConfigurationChecklist::Firmware, true);
+}
+
+QString ConfigureNodeChecklistPage::offlineText() const
+{
+    return tr("%1 is offline.").arg(m_watcher.displayName());
+}
+
+QString ConfigureNodeChecklistPage::taskCaption(uint32_t task, bool failing) const
+{
+    switch (task) {
+    case NodeConfigurationChecklist::Security:
+        return failing ? tr("The security needs initialising.") : tr("The security has been initialised.");
+    case NodeConfigurationChecklist::Network:
+        return failing ? tr("The network settings need configuring.")
+                       : tr("The network settings have been configured.");
+    default:
+        return failing ? tr("The firmware needs updating.") : tr("The firmware has been updated.");
+    }
+}
+
 void ConfigureNodeChecklistPage::updateIcons()
 {
     m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"));
@@ -352,7 +389,7 @@ void ConfigureNodeChecklistPage::updateTexts()
     const QString product = QString(EditionConstants::productName);
     m_header->setTitle(tr("%1 needs configuring").arg(name));
     m_header->setSubtitle(tr("The following tasks need to be completed."));
-    m_offline->setText(tr("%1 is offline.").arg(name));
+    m_offline->setText(offlineText());
     const uint32_t pending = m_checklist.pending() & m_checklist.failed();
     const uint32_t first = m_checklist.firstFailure();
     const bool local = m_watcher.isOnLocalNetwork();
@@ -360,24 +397,19 @@ void ConfigureNodeChecklistPage::updateTexts()
         const uint32_t task = controller_pages_detail::TASKS[i];
         const bool failing = (pending & task) != 0;
         CardButton* button = m_buttons[i];
-        QString caption;
         QString description;
         switch (task) {
         case NodeConfigurationChecklist::Security:
-            caption = failing ? tr("The security needs initialising.") : tr("The security has been initialised.");
             description = tr("The security settings on %1 need to be initialised before it can be used.").arg(name);
             break;
         case NodeConfigurationChecklist::Network:
-            caption = failing ? tr("The network settings need configuring.")
-                              : tr("The network settings have been configured.");
             description = tr("%1 is not on the same network as %2.").arg(name, product);
             break;
         default:
-            caption = failing ? tr("The firmware needs updating.") : tr("The firmware has been updated.");
             description = tr("%1 is not running the same firmware version as %2.").arg(name, product);
             break;
         }
-        button->setText(caption);
+        button->setText(taskCaption(task, failing));
         CardStyle& card = button->cardStyle();
         card.icon = failing ? m_checkmark : m_checkmarkActive;
         card.subtitle = failing ? description : QString();

@@ -51,6 +51,7 @@ public:
     static QString errorText(int errorBit);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
@@ -90,6 +91,8 @@ public:
     ConfigureNodeChecklistPage(HelperWidget* helper, NodeConfigurationChecklist& checklist, NodeWatcher& watcher);
 
     bool isValid() const override;
+    // The first task still to do, in the words of its card; or that the controller is offline.
+    QString invalidReason() const override;
     void updateIcons() override;
     void retranslateUi() override;
 
@@ -104,6 +107,8 @@ signals:
 private:
     void onStateChanged();
     void updateTexts();
+    QString offlineText() const;
+    QString taskCaption(uint32_t task, bool failing) const;
 
     NodeConfigurationChecklist& m_checklist;
     NodeWatcher& m_watcher;

@@ -58,6 +58,22 @@ bool NodeLoginPage::isValid() const
     return canLogIn();
 }
 
+QString NodeLoginPage::invalidReason() const
+{
+    if (!m_watcher.isFound())
+        return offlineText();
+    if (m_login->username().isEmpty())
+        return tr("Type the username first.");
+    if (m_login->password().isEmpty())
+        return tr("Type the password first.");
+    return QString();
+}
+
+QString NodeLoginPage::offlineText() const
+{
+    return tr("%1 is not online.").arg(m_watcher.displayName());
+}
+
 bool NodeLoginPage::canGoForward() const
 {
     return canLogIn();
@@ -135,7 +151,7 @@ void NodeLoginPage::updateHeader()
         m_login->setErrorText(QString());
     } else {
         m_header->setTitle(tr("Security is enabled on %1").arg(m_watcher.displayName()));
-        m_login->setErrorText(m_watcher.isFound() ? QString() : tr("%1 is not online.").arg(m_watcher.displayName()));
+        m_login->setErrorText(m_watcher.isFound() ? QString() : offlineText());
     }
     setNextButtonText(tr("Log in"));
 }

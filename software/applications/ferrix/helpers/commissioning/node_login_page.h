@@ -41,6 +41,8 @@ public:
     HelperLoginWidget* loginWidget() const { return m_login; }
 
     bool isValid() const override;
+    // What keeps the login from being sent: the controller, then the fields in their order.
+    QString invalidReason() const override;
     bool canGoForward() const override;
     void goForward() override;
     void pageEntered() override;
@@ -56,6 +58,7 @@ signals:
 private:
     void updateHeader();
     void updateError();
+    QString offlineText() const;
 
     NodeController* m_nodeController;
     NodeWatcher m_watcher;

@@ -270,6 +270,15 @@ bool SetImageScaleHelperPage::isValid() const
     return model()->realLength() > 0 && model()->pixelLength() > 0;
 }
 
+QString SetImageScaleHelperPage::invalidReason() const
+{
+    if (model()->pixelLength() <= 0)
+        return tr("Draw a line on the image first.");
+    if (model()->realLength() <= 0)
+        return tr("Type the real world length of the line first.");
+    return QString();
+}
+
 void SetImageScaleHelperPage::updateIcons()
 {
     BackgroundImageHelperPage::updateIcons();

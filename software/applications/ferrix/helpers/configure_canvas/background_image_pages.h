@@ -102,6 +102,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The line first, then its length: the order the subtitle asks for them.
+    QString invalidReason() const override;
     void updateIcons() override;
 
     KorvelDoubleSpinBox* pixelSpinBox() const { return m_pixels; }

@@ -62,20 +62,21 @@ void ConfigureControllerStartPage::retranslateUi()
 
 void ConfigureControllerStartPage::refresh()
 {
-    const NodeEditor& editor = m_model.editor();
-    const QString type = editor.typeName();
-    setTitle(isValid() ? QString() : tr("The %1 cannot be configured.").arg(type));
-    QString subtitle;
-    if (m_model.identifier().isEmpty())
-        subtitle = tr("There is no %1 assigned to the project.").arg(type);
-    else if (editor.isFound() && editor.isOnLocalNetwork())
-        subtitle = QString();
-    else if (editor.isFound())
-        subtitle = tr("Configuration is not supported via cloud.");
-    else
-        subtitle = tr("%1 is not online.").arg(editor.displayName());
-    setSubtitle(subtitle);
+    setTitle(isValid() ? QString() : tr("The %1 cannot be configured.").arg(m_model.editor().typeName()));
+    setSubtitle(subtitleText());
     emit validityChanged();
+}
+
+QString ConfigureControllerStartPage::subtitleText() const
+{
+    const NodeEditor& editor = m_model.editor();
+    if (m_model.identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(editor.typeName());
+    if (editor.isFound() && editor.isOnLocalNetwork())
+        return QString();
+    if (editor.isFound())
+        return tr("Configuration is not supported via cloud.");
+    return tr("%1 is not online.").arg(editor.displayName());
 }
 
 // --- ConfigureControllerMenuPage --------------------------------------------------------------

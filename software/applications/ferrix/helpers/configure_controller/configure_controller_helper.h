@@ -68,10 +68,13 @@ public:
     ConfigureControllerStartPage(HelperWidget* helper, ConfigureControllerHelperModel& model);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the controller cannot be configured.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
 
 private:
     void refresh();
+    QString subtitleText() const;
 
     ConfigureControllerHelperModel& m_model;
 };

@@ -219,10 +219,15 @@ void ConfigureControllerSntpPage::showServerWidgets(bool shown)
 
 bool ConfigureControllerSntpPage::isValid() const
 {
+    return invalidReason().isEmpty();
+}
+
+QString ConfigureControllerSntpPage::invalidReason() const
+{
     const ControllerSettings& pending = m_editor.pendingSettings();
     if ((pending.flags & ControllerSettings::FLAG_SNTP) && pending.sntpServer == 0)
-        return false;
-    return m_editor.hasNetworkChange();
+        return tr("Enter the address of the time server first.");
+    return m_editor.hasNetworkChange() ? QString() : tr("Nothing to commit yet: change a setting first.");
 }
 
 void ConfigureControllerSntpPage::pageEntered()
@@ -401,6 +406,11 @@ ConfigureControllerAdvancedPage::ConfigureControllerAdvancedPage(HelperWidget* h
 bool ConfigureControllerAdvancedPage::isValid() const
 {
     return m_editor.hasNetworkChange();
+}
+
+QString ConfigureControllerAdvancedPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Nothing to commit yet: change a setting first.");
 }
 
 void ConfigureControllerAdvancedPage::pageEntered()

@@ -57,6 +57,7 @@ public:
     ConfigureControllerSntpPage(HelperWidget* helper, NodeEditor& editor);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
@@ -132,6 +133,7 @@ public:
     ConfigureControllerAdvancedPage(HelperWidget* helper, NodeEditor& editor);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;

@@ -306,6 +306,17 @@ bool ConfigureDaliIntegrationPage::isValid() const
     return undoManager()->canUndo();
 }
 
+QString ConfigureDaliIntegrationPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (m_universeList->model()->rowCount() == 0)
+        return tr("The project has no DALI interface to configure.");
+    if (m_interface == -1)
+        return tr("Choose a DALI interface first.");
+    return tr("Nothing to commit yet: choose an intensity or a scene recall for a DALI group first.");
+}
+
 void ConfigureDaliIntegrationPage::pageEntered()
 {
     const int rows = m_universeList->model()->rowCount();
@@ -332,6 +343,8 @@ void ConfigureDaliIntegrationPage::onUniverseChanged(Archive::ObjectId universeI
     }
     m_rightPanel->setVisible(m_interface != -1);
     reloadMappings();
+    // The reason a disabled Commit gives follows the interface shown.
+    emit validityChanged();
 }
 
 void ConfigureDaliIntegrationPage::reloadMappings()

@@ -92,6 +92,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 

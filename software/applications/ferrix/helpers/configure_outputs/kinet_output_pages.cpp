@@ -344,6 +344,16 @@ AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(HelperWidget* helpe
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &AddDiscoveredKinetOutputsPage::updateTitle);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AddDiscoveredKinetOutputsPage::updateTitle);
+    // Without a selection the reason a disabled Add gives follows the rows found and
+    // whether they can be added.
+    const auto reasonChanged = [this] {
+        if (!m_hasSelection)
+            emit validityChanged();
+    };
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, reasonChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, reasonChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, reasonChanged);
     connect(discovered, &DiscoveredKinetPowerSupplies::progress, this, &AddDiscoveredKinetOutputsPage::onProgress);
     connect(m_refresh, &QAction::triggered, this, &AddDiscoveredKinetOutputsPage::discoverKinetOutputs);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -382,10 +392,29 @@ bool AddDiscoveredKinetOutputsPage::isValid() const
     return m_hasSelection;
 }
 
+QString AddDiscoveredKinetOutputsPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return noneFoundText();
+    for (int row = 0; row < rows; ++row) {
+        if (m_model->flags(m_model->index(row, 0)) & Qt::ItemIsSelectable)
+            return tr("Select the power supplies to add first.");
+    }
+    return tr("None of the power supplies found can be added: each is in the project already or reports no ports.");
+}
+
+QString AddDiscoveredKinetOutputsPage::noneFoundText() const
+{
+    return kinetText("AddDiscoveredKinetOutputsPage", "No KiNET power supplies discovered on network");
+}
+
 void AddDiscoveredKinetOutputsPage::updateTitle()
 {
     const int rows = m_model->rowCount();
-    m_title->setText(rows == 0 ? kinetText("AddDiscoveredKinetOutputsPage", "No KiNET power supplies discovered on network")
+    m_title->setText(rows == 0 ? noneFoundText()
                                : kinetText("AddDiscoveredKinetOutputsPage", "%n KiNET power supply(s) discovered.", rows));
 }
 

@@ -153,6 +153,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    QString invalidReason() const override;
     // Adds the selected supplies (with a word about those left out); true when a command
     // was pushed and accepted.
     bool addSelectedPowerSupplies();
@@ -168,6 +169,7 @@ signals:
 
 private:
     void updateTitle();
+    QString noneFoundText() const;
     void onProgress(int current, int total);
 
     EditingContext m_editing;

@@ -290,6 +290,11 @@ bool ConfigureStationDisplayPage::isValid() const
     return m_editor.hasDeviceSettingsChange();
 }
 
+QString ConfigureStationDisplayPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Nothing to commit yet: change a setting first.");
+}
+
 void ConfigureStationDisplayPage::pageEntered()
 {
     m_editor.beginDeviceSettingsEdit();

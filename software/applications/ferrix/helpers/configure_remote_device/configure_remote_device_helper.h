@@ -202,6 +202,7 @@ public:
     ~ConfigureStationDisplayPage() override;
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;

@@ -279,23 +279,29 @@ bool ControllerLogViewerStartPage::isValid() const
 
 void ControllerLogViewerStartPage::refresh()
 {
+    setTitle(isValid() ? QString() : tr("The log cannot be viewed."));
+    setSubtitle(subtitleText());
+}
+
+QString ControllerLogViewerStartPage::subtitleText() const
+{
     const NodeWatcher& watcher = m_model.watcher();
     const QString name = watcher.displayName();
-    setTitle(isValid() ? QString() : tr("The log cannot be viewed."));
-    QString subtitle;
     if (watcher.nodeKey().identifier().isEmpty())
-        subtitle = tr("There is no %1 assigned to the project.").arg(watcher.typeName());
-    else if (watcher.isOnLocalNetwork() && !watcher.isSameNetwork())
-        subtitle = tr("%1 is on the wrong network.").arg(name);
-    else if (watcher.isOnLocalNetwork() && watcher.isSameFirmware())
-        subtitle = QString();
-    else if (watcher.isOnLocalNetwork())
-        subtitle = tr("%1 is running a different firmware version.").arg(name);
-    else if (watcher.isFound())
-        subtitle = tr("Viewing the log is not supported via cloud.");
-    else
-        subtitle = tr("%1 is not online.").arg(name);
-    setSubtitle(subtitle);
+        return tr("There is no %1 assigned to the project.").arg(watcher.typeName());
+    if (watcher.isOnLocalNetwork() && !watcher.isSameNetwork())
+        return tr("%1 is on the wrong network.").arg(name);
+    if (watcher.isOnLocalNetwork() && watcher.isSameFirmware()) {
+        // The last thing the log needs: security set up on the controller.
+        return watcher.isInitialised()
+            ? QString()
+            : tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
+    }
+    if (watcher.isOnLocalNetwork())
+        return tr("%1 is running a different firmware version.").arg(name);
+    if (watcher.isFound())
+        return tr("Viewing the log is not supported via cloud.");
+    return tr("%1 is not online.").arg(name);
 }
 
 void ControllerLogViewerStartPage::retranslateUi()

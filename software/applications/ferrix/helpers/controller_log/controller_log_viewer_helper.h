@@ -129,10 +129,14 @@ public:
     ControllerLogViewerStartPage(HelperWidget* helper, ControllerLogViewerHelperModel& model);
 
     bool isValid() const override;
+    // The subtitle's words, which say why the log cannot be viewed.
+    QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
     void refresh();
 
 private:
+    QString subtitleText() const;
+
     ControllerLogViewerHelperModel& m_model;
 };
 

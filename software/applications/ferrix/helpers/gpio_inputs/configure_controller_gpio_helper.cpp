@@ -232,6 +232,11 @@ bool ConfigureGpioInputsPage::isValid() const
     return inputBytes() != storedBytes();
 }
 
+QString ConfigureGpioInputsPage::invalidReason() const
+{
+    return isValid() ? QString() : tr("Nothing to commit yet: change an input first.");
+}
+
 bool ConfigureGpioInputsPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason != HelperLeaveReason::Finish)

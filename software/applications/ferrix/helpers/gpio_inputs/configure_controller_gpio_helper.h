@@ -84,6 +84,7 @@ public:
     ZelvoTitleLabel* title() const { return m_title; }
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;

@@ -314,15 +314,47 @@ bool EditEventTimePage::isValid() const
     if (!m_instanceDate.isValid()) {
         const bool ok = event->isOccurrenceResolvable(event->firstDate(), calculator);
         m_endEditor->showEndError(!ok);
-        return event->isSeriesValid(calculator) && event->rule.isValid();
+    } else {
+        const bool excluded = event->isExcluded(m_instanceDate);
+        m_startEditor->startError()->setVisible(excluded);
+        if (excluded)
+            m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
+        m_endEditor->showEndError(!event->isOccurrenceResolvable(m_instanceDate, calculator));
     }
-    const bool excluded = event->isExcluded(m_instanceDate);
-    m_startEditor->startError()->setVisible(excluded);
-    if (excluded)
-        m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
-    const bool ok = event->isOccurrenceResolvable(m_instanceDate, calculator);
-    m_endEditor->showEndError(!ok);
-    return !excluded && ok;
+    return timeProblem(*event, calculator).isEmpty();
+}
+
+QString EditEventTimePage::invalidReason() const
+{
+    if (!m_validationRequested)
+        return QString();
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return QString();
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject();
+    return timeProblem(*event, calculator);
+}
+
+QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
+                                       AstronomicalEventCalculator& calculator) const
+{
+    if (m_instanceDate.isValid()) {
+        if (event.isExcluded(m_instanceDate))
+            return m_startEditor->startError()->text();
+        if (!event.isOccurrenceResolvable(m_instanceDate, calculator))
+            return m_endEditor->endError()->text();
+        return QString();
+    }
+    if (!event.isSeriesValid(calculator)) {
+        if (!Scheduling::EventSeries::isResolvable(event.baseExtent, calculator))
+            return m_endEditor->endError()->text();
+        // The other way a series fails: its recurrence ends before its first date.
+        return tr("The recurrence cannot end before the event's first date: choose a later end date.");
+    }
+    if (!event.rule.isValid())
+        return tr("Choose when the event recurs.");
+    return QString();
 }
 
 void EditEventTimePage::retranslateUi()

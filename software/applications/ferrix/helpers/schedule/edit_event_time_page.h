@@ -10,6 +10,7 @@
 #include "archive/archive_ids.h"
 #include "widgets/util/helper/helper_page.h"
 
+class AstronomicalEventCalculator;
 class DateMoveActions;
 class EditEndTimeWidget;
 class EditRecurrencesWidget;
@@ -23,6 +24,7 @@ class ZelvoScheduleColumnView;
 class ZelvoTitleLabel;
 
 namespace Scheduling {
+class EventSeries;
 class ModelViewHelper;
 }
 
@@ -66,6 +68,8 @@ public:
     void retranslateUi() override;
     void updateIcons() override;
     bool isValid() const override;
+    // Empty until a Finish is tried, as isValid; then the words of the error shown.
+    QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
@@ -92,6 +96,8 @@ private:
     void createScheduleView();
     // Whether the event's tag set or space is shown in the model's filter now.
     bool isTargetVisible() const;
+    // What keeps the edited times from resolving; empty when they do.
+    QString timeProblem(const Scheduling::EventSeries& event, AstronomicalEventCalculator& calculator) const;
 
     Archive::ObjectId m_eventId = Archive::INVALID_OBJECT;
     QDate m_instanceDate;

@@ -313,12 +313,22 @@ void SelectEventObjectPage::onObjectSelectionChanged(QListView* list, int idRole
 
 void SelectEventObjectPage::updateHint()
 {
+    m_listHint->setText(listHintText());
+}
+
+QString SelectEventObjectPage::chooseHintText() const
+{
+    return tr("Select Tag or Scene");
+}
+
+// What the last column asks for while the middle one has no choice.
+QString SelectEventObjectPage::listHintText() const
+{
     if (m_selectedArray == 47)
-        m_listHint->setText(tr("Select a tag set"));
-    else if (m_selectedArray == 48)
-        m_listHint->setText(tr("Select a space"));
-    else
-        m_listHint->clear();
+        return tr("Select a tag set");
+    if (m_selectedArray == 48)
+        return tr("Select a space");
+    return QString();
 }
 
 // --- The event ----------------------------------------------------------------------------
@@ -362,6 +372,23 @@ bool SelectEventObjectPage::isValid() const
     return m_selectedArray != -1 && m_selectedObject != -1;
 }
 
+QString SelectEventObjectPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    if (m_selectedArray == -1)
+        return chooseHintText();
+    const bool tags = m_selectedArray == 47;
+    const QModelIndex parent = onlySelected(tags ? m_tagSetList : m_spaceList);
+    if (!parent.isValid())
+        return listHintText();
+    if (tags)
+        return m_tagSets->rowCount(parent) == 0 ? tr("There are no tags in this tag set: choose another tag set.")
+                                                : tr("Select a tag.");
+    return m_scenes->rowCount() == 0 ? tr("There are no scenes in this space: choose another space.")
+                                     : tr("Select a scene.");
+}
+
 void SelectEventObjectPage::pageEntered()
 {
     const bool anyTagSet = m_tagSets->rowCount() > 0;
@@ -377,7 +404,7 @@ void SelectEventObjectPage::retranslateUi()
     m_kindItems->item(TagRow)->setText(tr("Tag"));
     m_kindItems->item(TagRow)->setData(tr("No schedulable tags"), HintRole);
     m_kindItems->item(SceneRow)->setText(tr("Scene"));
-    m_chooseHint->setText(tr("Select Tag or Scene"));
+    m_chooseHint->setText(chooseHintText());
     updateHint();
     setFinishButtonText(tr("Commit"));
 }

@@ -44,6 +44,8 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    // The column still to choose from, in the words of its hint where it shows one.
+    QString invalidReason() const override;
     void pageEntered() override;
 
     // --- For tests ---------------------------------------------------------------------
@@ -73,6 +75,8 @@ private:
     void showSpaces();
     void resetChoice();
     void updateHint();
+    QString chooseHintText() const;
+    QString listHintText() const;
     void clearSelections(std::initializer_list<QListView*> lists);
     void selectRow(QListView* list, const QModelIndex& index);
 

@@ -285,7 +285,12 @@ void TouchStationAccessCodeWidget::retranslateUi()
 {
     m_question->setText(tr("Require an unlock code on screen wakeup?"));
     m_codeLabel->setText(tr("Access code"));
-    m_error->setText(tr("Access code must be between 4 and 8 characters."));
+    m_error->setText(accessCodeRuleText());
+}
+
+QString TouchStationAccessCodeWidget::accessCodeRuleText()
+{
+    return tr("Access code must be between 4 and 8 characters.");
 }
 
 // --- Settings page ----------------------------------------------------------------------------
@@ -355,6 +360,11 @@ bool StationSettingsPage::isValid() const
 {
     // Stations without a lock screen need no code.
     return m_accessCodeArea->isHidden() || m_accessCode->isAccessCodeValid();
+}
+
+QString StationSettingsPage::invalidReason() const
+{
+    return isValid() ? QString() : TouchStationAccessCodeWidget::accessCodeRuleText();
 }
 
 void StationSettingsPage::pageEntered()

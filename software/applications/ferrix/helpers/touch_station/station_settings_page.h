@@ -98,6 +98,8 @@ public:
 
     // Valid when the code is acceptable or not asked for; shows the error label when not.
     bool isAccessCodeValid();
+    // What an acceptable code is: the error label's words.
+    static QString accessCodeRuleText();
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
     void retranslateUi() override;
@@ -128,6 +130,7 @@ public:
     StationSettingsPage(HelperWidget* helper, AbstractPropertyModel* propertyModel, PageModelCoordinator* coordinator);
 
     bool isValid() const override;
+    QString invalidReason() const override;
     void pageEntered() override;
     void retranslateUi() override;
 

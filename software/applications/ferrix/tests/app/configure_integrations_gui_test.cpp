@@ -570,12 +570,16 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
         ASSERT_TRUE(page->rightPanel()->isVisible());
         EXPECT_EQ(page->currentInterface(), int32_t(INTERFACE));
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        const QString unchanged =
+            QStringLiteral("Nothing to commit yet: choose an intensity or a scene recall for a DALI group first.");
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
 
         // "Ignore" again is no change.
         QComboBox* intensity = page->intensityBox(3);
         EXPECT_EQ(intensity->currentText(), QStringLiteral("Ignore"));
         chooseByKeyboard(intensity, QStringLiteral("Ignore"));
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), unchanged);
 
         // The first space of the list masters group 3.
         ASSERT_GT(intensity->count(), 1) << "a new project has a space";
@@ -583,6 +587,7 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
         spaceId = Archive::ObjectId(intensity->model()->index(0, 0).data(Qt::UserRole + 1).toUInt());
         chooseByKeyboard(intensity, spaceName);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(page->invalidReason(), QString());
 
         SpaceOrTagSetComboBox* recall = page->sceneRecallBox(3);
         EXPECT_EQ(recall->displayText(), QStringLiteral("Ignore"));

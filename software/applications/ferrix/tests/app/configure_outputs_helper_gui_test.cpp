@@ -877,8 +877,10 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
         EXPECT_EQ(found->model()->index(0, 0).data(DiscoveredPowerSupplyRoleToColumnMapper::NameRole).toString(),
                   QStringLiteral("PDS-60"));
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing selected";
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("Select the power supplies to add first."));
         clickRow(found->view(), 0);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(found->invalidReason(), QString());
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Add"));
         picture(QStringLiteral("configure_outputs_kinet_found"));
         finish(helper);
@@ -933,6 +935,8 @@ TEST_F(KinetScanGuiTest, WithoutAnInterfaceTheScanEndsAtOnceAndFindsNothing)
                   QStringLiteral("No KiNET power supplies discovered on network"));
         EXPECT_TRUE(helper.discoveredPage()->refreshAction()->isEnabled());
         EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), helper.discoveredPage()->titleLabel()->text())
+            << "the title's words";
         clickCentre(helper.backButton());
         EXPECT_EQ(page(helper), Helper::CreateKinetOutputs);
         cancel(helper);

@@ -235,6 +235,7 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDevice
     StationDisplaySettings edited;
     QString title, expectedTitle, networkText, displayText, afterText;
     bool commitEnabledUnchanged = true;
+    QString commitTipUnchanged, commitTipChanged;
     int inactiveAfterPull = 0;
     QList<QByteArray> sent;
     run(STATION, [&](Helper& helper) {
@@ -260,6 +261,7 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDevice
         EXPECT_EQ(page->offTimeoutBox()->value(), 30);
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
         commitEnabledUnchanged = helper.finishButton()->isEnabled();
+        commitTipUnchanged = helper.finishButton()->toolTip();
         picture(QStringLiteral("display"));
 
         // The normal level taken below the inactive one pulls the inactive one down.
@@ -270,6 +272,7 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDevice
         clickSegment(page->orientationControl(), 1);
         typeInto(page->offTimeoutBox(), QStringLiteral("45"));
         ASSERT_TRUE(helper.finishButton()->isEnabled());
+        commitTipChanged = helper.finishButton()->toolTip();
         m_fake.setCommandResult(0);
         click(helper.finishButton());
         ASSERT_TRUE(isAt(helper, Helper::MENU_PAGE)) << "the device took them";
@@ -284,6 +287,8 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDevice
     EXPECT_EQ(networkText, QStringLiteral("127.0.0.1/8"));
     EXPECT_EQ(displayText, QStringLiteral("Landscape, Brightness: 50%")) << "128 * 100 / 255, truncated";
     EXPECT_FALSE(commitEnabledUnchanged) << "nothing changed yet";
+    EXPECT_EQ(commitTipUnchanged, QStringLiteral("Nothing to commit yet: change a setting first."));
+    EXPECT_EQ(commitTipChanged, QString()) << "an enabled Commit says nothing";
     EXPECT_EQ(inactiveAfterPull, 1);
     EXPECT_EQ(edited, (StationDisplaySettings{1, 255, 1, 5, 45}));
     ASSERT_EQ(sent.size(), 1);

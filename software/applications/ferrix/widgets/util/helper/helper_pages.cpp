@@ -348,6 +348,23 @@ bool HelperFileBrowserPage::isValid() const
     return m_path->validatePath();
 }
 
+QString HelperFileBrowserPage::invalidReason() const
+{
+    if (m_path->validatePath())
+        return QString();
+    const bool empty = m_path->path().isEmpty();
+    switch (m_path->mode()) {
+    case FilePathWidget::ExistingFile:
+        return empty ? tr("Choose a file first.") : tr("There is no file at this path: choose an existing file.");
+    case FilePathWidget::Folder:
+        return empty ? tr("Choose a folder first.")
+                     : tr("There is no folder at this path: choose an existing folder.");
+    case FilePathWidget::AnyFile:
+        return tr("Enter a file name first.");
+    }
+    return QString();
+}
+
 QString HelperFileBrowserPage::selectedPath() const
 {
     return m_path->path();

@@ -180,6 +180,9 @@ public:
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
     bool isValid() const override;
+    // What the path lacks for the mode; empty once it fits. A page that asks more of the
+    // file than the path says its own reason for that.
+    QString invalidReason() const override;
     QString selectedPath() const;
     void setFilePath(const QString& path);
     void setMode(FilePathWidget::Mode mode);
