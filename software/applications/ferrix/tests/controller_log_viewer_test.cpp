@@ -403,6 +403,8 @@ TEST_F(ControllerLogViewerHelperAloneTest, AControllerThatIsNotOnlineKeepsTheSta
     ASSERT_TRUE(listener.listening);
     ControllerLogViewerHelper helper(editing.helperContext(devices), QStringLiteral("GONE0001"));
     ASSERT_TRUE(helper.initialise());
+    // At a window's size, as the main window shows it, so that the picture is of the page whole.
+    helper.resize(800, 500);
     helper.show();
     EXPECT_TRUE(at(helper, ControllerLogViewerHelper::START_PAGE));
     EXPECT_EQ(helper.startPage()->header()->titleLabel()->text(), QStringLiteral("The log cannot be viewed."));

@@ -12,8 +12,12 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulation_controller.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/space_commands.h"
 #include "appengine/zelvo_state_machine.h"
 #include "fixture_library/fixture_library.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "tests/app/running_app.h"
@@ -106,6 +110,24 @@ inline const FixtureLibraryEntry* libraryType(const QString& name)
             return entry;
     }
     return nullptr;
+}
+
+// The library's RGB type taken into the project and its fixtures placed at the points of
+// one new space, each step an undoable edit as the panels make it; false when a step failed.
+inline bool placeRgbFixtures(const std::vector<QPoint>& points)
+{
+    using walkthrough_gui_driver::engine;
+    UndoManager* undo = engine().editingContext().undoManager();
+    const FixtureLibraryEntry* rgb = libraryType(QStringLiteral("RGB"));
+    if (!rgb || !undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
+                                                                 engine().libraryServices().fixtureLibrary())))
+        return false;
+    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                         engine().editingContext(), engine().nextSpaceColour(),
+                                         engine().workspaceServices().preferences());
+    if (!undo->push(space))
+        return false;
+    return undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), points, engine().editingContext()));
 }
 
 // A part of the add panel (the painter panel), by its object name.

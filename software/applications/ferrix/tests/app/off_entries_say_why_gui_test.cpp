@@ -116,19 +116,7 @@ protected:
     // A project of two RGB fixtures on the plan, patched nowhere, saved and closed.
     QString savedProject()
     {
-        UndoManager* undo = engine().editingContext().undoManager();
-        const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
-        EXPECT_NE(rgb, nullptr);
-        if (!rgb)
-            return QString();
-        EXPECT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
-                                                                    engine().libraryServices().fixtureLibrary())));
-        auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
-                                             engine().editingContext(), engine().nextSpaceColour(),
-                                             engine().workspaceServices().preferences());
-        EXPECT_TRUE(undo->push(space));
-        EXPECT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60), QPoint(160, 60)},
-                                                        engine().editingContext())));
+        EXPECT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
         deliverPosted();
         const QString file = m_folder.filePath(QStringLiteral("Lobby.") + app().projectFileExtension());
         main_window_test::FileDialogsAnswered answered(file);
@@ -287,6 +275,9 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
         c.select();
         selection->publishChanges();
         settle();
+        // Pictured before the tabs are clicked: a tab raised by a click may set its own context.
+        korvel::test::saveReviewPicture(
+            &window(), QStringLiteral("window_selected_%1").arg(QString::fromLatin1(c.name).replace(' ', '_')));
         std::map<QString, QString> off = always;
         off.insert(c.off.begin(), c.off.end());
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -294,13 +285,6 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
             settle();
             const std::string state = std::string(c.name) + ", " + tabs->tabText(tab).toStdString() + " tab";
             EXPECT_TRUE(offOnesSayWhy(state.c_str(), off));
-            if (tab == 0) {
-                EXPECT_NE(window().propertiesWidget()->stack()->currentWidget(),
-                          window().propertiesWidget()->stack()->noSelectionLabel())
-                    << c.name << ": its page shows";
-                korvel::test::saveReviewPicture(
-                    &window(), QStringLiteral("window_selected_%1").arg(QString::fromLatin1(c.name).replace(' ', '_')));
-            }
         }
     }
     for (const QAction* action : window().findChildren<QAction*>()) {

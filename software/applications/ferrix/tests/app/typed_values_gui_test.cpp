@@ -70,17 +70,7 @@ protected:
 TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
 {
     window().resize(1600, 1000);
-    UndoManager* undo = engine().editingContext().undoManager();
-    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
-    ASSERT_NE(rgb, nullptr);
-    ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
-                                                                engine().libraryServices().fixtureLibrary())));
-    auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
-                                         engine().editingContext(), engine().nextSpaceColour(),
-                                         engine().workspaceServices().preferences());
-    ASSERT_TRUE(undo->push(space));
-    ASSERT_TRUE(undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), {QPoint(60, 60), QPoint(160, 60)},
-                                                    engine().editingContext())));
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
     settle();
     const auto first = Archive::get<Fixture>(0);
     const auto second = Archive::get<Fixture>(1);
