@@ -149,6 +149,8 @@ public:
     void waitForBackgroundTasks(ProgressHandler& progress) override;
     void resumeBackgroundTasks(bool saved) override;
     bool prepareSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler) override;
+    // The open scene edit, asked about before the project's save question.
+    bool settleOpenEdits() override;
     void projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid) override;
     bool activateProject(Archive::DatabaseId databaseId, ProgressHandler& progress) override;
     void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress) override;

@@ -10,6 +10,7 @@
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
+#include "appengine/scene_editor.h"
 #include "app/zelvo_app.h"
 #include "widgets/action_texts.h"
 #include "appengine/services/service_bundles.h"
@@ -282,6 +283,14 @@ void ZelvoApp::resumeBackgroundTasks(bool saved)
 bool ZelvoApp::prepareSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler)
 {
     return beforeSave(kind, path, project, handler);
+}
+
+bool ZelvoApp::settleOpenEdits()
+{
+    // The scene editor stores its look only when the edit is committed: a commit after the
+    // save question would go into a project that closes unsaved.
+    SceneEditor* editor = m_engine ? m_engine->editingContext().sceneEditor() : nullptr;
+    return !editor || editor->settleBeforeProjectCloses();
 }
 
 bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler)

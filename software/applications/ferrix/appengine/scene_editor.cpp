@@ -648,18 +648,30 @@ void SceneEditor::onStateExited()
         m_members->selectionManager->selectScene(old, sed::SELECT_EXCLUSIVE);
 }
 
+bool SceneEditor::endEditAsAnswered()
+{
+    if (m_stack.isClean())
+        return endEdit(false);
+    const LeaveAnswer answer = ask(true);
+    return answer != LeaveAnswer::Cancel && endEdit(answer == LeaveAnswer::Commit);
+}
+
+bool SceneEditor::settleBeforeProjectCloses()
+{
+    if (!m_editing)
+        return true;
+    if (!endEditAsAnswered())
+        return false;
+    finishEditing();
+    return true;
+}
+
 bool SceneEditor::confirmLeave()
 {
     if (!m_editing || currentSceneType() == NO_SCENE_TYPE)
         return false;
-    if (m_stack.isClean()) {
-        if (!endEdit(false))
-            return false;
-    } else {
-        const LeaveAnswer answer = ask(true);
-        if (answer == LeaveAnswer::Cancel || !endEdit(answer == LeaveAnswer::Commit))
-            return false;
-    }
+    if (!endEditAsAnswered())
+        return false;
     const Archive::ObjectId old = clearCurrentScene();
     if (old != Archive::INVALID_OBJECT)
         m_members->selectionManager->selectScene(old, sed::SELECT_EXCLUSIVE);

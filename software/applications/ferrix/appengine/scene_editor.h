@@ -160,6 +160,10 @@ public:
     // Asked before the mode is left by Escape (and before another scene is opened over an
     // edit with changes); false keeps the edit.
     bool confirmLeave();
+    // Asked before the open project closes: an edit with changes is committed or discarded
+    // as the user answers and the mode is left, so that the project's save question sees
+    // the outcome; false keeps the edit, and the project, open.
+    bool settleBeforeProjectCloses();
     void setAsker(Asker asker) { m_asker = std::move(asker); }
 
     void onTimelinesChanged();
@@ -208,6 +212,9 @@ private:
     void beginEdit();
     // False when the edit could not be ended (a database error, reported): it stays open.
     bool endEdit(bool commit);
+    // Ends the edit, asking first whether its changes are committed (an edit without
+    // changes ends unasked); false when the user kept it or it could not be ended.
+    bool endEditAsAnswered();
     bool commitEdit();
     bool discardEdit();
     void finishEditing();

@@ -191,6 +191,12 @@ public:
     virtual void afterProjectSwap();
     // False stops the save.
     virtual bool prepareSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler);
+    // Before the project's save question whenever the open project is to close (Close,
+    // Exit, New, Open, a file handed to the program): an edit the application holds apart
+    // from the project until the user commits it is committed or dropped as the user
+    // answers, so that the question and the save see its outcome. False keeps the project
+    // open (the user kept the edit).
+    virtual bool settleOpenEdits();
     virtual void projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid);
     // True when activation changed the project, which is then marked modified.
     virtual bool activateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);

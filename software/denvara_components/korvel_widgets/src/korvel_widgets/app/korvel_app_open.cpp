@@ -427,9 +427,18 @@ int KorvelApp::revertIfOpen(const QString& path, bool quiet)
     return 1;
 }
 
+bool KorvelApp::settleOpenEdits()
+{
+    return true;
+}
+
 bool KorvelApp::confirmSaveChanges()
 {
-    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE || !m_project->isModified())
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return true;
+    if (!settleOpenEdits())
+        return false;
+    if (!m_project->isModified())
         return true;
     QMessageBox box(activeWindow());
     box.setWindowTitle(uiText(UiText::ModifiedTitle));

@@ -1,0 +1,237 @@
+// A scene open in the scene editor with changes when the project closes: the editor keeps
+// its look apart from the project until the edit is committed, so its question comes before
+// the project's save question, and what the user answers to both is what the file holds.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QSpinBox>
+
+#include "appengine/scene_editor.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/scene_commands.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
+
+namespace scene_edit_on_close_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+using Answer = SceneEditor::LeaveAnswer;
+
+class SceneEditOnCloseGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        window().resize(1600, 1000);
+        m_file = m_folder.filePath(QStringLiteral("Atrium.") + app().projectFileExtension());
+        m_other = m_folder.filePath(QStringLiteral("Other.") + app().projectFileExtension());
+        // One fixture and an empty static scene, saved; a copy of the file is the other
+        // project File > Open goes to.
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+        auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(220, 300)), false,
+                                              engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        m_scene = Archive::ObjectId(create->sceneId());
+        settle();
+        {
+            main_window_test::FileDialogsAnswered answered(m_file);
+            ASSERT_TRUE(app().saveProject());
+        }
+        ASSERT_TRUE(QFile::copy(m_file, m_other));
+        editor()->setAsker([this](bool withCommit) {
+            m_said.push_back(withCommit ? "scene: commit or discard?" : "scene: discard?");
+            return m_answer;
+        });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) {
+            m_said.push_back(box.text().toStdString());
+            if (QAbstractButton* button = box.button(m_button))
+                button->click();
+        });
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) { return QStringList{m_dialogAnswer}; });
+    }
+    void TearDown() override
+    {
+        editor()->setAsker({});
+        Korvel::setMessageBoxRunner({});
+        Korvel::setFileDialogRunner({});
+        if (!window().isVisible())
+            EXPECT_TRUE(kit_test::showActive(&window()));
+        WalkthroughWindowTest::TearDown();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            deliverPosted();
+            ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
+
+    // The project file opened with File > Open, as the user opens it.
+    void openFile(const QString& file)
+    {
+        m_dialogAnswer = file;
+        KorvelApp::openAction->trigger();
+        settle();
+        ASSERT_NE(app().project(), nullptr);
+        ASSERT_EQ(app().project()->filePath(), file);
+    }
+    // The scene opened in the editor, its fixture clicked on the plan and an intensity
+    // typed into the editor's card, with Return.
+    void editTheScene()
+    {
+        editor()->editScene(int32_t(m_scene));
+        settle();
+        ASSERT_TRUE(editor()->hasEditedScene());
+        auto* canvas = window().findChild<PlanView*>();
+        ASSERT_NE(canvas, nullptr);
+        canvas->zoomToFit();
+        settle();
+        PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(0);
+        ASSERT_NE(item, nullptr);
+        const QPoint onFixture = canvas->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mouseMove(canvas->viewport(), onFixture);
+        clickCentre(canvas->viewport(), onFixture);
+        settle();
+        auto* cards = window().findChild<StaticSceneContextWidget*>();
+        ASSERT_NE(cards, nullptr);
+        QSpinBox* level = cards->intensityCard()->spinBox();
+        ASSERT_TRUE(level->isVisible() && level->isEnabled()) << "the fixture is chosen in the editor";
+        QTest::mouseClick(level, Qt::LeftButton, {}, QPoint(6, level->height() / 2));
+        QTest::keyClick(level, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(level, QStringLiteral("50"));
+        QTest::keyClick(level, Qt::Key_Return);
+        settle();
+        ASSERT_FALSE(editor()->undoStack()->isClean()) << "the typed level is a change of the edit";
+    }
+    // How many elements the scene's stored look holds, in the project open now.
+    size_t storedLook() const
+    {
+        const auto scene = Archive::get<Scene>(m_scene);
+        if (!scene)
+            return 0;
+        const auto content = Archive::get<StaticScene>(Archive::ObjectId(scene->contentId));
+        return content ? content->look.elements.size() : 0;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_file;
+    QString m_other;
+    QString m_dialogAnswer;
+    Archive::ObjectId m_scene = 0;
+    Answer m_answer = Answer::Cancel;
+    QMessageBox::StandardButton m_button = QMessageBox::Cancel;
+    std::vector<std::string> m_said;
+};
+
+struct Way
+{
+    const char* name;
+    // Closes the project as the user does.
+    std::function<void()> close;
+};
+
+const std::vector<std::string> kBothQuestions = {"scene: commit or discard?",
+                                                 "The project is modified. Do you want to save changes?"};
+
+// Every way of closing the project asks about the open edit first. Cancel keeps the edit
+// and the project without a save question; Discard leaves the edit out of the file with
+// nothing to save; Commit and then Save put it in.
+TEST_F(SceneEditOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAndTheFileHoldsTheAnswer)
+{
+    const std::vector<Way> ways = {
+        {"Close Project", [] { KorvelApp::closeAction->trigger(); }},
+        {"the window closed", [] { window().close(); }},
+        {"File > Open of another project",
+         [this] {
+             m_dialogAnswer = m_other;
+             KorvelApp::openAction->trigger();
+         }},
+    };
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A file of its own for each way, as saved with the empty scene.
+        const QString file = m_folder.filePath(QStringLiteral("Way%1.").arg(++n) + app().projectFileExtension());
+        ASSERT_TRUE(QFile::copy(m_file, file));
+        const auto closeAnswering = [&](Answer answer, QMessageBox::StandardButton button) {
+            m_said.clear();
+            m_answer = answer;
+            m_button = button;
+            way.close();
+            settle();
+            if (!window().isVisible())
+                ASSERT_TRUE(kit_test::showActive(&window()));
+        };
+
+        ASSERT_NO_FATAL_FAILURE(openFile(file));
+        ASSERT_NO_FATAL_FAILURE(editTheScene());
+        ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Cancel, QMessageBox::Save));
+        EXPECT_EQ(m_said, std::vector<std::string>{"scene: commit or discard?"}) << "no save question after Cancel";
+        ASSERT_NE(app().project(), nullptr) << "Cancel keeps the project";
+        EXPECT_EQ(app().project()->filePath(), file);
+        EXPECT_TRUE(editor()->hasEditedScene()) << "Cancel keeps the edit";
+
+        // Discarded, the edit leaves nothing to save.
+        ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Discard, QMessageBox::Save));
+        EXPECT_EQ(m_said, std::vector<std::string>{"scene: commit or discard?"});
+        EXPECT_FALSE(editor()->hasEditedScene());
+        ASSERT_NO_FATAL_FAILURE(openFile(file));
+        EXPECT_EQ(storedLook(), 0u) << "the discarded edit is not in the file";
+
+        ASSERT_NO_FATAL_FAILURE(editTheScene());
+        ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Commit, QMessageBox::Save));
+        EXPECT_EQ(m_said, kBothQuestions) << "the edit's question first";
+        EXPECT_FALSE(editor()->hasEditedScene());
+        ASSERT_NO_FATAL_FAILURE(openFile(file));
+        EXPECT_GT(storedLook(), 0u) << "the committed edit is in the file";
+    }
+}
+
+// Saved while the edit is open, the project shows no unsaved change, yet the edit has one:
+// closing still asks about it, and its commit is then saved.
+TEST_F(SceneEditOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommitSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    ASSERT_NO_FATAL_FAILURE(editTheScene());
+    KorvelApp::saveAction->trigger();
+    settle();
+    ASSERT_FALSE(app().project()->isModified());
+    ASSERT_TRUE(editor()->hasEditedScene());
+
+    m_said.clear();
+    m_answer = Answer::Commit;
+    m_button = QMessageBox::Save;
+    KorvelApp::closeAction->trigger();
+    settle();
+    EXPECT_EQ(m_said, kBothQuestions);
+    ASSERT_EQ(app().project(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    EXPECT_GT(storedLook(), 0u);
+}
+
+} // namespace
+} // namespace scene_edit_on_close_gui_test
