@@ -149,7 +149,8 @@ public:
     void waitForBackgroundTasks(ProgressHandler& progress) override;
     void resumeBackgroundTasks(bool saved) override;
     bool prepareSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler) override;
-    // The open scene edit, asked about before the project's save question.
+    // The open mode's and the open scene edit's changes, asked about before the project's
+    // save question.
     bool settleOpenEdits() override;
     void projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid) override;
     bool activateProject(Archive::DatabaseId databaseId, ProgressHandler& progress) override;

@@ -5,12 +5,18 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QMessageBox>
+#include <QUndoStack>
 #include <QSaveFile>
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/scene_editor.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "app/zelvo_app.h"
 #include "widgets/action_texts.h"
 #include "appengine/services/service_bundles.h"
@@ -287,9 +293,37 @@ bool ZelvoApp::prepareSave(int kind, const QString& path, ArchiveProject& projec
 
 bool ZelvoApp::settleOpenEdits()
 {
+    if (!m_engine)
+        return true;
+    // The modes keep their work on a stack of their own until Commit, and leaving them
+    // otherwise drops it: closing the project would drop it unasked after a save question
+    // answered with Save. The inner mode first (a sampler opened from the scene editor).
+    const EditingContext& editing = m_engine->editingContext();
+    ZelvoStateMachine* machine = editing.stateMachine();
+    if (CommittableState* mode = machine ? machine->activeCommittableMode() : nullptr) {
+        UndoManager* undo = editing.undoManager();
+        const QUndoStack* work = undo ? undo->activeStack() : nullptr;
+        if (work && work != undo->baseStack() && !work->isClean()) {
+            QMessageBox box(activeWindow());
+            box.setWindowTitle(tr("Unsaved changes"));
+            box.setText(tr("Do you want to commit or discard the changes?"));
+            box.setInformativeText(mode->stateText().titleText());
+            QAbstractButton* commit = box.addButton(tr("Commit"), QMessageBox::AcceptRole);
+            QAbstractButton* discard = box.addButton(QMessageBox::Discard);
+            box.addButton(QMessageBox::Cancel);
+            Korvel::execMessageBox(box);
+            if (box.clickedButton() != commit && box.clickedButton() != discard)
+                return false;
+            (box.clickedButton() == commit ? mode->commitAction() : mode->cancelAction())->trigger();
+            ZelvoStateMachine::flushQueuedCalls(machine);
+            // A commit that could not be stored keeps the mode, and the project, open.
+            if (mode->active())
+                return false;
+        }
+    }
     // The scene editor stores its look only when the edit is committed: a commit after the
     // save question would go into a project that closes unsaved.
-    SceneEditor* editor = m_engine ? m_engine->editingContext().sceneEditor() : nullptr;
+    SceneEditor* editor = editing.sceneEditor();
     return !editor || editor->settleBeforeProjectCloses();
 }
 

@@ -255,6 +255,17 @@ bool ZelvoStateMachine::takeSceneEditorLeaveAnswer()
     return confirmed;
 }
 
+CommittableState* ZelvoStateMachine::activeCommittableMode() const
+{
+    // A sampler opened from the scene editor lies inside it: it is the inner one.
+    for (CommittableState* state : std::initializer_list<CommittableState*>{
+             m_editSceneFixtureSampler, m_editSpaceFixtureSampler, m_fixtureArrayPainter, m_editFixtureOrder}) {
+        if (state && state->active())
+            return state;
+    }
+    return nullptr;
+}
+
 void ZelvoStateMachine::updateIcons()
 {
     for (CommittableState* state : std::initializer_list<CommittableState*>{

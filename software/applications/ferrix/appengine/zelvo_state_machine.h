@@ -69,6 +69,11 @@ public:
     // Escape.
     void setSceneEditorLeaveConfirmation(std::function<bool()> confirmation);
 
+    // The innermost active mode other than the scene editor whose work waits for its
+    // Commit (the fixture order, a sampler's grid, a fixture array being painted); null
+    // when none is active.
+    CommittableState* activeCommittableMode() const;
+
     // The commit, cancel and finish icons of the modes with actions.
     void updateIcons();
     // The texts of the modes (also of the inactive ones).

@@ -1,6 +1,7 @@
-// A scene open in the scene editor with changes when the project closes: the editor keeps
-// its look apart from the project until the edit is committed, so its question comes before
-// the project's save question, and what the user answers to both is what the file holds.
+// Work left open when the project closes: a scene open in the scene editor, or a mode such
+// as the fixture order, with changes. Each keeps its work apart from the project until it is
+// committed, so its question comes before the project's save question, and what the user
+// answers to both is what the file holds.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include <QtWidgets/QSpinBox>
 
 #include "appengine/scene_editor.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "output/fixture.h"
+#include "plan_tools/fixture_order_editor.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/scene_commands.h"
 #include "korvel_widgets/canvas/plan_view.h"
@@ -30,13 +35,13 @@
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/scene/timeline/static_scene_context_widget.h"
 
-namespace scene_edit_on_close_gui_test {
+namespace open_edits_on_close_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
 using Answer = SceneEditor::LeaveAnswer;
 
-class SceneEditOnCloseGuiTest : public WalkthroughWindowTest
+class OpenEditsOnCloseGuiTest : public WalkthroughWindowTest
 {
 protected:
     void SetUp() override
@@ -65,6 +70,17 @@ protected:
         });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) {
             m_said.push_back(box.text().toStdString());
+            // The mode's question names its Commit by text.
+            for (QAbstractButton* button : box.buttons()) {
+                if (m_modeAnswer == Answer::Commit && button->text() == QStringLiteral("Commit")) {
+                    button->click();
+                    return;
+                }
+            }
+            if (m_modeAnswer == Answer::Discard && box.button(QMessageBox::Discard) && !box.button(QMessageBox::Save)) {
+                box.button(QMessageBox::Discard)->click();
+                return;
+            }
             if (QAbstractButton* button = box.button(m_button))
                 button->click();
         });
@@ -143,6 +159,8 @@ protected:
     QString m_dialogAnswer;
     Archive::ObjectId m_scene = 0;
     Answer m_answer = Answer::Cancel;
+    // The answer to a mode's question.
+    Answer m_modeAnswer = Answer::Cancel;
     QMessageBox::StandardButton m_button = QMessageBox::Cancel;
     std::vector<std::string> m_said;
 };
@@ -160,7 +178,7 @@ const std::vector<std::string> kBothQuestions = {"scene: commit or discard?",
 // Every way of closing the project asks about the open edit first. Cancel keeps the edit
 // and the project without a save question; Discard leaves the edit out of the file with
 // nothing to save; Commit and then Save put it in.
-TEST_F(SceneEditOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAndTheFileHoldsTheAnswer)
+TEST_F(OpenEditsOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAndTheFileHoldsTheAnswer)
 {
     const std::vector<Way> ways = {
         {"Close Project", [] { KorvelApp::closeAction->trigger(); }},
@@ -213,7 +231,7 @@ TEST_F(SceneEditOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAn
 
 // Saved while the edit is open, the project shows no unsaved change, yet the edit has one:
 // closing still asks about it, and its commit is then saved.
-TEST_F(SceneEditOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommitSaved)
+TEST_F(OpenEditsOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommitSaved)
 {
     ASSERT_NO_FATAL_FAILURE(openFile(m_file));
     ASSERT_NO_FATAL_FAILURE(editTheScene());
@@ -233,5 +251,58 @@ TEST_F(SceneEditOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommit
     EXPECT_GT(storedLook(), 0u);
 }
 
+// The fixture order mode holds the orders it steps until Commit: closing the project asks
+// about them first, Cancel keeps the mode, Discard drops them unsaved and Commit puts them
+// in the file.
+TEST_F(OpenEditsOnCloseGuiTest, TheFixtureOrderModesStepsAreAskedAboutBeforeTheSave)
+{
+    const std::string modeQuestion = "Do you want to commit or discard the changes?";
+    const std::string saveQuestion = "The project is modified. Do you want to save changes?";
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    FixtureOrderEditor* orders = engine().canvasServices().fixtureOrderEditor();
+    const auto stepTheOrder = [&] {
+        ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+        selection->selectFixture(0, SelectionManager::SelectExclusive);
+        selection->publishChanges();
+        settle();
+        machine->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>()));
+        settle();
+        ASSERT_TRUE(orders->isActive());
+        orders->incrementAction()->trigger();
+        orders->incrementAction()->trigger();
+        settle();
+        ASSERT_EQ(orders->orderOf(0), Archive::get<Fixture>(0)->effectOrder + 2) << "stepped in the mode only";
+    };
+    const auto closeAnswering = [&](Answer answer) {
+        m_said.clear();
+        m_modeAnswer = answer;
+        m_button = QMessageBox::Save;
+        KorvelApp::closeAction->trigger();
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    const int32_t saved = Archive::get<Fixture>(0)->effectOrder;
+    ASSERT_NO_FATAL_FAILURE(stepTheOrder());
+
+    ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Cancel));
+    EXPECT_EQ(m_said, std::vector<std::string>{modeQuestion});
+    ASSERT_NE(app().project(), nullptr) << "Cancel keeps the project";
+    EXPECT_TRUE(orders->isActive()) << "and the mode with its steps";
+    EXPECT_EQ(orders->orderOf(0), saved + 2);
+
+    ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Discard));
+    EXPECT_EQ(m_said.front(), modeQuestion);
+    ASSERT_EQ(app().project(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    EXPECT_EQ(Archive::get<Fixture>(0)->effectOrder, saved) << "the discarded steps are not in the file";
+
+    ASSERT_NO_FATAL_FAILURE(stepTheOrder());
+    ASSERT_NO_FATAL_FAILURE(closeAnswering(Answer::Commit));
+    EXPECT_EQ(m_said, (std::vector<std::string>{modeQuestion, saveQuestion}));
+    ASSERT_EQ(app().project(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    EXPECT_EQ(Archive::get<Fixture>(0)->effectOrder, saved + 2) << "the committed steps are in the file";
+}
+
 } // namespace
-} // namespace scene_edit_on_close_gui_test
+} // namespace open_edits_on_close_gui_test
