@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
+#include <QtCore/QTranslator>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
@@ -47,6 +49,7 @@ public:
     using HelperPage::HelperPage;
 
     bool isValid() const override { return valid; }
+    QString invalidReason() const override { return reason; }
     bool overridesHelpShortcut() const override { return helpOverride; }
     void pageEntered() override { ++entered; }
     void updateIcons() override
@@ -61,6 +64,7 @@ public:
     }
 
     bool valid = true;
+    QString reason;
     bool refuseLeave = false;
     bool helpOverride = false;
     int entered = 0;
@@ -91,6 +95,11 @@ public:
             showPage(following[id]);
     }
     HelperNavigationMask enabledButtons() const override { return enabled; }
+    QString disabledReason(HelperNavigation button) const override
+    {
+        const auto found = reasons.find(button);
+        return found == reasons.end() ? QString() : found->second();
+    }
     bool initialise() override { return initialiseResult; }
     bool canReject() override
     {
@@ -110,6 +119,8 @@ public:
     std::vector<TestPage*> pages;
     std::map<int, int> following;
     HelperNavigationMask enabled = buttons(int(Nav::Next) | int(Nav::Finish));
+    // Why the helper keeps a button off, read each time it is asked.
+    std::map<HelperNavigation, std::function<QString()>> reasons;
     bool initialiseResult = true;
     bool allowReject = true;
     int rejectAsked = 0;
@@ -401,6 +412,139 @@ TEST_F(HelperWidgetTest, ButtonsFollowThePagesMaskTextsAndValidity)
     EXPECT_FALSE(helper.nextButton()->isEnabled()) << "the helper keeps Next and Finish off";
     EXPECT_FALSE(helper.finishButton()->isEnabled());
     EXPECT_TRUE(helper.cancelButton()->isEnabled());
+}
+
+// A disabled Next or Finish says why: in the helper's words where the helper keeps it off,
+// in the page's where the page does, and the page's where the helper has nothing to say.
+TEST_F(HelperWidgetTest, ADisabledButtonSaysWhyInTheWordsOfWhatKeepsItOff)
+{
+    TestHelper helper(&host);
+    TestPage* page = helper.at(0);
+    page->setButtonMask(buttons(int(Nav::Next) | int(Nav::Finish) | int(Nav::Cancel)));
+    page->reason = QStringLiteral("Name the space first.");
+    helper.reasons[Nav::Next] = [] { return QStringLiteral("Nothing to patch."); };
+    helper.show();
+    const QString pageWords = page->reason;
+    const QString helperWords = QStringLiteral("Nothing to patch.");
+    const struct
+    {
+        const char* what;
+        int enabled;
+        bool valid;
+        bool helperSpeaks;
+        bool nextOn;
+        bool finishOn;
+        QString next;
+        QString finish;
+    } rows[] = {
+        {"all on", int(Nav::Next) | int(Nav::Finish), true, true, true, true, QString(), QString()},
+        {"the page is invalid", int(Nav::Next) | int(Nav::Finish), false, true, false, false, pageWords, pageWords},
+        {"the helper keeps Next off", int(Nav::Finish), true, true, false, true, helperWords, QString()},
+        {"both keep Next off", int(Nav::Finish), false, true, false, false, helperWords, pageWords},
+        {"the helper keeps Finish off, silent on it", int(Nav::Next), false, true, false, false, pageWords, pageWords},
+        {"the helper has nothing to say", 0, false, false, false, false, pageWords, pageWords},
+        {"neither has anything to say", 0, true, false, false, false, QString(), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        helper.enabled = buttons(row.enabled);
+        page->valid = row.valid;
+        if (!row.helperSpeaks)
+            helper.reasons.clear();
+        emit helper.validityChanged();
+        EXPECT_EQ(helper.nextButton()->isEnabled(), row.nextOn);
+        EXPECT_EQ(helper.finishButton()->isEnabled(), row.finishOn);
+        EXPECT_EQ(helper.nextButton()->toolTip(), row.next);
+        EXPECT_EQ(helper.finishButton()->toolTip(), row.finish);
+    }
+}
+
+// A translator that marks every text it is asked for, so that a change of language shows.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        return QStringLiteral("<%1>%2").arg(QString::fromLatin1(context), QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// A page whose reason is a word of the language: read when asked, or the text of its
+// label, which it sets when it hears of the language (after its helper does).
+class TranslatedReasonPage : public TestPage
+{
+public:
+    TranslatedReasonPage(HelperWidget* helper, bool fromLabel) : TestPage(helper), m_fromLabel(fromLabel)
+    {
+        valid = false;
+        retranslateUi();
+    }
+
+    QString invalidReason() const override
+    {
+        return m_fromLabel ? m_label.text() : QCoreApplication::translate("TranslatedReasonPage", "Name it first.");
+    }
+    void retranslateUi() override
+    {
+        m_label.setText(QCoreApplication::translate("TranslatedReasonPage", "Choose a universe first."));
+    }
+
+private:
+    bool m_fromLabel;
+    QLabel m_label;
+};
+
+// A change of language gives the disabled buttons their reasons in the new language at
+// once, not at the next change of validity: the page's own, the one its label holds and
+// the helper's.
+TEST_F(HelperWidgetTest, AChangeOfLanguageRetranslatesTheReasonsOfTheDisabledButtons)
+{
+    TestHelper helper(&host);
+    auto* asked = new TranslatedReasonPage(&helper, false);
+    auto* labelled = new TranslatedReasonPage(&helper, true);
+    for (TestPage* page : std::initializer_list<TestPage*>{asked, labelled})
+        page->setButtonMask(buttons(int(Nav::Next) | int(Nav::Finish) | int(Nav::Cancel)));
+    helper.addPage(10, asked);
+    helper.addPage(11, labelled);
+    helper.reasons[Nav::Next] = [] { return QCoreApplication::translate("TestHelper", "Discover first."); };
+    helper.show();
+    const struct
+    {
+        HelperPageId id;
+        int enabled;
+        QString next;
+        QString finish;
+    } rows[] = {
+        {10, int(Nav::Next) | int(Nav::Finish), QStringLiteral("Name it first."), QStringLiteral("Name it first.")},
+        {11, int(Nav::Next) | int(Nav::Finish), QStringLiteral("Choose a universe first."),
+         QStringLiteral("Choose a universe first.")},
+        {10, int(Nav::Finish), QStringLiteral("Discover first."), QStringLiteral("Name it first.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        SCOPED_TRACE(row.enabled);
+        helper.enabled = buttons(row.enabled);
+        helper.showPage(row.id);
+        ASSERT_EQ(helper.currentPageId(), std::optional<HelperPageId>(row.id));
+        emit helper.validityChanged();
+        EXPECT_EQ(helper.nextButton()->toolTip(), row.next);
+        EXPECT_EQ(helper.finishButton()->toolTip(), row.finish);
+
+        MarkingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::sendPostedEvents();
+        const QString context = row.next == QLatin1String("Discover first.") ? QStringLiteral("<TestHelper>")
+                                                                             : QStringLiteral("<TranslatedReasonPage>");
+        EXPECT_EQ(helper.nextButton()->toolTip(), context + row.next);
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("<TranslatedReasonPage>") + row.finish);
+        EXPECT_EQ(helper.cancelButton()->text(), QStringLiteral("<HelperWidget>Cancel")) << "the language reached it";
+
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(helper.nextButton()->toolTip(), row.next) << "back in the program's own words";
+        EXPECT_EQ(helper.finishButton()->toolTip(), row.finish);
+    }
 }
 
 TEST_F(HelperWidgetTest, ReturnFinishesOnlyThroughAVisibleFinishAndEscapeCancelsOnlyThroughCancel)

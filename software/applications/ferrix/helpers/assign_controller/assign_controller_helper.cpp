@@ -314,11 +314,28 @@ bool AssignControllerHelper::holdsChanges() const
     return undoManager() && undoManager()->canUndo();
 }
 
+bool AssignControllerHelper::hasNothingToCommit() const
+{
+    return currentPageId() == std::optional<HelperPageId>(SELECT_PAGE) && !m_model.isChanged() && !holdsChanges();
+}
+
 HelperNavigationMask AssignControllerHelper::enabledButtons() const
 {
-    if (currentPageId() != std::optional<HelperPageId>(SELECT_PAGE) || m_model.isChanged() || holdsChanges())
-        return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
-    return {};
+    if (hasNothingToCommit())
+        return {};
+    return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
+}
+
+QString AssignControllerHelper::disabledReason(HelperNavigation) const
+{
+    using assign_controller_helper_detail::controllerName;
+    if (!hasNothingToCommit())
+        return QString();
+    // Unchanged: either the project has no controller and none is chosen, or the chosen one is the project's.
+    const QString name = controllerName();
+    if (AssignControllerHelperModel::projectIdentifier().isEmpty())
+        return (nameTakesAn(name) ? tr("Choose an %1 to assign.") : tr("Choose a %1 to assign.")).arg(name);
+    return tr("The chosen %1 is assigned already. Choose another to change it.").arg(name);
 }
 
 bool AssignControllerHelper::canAccept()

@@ -122,6 +122,7 @@ public:
     void retranslateUi() override;
     bool canAccept() override;
     HelperNavigationMask enabledButtons() const override;
+    QString disabledReason(HelperNavigation button) const override;
 
     AssignControllerHelperModel& model() { return m_model; }
     HelperInfoPage* welcomePage() const { return m_welcome; }
@@ -136,6 +137,8 @@ private:
     void updateSelectButtons();
     void updatePrepareButtons();
     bool holdsChanges() const;
+    // On the list with the controller as the project has it and nothing kept: nothing to commit.
+    bool hasNothingToCommit() const;
 
     AssignControllerHelperModel m_model;
     HelperInfoPage* m_welcome = nullptr;

@@ -103,11 +103,26 @@ bool AssignRemoteDeviceHelper::holdsChanges() const
     return undoManager() && undoManager()->canUndo();
 }
 
+bool AssignRemoteDeviceHelper::hasNothingToCommit() const
+{
+    return currentPageId() == std::optional<HelperPageId>(SELECT_PAGE) && !holdsChanges() && !m_model.isChanged();
+}
+
 HelperNavigationMask AssignRemoteDeviceHelper::enabledButtons() const
 {
-    if (currentPageId() != std::optional<HelperPageId>(SELECT_PAGE) || holdsChanges() || m_model.isChanged())
-        return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
-    return {};
+    if (hasNothingToCommit())
+        return {};
+    return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
+}
+
+QString AssignRemoteDeviceHelper::disabledReason(HelperNavigation) const
+{
+    if (!hasNothingToCommit())
+        return QString();
+    // Unchanged: either no device is assigned and none chosen, or the chosen one is assigned.
+    return m_model.currentKey().identifier().isEmpty()
+               ? tr("Choose the device to assign.")
+               : tr("The chosen device is assigned already. Choose another to change it.");
 }
 
 bool AssignRemoteDeviceHelper::canAccept()

@@ -76,6 +76,7 @@ public:
     bool canAccept() override;
     void retranslateUi() override;
     HelperNavigationMask enabledButtons() const override;
+    QString disabledReason(HelperNavigation button) const override;
 
     AssignRemoteDeviceHelperModel& model() { return m_model; }
     AssignRemoteDeviceHelperPage* selectPage() const { return m_select; }
@@ -84,6 +85,8 @@ public:
 private:
     void createPages(const HelperContext<DeviceServices>& context);
     bool holdsChanges() const;
+    // On the list with the device as the project has it and nothing kept: nothing to commit.
+    bool hasNothingToCommit() const;
 
     AssignRemoteDeviceHelperModel m_model;
     AssignRemoteDeviceHelperPage* m_select = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -354,6 +355,7 @@ AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(HelperWidget* helpe
         connect(m_model, signal, this, reasonChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, reasonChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this, reasonChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &AddDiscoveredKinetOutputsPage::deselectUnselectableRows);
     connect(discovered, &DiscoveredKinetPowerSupplies::progress, this, &AddDiscoveredKinetOutputsPage::onProgress);
     connect(m_refresh, &QAction::triggered, this, &AddDiscoveredKinetOutputsPage::discoverKinetOutputs);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -416,6 +418,23 @@ void AddDiscoveredKinetOutputsPage::updateTitle()
     const int rows = m_model->rowCount();
     m_title->setText(rows == 0 ? noneFoundText()
                                : kinetText("AddDiscoveredKinetOutputsPage", "%n KiNET power supply(s) discovered.", rows));
+}
+
+void AddDiscoveredKinetOutputsPage::deselectUnselectableRows()
+{
+    // Through the ranges: the selection's own list of indexes leaves out the rows that
+    // cannot be chosen, though they still count as selected.
+    QItemSelectionModel* selection = m_view->selectionModel();
+    QItemSelection gone;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex index = m_model->index(row, 0);
+            if (!(m_model->flags(index) & Qt::ItemIsSelectable))
+                gone.select(index, index);
+        }
+    }
+    if (!gone.isEmpty())
+        selection->select(gone, QItemSelectionModel::Deselect);
 }
 
 void AddDiscoveredKinetOutputsPage::onProgress(int current, int total)

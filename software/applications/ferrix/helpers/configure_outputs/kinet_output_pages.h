@@ -171,6 +171,9 @@ private:
     void updateTitle();
     QString noneFoundText() const;
     void onProgress(int current, int total);
+    // A row that can no longer be chosen (its supply added, or found without ports) leaves
+    // the selection, which would otherwise keep it and Add with it.
+    void deselectUnselectableRows();
 
     EditingContext m_editing;
     QAction* m_refresh;

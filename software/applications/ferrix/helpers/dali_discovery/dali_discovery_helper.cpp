@@ -326,12 +326,24 @@ void DaliDiscoveryHelper::onBallastActivated(uint address)
     showPage(AddressPage);
 }
 
-HelperNavigationMask DaliDiscoveryHelper::enabledButtons() const
+bool DaliDiscoveryHelper::hasNothingToPatch() const
 {
     const QAbstractItemModel* model = m_device->ballastModel();
-    if (currentPageId() == std::optional<HelperPageId>(BallastsPage) && (!model || model->rowCount() == 0))
+    return currentPageId() == std::optional<HelperPageId>(BallastsPage) && (!model || model->rowCount() == 0);
+}
+
+HelperNavigationMask DaliDiscoveryHelper::enabledButtons() const
+{
+    if (hasNothingToPatch())
         return HelperNavigationMask(HelperNavigation::Finish);
     return HelperNavigation::Next | HelperNavigation::Finish;
+}
+
+QString DaliDiscoveryHelper::disabledReason(HelperNavigation button) const
+{
+    if (button == HelperNavigation::Next && hasNothingToPatch())
+        return tr("There are no discovered ballasts to patch.");
+    return QString();
 }
 
 void DaliDiscoveryHelper::updateIcons()

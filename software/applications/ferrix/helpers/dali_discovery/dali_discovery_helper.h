@@ -92,6 +92,7 @@ public:
 
     void retranslateUi() override;
     HelperNavigationMask enabledButtons() const override;
+    QString disabledReason(HelperNavigation button) const override;
     void updateIcons() override;
 
     DaliDiscoveryHelperEngine& engine() const { return *m_engine; }
@@ -119,6 +120,8 @@ private:
     bool confirm(const QString& title, const QString& text, const QString& confirmText);
     bool returnToBallasts();
     void onBusOperationComplete();
+    // On the ballasts page with nothing found: there is nothing to patch.
+    bool hasNothingToPatch() const;
 
     HelperContext<DeviceServices> m_context;
     Archive::ObjectId m_universe;

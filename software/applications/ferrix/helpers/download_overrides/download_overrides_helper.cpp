@@ -129,28 +129,27 @@ bool DownloadAndApplyOverridesStartPage::isValid() const
 
 QString DownloadAndApplyOverridesStartPage::invalidReason() const
 {
-    if (isValid())
-        return QString();
-    const QString missing = missingControllerText();
-    // Found, but only through the remote site.
-    return missing.isEmpty() ? tr("Downloading the overrides is not supported via cloud.") : missing;
+    return isValid() ? QString() : problem();
 }
 
-QString DownloadAndApplyOverridesStartPage::missingControllerText() const
+QString DownloadAndApplyOverridesStartPage::problem() const
 {
     if (m_watcher.nodeKey().identifier().isEmpty())
         return tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
     if (!m_watcher.isFound())
         return tr("%1 is not online.").arg(m_watcher.displayName());
+    // Found, but only through the remote site.
+    if (!m_watcher.isOnLocalNetwork())
+        return tr("Downloading the overrides is not supported via cloud.");
     return QString();
 }
 
 void DownloadAndApplyOverridesStartPage::updateTexts()
 {
     setTitle(isValid() ? tr("The overrides are ready to be downloaded") : tr("The overrides cannot be downloaded"));
-    const QString missing = missingControllerText();
-    setSubtitle(missing.isEmpty() ? tr("Press Download to download the overrides from %1.").arg(m_watcher.displayName())
-                                  : missing);
+    const QString text = problem();
+    setSubtitle(text.isEmpty() ? tr("Press Download to download the overrides from %1.").arg(m_watcher.displayName())
+                               : text);
 }
 
 void DownloadAndApplyOverridesStartPage::retranslateUi()

@@ -78,8 +78,9 @@ public:
 
 private:
     void updateTexts();
-    // Why there is no controller to download from; empty when there is one.
-    QString missingControllerText() const;
+    // What keeps the download from starting, as the subtitle says it (no controller, or
+    // one found only through the remote site); empty when nothing does.
+    QString problem() const;
 
     NodeWatcher& m_watcher;
 };

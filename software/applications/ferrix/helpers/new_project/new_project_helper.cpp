@@ -322,12 +322,25 @@ QString NewProjectHelper::finishButtonText() const
     return tr("Create Project");
 }
 
+bool NewProjectHelper::controllerNeedsConfiguring() const
+{
+    return currentPageId() == std::optional<HelperPageId>(ControllerPage) && m_prepareModule &&
+           !m_prepareModule->isComplete();
+}
+
 HelperNavigationMask NewProjectHelper::enabledButtons() const
 {
-    if (currentPageId() == std::optional<HelperPageId>(ControllerPage) && m_prepareModule &&
-        !m_prepareModule->isComplete())
+    if (controllerNeedsConfiguring())
         return HelperNavigationMask(HelperNavigation::Next);
     return buttons({Nav::Next, Nav::Finish});
+}
+
+QString NewProjectHelper::disabledReason(HelperNavigation button) const
+{
+    if (button != HelperNavigation::Finish || !controllerNeedsConfiguring())
+        return QString();
+    return tr("The selected %1 needs configuring. Press Next to configure it, or deselect it or select another.")
+        .arg(m_prepareModule->editor().typeName());
 }
 
 int NewProjectHelper::exceededLimits(const std::vector<GlobalFixtureModelKey>& keys, const FixtureLibrary* library)

@@ -87,6 +87,7 @@ public:
     void nextPage(HelperPageId id) override;
     QString finishButtonText() const override;
     HelperNavigationMask enabledButtons() const override;
+    QString disabledReason(HelperNavigation button) const override;
     bool canAccept() override;
     bool canReject() override;
     void updateIcons() override;
@@ -133,6 +134,8 @@ private:
     void onControllerChanged(const NodeKey& key);
     void onCloudConnectionAccepted();
     void updateControllerButtons();
+    // On the device page with a chosen controller that needs configuring: no project yet.
+    bool controllerNeedsConfiguring() const;
     bool hasScheduling() const;
     bool checkFixtureCapacity();
     void finishTypedInput();

@@ -208,6 +208,7 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     const int undoBefore = engine().editingContext().undoManager()->activeStack()->count();
 
     QString status;
+    QString whyBeforeChoice;
     bool nextOnSelect = false;
     bool finishWhileTooLarge = true;
     QString whyWhileTooLarge;
@@ -219,6 +220,8 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
     runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
                                                   [&](AssignControllerHelper& helper) {
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::SELECT_PAGE));
+        if (!helper.finishButton()->isEnabled())
+            whyBeforeChoice = helper.finishButton()->toolTip();
         picture(&helper, QStringLiteral("assign_select"));
         chooseFake(helper);
         if (::testing::Test::HasFatalFailure())
@@ -246,6 +249,8 @@ TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUni
         picture(&helper, QStringLiteral("assign_validate_fits"));
         helper_gui_driver::click(helper.finishButton());
     });
+    EXPECT_EQ(whyBeforeChoice, QStringLiteral("Choose a Vantix Control to assign."))
+        << "the project has none and none is chosen: the disabled Commit says so";
     EXPECT_TRUE(nextOnSelect) << "a controller too small for the patch leads on to the unpatch page";
     EXPECT_EQ(status, QStringLiteral("You need to unpatch %1 more channels").arg(large));
     EXPECT_FALSE(finishWhileTooLarge);
@@ -438,11 +443,21 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
 
     bool chosen = false;
     bool sameDisabled = false;
+    QString whySame;
     bool backOnSelect = false;
     runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
                                                   [&](AssignControllerHelper& helper) {
         chosen = waitFor([&] { return helper.selectPage()->selectedDevice() == m_fake.key(); });
         sameDisabled = !helper.finishButton()->isEnabled();
+        whySame = helper.finishButton()->toolTip();
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.finishButton()));
+            picture(&helper, QStringLiteral("assign_select_same_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+        QCoreApplication::processEvents();
         helper_gui_driver::click(helper.selectPage()->findDeviceButton());
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::FIND_PAGE));
         picture(&helper, QStringLiteral("assign_find"));
@@ -451,6 +466,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
     });
     EXPECT_TRUE(chosen) << "the assigned controller is checked";
     EXPECT_TRUE(sameDisabled);
+    EXPECT_EQ(whySame, QStringLiteral("The chosen Vantix Control is assigned already. Choose another to change it."));
     EXPECT_TRUE(backOnSelect);
     EXPECT_TRUE(messages.isEmpty()) << "nothing to discard: " << messages.join(QLatin1Char(',')).toStdString();
 
@@ -553,6 +569,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     QString title;
     QString pageTitle;
     bool disabledBeforeChoice = false;
+    QString whyBeforeChoice;
     EXPECT_TRUE(helper_gui_driver::driveWhenShown<AssignRemoteDeviceHelper>(
         [&] { QTest::mouseClick(change, Qt::LeftButton, {}, change->rect().center()); },
         [&](AssignRemoteDeviceHelper& helper) {
@@ -561,6 +578,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
             title = helper.titleLabel()->text();
             pageTitle = page->header()->titleLabel()->text();
             disabledBeforeChoice = !helper.finishButton()->isEnabled();
+            whyBeforeChoice = helper.finishButton()->toolTip();
             picture(&helper, QStringLiteral("assign_remote_device"));
             const QRect rect = page->view()->visualRect(page->deviceIndex(0));
             QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -572,8 +590,34 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     EXPECT_EQ(pageTitle, QStringLiteral("Assign device"));
     EXPECT_EQ(title, QStringLiteral("Select a KUV G4"));
     EXPECT_TRUE(disabledBeforeChoice) << "nothing chosen yet: nothing to commit";
+    EXPECT_EQ(whyBeforeChoice, QStringLiteral("Choose the device to assign."));
     EXPECT_EQ(Archive::get<RemoteDevice>(device)->serialNumber(0), QStringLiteral("R31"));
     EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1);
+
+    // Opened again, the assigned device is the chosen one: Commit stays off and says why.
+    bool sameChosen = false;
+    bool sameDisabled = false;
+    QString whySame;
+    EXPECT_TRUE(helper_gui_driver::driveWhenShown<AssignRemoteDeviceHelper>(
+        [&] { QTest::mouseClick(change, Qt::LeftButton, {}, change->rect().center()); },
+        [&](AssignRemoteDeviceHelper& helper) {
+            sameChosen = waitFor([&] { return helper.selectPage()->selectedDevice() == node; });
+            sameDisabled = !helper.finishButton()->isEnabled();
+            whySame = helper.finishButton()->toolTip();
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(helper_gui_driver::shownWhole(helper.finishButton()));
+                picture(&helper, QStringLiteral("assign_remote_device_same_%1").arg(screen.width()));
+            }
+            helper_gui_driver::showWindowForPictures();
+            QCoreApplication::processEvents();
+            helper_gui_driver::click(helper.cancelButton());
+        }));
+    EXPECT_TRUE(sameChosen) << "the assigned device is checked";
+    EXPECT_TRUE(sameDisabled);
+    EXPECT_EQ(whySame, QStringLiteral("The chosen device is assigned already. Choose another to change it."));
+    EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1) << "nothing more";
 }
 
 } // namespace assign_controller_gui_test

@@ -54,6 +54,7 @@
 #include "ru_dev/models/universe_filter_model.h"
 #include "ru_dev/operations/universe_operations.h"
 #include "ru_dev/models/universe_model.h"
+#include "helper_gui_driver.h"
 #include "review_pictures.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/information_popup_button.h"
@@ -889,11 +890,29 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
         EXPECT_EQ(rowTitles(list->listView()->view()), QStringList{"127.0.0.1"});
         EXPECT_EQ(universeNumbers(UniverseAddress::Kinet).size(), 2u) << "one universe per port";
 
-        // The supply now in the project reads as in use on the list of found supplies.
+        // The supply now in the project reads as in use on the list of found supplies, and
+        // is no longer selected: Add is off and says why.
         clickAction(list->listView(), ObjectViewWidget::AddAction);
         chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromNetwork);
         ASSERT_EQ(page(helper), Helper::AddDiscoveredKinetOutputs) << "the earlier results, no new scan";
         EXPECT_FALSE(found->model()->flags(found->model()->index(0, 0)) & Qt::ItemIsSelectable);
+        EXPECT_FALSE(found->view()->selectionModel()->hasSelection()) << "the added supply left the selection";
+        EXPECT_FALSE(found->isValid());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(),
+                  QStringLiteral("None of the power supplies found can be added: each is in the project already or "
+                                 "reports no ports."));
+        clickRow(found->view(), 0);
+        EXPECT_FALSE(found->view()->selectionModel()->hasSelection()) << "nor can it be chosen again";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(found->titleLabel()));
+            picture(QStringLiteral("configure_outputs_kinet_found_added_%1").arg(screen.width()));
+        }
+        window().resize(1024, 768);
+        deliverPosted();
         cancel(helper);
         EXPECT_EQ(page(helper), Helper::KinetOutputs);
         finish(helper);

@@ -1104,9 +1104,9 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
     EXPECT_EQ(why, subtitle) << "the disabled Download says what the page says";
 }
 
-// Download, off, says why: as the page says it for a controller that is not there, and
-// in words of its own for one found only on the remote site, which the page names as if
-// it could be downloaded from.
+// Download, off, says why, in the very words of the page's subtitle: for a controller that
+// is not there, and for one found only on the remote site, which the page must not ask to
+// press Download for.
 TEST_F(ControllerTransfersGuiTest, TheOverridesStartPageSaysWhyDownloadIsOff)
 {
     const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
@@ -1120,20 +1120,36 @@ TEST_F(ControllerTransfersGuiTest, TheOverridesStartPageSaysWhyDownloadIsOff)
         QString reason; // %1: the controller's name; empty: Download is on
     };
     const Row rows[] = {
-        {"not online", QStringLiteral("ELSEWHERE"), QStringLiteral("%1 is not online.")},
-        {"only on the remote site", remote.identifier(),
-         QStringLiteral("Downloading the overrides is not supported via cloud.")},
-        {"on the local network", m_fake.key().identifier(), QString()},
+        {"offline", QStringLiteral("ELSEWHERE"), QStringLiteral("%1 is not online.")},
+        {"remote", remote.identifier(), QStringLiteral("Downloading the overrides is not supported via cloud.")},
+        {"local", m_fake.key().identifier(), QString()},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         DownloadAndApplyOverridesHelper helper(helperContextOf<DeviceServices>(engine()), row.identifier, nullptr);
-        ASSERT_TRUE(helper.showPage(DownloadAndApplyOverridesHelper::START_PAGE)) << row.what;
+        ASSERT_TRUE(helper.showPage(DownloadAndApplyOverridesHelper::START_PAGE));
         const QString name = helper.overrides().watcher().displayName();
         const QString reason = row.reason.contains(QLatin1String("%1")) ? row.reason.arg(name) : row.reason;
-        EXPECT_EQ(helper.startPage()->isValid(), reason.isEmpty()) << row.what;
-        EXPECT_EQ(helper.startPage()->invalidReason(), reason) << row.what;
-        EXPECT_EQ(helper.nextButton()->isEnabled(), reason.isEmpty()) << row.what;
-        EXPECT_EQ(helper.nextButton()->toolTip(), reason) << row.what;
+        EXPECT_EQ(helper.startPage()->isValid(), reason.isEmpty());
+        EXPECT_EQ(helper.startPage()->invalidReason(), reason);
+        EXPECT_EQ(helper.nextButton()->isEnabled(), reason.isEmpty());
+        EXPECT_EQ(helper.nextButton()->toolTip(), reason);
+        ZelvoHeaderLabel* header = helper.startPage()->header();
+        EXPECT_EQ(titleOf(header), reason.isEmpty() ? QStringLiteral("The overrides are ready to be downloaded")
+                                                    : QStringLiteral("The overrides cannot be downloaded"));
+        EXPECT_EQ(subtitleOf(header),
+                  reason.isEmpty() ? QStringLiteral("Press Download to download the overrides from %1.").arg(name)
+                                   : reason);
+        helper.show();
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(header->subtitleLabel()));
+            picture(&helper, QStringLiteral("overrides_start_%1_%2").arg(QLatin1String(row.what)).arg(screen.width()));
+        }
+        helper.hide();
+        helper_gui_driver::showWindowForPictures();
+        QCoreApplication::processEvents();
     }
 }
 

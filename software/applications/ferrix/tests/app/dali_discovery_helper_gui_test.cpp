@@ -814,18 +814,29 @@ TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBus
             [&] { return engine().deviceServices().daliController()->operation() == DaliController::Idle; }));
         helper.deviceInterface()->setClock(idleClock());
 
-        // Nothing was found before Back: only Close.
+        // Nothing was found before Back: only Close, and the shown Patch says why it is off.
         EXPECT_EQ(helper.ballastsPage()->view()->model()->rowCount(), 0);
         EXPECT_EQ(subtitleOf(helper.ballastsPage()->header()), QStringLiteral("No ballasts discovered."));
+        EXPECT_TRUE(helper.nextButton()->isVisible());
         EXPECT_FALSE(helper.nextButton()->isEnabled());
+        EXPECT_EQ(helper.nextButton()->toolTip(), QStringLiteral("There are no discovered ballasts to patch."));
         EXPECT_TRUE(helper.finishButton()->isEnabled());
-        picture(helper, QStringLiteral("ballasts_empty"));
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            deliverPosted();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.ballastsPage()->header()->subtitleLabel()));
+            picture(helper, QStringLiteral("ballasts_empty_%1").arg(screen.width()));
+        }
+        window().resize(1280, 800);
+        deliverPosted();
         bus().setAnswers(true);
         clickCentre(helper.ballastsPage()->discoverCard());
         ASSERT_TRUE(waitFor([&] {
             return pageOf(helper) == Helper::BallastsPage && helper.ballastsPage()->view()->model()->rowCount() == 1;
         }));
         EXPECT_TRUE(helper.nextButton()->isEnabled());
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty()) << "found ballasts: nothing keeps Patch off";
 
         clickCentre(helper.nextButton());
         ASSERT_EQ(pageOf(helper), Helper::AssignTypesPage);

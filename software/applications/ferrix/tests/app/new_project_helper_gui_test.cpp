@@ -381,6 +381,59 @@ TEST_F(NewProjectHelperGuiTest, WalkThroughEveryPageMakesTheProjectThatSavesAndO
     expectProject(chosen, "opened again");
 }
 
+// A chosen controller that needs configuring keeps Create Project off; the disabled button
+// says why and what to do, and Next, which configures it, stays on.
+TEST_F(NewProjectHelperGuiTest, AControllerThatNeedsConfiguringSaysWhyCreateProjectIsOff)
+{
+    m_fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    startController();
+    ASSERT_TRUE(comms_test::waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uninitialised); },
+                                    10000));
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Unready"));
+        for (int step = 0; step < 3; ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        NewProjectControllerPage& devices = *helper.controllerPage();
+        EXPECT_TRUE(devices.selectedDevice().isNull()) << "a controller that is not ready is not chosen for the user";
+        ASSERT_TRUE(comms_test::waitFor([&] {
+            for (int row = 0; row < devices.deviceCount(); ++row) {
+                const QModelIndex index = devices.deviceIndex(row);
+                if (index.data(Qt::EditRole).value<NodeKey>() != m_fake.key())
+                    continue;
+                devices.view()->scrollTo(index);
+                const QRect rect = devices.view()->visualRect(index);
+                QTest::mouseClick(devices.view()->viewport(), Qt::LeftButton, {},
+                                  QPoint(rect.left() + 12, rect.center().y()));
+                deliverPosted();
+            }
+            return devices.selectedDevice() == m_fake.key();
+        }, 10000));
+        ASSERT_TRUE(comms_test::waitFor([&] { return helper.nextButton()->isVisible(); }, 10000))
+            << "Next leads to the configuring";
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        EXPECT_TRUE(helper.nextButton()->toolTip().isEmpty());
+        EXPECT_TRUE(helper.finishButton()->isVisible());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(),
+                  QStringLiteral("The selected Vantix Control needs configuring. Press Next to configure it, or "
+                                 "deselect it or select another."));
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(shownWhole(helper.finishButton()));
+            picture(QStringLiteral("new_project_controller_unready_%1").arg(screen.width()));
+        }
+        showWindowForPictures();
+        QCoreApplication::processEvents();
+        answerNextHelperMessage(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ran);
+}
+
 // 64 fixture types are the most a project holds; a key the library cannot name counts as a
 // type and brings no function, and the generic types bring none the project lacks.
 TEST(NewProjectCapacity, PersonalitiesAndFunctionsAreCountedAgainstTheirLimits)

@@ -3,11 +3,17 @@
 #include <QAction>
 #include <QLocale>
 
+#include <QPushButton>
+
+#include "../helper_context_from_engine.h"
 #include "naming/object_names.h"
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
+#include "appengine/services/device_services.h"
 #include "appengine/zelvo_preferences.h"
+#include "helpers/download_overrides/download_overrides_helper.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "widgets/zelvo_header_label.h"
 
 namespace {
 
@@ -125,6 +131,30 @@ TEST_F(TranslationsTest, ALocaleChangeRepeatsTheChoice)
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &change));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]"));
     EXPECT_EQ(browserText(), QStringLiteral("Browser [de]"));
+}
+
+// A helper open while the language changes: the reason its disabled button gives follows
+// at once, in the words its page's subtitle takes, not only at the page's next change.
+TEST_F(TranslationsTest, AnOpenHelpersDisabledButtonGivesItsReasonInTheNewLanguage)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
+    QCoreApplication::sendPostedEvents();
+    // No controller to download from: Download is off.
+    DownloadAndApplyOverridesHelper helper(helperContextOf<DeviceServices>(*app().engine()), QString(), nullptr);
+    ASSERT_TRUE(helper.showPage(DownloadAndApplyOverridesHelper::START_PAGE));
+    const QString reason =
+        QStringLiteral("There is no %1 assigned to the project.").arg(helper.overrides().watcher().typeName());
+    ASSERT_FALSE(helper.nextButton()->isEnabled());
+    ASSERT_EQ(helper.nextButton()->toolTip(), reason);
+
+    for (const auto& [language, expected] : {std::pair{"de", reason + QStringLiteral(" [de]")}, std::pair{"en-US", reason}}) {
+        SCOPED_TRACE(language);
+        preferences().setValue(ZelvoPreferences::Language, QString::fromLatin1(language));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(helper.startPage()->header()->subtitleLabel()->text(), expected);
+        EXPECT_EQ(helper.nextButton()->toolTip(), expected) << "the tip in the language of the page";
+    }
 }
 
 // The program's own English file keeps every plain text and gives the counted ones their

@@ -15,4 +15,11 @@
         <translation>Browser [de]</translation>
     </message>
 </context>
+<context>
+    <name>DownloadAndApplyOverridesStartPage</name>
+    <message>
+        <source>There is no %1 assigned to the project.</source>
+        <translation>There is no %1 assigned to the project. [de]</translation>
+    </message>
+</context>
 </TS>

@@ -403,10 +403,21 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
     const bool valid = page->isValid();
     m_nextButton->setEnabled(has(enabled, HelperNavigation::Next) && (valid || page->canGoForward()));
     m_finishButton->setEnabled(has(enabled, HelperNavigation::Finish) && valid);
-    // A button the page keeps disabled says why.
-    const QString reason = valid ? QString() : page->invalidReason();
-    m_nextButton->setToolTip(m_nextButton->isEnabled() ? QString() : reason);
-    m_finishButton->setToolTip(m_finishButton->isEnabled() ? QString() : reason);
+    // A disabled button says why: in the helper's words where the helper keeps it off, in
+    // the page's where only the page does (or the helper has nothing to say).
+    const QString pageReason = valid ? QString() : page->invalidReason();
+    const auto reasonFor = [&](HelperNavigation button, const QPushButton* shown) {
+        if (shown->isEnabled())
+            return QString();
+        if (!has(enabled, button)) {
+            const QString reason = disabledReason(button);
+            if (!reason.isEmpty())
+                return reason;
+        }
+        return pageReason;
+    };
+    m_nextButton->setToolTip(reasonFor(HelperNavigation::Next, m_nextButton));
+    m_finishButton->setToolTip(reasonFor(HelperNavigation::Finish, m_finishButton));
 }
 
 void HelperWidget::displayPage(HelperPage* page)
@@ -777,8 +788,11 @@ void HelperWidget::retranslateUi()
 {
     m_cancelButton->setText(cancelButtonText());
     m_homeButton->setText(tr("Home"));
-    if (HelperPage* current = currentPage())
+    // The disabled buttons' reasons are words of the language too.
+    if (HelperPage* current = currentPage()) {
         applyButtonTexts(current);
+        applyEnabledStates(current);
+    }
 }
 
 // --- Events -----------------------------------------------------------------------------------
@@ -819,7 +833,15 @@ bool HelperWidget::event(QEvent* event)
             }
         }
     }
-    return TranslatableWidget<QDialog, Ui::NoForm>::event(event);
+    const bool handled = TranslatableWidget<QDialog, Ui::NoForm>::event(event);
+    // The pages hear a language change after the helper, and may take their reasons from
+    // texts they set then; their validityChanged is blocked meanwhile. Once all have it,
+    // the disabled buttons take the reasons once more.
+    if (event->type() == QEvent::LanguageChange) {
+        if (HelperPage* current = currentPage())
+            applyEnabledStates(current);
+    }
+    return handled;
 }
 
 bool HelperWidget::eventFilter(QObject* watched, QEvent* event)

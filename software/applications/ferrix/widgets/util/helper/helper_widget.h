@@ -115,6 +115,10 @@ public:
     {
         return HelperNavigationMask(HelperNavigation::Next) | HelperNavigation::Finish;
     }
+    // Why enabledButtons() keeps the button (Next or Finish) off on the current page, in a
+    // few words: its tool tip while it is shown disabled. A helper that turns off a button
+    // its page shows says why here, as a page says why through its invalidReason().
+    virtual QString disabledReason(HelperNavigation) const { return QString(); }
     virtual bool canAccept() { return true; }
     virtual bool canReject() { return true; }
     virtual bool overridesHelpShortcut() const { return false; }
