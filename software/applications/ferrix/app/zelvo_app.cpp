@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QAction>
 #include <QDir>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -272,6 +273,12 @@ bool ZelvoApp::notify(QObject* receiver, QEvent* event)
         return true;
     if (receiver->isWidgetType() && PopoverWidget::handleOutsideClick(static_cast<QWidget*>(receiver), event))
         return true;
+    // Ctrl+S in a field whose typed value is not committed yet: Save is off while nothing
+    // else changed, and the value would stay out of the file. Committed first, the value
+    // turns Save on before the shortcut is looked up.
+    if (event->type() == QEvent::ShortcutOverride && project() && saveAction && !saveAction->isEnabled()
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Save))
+        commitTypedInput();
     if (receiver->isWindowType())
         return QApplication::notify(receiver, event);
 

@@ -3,7 +3,13 @@
 // value silently or storing a wrapped one.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
 
 #include "commands/fixture_creation_commands.h"
@@ -12,6 +18,7 @@
 #include "commands/space_commands.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "output/fixture.h"
 #include "programming/compact_duration.h"
@@ -113,6 +120,66 @@ TEST_F(TypedValuesGuiTest, AFadeLongerThanASceneHoldsKeepsTheLongest)
     ASSERT_TRUE(content);
     EXPECT_EQ(content->look.fadeTime(), CompactDuration::LONGEST);
     EXPECT_EQ(fade->time(), millisecs(CompactDuration::LONGEST) * 10) << fade->text().toStdString();
+}
+
+// A name typed into the fixture page and neither confirmed nor left (no Return, Tab or click
+// elsewhere) when the project is saved or closed: Save was off (nothing else changed) and
+// Close did not ask, and the name was lost. The typed name is committed first, each way.
+TEST_F(TypedValuesGuiTest, ATypedNameNotYetConfirmedIsSavedByCtrlSAndByCloseAnsweredSave)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Hall.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    QStringList asked;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        asked << box.text();
+        if (QAbstractButton* save = box.button(QMessageBox::Save))
+            save->click();
+    });
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> ways = {
+        {"Ctrl+S in the field", [](QLineEdit* field) { QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier); }},
+        {"Close Project, answered Save", [](QLineEdit*) { KorvelApp::closeAction->trigger(); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        if (!app().project()) {
+            answered.answerOnceMore(file);
+            KorvelApp::openAction->trigger();
+            settle();
+        }
+        ASSERT_NE(app().project(), nullptr);
+        ASSERT_FALSE(app().project()->isModified());
+        selectOnly(ZelvoContext::Fixtures,
+                   [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); });
+        auto* name = window().propertiesWidget()->findChild<QLineEdit*>(QStringLiteral("fixtureName"));
+        ASSERT_TRUE(name && name->isVisible());
+        const QString typed = QStringLiteral("Typed for ") + QLatin1String(way);
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(6, name->height() / 2));
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, typed);
+        asked.clear();
+        act(name);
+        settle();
+        if (app().project()) {
+            EXPECT_EQ(QApplication::focusWidget(), name) << "the field keeps the focus";
+            EXPECT_FALSE(app().project()->isModified()) << "saved";
+            running_app::deselectAndCloseProject();
+            settle();
+        } else {
+            EXPECT_EQ(asked, QStringList{app().uiText(KorvelApp::UiText::ModifiedQuestion)});
+        }
+        answered.answerOnceMore(file);
+        KorvelApp::openAction->trigger();
+        settle();
+        ASSERT_NE(app().project(), nullptr);
+        EXPECT_EQ(Archive::get<Fixture>(0)->userId.name(), typed) << "the file holds the typed name";
+    }
+    Korvel::setMessageBoxRunner({});
 }
 
 } // namespace

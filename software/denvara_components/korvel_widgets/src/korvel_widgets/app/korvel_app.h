@@ -239,6 +239,10 @@ public:
     bool onExit();
     void closeProject(ProgressHandler& progress);
     bool confirmSaveChanges();
+    // A value typed into the focused field and not yet committed (no Return, Tab or click
+    // elsewhere yet) is committed as leaving the field commits it, and the field keeps the
+    // focus: every save, and the question before the project closes, sees what was typed.
+    static void commitTypedInput();
     // 0 cancelled, 1 the open project is that file (and the user agreed to lose its
     // changes), 2 not the open project. Nothing is closed: the open that follows closes
     // the project once it has found the file good.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "archive/archive_access.h"
@@ -432,10 +433,23 @@ bool KorvelApp::settleOpenEdits()
     return true;
 }
 
+void KorvelApp::commitTypedInput()
+{
+    // The fields commit on losing the focus (editingFinished): the focus leaves and comes
+    // back, unless what it left went with the commit (a page rebuilt by it).
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    focused->clearFocus();
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 bool KorvelApp::confirmSaveChanges()
 {
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return true;
+    commitTypedInput();
     if (!settleOpenEdits())
         return false;
     if (!m_project->isModified())

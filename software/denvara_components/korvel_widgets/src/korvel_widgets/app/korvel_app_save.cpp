@@ -68,6 +68,7 @@ bool KorvelApp::saveProject()
 {
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return true;
+    commitTypedInput();
 
     QString path = m_project->filePath();
     const bool firstSave = path.isEmpty();
@@ -161,6 +162,7 @@ bool KorvelApp::saveProjectAsNew()
 {
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return false;
+    commitTypedInput();
     const QString path =
         Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseProjectLocation), uiText(UiText::ProjectFileType),
                                 projectFileExtension(), suggestedSaveAsPath(), projectLocation(),
@@ -228,6 +230,7 @@ void KorvelApp::onArchiveProject()
 {
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return;
+    commitTypedInput();
     const QString suffix = archiveSuffix();
     const QString extension = suffix + QLatin1Char('.') + projectFileExtension();
     QString defaultName;
