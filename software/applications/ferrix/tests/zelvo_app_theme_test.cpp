@@ -181,6 +181,61 @@ TEST(ZelvoAppTheme, AnIconCarriesTheVariantsThatExist)
     EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("folder")), QIcon::Normal, QIcon::Off).rgb(), lightInk.rgb());
 }
 
+// Whatever pairs a caller lists, an icon shown off draws the theme's own dimmed drawing
+// where the theme has one, and shown on keeps its enabled drawing.
+TEST(ZelvoAppTheme, AnIconShownOffDrawsTheThemesDisabledDrawing)
+{
+    const ThemeStateGuard guard;
+    ZelvoAppTheme::setThemeOverrideFolder(QString());
+    MemoryPreferences preferences(QStringLiteral("dark"));
+    ZelvoAppTheme theme(&preferences);
+
+    using Variants = QList<ZelvoAppTheme::IconVariant>;
+    const Variants plain{{QIcon::Normal, QIcon::Off}};
+    const Variants checkable{{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}};
+    const struct
+    {
+        const char* what;
+        const char* name;
+        Variants variants;
+        QIcon::Mode mode;
+        QIcon::State state;
+        QColor ink;
+    } rows[] = {
+        {"the default list, off", "view_web_interface", {}, QIcon::Disabled, QIcon::Off, theme_test::disabledInk},
+        {"the default list, on", "view_web_interface", {}, QIcon::Normal, QIcon::Off, theme_test::darkInk},
+        {"a list that names the disabled pair", "undo", {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}},
+         QIcon::Disabled, QIcon::Off, theme_test::disabledInk},
+        {"a checkable tool checked and off", "snap", checkable, QIcon::Disabled, QIcon::On,
+         theme_test::activeDisabledInk},
+        {"a checkable tool unchecked and off", "snap", checkable, QIcon::Disabled, QIcon::Off, theme_test::disabledInk},
+        {"a checkable tool checked and on", "snap", checkable, QIcon::Normal, QIcon::On, theme_test::activeInk},
+        // No "add_active": checked and off falls back to the disabled drawing, not to a
+        // pixmap made from the enabled one.
+        {"a drawing without an active variant, checked and off", "add", checkable, QIcon::Disabled, QIcon::On,
+         theme_test::disabledInk},
+        {"a name the style asks for", "clear_edit", plain, QIcon::Disabled, QIcon::Off, theme_test::disabledInk},
+    };
+    for (const auto& row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        const QIcon icon = row.variants.isEmpty() ? ZelvoAppTheme::icon(name) : ZelvoAppTheme::icon(name, row.variants);
+        EXPECT_EQ(inkOf(icon, row.mode, row.state).rgb(), row.ink.rgb()) << row.what;
+    }
+
+    // Asked for again, the name gets the icon made the first time; a change of the search
+    // paths, by the theme or not, makes it anew from the files they find.
+    const QIcon first = ZelvoAppTheme::icon(QStringLiteral("undo"));
+    EXPECT_EQ(ZelvoAppTheme::icon(QStringLiteral("undo")).cacheKey(), first.cacheKey());
+    EXPECT_NE(ZelvoAppTheme::icon(QStringLiteral("undo"), checkable).cacheKey(), first.cacheKey());
+    QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
+    EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("undo")), QIcon::Normal).rgb(), lightInk.rgb());
+    EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("undo")), QIcon::Disabled).rgb(),
+              theme_test::disabledInk.rgb());
+    theme.setSearchPaths();
+    EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("undo")), QIcon::Normal).rgb(), darkInk.rgb());
+    EXPECT_EQ(inkOf(first, QIcon::Normal).rgb(), darkInk.rgb());
+}
+
 TEST(ZelvoAppTheme, ApplyingInstallsStylePaletteAndFont)
 {
     const ThemeStateGuard guard;

@@ -580,6 +580,46 @@ TEST_F(ZelvoStyleTest, StandardIconsComeFromTheThemeAndTheArrowCache)
     EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
 }
 
+// A drawing that has no disabled variant, shown off on the window of either theme, stands
+// about as far from it as the theme's own disabled drawings (#8a8a8a) do, in its own colour,
+// at any pixel ratio.
+TEST_F(ZelvoStyleTest, ADrawingWithoutADisabledVariantFadesWhenOff)
+{
+    for (const char* theme : {"dark", "light"}) {
+        setTheme(theme);
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        const QIcon icon(QStringLiteral(":/%1/icons/undo.svg").arg(QLatin1String(theme)));
+        const QColor faded = theme_test::inkOf(icon, QIcon::Disabled);
+        const QColor drawn = theme_test::inkOf(icon, QIcon::Normal);
+        EXPECT_LT(faded.alpha(), 160) << theme;
+        // The drawing's own colour, as far as a faint pixel keeps it.
+        for (const auto& [fadedChannel, drawnChannel] :
+             {std::pair{faded.red(), drawn.red()}, {faded.green(), drawn.green()}, {faded.blue(), drawn.blue()}})
+            EXPECT_NEAR(fadedChannel, drawnChannel, 2) << theme;
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QPixmap off = icon.pixmap(QSize(24, 24), ratio, QIcon::Disabled, QIcon::Off);
+            EXPECT_EQ(off.size(), icon.pixmap(QSize(24, 24), ratio, QIcon::Normal, QIcon::Off).size()) << theme;
+            EXPECT_EQ(off.devicePixelRatio(), ratio) << theme;
+            // Seen on the window, pixel for pixel: the pixel furthest from it.
+            QImage drawing = off.toImage();
+            drawing.setDevicePixelRatio(1.0);
+            const QImage seen = render(drawing.size(), [&](QPainter& painter) {
+                painter.fillRect(drawing.rect(), window);
+                painter.drawImage(QPoint(0, 0), drawing);
+            });
+            int furthest = window.lightness();
+            for (int y = 0; y < seen.height(); ++y) {
+                for (int x = 0; x < seen.width(); ++x) {
+                    const int lightness = seen.pixelColor(x, y).lightness();
+                    if (std::abs(lightness - window.lightness()) > std::abs(furthest - window.lightness()))
+                        furthest = lightness;
+                }
+            }
+            EXPECT_NEAR(furthest, QColor(0x8a, 0x8a, 0x8a).lightness(), 8) << theme << " " << ratio;
+        }
+    }
+}
+
 TEST_F(ZelvoStyleTest, SwatchesHatchesAndPills)
 {
     const QImage swatch = ZelvoStyle::colourSwatchIcon(Qt::red, 20).pixmap(20, 20).toImage();

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "appengine/style/zelvo_app_theme.h"
+
 PlanItemVisibilityMaskAction::PlanItemVisibilityMaskAction(QWidget* content, AnyKindHidden anyKindHidden,
                                                            QObject* parent)
     : PopoverWidgetAction(parent), m_anyKindHidden(std::move(anyKindHidden)), m_content(content)
@@ -32,10 +34,9 @@ bool PlanItemVisibilityMaskAction::isFilterActive() const
 
 void PlanItemVisibilityMaskAction::updateIcon()
 {
-    m_normalIcon = QIcon();
-    m_normalIcon.addFile(QStringLiteral("ovnr:/icons/filter.svg"), QSize(), QIcon::Normal, QIcon::Off);
-    m_activeIcon = QIcon();
-    m_activeIcon.addFile(QStringLiteral("ovnr:/icons/filter_active.svg"), QSize(), QIcon::Normal, QIcon::On);
+    // Through the theme, so that the action shown off draws the theme's disabled drawings.
+    m_normalIcon = ZelvoAppTheme::icon(QStringLiteral("filter"));
+    m_activeIcon = ZelvoAppTheme::icon(QStringLiteral("filter_active"));
     onItemMaskChanged();
 }
 

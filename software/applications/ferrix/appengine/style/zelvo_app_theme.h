@@ -51,8 +51,12 @@ public:
 
     // The drawing of the base name for each mode and state pair, in list order, from
     // "ovnr:/icons/" + name + the pair's suffix + ".svg"; pairs whose file does not exist
-    // are left out. The files are resolved now: a later change of theme leaves the icon as
-    // it was made.
+    // are left out. Each (Normal, state) pair whose file exists brings its (Disabled, state)
+    // pair after the listed ones unless the list names it, so that an icon shown off draws
+    // the theme's "_disabled" or "_active_disabled" drawing wherever the theme has one. The
+    // files are resolved now: a later change of theme leaves the icon as it was made. The
+    // icon is kept, and a later call with the same name and list gets a copy of it, until
+    // the "ovnr" search paths change or setSearchPaths or setThemeOverrideFolder runs.
     static QIcon icon(const QString& name, const QList<IconVariant>& variants = {{QIcon::Normal, QIcon::Off}});
     // "_active" (Normal, On), "_active_disabled" (Disabled, On), "_disabled" (Disabled, Off),
     // "_selected" (Selected, Off), none for any other pair.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -87,6 +88,13 @@ QPalette buttonPaletteWith(const ZelvoStyle* style, ZelvoStyle::ColourRole fill,
                  source.roleColour(QPalette::Disabled, text));
     return palette;
 }
+
+// The opacity of a drawing shown off that has no disabled drawing of its own. On the window
+// colour of either theme it leaves the drawing about as far from the background as the
+// theme's own disabled drawings are: #8a8a8a in place of #fcfcfc on #1e2124, and in place of
+// #0f0f0f on #f7f7f7. The base style's disabled pixmap maps a light drawing on a dark window
+// to a light grey that reads as on.
+constexpr qreal DISABLED_ICON_OPACITY = 0.47;
 
 } // namespace zelvo_style_detail
 
@@ -406,6 +414,20 @@ QIcon ZelvoStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* 
     default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
+}
+
+QPixmap ZelvoStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const
+{
+    if (mode != QIcon::Disabled || pixmap.isNull())
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    QImage faded(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.setDevicePixelRatio(pixmap.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(zelvo_style_detail::DISABLED_ICON_OPACITY);
+    painter.drawPixmap(QPointF(0, 0), pixmap);
+    painter.end();
+    return QPixmap::fromImage(std::move(faded));
 }
 
 // --- Metrics and hints ------------------------------------------------------------------

@@ -113,6 +113,10 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    // A drawing shown off that has no disabled drawing of its own fades to a little under
+    // half its opacity, the look of the theme's "_disabled" drawings on either theme; the
+    // other modes are the base style's.
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
 
     // The arrow icon of a kind for a device pixel ratio, drawn once and then copied.
     QIcon cachedArrowIcon(int kind, qreal devicePixelRatio) const;
