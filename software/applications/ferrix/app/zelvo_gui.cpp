@@ -384,6 +384,7 @@ void ZelvoGui::createMainMenu()
     m_openRecentMenu = new RecentFileMenu(m_application ? m_application->recentFiles() : nullptr, m_mainMenu.get());
     m_openRecentMenu->setObjectName(QStringLiteral("openRecentMenu"));
     m_mainMenu->addMenu(m_openRecentMenu);
+    sayWhyWhenOff(m_openRecentMenu->menuAction(), [] { return tr("There are no recent projects."); });
     connect(m_openRecentMenu, &RecentFileMenu::triggered, this, [this](const QString& path) {
         if (m_application)
             m_application->onOpenRecentProject(path);
@@ -1104,8 +1105,9 @@ void ZelvoGui::updateTitle()
 
 void ZelvoGui::retranslateUi()
 {
+    // Through the menu's action, so that its reason when off is said under the new title.
     if (m_openRecentMenu)
-        m_openRecentMenu->setTitle(tr("Open Recent"));
+        setActionTextAndToolTip(m_openRecentMenu->menuAction(), tr("Open Recent"), QString());
     if (QAction* menu = mainMenuAction())
         setActionTextAndToolTip(menu, tr("Main menu"), tr("File management and project preferences"));
     updateDownloadProjectTexts();

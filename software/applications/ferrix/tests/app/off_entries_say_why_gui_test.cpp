@@ -101,6 +101,8 @@ std::map<QString, QString> offInAnOpenProject()
         {QStringLiteral("Stop"), QStringLiteral("Start the simulation first.")},
         {QStringLiteral("Download Project..."),
          QStringLiteral("Close the open project first: a downloaded project opens in its place")},
+        // Off only while no project was ever opened or saved.
+        {QStringLiteral("Open Recent"), QStringLiteral("There are no recent projects.")},
     };
 }
 
@@ -153,7 +155,8 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
                                {QStringLiteral("Save Project"), openFirst},
                                {QStringLiteral("Save Project as New..."), openFirst},
                                {QStringLiteral("Save Project for Vantix Control..."), openFirst},
-                               {QStringLiteral("Close Project"), openFirst}}));
+                               {QStringLiteral("Close Project"), openFirst},
+                               {QStringLiteral("Open Recent"), QStringLiteral("There are no recent projects.")}}));
 
     {
         main_window_test::FileDialogsAnswered answered(file);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QScopeGuard>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -633,6 +635,19 @@ TEST_F(WalkthroughGuiTest, ANeverSavedProjectStartsTheTourOnceForEveryLaterVersi
 
 TEST_F(WalkthroughGuiTest, OpenRecentListsTheRecentProjectsAndOpensTheChosenOne)
 {
+    // Without recent projects the entry is off and says why, under its title.
+    const QStringList kept = app().recentFiles()->list();
+    app().recentFiles()->clear();
+    const auto putBack = qScopeGuard([&] {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            app().recentFiles()->add(*it);
+    });
+    QAction* recent = window().openRecentMenu()->menuAction();
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->toolTip().contains(QStringLiteral("Open Recent"))) << recent->toolTip().toStdString();
+    EXPECT_TRUE(recent->toolTip().contains(QStringLiteral("There are no recent projects.")))
+        << recent->toolTip().toStdString();
+
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Hall.vnproj"));
     Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
@@ -646,6 +661,7 @@ TEST_F(WalkthroughGuiTest, OpenRecentListsTheRecentProjectsAndOpensTheChosenOne)
     EXPECT_TRUE(window().mainMenu()->actions().contains(menu->menuAction()));
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_TRUE(menu->isEnabled());
+    EXPECT_FALSE(recent->toolTip().contains(QStringLiteral("There are no recent projects."))) << "on, its own tip";
     QAction* entry = menu->actions().first();
     EXPECT_EQ(entry->text(), QStringLiteral("Hall.vnproj"));
     EXPECT_EQ(entry->toolTip(), app().recentFiles()->list().first());
