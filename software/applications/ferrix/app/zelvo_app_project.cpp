@@ -441,6 +441,7 @@ void ZelvoApp::saveProjectForController()
 {
     if (!zelvoProjectOf(*this))
         return;
+    commitTypedInput();
     const QString path = Korvel::getSaveFileName(
         activeWindow(), appProjectText("Choose a file to save the project to"), uiText(UiText::ProjectFileType),
         projectFileExtension(), controllerProjectFileName(),

@@ -77,6 +77,20 @@ void picture(QWidget* helper, const QString& name)
     controller_page_test::helperPicture(helper, name, QStringLiteral("assign"));
 }
 
+// The helper pictured on a 1600 x 1000 and a 1024 x 768 screen, its `button` shown whole on
+// each, and the window back to its size for the pictures.
+void pictureOnBothScreens(QWidget* helper, QWidget* button, const QString& name)
+{
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(helper_gui_driver::shownWhole(button)) << name.toStdString() << " " << screen.width();
+        picture(helper, name + QStringLiteral("_%1").arg(screen.width()));
+    }
+    helper_gui_driver::showWindowForPictures();
+    QCoreApplication::processEvents();
+}
+
 QString patchCount(Archive::ObjectId universe)
 {
     return QString::number(PatchCache::instance()->patchedChannelCount(int32_t(universe)));
@@ -450,14 +464,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
         chosen = waitFor([&] { return helper.selectPage()->selectedDevice() == m_fake.key(); });
         sameDisabled = !helper.finishButton()->isEnabled();
         whySame = helper.finishButton()->toolTip();
-        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(helper_gui_driver::shownWhole(helper.finishButton()));
-            picture(&helper, QStringLiteral("assign_select_same_%1").arg(screen.width()));
-        }
-        helper_gui_driver::showWindowForPictures();
-        QCoreApplication::processEvents();
+        pictureOnBothScreens(&helper, helper.finishButton(), QStringLiteral("assign_select_same"));
         helper_gui_driver::click(helper.selectPage()->findDeviceButton());
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::FIND_PAGE));
         picture(&helper, QStringLiteral("assign_find"));
@@ -604,14 +611,7 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
             sameChosen = waitFor([&] { return helper.selectPage()->selectedDevice() == node; });
             sameDisabled = !helper.finishButton()->isEnabled();
             whySame = helper.finishButton()->toolTip();
-            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-                QCoreApplication::processEvents();
-                EXPECT_TRUE(helper_gui_driver::shownWhole(helper.finishButton()));
-                picture(&helper, QStringLiteral("assign_remote_device_same_%1").arg(screen.width()));
-            }
-            helper_gui_driver::showWindowForPictures();
-            QCoreApplication::processEvents();
+            pictureOnBothScreens(&helper, helper.finishButton(), QStringLiteral("assign_remote_device_same"));
             helper_gui_driver::click(helper.cancelButton());
         }));
     EXPECT_TRUE(sameChosen) << "the assigned device is checked";
