@@ -230,6 +230,8 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
     ASSERT_TRUE(undo->push(space));
     auto* group = new CreateGroupCommand(space->spaceId(), engine().editingContext(), engine().nextSpaceColour());
     ASSERT_TRUE(undo->push(group));
+    // The commands go with the stack's clear below: only their objects' ids are kept.
+    const auto groupId = Archive::ObjectId(group->groupId());
     std::vector<Archive::ObjectId> scenes;
     for (int n = 0; n < 2; ++n) {
         auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120 + 60 * n, 300)), false,
@@ -255,7 +257,7 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
     };
     const std::vector<Case> cases{
         {"an empty group", ZelvoContext::Groups,
-         [&] { selection->selectGroup(Archive::ObjectId(group->groupId()), SelectionManager::SelectExclusive); },
+         [&] { selection->selectGroup(groupId, SelectionManager::SelectExclusive); },
          {}},
         {"the controller", ZelvoContext::Network,
          [&] { selection->selectController(0, SelectionManager::SelectExclusive); },
@@ -278,6 +280,9 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
         c.select();
         selection->publishChanges();
         settle();
+        EXPECT_NE(window().propertiesWidget()->stack()->currentWidget(),
+                  window().propertiesWidget()->stack()->noSelectionLabel())
+            << c.name << ": its page shows";
         // Pictured before the tabs are clicked: a tab raised by a click may set its own context.
         korvel::test::saveReviewPicture(
             &window(), QStringLiteral("window_selected_%1").arg(QString::fromLatin1(c.name).replace(' ', '_')));
