@@ -20,6 +20,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "output/fixture.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "review_pictures.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/scene_commands.h"
 #include "korvel_widgets/canvas/plan_view.h"
@@ -70,6 +71,11 @@ protected:
         });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) {
             m_said.push_back(box.text().toStdString());
+            if (box.buttons().size() == 3 && !box.informativeText().isEmpty()) {
+                box.show();
+                korvel::test::saveReviewPicture(&box, QStringLiteral("open_mode_question"));
+                box.hide();
+            }
             // The mode's question names its Commit by text.
             for (QAbstractButton* button : box.buttons()) {
                 if (m_modeAnswer == Answer::Commit && button->text() == QStringLiteral("Commit")) {
