@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "appengine/usage_bits.h"
 #include "archive/typed_access.h"
 #include "framebuilding/fixture_sampler_cache.h"
@@ -46,11 +48,15 @@ void queueAndClearTimelineBuilds(PellixOperations::TimelineBuildMap& builds)
     builds.clear();
 }
 
-SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand() : ArchiveCommand(QString()) {}
+// The plan's drags and the properties page's boxes move fixtures alike: one text for both.
+SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand()
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Position"))
+{
+}
 
 SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand(const bitvector& instances,
                                                                      std::optional<double> x, std::optional<double> y)
-    : ArchiveCommand(QString())
+    : SetFixtureInstancePositionCommand()
 {
     UsageBits::forEachBit(instances, [&](uint32_t id) { m_changes.enter(id, x, y); });
 }
