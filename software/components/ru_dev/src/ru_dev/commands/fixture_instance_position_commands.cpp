@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <QCoreApplication>
-
 #include "appengine/usage_bits.h"
 #include "archive/typed_access.h"
 #include "framebuilding/fixture_sampler_cache.h"
@@ -48,15 +46,11 @@ void queueAndClearTimelineBuilds(PellixOperations::TimelineBuildMap& builds)
     builds.clear();
 }
 
-// The plan's drags and the properties page's boxes move fixtures alike: one text for both.
-SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand()
-    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Position"))
-{
-}
+SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand() : ArchiveCommand(QString()) {}
 
 SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand(const bitvector& instances,
                                                                      std::optional<double> x, std::optional<double> y)
-    : SetFixtureInstancePositionCommand()
+    : ArchiveCommand(QString())
 {
     UsageBits::forEachBit(instances, [&](uint32_t id) { m_changes.enter(id, x, y); });
 }
