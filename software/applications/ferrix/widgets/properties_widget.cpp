@@ -3,7 +3,12 @@
 #include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionToolButton>
 #include <QtWidgets/QToolBar>
@@ -247,9 +252,70 @@ PropertiesWidget::PropertiesWidget(const EditingContext& editing, const Workspac
     });
 
     setFixedWidth(panelWidth(style));
+    // The fields of the pages are many and some are made later: one filter sees them all.
+    qApp->installEventFilter(this);
 }
 
 PropertiesWidget::~PropertiesWidget() = default;
+
+namespace properties_widget_detail {
+
+// The line edit that holds a field's typed text: the field itself, or a spin box's own.
+QLineEdit* typedTextOf(QObject* field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit;
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
+        return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+} // namespace properties_widget_detail
+
+bool PropertiesWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    using properties_widget_detail::typedTextOf;
+    // A field takes Undo and Redo for its own typing whatever it holds, so that Ctrl+Z
+    // pressed after Return (the focus still in the field) did nothing at all, while the
+    // window offered "Undo Set Fixture Name". A field edited since its value was confirmed
+    // undoes and redoes its typing; a confirmed one lets the keys through to the window's
+    // Undo and Redo.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (!undo && !key->matches(QKeySequence::Redo))
+            break;
+        QLineEdit* text = typedTextOf(watched);
+        if (!text || text->isReadOnly() || !isAncestorOf(text))
+            break;
+        if (text->isModified() || (!undo && text->isRedoAvailable()))
+            break;
+        event->ignore();
+        return true;
+    }
+    case QEvent::FocusIn:
+        // Connected after the page's own handlers, which commit the value first.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && isAncestorOf(edit))
+            connect(edit, &QLineEdit::editingFinished, this, &PropertiesWidget::onFieldCommitted, Qt::UniqueConnection);
+        else if (auto* box = qobject_cast<QAbstractSpinBox*>(watched); box && isAncestorOf(box))
+            connect(box, &QAbstractSpinBox::editingFinished, this, &PropertiesWidget::onFieldCommitted,
+                    Qt::UniqueConnection);
+        break;
+    default:
+        break;
+    }
+    return TopLevelTileWidget::eventFilter(watched, event);
+}
+
+void PropertiesWidget::onFieldCommitted()
+{
+    // A value the project already held (or a spin box, which keeps the text it was typed
+    // with) leaves the typing in the field's history: marked as confirmed, it stays there
+    // for no key to reach. The field shows what the page set after the commit.
+    if (QLineEdit* text = properties_widget_detail::typedTextOf(sender()))
+        text->setModified(false);
+}
 
 int PropertiesWidget::panelWidth(const QStyle* style)
 {

@@ -138,7 +138,16 @@ public:
     // The width that fits nine tool buttons in a page's tool bar.
     static int panelWidth(const QStyle* style);
 
+protected:
+    // Undo and Redo pressed in a field of the pane whose value is confirmed go to the
+    // project's history; see the definition.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A field's value confirmed (Return, Tab or a click elsewhere): what was typed before
+    // is no longer the field's own to undo.
+    void onFieldCommitted();
+
     template <class Page>
     Page* addPage(Page* page, bool scrolled = true);
 

@@ -1,12 +1,14 @@
 // Values typed into the properties pane of the running main window that cannot be kept as
 // typed: the page keeps what it can and says what it did, instead of dropping the typed
-// value silently or storing a wrapped one.
+// value silently or storing a wrapped one. And a value typed and confirmed, then undone
+// and redone with the keys while the focus is still in the field.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtGui/QUndoStack>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -24,7 +26,9 @@
 #include "programming/compact_duration.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "commands/group_commands.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
 #include "widgets/properties_widget.h"
@@ -180,6 +184,124 @@ TEST_F(TypedValuesGuiTest, ATypedNameNotYetConfirmedIsSavedByCtrlSAndByCloseAnsw
         EXPECT_EQ(Archive::get<Fixture>(0)->userId.name(), typed) << "the file holds the typed name";
     }
     Korvel::setMessageBoxRunner({});
+}
+
+// A value typed into a field and confirmed with Return, the focus still in the field: Ctrl+Z
+// undoes the project's step (the field took the key for its own typing, and nothing was
+// undone), Ctrl+Shift+Z and Ctrl+Y redo it, each as one step named for the edit, and the page
+// shows what the project holds, also once the object is selected again. A field still being
+// typed in undoes its own typing; a value typed as it stands makes no step.
+TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
+{
+    window().resize(1600, 1000);
+    UndoManager* undo = engine().editingContext().undoManager();
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+    auto* group = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(group));
+    const auto groupId = Archive::ObjectId(group->groupId());
+    auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
+                                         engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
+    ASSERT_TRUE(undo->push(scene));
+    const auto sceneId = Archive::ObjectId(scene->sceneId());
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    undo = engine().editingContext().undoManager();
+    QUndoStack* steps = undo->activeStack();
+
+    using Select = std::function<void(ZelvoSelectionManager&)>;
+    const Select fixture = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
+    const Select otherFixture = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
+    const Select space = [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); };
+    const Select theGroup = [&](ZelvoSelectionManager& s) { s.selectGroup(groupId, SelectionManager::SelectExclusive); };
+    const Select theScene = [&](ZelvoSelectionManager& s) { s.selectScene(sceneId, SelectionManager::SelectExclusive); };
+    const Select nothing = [](ZelvoSelectionManager&) {};
+    struct Case
+    {
+        ZelvoContext context;
+        const Select* select;
+        const Select* other;
+        const char* field;
+        QString typed;
+        QString step;
+    };
+    const Case cases[] = {
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left", "Set Fixture Name"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77", "Set Fixture Number"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5", "Set Fixture Effect Order"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40",
+         "Set Maximum Intensity for Fixture"},
+        {ZelvoContext::Spaces, &space, &nothing, "spaceName", "Foyer", "Set Space Name"},
+        {ZelvoContext::Spaces, &space, &nothing, "spaceNumber", "12", "Set Space Number"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupName", "Balcony", "Set Group Name"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneName", "Evening", "Set Scene Name"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneFade", "3", "Set Scene Fade Time"},
+    };
+    // What the field shows: its text, or the grey suggestion of a default name.
+    const auto shown = [](QLineEdit* text) { return text->text().isEmpty() ? text->placeholderText() : text->text(); };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window().windowHandle(), key, modifiers);
+        settle();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        selectOnly(c.context, *c.select);
+        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(c.field));
+        ASSERT_TRUE(field && field->isVisible());
+        auto* text = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        const QString stored = shown(text);
+        const int before = steps->index();
+        // Shown again from the project, as another selection and back reads it.
+        const auto shownAfresh = [&] {
+            selectOnly(c.context, *c.other);
+            selectOnly(c.context, *c.select);
+            return shown(text);
+        };
+
+        // The value it holds, typed and confirmed: no step.
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, text->text());
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(steps->index(), before);
+        EXPECT_EQ(shown(text), stored);
+
+        // Typed, not yet confirmed: Ctrl+Z takes back the typing in the field only.
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, c.typed);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(steps->index(), before);
+        EXPECT_NE(text->text(), c.typed);
+
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, c.typed);
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(steps->index(), before + 1) << "one step for the edit";
+        EXPECT_TRUE(undo_text_test::undoOffers(*undo, c.step));
+        const QString typed = shown(text);
+        ASSERT_NE(typed, stored);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == field || field->isAncestorOf(focus)) << "the focus stays in the field";
+
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(steps->index(), before);
+        EXPECT_EQ(shown(text), stored);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(steps->index(), before + 1);
+        EXPECT_EQ(shown(text), typed);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shownAfresh(), stored);
+        press(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(steps->index(), before + 1);
+        EXPECT_EQ(shown(text), typed);
+        EXPECT_EQ(shownAfresh(), typed);
+    }
 }
 
 } // namespace

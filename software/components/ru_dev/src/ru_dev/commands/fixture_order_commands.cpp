@@ -16,7 +16,7 @@
 // --- Effect order ----------------------------------------------------------------------
 
 SetFixtureOrderCommand::SetFixtureOrderCommand(const std::map<uint32_t, int32_t>& orders, QUndoCommand* parent)
-    : ArchiveCommand(QString(), parent)
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Effect Order"), parent)
 {
     for (const auto& [fixtureId, order] : orders) {
         if (order < FIRST_ORDER || order > LAST_ORDER)

@@ -31,7 +31,8 @@ void NaturalTimeEditWidget::setPrecision(int precision)
 
 void NaturalTimeEditWidget::clear()
 {
-    QLineEdit::clear();
+    // Set, not cleared: QLineEdit::clear() is an edit that the field's own Undo takes back.
+    QLineEdit::setText(QString());
     m_time = NoTime;
     m_announcedTime = NoTime;
 }
@@ -52,7 +53,7 @@ void NaturalTimeEditWidget::setText(const QString&)
 void NaturalTimeEditWidget::showTime()
 {
     if (m_time == NoTime)
-        QLineEdit::clear();
+        QLineEdit::setText(QString());
     else
         QLineEdit::setText(formatTimecode(m_time, static_cast<unsigned>(m_precision), false, true));
 }

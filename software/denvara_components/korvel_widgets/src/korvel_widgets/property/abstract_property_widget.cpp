@@ -145,17 +145,16 @@ void AbstractPropertyWidget::updateLineEdit(QLineEdit* editor, const QVariant& v
     const bool secret = flags.testFlag(AbstractPropertyModel::Secret);
     if (secret)
         editor->setEchoMode(QLineEdit::Password);
+    // Set, never cleared: clear() is an edit of the field's own, which a later Undo in the
+    // field would take back and bring the text back that the project no longer holds.
     if (value.isValid() && flags.testFlag(AbstractPropertyModel::Placeholder) && !secret) {
-        editor->clear();
+        editor->setText(QString());
         editor->setPlaceholderText(value.toString());
         return;
     }
     // A suggestion shown earlier must not linger behind a name of the object's own.
     editor->setPlaceholderText(QString());
-    if (value.isValid())
-        editor->setText(value.toString());
-    else
-        editor->clear();
+    editor->setText(value.isValid() ? value.toString() : QString());
     // A name longer than the field shows its start, not its end, until the user edits it.
     if (!editor->hasFocus())
         editor->setCursorPosition(0);
