@@ -363,8 +363,9 @@ void ZelvoPlanStationItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
         return;
     }
     ZelvoSelectionManager* selection = m.selectionManager;
+    // Selected with its device, as a click selects it: the menu's device entries act on it.
     if (selection && !selection->isSelected(Station::ARRAY_ID, Archive::ObjectId(m_stationId)))
-        selection->selectObject(Station::ARRAY_ID, Archive::ObjectId(m_stationId), SelectionManager::SelectExclusive);
+        selection->selectStation(Archive::ObjectId(m_stationId), SelectionManager::SelectExclusive);
     event->accept();
     if (m.menus.stations)
         m.menus.stations(event->screenPos());
@@ -420,9 +421,9 @@ void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint& screenP
     if (!zelvoPlanCanvasIdle(*this))
         return;
     ZelvoSelectionManager* selection = m.selectionManager;
+    // Selected with its fixture, as a click selects it: the menu's entries act on the fixtures.
     if (selection && !selection->isSelected(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId())))
-        selection->selectObject(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId()),
-                                SelectionManager::SelectExclusive);
+        selection->selectFixtureInstance(Archive::ObjectId(instanceId()), SelectionManager::SelectExclusive);
     if (m.menus.fixtures)
         m.menus.fixtures(screenPosition, 0, fixtureId(), instanceId());
 }

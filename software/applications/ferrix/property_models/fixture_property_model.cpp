@@ -21,6 +21,7 @@
 #include "commands/fixture_type_commands.h"
 #include "commands/group_commands.h"
 #include "commands/patch_commands.h"
+#include "groups/group.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "korvel_widgets/state/korvel_state.h"
@@ -28,6 +29,7 @@
 #include "models/space_filter_models.h"
 #include "models/space_model.h"
 #include "naming/object_names.h"
+#include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
 #include "patch/patch_cache.h"
@@ -359,6 +361,27 @@ void FixturePropertyModel::combineSelected()
 void FixturePropertyModel::createGroup()
 {
     push(new CreateGroupCommand(selectedFixtures(), m_editing, *m.nextSpaceColour));
+}
+
+void FixturePropertyModel::updateRemoveFromGroupsAction()
+{
+    using fixture_property_model_detail::translated;
+    const bitvector& fixtures = selectedFixtures();
+    std::vector<FixOrGroupKey> keys;
+    for (size_t id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id))
+        if (const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id)))
+            keys.push_back(fixture->makeKey());
+    bool grouped = false;
+    for (auto it = Archive::iterate<Group>(); !grouped && !keys.empty() && it.advance();) {
+        if (!it->isSpaceGroup())
+            continue;
+        for (const FixOrGroupKey& key : keys)
+            grouped = grouped || it->containsKey(key);
+    }
+    const char* whyNot = QT_TRANSLATE_NOOP("FixturePropertyModel", "None of the selected fixtures is in a group.");
+    if (keys.empty())
+        whyNot = QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one or more fixtures first.");
+    setEnabledOrSayWhy(m_actions[size_t(RemoveFromGroupsAction)], grouped, translated(whyNot));
 }
 
 void FixturePropertyModel::removeFromGroups()

@@ -129,6 +129,10 @@ public:
     bool offsetValue(int propertyId, const QVariant& offset) override;
     Flags flags(int propertyId) const override;
     QAction* action(int actionId) const override;
+    // "Remove from all groups" on only while a selected fixture is in a group, saying why
+    // otherwise. It reads every group, so it is asked when a menu offering it opens rather
+    // than at each change of the selection.
+    void updateRemoveFromGroupsAction();
     QList<int> propertyIds() const override;
     void retranslate() override;
     void updateIcons();

@@ -218,7 +218,8 @@ void RemoteDevicePropertyModel::refreshSelection()
     updateFromSelection();
     const bool single = singleSelection();
     const bool stationApp = m_type.isCommon() && m_type.value() == STATION_APP_TYPE;
-    m_actions[DeleteAction]->setEnabled(m_count > 0);
+    setEnabledOrSayWhy(m_actions[DeleteAction], m_count > 0,
+                       QCoreApplication::translate("RemoteDevicePropertyModel", "Select one or more devices first."));
     m_actions[ChangeDeviceAction]->setVisible(m_canChangeDevice);
     m_actions[ChangeDeviceAction]->setEnabled(m_canChangeDevice);
     for (const int id : {ReloadFirmwareAction, ConfigureDeviceAction}) {

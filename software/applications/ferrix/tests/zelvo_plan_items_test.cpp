@@ -169,7 +169,7 @@ TEST_F(ZelvoPlanItems, StationItemsFindThePicturesTheEngineIsGiven)
     EXPECT_EQ(items().stationPlanPicture(112), nullptr);
 }
 
-TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesElementSelection)
+TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceWithItsFixtureAndSelectedFixtureHidesElementSelection)
 {
     Archive::ObjectId instance = 0;
     const Archive::ObjectId bar = placeFixture(barType, QPoint(50, 50), &instance);
@@ -188,8 +188,11 @@ TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesE
     item->showContextMenu(QPointF(), QPoint());
     EXPECT_TRUE(selection->isSelected(FixtureInstance::ARRAY_ID, instance));
     EXPECT_FALSE(selection->isSelected(FixtureInstance::ARRAY_ID, other));
+    // With its fixture, as a click selects it: the menu's entries act on the fixtures.
+    EXPECT_TRUE(selection->isSelected(Fixture::ARRAY_ID, bar));
 
     const Archive::ObjectId element = Archive::get<Fixture>(bar)->elementIds.at(0);
+    selection->clearArray(Fixture::ARRAY_ID);
     selection->selectObject(FixtureElement::ARRAY_ID, element, SelectionManager::SelectExclusive);
     EXPECT_TRUE(item->isElementSelected(int32_t(element)));
     selection->selectObject(Fixture::ARRAY_ID, bar, SelectionManager::Select);

@@ -14,6 +14,7 @@
 #include "appengine/style/zelvo_app_theme.h"
 #include "widgets/action_texts.h"
 #include "appengine/zelvo_state_machine.h"
+#include "archive/typed_access.h"
 #include "korvel_widgets/models/archive_object_model.h"
 #include "models/space_filter_models.h"
 #include "korvel_widgets/property/abstract_property_model.h"
@@ -27,6 +28,7 @@
 #include "property_models/scene_property_model.h"
 #include "property_models/space_property_model.h"
 #include "property_models/station_property_model.h"
+#include "scenes/scene.h"
 
 ItemContextMenus::ItemContextMenus(const Members& members)
     : m(members)
@@ -74,6 +76,15 @@ void ItemContextMenus::showSceneContextMenu(const QPoint& screenPosition, int32_
     if (selecting || isStateActive("EditScene")) {
         QAction* edit = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("edit")),
                                        QCoreApplication::translate("SceneContextMenu", "Edit..."));
+        // What the scene editor opens nothing for: the Off scene, and the scene it has open.
+        const auto scene = Archive::get<Scene>(Archive::ObjectId(sceneId));
+        const bool editing = m.sceneEditor && m.sceneEditor->currentSceneId() == Archive::ObjectId(sceneId);
+        const bool off = scene && scene->type == Scene::StaticContent;
+        const QString whyNot =
+            off ? QCoreApplication::translate("ScenePropertyModel",
+                                              "An Off scene is the project's own and cannot be changed here.")
+                : QCoreApplication::translate("SceneContextMenu", "This scene is open in the editor.");
+        setEnabledOrSayWhy(edit, !editing && !off, whyNot);
         connect(edit, &QAction::triggered, this, [this, sceneId] {
             if (m.sceneEditor)
                 m.sceneEditor->editScene(sceneId);
@@ -121,19 +132,26 @@ void ItemContextMenus::showFixtureContextMenu(const QPoint& screenPosition, int 
         QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));
         const QAbstractItemModel* choices = model->spaceFilterModel();
         const bool movable = model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled);
+        // The space all of them are in already is no place to move them to.
+        const QVariant common = model->value(FixturePropertyModel::Space);
         for (int row = 0; movable && choices && row < choices->rowCount(); ++row) {
             const QModelIndex index = choices->index(row, 0);
             QAction* entry = spaces->addAction(index.data(Qt::DecorationRole).value<QIcon>(),
                                                index.data(Qt::DisplayRole).toString());
             const QVariant spaceId = QVariant(index.data(ObjectIdRole).toUInt());
             entry->setData(spaceId);
+            setEnabledOrSayWhy(entry, !common.isValid() || common.toUInt() != spaceId.toUInt(),
+                               QCoreApplication::translate("FixtureContextMenu", "The fixtures are in this space."));
             connect(entry, &QAction::triggered, model,
                     [model, spaceId] { model->setValue(FixturePropertyModel::Space, spaceId); });
         }
-        spaces->menuAction()->setEnabled(!spaces->actions().isEmpty());
+        const QString whyNot =
+            QCoreApplication::translate("FixtureContextMenu", "Select all parts of fixtures on the plan to move them.");
+        setEnabledOrSayWhy(spaces->menuAction(), !spaces->actions().isEmpty(), whyNot);
     }
     menu.addSeparator();
 
+    model->updateRemoveFromGroupsAction();
     QMenu* grouping = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Grouping"));
     grouping->addAction(action(FixturePropertyModel::CreateGroupAction));
     grouping->addAction(action(FixturePropertyModel::RemoveFromGroupsAction));

@@ -16,6 +16,7 @@
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timeline_el_editor.h"
 #include "ru_dev/timeline/timeline_row_model.h"
+#include "widgets/action_texts.h"
 #include "widgets/scene/timeline/timeline_row_renderer.h"
 
 using std::chrono::milliseconds;
@@ -42,6 +43,7 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
 {
     m_selectAllAction->setShortcut(QKeySequence::SelectAll);
     connect(m_selectAllAction, &QAction::triggered, m_editor, &TimelineElEditor::selectAll);
+    sayWhyWhenOff(m_selectAllAction, [] { return tr("There is nothing on the timeline to select."); });
     setMouseTracking(true);
     setFocusPolicy(Qt::WheelFocus);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -49,6 +51,8 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
 
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu;
+        // The entry off says why.
+        menu.setToolTipsVisible(true);
         menu.addAction(m_selectAllAction);
         menu.exec(mapToGlobal(pos));
     });
@@ -81,7 +85,8 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
 
 void TimelineWidget::retranslateUi()
 {
-    m_selectAllAction->setText(tr("Select all"));
+    setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Select everything on the timeline"));
+    sayWhyAgain(m_selectAllAction);
 }
 
 void TimelineWidget::setScrollOffset(int px)
