@@ -4,8 +4,11 @@
 
 #include <utility>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -436,9 +439,13 @@ bool KorvelApp::settleOpenEdits()
 void KorvelApp::commitTypedInput()
 {
     // The fields commit on losing the focus (editingFinished): the focus leaves and comes
-    // back, unless what it left went with the commit (a page rebuilt by it).
+    // back, unless what it left went with the commit (a page rebuilt by it). Only a field
+    // that takes typing: the plan or a list is left alone.
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    if (!focused)
+    const auto* combo = qobject_cast<const QComboBox*>(focused.data());
+    if (!focused
+        || !(qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused)
+             || (combo && combo->isEditable())))
         return;
     focused->clearFocus();
     if (focused && focused->isVisible() && focused->isEnabled())
