@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QUndoStack>
 #include <QSaveFile>
@@ -16,7 +15,6 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/commands/undo_manager.h"
-#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "app/zelvo_app.h"
 #include "widgets/action_texts.h"
 #include "appengine/services/service_bundles.h"
@@ -304,17 +302,11 @@ bool ZelvoApp::settleOpenEdits()
         UndoManager* undo = editing.undoManager();
         const QUndoStack* work = undo ? undo->activeStack() : nullptr;
         if (work && work != undo->baseStack() && !work->isClean()) {
-            QMessageBox box(activeWindow());
-            box.setWindowTitle(tr("Unsaved changes"));
-            box.setText(tr("Do you want to commit or discard the changes?"));
-            box.setInformativeText(mode->stateText().titleText());
-            QAbstractButton* commit = box.addButton(tr("Commit"), QMessageBox::AcceptRole);
-            QAbstractButton* discard = box.addButton(QMessageBox::Discard);
-            box.addButton(QMessageBox::Cancel);
-            Korvel::execMessageBox(box);
-            if (box.clickedButton() != commit && box.clickedButton() != discard)
+            const SceneEditor::LeaveAnswer answer = SceneEditor::askAboutChanges(
+                tr("Do you want to commit or discard the changes?"), mode->stateText().titleText(), true);
+            if (answer == SceneEditor::LeaveAnswer::Cancel)
                 return false;
-            (box.clickedButton() == commit ? mode->commitAction() : mode->cancelAction())->trigger();
+            (answer == SceneEditor::LeaveAnswer::Commit ? mode->commitAction() : mode->cancelAction())->trigger();
             ZelvoStateMachine::flushQueuedCalls(machine);
             // A commit that could not be stored keeps the mode, and the project, open.
             if (mode->active())

@@ -678,20 +678,14 @@ bool SceneEditor::confirmLeave()
     return true;
 }
 
-SceneEditor::LeaveAnswer SceneEditor::ask(bool withCommit) const
+SceneEditor::LeaveAnswer SceneEditor::askAboutChanges(const QString& text, const QString& details, bool withCommit)
 {
-    if (m_asker)
-        return m_asker(withCommit);
     QMessageBox box(QApplication::activeWindow());
-    QPushButton* commit = nullptr;
-    if (withCommit) {
-        box.setWindowTitle(tr("Unsaved changes"));
-        box.setText(tr("Do you want to commit or discard the changes to the scene?"));
-        commit = box.addButton(tr("Commit"), QMessageBox::AcceptRole);
-    } else {
-        box.setWindowTitle(tr("Discard changes"));
-        box.setText(tr("Do you want to discard the changes to the scene?"));
-    }
+    box.setWindowTitle(withCommit ? tr("Unsaved changes") : tr("Discard changes"));
+    box.setText(text);
+    if (!details.isEmpty())
+        box.setInformativeText(details);
+    QPushButton* commit = withCommit ? box.addButton(tr("Commit"), QMessageBox::AcceptRole) : nullptr;
     QAbstractButton* discard = box.addButton(QMessageBox::Discard);
     box.addButton(QMessageBox::Cancel);
     Korvel::execMessageBox(box);
@@ -700,6 +694,15 @@ SceneEditor::LeaveAnswer SceneEditor::ask(bool withCommit) const
     if (box.clickedButton() == discard)
         return LeaveAnswer::Discard;
     return LeaveAnswer::Cancel;
+}
+
+SceneEditor::LeaveAnswer SceneEditor::ask(bool withCommit) const
+{
+    if (m_asker)
+        return m_asker(withCommit);
+    return askAboutChanges(withCommit ? tr("Do you want to commit or discard the changes to the scene?")
+                                      : tr("Do you want to discard the changes to the scene?"),
+                           QString(), withCommit);
 }
 
 // --- Refreshes -----------------------------------------------------------------------------

@@ -113,6 +113,10 @@ public:
     // Asks the user; `withCommit` offers "Commit" besides Discard and Cancel. Tests replace
     // it so that nothing blocks.
     using Asker = std::function<LeaveAnswer(bool withCommit)>;
+    // The question about work that waits for its Commit, titled "Unsaved changes": Commit
+    // (when offered), Discard and Cancel, with `details` below the text when given. The
+    // scene editor's and the open modes' question before the project closes.
+    static LeaveAnswer askAboutChanges(const QString& text, const QString& details, bool withCommit);
 
     static constexpr uint8_t NO_SCENE_TYPE = 0xFF;
 

@@ -217,6 +217,15 @@ TEST_F(UserPagesTableTest, TheSecurityAndUserPagesSayWhichEntryToPutRight)
         password->passwordEntry()->lineEdit()->setText(QString::fromUtf8(row.password));
         password->confirmationEntry()->lineEdit()->setText(QString::fromUtf8(row.confirmation));
     };
+    // The row's entries judged (when the row says they were checked), and the page's verdict.
+    const auto expectVerdict = [](const auto& page, const auto& name, const auto& password, const Row& row) {
+        if (row.checked) {
+            name->validate();
+            password->validate();
+        }
+        EXPECT_EQ(page.invalidReason(), QString::fromUtf8(row.reason)) << row.name << " / " << row.password;
+        EXPECT_EQ(page.isValid(), !*row.reason) << row.name << " / " << row.password;
+    };
     const std::string tooLong(29, 'a');
     const Row securityRows[] = {
         {"", "", "", false, "The username cannot be blank."},
@@ -233,12 +242,7 @@ TEST_F(UserPagesTableTest, TheSecurityAndUserPagesSayWhichEntryToPutRight)
         page.pageEntered();
         page.securitySwitch()->click();
         typeInto(page.usernameWidget(), page.passwordWidget(), row);
-        if (row.checked) {
-            page.usernameValidator()->validate();
-            page.passwordValidator()->validate();
-        }
-        EXPECT_EQ(page.invalidReason(), QString::fromUtf8(row.reason)) << row.name << " / " << row.password;
-        EXPECT_EQ(page.isValid(), !*row.reason) << row.name << " / " << row.password;
+        expectVerdict(page, page.usernameValidator(), page.passwordValidator(), row);
     }
 
     const Row userRows[] = {
@@ -253,12 +257,7 @@ TEST_F(UserPagesTableTest, TheSecurityAndUserPagesSayWhichEntryToPutRight)
         ASSERT_EQ(userEditor.beginAddUser(), NodeUserEditor::Started);
         page.pageEntered();
         typeInto(page.usernameWidget(), page.passwordWidget(), row);
-        if (row.checked) {
-            userEditor.usernameValidator()->validate();
-            userEditor.passwordValidator()->validate();
-        }
-        EXPECT_EQ(page.invalidReason(), QString::fromUtf8(row.reason)) << row.name << " / " << row.password;
-        EXPECT_EQ(page.isValid(), !*row.reason) << row.name << " / " << row.password;
+        expectVerdict(page, userEditor.usernameValidator(), userEditor.passwordValidator(), row);
     }
     userEditor.cancelEdit();
 }

@@ -252,8 +252,9 @@ PropertiesWidget::PropertiesWidget(const EditingContext& editing, const Workspac
     });
 
     setFixedWidth(panelWidth(style));
-    // The fields of the pages are many and some are made later: one filter sees them all.
-    qApp->installEventFilter(this);
+    // The fields of the pages are many and some are made later: each is watched from the
+    // moment it takes the focus, the only time it receives Undo and Redo.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watchField(now); });
 }
 
 PropertiesWidget::~PropertiesWidget() = default;
@@ -294,18 +295,26 @@ bool PropertiesWidget::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    case QEvent::FocusIn:
-        // Connected after the page's own handlers, which commit the value first.
-        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && isAncestorOf(edit))
-            connect(edit, &QLineEdit::editingFinished, this, &PropertiesWidget::onFieldCommitted, Qt::UniqueConnection);
-        else if (auto* box = qobject_cast<QAbstractSpinBox*>(watched); box && isAncestorOf(box))
-            connect(box, &QAbstractSpinBox::editingFinished, this, &PropertiesWidget::onFieldCommitted,
-                    Qt::UniqueConnection);
-        break;
     default:
         break;
     }
     return TopLevelTileWidget::eventFilter(watched, event);
+}
+
+void PropertiesWidget::watchField(QWidget* field)
+{
+    if (!field || !isAncestorOf(field))
+        return;
+    // Connected after the page's own handlers, which commit the value first. A filter
+    // installed again stays one filter.
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        connect(edit, &QLineEdit::editingFinished, this, &PropertiesWidget::onFieldCommitted, Qt::UniqueConnection);
+        edit->installEventFilter(this);
+    } else if (auto* box = qobject_cast<QAbstractSpinBox*>(field)) {
+        connect(box, &QAbstractSpinBox::editingFinished, this, &PropertiesWidget::onFieldCommitted,
+                Qt::UniqueConnection);
+        box->installEventFilter(this);
+    }
 }
 
 void PropertiesWidget::onFieldCommitted()

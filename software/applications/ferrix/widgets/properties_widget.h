@@ -147,6 +147,9 @@ private:
     // A field's value confirmed (Return, Tab or a click elsewhere): what was typed before
     // is no longer the field's own to undo.
     void onFieldCommitted();
+    // A field of the pane that took the focus: its Undo and Redo are watched, and its
+    // commits.
+    void watchField(QWidget* field);
 
     template <class Page>
     Page* addPage(Page* page, bool scrolled = true);
