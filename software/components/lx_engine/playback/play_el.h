@@ -229,11 +229,16 @@ public:
     // The same, giving the fade's fraction (plainFadeFraction) when the fade has begun.
     [[gnu::always_inline]] inline int32_t calculateCurrent(const PlayCurves& curves, int32_t& fraction);
     // The additive effect in output units.
+    // KnownPlain: the caller knows the element is of the plain class, no flicker.
+    template <bool KnownPlain = false>
     [[gnu::always_inline]] inline int32_t calculateFx(const PlayParam& param);
     // A text-driven element takes its target from its text pixel.
     void updateTarget();
 
     // The parameter's walk compiles it in place.
+    // The walk, which tells the plain class from the others before it calls, says so
+    // (KnownPlain) and spares the effect its test for a flicker.
+    template <bool KnownPlain = false>
     [[gnu::always_inline]] inline bool refresh(PlayParam& param);
     bool refreshReleasing(PlayParam& param);
     // The effect phase of this call on the playback's clock.

@@ -44,10 +44,12 @@ inline int32_t fadePosition(int32_t elapsed, int32_t fade)
 
 // The product over the modifiers of what each leaves of the value below it.
 template <class Each>
-void overModifiersFromLast(PlayParam& param, Each each)
+[[gnu::always_inline]] inline void overModifiersFromLast(PlayParam& param, Each each)
 {
+    // The thread's scratch array found once, not again for each modifier.
+    PlayEl* const* modifiers = param.modifiers();
     for (int i = param.modifierCount - 1; i >= 0; --i)
-        each(param.modifier(i));
+        each(*modifiers[i]);
 }
 
 // The playback's memo of the walk (WalkMemo): its entries stand for the curve tables as
@@ -88,6 +90,22 @@ void overModifiersFromLast(PlayParam& param, Each each)
     return c;
 }
 
+// fadePosition(elapsed, fadeTime) for 0 <= elapsed < fadeTime: the memo's, or worked out
+// and kept.
+[[gnu::always_inline]] inline int32_t memoFadePosition(PlaybackBase& playback, int32_t elapsed, int32_t fadeTime)
+{
+    WalkMemo& memo = currentMemo(playback);
+    const uint64_t timing = packed(elapsed, fadeTime);
+    for (const WalkMemo::Position& kept : memo.positions) {
+        if (kept.timing == timing)
+            return kept.fraction;
+    }
+    const int32_t fraction = fadePosition(elapsed, fadeTime);
+    memo.positions[memo.nextPosition] = {timing, fraction};
+    memo.nextPosition ^= 1;
+    return fraction;
+}
+
 // The effect table's value at the plain saw's phase of `element` (FxTimingEl) on `clock`:
 // the memo's, or worked out and kept. The memo's effects are of one clock time.
 template <class Timing>
@@ -120,11 +138,11 @@ inline int32_t PlayEl::plainFadeFraction()
     if (state() == Releasing) {
         if (d < 0)
             return play_el_walk::kFull;
-        return d < m_fadeTime ? play_el_walk::kFull - play_el_walk::fadePosition(d, m_fadeTime) : 0;
+        return d < m_fadeTime ? play_el_walk::kFull - play_el_walk::memoFadePosition(*m_playback, d, m_fadeTime) : 0;
     }
     if (d < 0)
         return 0;
-    return d < m_fadeTime ? play_el_walk::fadePosition(d, m_fadeTime) : play_el_walk::kFull;
+    return d < m_fadeTime ? play_el_walk::memoFadePosition(*m_playback, d, m_fadeTime) : play_el_walk::kFull;
 }
 
 template <class T>
@@ -169,10 +187,11 @@ inline int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves, int32_t&
 }
 
 template <class T>
+template <bool KnownPlain>
 inline int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
 {
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
-    if (m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
+    if (!KnownPlain && m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
         return static_cast<FlickerLtpPlayEl<T>*>(this)->flickerFx(param);
     const TablePoints& table = param.curves().fxTable(fxTableIndex);
     int32_t shape = 0;
@@ -190,6 +209,7 @@ inline int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
 }
 
 template <class T>
+template <bool KnownPlain>
 [[gnu::always_inline]] inline bool LtpPlayEl<T>::refresh(PlayParam& param)
 {
     const PlayCurves& curves = param.curves();
@@ -215,10 +235,11 @@ template <class T>
                     w = play_el_walk::roundedProduct(w, play_el_walk::kFull - f);
                 }
             });
+            // w is a product of fractions, never below 0: halving it is a shift.
             const int64_t memory = 2 * int64_t{weightMemory};
-            if (w / 2 > weightMemory)
+            if ((w >> 1) > weightMemory)
                 w = play_el_walk::roundedProduct(w, memory);
-            weightMemory = static_cast<uint16_t>(w / 2);
+            weightMemory = static_cast<uint16_t>(w >> 1);
             PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx (%x)\n", static_cast<void*>(this),
                          static_cast<int32_t>(w));
             if (w >= 655) {
@@ -226,7 +247,7 @@ template <class T>
                 fxOverridden = fxCurrent = static_cast<T>(std::clamp<int64_t>(amplitude, 0, MAX));
                 PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx modified (%x)\n", static_cast<void*>(this),
                              fxCurrent);
-                param.fxTotal += calculateFx(param);
+                param.fxTotal += calculateFx<KnownPlain>(param);
                 markOnStage();
                 contributes = true;
             }
@@ -283,7 +304,7 @@ template <class T>
         }
     });
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - base modified to %x\n", static_cast<void*>(this), v);
-    const int32_t effect = fxCurrent > 0 ? calculateFx(param) : 0;
+    const int32_t effect = fxCurrent > 0 ? calculateFx<KnownPlain>(param) : 0;
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - result %x + %d\n", static_cast<void*>(this), v, effect);
     fxBase = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
 

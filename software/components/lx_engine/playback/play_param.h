@@ -222,6 +222,7 @@ public:
             s_modifiers[modifierCount++] = element;
     }
     PlayEl& modifier(int index) const { return *s_modifiers[index]; }
+    PlayEl* const* modifiers() const { return s_modifiers; }
     // The element of the walk whose delay has not expired (null when none). Like the
     // modifiers it lives only within one refresh.
     PlayEl* pendingElement() const { return s_pending; }

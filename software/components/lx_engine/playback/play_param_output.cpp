@@ -49,14 +49,15 @@ const ParamRange* rangeOf(const PlayParam& param)
     winnerFraction = UNKNOWN_FRACTION;
     s_pending = nullptr;
     m_current = nullptr;
+    WalkTrail::Stride trail;
     for (const PlayElPtr& element : m_elements) {
         PlayEl* current = element.get();
         m_current = current;
-        WalkTrail::meet(current);
+        trail.meet(current);
         // Most elements of most walks are active plain 16-bit ones: called directly, they
         // skip the dispatch by class and state.
         const bool goOn = current->kind() == PlayElKind::Ltp16 && current->state() == PlayEl::Active
-            ? static_cast<LtpPlayEl<uint16_t>*>(current)->refresh(*this)
+            ? static_cast<LtpPlayEl<uint16_t>*>(current)->refresh<true>(*this)
             : current->refreshByState(*this);
         if (!goOn)
             break;

@@ -109,13 +109,22 @@ struct WalkMemo
         uint64_t timing = 0;
         int32_t curve = 0;
     };
+    // A fade's position alone, which the elements below a fading winner weigh their
+    // effects by: a division each, and the same one for every element of a cue.
+    struct Position
+    {
+        uint64_t timing = 0;
+        int32_t fraction = 0;
+    };
     uint32_t version = 0;
     // The effect clock's time the effects were worked out at.
     int32_t effectTime = 0;
     uint8_t nextFade = 0;
     uint8_t nextEffect = 0;
+    uint8_t nextPosition = 0;
     Fade fades[2];
     Effect effects[2];
+    Position positions[2];
 };
 
 // One running source of look elements: a timeline, a static scene, the override

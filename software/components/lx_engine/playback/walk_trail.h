@@ -45,16 +45,37 @@ public:
         return {m_record.begin(), m_record.begin() + static_cast<std::ptrdiff_t>(m_recorded)};
     }
 
-    // Records the element the walk meets (a store) and asks for the one it will meet
-    // AHEAD later (a prefetch).
-    static void meet(PlayEl* element)
+    // The cursor held for one parameter's walk, and put back when the walk ends. The
+    // walk's element refreshes store pointers, any of which the compiler must take for a
+    // store to the thread's cursor: met through the thread's own cursor, every element
+    // reloaded it.
+    class Stride
     {
-        WalkTrailCursor& trail = s_cursor;
-        if (trail.record != trail.recordEnd) {
-            *trail.record++ = element;
-            prefetchLine(*trail.ahead++);
+    public:
+        Stride() : m_record(s_cursor.record), m_recordEnd(s_cursor.recordEnd), m_ahead(s_cursor.ahead) {}
+        ~Stride()
+        {
+            s_cursor.record = m_record;
+            s_cursor.ahead = m_ahead;
         }
-    }
+        Stride(const Stride&) = delete;
+        Stride& operator=(const Stride&) = delete;
+
+        // Records the element the walk meets (a store) and asks for the one it will meet
+        // AHEAD later (a prefetch).
+        void meet(PlayEl* element)
+        {
+            if (m_record != m_recordEnd) {
+                *m_record++ = element;
+                prefetchLine(*m_ahead++);
+            }
+        }
+
+    private:
+        PlayEl** m_record;
+        PlayEl** const m_recordEnd;
+        PlayEl* const* m_ahead;
+    };
 
 private:
     // Both only ever grow: what lies past a walk's count is an older walk's trail, which a

@@ -401,6 +401,64 @@ TEST(LtpPlayEl, OverriddenEffectFadesUnderFadingElementsAndStops)
     EXPECT_EQ(rig.param(kPan).fxTotal, 0);
 }
 
+// The elements of one playback that fade over an effect weigh it each by its own fade
+// position, whatever another parameter of that playback worked out before: two fades of
+// different lengths at one time, and two of one length started apart, each against the
+// same element on playbacks of its own.
+TEST(LtpPlayEl, OverriddenEffectsWeighByEachFadingElementsOwnPosition)
+{
+    Lkel effect;
+    effect.setFuncId(kPan);
+    effect.setValueOrId(100);
+    effect.setEffectType(3);
+    effect.setSubIndexByte(255);
+    effect.setValueA(100);
+    struct Fade
+    {
+        int32_t start;
+        int32_t length;
+    };
+    const std::vector<std::pair<Fade, Fade>> cases = {{{0, 400}, {0, 1000}}, {{0, 1000}, {100, 1000}}};
+    for (const auto& [first, second] : cases) {
+        std::vector<std::unique_ptr<Rig>> rigs;
+        Playback low;
+        Playback top(3);
+        Playback shared(2);
+        std::vector<std::unique_ptr<Playback>> own;
+        auto rig = [&]() -> Rig& {
+            rigs.push_back(std::make_unique<Rig>(std::map<uint32_t, Parameter>{{kPan, definition(false)}}));
+            rigs.back()->curves.setFxTable(3, play_test::flatTable(0x10000));
+            rigs.back()->addLkel(low, effect, 0);
+            rigs.back()->frame();
+            return *rigs.back();
+        };
+        // Rigs 0 and 1 fade on the shared playback, rigs 2 and 3 on one each.
+        for (const Fade& fade : {first, second}) {
+            shared.at(fade.start);
+            rig().add(shared, kPan, 0, fade.length);
+        }
+        for (const Fade& fade : {first, second}) {
+            own.push_back(std::make_unique<Playback>(2));
+            own.back()->at(fade.start);
+            rig().add(*own.back(), kPan, 0, fade.length);
+        }
+        for (auto& r : rigs)
+            r->add(top, kPan, 0, 1000);
+        shared.at(200);
+        for (auto& p : own)
+            p->at(200);
+        top.at(250);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& r : rigs)
+                r->frame();
+            EXPECT_EQ(rigs[0]->param(kPan).fxTotal, rigs[2]->param(kPan).fxTotal) << first.length << pass;
+            EXPECT_EQ(rigs[1]->param(kPan).fxTotal, rigs[3]->param(kPan).fxTotal) << first.length << pass;
+            EXPECT_NE(rigs[2]->param(kPan).fxTotal, rigs[3]->param(kPan).fxTotal) << first.length;
+            EXPECT_GT(rigs[3]->param(kPan).fxTotal, 0);
+        }
+    }
+}
+
 TEST(LtpPlayEl, PlainValueElementsChooseTheirPathFromTheFixture)
 {
     struct Row
