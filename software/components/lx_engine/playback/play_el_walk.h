@@ -284,25 +284,35 @@ template <bool KnownPlain>
     int32_t v = calculateCurrent(curves, fraction);
     int32_t fx = fxCurrent;
     int32_t b = v;
-    play_el_walk::overModifiersFromLast(param, [&](PlayEl& m) {
-        int32_t weight = 0;
-        if (fxCurrent != 0) {
-            if (m.isTransparency()) {
-                m.crossfade(v, weight, m.value(), v, 0, curves);
-                m.crossfade(fx, weight, 0, fxCurrent, 0, curves);
+    // The crossfades take their values by reference out of line: they work on copies, so
+    // that the walk's own values stay in registers, and a top element without modifiers
+    // (the most common) sets up nothing for them.
+    if (param.modifierCount != 0) {
+        play_el_walk::overModifiersFromLast(param, [&](PlayEl& m) {
+            int32_t weight = 0;
+            int32_t value = v;
+            if (fxCurrent != 0) {
+                int32_t effect = fx;
+                if (m.isTransparency()) {
+                    m.crossfade(value, weight, m.value(), value, 0, curves);
+                    m.crossfade(effect, weight, 0, fxCurrent, 0, curves);
+                } else {
+                    m.crossfade(value, weight, m.value(), value, 0, curves);
+                    m.crossfade(effect, weight, m.overriddenFx(), fxCurrent, (m.flags() & DefaultPath) ? 1 : 0,
+                                curves);
+                    b = value;
+                }
+                fx = effect;
+                fxCurrent = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
+                PLAYEL_TRACE("LtpPlayEl[%p]::refresh - fx modified to %x\n", static_cast<void*>(this), fxCurrent);
             } else {
-                m.crossfade(v, weight, m.value(), v, 0, curves);
-                m.crossfade(fx, weight, m.overriddenFx(), fxCurrent, (m.flags() & DefaultPath) ? 1 : 0, curves);
-                b = v;
+                m.crossfade(value, weight, m.value(), value, 0, curves);
+                if (!m.isTransparency())
+                    b = value;
             }
-            fxCurrent = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
-            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - fx modified to %x\n", static_cast<void*>(this), fxCurrent);
-        } else {
-            m.crossfade(v, weight, m.value(), v, 0, curves);
-            if (!m.isTransparency())
-                b = v;
-        }
-    });
+            v = value;
+        });
+    }
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - base modified to %x\n", static_cast<void*>(this), v);
     const int32_t effect = fxCurrent > 0 ? calculateFx<KnownPlain>(param) : 0;
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - result %x + %d\n", static_cast<void*>(this), v, effect);
