@@ -990,6 +990,10 @@ void ZelvoGui::showOpenedProject()
     // The activation's layout changes first: the fixtures' page takes the geometry they
     // give, and the paint shows the page where it ends up.
     settlePendingLayouts();
+    // Fitted again on the page as it ends up: the activation fitted the plan to the view as
+    // it was then, before the panes below took their height or its scroll bars showed.
+    if (m_canvasView)
+        m_canvasView->zoomToFit();
     if (m_propertiesPane)
         m_propertiesPane->prepareFixturePage();
     if (m_contextPane)
