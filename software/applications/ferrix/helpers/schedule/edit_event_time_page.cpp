@@ -5,6 +5,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 
 #include "appengine/style/zelvo_app_theme.h"
@@ -97,6 +98,8 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     m_scrollArea->setFillViewport(true);
     m_scrollArea->setWidget(content);
     setFocusProxy(m_startEditor);
+    // A refused number of times keeps a tried Finish off, and its taking back lets it on.
+    connect(m_recurrenceEditor, &EditRecurrencesWidget::countRefusalChanged, this, &HelperPage::validityChanged);
     // The day beside the editors follows the start date as it is typed, digit by digit.
     connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
 
@@ -314,6 +317,8 @@ bool EditEventTimePage::isValid() const
     if (!m_instanceDate.isValid()) {
         const bool ok = event->isOccurrenceResolvable(event->firstDate(), calculator);
         m_endEditor->showEndError(!ok);
+        if (ok && m_recurrenceEditor->isCountRefused())
+            m_recurrenceEditor->countField()->setFocus(Qt::OtherFocusReason);
     } else {
         const bool excluded = event->isExcluded(m_instanceDate);
         m_startEditor->startError()->setVisible(excluded);
@@ -354,6 +359,8 @@ QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
     }
     if (!event.rule.isValid())
         return tr("Choose when the event recurs.");
+    if (m_recurrenceEditor->isCountRefused())
+        return m_recurrenceEditor->countError()->text();
     return QString();
 }
 

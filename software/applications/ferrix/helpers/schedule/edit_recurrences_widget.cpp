@@ -1,10 +1,15 @@
 #include "helpers/schedule/edit_recurrences_widget.h"
 
+#include <functional>
+
+#include <QtGui/QPalette>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -50,6 +55,27 @@ constexpr KindRow KIND_ROWS[] = {
     {SEASON, false, false, false},
 };
 
+// The number of times: text that is no count in range is put back to the last count when the
+// field is left, as a spin box does, and the editor is told, so that what was typed does not
+// vanish unexplained; typing in the field again takes the refusal back.
+class CountSpinBox : public QSpinBox
+{
+public:
+    explicit CountSpinBox(std::function<void(bool)> refused, QWidget* parent)
+        : QSpinBox(parent), m_refused(std::move(refused))
+    {
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_refused(false); });
+    }
+    void fixup(QString& input) const override
+    {
+        m_refused(true);
+        QSpinBox::fixup(input);
+    }
+
+private:
+    std::function<void(bool)> m_refused;
+};
+
 KindRow rowOf(uint8_t kind)
 {
     for (const KindRow& row : KIND_ROWS)
@@ -65,7 +91,9 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
       m_recurrence(new RecurrenceEdit(this)), m_dailyNotice(new QLabel(this)), m_yearlyNotice(new QLabel(this)),
       m_endQuestion(new QLabel(this)), m_endChoice(new ZelvoSegmentedControl(this)),
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endDate(new QDateEdit(m_endPages)),
-      m_count(new QSpinBox(m_endPages)), m_foreverNotice(new QLabel(m_endPages)),
+      m_count(new edit_recurrences_widget_detail::CountSpinBox([this](bool refused) { setCountRefused(refused); },
+                                                               m_endPages)),
+      m_countError(new QLabel(this)), m_foreverNotice(new QLabel(m_endPages)),
       m_exceptions(new ExceptionDateRangeListEdit(this)), m_annualQuestion(new QLabel(this)),
       m_annual(new SwitchControl(this))
 {
@@ -77,6 +105,12 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     m_endPages->addWidget(m_foreverNotice);
     // As tall as the current page, as wide as the widest.
     m_endPages->setFlexibleOrientations(Qt::Horizontal);
+    m_countError->setWordWrap(true);
+    m_countError->hide();
+    QPalette negative = m_countError->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        negative.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
+    m_countError->setPalette(negative);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +126,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     choiceRow->addStretch(1);
     layout->addLayout(choiceRow);
     layout->addWidget(m_endPages);
+    layout->addWidget(m_countError);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_annualQuestion);
     layout->addWidget(m_annual);
@@ -127,6 +162,15 @@ void EditRecurrencesWidget::updateScope()
 void EditRecurrencesWidget::resetRememberedValues()
 {
     m_rememberedEndDate = QDate();
+    setCountRefused(false);
+}
+
+void EditRecurrencesWidget::setCountRefused(bool refused)
+{
+    if (refused == isCountRefused())
+        return;
+    m_countError->setHidden(!refused);
+    emit countRefusalChanged();
 }
 
 void EditRecurrencesWidget::retranslateUi()
@@ -139,6 +183,7 @@ void EditRecurrencesWidget::retranslateUi()
     m_endChoice->setSegmentText(1, tr("Number of times"));
     m_endChoice->setSegmentText(2, tr("Recur forever"));
     m_foreverNotice->setText(tr("This event will recur forever."));
+    m_countError->setText(tr("The event can recur 2 to 1000 times: type a number of times in that range."));
     m_exceptions->setTitle(tr("Exceptions"));
     m_annualQuestion->setText(tr("Do you want this recurrence to repeat annually?"));
     if (m_exceptions->isReadOnly())
@@ -213,6 +258,9 @@ void EditRecurrencesWidget::push(ArchiveCommand* command)
 void EditRecurrencesWidget::onRecurrenceEdited(const Scheduling::RecurrenceRule& rule)
 {
     using namespace edit_recurrences_widget_detail;
+    // A series that happens once has no number of times to refuse.
+    if (rule.type() == RecurrenceType::Once)
+        setCountRefused(false);
     if (generatingKind == NOT_GENERATED) {
         push(new SetEventRecurrenceCommand(int32_t(eventId), rule));
         return;
@@ -236,6 +284,7 @@ void EditRecurrencesWidget::onRecurrenceEdited(const Scheduling::RecurrenceRule&
 
 void EditRecurrencesWidget::onRecurrenceEndTypeChanged(int index)
 {
+    setCountRefused(false);
     m_endPages->setCurrentIndex(index);
     switch (index) {
     case 0:
