@@ -1,12 +1,9 @@
 #include "helpers/schedule/edit_recurrences_widget.h"
 
-#include <functional>
-
 #include <QtGui/QPalette>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
 #include "appengine/style/zelvo_style.h"
@@ -20,6 +17,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/schedule_values/exception_date_range_list_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -55,27 +53,6 @@ constexpr KindRow KIND_ROWS[] = {
     {SEASON, false, false, false},
 };
 
-// The number of times: text that is no count in range is put back to the last count when the
-// field is left, as a spin box does, and the editor is told, so that what was typed does not
-// vanish unexplained; typing in the field again takes the refusal back.
-class CountSpinBox : public QSpinBox
-{
-public:
-    explicit CountSpinBox(std::function<void(bool)> refused, QWidget* parent)
-        : QSpinBox(parent), m_refused(std::move(refused))
-    {
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_refused(false); });
-    }
-    void fixup(QString& input) const override
-    {
-        m_refused(true);
-        QSpinBox::fixup(input);
-    }
-
-private:
-    std::function<void(bool)> m_refused;
-};
-
 KindRow rowOf(uint8_t kind)
 {
     for (const KindRow& row : KIND_ROWS)
@@ -91,7 +68,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
       m_recurrence(new RecurrenceEdit(this)), m_dailyNotice(new QLabel(this)), m_yearlyNotice(new QLabel(this)),
       m_endQuestion(new QLabel(this)), m_endChoice(new ZelvoSegmentedControl(this)),
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endDate(new QDateEdit(m_endPages)),
-      m_count(new edit_recurrences_widget_detail::CountSpinBox([this](bool refused) { setCountRefused(refused); },
+      m_count(new RefusingSpinBox([this](bool refused) { setCountRefused(refused); },
                                                                m_endPages)),
       m_countError(new QLabel(this)), m_foreverNotice(new QLabel(m_endPages)),
       m_exceptions(new ExceptionDateRangeListEdit(this)), m_annualQuestion(new QLabel(this)),
@@ -163,6 +140,7 @@ void EditRecurrencesWidget::resetRememberedValues()
 {
     m_rememberedEndDate = QDate();
     setCountRefused(false);
+    m_recurrence->takeBackRefusal();
 }
 
 void EditRecurrencesWidget::setCountRefused(bool refused)

@@ -69,9 +69,9 @@ using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
 // A new event's start time, its duration in days and hours, a daily recurrence every twelve
 // days and its number of times, each typed and left for the next without Return; the Add
 // Event button is clicked with the focus still in the last field. A number of times below
-// two, typed first, was put back to two as the focus left for the button, and the series
-// was added with two occurrences without a word: the page now stays, says why and keeps
-// Add Event off until the field holds a count it can have.
+// two (or every 0 days), typed first, was put back to the last number as the focus left for
+// the button, and the series was added with it without a word: the page now stays, says
+// why and keeps Add Event off until the field is typed in again.
 TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAndABadCountIsRefusedAloud)
 {
     QTemporaryDir folder;
@@ -107,7 +107,20 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
             helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
             QCoreApplication::processEvents();
             page.scrollArea()->ensureWidgetVisible(recurrence.recurrenceField(), -1);
-            typeOver(recurrence.recurrenceField()->daysEdit(), QStringLiteral("12"));
+            // Every no days: refused in the same way, under the field.
+            RecurrenceEdit& rule = *recurrence.recurrenceField();
+            typeOver(rule.daysEdit(), QStringLiteral("0"));
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "every 0 days is refused";
+            EXPECT_TRUE(rule.refusalLabel()->isVisible());
+            EXPECT_TRUE(rule.refusalLabel()->text().contains(QStringLiteral("1 to 366")))
+                << rule.refusalLabel()->text().toStdString();
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), rule.refusalLabel()->text());
+            EXPECT_EQ(QApplication::focusWidget(), rule.daysEdit());
+            helper_gui_driver::picture(QStringLiteral("schedule_days_refused"));
+            typeOver(rule.daysEdit(), QStringLiteral("12"));
+            EXPECT_FALSE(rule.refusalLabel()->isVisible());
             page.scrollArea()->ensureWidgetVisible(recurrence.endChoice(), -1);
             clickSegment(recurrence.endChoice(), 1);
             page.scrollArea()->ensureWidgetVisible(recurrence.countField(), -1);
