@@ -5,6 +5,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 
 #include "appengine/style/zelvo_app_theme.h"
@@ -13,6 +14,8 @@
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
 #include "helpers/schedule/event_time_editors.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "widgets/schedule_values/recurrence_edit.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
@@ -97,6 +100,10 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     m_scrollArea->setFillViewport(true);
     m_scrollArea->setWidget(content);
     setFocusProxy(m_startEditor);
+    // A refused number of times keeps a tried Finish off, and its taking back lets it on.
+    connect(m_recurrenceEditor, &EditRecurrencesWidget::countRefusalChanged, this, &HelperPage::validityChanged);
+    connect(m_recurrenceEditor->recurrenceField(), &RecurrenceEdit::refusalChanged, this,
+            &HelperPage::validityChanged);
     // The day beside the editors follows the start date as it is typed, digit by digit.
     connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
 
@@ -314,6 +321,15 @@ bool EditEventTimePage::isValid() const
     if (!m_instanceDate.isValid()) {
         const bool ok = event->isOccurrenceResolvable(event->firstDate(), calculator);
         m_endEditor->showEndError(!ok);
+        RecurrenceEdit* rule = m_recurrenceEditor->recurrenceField();
+        if (ok && rule->isRefused()) {
+            QSpinBox* refused = rule->pages()->currentIndex() == int(Scheduling::RecurrenceType::Daily)
+                                    ? rule->daysEdit()
+                                    : rule->monthlyDateEdit();
+            refused->setFocus(Qt::OtherFocusReason);
+        } else if (ok && m_recurrenceEditor->isCountRefused()) {
+            m_recurrenceEditor->countField()->setFocus(Qt::OtherFocusReason);
+        }
     } else {
         const bool excluded = event->isExcluded(m_instanceDate);
         m_startEditor->startError()->setVisible(excluded);
@@ -354,6 +370,10 @@ QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
     }
     if (!event.rule.isValid())
         return tr("Choose when the event recurs.");
+    if (m_recurrenceEditor->recurrenceField()->isRefused())
+        return m_recurrenceEditor->recurrenceField()->refusalLabel()->text();
+    if (m_recurrenceEditor->isCountRefused())
+        return m_recurrenceEditor->countError()->text();
     return QString();
 }
 

@@ -1,10 +1,12 @@
 #include "helpers/schedule/edit_recurrences_widget.h"
 
+#include <QtGui/QPalette>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
+#include "appengine/style/zelvo_style.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -15,6 +17,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/schedule_values/exception_date_range_list_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -65,7 +68,9 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
       m_recurrence(new RecurrenceEdit(this)), m_dailyNotice(new QLabel(this)), m_yearlyNotice(new QLabel(this)),
       m_endQuestion(new QLabel(this)), m_endChoice(new ZelvoSegmentedControl(this)),
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endDate(new QDateEdit(m_endPages)),
-      m_count(new QSpinBox(m_endPages)), m_foreverNotice(new QLabel(m_endPages)),
+      m_count(new RefusingSpinBox([this](bool refused) { setCountRefused(refused); },
+                                                               m_endPages)),
+      m_countError(new QLabel(this)), m_foreverNotice(new QLabel(m_endPages)),
       m_exceptions(new ExceptionDateRangeListEdit(this)), m_annualQuestion(new QLabel(this)),
       m_annual(new SwitchControl(this))
 {
@@ -77,6 +82,12 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     m_endPages->addWidget(m_foreverNotice);
     // As tall as the current page, as wide as the widest.
     m_endPages->setFlexibleOrientations(Qt::Horizontal);
+    m_countError->setWordWrap(true);
+    m_countError->hide();
+    QPalette negative = m_countError->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        negative.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
+    m_countError->setPalette(negative);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +103,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     choiceRow->addStretch(1);
     layout->addLayout(choiceRow);
     layout->addWidget(m_endPages);
+    layout->addWidget(m_countError);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_annualQuestion);
     layout->addWidget(m_annual);
@@ -127,6 +139,16 @@ void EditRecurrencesWidget::updateScope()
 void EditRecurrencesWidget::resetRememberedValues()
 {
     m_rememberedEndDate = QDate();
+    setCountRefused(false);
+    m_recurrence->takeBackRefusal();
+}
+
+void EditRecurrencesWidget::setCountRefused(bool refused)
+{
+    if (refused == isCountRefused())
+        return;
+    m_countError->setHidden(!refused);
+    emit countRefusalChanged();
 }
 
 void EditRecurrencesWidget::retranslateUi()
@@ -139,6 +161,7 @@ void EditRecurrencesWidget::retranslateUi()
     m_endChoice->setSegmentText(1, tr("Number of times"));
     m_endChoice->setSegmentText(2, tr("Recur forever"));
     m_foreverNotice->setText(tr("This event will recur forever."));
+    m_countError->setText(tr("The event can recur 2 to 1000 times: type a number of times in that range."));
     m_exceptions->setTitle(tr("Exceptions"));
     m_annualQuestion->setText(tr("Do you want this recurrence to repeat annually?"));
     if (m_exceptions->isReadOnly())
@@ -213,6 +236,9 @@ void EditRecurrencesWidget::push(ArchiveCommand* command)
 void EditRecurrencesWidget::onRecurrenceEdited(const Scheduling::RecurrenceRule& rule)
 {
     using namespace edit_recurrences_widget_detail;
+    // A series that happens once has no number of times to refuse.
+    if (rule.type() == RecurrenceType::Once)
+        setCountRefused(false);
     if (generatingKind == NOT_GENERATED) {
         push(new SetEventRecurrenceCommand(int32_t(eventId), rule));
         return;
@@ -236,6 +262,7 @@ void EditRecurrencesWidget::onRecurrenceEdited(const Scheduling::RecurrenceRule&
 
 void EditRecurrencesWidget::onRecurrenceEndTypeChanged(int index)
 {
+    setCountRefused(false);
     m_endPages->setCurrentIndex(index);
     switch (index) {
     case 0:

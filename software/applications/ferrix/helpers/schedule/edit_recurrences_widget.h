@@ -48,6 +48,14 @@ public:
     ExceptionDateRangeListEdit* exceptionsList() const { return m_exceptions; }
     QLabel* annualQuestion() const { return m_annualQuestion; }
     SwitchControl* annualSwitch() const { return m_annual; }
+    QLabel* countError() const { return m_countError; }
+    // A number of times typed out of range was put back: until the field is typed in again
+    // or the end changes, the series cannot be finished.
+    bool isCountRefused() const { return !m_countError->isHidden(); }
+
+signals:
+    // The number of times was refused, or the refusal taken back.
+    void countRefusalChanged();
 
 private:
     void onRecurrenceEdited(const Scheduling::RecurrenceRule& rule);
@@ -58,6 +66,7 @@ private:
     void onExceptionAdded(const Scheduling::DateRange& range);
     void onExceptionsRemoved(const std::vector<Scheduling::DateRange>& ranges);
     void push(class ArchiveCommand* command);
+    void setCountRefused(bool refused);
 
     ZelvoSubtitleLabel* m_subtitle;
     RecurrenceEdit* m_recurrence;
@@ -68,6 +77,7 @@ private:
     ShrinkWrappedStackedWidget* m_endPages;
     QDateEdit* m_endDate;
     QSpinBox* m_count;
+    QLabel* m_countError;
     QLabel* m_foreverNotice;
     ExceptionDateRangeListEdit* m_exceptions;
     QLabel* m_annualQuestion;

@@ -2,15 +2,18 @@
 
 #include <map>
 
+#include <QtGui/QPalette>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
+#include "appengine/style/zelvo_style.h"
 #include "event/scheduling_types.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/schedule_values/flag_check_boxes.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 
 namespace recurrence_edit_detail {
 
@@ -73,7 +76,7 @@ RecurrenceEdit::RecurrenceEdit(QWidget* parent)
     // 1 Daily.
     auto* daily = new QWidget(m_pages);
     m_everyLabel = new QLabel(daily);
-    m_daysEdit = new QSpinBox(daily);
+    m_daysEdit = new RefusingSpinBox([this](bool refused) { setRefused(m_daysEdit, refused); }, daily);
     m_daysEdit->setObjectName(QStringLiteral("daysEdit"));
     m_daysEdit->setRange(1, 366);
     m_daysLabel = new QLabel(daily);
@@ -116,7 +119,8 @@ RecurrenceEdit::RecurrenceEdit(QWidget* parent)
     // 4 Monthly (by date).
     auto* byDate = new QWidget(m_pages);
     m_dayLabel = new QLabel(byDate);
-    m_monthlyDateEdit = new QSpinBox(byDate);
+    m_monthlyDateEdit =
+        new RefusingSpinBox([this](bool refused) { setRefused(m_monthlyDateEdit, refused); }, byDate);
     m_monthlyDateEdit->setObjectName(QStringLiteral("monthlyDateEdit"));
     m_monthlyDateEdit->setRange(1, 31);
     m_ofEveryMonthLabel = new QLabel(byDate);
@@ -134,9 +138,18 @@ RecurrenceEdit::RecurrenceEdit(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_typeEdit, 0, Qt::AlignLeft);
     layout->addWidget(m_pages);
+    m_refusal = new QLabel(this);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    QPalette negative = m_refusal->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        negative.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
+    m_refusal->setPalette(negative);
+    layout->addWidget(m_refusal);
     setFocusProxy(m_typeEdit);
 
     connect(m_typeEdit, &QComboBox::currentIndexChanged, m_pages, [this](int index) {
+        takeBackRefusal();
         if (index >= 0)
             m_pages->setCurrentIndex(index);
     });
@@ -179,6 +192,24 @@ Scheduling::RecurrenceRule RecurrenceEdit::rule() const
 void RecurrenceEdit::announce()
 {
     emit editingFinished(rule());
+}
+
+void RecurrenceEdit::setRefused(const QSpinBox* field, bool refused)
+{
+    if (!refused && !isRefused())
+        return;
+    if (refused) {
+        m_refusal->setText(field == m_daysEdit
+                               ? tr("The event can recur every 1 to 366 days: type a number of days in that range.")
+                               : tr("The event can recur on day 1 to 31 of the month: type a day in that range."));
+    }
+    m_refusal->setHidden(!refused);
+    emit refusalChanged();
+}
+
+void RecurrenceEdit::takeBackRefusal()
+{
+    setRefused(nullptr, false);
 }
 
 void RecurrenceEdit::setRule(const Scheduling::RecurrenceRule& rule, const QDate& startDate)

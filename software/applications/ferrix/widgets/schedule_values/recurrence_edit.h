@@ -38,12 +38,21 @@ public:
     FlagCheckBoxes* weeklyPicker() const { return m_weeklyPicker; }
     FlagCheckBoxes* monthlyDayPicker() const { return m_monthlyDayPicker; }
     FlagCheckBoxes* monthlyWeekPicker() const { return m_monthlyWeekPicker; }
+    QLabel* refusalLabel() const { return m_refusal; }
+    // A number of days typed out of range was put back: until the field is typed in again
+    // or the kind changes, the rule is not the one the user typed.
+    bool isRefused() const { return !m_refusal->isHidden(); }
+    void takeBackRefusal();
 
 signals:
     void editingFinished(Scheduling::RecurrenceRule rule);
+    // A number of days was refused, or the refusal taken back.
+    void refusalChanged();
 
 private:
     void announce();
+    // The field's number was refused (the message of that field shown) or taken back.
+    void setRefused(const QSpinBox* field, bool refused);
 
     QComboBox* m_typeEdit;
     ShrinkWrappedStackedWidget* m_pages;
@@ -59,4 +68,5 @@ private:
     QLabel* m_dayLabel;
     QSpinBox* m_monthlyDateEdit;
     QLabel* m_ofEveryMonthLabel;
+    QLabel* m_refusal;
 };

@@ -1,0 +1,168 @@
+// Times and counts typed into the schedule helper of the running main window, on a project
+// saved and opened again: what is typed and confirmed by the helper's own buttons is what
+// the reopened project holds, and a number of times the series cannot have is refused with
+// a word instead of being put back silently as the helper finishes.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolButton>
+
+#include "archive/typed_access.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/edit_event_time_page.h"
+#include "helpers/schedule/edit_recurrences_widget.h"
+#include "helpers/schedule/event_time_editors.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "tests/app/date_time_edit_rows.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "util/scheduling_event.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/schedule_values/duration_edit.h"
+#include "widgets/schedule_values/recurrence_edit.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_segmented_control.h"
+
+namespace schedule_typed_values_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+void clickSegment(SegmentedControl* control, int index)
+{
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible());
+    const SegmentedControl::Segment& segment = control->segments()[size_t(index)];
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(segment.x + segment.width / 2), control->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+// A click into the box, its text selected and typed over; nothing confirms it.
+void typeOver(QSpinBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// A click into the hour of the edit, then the digits.
+void typeTime(QDateTimeEdit* edit, const QString& digits)
+{
+    date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
+    QTest::keyClicks(edit, digits);
+    QCoreApplication::processEvents();
+}
+
+using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
+
+// A new event's start time, its duration in days and hours, a daily recurrence every twelve
+// days and its number of times, each typed and left for the next without Return; the Add
+// Event button is clicked with the focus still in the last field. A number of times below
+// two (or every 0 days), typed first, was put back to the last number as the focus left for
+// the button, and the series was added with it without a word: the page now stays, says
+// why and keeps Add Event off until the field is typed in again.
+TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAndABadCountIsRefusedAloud)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Timed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    const bool drove =
+        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
+            QToolButton* add = nullptr;
+            for (auto* button : helper.findChildren<QToolButton*>()) {
+                if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
+                    add = button;
+            }
+            ASSERT_NE(add, nullptr);
+            clickCentre(add);
+            made = helper.eventId();
+            clickCentre(helper.nextButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            EditEventTimePage& page = *helper.timePage();
+
+            typeTime(page.startEditor()->startTimeField(), QStringLiteral("1930"));
+            DurationEdit* duration = page.endEditor()->durationField();
+            typeOver(duration->daysSpin(), QStringLiteral("2"));
+            typeTime(duration->timeEdit(), QStringLiteral("0245"));
+
+            EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
+            helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
+            QCoreApplication::processEvents();
+            page.scrollArea()->ensureWidgetVisible(recurrence.recurrenceField(), -1);
+            // Every no days: refused in the same way, under the field.
+            RecurrenceEdit& rule = *recurrence.recurrenceField();
+            typeOver(rule.daysEdit(), QStringLiteral("0"));
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "every 0 days is refused";
+            EXPECT_TRUE(rule.refusalLabel()->isVisible());
+            EXPECT_TRUE(rule.refusalLabel()->text().contains(QStringLiteral("1 to 366")))
+                << rule.refusalLabel()->text().toStdString();
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), rule.refusalLabel()->text());
+            EXPECT_EQ(QApplication::focusWidget(), rule.daysEdit());
+            helper_gui_driver::picture(QStringLiteral("schedule_days_refused"));
+            typeOver(rule.daysEdit(), QStringLiteral("12"));
+            EXPECT_FALSE(rule.refusalLabel()->isVisible());
+            page.scrollArea()->ensureWidgetVisible(recurrence.endChoice(), -1);
+            clickSegment(recurrence.endChoice(), 1);
+            page.scrollArea()->ensureWidgetVisible(recurrence.countField(), -1);
+            typeOver(recurrence.countField(), QStringLiteral("1"));
+
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "a count of one is refused";
+            const QString said = recurrence.countError()->text();
+            EXPECT_TRUE(recurrence.countError()->isVisible());
+            EXPECT_TRUE(said.contains(QStringLiteral("2 to 1000"))) << said.toStdString();
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), said);
+            EXPECT_EQ(QApplication::focusWidget(), recurrence.countField())
+                << "the focus is back in the field";
+            page.scrollArea()->ensureWidgetVisible(recurrence.countError(), -1);
+            helper_gui_driver::picture(QStringLiteral("schedule_count_refused"));
+
+            // The count it was put back to, typed again: no change of the event, and still
+            // the refusal goes.
+            typeOver(recurrence.countField(), QStringLiteral("2"));
+            EXPECT_FALSE(recurrence.countError()->isVisible()) << "typing again takes the refusal back";
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            typeOver(recurrence.countField(), QStringLiteral("3"));
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    ASSERT_NE(made, Archive::INVALID_OBJECT);
+
+    main_window_test::FileDialogsAnswered again(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto event = Archive::get<Zelvo::SchedulingEvent>(made);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
+    EXPECT_EQ(event->baseExtent.getDuration(), 2 * 86400 + 2 * 3600 + 45 * 60);
+    EXPECT_EQ(event->rule.type(), Scheduling::RecurrenceType::Daily);
+    EXPECT_EQ(event->rule.frequency(), 12);
+    EXPECT_EQ(event->recurrenceEnd.type(), Scheduling::RecurrenceEndType::NumberOfTimes);
+    EXPECT_EQ(event->recurrenceEnd.count(), 3);
+}
+
+} // namespace
+} // namespace schedule_typed_values_gui_test
