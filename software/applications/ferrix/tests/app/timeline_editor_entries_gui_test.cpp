@@ -1,20 +1,26 @@
 // The timeline scene editor as the user meets it in the main window, on a project saved and
 // opened again with File > Open: its tool bars' buttons that are off say why, and the ones
 // that act on the selected preset come on once a preset is placed and chosen, and do what
-// they say.
+// they say; a length typed for the timeline is kept, saved and opened again with its presets
+// as they were.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <tuple>
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include "appengine/scene_editor.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "commands/scene_commands.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "programming/timeline.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "appengine/zelvo_timeline_row_model.h"
 #include "scenes/scene.h"
@@ -23,6 +29,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
 
 namespace timeline_editor_entries_gui_test {
@@ -124,6 +131,46 @@ protected:
         return ::testing::AssertionFailure() << state << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
+    // preset of 10 s, which comes chosen.
+    void placeAPreset()
+    {
+        editor()->editScene(int32_t(m_scene));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
+        TimelineWidget* area = nullptr;
+        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
+            if (shown->isVisible())
+                area = shown;
+        ASSERT_NE(area, nullptr);
+        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // The stored times of the scene's one preset, and the timeline's length.
+    std::tuple<int32_t, int32_t, int32_t> storedTimes() const
+    {
+        const auto scene = Archive::get<Scene>(m_scene);
+        if (!scene)
+            return {-1, -1, -1};
+        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
+        if (!timeline || timeline->elementCount() != 1)
+            return {-1, -1, -1};
+        for (uint32_t id = 0;; ++id) {
+            if (timeline->hasElement(id)) {
+                const auto [start, end] = timeline->elementTimes(id);
+                return {start, end, timeline->getLength()};
+            }
+        }
+    }
+
     QTemporaryDir m_folder;
     QString m_file;
     std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
@@ -151,22 +198,7 @@ TEST_F(TimelineEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPrese
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
 
-    // Add preset, then a click on the first row at 5 s: one preset of 10 s, chosen.
-    TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
-    settle();
-    ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
-    TimelineWidget* area = nullptr;
-    for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
-        if (shown->isVisible())
-            area = shown;
-    ASSERT_NE(area, nullptr);
-    const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
-    hover(area, at);
-    QTest::mouseClick(area, Qt::LeftButton, {}, at);
-    settle();
-    ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
-    ASSERT_EQ(elements->selection().count(), 1u) << "the placed preset comes chosen";
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
     EXPECT_TRUE(offOnesSayWhy("a preset chosen", whys));
     for (QAction* action : {elements->deleteAction(), elements->presetEditor()->resetAction(),
                             elements->presetEditor()->randomiseAction()}) {
@@ -181,6 +213,56 @@ TEST_F(TimelineEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPrese
                                            QStringLiteral("Delete Timeline Element")));
     EXPECT_TRUE(plainTip(elements->deleteAction()->toolTip()).contains(kSelectFirst));
     EXPECT_TRUE(offOnesSayWhy("the preset deleted", whys));
+}
+
+// A length typed shorter than the presets on the timeline left them running past its end,
+// and the next opening cut them back unasked. The timeline keeps the presets' end as its
+// length and the field says so; a longer length is kept as typed, without a word. Committed
+// and saved, the file opens again with both as they were.
+TEST_F(TimelineEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEndAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    auto* length = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneEditorLength"));
+    ASSERT_NE(length, nullptr);
+    ASSERT_TRUE(length->isVisible());
+    const auto typeLength = [length](const QString& text) {
+        QToolTip::hideText();
+        QTest::mouseClick(length, Qt::LeftButton, {}, QPoint(6, length->height() / 2));
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(length, text);
+        QTest::keyClick(length, Qt::Key_Return);
+        settle();
+    };
+    UndoManager* undo = engine().editingContext().undoManager();
+
+    typeLength(QStringLiteral("8s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    EXPECT_EQ(length->time(), 15000);
+    const QString said = SceneEditorPropertiesWidget::lengthKeptText(length->text());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said);
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Length")));
+
+    typeLength(QStringLiteral("40s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 40000));
+    EXPECT_EQ(length->time(), 40000);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().startsWith(QStringLiteral("The presets")));
+    undo->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000)) << "Undo takes the step it named";
+    undo->redoAction()->trigger();
+    settle();
+
+    // A length under the presets again, then committed, saved and opened again.
+    typeLength(QStringLiteral("3s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    m_answered->answerOnceMore(m_file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
 }
 
 } // namespace
