@@ -242,6 +242,12 @@ TEST_F(TimelineEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheir
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), said);
     EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Length")));
+    // Shorter again, while it ends with the presets already: nothing changes, said as well.
+    typeLength(QStringLiteral("10s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    EXPECT_EQ(length->time(), 15000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said);
 
     typeLength(QStringLiteral("40s"));
     EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 40000));

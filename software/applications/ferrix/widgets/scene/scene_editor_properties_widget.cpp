@@ -184,18 +184,15 @@ void SceneEditorPropertiesWidget::submitLength()
     // An emptied field or text that is no time is no length: sending it would stretch the
     // timeline to the longest time the field stands for "none" with.
     const millisecs typed = m_length->time();
-    if (typed == NaturalTimeEditWidget::NoTime
-        || !m_model->setValue(Model::Length, QVariant::fromValue(std::chrono::milliseconds(typed)))) {
-        showValue(Model::Length, m_model->value(Model::Length));
-        return;
-    }
-    // The timeline keeps a length no shorter than its presets: a shorter one typed is kept
-    // longer, and the field says so.
-    if (lengthOf(m_model->value(Model::Length)).count() > typed) {
-        showValue(Model::Length, m_model->value(Model::Length));
+    if (typed != NaturalTimeEditWidget::NoTime)
+        m_model->setValue(Model::Length, QVariant::fromValue(std::chrono::milliseconds(typed)));
+    const QVariant kept = m_model->value(Model::Length);
+    showValue(Model::Length, kept);
+    // The timeline keeps a length no shorter than its presets: a shorter one typed leaves
+    // it longer (unchanged, when it ends with them already), and the field says so.
+    if (typed != NaturalTimeEditWidget::NoTime && lengthOf(kept).count() > typed)
         QToolTip::showText(m_length->mapToGlobal(QPoint(0, m_length->height())), lengthKeptText(m_length->text()),
                            m_length);
-    }
 }
 
 QString SceneEditorPropertiesWidget::lengthKeptText(const QString& kept)
