@@ -1,5 +1,5 @@
-// The timeline scene editor as the user meets it in the main window, on a project saved and
-// opened again with File > Open: its tool bars' buttons that are off say why, and the ones
+// The scene editors as the user meets them in the main window, on a project saved and opened
+// again with File > Open: their tool bars' buttons that are off say why; on the timeline the ones
 // that act on the selected preset come on once a preset is placed and chosen, and do what
 // they say; a length typed for the timeline is kept, saved and opened again with its presets
 // as they were.
@@ -32,7 +32,7 @@
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
 
-namespace timeline_editor_entries_gui_test {
+namespace scene_editor_entries_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
@@ -66,7 +66,7 @@ QToolButton* buttonOf(const QAction* action)
 const QString kSelectFirst = QStringLiteral("Select a preset on the timeline first.");
 const QString kStartSimulation = QStringLiteral("Start the simulation first.");
 
-class TimelineEditorEntriesGuiTest : public WalkthroughWindowTest
+class SceneEditorEntriesGuiTest : public WalkthroughWindowTest
 {
 protected:
     void SetUp() override
@@ -79,6 +79,11 @@ protected:
                                               scene_command_test::sceneCommandMembersOf(engine()));
         ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
         m_scene = Archive::ObjectId(create->sceneId());
+        auto* createStatic = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(300, 300)), false,
+                                                    engine().editingContext(),
+                                                    scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(createStatic));
+        m_static = Archive::ObjectId(createStatic->sceneId());
         settle();
         m_file = m_folder.filePath(QStringLiteral("Foyer.") + app().projectFileExtension());
         m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
@@ -175,12 +180,31 @@ protected:
     QString m_file;
     std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
     Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
+    Archive::ObjectId m_static = Archive::INVALID_OBJECT;
 };
+
+// The static scene's editor: the swatch's Save is off while the chosen fixtures hold no one
+// colour, and says so.
+TEST_F(SceneEditorEntriesGuiTest, TheStaticSceneEditorsOffButtonsSayWhy)
+{
+    editor()->editScene(int32_t(m_static));
+    settle();
+    ASSERT_EQ(editor()->currentSceneId(), m_static);
+    const QAction* save = nullptr;
+    for (QToolButton* button : window().findChild<SceneEditorContextWidget*>()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && button->defaultAction()->text() == QStringLiteral("Save") && button->isVisible())
+            save = button->defaultAction();
+    }
+    ASSERT_NE(save, nullptr) << "the swatch's Save shows";
+    EXPECT_FALSE(save->isEnabled()) << "the fixtures the editor chose hold no colour yet";
+    EXPECT_TRUE(offOnesSayWhy("the static scene opened",
+                              {{QStringLiteral("Save"), QStringLiteral("There is no single colour to save.")}}));
+}
 
 // Opened empty, the editor's Delete, Reset and Randomise are off and say that a preset must
 // be chosen. A preset placed with Add preset and a click on the first row comes chosen:
 // they are on, and Delete takes the preset away, as the window's Undo entry then names.
-TEST_F(TimelineEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIsChosen)
+TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIsChosen)
 {
     editor()->editScene(int32_t(m_scene));
     settle();
@@ -219,7 +243,7 @@ TEST_F(TimelineEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPrese
 // and the next opening cut them back unasked. The timeline keeps the presets' end as its
 // length and the field says so; a longer length is kept as typed, without a word. Committed
 // and saved, the file opens again with both as they were.
-TEST_F(TimelineEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEndAndSaysSo)
+TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEndAndSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(placeAPreset());
     auto* length = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneEditorLength"));
@@ -272,4 +296,4 @@ TEST_F(TimelineEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheir
 }
 
 } // namespace
-} // namespace timeline_editor_entries_gui_test
+} // namespace scene_editor_entries_gui_test
