@@ -106,6 +106,10 @@ ZelvoTimelineElEditor::ZelvoTimelineElEditor(const ZelvoPresetLibrary& presetLib
     m_deleteAction->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     m_deleteAction->setEnabled(false);
     connect(m_deleteAction, &QAction::triggered, this, &ZelvoTimelineElEditor::deleteSelected);
+    // The three act on the selected presets and stay off without one; the panes show them
+    // all the same, so their tips say what turns them on.
+    for (QAction* action : {m_deleteAction, m_presetEditor->resetAction(), m_presetEditor->randomiseAction()})
+        sayWhyWhenOff(action, [] { return tr("Select a preset on the timeline first."); });
     retranslate();
 
     if (KorvelState* editScene = stateMachine ? stateMachine->editScene() : nullptr)
@@ -126,6 +130,8 @@ void ZelvoTimelineElEditor::retranslate()
     setActionTextAndToolTip(m_presetEditor->resetAction(), tr("Reset"), tr("Reset this preset to default settings"));
     setActionTextAndToolTip(m_presetEditor->randomiseAction(), tr("Randomise"),
                             tr("Generate random settings for this preset"));
+    for (QAction* action : {m_deleteAction, m_presetEditor->resetAction(), m_presetEditor->randomiseAction()})
+        sayWhyAgain(action);
 }
 
 void ZelvoTimelineElEditor::updateIcons()

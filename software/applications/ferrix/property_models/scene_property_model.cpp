@@ -433,8 +433,17 @@ bool ScenePropertyModel::setValue(int propertyId, const QVariant& value)
         return undo->push(new SetScenePositionCommand(m_shown, std::nullopt, value.toDouble()));
     case FadeTime:
         return undo->push(new SetSceneFadeTimeCommand(m_shown, toMilliseconds(value).count()));
-    case Length:
-        return undo->push(new SetTimelineLengthCommand(m_timelines, lengthMs(value)));
+    case Length: {
+        // A timeline is no shorter than its presets: one cut under their end would have them
+        // cut back unasked when the project is next opened. The length is typed on the
+        // editor's page, for its one timeline; the page says when it kept a longer one.
+        int32_t length = lengthMs(value);
+        for (size_t id = m_timelines.find_first(); id != bitvector::npos; id = m_timelines.find_next(id)) {
+            if (const auto timeline = Archive::get<Timeline>(Archive::ObjectId(id)))
+                length = std::max(length, timeline->lastTime());
+        }
+        return undo->push(new SetTimelineLengthCommand(m_timelines, length));
+    }
     case VisibleFlag: {
         auto* command = new SetPropertyCommand<Scene, bool, bool>(
             Archive::INVALID_OBJECT, value.toBool(), &visibleOf, &setVisible, text("Set Scene Visible"),

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/plan/space_meta_data.h"
@@ -182,7 +183,19 @@ void SceneEditorPropertiesWidget::submitLength()
 {
     // An emptied field or text that is no time is no length: sending it would stretch the
     // timeline to the longest time the field stands for "none" with.
-    if (m_length->time() == NaturalTimeEditWidget::NoTime
-        || !m_model->setValue(Model::Length, QVariant::fromValue(std::chrono::milliseconds(m_length->time()))))
-        showValue(Model::Length, m_model->value(Model::Length));
+    const millisecs typed = m_length->time();
+    if (typed != NaturalTimeEditWidget::NoTime)
+        m_model->setValue(Model::Length, QVariant::fromValue(std::chrono::milliseconds(typed)));
+    const QVariant kept = m_model->value(Model::Length);
+    showValue(Model::Length, kept);
+    // The timeline keeps a length no shorter than its presets: a shorter one typed leaves
+    // it longer (unchanged, when it ends with them already), and the field says so.
+    if (typed != NaturalTimeEditWidget::NoTime && lengthOf(kept).count() > typed)
+        QToolTip::showText(m_length->mapToGlobal(QPoint(0, m_length->height())), lengthKeptText(m_length->text()),
+                           m_length);
+}
+
+QString SceneEditorPropertiesWidget::lengthKeptText(const QString& kept)
+{
+    return tr("The presets on the timeline run until %1: the timeline is no shorter.").arg(kept);
 }

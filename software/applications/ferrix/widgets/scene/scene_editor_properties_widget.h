@@ -36,6 +36,9 @@ public:
                                 ZelvoPresetLibrary& presets, QWidget* parent = nullptr);
 
     void retranslateUi() override;
+    // What the length field says when the timeline kept a longer length than typed: the
+    // kept one, as the field shows it.
+    static QString lengthKeptText(const QString& kept);
 
     QLineEdit* nameEdit() const { return m_name; }
     SceneTransitionPropertyWidget* transitionWidget() const { return m_transition; }

@@ -169,6 +169,8 @@ ZelvoColourSwatchWidget::ZelvoColourSwatchWidget(ColourSwatchDataProvider* provi
 {
     m_saveAction->setIcon(QIcon::fromTheme(QStringLiteral("add")));
     m_saveAction->setEnabled(m_provider && m_provider->canSaveColour());
+    // Off while the chosen fixtures hold no colour or several: the tip says so.
+    sayWhyWhenOff(m_saveAction, [] { return tr("There is no single colour to save."); });
     if (m_provider) {
         connect(m_provider, &ColourSwatchDataProvider::colourChanged, this,
                 [this] { m_saveAction->setEnabled(m_provider->canSaveColour()); });
@@ -202,6 +204,7 @@ ZelvoColourSwatchWidget::ZelvoColourSwatchWidget(ColourSwatchDataProvider* provi
 void ZelvoColourSwatchWidget::retranslateUi()
 {
     setActionTextAndToolTip(m_saveAction, tr("Save"), tr("Save the current colour to the swatch"));
+    sayWhyAgain(m_saveAction);
 }
 
 void ZelvoColourSwatchWidget::scrollToTop()

@@ -1,0 +1,299 @@
+// The scene editors as the user meets them in the main window, on a project saved and opened
+// again with File > Open: their tool bars' buttons that are off say why; on the timeline the ones
+// that act on the selected preset come on once a preset is placed and chosen, and do what
+// they say; a length typed for the timeline is kept, saved and opened again with its presets
+// as they were.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
+
+#include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "commands/scene_commands.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "programming/timeline.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "appengine/zelvo_timeline_row_model.h"
+#include "scenes/scene.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/undo_text_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/timeline/timeline_widget.h"
+
+namespace scene_editor_entries_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+QString plainTip(const QString& tip)
+{
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().simplified();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The visible tool button of the action; null when none shows it.
+QToolButton* buttonOf(const QAction* action)
+{
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+const QString kSelectFirst = QStringLiteral("Select a preset on the timeline first.");
+const QString kStartSimulation = QStringLiteral("Start the simulation first.");
+
+class SceneEditorEntriesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        window().resize(1600, 1000);
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(220, 300)), false,
+                                              engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        m_scene = Archive::ObjectId(create->sceneId());
+        auto* createStatic = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(300, 300)), false,
+                                                    engine().editingContext(),
+                                                    scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(createStatic));
+        m_static = Archive::ObjectId(createStatic->sceneId());
+        settle();
+        m_file = m_folder.filePath(QStringLiteral("Foyer.") + app().projectFileExtension());
+        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    }
+    void TearDown() override
+    {
+        // The edit left open is discarded unasked as the project closes.
+        WalkthroughWindowTest::TearDown();
+        editor()->setAsker({});
+        m_answered.reset();
+    }
+    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
+
+    // Every button of the scene editor's panes that is off is one of `whys` (by its text)
+    // and its tip says that reason.
+    static ::testing::AssertionResult offOnesSayWhy(const char* state, const std::map<QString, QString>& whys)
+    {
+        QStringList faults;
+        QWidget* panes[] = {window().findChild<SceneEditorContextWidget*>(),
+                            window().findChild<QWidget*>(QStringLiteral("sceneEditorPropertiesWidget"))};
+        std::vector<QToolButton*> buttons;
+        for (QWidget* pane : panes) {
+            if (!pane)
+                return ::testing::AssertionFailure() << "a pane of the scene editor is missing";
+            for (QToolButton* button : pane->findChildren<QToolButton*>())
+                buttons.push_back(button);
+        }
+        // The properties pane's own row of the editor's actions sits beside its page.
+        for (QAction* action : {editor()->elementEditor()->presetEditor()->resetAction(),
+                                editor()->elementEditor()->presetEditor()->randomiseAction()}) {
+            if (QToolButton* button = buttonOf(action))
+                buttons.push_back(button);
+        }
+        for (QToolButton* button : buttons) {
+            const QAction* action = button->defaultAction();
+            if (!action || action->isEnabled() || !button->isVisible() || button->visibleRegion().isEmpty())
+                continue;
+            const auto why = whys.find(action->text());
+            const QString tip = plainTip(action->toolTip());
+            if (why == whys.end())
+                faults << QStringLiteral("\"%1\" is off, its tip saying only \"%2\"").arg(action->text(), tip);
+            else if (!tip.contains(why->second))
+                faults << QStringLiteral("\"%1\" says \"%2\", not \"%3\"").arg(action->text(), tip, why->second);
+        }
+        if (faults.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << state << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
+    // preset of 10 s, which comes chosen.
+    void placeAPreset()
+    {
+        editor()->editScene(int32_t(m_scene));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
+        TimelineWidget* area = nullptr;
+        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
+            if (shown->isVisible())
+                area = shown;
+        ASSERT_NE(area, nullptr);
+        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // The stored times of the scene's one preset, and the timeline's length.
+    std::tuple<int32_t, int32_t, int32_t> storedTimes() const
+    {
+        const auto scene = Archive::get<Scene>(m_scene);
+        if (!scene)
+            return {-1, -1, -1};
+        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
+        if (!timeline || timeline->elementCount() != 1)
+            return {-1, -1, -1};
+        for (uint32_t id = 0;; ++id) {
+            if (timeline->hasElement(id)) {
+                const auto [start, end] = timeline->elementTimes(id);
+                return {start, end, timeline->getLength()};
+            }
+        }
+    }
+
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
+    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
+    Archive::ObjectId m_static = Archive::INVALID_OBJECT;
+};
+
+// The static scene's editor: the swatch's Save is off while the chosen fixtures hold no one
+// colour, and says so.
+TEST_F(SceneEditorEntriesGuiTest, TheStaticSceneEditorsOffButtonsSayWhy)
+{
+    editor()->editScene(int32_t(m_static));
+    settle();
+    ASSERT_EQ(editor()->currentSceneId(), m_static);
+    const QAction* save = nullptr;
+    for (QToolButton* button : window().findChild<SceneEditorContextWidget*>()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && button->defaultAction()->text() == QStringLiteral("Save") && button->isVisible())
+            save = button->defaultAction();
+    }
+    ASSERT_NE(save, nullptr) << "the swatch's Save shows";
+    EXPECT_FALSE(save->isEnabled()) << "the fixtures the editor chose hold no colour yet";
+    EXPECT_TRUE(offOnesSayWhy("the static scene opened",
+                              {{QStringLiteral("Save"), QStringLiteral("There is no single colour to save.")}}));
+}
+
+// Opened empty, the editor's Delete, Reset and Randomise are off and say that a preset must
+// be chosen. A preset placed with Add preset and a click on the first row comes chosen:
+// they are on, and Delete takes the preset away, as the window's Undo entry then names.
+TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIsChosen)
+{
+    editor()->editScene(int32_t(m_scene));
+    settle();
+    ASSERT_EQ(editor()->currentSceneId(), m_scene);
+    ZelvoTimelineElEditor* elements = editor()->elementEditor();
+    const std::map<QString, QString> whys = {
+        {QStringLiteral("Backward"), kStartSimulation}, {QStringLiteral("Forward"), kStartSimulation},
+        {QStringLiteral("Stop"), kStartSimulation},     {QStringLiteral("Delete"), kSelectFirst},
+        {QStringLiteral("Reset"), kSelectFirst},        {QStringLiteral("Randomise"), kSelectFirst},
+    };
+    EXPECT_TRUE(offOnesSayWhy("the empty timeline", whys));
+    for (QAction* action : {elements->deleteAction(), elements->presetEditor()->resetAction(),
+                            elements->presetEditor()->randomiseAction()}) {
+        ASSERT_NE(buttonOf(action), nullptr) << action->text().toStdString() << " shows";
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    EXPECT_TRUE(offOnesSayWhy("a preset chosen", whys));
+    for (QAction* action : {elements->deleteAction(), elements->presetEditor()->resetAction(),
+                            elements->presetEditor()->randomiseAction()}) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        EXPECT_FALSE(plainTip(action->toolTip()).contains(kSelectFirst)) << "on, it has its own tip again";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(elements->deleteAction())));
+    settle();
+    EXPECT_EQ(editor()->rowModel()->elementCount(), 0u);
+    EXPECT_TRUE(undo_text_test::undoOffers(*engine().editingContext().undoManager(),
+                                           QStringLiteral("Delete Timeline Element")));
+    EXPECT_TRUE(plainTip(elements->deleteAction()->toolTip()).contains(kSelectFirst));
+    EXPECT_TRUE(offOnesSayWhy("the preset deleted", whys));
+}
+
+// A length typed shorter than the presets on the timeline left them running past its end,
+// and the next opening cut them back unasked. The timeline keeps the presets' end as its
+// length and the field says so; a longer length is kept as typed, without a word. Committed
+// and saved, the file opens again with both as they were.
+TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEndAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    auto* length = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneEditorLength"));
+    ASSERT_NE(length, nullptr);
+    ASSERT_TRUE(length->isVisible());
+    const auto typeLength = [length](const QString& text) {
+        QToolTip::hideText();
+        QTest::mouseClick(length, Qt::LeftButton, {}, QPoint(6, length->height() / 2));
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(length, text);
+        QTest::keyClick(length, Qt::Key_Return);
+        settle();
+    };
+    UndoManager* undo = engine().editingContext().undoManager();
+
+    typeLength(QStringLiteral("8s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    EXPECT_EQ(length->time(), 15000);
+    const QString said = SceneEditorPropertiesWidget::lengthKeptText(length->text());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said);
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Length")));
+    // Shorter again, while it ends with the presets already: nothing changes, said as well.
+    typeLength(QStringLiteral("10s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    EXPECT_EQ(length->time(), 15000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said);
+
+    typeLength(QStringLiteral("40s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 40000));
+    EXPECT_EQ(length->time(), 40000);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().startsWith(QStringLiteral("The presets")));
+    undo->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000)) << "Undo takes the step it named";
+    undo->redoAction()->trigger();
+    settle();
+
+    // A length under the presets again, then committed, saved and opened again.
+    typeLength(QStringLiteral("3s"));
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    m_answered->answerOnceMore(m_file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+}
+
+} // namespace
+} // namespace scene_editor_entries_gui_test
