@@ -137,8 +137,9 @@ protected:
     }
 
     // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
-    // preset of 10 s, which comes chosen.
-    void placeAPreset()
+    // preset of 10 s, which comes chosen. Without moved, the click comes with no move before
+    // it, as a pen's or a touch's does.
+    void placeAPreset(bool moved = true)
     {
         editor()->editScene(int32_t(m_scene));
         settle();
@@ -153,7 +154,8 @@ protected:
                 area = shown;
         ASSERT_NE(area, nullptr);
         const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
-        hover(area, at);
+        if (moved)
+            hover(area, at);
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
         settle();
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
@@ -199,6 +201,17 @@ TEST_F(SceneEditorEntriesGuiTest, TheStaticSceneEditorsOffButtonsSayWhy)
     EXPECT_FALSE(save->isEnabled()) << "the fixtures the editor chose hold no colour yet";
     EXPECT_TRUE(offOnesSayWhy("the static scene opened",
                               {{QStringLiteral("Save"), QStringLiteral("There is no single colour to save.")}}));
+}
+
+// A press with no move before it places the preset where it lands: the painter took the
+// row and time from the pointer's moves alone, so a pen, a touch, or a click on a pointer
+// left still since Add preset placed nothing.
+TEST_F(SceneEditorEntriesGuiTest, APressWithNoMoveBeforeItPlacesThePreset)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset(false));
+    const auto [start, end, length] = storedTimes();
+    EXPECT_EQ(start, 5000);
+    EXPECT_EQ(end, 15000);
 }
 
 // Opened empty, the editor's Delete, Reset and Randomise are off and say that a preset must

@@ -195,8 +195,12 @@ void TimelineWidget::mousePressEvent(QMouseEvent* event)
         m_pressPos = pos;
         m_pressed = true;
     }
-    if (painterActive())
+    if (painterActive()) {
+        // The painter places where the press is: a pen or a touch, or a pointer that has not
+        // moved since Add preset, gives no move before it to tell the row and time.
+        updatePainterHover(pos);
         return;
+    }
     const milliseconds t(m_mapper.posToTime(int(pos.x())));
     const int32_t element = m_rowModel->elementAt(*m_rowModel->rowKey(row), t);
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
