@@ -11,7 +11,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
-#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
@@ -42,14 +41,6 @@ namespace {
 using namespace walkthrough_gui_driver;
 
 const QUuid REZAR5 = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194"));
-
-// A tool tip as the user reads it: the rich text's words.
-QString plainTip(const QString& tip)
-{
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText().simplified();
-}
 
 void settle()
 {

@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 
@@ -20,9 +21,11 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_library_widget.h"
+#include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
 
 // What the main window's tests do through the window's menus and tool bars: a project saved,
@@ -158,6 +161,20 @@ inline QStringList fixtureLibraryRows()
     for (int row = 0; row < model->rowCount(); ++row)
         rows << model->index(row, 0).data().toString();
     return rows;
+}
+
+// A click on the landing page's card of the project file, as a user opens a recent project.
+inline void openByRecentCard(const QString& file)
+{
+    QListView* cards = walkthrough_gui_driver::window().findChild<LandingWidget*>()->recentProjects()->listView();
+    ASSERT_TRUE(cards->isVisible());
+    QModelIndex card;
+    for (int row = 0; row < cards->model()->rowCount() && !card.isValid(); ++row) {
+        if (cards->model()->index(row, 0).data(RecentFilesModel::PathRole).toString() == file)
+            card = cards->model()->index(row, 0);
+    }
+    ASSERT_TRUE(card.isValid()) << "a card for " << file.toStdString();
+    walkthrough_gui_driver::clickCentre(cards->viewport(), cards->visualRect(card).center());
 }
 
 } // namespace main_window_test

@@ -12,7 +12,6 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
-#include <QtGui/QTextDocument>
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulation_controller.h"
@@ -40,14 +39,6 @@ namespace off_entries_say_why_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
-
-// A tool tip as the user reads it: the rich text's words.
-QString plainTip(const QString& tip)
-{
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText().simplified();
-}
 
 // The action of a visible control: a tool button's, or a menu entry.
 struct Shown

@@ -23,11 +23,9 @@
 #include "helpers/fixture_library/select_fixture_models_page.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/popover/popover_widget.h"
-#include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_library_widget.h"
-#include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/zelvo_segmented_control.h"
 
@@ -162,17 +160,7 @@ TEST_F(OpenedProjectAddListGuiTest, EveryWayOfOpeningListsTheProjectsOwnTypes)
              answered.answerOnceMore(file);
              KorvelApp::openAction->trigger();
          }, "RGB"},
-        {"the landing page's card", [&] {
-             QListView* cards = window().findChild<LandingWidget*>()->recentProjects()->listView();
-             ASSERT_TRUE(cards->isVisible());
-             QModelIndex card;
-             for (int row = 0; row < cards->model()->rowCount() && !card.isValid(); ++row) {
-                 if (cards->model()->index(row, 0).data(RecentFilesModel::PathRole).toString() == file)
-                     card = cards->model()->index(row, 0);
-             }
-             ASSERT_TRUE(card.isValid()) << "a card for " << file.toStdString();
-             clickCentre(cards->viewport(), cards->visualRect(card).center());
-         }, "RGB"},
+        {"the landing page's card", [&] { main_window_test::openByRecentCard(file); }, "RGB"},
         {"File > New", [] { ASSERT_TRUE(app().onNewProject()); }, nullptr},
     };
     for (const Opening& opening : openings) {

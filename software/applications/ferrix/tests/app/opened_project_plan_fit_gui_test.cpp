@@ -6,14 +6,11 @@
 #include <functional>
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QToolButton>
 
 #include "app/zelvo_command_line_arguments.h"
-#include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "widgets/landing/landing_widget.h"
 #include "widgets/zelvo_plan_view.h"
 
 namespace opened_project_plan_fit_gui_test {
@@ -70,17 +67,7 @@ TEST_F(OpenedProjectPlanFitGuiTest, EveryWayOfOpeningShowsThePlanAsZoomToFitShow
              ASSERT_TRUE(arguments.parse({QStringLiteral("vantix"), file})) << arguments.errorText().toStdString();
              app().postLaunch(arguments);
          }},
-        {"the landing page's card", [&] {
-             QListView* cards = window().findChild<LandingWidget*>()->recentProjects()->listView();
-             ASSERT_TRUE(cards->isVisible());
-             QModelIndex card;
-             for (int row = 0; row < cards->model()->rowCount() && !card.isValid(); ++row) {
-                 if (cards->model()->index(row, 0).data(RecentFilesModel::PathRole).toString() == file)
-                     card = cards->model()->index(row, 0);
-             }
-             ASSERT_TRUE(card.isValid()) << "a card for " << file.toStdString();
-             clickCentre(cards->viewport(), cards->visualRect(card).center());
-         }},
+        {"the landing page's card", [&] { main_window_test::openByRecentCard(file); }},
         {"File > Open", [&] {
              answered.answerOnceMore(file);
              KorvelApp::openAction->trigger();

@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
@@ -36,13 +35,6 @@ namespace scene_editor_entries_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
-
-QString plainTip(const QString& tip)
-{
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText().simplified();
-}
 
 void settle()
 {

@@ -10,6 +10,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QDragEnterEvent>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -142,6 +143,14 @@ inline void clickFirstRow(QAbstractItemView* view)
 
 // The pointer over the canvas point, as a hand moves there: the painters place at the
 // hover position, and Qt drops a move to where the pointer already is.
+// A tool tip as the user reads it: the rich text's words.
+inline QString plainTip(const QString& tip)
+{
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().simplified();
+}
+
 inline void hover(QWidget* port, const QPoint& at)
 {
     QTest::mouseMove(port, at + QPoint(1, 1));
