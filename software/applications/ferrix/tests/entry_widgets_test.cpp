@@ -140,17 +140,15 @@ TEST(GeoCoordEditWidget, ParsesBothFormsIntoTheCanonicalText)
         GeoCoord value;
     } rows[] = {
         {1, QStringLiteral("45 30 15 N"), degreeText(45, 30, 15, u'N'), {0, 45, 30, 15}},
+        {1, QStringLiteral("90 0 0 S"), degreeText(90, 0, 0, u'S'), {1, 90, 0, 0}},
+        {2, QStringLiteral("-180"), degreeText(180, 0, 0, u'W'), {1, 180, 0, 0}},
+        {2, QStringLiteral("12 59 59 E"), degreeText(12, 59, 59, u'E'), {0, 12, 59, 59}},
         {1, QStringLiteral("-45.5"), degreeText(45, 30, 0, u'S'), {1, 45, 30, 0}},
-        {1, QStringLiteral("95"), degreeText(90, 0, 0, u'N'), {0, 90, 0, 0}},
-        {1, QStringLiteral("90 30 0 S"), degreeText(90, 0, 0, u'S'), {1, 90, 0, 0}},
-        {2, QStringLiteral("12 75 80 E"), degreeText(12, 59, 59, u'E'), {0, 12, 59, 59}},
         {2, QStringLiteral("12 30 0 W"), degreeText(12, 30, 0, u'W'), {1, 12, 30, 0}},
-        {2, QStringLiteral("-200"), degreeText(180, 0, 0, u'W'), {1, 180, 0, 0}},
         {1, QStringLiteral("-0 30 0"), degreeText(0, 30, 0, u'S'), {1, 0, 30, 0}},
         {2, QStringLiteral("-0.25"), degreeText(0, 15, 0, u'W'), {1, 0, 15, 0}},
         {1, QString::fromUtf8("51\u00b0 30\u2032 26\u2033 N"), degreeText(51, 30, 26, u'N'), {0, 51, 30, 26}},
         {1, QStringLiteral("51 30' 26\" S"), degreeText(51, 30, 26, u'S'), {1, 51, 30, 26}},
-        {1, QStringLiteral("99999999999999999999 0 0"), degreeText(90, 0, 0, u'N'), {0, 90, 0, 0}},
     };
     for (const auto& row : rows) {
         GeoCoordEditWidget widget(row.kind);
@@ -164,6 +162,44 @@ TEST(GeoCoordEditWidget, ParsesBothFormsIntoTheCanonicalText)
         EXPECT_EQ(edit->text(), row.shown) << row.text.toStdString();
         ASSERT_EQ(spy.size(), 1) << row.text.toStdString();
         EXPECT_EQ(spy[0][0].value<GeoCoord>(), row.value) << row.text.toStdString();
+    }
+}
+
+// Text of the form but out of range is refused, not put to the nearest value: the field
+// keeps the text and the last value, says so, and typing again takes the refusal back.
+TEST(GeoCoordEditWidget, RefusesAValueOutOfRangeAloud)
+{
+    const struct
+    {
+        int kind;
+        QString text;
+    } rows[] = {
+        {1, QStringLiteral("95")},
+        {1, QStringLiteral("90 30 0 S")},
+        {1, QStringLiteral("90 0 1 N")},
+        {1, QStringLiteral("-90.01")},
+        {1, QStringLiteral("99999999999999999999 0 0")},
+        {2, QStringLiteral("12 75 0 E")},
+        {2, QStringLiteral("12 0 60 E")},
+        {2, QStringLiteral("-200")},
+        {2, QStringLiteral("181 0 0 W")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        GeoCoordEditWidget widget(row.kind);
+        QSignalSpy changed(&widget, &GeoCoordEditWidget::coordinateChanged);
+        QSignalSpy refusal(&widget, &GeoCoordEditWidget::refusalChanged);
+        QLineEdit* edit = widget.widget();
+        edit->setText(row.text);
+        emit edit->editingFinished();
+        EXPECT_TRUE(widget.isRefused());
+        EXPECT_EQ(refusal.size(), 1);
+        EXPECT_EQ(changed.size(), 0);
+        EXPECT_EQ(edit->text(), row.text);
+        EXPECT_EQ(widget.coordinate(), (GeoCoord{0xFF, 0, 0, 0}));
+        emit edit->textEdited(edit->text());
+        EXPECT_FALSE(widget.isRefused());
+        EXPECT_EQ(refusal.size(), 2);
     }
 }
 

@@ -266,7 +266,8 @@ TEST_F(SetLocationHelperTest, ACustomLocationStartsBlankTakesTypedCoordinatesAnd
     const Row rows[] = {
         {"51 30 26 N", {0, 51, 30, 26}},
         {"-33.5", {1, 33, 30, 0}},
-        {"95", {0, 90, 0, 0}},
+        // Past the pole: refused, the last value stays.
+        {"95", {1, 33, 30, 0}},
         {"12 30 15 S", {1, 12, 30, 15}},
     };
     for (const Row& row : rows) {

@@ -7,14 +7,15 @@
 
 namespace {
 
-// A whole number from the grammar's digits, capped at limit (very long digit runs too).
-int cappedNumber(const QString& digits, int limit)
+// A whole number from the grammar's digits; -1 where it is above limit (very long digit
+// runs too).
+int numberUpTo(const QString& digits, int limit)
 {
+    if (digits.isEmpty())
+        return 0;
     bool ok = false;
     const qlonglong value = digits.toLongLong(&ok);
-    if (!ok)
-        return digits.isEmpty() ? 0 : limit;
-    return int(std::min<qlonglong>(std::llabs(value), limit));
+    return ok && value <= limit ? int(value) : -1;
 }
 
 } // namespace
@@ -33,6 +34,7 @@ GeoCoordEditWidget::GeoCoordEditWidget(int kind, QWidget* parent)
     widget()->setValidator(m_validator);
     showCoordinate();
     connect(widget(), &QLineEdit::editingFinished, this, &GeoCoordEditWidget::parseText);
+    connect(widget(), &QLineEdit::textEdited, this, [this] { setRefused(false); });
     setFocusProxy(widget());
 }
 
@@ -40,8 +42,14 @@ GeoCoordEditWidget::~GeoCoordEditWidget() = default;
 
 void GeoCoordEditWidget::setCoordinate(const GeoCoord& coordinate)
 {
+    // A value given from outside replaces refused text, the same value too.
+    if (m_refused) {
+        setRefused(false);
+        showCoordinate();
+    }
     if (coordinate == m_coordinate)
         return;
+    setRefused(false);
     m_coordinate = coordinate;
     showCoordinate();
     emit coordinateChanged(m_coordinate);
@@ -50,6 +58,23 @@ void GeoCoordEditWidget::setCoordinate(const GeoCoord& coordinate)
 void GeoCoordEditWidget::showCoordinate()
 {
     widget()->setText(formatCoordinate(m_coordinate, m_kind));
+}
+
+QString GeoCoordEditWidget::refusalText() const
+{
+    return m_kind == GeoCoord::LatitudeAxis
+               ? tr("A latitude is 0 to 90 degrees north or south, its minutes and seconds 0 to 59: type a "
+                    "latitude in that range.")
+               : tr("A longitude is 0 to 180 degrees east or west, its minutes and seconds 0 to 59: type a "
+                    "longitude in that range.");
+}
+
+void GeoCoordEditWidget::setRefused(bool refused)
+{
+    if (refused == m_refused)
+        return;
+    m_refused = refused;
+    emit refusalChanged();
 }
 
 void GeoCoordEditWidget::parseText()
@@ -64,7 +89,11 @@ void GeoCoordEditWidget::parseText()
     GeoCoord coordinate;
     const QString decimal = match.captured(QStringLiteral("df"));
     if (!decimal.isEmpty()) {
-        const double value = std::clamp(decimal.toDouble(), double(-limit), double(limit));
+        const double value = decimal.toDouble();
+        if (std::abs(value) > limit) {
+            setRefused(true);
+            return;
+        }
         const double magnitude = std::abs(value);
         const double degrees = std::floor(magnitude);
         const double minutes = std::floor((magnitude - degrees) * 60);
@@ -80,15 +109,22 @@ void GeoCoordEditWidget::parseText()
         QString digits = signedDegrees;
         if (minus || digits.startsWith(QLatin1Char('+')))
             digits.remove(0, 1);
-        coordinate.degrees = uint8_t(cappedNumber(digits, limit));
-        if (coordinate.degrees < limit) {
-            coordinate.minutes = uint8_t(cappedNumber(match.captured(QStringLiteral("m")), 59));
-            coordinate.seconds = uint8_t(cappedNumber(match.captured(QStringLiteral("s")), 59));
+        const int degrees = numberUpTo(digits, limit);
+        const int minutes = numberUpTo(match.captured(QStringLiteral("m")), 59);
+        const int seconds = numberUpTo(match.captured(QStringLiteral("s")), 59);
+        // Nothing lies past the pole or the date line.
+        if (degrees < 0 || minutes < 0 || seconds < 0 || (degrees == limit && minutes + seconds > 0)) {
+            setRefused(true);
+            return;
         }
+        coordinate.degrees = uint8_t(degrees);
+        coordinate.minutes = uint8_t(minutes);
+        coordinate.seconds = uint8_t(seconds);
         const QString hemisphere = match.captured(QStringLiteral("h"));
         coordinate.negative =
             (minus || hemisphere == QLatin1String("S") || hemisphere == QLatin1String("W")) ? 1 : 0;
     }
+    setRefused(false);
     m_coordinate = coordinate;
     showCoordinate();
     emit coordinateChanged(m_coordinate);

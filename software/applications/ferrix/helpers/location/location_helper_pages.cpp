@@ -148,6 +148,17 @@ LocationPropertiesHelperPage::LocationPropertiesHelperPage(HelperWidget* helper,
     layout->addWidget(m_title);
     layout->addWidget(m_widget, 1);
     setFocusProxy(m_widget);
+    connect(m_widget, &LocationPropertyWidget::refusalChanged, this, &HelperPage::validityChanged);
+}
+
+bool LocationPropertiesHelperPage::isValid() const
+{
+    return m_widget->refusal().isEmpty();
+}
+
+QString LocationPropertiesHelperPage::invalidReason() const
+{
+    return m_widget->refusal();
 }
 
 void LocationPropertiesHelperPage::retranslateUi()

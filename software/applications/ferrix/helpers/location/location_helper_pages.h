@@ -80,6 +80,9 @@ public:
     LocationPropertiesHelperPage(HelperWidget* helper, TimeZoneModel* zones, LocationPropertyModel* model);
 
     void retranslateUi() override;
+    // A refused coordinate keeps Next and Finish off until its field is typed in again.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     LocationPropertyWidget* propertyWidget() const { return m_widget; }
 

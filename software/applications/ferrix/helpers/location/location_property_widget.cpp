@@ -1,5 +1,7 @@
 #include "helpers/location/location_property_widget.h"
 
+#include <utility>
+
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -10,11 +12,13 @@
 #include "ru_dev/models/geo_models.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/geo_coord_edit_widget.h"
+#include "widgets/password_edit_widget.h"
 
 LocationPropertyWidget::LocationPropertyWidget(TimeZoneModel* zones, QWidget* parent)
     : TranslatableWidget(parent), m_zones(zones), m_latitudeLabel(new QLabel(this)),
-      m_latitude(new GeoCoordEditWidget(GeoCoord::LatitudeAxis, this)), m_longitudeLabel(new QLabel(this)),
-      m_longitude(new GeoCoordEditWidget(GeoCoord::LongitudeAxis, this)), m_timeZoneLabel(new QLabel(this)),
+      m_latitude(new GeoCoordEditWidget(GeoCoord::LatitudeAxis, this)), m_latitudeRefusal(new QLabel(this)),
+      m_longitudeLabel(new QLabel(this)), m_longitude(new GeoCoordEditWidget(GeoCoord::LongitudeAxis, this)),
+      m_longitudeRefusal(new QLabel(this)), m_timeZoneLabel(new QLabel(this)),
       m_timeZone(new QComboBox(this)), m_dstStartHeading(new QLabel(this)), m_dstStartText(new QLabel(this)),
       m_dstEndHeading(new QLabel(this)), m_dstEndText(new QLabel(this))
 {
@@ -29,15 +33,22 @@ LocationPropertyWidget::LocationPropertyWidget(TimeZoneModel* zones, QWidget* pa
         m_timeZone->setModel(zones);
     for (QLabel* label : {m_latitudeLabel, m_longitudeLabel, m_dstStartText, m_dstEndText})
         label->setWordWrap(true);
+    for (QLabel* refusal : {m_latitudeRefusal, m_longitudeRefusal}) {
+        refusal->setWordWrap(true);
+        refusal->setPalette(negativeTextPalette(refusal->palette()));
+        refusal->hide();
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_latitudeLabel);
     layout->addWidget(m_latitude);
+    layout->addWidget(m_latitudeRefusal);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_longitudeLabel);
     layout->addWidget(m_longitude);
+    layout->addWidget(m_longitudeRefusal);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_timeZoneLabel);
     layout->addWidget(m_timeZone);
@@ -57,6 +68,13 @@ LocationPropertyWidget::LocationPropertyWidget(TimeZoneModel* zones, QWidget* pa
     connect(m_longitude, &GeoCoordEditWidget::coordinateChanged, this, [this](const GeoCoord& coordinate) {
         setValue(LocationPropertyModel::Longitude, QVariant::fromValue(coordinate));
     });
+    for (auto [edit, refusal] : {std::pair(m_latitude, m_latitudeRefusal), std::pair(m_longitude, m_longitudeRefusal)}) {
+        connect(edit, &GeoCoordEditWidget::refusalChanged, this, [this, edit = edit, refusal = refusal] {
+            refusal->setText(edit->refusalText());
+            refusal->setVisible(edit->isRefused());
+            emit refusalChanged();
+        });
+    }
     // Only a user's choice: showing the model's zone sets the row without this signal.
     connect(m_timeZone, &QComboBox::activated, this, [this](int row) {
         const TimeZoneKey key{int16_t(m_timeZone->itemData(row, TimeZoneModel::UtcOffsetRole).toInt()),
@@ -74,9 +92,19 @@ void LocationPropertyWidget::retranslateUi()
     const QString second = QStringLiteral("\u2033");
     m_latitudeLabel->setText(tr("Set the latitude e.g. 51%1 30%2 29.2%3 N or 51.508113").arg(degree, minute, second));
     m_longitudeLabel->setText(tr("Set the longitude e.g. 0%1 04%2 33.4%3 W or -0.075951").arg(degree, minute, second));
+    m_latitudeRefusal->setText(m_latitude->refusalText());
+    m_longitudeRefusal->setText(m_longitude->refusalText());
     m_timeZoneLabel->setText(tr("Set the time zone"));
     m_dstStartHeading->setText(tr("Daylight saving start"));
     m_dstEndHeading->setText(tr("Daylight saving end"));
+}
+
+QString LocationPropertyWidget::refusal() const
+{
+    for (const GeoCoordEditWidget* edit : {m_latitude, m_longitude})
+        if (edit->isRefused())
+            return edit->refusalText();
+    return QString();
 }
 
 void LocationPropertyWidget::updateEditor(int propertyId, const QVariant& value)

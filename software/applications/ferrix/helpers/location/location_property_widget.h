@@ -11,6 +11,7 @@ class TimeZoneModel;
 // The form of a location: latitude and longitude (typed in degrees, minutes and seconds or
 // in decimal degrees), the time zone, and the daylight-saving rules that come with the
 // zone, shown in plain words. Bound to a location property model; edits go to the model.
+// A coordinate out of range is refused in words under its field (refusalChanged).
 class LocationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
     void retranslateUi() override;
 
+    // The words under the first refused coordinate field; empty while none is refused.
+    QString refusal() const;
+
     GeoCoordEditWidget* latitudeEdit() const { return m_latitude; }
     GeoCoordEditWidget* longitudeEdit() const { return m_longitude; }
     QComboBox* timeZoneCombo() const { return m_timeZone; }
@@ -31,13 +35,20 @@ public:
     QLabel* dstStartText() const { return m_dstStartText; }
     QLabel* dstEndHeading() const { return m_dstEndHeading; }
     QLabel* dstEndText() const { return m_dstEndText; }
+    QLabel* latitudeRefusal() const { return m_latitudeRefusal; }
+    QLabel* longitudeRefusal() const { return m_longitudeRefusal; }
+
+signals:
+    void refusalChanged();
 
 private:
     TimeZoneModel* m_zones;
     QLabel* m_latitudeLabel;
     GeoCoordEditWidget* m_latitude;
+    QLabel* m_latitudeRefusal;
     QLabel* m_longitudeLabel;
     GeoCoordEditWidget* m_longitude;
+    QLabel* m_longitudeRefusal;
     QLabel* m_timeZoneLabel;
     QComboBox* m_timeZone;
     QLabel* m_dstStartHeading;
