@@ -280,6 +280,48 @@ TEST_F(FormComponentsTest, TheOccupancyTimeoutIsEditedInMinutes)
     EXPECT_EQ(stack().text(0), QStringLiteral("Set Occupancy Timeout"));
 }
 
+// A number of minutes out of range, or an emptied field, is put back to the last number as
+// the field is confirmed or left, as a spin box does; the field says so under it, and
+// typing in it again takes the refusal back. Nothing is stored for the refused text.
+TEST_F(FormComponentsTest, AnOccupancyTimeoutOutOfRangeIsRefusedAloud)
+{
+    for (const auto& [typed, confirm] : std::vector<std::pair<QString, Qt::Key>>{
+             {QStringLiteral("0"), Qt::Key_Return}, {QString(), Qt::Key_Tab}}) {
+        SCOPED_TRACE(typed.toStdString());
+        std::unique_ptr<OccupancyTimeoutComponent> timeout;
+        place(timeout, occupancy)->setValue(1);
+        auto* after = new QLineEdit();
+        column->addWidget(after);
+        showHost();
+        timeout->spinBox->setFocus();
+        timeout->spinBox->selectAll();
+        QTest::keyClicks(timeout->spinBox, QStringLiteral("7"));
+        ASSERT_EQ(set(occupancy)->timeout, 420u);
+        const int steps = stack().count();
+        timeout->spinBox->selectAll();
+        QTest::keyClick(timeout->spinBox, Qt::Key_Backspace);
+        if (!typed.isEmpty())
+            QTest::keyClicks(timeout->spinBox, typed);
+        if (confirm == Qt::Key_Tab)
+            after->setFocus();
+        else
+            QTest::keyClick(timeout->spinBox, confirm);
+        EXPECT_EQ(timeout->spinBox->value(), 7);
+        EXPECT_TRUE(timeout->errorLabel->isVisible());
+        EXPECT_TRUE(timeout->errorLabel->text().contains(QStringLiteral("1 to 60")))
+            << timeout->errorLabel->text().toStdString();
+        EXPECT_EQ(stack().count(), steps) << "nothing stored for the refused text";
+        EXPECT_EQ(set(occupancy)->timeout, 420u);
+
+        timeout->spinBox->setFocus();
+        timeout->spinBox->selectAll();
+        QTest::keyClicks(timeout->spinBox, QStringLiteral("9"));
+        EXPECT_FALSE(timeout->errorLabel->isVisible()) << "typing again takes the refusal back";
+        EXPECT_EQ(set(occupancy)->timeout, 540u);
+        delete after;
+    }
+}
+
 TEST_F(FormComponentsTest, VisibilityLeavesTheErrorLabelAloneAndARowPlacesNone)
 {
     std::unique_ptr<TimeoutComponent> timeout;

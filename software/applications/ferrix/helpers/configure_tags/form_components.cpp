@@ -27,6 +27,7 @@
 #include "widgets/colour_popover_handler.h"
 #include "appengine/style/zelvo_style.h"
 #include "widgets/switch_control.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/user_number_spin_box.h"
 
 namespace form_components_detail {
@@ -389,7 +390,18 @@ void OccupancyTimeoutComponent::retranslate()
 
 QWidget* OccupancyTimeoutComponent::createEditor()
 {
-    spinBox = new QSpinBox();
+    // A number of minutes out of range, or none, is put back to the last one as the field is
+    // left or confirmed: said under the field, so that what was typed does not vanish
+    // unexplained.
+    spinBox = new RefusingSpinBox(
+        [this](bool refused) {
+            if (refused)
+                setErrorText(ConfigureTagsTexts::translated("OccupancyTimeoutComponent",
+                                                            "Type a number of minutes from 1 to %1.")
+                                 .arg(MAX_OCCUPANCY_MINUTES));
+            setErrorVisible(refused);
+        },
+        nullptr);
     spinBox->setRange(1, MAX_OCCUPANCY_MINUTES);
     connect(spinBox, &QSpinBox::valueChanged, this, [this](int minutes) {
         pushCommand(TagPropertyCommands::occupancyTimeout(objectId, std::chrono::seconds(minutes * SECONDS_PER_MINUTE)));
