@@ -671,7 +671,7 @@ void ZelvoGui::ensureProjectPage()
     // 6. Texts, style and the painting state the modes set so far.
     retranslateUi();
     updateStyle();
-    m_addAction->setEnabled(m_paintingEnabled);
+    setPaintingEnabled(m_paintingEnabled);
 
     // 7. The panes the user chose to see, as far as the window has room for them.
     applyPaneVisibility();
@@ -1068,12 +1068,14 @@ std::unique_ptr<ProgressHandler> ZelvoGui::createProgressHandler()
 void ZelvoGui::setPaintingEnabled(bool enabled)
 {
     m_paintingEnabled = enabled;
+    // Off while a mode that waits for Commit or Cancel works on the plan.
+    const QString why = tr("Commit or cancel the open edit first.");
     if (m_addAction)
-        m_addAction->setEnabled(enabled);
+        setEnabledOrSayWhy(m_addAction, enabled, why);
     if (QAction* configure = helperAction(m_services, HelperLaunchActions::ConfigureCanvas))
-        configure->setEnabled(enabled);
+        setEnabledOrSayWhy(configure, enabled, why);
     if (QAction* grid = showGridAction(m_services))
-        grid->setEnabled(enabled);
+        setEnabledOrSayWhy(grid, enabled, why);
 }
 
 // --- Title, texts, style ------------------------------------------------------------------------

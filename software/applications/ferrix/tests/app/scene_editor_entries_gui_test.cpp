@@ -206,6 +206,47 @@ TEST_F(SceneEditorEntriesGuiTest, APressWithNoMoveBeforeItPlacesThePreset)
     EXPECT_EQ(end, 15000);
 }
 
+// While a scene is edited, the plan's tool bar keeps Add..., Configure... and Show grid off:
+// they say that the edit must be committed or cancelled first, and come back with their own
+// tips when it ends.
+TEST_F(SceneEditorEntriesGuiTest, ThePlansToolBarSaysWhyItIsOffWhileASceneIsEdited)
+{
+    const QString why = QStringLiteral("Commit or cancel the open edit first.");
+    // The window's visible tool buttons outside the editor's panes that are off, and their tips.
+    const auto offOutsideTheEditor = [] {
+        std::map<QString, QString> off;
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            const QAction* action = button->defaultAction();
+            if (!action || action->isEnabled() || !button->isVisible() || button->visibleRegion().isEmpty())
+                continue;
+            bool inEditor = false;
+            for (QWidget* w = button; w && !inEditor; w = w->parentWidget())
+                inEditor = qobject_cast<SceneEditorContextWidget*>(w)
+                    || w->objectName() == QStringLiteral("sceneEditorPropertiesWidget");
+            if (!inEditor)
+                off[action->text()] = plainTip(action->toolTip());
+        }
+        return off;
+    };
+    editor()->editScene(int32_t(m_scene));
+    settle();
+    ASSERT_EQ(editor()->currentSceneId(), m_scene);
+    const std::map<QString, QString> whileEditing = offOutsideTheEditor();
+    const QString plans[] = {QStringLiteral("Add..."), QStringLiteral("Configure..."), QStringLiteral("Show grid")};
+    for (const QString& text : plans) {
+        const auto off = whileEditing.find(text);
+        ASSERT_NE(off, whileEditing.end()) << text.toStdString() << " is off while a scene is edited";
+        EXPECT_TRUE(off->second.contains(why)) << text.toStdString() << " says \"" << off->second.toStdString() << "\"";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->cancelAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    const std::map<QString, QString> after = offOutsideTheEditor();
+    for (const QString& text : plans)
+        EXPECT_EQ(after.count(text), 0u) << text.toStdString() << " is on again once the edit ends";
+}
+
 // Opened empty, the editor's Delete, Reset and Randomise are off and say that a preset must
 // be chosen. A preset placed with Add preset and a click on the first row comes chosen:
 // they are on, and Delete takes the preset away, as the window's Undo entry then names.
