@@ -66,12 +66,8 @@ TEST_F(LocationTypedValuesGuiTest, AnOutOfRangeCoordinateIsRefusedAloudAndATyped
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Located.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    deliverPosted();
-    showSelectionHome();
-    clickControlTab();
-    auto* control = window().findChild<ControlContextWidget*>();
-    ASSERT_NE(control, nullptr);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
     const bool drove = driveModalHelper<SetLocationHelper>(
         control->card(ControlContextWidget::LocationCard), [&](SetLocationHelper& helper) {
             auto* menu = qobject_cast<SetLocationHelperMenuPage*>(helper.page(SetLocationHelper::MENU_PAGE_ID));

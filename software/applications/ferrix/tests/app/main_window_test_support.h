@@ -24,6 +24,7 @@
 #include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/control/control_context_widget.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
@@ -161,6 +162,19 @@ inline QStringList fixtureLibraryRows()
     for (int row = 0; row < model->rowCount(); ++row)
         rows << model->index(row, 0).data().toString();
     return rows;
+}
+
+// The project saved to the file the dialogs answer, closed and opened again, and its Control
+// tab shown, whose cards open the helpers that make the installation run on its own.
+inline void reopenOnTheControlTab(ControlContextWidget*& control)
+{
+    control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(saveCloseAndOpenAgain());
+    walkthrough_gui_driver::deliverPosted();
+    walkthrough_gui_driver::showSelectionHome();
+    walkthrough_gui_driver::clickControlTab();
+    control = walkthrough_gui_driver::window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
 }
 
 // A click on the landing page's card of the project file, as a user opens a recent project.

@@ -77,12 +77,8 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Timed.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    deliverPosted();
-    showSelectionHome();
-    clickControlTab();
-    auto* control = window().findChild<ControlContextWidget*>();
-    ASSERT_NE(control, nullptr);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
     Archive::ObjectId made = Archive::INVALID_OBJECT;
     const bool drove =
         driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
