@@ -311,6 +311,8 @@ TEST_F(FormComponentsTest, AnOccupancyTimeoutOutOfRangeIsRefusedAloud)
         EXPECT_TRUE(timeout->errorLabel->text().contains(QStringLiteral("1 to 60")))
             << timeout->errorLabel->text().toStdString();
         EXPECT_EQ(stack().count(), steps) << "nothing stored for the refused text";
+        if (typed.isEmpty())
+            korvel::test::saveReviewPicture(&host, QStringLiteral("occupancy_timeout_refused"));
         EXPECT_EQ(set(occupancy)->timeout, 420u);
 
         timeout->spinBox->setFocus();

@@ -106,6 +106,8 @@ void FormComponent::addToColumn(QVBoxLayout* layout)
     auto* captionRow = new QWidget();
     auto* captionLayout = new QHBoxLayout(captionRow);
     captionLayout->setContentsMargins(0, 0, 0, 0);
+    // A long caption wraps, so that an error beside it keeps its share of the row.
+    label->setWordWrap(true);
     captionLayout->addWidget(label, 1);
     captionLayout->addWidget(errorLabel, 2);
     layout->addWidget(captionRow, 1);

@@ -310,6 +310,7 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
     EXPECT_EQ(length->time(), 15000);
     const QString said = SceneEditorPropertiesWidget::lengthKeptText(length->text());
     EXPECT_TRUE(QToolTip::isVisible());
+    saveForReview(QStringLiteral("timeline_length_kept"));
     EXPECT_EQ(QToolTip::text(), said);
     EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Length")));
     // Shorter again, while it ends with the presets already: nothing changes, said as well.
