@@ -17,6 +17,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/schedule_values/exception_date_range_list_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
+#include "widgets/negative_text.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
@@ -84,10 +85,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     m_endPages->setFlexibleOrientations(Qt::Horizontal);
     m_countError->setWordWrap(true);
     m_countError->hide();
-    QPalette negative = m_countError->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        negative.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
-    m_countError->setPalette(negative);
+    useNegativeColour(m_countError);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,7 @@
 #include "widgets/schedule_values/duration_edit.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
+#include "widgets/negative_text.h"
 
 namespace event_time_editors_detail {
 
@@ -45,15 +46,6 @@ constexpr uint8_t SEASON = 6;
 bool isTimeOfDayKind(uint8_t kind)
 {
     return kind == DAY_OR_NIGHT || kind == RHYTHM;
-}
-
-void useNegativeColour(QLabel* label)
-{
-    QPalette palette = label->palette();
-    const QColor negative = ZelvoStyle::colour(ZelvoStyle::Negative);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, negative);
-    label->setPalette(palette);
 }
 
 // The weekday (Sunday 0) of the lowest of the event's weekly days; -1 without any.

@@ -13,6 +13,7 @@
 #include "event/scheduling_types.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/schedule_values/flag_check_boxes.h"
+#include "widgets/negative_text.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 
 namespace recurrence_edit_detail {
@@ -141,10 +142,7 @@ RecurrenceEdit::RecurrenceEdit(QWidget* parent)
     m_refusal = new QLabel(this);
     m_refusal->setWordWrap(true);
     m_refusal->hide();
-    QPalette negative = m_refusal->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        negative.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
-    m_refusal->setPalette(negative);
+    useNegativeColour(m_refusal);
     layout->addWidget(m_refusal);
     setFocusProxy(m_typeEdit);
 
