@@ -203,7 +203,8 @@ public:
     virtual void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
     // -1 for none.
     virtual void setCurrentDatabase(Archive::DatabaseId databaseId);
-    // Once a project file has opened and its progress is gone, before the open returns:
+    // Once a project file has opened, or a new project has been made, and its progress is
+    // gone, before the open returns:
     // what the open left for the event loop's next turn, done now (the settings it changed
     // written), so that the user's first action after the open waits for none of it.
     // Subclasses that show the project also lay out and paint it here.
