@@ -169,6 +169,13 @@ constexpr ActionEntry ACTION_TABLE[] = {
      QT_TRANSLATE_NOOP("FixturePropertyModel", "Edit the RDM addresses of the fixture"), ""},
 };
 
+// Why the entries that would move the selected instances along an axis are off while the
+// instances share their coordinate on it.
+constexpr const char* SAME_X =
+    QT_TRANSLATE_NOOP("FixturePropertyModel", "The selected fixtures are aligned already: they have the same X.");
+constexpr const char* SAME_Y =
+    QT_TRANSLATE_NOOP("FixturePropertyModel", "The selected fixtures are aligned already: they have the same Y.");
+
 QString translated(const char* text)
 {
     return QCoreApplication::translate("FixturePropertyModel", text);
@@ -319,8 +326,18 @@ void FixturePropertyModel::updateActions()
                   : SELECT_FIXTURES);
     enable(EditRdmDeviceIdsAction, a == 1, QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one fixture."));
     enable(CloneAction, b == 1, QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one fixture on the canvas."));
-    for (int id = AlignLeftAction; id <= AlignWithThisVerticallyAction; ++id)
-        enable(id, oneSpace && b > 1, TWO_IN_ONE_SPACE);
+    // Positions that share the coordinate are aligned on it already: the entries would move
+    // nothing. Read from the values the refresh gathered, at no cost of its own.
+    const auto enableAlign = [&](int id, bool aligned, const char* whyAligned) {
+        const bool some = oneSpace && b > 1;
+        enable(id, some && !aligned, some ? whyAligned : TWO_IN_ONE_SPACE);
+    };
+    using fixture_property_model_detail::SAME_X;
+    using fixture_property_model_detail::SAME_Y;
+    for (int id : {AlignLeftAction, AlignHorizontalCentreAction, AlignRightAction, AlignWithThisHorizontallyAction})
+        enableAlign(id, m_instances.x.isCommon(), SAME_X);
+    for (int id : {AlignTopAction, AlignVerticalCentreAction, AlignBottomAction, AlignWithThisVerticallyAction})
+        enableAlign(id, m_instances.y.isCommon(), SAME_Y);
     enable(ReflectHorizontallyAction, oneSpace && b > 1, TWO_IN_ONE_SPACE);
     enable(ReflectVerticallyAction, oneSpace && b > 1, TWO_IN_ONE_SPACE);
     constexpr const char* THREE_IN_ONE_SPACE =
@@ -382,6 +399,38 @@ void FixturePropertyModel::updateRemoveFromGroupsAction()
     if (keys.empty())
         whyNot = QT_TRANSLATE_NOOP("FixturePropertyModel", "Select one or more fixtures first.");
     setEnabledOrSayWhy(m_actions[size_t(RemoveFromGroupsAction)], grouped, translated(whyNot));
+}
+
+void FixturePropertyModel::updateDistributeActions()
+{
+    using fixture_property_model_detail::translated;
+    const bitvector& instances = selectedInstances();
+    if (!(placedInOneSpace() && instances.count() > 2))
+        return;
+    // The command itself finds what would move: the entry is on exactly when it would move
+    // something, spaces' outlines included.
+    struct Entry
+    {
+        int id;
+        int axis;
+        bool aligned;
+        const char* whyAligned;
+    };
+    const Entry entries[] = {
+        {DistributeHorizontallyAction, DistributeFixtureInstancePositionsCommand::Horizontal, m_instances.x.isCommon(),
+         fixture_property_model_detail::SAME_X},
+        {DistributeVerticallyAction, DistributeFixtureInstancePositionsCommand::Vertical, m_instances.y.isCommon(),
+         fixture_property_model_detail::SAME_Y},
+    };
+    for (const Entry& entry : entries) {
+        const bool moves = !entry.aligned
+                           && !DistributeFixtureInstancePositionsCommand(instances, entry.axis).changes().empty();
+        const char* whyNot = entry.aligned
+                                 ? entry.whyAligned
+                                 : QT_TRANSLATE_NOOP("FixturePropertyModel",
+                                                     "The selected fixtures are evenly spaced already.");
+        setEnabledOrSayWhy(m_actions[size_t(entry.id)], moves, translated(whyNot));
+    }
 }
 
 void FixturePropertyModel::removeFromGroups()

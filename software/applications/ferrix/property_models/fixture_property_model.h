@@ -133,6 +133,10 @@ public:
     // otherwise. It reads every group, so it is asked when a menu offering it opens rather
     // than at each change of the selection.
     void updateRemoveFromGroupsAction();
+    // Distribute on only while it would move a selected instance, saying why otherwise. It
+    // reads every selected instance and sorts their positions, so it too is asked when a
+    // menu offering it opens.
+    void updateDistributeActions();
     QList<int> propertyIds() const override;
     void retranslate() override;
     void updateIcons();

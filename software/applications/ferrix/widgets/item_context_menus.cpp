@@ -158,6 +158,7 @@ void ItemContextMenus::showFixtureContextMenu(const QPoint& screenPosition, int 
     menu.addSeparator();
 
     if (fromCanvas) {
+        model->updateDistributeActions();
         QMenu* align = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Align"));
         for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
             align->addAction(action(id));

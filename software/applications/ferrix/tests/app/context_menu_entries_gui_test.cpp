@@ -5,7 +5,9 @@
 // scene already open) is off with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -172,12 +174,13 @@ protected:
         WalkthroughWindowTest::TearDown();
     }
 
-    // Two RGB fixtures in a space of their own beside the project space, a static and a
-    // timeline scene and a touch station, saved, closed and opened again with File > Open.
-    void openSavedProject()
+    // RGB fixtures (two unless told) in a space of their own beside the project space, a
+    // static and a timeline scene and a touch station, saved, closed and opened again with
+    // File > Open.
+    void openSavedProject(const std::vector<QPoint>& fixtures = {QPoint(60, 60), QPoint(160, 60)})
     {
         ASSERT_TRUE(m_folder.isValid());
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        ASSERT_TRUE(main_window_test::placeRgbFixtures(fixtures));
         UndoManager* undo = engine().editingContext().undoManager();
         for (Scene::Type type : {Scene::Static, Scene::Timeline}) {
             ASSERT_TRUE(undo->push(new CreateSceneCommand(type, SpaceLocation(0, QPointF(80 + 100 * type, 300)), false,
@@ -322,6 +325,101 @@ TEST_F(ContextMenuEntriesGuiTest, AFixturesMenuOffersOnlyMovesAndRemovalsThatCha
     ASSERT_TRUE(chooseAt(m_plan->viewport(), fixture, removeFromGroups));
     EXPECT_EQ(undoIndex(), before + 1);
     EXPECT_FALSE(Archive::get<Group>(group)->containsKey(Archive::get<Fixture>(moved)->makeKey()));
+}
+
+// The Align menu of fixtures selected on the plan: an entry that would move none of them (they
+// have one X or one Y already, or are evenly spaced) is off and says so, and each one on moves
+// them as it says, one undoable step.
+TEST_F(ContextMenuEntriesGuiTest, AlignEntriesAreOffWhileTheyWouldMoveNoFixture)
+{
+    // In a row, unevenly spaced.
+    ASSERT_NO_FATAL_FAILURE(openSavedProject({QPoint(60, 60), QPoint(100, 60), QPoint(260, 60)}));
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    std::vector<Archive::ObjectId> instances;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        instances.push_back(it->objectId());
+    ASSERT_EQ(instances.size(), 3u);
+    const auto xs = [&] {
+        std::vector<double> at;
+        for (const Archive::ObjectId id : instances)
+            at.push_back(Archive::get<FixtureInstance>(id)->location.position.x());
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    const auto ys = [&] {
+        std::set<double> at;
+        for (const Archive::ObjectId id : instances)
+            at.insert(Archive::get<FixtureInstance>(id)->location.position.y());
+        return at;
+    };
+    const std::vector<double> start = xs();
+    // The three selected (as a band round them selects them) and the menu of one of them,
+    // the entry of the path chosen in it; true when one menu opened.
+    const auto chooseOnAll = [&](const QString& path) {
+        selection->clearArray(-1);
+        for (const Archive::ObjectId id : instances)
+            selection->selectFixtureInstance(id, SelectionManager::Select);
+        selection->publishChanges();
+        settle();
+        const QPoint at = onPlan<PlanFixture>();
+        m_runs = 0;
+        m_choose = path;
+        rightClick(m_plan->viewport(), at);
+        m_choose.clear();
+        return m_runs == 1 && selection->selection(FixtureInstance::ARRAY_ID).count() == 3;
+    };
+    // The Align entries shown off, by their names, with their tips.
+    const auto alignOff = [this] {
+        std::vector<Entry> align;
+        for (const Entry& entry : m_entries)
+            if (entry.path.startsWith(QStringLiteral("Align > ")))
+                align.push_back(entry);
+        return align;
+    };
+    const QString sameX = QStringLiteral("The selected fixtures are aligned already: they have the same X.");
+    const QString sameY = QStringLiteral("The selected fixtures are aligned already: they have the same Y.");
+    const QString even = QStringLiteral("The selected fixtures are evenly spaced already.");
+    std::map<QString, QString> inARow;
+    for (const char* entry : {"Align top", "Align center (vertically)", "Align bottom", "Align with this vertically",
+                              "Distribute vertically"})
+        inARow[QStringLiteral("Align > ") + QLatin1String(entry)] = sameY;
+    std::map<QString, QString> evenRow = inARow;
+    evenRow[QStringLiteral("Align > Distribute horizontally")] = even;
+    std::map<QString, QString> onePoint = inARow;
+    for (const char* entry : {"Align left", "Align center (horizontally)", "Align right", "Align with this horizontally",
+                              "Distribute horizontally"})
+        onePoint[QStringLiteral("Align > ") + QLatin1String(entry)] = sameX;
+
+    struct Step
+    {
+        const char* state;
+        std::map<QString, QString> off;
+        const char* choose;
+        std::function<bool()> done;
+    };
+    const Step steps[] = {
+        {"in a row, unevenly spaced", inARow, "Align > Distribute horizontally",
+         [&] { return xs() == std::vector<double>{start[0], (start[0] + start[2]) / 2, start[2]}; }},
+        {"in a row, evenly spaced", evenRow, "Align > Align right",
+         [&] { return xs() == std::vector<double>(3, start[2]); }},
+        {"at one point", onePoint, nullptr, nullptr},
+    };
+    m_picture = QStringLiteral("plan_fixture_menu_in_a_row");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.state);
+        ASSERT_TRUE(chooseOnAll(QString()));
+        m_picture.clear();
+        EXPECT_TRUE(offOnesSayWhy(alignOff(), step.off));
+        if (!step.choose)
+            continue;
+        const int before = undoIndex();
+        ASSERT_TRUE(chooseOnAll(QString::fromLatin1(step.choose)));
+        EXPECT_EQ(undoIndex(), before + 1);
+        EXPECT_TRUE(step.done());
+        EXPECT_EQ(ys().size(), 1u) << "the row stays a row";
+    }
+    m_picture = QStringLiteral("plan_fixture_menu_at_one_point");
+    ASSERT_TRUE(chooseOnAll(QString()));
 }
 
 // A station's menu on the plan acts on the station and its device, as the browser's row
