@@ -4,6 +4,9 @@
 //
 // Selecting those 2,000 fixtures until the properties pane has painted them. Goal: at most
 // 25 ms in the Release build.
+//
+// Deciding, as the plan's menu of those 2,000 fixtures opens, whether Distribute would move
+// any of them. Goal: under 5 ms in the Release build.
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +126,26 @@ void BM_FixturePropertyModelRefresh(benchmark::State& state)
     state.counters["fixtures"] = FIXTURE_COUNT;
 }
 BENCHMARK(BM_FixturePropertyModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The Distribute entries' state for the selected 4,000 instances, as the plan's fixture
+// menu finds it each time it opens.
+void BM_FixtureMenuDistributeEntries(benchmark::State& state)
+{
+    EngineOverProject setup;
+    ZelvoAppEngine& engine = setup.engine;
+    engine.editingContext().selectionManager()->selectFixtures(setup.fixtures, SelectionManager::SelectExclusive);
+    FixturePropertyModel* model = engine.workspaceServices().propertyModels()->fixturePropertyModel();
+    if (engine.editingContext().selectionManager()->selection(FixtureInstance::ARRAY_ID).count() !=
+            size_t(2 * FIXTURE_COUNT) ||
+        !model->value(FixturePropertyModel::Space).isValid()) {
+        state.SkipWithError("the project was not selected as expected");
+        return;
+    }
+    for (auto _ : state)
+        model->updateDistributeActions();
+    state.counters["fixtures"] = FIXTURE_COUNT;
+}
+BENCHMARK(BM_FixtureMenuDistributeEntries)->Unit(benchmark::kMillisecond);
 
 using placed_spots::PaintWatcher;
 using placed_spots::processUntilPainted;

@@ -407,8 +407,9 @@ void FixturePropertyModel::updateDistributeActions()
     const bitvector& instances = selectedInstances();
     if (!(placedInOneSpace() && instances.count() > 2))
         return;
-    // The command itself finds what would move: the entry is on exactly when it would move
-    // something, spaces' outlines included.
+    // Where the command would move them, as the command finds it. The space's outline is not
+    // asked: the moves stay between positions the instances hold already, and testing each
+    // against the outline would cost the menu more than all the rest.
     struct Entry
     {
         int id;
@@ -423,8 +424,11 @@ void FixturePropertyModel::updateDistributeActions()
          fixture_property_model_detail::SAME_Y},
     };
     for (const Entry& entry : entries) {
-        const bool moves = !entry.aligned
-                           && !DistributeFixtureInstancePositionsCommand(instances, entry.axis).changes().empty();
+        bool moves = false;
+        if (!entry.aligned) {
+            for (const auto& move : DistributeFixtureInstancePositionsCommand::spread(instances, entry.axis))
+                moves = moves || move.to != move.from;
+        }
         const char* whyNot = entry.aligned
                                  ? entry.whyAligned
                                  : QT_TRANSLATE_NOOP("FixturePropertyModel",

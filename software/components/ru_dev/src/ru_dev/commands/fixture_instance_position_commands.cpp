@@ -91,31 +91,41 @@ DistributeFixtureInstancePositionsCommand::DistributeFixtureInstancePositionsCom
                                                                                      int axis)
     : ArchiveCommand(QString())
 {
-    std::vector<std::pair<uint32_t, double>> coordinates;
+    for (const Spread& move : spread(instances, axis)) {
+        if (axis == Horizontal)
+            m_changes.enter(move.instanceId, move.to, std::nullopt);
+        else
+            m_changes.enter(move.instanceId, std::nullopt, move.to);
+    }
+}
+
+std::vector<DistributeFixtureInstancePositionsCommand::Spread>
+DistributeFixtureInstancePositionsCommand::spread(const bitvector& instances, int axis)
+{
+    std::vector<Spread> moves;
     UsageBits::forEachBit(instances, [&](uint32_t id) {
         if (const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id))) {
             const QPointF& position = instance->location.position;
-            coordinates.emplace_back(id, axis == Horizontal ? position.x() : position.y());
+            const double at = axis == Horizontal ? position.x() : position.y();
+            moves.push_back({id, at, at});
         }
     });
     std::vector<double> distinct;
-    for (const auto& entry : coordinates)
-        distinct.push_back(entry.second);
+    distinct.reserve(moves.size());
+    for (const Spread& move : moves)
+        distinct.push_back(move.from);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     if (distinct.size() < 3)
-        return;
+        return {};
     const double first = distinct.front();
     const double span = distinct.back() - first;
     const double steps = double(distinct.size() - 1);
-    for (const auto& [id, value] : coordinates) {
-        const auto index = std::lower_bound(distinct.begin(), distinct.end(), value) - distinct.begin();
-        const double target = first + double(index) / steps * span;
-        if (axis == Horizontal)
-            m_changes.enter(id, target, std::nullopt);
-        else
-            m_changes.enter(id, std::nullopt, target);
+    for (Spread& move : moves) {
+        const auto index = std::lower_bound(distinct.begin(), distinct.end(), move.from) - distinct.begin();
+        move.to = first + double(index) / steps * span;
     }
+    return moves;
 }
 
 void DistributeFixtureInstancePositionsCommand::afterEdit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QtCore/QPointF>
 
@@ -73,6 +74,16 @@ public:
     };
 
     DistributeFixtureInstancePositionsCommand(const bitvector& instances, int axis);
+
+    // Where each existing instance goes along the axis, before its space's outline clamps
+    // it; none while fewer than three distinct coordinates are there to spread.
+    struct Spread
+    {
+        uint32_t instanceId;
+        double from;
+        double to;
+    };
+    static std::vector<Spread> spread(const bitvector& instances, int axis);
 
     bool prepare() override { return !m_changes.empty(); }
     void apply() override { m_changes.swap(m_builds); }
