@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -9,6 +11,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
@@ -389,6 +392,53 @@ TEST_F(TimelineWidgetsTest, EscapeDuringADragRestoresTheElements)
     EXPECT_EQ(scenes->rowModel()->elementStart(onRoot).count(), 10000);
     EXPECT_EQ(engine->simulationServices().timeCursor()->time()->count(),
               10000) << "back on the earliest selected start";
+}
+
+// Select all is on while an element is left unselected, however the selection was made, and
+// off once every element is, saying so; a timeline emptied has nothing to select, and says that.
+TEST_F(TimelineWidgetsTest, SelectAllIsOffWhileEveryElementIsSelected)
+{
+    auto area = makeArea();
+    ZelvoTimelineElEditor* editor = scenes->elementEditor();
+    QAction* selectAll = area->selectAllAction();
+    const QPoint rootBody = at(*area, 15000, rowOf(root));
+    const QPoint bBody = at(*area, 37000, rowOf(childB));
+    const char* everything = "Everything on the timeline is selected already.";
+    struct Case
+    {
+        const char* selection;
+        std::function<void()> select;
+        const char* whyOff;
+    };
+    const Case cases[] = {
+        {"nothing", [&] { editor->clearSelection(); }, nullptr},
+        {"one of two, clicked", [&] { QTest::mouseClick(area.get(), Qt::LeftButton, {}, rootBody); }, nullptr},
+        {"both, the second Ctrl+clicked",
+         [&] { QTest::mouseClick(area.get(), Qt::LeftButton, Qt::ControlModifier, bBody); }, everything},
+        {"one again, the second Ctrl+clicked off",
+         [&] { QTest::mouseClick(area.get(), Qt::LeftButton, Qt::ControlModifier, bBody); }, nullptr},
+        {"both, by Ctrl+A", [&] { QTest::keyClick(area.get(), Qt::Key_A, Qt::ControlModifier); }, everything},
+        {"none, the timeline emptied", [&] { scenes->rowModel()->clear(); },
+         "There is nothing on the timeline to select."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        c.select();
+        EXPECT_EQ(selectAll->isEnabled(), !c.whyOff);
+        if (c.whyOff)
+            EXPECT_TRUE(selectAll->toolTip().contains(QLatin1String(c.whyOff))) << selectAll->toolTip().toStdString();
+        else
+            EXPECT_FALSE(selectAll->toolTip().contains(QLatin1String(everything)));
+        if (c.whyOff == everything) {
+            // The widget's menu, as a right click shows it.
+            QMenu menu;
+            menu.addAction(selectAll);
+            menu.popup(QPoint(0, 0));
+            QCoreApplication::processEvents();
+            korvel::test::saveReviewPicture(&menu, QStringLiteral("timeline_menu_all_selected"));
+            menu.close();
+        }
+    }
 }
 
 TEST_F(TimelineWidgetsTest, WithoutATimelineNothingButTheBackgroundIsPainted)

@@ -43,7 +43,10 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
 {
     m_selectAllAction->setShortcut(QKeySequence::SelectAll);
     connect(m_selectAllAction, &QAction::triggered, m_editor, &TimelineElEditor::selectAll);
-    sayWhyWhenOff(m_selectAllAction, [] { return tr("There is nothing on the timeline to select."); });
+    sayWhyWhenOff(m_selectAllAction, [this] {
+        return m_rowModel->elementCount() == 0 ? tr("There is nothing on the timeline to select.")
+                                               : tr("Everything on the timeline is selected already.");
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::WheelFocus);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -62,13 +65,14 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
     }
     connect(m_editor, &TimelineElEditor::selectionChanged, this, [this] {
         cursorFollowsSelection();
+        updateSelectAllAction();
         update();
     });
     auto modelChanged = [this] {
         const auto type = m_timeCursor->timeType();
         if (!type || *type != TimeCursor::PointerTime)
             cursorFollowsSelection();
-        m_selectAllAction->setEnabled(m_rowModel->elementCount() > 0);
+        updateSelectAllAction();
         update();
     };
     connect(m_rowModel, &TimelineRowModel::modelReset, this, modelChanged);
@@ -80,7 +84,19 @@ TimelineWidget::TimelineWidget(TimelineRowModel* rowModel, TimelineElEditor* edi
             update();
     });
     connect(m_timeCursor, &TimeCursor::timeChanged, this, qOverload<>(&QWidget::update));
-    m_selectAllAction->setEnabled(m_rowModel->elementCount() > 0);
+    updateSelectAllAction();
+}
+
+void TimelineWidget::updateSelectAllAction()
+{
+    bool unselected = false;
+    const bitvector ids = m_rowModel->elementIds();
+    for (size_t id = ids.find_first(); !unselected && id != bitvector::npos; id = ids.find_next(id))
+        unselected = !m_editor->isSelected(uint32_t(id));
+    // Off already, it may be off for the other reason now.
+    if (!unselected && !m_selectAllAction->isEnabled())
+        sayWhyAgain(m_selectAllAction);
+    m_selectAllAction->setEnabled(unselected);
 }
 
 void TimelineWidget::retranslateUi()

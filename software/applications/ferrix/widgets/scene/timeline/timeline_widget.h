@@ -48,6 +48,8 @@ private:
     bool painterActive() const;
     bool passedDragThreshold(double x);
     void cursorFollowsSelection();
+    // Select all is on while something on the timeline is not selected yet.
+    void updateSelectAllAction();
     void updatePainterHover(const QPointF& pos);
     void hover(const QPointF& pos);
 
