@@ -100,6 +100,8 @@ TEST_F(OpenedProjectPlanFitGuiTest, EveryWayOfOpeningShowsThePlanAsZoomToFitShow
         auto* view = window().findChild<ZelvoPlanView*>();
         ASSERT_NE(view, nullptr);
         const Shown opened = shownPart(*view);
+        if (opening.made)
+            saveForReview(QStringLiteral("plan_of_a_new_project"));
         QToolButton* fit = nullptr;
         for (QToolButton* button : window().findChildren<QToolButton*>()) {
             if (button->isVisible() && button->defaultAction() == view->zoomToFitAction())
