@@ -230,8 +230,11 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
     };
     const Case cases[] = {
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left", "Set Fixture Name"},
+        // The coordinates apart: one typed right after the other merges into its step.
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30", "Set Fixture Position"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77", "Set Fixture Number"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5", "Set Fixture Effect Order"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20", "Set Fixture Position"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40",
          "Set Maximum Intensity for Fixture"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceName", "Foyer", "Set Space Name"},
