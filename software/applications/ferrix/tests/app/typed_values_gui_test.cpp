@@ -10,7 +10,9 @@
 #include <QtTest/QTest>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
 
@@ -31,6 +33,8 @@
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
+#include "output/fixture_instance.h"
+#include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
 
@@ -105,6 +109,91 @@ TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(int(Archive::get<Fixture>(0)->userId.number()), taken + 40);
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == said);
+}
+
+// A value the fixture page cannot keep as typed went without a word: a position past the
+// space's outline stopped on it, one wholly outside left the fixture where it was, and a
+// number below a box's range, or a box emptied, was put back as the field was left or
+// confirmed. Each is now said under its section, whether Return or Tab confirms it, until the
+// box is typed in again or another fixture is selected; the reopened project holds what the
+// page showed.
+TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Kept.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto first = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
+    const auto second = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
+    selectOnly(ZelvoContext::Fixtures, first);
+    auto* page = window().propertiesWidget()->findChild<FixturePropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"fixtureX", "300", Qt::Key_Return, page->placementRefusal(),
+         "A fixture stays inside its space: X stops at its outline, at 60."},
+        {"fixtureX", "700", Qt::Key_Tab, page->placementRefusal(),
+         "A fixture stays inside its space: X stops at its outline, at 60."},
+        {"fixtureY", "550", Qt::Key_Tab, page->placementRefusal(),
+         "A fixture stays inside its space: Y stops at its outline, at 50."},
+        {"fixtureHeight", "1", Qt::Key_Tab, page->appearanceRefusal(), "Height is from 4 to 1024: it stays 24."},
+        {"fixtureWidth", "", Qt::Key_Return, page->appearanceRefusal(), "Width is from 4 to 1024: it stays 24."},
+        {"fixtureEffectOrder", "0", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
+        {"fixtureMaximumIntensity", "", Qt::Key_Tab, page->dimmingRefusal(),
+         "Maximum intensity is from 0% to 100%: it stays 100%."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_TRUE(field && field->isVisible());
+        QLineEdit* text = field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), row.confirm);
+        settle();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
+        if (row.confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("fixture_page_refused_%1").arg(QLatin1String(row.field)));
+        // Another fixture takes it back, and so does typing in the box again.
+        selectOnly(ZelvoContext::Fixtures, second);
+        EXPECT_FALSE(row.said->isVisible());
+        selectOnly(ZelvoContext::Fixtures, first);
+    }
+    auto* order = page->findChild<QSpinBox*>(QStringLiteral("fixtureEffectOrder"));
+    typeInto<QSpinBox>("fixtureEffectOrder", QStringLiteral("0"));
+    ASSERT_TRUE(page->topRefusal()->isVisible());
+    QTest::keyClick(order, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(order, QStringLiteral("7"));
+    EXPECT_FALSE(page->topRefusal()->isVisible());
+    QTest::keyClick(order, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(page->topRefusal()->isVisible());
+
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto instance = Archive::get<FixtureInstance>(0);
+    const auto fixture = Archive::get<Fixture>(0);
+    ASSERT_TRUE(instance && fixture);
+    EXPECT_EQ(instance->location.position, QPointF(600, 500)) << "on the outline, as shown";
+    EXPECT_EQ(int(instance->width), 240);
+    EXPECT_EQ(int(instance->height), 240);
+    EXPECT_EQ(int(fixture->effectOrder), 7);
 }
 
 // A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the
