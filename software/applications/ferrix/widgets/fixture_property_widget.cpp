@@ -33,7 +33,6 @@
 #include "property_models/fixture_property_model.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
-#include "widgets/negative_text.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/style/group_membership_item_delegate.h"
 #include "widgets/user_number_spin_box.h"
@@ -65,24 +64,6 @@ void fillCombo(QComboBox* combo, int count)
 {
     for (int value = 0; value < count; ++value)
         combo->addItem(QString(), QVariant::fromValue(Enum(value)));
-}
-
-// Under the editors of a section: why one of them shows other than what was typed there.
-// Hidden until then; it stays while the focus moves on, which a tip would not.
-QLabel* refusalLabel(QWidget* parent, QGridLayout* grid)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->hide();
-    useNegativeColour(label);
-    grid->addWidget(label, grid->rowCount(), 1);
-    return label;
-}
-
-// The line edit of a spin box, which the box keeps to itself.
-QLineEdit* lineEditOf(QAbstractSpinBox* box)
-{
-    return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace fixture_property_widget_detail
@@ -311,6 +292,10 @@ void FixturePropertyWidget::connectEditors()
 {
     using namespace fixture_property_widget_detail;
     connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
+    connect(m_number, &UserNumberSpinBox::inputRefused, this,
+            [this] { refuseRange(true, m_number, m_numberCaption, m_topRefusal); });
+    if (QLineEdit* line = lineEditOf(m_number))
+        connect(line, &QLineEdit::textEdited, m_topRefusal, &QWidget::hide);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
         if (!setValue(Model::Number, uint(m_number->value())))
             refreshProperty(Model::Number);
@@ -464,19 +449,7 @@ void FixturePropertyWidget::refuseRange(bool refused, QAbstractSpinBox* box, con
         label->hide();
         return;
     }
-    QString lowest;
-    QString highest;
-    QString held;
-    if (auto* number = qobject_cast<QSpinBox*>(box)) {
-        lowest = QString::number(number->minimum()) + number->suffix();
-        highest = QString::number(number->maximum()) + number->suffix();
-        held = QString::number(number->value()) + number->suffix();
-    } else if (auto* length = qobject_cast<KorvelDoubleSpinBox*>(box)) {
-        lowest = length->textFromValue(length->minimum()) + length->suffix();
-        highest = length->textFromValue(length->maximum()) + length->suffix();
-        held = length->textFromValue(length->value()) + length->suffix();
-    }
-    refuse(label, tr("%1 is from %2 to %3: it stays %4.").arg(caption->text(), lowest, highest, held));
+    refuse(label, PropertyPageLayout::rangeRefusal(box, caption));
 }
 
 void FixturePropertyWidget::judgeTypedCoordinate(int axis, const QVariant& shown)

@@ -33,8 +33,10 @@
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
+#include "korvel_widgets/input/length_spin_box.h"
 #include "output/fixture_instance.h"
 #include "widgets/fixture_property_widget.h"
+#include "widgets/properties/space_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
 
@@ -113,7 +115,7 @@ TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
 
 // A value the fixture page cannot keep as typed went without a word: a position past the
 // space's outline stopped on it, one wholly outside left the fixture where it was, and a
-// number below a box's range, or a box emptied, was put back as the field was left or
+// number below a box's range, or a box emptied (the fixture's number too), was put back as the field was left or
 // confirmed. Each is now said under its section, whether Return or Tab confirms it, until the
 // box is typed in again or another fixture is selected; the reopened project holds what the
 // page showed.
@@ -150,6 +152,7 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
         {"fixtureHeight", "1", Qt::Key_Tab, page->appearanceRefusal(), "Height is from 4 to 1024: it stays 24."},
         {"fixtureWidth", "", Qt::Key_Return, page->appearanceRefusal(), "Width is from 4 to 1024: it stays 24."},
         {"fixtureEffectOrder", "0", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
+        {"fixtureNumber", "", Qt::Key_Tab, page->topRefusal(), "Number is from 1 to 99999: it stays 1."},
         {"fixtureMaximumIntensity", "", Qt::Key_Tab, page->dimmingRefusal(),
          "Maximum intensity is from 0% to 100%: it stays 100%."},
     };
@@ -194,6 +197,77 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
     EXPECT_EQ(int(instance->width), 240);
     EXPECT_EQ(int(instance->height), 240);
     EXPECT_EQ(int(fixture->effectOrder), 7);
+}
+
+// The same on the space page: a number of none, an emptied position, and a position past
+// the outline of the space around it, which the space stops on.
+TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+    auto* inner = new CreateSpaceCommand(1, QPointF(200, 200), QPolygonF(QRectF(0, 0, 100, 100)), engine().editingContext(),
+                                         engine().nextSpaceColour(), engine().workspaceServices().preferences());
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(inner));
+    const auto innerId = Archive::ObjectId(inner->spaceId());
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Rooms.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto select = [](Archive::ObjectId id) {
+        return [id](ZelvoSelectionManager& s) { s.selectSpace(id, SelectionManager::SelectExclusive); };
+    };
+    selectOnly(ZelvoContext::Spaces, select(innerId));
+    auto* page = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    const QString own = page->numberEditor()->text();
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        QString text;
+    };
+    const Row rows[] = {
+        {"spaceNumber", "0", Qt::Key_Return, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
+        {"spaceNumber", "", Qt::Key_Tab, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
+        {"spaceX", "", Qt::Key_Tab, page->placementRefusal(), "it stays 20."},
+        {"spaceX", "65", Qt::Key_Return, page->placementRefusal(),
+         "A space stays inside the space around it: X stops at its outline, at 50."},
+        {"spaceY", "90", Qt::Key_Tab, page->placementRefusal(),
+         "A space stays inside the space around it: Y stops at its outline, at 40."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
+        QLineEdit* text = field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), row.confirm);
+        settle();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
+        if (row.confirm == Qt::Key_Return && row.said == page->placementRefusal())
+            saveForReview(QStringLiteral("space_page_refused_position"));
+        selectOnly(ZelvoContext::Spaces, select(1));
+        EXPECT_FALSE(row.said->isVisible()) << "another space takes it back";
+        selectOnly(ZelvoContext::Spaces, select(innerId));
+    }
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    selectOnly(ZelvoContext::Spaces, select(innerId));
+    page = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->numberEditor()->text(), own);
+    EXPECT_EQ(page->xEditor()->spinBox()->text(), QStringLiteral("50")) << "on the outline, as shown";
+    EXPECT_EQ(page->yEditor()->spinBox()->text(), QStringLiteral("40"));
 }
 
 // A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the
