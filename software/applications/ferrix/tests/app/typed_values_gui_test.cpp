@@ -36,6 +36,7 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "output/fixture_instance.h"
 #include "widgets/fixture_property_widget.h"
+#include "widgets/group_property_widget.h"
 #include "widgets/properties/space_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
@@ -268,6 +269,51 @@ TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
     EXPECT_EQ(page->numberEditor()->text(), own);
     EXPECT_EQ(page->xEditor()->spinBox()->text(), QStringLiteral("50")) << "on the outline, as shown";
     EXPECT_EQ(page->yEditor()->spinBox()->text(), QStringLiteral("40"));
+}
+
+// And on the group page: a number of none went back to the group's own without a word.
+TEST_F(TypedValuesGuiTest, AGroupNumberOfNoneIsSaidUnderTheRows)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+    UndoManager* undo = engine().editingContext().undoManager();
+    auto* first = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(first));
+    const auto firstId = Archive::ObjectId(first->groupId());
+    auto* second = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(second));
+    const auto secondId = Archive::ObjectId(second->groupId());
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Groups.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto select = [](Archive::ObjectId id) {
+        return [id](ZelvoSelectionManager& s) { s.selectGroup(id, SelectionManager::SelectExclusive); };
+    };
+    selectOnly(ZelvoContext::Groups, select(firstId));
+    auto* page = window().propertiesWidget()->findChild<GroupPropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    UserNumberSpinBox* number = page->numberEditor();
+    const QString own = number->text();
+    for (const auto& [typed, confirm] : {std::pair{"0", Qt::Key_Return}, std::pair{"", Qt::Key_Tab}}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(6, number->height() / 2));
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, QString::fromLatin1(typed));
+        QTest::keyClick(number, confirm);
+        settle();
+        EXPECT_EQ(number->text(), own);
+        EXPECT_TRUE(page->numberRefusal()->isVisible());
+        EXPECT_EQ(page->numberRefusal()->text(), "Number is from 1 to 99999: it stays " + own + ".");
+        if (confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("group_page_refused_number"));
+        selectOnly(ZelvoContext::Groups, select(secondId));
+        EXPECT_FALSE(page->numberRefusal()->isVisible()) << "another group takes it back";
+        selectOnly(ZelvoContext::Groups, select(firstId));
+    }
 }
 
 // A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the
