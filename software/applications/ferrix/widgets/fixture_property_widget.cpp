@@ -1,6 +1,8 @@
 #include "widgets/fixture_property_widget.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QAction>
@@ -31,6 +33,7 @@
 #include "property_models/fixture_property_model.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/style/group_membership_item_delegate.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
@@ -106,12 +109,14 @@ void FixturePropertyWidget::buildPage()
     m_number->setObjectName(QStringLiteral("fixtureNumber"));
     m_number->setArray(Fixture::ARRAY_ID);
     m_effectOrderCaption = caption(this);
-    m_effectOrder = new QSpinBox(this);
+    m_effectOrder = new RefusingSpinBox(
+        [this](bool refused) { refuseRange(refused, m_effectOrder, m_effectOrderCaption, m_topRefusal); }, this);
     m_effectOrder->setObjectName(QStringLiteral("fixtureEffectOrder"));
     m_effectOrder->setRange(MINIMUM_EFFECT_ORDER, MAXIMUM_EFFECT_ORDER);
     addRows(top, m_fixtureHeading,
             {{m_typeCaption, m_type}, {m_nameCaption, m_name}, {m_numberCaption, m_number},
              {m_effectOrderCaption, m_effectOrder}});
+    m_topRefusal = refusalLabel(this, top);
 
     m_disclosure = new ZelvoProgressiveDisclosureButton(this);
     m_disclosure->setObjectName(QStringLiteral("fixtureProperties"));
@@ -190,6 +195,7 @@ void FixturePropertyWidget::buildPage()
     for (LengthSpinBox* position : {m_x, m_y})
         position->spinBox()->setOption(KorvelDoubleSpinBox::DeltaStepsWhenCleared, true);
     addRows(placement, m_placementHeading, {{m_spaceCaption, m_space}, {m_xCaption, m_x}, {m_yCaption, m_y}});
+    m_placementRefusal = refusalLabel(m_placementSection, placement);
     addSpacerRow(placement);
 
     // --- Appearance ---
@@ -217,6 +223,7 @@ void FixturePropertyWidget::buildPage()
     addRows(appearance, m_appearanceHeading,
             {{m_shapeCaption, m_shape}, {m_widthCaption, m_width}, {m_heightCaption, m_height},
              {m_angleCaption, m_angle}});
+    m_appearanceRefusal = refusalLabel(m_appearanceSection, appearance);
     addSpacerRow(appearance);
 
     // --- Dimming (always shown) ---
@@ -226,7 +233,11 @@ void FixturePropertyWidget::buildPage()
     m_grids.push_back(dimming);
     m_dimmingHeading = heading(m_disclosed);
     m_maximumIntensityCaption = caption(m_disclosed);
-    m_maximumIntensity = new QSpinBox(m_disclosed);
+    m_maximumIntensity = new RefusingSpinBox(
+        [this](bool refused) {
+            refuseRange(refused, m_maximumIntensity, m_maximumIntensityCaption, m_dimmingRefusal);
+        },
+        m_disclosed);
     m_maximumIntensity->setObjectName(QStringLiteral("fixtureMaximumIntensity"));
     m_maximumIntensity->setRange(0, 100);
     m_maximumIntensity->setSuffix(QStringLiteral("%"));
@@ -238,6 +249,7 @@ void FixturePropertyWidget::buildPage()
         m_dimmerCurve, [](DimmerCurveId curve) { return dimmerCurveName(curve); }));
     addRows(dimming, m_dimmingHeading,
             {{m_maximumIntensityCaption, m_maximumIntensity}, {m_dimmerCurveCaption, m_dimmerCurve}});
+    m_dimmingRefusal = refusalLabel(m_disclosed, dimming);
     addSpacerRow(dimming);
 
     // --- DALI ---
@@ -280,6 +292,10 @@ void FixturePropertyWidget::connectEditors()
 {
     using namespace fixture_property_widget_detail;
     connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
+    connect(m_number, &UserNumberSpinBox::inputRefused, this,
+            [this] { refuseRange(true, m_number, m_numberCaption, m_topRefusal); });
+    if (QLineEdit* line = lineEditOf(m_number))
+        connect(line, &QLineEdit::textEdited, m_topRefusal, &QWidget::hide);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
         if (!setValue(Model::Number, uint(m_number->value())))
             refreshProperty(Model::Number);
@@ -293,11 +309,26 @@ void FixturePropertyWidget::connectEditors()
         LengthSpinBox* const editor = pair.first;
         const int id = pair.second;
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id](double value) {
+            // Judged when the page shows what the fixtures hold after the move.
+            m_typedCoordinate[id == Model::X ? 0 : 1] = value;
             if (!setValue(id, value))
                 refreshProperty(id);
         });
         connect(editor, &LengthSpinBox::valueStepped, this,
                 [this, id](double offset) { adjustModelValue(id, offset); });
+    }
+    // Typed text the boxes put back (out of range, or emptied) is said under the section;
+    // typing there again takes it back.
+    const std::tuple<LengthSpinBox*, QLabel*, QLabel**> lengths[] = {
+        {m_x, m_xCaption, &m_placementRefusal},
+        {m_y, m_yCaption, &m_placementRefusal},
+        {m_width, m_widthCaption, &m_appearanceRefusal},
+        {m_height, m_heightCaption, &m_appearanceRefusal}};
+    for (const auto& [box, caption, label] : lengths) {
+        connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this,
+                [this, box = box, caption = caption, label = label] { refuseRange(true, box->spinBox(), caption, *label); });
+        if (QLineEdit* line = lineEditOf(box->spinBox()))
+            connect(line, &QLineEdit::textEdited, this, [label = label] { (*label)->hide(); });
     }
     connect(m_shape, &QComboBox::activated, this,
             [this](int index) { setValue(Model::Shape, m_shape->itemData(index, Qt::UserRole)); });
@@ -330,6 +361,9 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
         updateLineEdit(m_name, value, propertyFlags(Model::Name));
         break;
     case Model::Number: {
+        // Another selection: what was said of the last one goes.
+        if (value != m_refusedFor)
+            takeBackRefusals();
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));
@@ -372,9 +406,11 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
     }
     case Model::X:
         updateLengthSpinBox(m_x, value);
+        judgeTypedCoordinate(0, value);
         break;
     case Model::Y:
         updateLengthSpinBox(m_y, value);
+        judgeTypedCoordinate(1, value);
         break;
     case Model::Width:
         updateLengthSpinBox(m_width, value);
@@ -391,6 +427,45 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
     default:
         break;
     }
+}
+
+void FixturePropertyWidget::refuse(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->show();
+    if (AbstractPropertyModel* model = propertyModel())
+        m_refusedFor = model->value(FixturePropertyModel::Number);
+}
+
+void FixturePropertyWidget::takeBackRefusals()
+{
+    for (QLabel* label : {m_topRefusal, m_placementRefusal, m_appearanceRefusal, m_dimmingRefusal})
+        label->hide();
+}
+
+void FixturePropertyWidget::refuseRange(bool refused, QAbstractSpinBox* box, const QLabel* caption, QLabel* label)
+{
+    if (!refused) {
+        label->hide();
+        return;
+    }
+    refuse(label, PropertyPageLayout::rangeRefusal(box, caption));
+}
+
+void FixturePropertyWidget::judgeTypedCoordinate(int axis, const QVariant& shown)
+{
+    std::optional<double>& typed = m_typedCoordinate[axis];
+    if (!typed)
+        return;
+    const double wanted = *typed;
+    typed.reset();
+    // Half a millimetre either way is the rounding of the shown unit.
+    if (!shown.isValid() || std::abs(shown.toDouble() - wanted) < 0.5)
+        return;
+    LengthSpinBox* box = axis == 0 ? m_x : m_y;
+    const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;
+    refuse(m_placementRefusal, tr("A fixture stays inside its space: %1 stops at its outline, at %2.")
+                                   .arg(caption->text(), box->spinBox()->text()));
 }
 
 void FixturePropertyWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)

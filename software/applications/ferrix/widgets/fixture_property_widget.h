@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "korvel_widgets/property/abstract_property_widget.h"
@@ -8,6 +9,7 @@
 
 class GroupMembershipItemDelegate;
 class LengthSpinBox;
+class QAbstractSpinBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -69,6 +71,11 @@ public:
     LengthSpinBox* heightEditor() const { return m_height; }
     RotationSpinBox* angleEditor() const { return m_angle; }
     QSpinBox* maximumIntensityEditor() const { return m_maximumIntensity; }
+    // Why a box of the section shows other than what was typed; hidden while nothing is.
+    QLabel* topRefusal() const { return m_topRefusal; }
+    QLabel* placementRefusal() const { return m_placementRefusal; }
+    QLabel* appearanceRefusal() const { return m_appearanceRefusal; }
+    QLabel* dimmingRefusal() const { return m_dimmingRefusal; }
     QComboBox* dimmerCurveEditor() const { return m_dimmerCurve; }
     QWidget* daliSection() const { return m_daliSection; }
     QSpinBox* minimumColourTemperatureEditor() const { return m_minimumCt; }
@@ -83,8 +90,26 @@ private:
     void showRdmUids(const QVariant& value);
     void onGroupsReset();
     void alignCaptions();
+    // Says under the section (the label) why a box shows other than what was typed.
+    void refuse(QLabel* label, const QString& text);
+    void takeBackRefusals();
+    // Refused: says under the section that what was typed into the box is out of its range
+    // (or emptied), and the number it keeps. Not refused: takes that back.
+    void refuseRange(bool refused, QAbstractSpinBox* box, const QLabel* caption, QLabel* label);
+    // The position typed into X (0) or Y (1), once the page shows what the fixtures hold: a
+    // move past the space's outline stops on it, which is said at the box.
+    void judgeTypedCoordinate(int axis, const QVariant& shown);
 
     const WorkspaceServices* m_workspace;
+    // Of X and Y: the position typed, until the page shows where the fixtures went.
+    std::optional<double> m_typedCoordinate[2];
+    // The number the page showed when it last refused a value: another one takes it back.
+    QVariant m_refusedFor;
+    // Under the sections whose boxes refuse what they cannot keep.
+    QLabel* m_topRefusal = nullptr;
+    QLabel* m_placementRefusal = nullptr;
+    QLabel* m_appearanceRefusal = nullptr;
+    QLabel* m_dimmingRefusal = nullptr;
     // Every grid of the page, whose caption columns line up.
     std::vector<QGridLayout*> m_grids;
     // Top grid.

@@ -78,6 +78,7 @@ void GroupPropertyWidget::buildPage()
     m_colour->setObjectName(QStringLiteral("groupColour"));
     m_colour->setModel(models->itemColours());
     addRow(top, 3, m_colourCaption, m_colour);
+    m_numberRefusal = refusalLabel(this, top);
 
     m_disclosure = new ZelvoProgressiveDisclosureButton(this);
     m_disclosure->setObjectName(QStringLiteral("groupProperties"));
@@ -126,6 +127,15 @@ void GroupPropertyWidget::connectEditors()
 {
     using namespace group_property_widget_detail;
     connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
+    // A number of none (0, or the box emptied) is put back to the group's own, said under the
+    // rows until the box is typed in again or another group is shown.
+    connect(m_number, &UserNumberSpinBox::inputRefused, this, [this] {
+        m_numberRefusal->setText(rangeRefusal(m_number, m_numberCaption));
+        m_numberRefusal->show();
+        m_refusedFor = propertyModel() ? propertyModel()->value(Model::Number) : QVariant();
+    });
+    if (QLineEdit* line = lineEditOf(m_number))
+        connect(line, &QLineEdit::textEdited, m_numberRefusal, &QWidget::hide);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
         if (!setValue(Model::Number, uint(m_number->value())))
             refreshProperty(Model::Number);
@@ -142,6 +152,8 @@ void GroupPropertyWidget::updateEditor(int propertyId, const QVariant& value)
         updateLineEdit(m_name, value, propertyFlags(Model::Name));
         break;
     case Model::Number: {
+        if (value != m_refusedFor)
+            m_numberRefusal->hide();
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QVariant>
+
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
@@ -37,6 +39,8 @@ public:
     KorvelToolButton* selectFixturesButton() const { return m_selectFixtures; }
     KorvelToolButton* selectSharedFixturesButton() const { return m_selectShared; }
     ZelvoProgressiveDisclosureButton* disclosureButton() const { return m_disclosure; }
+    // Why the number shows other than what was typed; hidden while nothing is.
+    QLabel* numberRefusal() const { return m_numberRefusal; }
 
 private:
     void buildPage();
@@ -46,6 +50,9 @@ private:
 
     const WorkspaceServices* m_workspace;
     QGridLayout* m_topGrid;
+    QLabel* m_numberRefusal = nullptr;
+    // The number shown when the page last refused one: another group's takes the refusal back.
+    QVariant m_refusedFor;
     QGridLayout* m_contentsGrid;
     QLabel* m_groupHeading;
     QLabel* m_nameCaption;

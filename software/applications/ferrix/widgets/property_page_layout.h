@@ -3,15 +3,19 @@
 #include <initializer_list>
 #include <utility>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QSize>
 #include <QtCore/QVariant>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 
 #include "korvel_widgets/input/length_spin_box.h"
 
 #include "appengine/style/zelvo_style.h"
+#include "widgets/negative_text.h"
 
 // The grid every properties page lays its rows out on: captions right-aligned in the first
 // column, editors stretching in the second, section headings over both.
@@ -53,6 +57,44 @@ inline void addRows(QGridLayout* layout, QLabel* title, std::initializer_list<st
     int row = 1;
     for (const auto& [label, editor] : rows)
         addRow(layout, row++, label, editor);
+}
+
+// Under the editors of a section: why one of them shows other than what was typed there.
+// Hidden until then; it stays while the focus moves on, which a tip would not.
+inline QLabel* refusalLabel(QWidget* parent, QGridLayout* layout)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->hide();
+    useNegativeColour(label);
+    layout->addWidget(label, layout->rowCount(), 1);
+    return label;
+}
+
+// The line edit of a spin box, which the box keeps to itself.
+inline QLineEdit* lineEditOf(QAbstractSpinBox* box)
+{
+    return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// What a page says when a box put typed text back (out of its range, or emptied): the range
+// and the number the box keeps, as the box shows them.
+inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
+{
+    QString lowest;
+    QString highest;
+    QString held;
+    if (const auto* number = qobject_cast<const QSpinBox*>(box)) {
+        lowest = QString::number(number->minimum()) + number->suffix();
+        highest = QString::number(number->maximum()) + number->suffix();
+        held = QString::number(number->value()) + number->suffix();
+    } else if (const auto* length = qobject_cast<const KorvelDoubleSpinBox*>(box)) {
+        lowest = length->textFromValue(length->minimum()) + length->suffix();
+        highest = length->textFromValue(length->maximum()) + length->suffix();
+        held = length->textFromValue(length->value()) + length->suffix();
+    }
+    return QCoreApplication::translate("PropertyPageLayout", "%1 is from %2 to %3: it stays %4.")
+        .arg(caption->text(), lowest, highest, held);
 }
 
 // Bounds the position editors by the canvas, whose size the models report; before a

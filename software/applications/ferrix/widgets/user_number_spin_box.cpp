@@ -36,6 +36,12 @@ void UserNumberSpinBox::say(const QString& text)
 
 UserNumberSpinBox::~UserNumberSpinBox() = default;
 
+void UserNumberSpinBox::fixup(QString& input) const
+{
+    QSpinBox::fixup(input);
+    emit const_cast<UserNumberSpinBox*>(this)->inputRefused();
+}
+
 void UserNumberSpinBox::stepBy(int steps)
 {
     if (!isBound() || steps == 0)
@@ -72,6 +78,8 @@ void UserNumberSpinBox::stepBy(int steps)
 
 void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
 {
+    // Text that is no number at all is put back below, by the own number or by the box.
+    const bool noNumber = !hasAcceptableInput();
     // Taken by another object, or the object's own: either way its own number is what stays,
     // and a number of another object's is said to be in use.
     if (isTaken())
@@ -79,4 +87,6 @@ void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
     if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId))
         setValue(m_ownNumber);
     QSpinBox::focusOutEvent(event);
+    if (noNumber)
+        emit inputRefused();
 }

@@ -36,11 +36,17 @@ public:
     int32_t ownNumber() const { return m_ownNumber; }
 
     void stepBy(int steps) override;
+    // Text that is no number of the range (0, or the box emptied) is put back to the number
+    // held as the box is left or confirmed; inputRefused says so, for the page to tell why.
+    void fixup(QString& input) const override;
 
     // What the tip says when `typed` is taken and `own` comes back (NONE: the lowest number).
     static QString refusedText(int typed, int own);
     // The text of the last refusal said; empty before any.
     const QString& lastRefusal() const { return m_lastRefusal; }
+
+signals:
+    void inputRefused();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -83,7 +83,7 @@ TEST_F(FixtureInstanceCommandsTest, SettingOneCoordinateKeepsTheOtherAndStopsAtT
     const uint32_t c = place(70, 100);
     std::function<Points()> state = [&] { return Points{at(a), at(b), at(c)}; };
     auto* command = new SetFixtureInstancePositionCommand(ids({a, b, c}), std::nullopt, 100.0);
-    EXPECT_EQ(command->text(), QString()) << "the undo-menu text is empty";
+    EXPECT_EQ(command->text(), QStringLiteral("Set Fixture Position"));
     EXPECT_EQ(command->changes().newPositions.size(), 2u) << "the instance already at y 100 is not entered";
     pushAndCompare(command, state, Points{{10, 100}, {50, 100}, {70, 100}});
 
@@ -104,6 +104,7 @@ TEST_F(FixtureInstanceCommandsTest, NudgesOfOneSelectionAreOneUndoStep)
     ASSERT_TRUE(undo.push(new OffsetFixtureInstancePositionCommand(ids({a, b}), {5, 1})));
     ASSERT_TRUE(undo.push(new SetFixtureInstancePositionCommand(ids({a, b}), std::nullopt, 40.0)));
     EXPECT_EQ(stack().count(), before + 1) << "set and offset share their merge id";
+    EXPECT_EQ(stack().text(before), QStringLiteral("Set Fixture Position")) << "a nudge names its step too";
     EXPECT_EQ(at(a), QPointF(20, 40));
     stack().undo();
     EXPECT_EQ(at(a), QPointF(10, 10));

@@ -18,6 +18,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -168,6 +169,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     : AbstractPropertyWidget(parent),
       m_broker(new QLineEdit(this)),
       m_port(new QSpinBox(this)),
+      m_portRefusal(new QLabel(this)),
+      m_portCheck(nullptr),
       m_tls(new SwitchControl(this)),
       m_validate(new SwitchControl(this)),
       m_username(new QLineEdit(this)),
@@ -184,11 +187,16 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     m_password->setObjectName(QStringLiteral("passwordWidget"));
     m_topicRoot->setObjectName(QStringLiteral("topicRootEdit"));
     m_topicRootNote->setObjectName(QStringLiteral("topicRootNote"));
+    m_portRefusal->setObjectName(QStringLiteral("brokerPortRefusal"));
     m_topicRootNote->setWordWrap(true);
     m_topicRootNote->hide();
 
     m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
     m_port->setRange(1, 65535);
+    m_portCheck = new SpinBoxRefusal(
+        m_port, m_portRefusal,
+        [this] { return tr("The broker's port is a number from %1 to %2.").arg(m_port->minimum()).arg(m_port->maximum()); },
+        [this] { emit portRefusalChanged(); });
     m_topicRoot->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^[^\\/\\+#\\x00-\\x20\\x80-\\xFF]*$")), m_topicRoot));
 
@@ -201,6 +209,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
         m_labels[i]->setBuddy(editors[i]);
         layout->addWidget(m_labels[i]);
         layout->addWidget(editors[i]);
+        if (i == 1)
+            layout->addWidget(m_portRefusal);
         if (i == 6)
             layout->addWidget(m_topicRootNote);
         if (i < 6)
@@ -226,6 +236,11 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     connect(m_topicRoot, &QLineEdit::inputRejected, m_topicRootNote, &QWidget::show);
     retranslate();
     setPropertyModel(editor);
+}
+
+QString MqttIntegrationSettingsEditorWidget::portReason() const
+{
+    return m_portCheck->reason();
 }
 
 void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVariant& value)
@@ -288,6 +303,8 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
     m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
     updateUsernamePlaceholder();
+    if (m_portCheck)
+        m_portCheck->update();
 }
 
 void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
@@ -318,6 +335,7 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
     layout->addWidget(scroll, 1);
     setFocusProxy(m_widget);
     connect(m_editor, &AbstractPropertyModel::valueChanged, this, &HelperPage::validityChanged);
+    connect(m_widget, &MqttIntegrationSettingsEditorWidget::portRefusalChanged, this, &HelperPage::validityChanged);
     connect(this, &HelperPage::validityChanged, this, &ConfigureMqttIntegrationPage::showCommitNote);
     retranslateUi();
 }
@@ -343,11 +361,14 @@ void ConfigureMqttIntegrationPage::pageEntered()
 
 bool ConfigureMqttIntegrationPage::isValid() const
 {
-    return m_editor->isModified() && m_editor->isAcceptable();
+    return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty();
 }
 
 QString ConfigureMqttIntegrationPage::invalidReason() const
 {
+    // The port shown is not the one Commit would keep.
+    if (const QString port = m_widget->portReason(); !port.isEmpty())
+        return port;
     if (!m_editor->isAcceptable())
         return tr("A password needs a username: enter the username.");
     if (m_editor->isModified())

@@ -13,6 +13,7 @@ namespace Archive {
 class ObjectTransponder;
 }
 class PasswordWidget;
+class SpinBoxRefusal;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -92,6 +93,13 @@ public:
     PasswordWidget* passwordWidget() const { return m_password; }
     QLineEdit* topicRootEdit() const { return m_topicRoot; }
     QLabel* topicRootNote() const { return m_topicRootNote; }
+    // Under the port box while it shows no port: the numbers it takes.
+    QLabel* portRefusal() const { return m_portRefusal; }
+    // Empty while the port box shows a port it takes.
+    QString portReason() const;
+
+signals:
+    void portRefusalChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -100,6 +108,8 @@ private:
     QLabel* m_labels[7];
     QLineEdit* m_broker;
     QSpinBox* m_port;
+    QLabel* m_portRefusal;
+    SpinBoxRefusal* m_portCheck;
     SwitchControl* m_tls;
     SwitchControl* m_validate;
     QLineEdit* m_username;

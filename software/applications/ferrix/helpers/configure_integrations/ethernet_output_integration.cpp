@@ -30,6 +30,7 @@
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "scenes/scene.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -216,6 +217,7 @@ EthernetOutputIntegrationDeviceEditorWidget::EthernetOutputIntegrationDeviceEdit
       m_address(new IPAddressEdit(this)),
       m_portLabel(new QLabel(this)),
       m_port(new QSpinBox(this)),
+      m_portRefusal(new QLabel(this)),
       m_transportLabel(new QLabel(this)),
       m_transport(new QComboBox(this))
 {
@@ -224,6 +226,11 @@ EthernetOutputIntegrationDeviceEditorWidget::EthernetOutputIntegrationDeviceEdit
     m_port->setObjectName(QStringLiteral("devicePortBox"));
     m_transport->setObjectName(QStringLiteral("transportBox"));
     m_port->setRange(1, 65535);
+    m_portRefusal->setObjectName(QStringLiteral("devicePortRefusal"));
+    m_portCheck = new SpinBoxRefusal(
+        m_port, m_portRefusal,
+        [this] { return tr("The device's port is a number from %1 to %2.").arg(m_port->minimum()).arg(m_port->maximum()); },
+        [this] { emit portRefusalChanged(); });
     // Protocol names, the same in every language.
     m_transport->addItem(QStringLiteral("UDP"), int(TransportKind::Udp));
     m_transport->addItem(QStringLiteral("TCP"), int(TransportKind::Tcp));
@@ -236,6 +243,7 @@ EthernetOutputIntegrationDeviceEditorWidget::EthernetOutputIntegrationDeviceEdit
     layout->addSpacing(gap);
     layout->addWidget(m_portLabel);
     layout->addWidget(m_port);
+    layout->addWidget(m_portRefusal);
     layout->addSpacing(gap);
     layout->addWidget(m_transportLabel);
     layout->addWidget(m_transport);
@@ -262,6 +270,12 @@ void EthernetOutputIntegrationDeviceEditorWidget::retranslate()
     m_addressLabel->setText(tr("What is the device's IP address?"));
     m_portLabel->setText(tr("What is the device's port?"));
     m_transportLabel->setText(tr("What is the transport protocol?"));
+    m_portCheck->update();
+}
+
+QString EthernetOutputIntegrationDeviceEditorWidget::portReason() const
+{
+    return m_portCheck->reason();
 }
 
 void EthernetOutputIntegrationDeviceEditorWidget::updateEditor(int propertyId, const QVariant& value)
@@ -515,12 +529,17 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
     connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
+    connect(m_deviceWidget, &EthernetOutputIntegrationDeviceEditorWidget::portRefusalChanged, this,
+            &HelperPage::validityChanged);
     connect(this, &HelperPage::validityChanged, this, &ConfigureEthernetOutputIntegrationPage::showCommitNote);
     retranslateUi();
 }
 
 QString ConfigureEthernetOutputIntegrationPage::invalidReason() const
 {
+    // The port shown is not the one Commit would keep.
+    if (const QString port = m_deviceWidget->portReason(); !port.isEmpty())
+        return port;
     if (isValid())
         return QString();
     if (m_deviceEditor->value(EthernetOutputIntegrationDeviceEditor::Address).toUInt() == 0)
@@ -546,7 +565,7 @@ void ConfigureEthernetOutputIntegrationPage::retranslateUi()
 
 bool ConfigureEthernetOutputIntegrationPage::isValid() const
 {
-    return undoManager()->canUndo();
+    return undoManager()->canUndo() && m_deviceWidget->portReason().isEmpty();
 }
 
 void ConfigureEthernetOutputIntegrationPage::pageEntered()

@@ -19,6 +19,7 @@ namespace Archive {
 class ObjectTransponder;
 }
 class IPAddressEdit;
+class SpinBoxRefusal;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -111,12 +112,21 @@ public:
     IPAddressEdit* addressEdit() const { return m_address; }
     QSpinBox* portBox() const { return m_port; }
     QComboBox* transportBox() const { return m_transport; }
+    // Under the port box while it shows no port: the numbers it takes.
+    QLabel* portRefusal() const { return m_portRefusal; }
+    // Empty while the port box shows a port it takes.
+    QString portReason() const;
+
+signals:
+    void portRefusalChanged();
 
 private:
     QLabel* m_addressLabel;
     IPAddressEdit* m_address;
     QLabel* m_portLabel;
     QSpinBox* m_port;
+    QLabel* m_portRefusal;
+    SpinBoxRefusal* m_portCheck = nullptr;
     QLabel* m_transportLabel;
     QComboBox* m_transport;
 };

@@ -21,6 +21,7 @@
 #include "patch/patch_cache.h"
 #include "project/edition_constants.h"
 #include "widgets/information_popup_button.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -83,6 +84,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     , m_ip(new IpConfigurationWidget())
     , m_vlanLabel(new QLabel())
     , m_vlan(new QSpinBox())
+    , m_vlanRefusal(new QLabel())
     , m_mirrorLabel(new QLabel())
     , m_mirrorInfo(new InformationPopupButton())
     , m_mirror(new SwitchControl())
@@ -112,6 +114,15 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
         m_refreshRate->addSegment(QString(), QVariant::fromValue(DmxRefreshRate(rate)));
     m_ip->setOption(IpConfigurationWidget::ShowDhcpChoice | IpConfigurationWidget::ShowDefaultGateway, false);
     m_vlan->setRange(0, 4094);
+    m_vlanRefusal->setObjectName(QStringLiteral("vlanTagRefusal"));
+    // Emptied, the box would put the last tag back as it is left, unexplained.
+    m_vlanCheck = new SpinBoxRefusal(
+        m_vlan, m_vlanRefusal,
+        [this] { return outputsWidgetText("A VLAN tag is a number from %1 to %2.").arg(m_vlan->minimum()).arg(m_vlan->maximum()); },
+        [this] {
+            if (m_page)
+                emit m_page->validityChanged();
+        });
     m_password->setMaxLength(PASSWORD_LENGTH);
     // A secret is never on show, whatever the model's flags say.
     m_password->setEchoMode(QLineEdit::Password);
@@ -146,6 +157,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     vlanLayout->addStretch(1);
     m_vlanLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     address->addWidget(m_vlanRow);
+    address->addWidget(m_vlanRefusal);
     edmx->addWidget(m_edmxAddressGroup);
     layout->addWidget(m_edmxGroup);
 
@@ -242,6 +254,15 @@ void ConfigureOutputsPropertyWidget::retranslateUi()
                                         "output at the same time, rather than refreshing independently as new KiNET "
                                         "data arrives."));
     m_passwordLabel->setText(outputsWidgetText("Enter a password to use secure sACN"));
+    m_vlanCheck->update();
+}
+
+QString ConfigureOutputsPropertyWidget::vlanReason() const
+{
+    // Hidden with its row, the box has nothing to say.
+    if (!m_vlanRow->isVisibleTo(this) || !m_edmxAddressGroup->isVisibleTo(this))
+        return QString();
+    return m_vlanCheck->reason();
 }
 
 void ConfigureOutputsPropertyWidget::showGroupsOf(OutputDriverType protocol)
@@ -396,6 +417,16 @@ QString ConfigureOutputPropertiesHelperPage::problemText(uint32_t code)
     default:
         return QString();
     }
+}
+
+bool ConfigureOutputPropertiesHelperPage::isValid() const
+{
+    return m_widget->vlanReason().isEmpty();
+}
+
+QString ConfigureOutputPropertiesHelperPage::invalidReason() const
+{
+    return m_widget->vlanReason();
 }
 
 bool ConfigureOutputPropertiesHelperPage::pageLeft(HelperLeaveReason reason)

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class SemiScrollArea;
+class SpinBoxRefusal;
 class SwitchControl;
 class UndoManager;
 class ZelvoSegmentedControl;
@@ -39,6 +40,10 @@ public:
     IpConfigurationWidget* ipWidget() const { return m_ip; }
     QWidget* vlanRow() const { return m_vlanRow; }
     QSpinBox* vlanBox() const { return m_vlan; }
+    // Under the VLAN tag while it shows none: the tags it takes.
+    QLabel* vlanRefusal() const { return m_vlanRefusal; }
+    // Empty while the VLAN tag box shows a tag it takes.
+    QString vlanReason() const;
     QWidget* dmxGroup() const { return m_dmxGroup; }
     SwitchControl* mirrorSwitch() const { return m_mirror; }
     QWidget* artNetGroup() const { return m_artNetGroup; }
@@ -66,6 +71,8 @@ private:
     QWidget* m_vlanRow;
     QLabel* m_vlanLabel;
     QSpinBox* m_vlan;
+    QLabel* m_vlanRefusal;
+    SpinBoxRefusal* m_vlanCheck = nullptr;
     QWidget* m_dmxGroup;
     QLabel* m_mirrorLabel;
     InformationPopupButton* m_mirrorInfo;
@@ -101,6 +108,9 @@ public:
     void setProtocol(OutputDriverType protocol);
     void retranslateUi() override;
     bool pageLeft(HelperLeaveReason reason) override;
+    // Commit waits while the VLAN tag shown is not the one it would keep.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     // The text the page shows for a validity code of the alternate address.
     static QString problemText(uint32_t code);

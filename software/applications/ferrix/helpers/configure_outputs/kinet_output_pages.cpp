@@ -33,6 +33,7 @@
 #include "naming/object_names.h"
 #include "os/net/network_adapters.h"
 #include "widgets/action_texts.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -578,6 +579,8 @@ AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* hel
     , m_quantityLabel(new QLabel())
     , m_type(new QComboBox())
     , m_quantity(new QSpinBox())
+    , m_quantityRefusal(new QLabel())
+    , m_quantityCheck(nullptr)
     , m_library(new KinetPowerSupplyLibrarySortProxy(this))
 {
     m_type->setObjectName(QStringLiteral("powerSupplyType"));
@@ -587,6 +590,13 @@ AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* hel
     m_type->setModel(m_library);
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
     m_quantity->setRange(1, MAX_SUPPLY_QUANTITY);
+    m_quantityRefusal->setObjectName(QStringLiteral("quantityRefusal"));
+    m_quantityCheck = new SpinBoxRefusal(
+        m_quantity, m_quantityRefusal,
+        [] {
+            return kinetText("AddKinetOutputsFromLibraryPage", "Type a quantity from 1 to %1.").arg(MAX_SUPPLY_QUANTITY);
+        },
+        [this] { emit validityChanged(); });
     for (QLabel* label : {m_typeLabel, m_quantityLabel})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_typeLabel->setBuddy(m_type);
@@ -597,6 +607,7 @@ AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* hel
     grid->addWidget(m_type, 0, 1);
     grid->addWidget(m_quantityLabel, 1, 0);
     grid->addWidget(m_quantity, 1, 1);
+    grid->addWidget(m_quantityRefusal, 2, 1);
     grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -614,6 +625,17 @@ void AddKinetOutputsFromLibraryPage::retranslateUi()
     m_typeLabel->setText(kinetText("AddKinetOutputsFromLibraryPage", "Type"));
     m_quantityLabel->setText(kinetText("AddKinetOutputsFromLibraryPage", "Quantity"));
     setFinishButtonText(kinetText("AddKinetOutputsFromLibraryPage", "Add"));
+    m_quantityCheck->update();
+}
+
+bool AddKinetOutputsFromLibraryPage::isValid() const
+{
+    return m_quantityCheck->reason().isEmpty();
+}
+
+QString AddKinetOutputsFromLibraryPage::invalidReason() const
+{
+    return m_quantityCheck->reason();
 }
 
 void AddKinetOutputsFromLibraryPage::pageEntered()
@@ -627,7 +649,7 @@ void AddKinetOutputsFromLibraryPage::pageEntered()
 bool AddKinetOutputsFromLibraryPage::addPowerSupplies()
 {
     const int row = m_type->currentIndex();
-    if (row < 0)
+    if (row < 0 || !isValid())
         return false;
     KinetPowerSupplyType type;
     type.name = m_type->itemData(row, KinetRole::NameRole).toString();

@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QSpinBox;
+class SpinBoxRefusal;
 class ZelvoApplicationModels;
 class ZelvoTitleLabel;
 
@@ -223,11 +224,16 @@ public:
 
     void retranslateUi() override;
     void pageEntered() override;
+    // Add waits while the quantity shown is none the page adds.
+    bool isValid() const override;
+    QString invalidReason() const override;
     // True when a command was pushed and accepted.
     bool addPowerSupplies();
 
     QComboBox* typeBox() const { return m_type; }
     QSpinBox* quantityBox() const { return m_quantity; }
+    // Under the quantity while it shows none the page adds: the quantities it does.
+    QLabel* quantityRefusal() const { return m_quantityRefusal; }
     ZelvoTitleLabel* titleLabel() const { return m_title; }
 
 private:
@@ -237,5 +243,7 @@ private:
     QLabel* m_quantityLabel;
     QComboBox* m_type;
     QSpinBox* m_quantity;
+    QLabel* m_quantityRefusal;
+    SpinBoxRefusal* m_quantityCheck;
     KinetPowerSupplyLibrarySortProxy* m_library;
 };

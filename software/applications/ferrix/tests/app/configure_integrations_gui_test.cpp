@@ -723,6 +723,79 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
     EXPECT_TRUE(ran);
 }
 
+
+// A port below the box's range, or none, stood in the MQTT and Ethernet Output port boxes
+// while the port before it stayed behind, and Commit kept that one without a word. It is
+// refused where it is typed, with the range, Commit says why it waits and Return leaves the
+// typed text; the port typed next is the one committed.
+TEST_F(ConfigureIntegrationsGuiTest, MqttAndEthernetOutputRefuseAPortOfNoneWhereItIsTyped)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        struct Row
+        {
+            Integrations::Protocol protocol;
+            Helper::Page page;
+            const char* why;
+            const char* picture;
+        } rows[] = {
+            {Integrations::Mqtt, Helper::Mqtt, "The broker's port is a number from 1 to 65535.",
+             "integrations_mqtt_port_refused"},
+            {Integrations::EthernetOutput, Helper::EthernetOutput, "The device's port is a number from 1 to 65535.",
+             "integrations_ethernet_output_port_refused"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.picture);
+            clickCard(helper, row.protocol);
+            openSettings(helper, row.protocol);
+            ASSERT_EQ(helper.currentPageId(), row.page);
+            QSpinBox* box = nullptr;
+            QLabel* refusal = nullptr;
+            if (row.protocol == Integrations::Mqtt) {
+                MqttIntegrationSettingsEditorWidget* widget =
+                    static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+                replaceText(widget->brokerEdit(), QStringLiteral("broker.example"));
+                box = widget->portBox();
+                refusal = widget->portRefusal();
+            } else {
+                auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+                IPAddressEdit* address = page->deviceWidget()->addressEdit();
+                QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+                QTest::keyClicks(address, QStringLiteral("10.0.0.9"));
+                box = page->deviceWidget()->portBox();
+                refusal = page->deviceWidget()->portRefusal();
+            }
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            EXPECT_FALSE(refusal->isVisible());
+            for (const char* typed : {"0", ""}) {
+                SCOPED_TRACE(typed);
+                box->setFocus(Qt::MouseFocusReason);
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, QString::fromLatin1(typed));
+                EXPECT_FALSE(helper.finishButton()->isEnabled());
+                EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+                EXPECT_TRUE(refusal->isVisible());
+                EXPECT_EQ(refusal->text(), QString::fromLatin1(row.why));
+                if (*typed)
+                    pictures(QString::fromLatin1(row.picture));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_EQ(helper.currentPageId(), row.page) << "Return does not commit";
+                EXPECT_EQ(box->text(), QString::fromLatin1(typed)) << "nor put the old port back over it";
+            }
+            QTest::keyClicks(box, QStringLiteral("8883"));
+            EXPECT_FALSE(refusal->isVisible());
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            click(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        }
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerPort, 8883);
+    EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->port, 8883);
+    projectHistory().undo();
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {

@@ -1184,5 +1184,83 @@ TEST(ConfigureOutputsIdSets, AnIdSetGrowsWithItsIds)
     EXPECT_EQ(set.size(), 201u);
 }
 
+
+// A quantity of none (0, or the box emptied) stood in the library page's box while the
+// quantity before it stayed behind, and Add added that many without a word. It is refused
+// where it is typed, with the range, Add says why it waits and Return adds nothing; the
+// quantity typed next is the one added.
+TEST_F(ConfigureOutputsHelperGuiTest, AQuantityOfNoSuppliesIsRefusedWhereItIsTyped)
+{
+    run([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
+        AddKinetOutputsFromLibraryPage* library = helper.libraryPage();
+        QSpinBox* box = library->quantityBox();
+        const QString why = QStringLiteral("Type a quantity from 1 to 100.");
+        EXPECT_FALSE(library->quantityRefusal()->isVisible());
+        for (const char* typed : {"0", ""}) {
+            SCOPED_TRACE(typed);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why);
+            EXPECT_TRUE(library->quantityRefusal()->isVisible());
+            EXPECT_EQ(library->quantityRefusal()->text(), why);
+            if (*typed)
+                picture(QStringLiteral("configure_outputs_kinet_quantity_refused"));
+            QTest::keyClick(box, Qt::Key_Return);
+            deliverPosted();
+            EXPECT_EQ(page(helper), Helper::AddKinetOutputsFromLibrary);
+            EXPECT_EQ(box->text(), QString::fromLatin1(typed));
+            EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
+        }
+        QTest::keyClicks(box, QStringLiteral("4"));
+        EXPECT_FALSE(library->quantityRefusal()->isVisible());
+        finish(helper);
+        ASSERT_EQ(page(helper), Helper::KinetOutputs);
+        EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 4u);
+        finish(helper);
+    });
+    history().undo();
+}
+
+// An emptied VLAN tag box put the tag before it back as it was left, the alternate address
+// settings committed with that tag unexplained. While it shows no tag the page says which
+// tags there are and Commit waits; the tag typed next is the one committed.
+TEST_F(ConfigureOutputsHelperGuiTest, AnEmptiedVlanTagIsRefusedWhereItIsTyped)
+{
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Sacn);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        clickCentre(widget->alternateIpSwitch());
+        properties().setValue(Model::AlternateIpAddress, QStringLiteral("10.1.2.3"));
+        properties().setValue(Model::AlternateSubnetMask, QStringLiteral("255.255.255.0"));
+        QSpinBox* box = widget->vlanBox();
+        ASSERT_TRUE(box->isVisible() && box->isEnabled());
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        const QString why = QStringLiteral("A VLAN tag is a number from 0 to 4094.");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), why);
+        EXPECT_TRUE(widget->vlanRefusal()->isVisible());
+        EXPECT_EQ(widget->vlanRefusal()->text(), why);
+        picture(QStringLiteral("configure_outputs_settings_vlan_refused"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(page(helper), Helper::OutputProperties);
+        EXPECT_TRUE(box->text().isEmpty());
+        QTest::keyClicks(box, QStringLiteral("12"));
+        EXPECT_FALSE(widget->vlanRefusal()->isVisible());
+        finish(helper);
+        EXPECT_EQ(page(helper), Helper::SacnUniverses);
+        finish(helper);
+    });
+    EXPECT_EQ(Archive::get<Controller>(0)->vlanTag(), 12u);
+    history().undo();
+}
+
 } // namespace
 } // namespace configure_outputs_helper_gui_test

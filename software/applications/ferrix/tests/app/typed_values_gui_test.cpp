@@ -10,7 +10,9 @@
 #include <QtTest/QTest>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
 
@@ -31,6 +33,11 @@
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "output/fixture_instance.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/group_property_widget.h"
+#include "widgets/properties/space_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
 
@@ -105,6 +112,208 @@ TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(int(Archive::get<Fixture>(0)->userId.number()), taken + 40);
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == said);
+}
+
+// A value the fixture page cannot keep as typed went without a word: a position past the
+// space's outline stopped on it, one wholly outside left the fixture where it was, and a
+// number below a box's range, or a box emptied (the fixture's number too), was put back as the field was left or
+// confirmed. Each is now said under its section, whether Return or Tab confirms it, until the
+// box is typed in again or another fixture is selected; the reopened project holds what the
+// page showed.
+TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Kept.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto first = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
+    const auto second = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
+    selectOnly(ZelvoContext::Fixtures, first);
+    auto* page = window().propertiesWidget()->findChild<FixturePropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"fixtureX", "300", Qt::Key_Return, page->placementRefusal(),
+         "A fixture stays inside its space: X stops at its outline, at 60."},
+        {"fixtureX", "700", Qt::Key_Tab, page->placementRefusal(),
+         "A fixture stays inside its space: X stops at its outline, at 60."},
+        {"fixtureY", "550", Qt::Key_Tab, page->placementRefusal(),
+         "A fixture stays inside its space: Y stops at its outline, at 50."},
+        {"fixtureHeight", "1", Qt::Key_Tab, page->appearanceRefusal(), "Height is from 4 to 1024: it stays 24."},
+        {"fixtureWidth", "", Qt::Key_Return, page->appearanceRefusal(), "Width is from 4 to 1024: it stays 24."},
+        {"fixtureEffectOrder", "0", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
+        {"fixtureNumber", "", Qt::Key_Tab, page->topRefusal(), "Number is from 1 to 99999: it stays 1."},
+        {"fixtureMaximumIntensity", "", Qt::Key_Tab, page->dimmingRefusal(),
+         "Maximum intensity is from 0% to 100%: it stays 100%."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_TRUE(field && field->isVisible());
+        QLineEdit* text = field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), row.confirm);
+        settle();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
+        if (row.confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("fixture_page_refused_%1").arg(QLatin1String(row.field)));
+        // Another fixture takes it back, and so does typing in the box again.
+        selectOnly(ZelvoContext::Fixtures, second);
+        EXPECT_FALSE(row.said->isVisible());
+        selectOnly(ZelvoContext::Fixtures, first);
+    }
+    auto* order = page->findChild<QSpinBox*>(QStringLiteral("fixtureEffectOrder"));
+    typeInto<QSpinBox>("fixtureEffectOrder", QStringLiteral("0"));
+    ASSERT_TRUE(page->topRefusal()->isVisible());
+    QTest::keyClick(order, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(order, QStringLiteral("7"));
+    EXPECT_FALSE(page->topRefusal()->isVisible());
+    QTest::keyClick(order, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(page->topRefusal()->isVisible());
+
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto instance = Archive::get<FixtureInstance>(0);
+    const auto fixture = Archive::get<Fixture>(0);
+    ASSERT_TRUE(instance && fixture);
+    EXPECT_EQ(instance->location.position, QPointF(600, 500)) << "on the outline, as shown";
+    EXPECT_EQ(int(instance->width), 240);
+    EXPECT_EQ(int(instance->height), 240);
+    EXPECT_EQ(int(fixture->effectOrder), 7);
+}
+
+// The same on the space page: a number of none, an emptied position, and a position past
+// the outline of the space around it, which the space stops on.
+TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+    auto* inner = new CreateSpaceCommand(1, QPointF(200, 200), QPolygonF(QRectF(0, 0, 100, 100)), engine().editingContext(),
+                                         engine().nextSpaceColour(), engine().workspaceServices().preferences());
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(inner));
+    const auto innerId = Archive::ObjectId(inner->spaceId());
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Rooms.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto select = [](Archive::ObjectId id) {
+        return [id](ZelvoSelectionManager& s) { s.selectSpace(id, SelectionManager::SelectExclusive); };
+    };
+    selectOnly(ZelvoContext::Spaces, select(innerId));
+    auto* page = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    const QString own = page->numberEditor()->text();
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        QString text;
+    };
+    const Row rows[] = {
+        {"spaceNumber", "0", Qt::Key_Return, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
+        {"spaceNumber", "", Qt::Key_Tab, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
+        {"spaceX", "", Qt::Key_Tab, page->placementRefusal(), "it stays 20."},
+        {"spaceX", "65", Qt::Key_Return, page->placementRefusal(),
+         "A space stays inside the space around it: X stops at its outline, at 50."},
+        {"spaceY", "90", Qt::Key_Tab, page->placementRefusal(),
+         "A space stays inside the space around it: Y stops at its outline, at 40."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
+        QLineEdit* text = field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), row.confirm);
+        settle();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
+        if (row.confirm == Qt::Key_Return && row.said == page->placementRefusal())
+            saveForReview(QStringLiteral("space_page_refused_position"));
+        selectOnly(ZelvoContext::Spaces, select(1));
+        EXPECT_FALSE(row.said->isVisible()) << "another space takes it back";
+        selectOnly(ZelvoContext::Spaces, select(innerId));
+    }
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    selectOnly(ZelvoContext::Spaces, select(innerId));
+    page = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->numberEditor()->text(), own);
+    EXPECT_EQ(page->xEditor()->spinBox()->text(), QStringLiteral("50")) << "on the outline, as shown";
+    EXPECT_EQ(page->yEditor()->spinBox()->text(), QStringLiteral("40"));
+}
+
+// And on the group page: a number of none went back to the group's own without a word.
+TEST_F(TypedValuesGuiTest, AGroupNumberOfNoneIsSaidUnderTheRows)
+{
+    window().resize(1600, 1000);
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
+    UndoManager* undo = engine().editingContext().undoManager();
+    auto* first = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(first));
+    const auto firstId = Archive::ObjectId(first->groupId());
+    auto* second = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+    ASSERT_TRUE(undo->push(second));
+    const auto secondId = Archive::ObjectId(second->groupId());
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Groups.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto select = [](Archive::ObjectId id) {
+        return [id](ZelvoSelectionManager& s) { s.selectGroup(id, SelectionManager::SelectExclusive); };
+    };
+    selectOnly(ZelvoContext::Groups, select(firstId));
+    auto* page = window().propertiesWidget()->findChild<GroupPropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    UserNumberSpinBox* number = page->numberEditor();
+    const QString own = number->text();
+    for (const auto& [typed, confirm] : {std::pair{"0", Qt::Key_Return}, std::pair{"", Qt::Key_Tab}}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(6, number->height() / 2));
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, QString::fromLatin1(typed));
+        QTest::keyClick(number, confirm);
+        settle();
+        EXPECT_EQ(number->text(), own);
+        EXPECT_TRUE(page->numberRefusal()->isVisible());
+        EXPECT_EQ(page->numberRefusal()->text(), "Number is from 1 to 99999: it stays " + own + ".");
+        if (confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("group_page_refused_number"));
+        selectOnly(ZelvoContext::Groups, select(secondId));
+        EXPECT_FALSE(page->numberRefusal()->isVisible()) << "another group takes it back";
+        selectOnly(ZelvoContext::Groups, select(firstId));
+    }
 }
 
 // A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the
@@ -230,8 +439,11 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
     };
     const Case cases[] = {
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left", "Set Fixture Name"},
+        // The coordinates apart: one typed right after the other merges into its step.
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30", "Set Fixture Position"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77", "Set Fixture Number"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5", "Set Fixture Effect Order"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20", "Set Fixture Position"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40",
          "Set Maximum Intensity for Fixture"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceName", "Foyer", "Set Space Name"},

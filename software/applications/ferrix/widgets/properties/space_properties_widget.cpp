@@ -84,6 +84,7 @@ void SpacePropertiesWidget::buildPage()
         m_colour->setModel(models->itemColours());
     addRows(m_spaceGrid, m_spaceHeading,
             {{m_nameCaption, m_name}, {m_numberCaption, m_number}, {m_colourCaption, m_colour}});
+    m_spaceRefusal = refusalLabel(this, m_spaceGrid);
 
     m_disclosure = new ZelvoProgressiveDisclosureButton(this);
     m_disclosure->setObjectName(QStringLiteral("spaceProperties"));
@@ -100,6 +101,7 @@ void SpacePropertiesWidget::buildPage()
     m_y = new LengthSpinBox(lengths, m_disclosed);
     m_y->setObjectName(QStringLiteral("spaceY"));
     addRows(m_placementGrid, m_placementHeading, {{m_xCaption, m_x}, {m_yCaption, m_y}});
+    m_placementRefusal = refusalLabel(m_disclosed, m_placementGrid);
     disclosed->addLayout(m_placementGrid);
 
     m_dependency = new QWidget(m_disclosed);
@@ -143,9 +145,24 @@ void SpacePropertiesWidget::connectEditors()
             [this](int index) { setValue(Model::Type, m_type->itemData(index, Qt::UserRole)); });
     for (auto [editor, id] : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id = id](double value) {
+            // Judged when the page shows what the spaces hold after the move.
+            m_typedCoordinate[id == Model::X ? 0 : 1] = value;
             if (!setValue(id, uint(std::lround(value))))
                 refreshProperty(id);
         });
+    }
+    // Typed text the boxes put back (out of range, or emptied) is said under the section;
+    // typing there again takes it back.
+    connect(m_number, &UserNumberSpinBox::inputRefused, this,
+            [this] { refuse(m_spaceRefusal, rangeRefusal(m_number, m_numberCaption)); });
+    if (QLineEdit* line = lineEditOf(m_number))
+        connect(line, &QLineEdit::textEdited, m_spaceRefusal, &QWidget::hide);
+    for (auto [box, caption] : {std::pair{m_x, m_xCaption}, std::pair{m_y, m_yCaption}}) {
+        connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this, [this, box = box, caption = caption] {
+            refuse(m_placementRefusal, rangeRefusal(box->spinBox(), caption));
+        });
+        if (QLineEdit* line = lineEditOf(box->spinBox()))
+            connect(line, &QLineEdit::textEdited, m_placementRefusal, &QWidget::hide);
     }
 }
 
@@ -172,6 +189,11 @@ void SpacePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
         updateLineEdit(m_name, value, propertyFlags(Model::Name));
         break;
     case Model::Number: {
+        // Another selection: what was said of the last one goes.
+        if (value != m_refusedFor) {
+            m_spaceRefusal->hide();
+            m_placementRefusal->hide();
+        }
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));
@@ -188,13 +210,39 @@ void SpacePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
         break;
     case Model::X:
         updateLengthSpinBox(m_x, value);
+        judgeTypedCoordinate(0, value);
         break;
     case Model::Y:
         updateLengthSpinBox(m_y, value);
+        judgeTypedCoordinate(1, value);
         break;
     default:
         break;
     }
+}
+
+void SpacePropertiesWidget::refuse(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->show();
+    if (AbstractPropertyModel* model = propertyModel())
+        m_refusedFor = model->value(SpacePropertyModel::Number);
+}
+
+void SpacePropertiesWidget::judgeTypedCoordinate(int axis, const QVariant& shown)
+{
+    std::optional<double>& typed = m_typedCoordinate[axis];
+    if (!typed)
+        return;
+    const double wanted = *typed;
+    typed.reset();
+    // Half a millimetre either way is the rounding of the shown unit.
+    if (!shown.isValid() || std::abs(shown.toDouble() - wanted) < 0.5)
+        return;
+    LengthSpinBox* box = axis == 0 ? m_x : m_y;
+    const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;
+    refuse(m_placementRefusal, tr("A space stays inside the space around it: %1 stops at its outline, at %2.")
+                                   .arg(caption->text(), box->spinBox()->text()));
 }
 
 void SpacePropertiesWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)

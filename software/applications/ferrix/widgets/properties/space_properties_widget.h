@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include <QtCore/QVariant>
+
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
@@ -36,6 +40,9 @@ public:
     LengthSpinBox* yEditor() const { return m_y; }
     QWidget* dependencyGroup() const { return m_dependency; }
     ZelvoProgressiveDisclosureButton* disclosureButton() const { return m_disclosure; }
+    // Why the number, or X or Y, shows other than what was typed; hidden while nothing is.
+    QLabel* spaceRefusal() const { return m_spaceRefusal; }
+    QLabel* placementRefusal() const { return m_placementRefusal; }
 
 private:
     void buildPage();
@@ -43,6 +50,11 @@ private:
     // The canvas model's announcements: its size bounds the position boxes.
     void onCanvasValueChanged(int propertyId, const QVariant& value);
     void alignCaptions();
+    // Says under the section (the label) why a box shows other than what was typed.
+    void refuse(QLabel* label, const QString& text);
+    // The position typed into X (0) or Y (1), once the page shows where the spaces went: a
+    // move past the outline of the space around them stops on it, which is said.
+    void judgeTypedCoordinate(int axis, const QVariant& shown);
 
     const WorkspaceServices* m_workspace;
     QGridLayout* m_spaceGrid;
@@ -66,4 +78,10 @@ private:
     QLabel* m_dependencyHeading;
     QLabel* m_typeCaption;
     QComboBox* m_type;
+    QLabel* m_spaceRefusal = nullptr;
+    QLabel* m_placementRefusal = nullptr;
+    // Of X and Y: the position typed, until the page shows where the spaces went.
+    std::optional<double> m_typedCoordinate[2];
+    // The number the page showed when it last refused a value: another one takes it back.
+    QVariant m_refusedFor;
 };

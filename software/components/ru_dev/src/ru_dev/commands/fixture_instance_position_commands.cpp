@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
+
 #include "appengine/usage_bits.h"
 #include "archive/typed_access.h"
 #include "framebuilding/fixture_sampler_cache.h"
@@ -46,11 +48,16 @@ void queueAndClearTimelineBuilds(PellixOperations::TimelineBuildMap& builds)
     builds.clear();
 }
 
-SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand() : ArchiveCommand(QString()) {}
+// The undo menu names the step as it does a fixture's size; a step of the arrows shares it,
+// as it merges with a typed coordinate.
+SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand()
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Position"))
+{
+}
 
 SetFixtureInstancePositionCommand::SetFixtureInstancePositionCommand(const bitvector& instances,
                                                                      std::optional<double> x, std::optional<double> y)
-    : ArchiveCommand(QString())
+    : SetFixtureInstancePositionCommand()
 {
     UsageBits::forEachBit(instances, [&](uint32_t id) { m_changes.enter(id, x, y); });
 }

@@ -55,6 +55,14 @@ QValidator::State KorvelDoubleSpinBox::validate(QString& text, int& pos) const
     return state;
 }
 
+void KorvelDoubleSpinBox::fixup(QString& input) const
+{
+    const bool emptied = cleanText().isEmpty();
+    QDoubleSpinBox::fixup(input);
+    if (!(emptied && m_cleared))
+        emit const_cast<KorvelDoubleSpinBox*>(this)->inputRefused();
+}
+
 void KorvelDoubleSpinBox::stepBy(int steps)
 {
     if (!m_cleared) {

@@ -27,6 +27,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QValidator::State validate(QString& text, int& pos) const override;
+    // Text that is no number of the range is put back to the number held, as the box is left
+    // or confirmed; inputRefused says so, so that the owner can tell why.
+    void fixup(QString& input) const override;
     void stepBy(int steps) override;
     QString textFromValue(double value) const override;
 
@@ -36,6 +39,9 @@ public slots:
 signals:
     // The number of steps taken while cleared.
     void valueStepped(double steps);
+    // Typed text was put back to the number held: it was out of range, or empty while the
+    // box showed a value (left empty while it shows none, it stands for values that differ).
+    void inputRefused();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+
+#include "widgets/negative_text.h"
+
+// What a number box cannot take, said under it as it is typed: a spin box takes only the
+// numbers of its range and announces only those, so a number below the range (a port of 0, a
+// quantity of 0) or an emptied box would stand in the field while the number it had stays
+// behind it, and Commit or Add would go on with that number without a word. While the text is
+// no number of the range the label says which are, and the owner hears of each change, so
+// that Commit can wait; Return leaves the typed text standing rather than putting the old
+// number back unseen. Left, the box puts its number back, as a spin box does, and the label
+// goes with it.
+class SpinBoxRefusal : public QObject
+{
+public:
+    // `text` is what the label says; `changed` is called whenever the refusal may have come
+    // or gone.
+    SpinBoxRefusal(QSpinBox* box, QLabel* label, std::function<QString()> text, std::function<void()> changed)
+        : QObject(box), m_box(box), m_label(label), m_text(std::move(text)), m_changed(std::move(changed))
+    {
+        m_label->setWordWrap(true);
+        m_label->hide();
+        useNegativeColour(m_label);
+        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::update);
+        connect(box, &QSpinBox::editingFinished, this, &SpinBoxRefusal::update);
+        box->installEventFilter(this);
+    }
+
+    // Empty while the box shows a number it takes.
+    QString reason() const { return m_box->hasAcceptableInput() ? QString() : m_text(); }
+
+    // The label as the box stands, in the current language.
+    void update()
+    {
+        const QString why = reason();
+        m_label->setText(why);
+        m_label->setVisible(!why.isEmpty());
+        if (m_changed)
+            m_changed();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_box->hasAcceptableInput())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSpinBox* m_box;
+    QLabel* m_label;
+    std::function<QString()> m_text;
+    std::function<void()> m_changed;
+};
