@@ -1,6 +1,5 @@
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -13,6 +12,7 @@
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -104,15 +104,27 @@ ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* hel
     // Typed (the octet is taken after the text shows it) or set, the address is judged again.
     connect(m_feedbackAddress, &IPAddressEdit::addressEdited, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
     connect(m_feedbackAddress, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
-    // A port box takes only the numbers of its range; what it cannot take yet is said at once.
-    // The box announces only the values it takes, so its line edit tells of each key; the
-    // port it puts back when it is left comes with the end of the editing.
-    for (QSpinBox* box : {m_listenPort, m_feedbackPort}) {
-        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(line, &QLineEdit::textChanged, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
-        connect(box, &QSpinBox::editingFinished, this, &ConfigureSimpleEthernetApiPage::updateRefusal);
-        box->installEventFilter(this);
-    }
+    // A port box takes only the numbers of its range; what it cannot take yet is said at once,
+    // and Return leaves the typed text standing.
+    m_listenPortCheck = new SpinBoxRefusal(
+        m_listenPort, m_listenPortRefusal,
+        [this] {
+            return tr("The port to listen on is a number from %1 to %2.")
+                .arg(m_listenPort->minimum())
+                .arg(m_listenPort->maximum());
+        },
+        [this] { emit validityChanged(); });
+    // The feedback port counts only while feedback is on.
+    m_feedbackPortCheck = new SpinBoxRefusal(
+        m_feedbackPort, m_feedbackPortRefusal,
+        [this] {
+            if (!m_feedback->isChecked())
+                return QString();
+            return tr("The port to send feedback to is a number from %1 to %2.")
+                .arg(m_feedbackPort->minimum())
+                .arg(m_feedbackPort->maximum());
+        },
+        [this] { emit validityChanged(); });
     connect(m_feedback, &QAbstractButton::clicked, this, [this] {
         if (m_feedback->isChecked())
             m_feedbackAddress->setFocus(Qt::OtherFocusReason);
@@ -141,18 +153,12 @@ void ConfigureSimpleEthernetApiPage::updateIcons()
 
 QString ConfigureSimpleEthernetApiPage::listenPortReason() const
 {
-    if (m_listenPort->hasAcceptableInput())
-        return QString();
-    return tr("The port to listen on is a number from %1 to %2.").arg(m_listenPort->minimum()).arg(m_listenPort->maximum());
+    return m_listenPortCheck->reason();
 }
 
 QString ConfigureSimpleEthernetApiPage::feedbackPortReason() const
 {
-    if (!m_feedback->isChecked() || m_feedbackPort->hasAcceptableInput())
-        return QString();
-    return tr("The port to send feedback to is a number from %1 to %2.")
-        .arg(m_feedbackPort->minimum())
-        .arg(m_feedbackPort->maximum());
+    return m_feedbackPortCheck->reason();
 }
 
 QString ConfigureSimpleEthernetApiPage::invalidReason() const
@@ -179,16 +185,6 @@ QString ConfigureSimpleEthernetApiPage::feedbackAddressReason() const
     return QString();
 }
 
-bool ConfigureSimpleEthernetApiPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == m_listenPort || watched == m_feedbackPort)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !static_cast<QSpinBox*>(watched)->hasAcceptableInput())
-            return true;
-    }
-    return HelperPage::eventFilter(watched, event);
-}
-
 bool ConfigureSimpleEthernetApiPage::isValid() const
 {
     return invalidReason().isEmpty();
@@ -197,9 +193,9 @@ bool ConfigureSimpleEthernetApiPage::isValid() const
 void ConfigureSimpleEthernetApiPage::updateRefusal()
 {
     using simple_ethernet_api_page_detail::showRefusal;
-    showRefusal(m_listenPortRefusal, listenPortReason());
+    m_listenPortCheck->update();
+    m_feedbackPortCheck->update();
     showRefusal(m_feedbackAddressRefusal, feedbackAddressReason());
-    showRefusal(m_feedbackPortRefusal, feedbackPortReason());
     emit validityChanged();
 }
 

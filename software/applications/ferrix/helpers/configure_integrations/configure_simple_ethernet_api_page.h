@@ -6,6 +6,7 @@
 class IPAddressEdit;
 class QLabel;
 class QSpinBox;
+class SpinBoxRefusal;
 class SwitchControl;
 class ZelvoTitleLabel;
 
@@ -36,11 +37,6 @@ public:
     QLabel* listenPortRefusal() const { return m_listenPortRefusal; }
     QLabel* feedbackPortRefusal() const { return m_feedbackPortRefusal; }
 
-protected:
-    // Return in a port box that shows a port it cannot take keeps the page and the typed
-    // text, instead of the box putting its old port back and Commit taking that.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void updateRefusal();
     // Why the port typed in the box cannot be taken; empty when it can.
@@ -64,4 +60,7 @@ private:
     QLabel* m_feedbackPortLabel;
     QSpinBox* m_feedbackPort;
     QLabel* m_feedbackPortRefusal;
+    // What each port box cannot take, said under it as it is typed.
+    SpinBoxRefusal* m_listenPortCheck = nullptr;
+    SpinBoxRefusal* m_feedbackPortCheck = nullptr;
 };
