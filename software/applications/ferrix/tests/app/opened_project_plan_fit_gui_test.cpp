@@ -1,6 +1,7 @@
 // The plan of a project just opened in the running main window, whichever way the user opened
-// it (the program started with its file, its card on the landing page, File > Open): it
-// shows the plan fitted to the view as it ends up, the same as Zoom to fit then shows.
+// it (the program started with its file, its card on the landing page, File > Open) or made
+// it new (File > New): it shows the plan fitted to the view as it ends up, the same as Zoom
+// to fit then shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,18 +61,26 @@ TEST_F(OpenedProjectPlanFitGuiTest, EveryWayOfOpeningShowsThePlanAsZoomToFitShow
     {
         const char* way;
         std::function<void()> open;
+        // The project's file once open; none for a new project.
+        QString path;
     };
     const Opening openings[] = {
-        {"the program started with the file", [&] {
+        {"the program started with the file",
+         [&] {
              ZelvoCommandLineArguments arguments;
              ASSERT_TRUE(arguments.parse({QStringLiteral("vantix"), file})) << arguments.errorText().toStdString();
              app().postLaunch(arguments);
-         }},
-        {"the landing page's card", [&] { main_window_test::openByRecentCard(file); }},
-        {"File > Open", [&] {
+         },
+         file},
+        {"the landing page's card", [&] { main_window_test::openByRecentCard(file); }, file},
+        {"File > Open",
+         [&] {
              answered.answerOnceMore(file);
              KorvelApp::openAction->trigger();
-         }},
+         },
+         file},
+        // The tests' program makes the new project with the new project helper's defaults.
+        {"File > New", [&] { KorvelApp::newAction->trigger(); }, QString()},
     };
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.way);
@@ -83,7 +92,8 @@ TEST_F(OpenedProjectPlanFitGuiTest, EveryWayOfOpeningShowsThePlanAsZoomToFitShow
         deliverPosted();
         ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         QCoreApplication::processEvents();
-        ASSERT_EQ(app().projectFilePath(), file);
+        ASSERT_NE(app().project(), nullptr);
+        ASSERT_EQ(app().projectFilePath(), opening.path);
 
         auto* view = window().findChild<ZelvoPlanView*>();
         ASSERT_NE(view, nullptr);

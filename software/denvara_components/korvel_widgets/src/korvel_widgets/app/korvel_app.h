@@ -203,10 +203,10 @@ public:
     virtual void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
     // -1 for none.
     virtual void setCurrentDatabase(Archive::DatabaseId databaseId);
-    // Once a project file has opened and its progress is gone, before the open returns:
-    // what the open left for the event loop's next turn, done now (the settings it changed
-    // written), so that the user's first action after the open waits for none of it.
-    // Subclasses that show the project also lay out and paint it here.
+    // Once a project file, or a new project, has opened and its progress is gone, before
+    // the open returns: what the open left for the event loop's next turn, done now (the
+    // settings it changed written), so that the user's first action after the open waits
+    // for none of it. Subclasses that show the project also lay out and paint it here.
     virtual void finishOpen();
     // After every commit of the project database, on the GUI thread.
     Q_INVOKABLE virtual void onArchiveEdit();

@@ -356,12 +356,19 @@ bool KorvelApp::onNewProject()
     const std::unique_ptr<ArchiveProjectInitialiser> initialiser(createProjectInitialiser());
     if (!initialiser)
         return false;
-    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
-    const bool ok = openProject(QString(), initialiser.get(), progress.get());
+    bool ok = false;
+    {
+        const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+        ok = openProject(QString(), initialiser.get(), progress.get());
+    }
+    if (!ok)
+        return false;
     // A new project starts modified: it has never been saved.
-    if (ok)
-        setProjectModified(true);
-    return ok;
+    setProjectModified(true);
+    // Finished as an opened file is: the application shows the new project laid out as
+    // it ends up, not as the activation found the window.
+    finishOpen();
+    return true;
 }
 
 bool KorvelApp::onOpenProject()
