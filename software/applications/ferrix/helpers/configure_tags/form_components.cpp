@@ -40,6 +40,31 @@ constexpr int DESCRIPTION_MAX_LINES = 5;
 
 } // namespace form_components_detail
 
+namespace form_components_detail {
+
+// A duration field as wide as the longest time it keeps, shown whole: a long fade in the
+// field's usual width showed its hours cut at the left ("000:00:00.00" for 2000 hours).
+class LongestTimeEdit final : public NaturalTimeEditWidget
+{
+public:
+    explicit LongestTimeEdit(const QString& longest) : m_longest(longest) {}
+
+    QSize sizeHint() const override
+    {
+        QSize hint = NaturalTimeEditWidget::sizeHint();
+        const QFontMetrics metrics(font());
+        const int wider = metrics.horizontalAdvance(m_longest) - metrics.horizontalAdvance(QStringLiteral("00:00:00.000"));
+        if (wider > 0)
+            hint.rwidth() += wider;
+        return hint;
+    }
+
+private:
+    QString m_longest;
+};
+
+} // namespace form_components_detail
+
 using namespace form_components_detail;
 
 // --- FormComponent ---------------------------------------------------------------------------
@@ -253,7 +278,7 @@ QVariant EditTimeComponent::value() const
 
 QWidget* EditTimeComponent::createEditor()
 {
-    timeEdit = new NaturalTimeEditWidget();
+    timeEdit = new LongestTimeEdit(formatTimecode(longest(), unsigned(decimals()), false, true));
     timeEdit->setPrecision(decimals());
     connect(timeEdit, &NaturalTimeEditWidget::timeChanged, this, [this](millisecs time) {
         m_typed = time != NaturalTimeEditWidget::NoTime ? std::optional<millisecs>(time) : std::nullopt;
