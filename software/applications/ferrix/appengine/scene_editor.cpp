@@ -732,6 +732,16 @@ void SceneEditor::updateTitle()
     m_stateText.setTitleText(tr("Editing %1").arg(name));
 }
 
+void SceneEditor::runAsOneStep(const QString& text, const std::function<void()>& edits)
+{
+    const bool ours = m_editing && m_members && m_members->undoManager->activeStack() == &m_stack;
+    if (ours)
+        m_stack.beginMacro(text);
+    edits();
+    if (ours)
+        m_stack.endMacro();
+}
+
 void SceneEditor::onTimelinesChanged()
 {
     if (!m_rowModel)

@@ -172,6 +172,11 @@ public:
 
     void onTimelinesChanged();
     void applyMediaClip(int32_t mediaClipId);
+    // Runs edits that push more than one command on the open edit's stack (a change of the
+    // look and of the timeline's elements that goes with it) as one undoable step named
+    // `text`, so that one Undo takes back all of them together. Without an open edit whose
+    // stack is the active one, the edits run as they are.
+    void runAsOneStep(const QString& text, const std::function<void()>& edits);
 
     void loadPalette();
     void clearPalette();

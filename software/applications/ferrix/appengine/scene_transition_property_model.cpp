@@ -64,14 +64,24 @@ bool SceneTransitionPropertyModel::setValue(int propertyId, const QVariant& valu
     bool changed = false;
     // The look keeps 10 ms steps; its fadeTimeChanged brings the stored value back here.
     const uint32_t centiseconds = lookCentiseconds(fade.count());
-    if (centiseconds != editor->fadeTime()) {
-        editor->setFadeTime(centiseconds);
-        changed = true;
-    }
-    if (m_sceneType == Scene::Dynamic) {
-        if (ZelvoTimelineElEditor* elements = m_sceneEditor->elementEditor())
-            changed = elements->setFadeTime(int(std::min<int64_t>(fade.count(), INT32_MAX))) || changed;
-    }
+    const bool lookChanges = centiseconds != editor->fadeTime();
+    const auto edit = [&] {
+        if (lookChanges) {
+            editor->setFadeTime(centiseconds);
+            changed = true;
+        }
+        if (m_sceneType == Scene::Dynamic) {
+            if (ZelvoTimelineElEditor* elements = m_sceneEditor->elementEditor())
+                changed = elements->setFadeTime(int(std::min<int64_t>(fade.count(), INT32_MAX))) || changed;
+        }
+    };
+    // A dynamic scene's fade changes its look and its presets, each a command of its own:
+    // one step, so that one Undo takes both back and the two never disagree. A change of the
+    // presets alone is one command already.
+    if (lookChanges && m_sceneType == Scene::Dynamic)
+        m_sceneEditor->runAsOneStep(tr("Set Scene Fade Time"), edit);
+    else
+        edit();
     return changed;
 }
 

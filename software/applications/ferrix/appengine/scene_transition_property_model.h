@@ -10,8 +10,8 @@ class SceneEditor;
 
 // The fade time of the scene open in the scene editor, for the editor's context page. The
 // scene editor owns it and tells it which scene is open. It holds no commands: an edit goes to
-// the look editor (and, for a dynamic scene, to the selected timeline elements), and the scene
-// editor records and commits it with the rest of the scene.
+// the look editor (and, for a dynamic scene, to the selected timeline elements, in the same
+// undoable step), and the scene editor records and commits it with the rest of the scene.
 class SceneTransitionPropertyModel : public AbstractPropertyModel
 {
     Q_OBJECT

@@ -213,6 +213,85 @@ TEST_F(FormComponentsTest, AnEmptiedDurationFieldStoresNothing)
     EXPECT_EQ(set(custom)->timeout, 0u);
 }
 
+// An emptied duration, confirmed or left, stored nothing and the field stayed empty without a
+// word, as if the set had no timeout or fade; one longer than the set keeps was stored wrapped
+// round (the timeout) or cut to the longest (the fade) as silently. The emptied field shows
+// the stored time again, the longer one is kept as the longest, and each says so beside the
+// caption until the field is typed in again.
+TEST_F(FormComponentsTest, AnEmptiedOrTooLongDurationIsRefusedAloud)
+{
+    inContext([&] {
+        auto edited = Archive::edit<TagSet>(custom);
+        edited->timeout = 30;
+        edited->fadeTime = 150;
+    });
+    struct Row
+    {
+        const char* what;
+        std::function<std::unique_ptr<EditTimeComponent>()> make;
+        qlonglong shown;
+        QString typed;
+        Qt::Key confirm;
+        std::function<int64_t()> stored;
+        int64_t expected;
+        QString said;
+    };
+    host.resize(460, 640);
+    const auto timeout = [this] { return int64_t(set(custom)->timeout); };
+    const auto fade = [this] { return int64_t(set(custom)->fadeTime); };
+    const std::vector<Row> rows = {
+        {"timeout emptied, left", [] { return std::make_unique<TimeoutComponent>(); }, 30000, QString(), Qt::Key_Tab,
+         timeout, 30, QStringLiteral("Type a length of time")},
+        {"fade emptied, confirmed", [] { return std::make_unique<FadeTimeComponent>(); }, 1500, QString(),
+         Qt::Key_Return, fade, 150, QStringLiteral("Type a length of time")},
+        {"timeout past 32 bits of seconds", [] { return std::make_unique<TimeoutComponent>(); }, 30000,
+         QStringLiteral("9999999h"), Qt::Key_Tab, timeout, int64_t(UINT32_MAX),
+         QStringLiteral("The longest time kept is 1193046:28:15.")},
+        {"fade past the engine's", [] { return std::make_unique<FadeTimeComponent>(); }, 1500, QStringLiteral("9999h"),
+         Qt::Key_Return, fade, int64_t(INT32_MAX) - 1, QStringLiteral("The longest time kept is 5965:13:56.46.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<EditTimeComponent> component = row.make();
+        component->addToColumn(column);
+        component->undoManager = &undo;
+        component->retranslate();
+        component->objectId = custom;
+        component->setValue(row.shown);
+        auto* after = new QLineEdit();
+        column->addWidget(after);
+        showHost();
+        component->timeEdit->setFocus();
+        component->timeEdit->selectAll();
+        QTest::keyClick(component->timeEdit, Qt::Key_Backspace);
+        QTest::keyClicks(component->timeEdit, row.typed);
+        if (row.confirm == Qt::Key_Tab)
+            after->setFocus();
+        else
+            QTest::keyClick(component->timeEdit, row.confirm);
+        EXPECT_EQ(row.stored(), row.expected);
+        EXPECT_TRUE(component->errorLabel->isVisible());
+        EXPECT_TRUE(component->errorLabel->text().startsWith(row.said)) << component->errorLabel->text().toStdString();
+        if (row.typed.isEmpty())
+            EXPECT_EQ(component->timeEdit->time(), row.shown) << "the stored time shows again";
+        korvel::test::saveReviewPicture(&host, QStringLiteral("duration_refused_%1").arg(&row - rows.data()));
+
+        component->timeEdit->setFocus();
+        component->timeEdit->selectAll();
+        QTest::keyClicks(component->timeEdit, QStringLiteral("3s"));
+        EXPECT_FALSE(component->errorLabel->isVisible()) << "typing again takes the refusal back";
+        after->setFocus();
+        EXPECT_FALSE(component->errorLabel->isVisible());
+        undo.baseStack()->clear();
+        inContext([&] {
+            auto edited = Archive::edit<TagSet>(custom);
+            edited->timeout = 30;
+            edited->fadeTime = 150;
+        });
+        delete after;
+    }
+}
+
 TEST_F(FormComponentsTest, TheEnteringEmergencyFadeIsEditedInWholeSeconds)
 {
     inContext([&] { Archive::edit<EmergencyTagSet>(emergency)->fadeTime = 250; });

@@ -1,6 +1,7 @@
 #include "helpers/configure_tags/form_components.h"
 
 #include <chrono>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -21,11 +22,12 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "os/time_format.h"
 #include "ru_dev/commands/tag_commands.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "widgets/colour_popover_handler.h"
-#include "appengine/style/zelvo_style.h"
+#include "widgets/negative_text.h"
 #include "widgets/switch_control.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/user_number_spin_box.h"
@@ -35,6 +37,31 @@ namespace form_components_detail {
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int MAX_OCCUPANCY_MINUTES = 60;
 constexpr int DESCRIPTION_MAX_LINES = 5;
+
+} // namespace form_components_detail
+
+namespace form_components_detail {
+
+// A duration field as wide as the longest time it keeps, shown whole: a long fade in the
+// field's usual width showed its hours cut at the left ("000:00:00.00" for 2000 hours).
+class LongestTimeEdit final : public NaturalTimeEditWidget
+{
+public:
+    explicit LongestTimeEdit(const QString& longest) : m_longest(longest) {}
+
+    QSize sizeHint() const override
+    {
+        QSize hint = NaturalTimeEditWidget::sizeHint();
+        const QFontMetrics metrics(font());
+        const int wider = metrics.horizontalAdvance(m_longest) - metrics.horizontalAdvance(QStringLiteral("00:00:00.000"));
+        if (wider > 0)
+            hint.rwidth() += wider;
+        return hint;
+    }
+
+private:
+    QString m_longest;
+};
 
 } // namespace form_components_detail
 
@@ -66,9 +93,7 @@ void FormComponent::createWidgets(bool withErrorLabel)
     errorLabel = new QLabel();
     errorLabel->setWordWrap(true);
     errorLabel->hide();
-    QPalette palette = errorLabel->palette();
-    palette.setBrush(QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
-    errorLabel->setPalette(palette);
+    useNegativeColour(errorLabel);
 }
 
 QWidget* FormComponent::wrap(QWidget* control, int stretch, bool focusProxy)
@@ -135,8 +160,15 @@ void FormComponent::setErrorText(const QString& text)
 
 void FormComponent::setErrorVisible(bool visible)
 {
-    if (errorLabel)
-        errorLabel->setVisible(visible);
+    if (!errorLabel || visible == isErrorShown())
+        return;
+    errorLabel->setVisible(visible);
+    emit errorShownChanged();
+}
+
+bool FormComponent::isErrorShown() const
+{
+    return errorLabel && !errorLabel->isHidden();
 }
 
 bool FormComponent::pushCommand(StackableCommand* command)
@@ -246,21 +278,46 @@ QVariant EditTimeComponent::value() const
 
 QWidget* EditTimeComponent::createEditor()
 {
-    timeEdit = new NaturalTimeEditWidget();
+    timeEdit = new LongestTimeEdit(formatTimecode(longest(), unsigned(decimals()), false, true));
     timeEdit->setPrecision(decimals());
     connect(timeEdit, &NaturalTimeEditWidget::timeChanged, this, [this](millisecs time) {
+        m_typed = time != NaturalTimeEditWidget::NoTime ? std::optional<millisecs>(time) : std::nullopt;
         // A half-typed text is no duration: storing the field's "no time" mark would give
         // the set a timeout or fade of weeks.
         if (time != NaturalTimeEditWidget::NoTime && time >= 0)
             commit(time);
     });
+    // Typing again takes a refusal back; the field's own handler has run before this one.
+    connect(timeEdit, &QLineEdit::textEdited, this, [this] { setErrorVisible(false); });
+    connect(timeEdit, &QLineEdit::editingFinished, this, &EditTimeComponent::refuseIfDropped);
     return wrap(timeEdit, 1);
 }
 
 void EditTimeComponent::updateEditor(const QVariant& value)
 {
     const QSignalBlocker blocker(timeEdit);
-    timeEdit->setTime(millisecs(value.toLongLong()));
+    m_stored = millisecs(value.toLongLong());
+    timeEdit->setTime(m_stored);
+}
+
+void EditTimeComponent::refuseIfDropped()
+{
+    // What was typed last; the field shows the stored time by now, the longest for a longer
+    // one.
+    const std::optional<millisecs> typed = std::exchange(m_typed, std::nullopt);
+    if (timeEdit->time() == NaturalTimeEditWidget::NoTime) {
+        // Nothing was stored for the emptied field: it shows the stored time again, so that
+        // what it shows is what the set does.
+        const QSignalBlocker blocker(timeEdit);
+        timeEdit->setTime(m_stored);
+        setErrorText(ConfigureTagsTexts::translated("EditTimeComponent",
+                                                    "Type a length of time, such as 1:30 or 45s."));
+        setErrorVisible(true);
+    } else if (typed && *typed > longest()) {
+        setErrorText(ConfigureTagsTexts::translated("EditTimeComponent", "The longest time kept is %1.")
+                         .arg(formatTimecode(longest(), unsigned(decimals()), false, true)));
+        setErrorVisible(true);
+    }
 }
 
 TimeoutComponent::TimeoutComponent()
@@ -268,9 +325,19 @@ TimeoutComponent::TimeoutComponent()
 {
 }
 
+millisecs TimeoutComponent::longest() const
+{
+    return std::chrono::milliseconds(TagPropertyAccess::longestSeconds()).count();
+}
+
 FadeTimeComponent::FadeTimeComponent()
     : PropertyTimeComponent("FadeTimeComponent", "Fade time for lighting changes when the active tag changes")
 {
+}
+
+millisecs FadeTimeComponent::longest() const
+{
+    return TagPropertyAccess::longestFadeTime().count();
 }
 
 EnteringEmergencyFadeTimeComponent::EnteringEmergencyFadeTimeComponent()
@@ -278,9 +345,19 @@ EnteringEmergencyFadeTimeComponent::EnteringEmergencyFadeTimeComponent()
 {
 }
 
+millisecs EnteringEmergencyFadeTimeComponent::longest() const
+{
+    return std::chrono::milliseconds(TagPropertyAccess::longestEnteringFadeTime()).count();
+}
+
 ExitingEmergencyFadeTimeComponent::ExitingEmergencyFadeTimeComponent()
     : PropertyTimeComponent("ExitingEmergencyFadeTimeComponent", "Fade time when exiting emergency")
 {
+}
+
+millisecs ExitingEmergencyFadeTimeComponent::longest() const
+{
+    return std::chrono::milliseconds(TagPropertyAccess::longestSeconds()).count();
 }
 
 // --- Switches --------------------------------------------------------------------------------

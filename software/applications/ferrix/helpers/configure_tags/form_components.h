@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <type_traits>
 
 #include <QtCore/QObject>
@@ -61,6 +62,8 @@ public:
     void setVisible(bool visible);
     void setErrorText(const QString& text);
     void setErrorVisible(bool visible);
+    // Whether the error label is shown (or would be, were the form shown).
+    bool isErrorShown() const;
 
     // Hands the command to the undo manager, which takes it; without one the command is
     // deleted. True when it was pushed.
@@ -75,6 +78,7 @@ public:
 
 signals:
     void valueChanged();
+    void errorShownChanged();
 
 protected:
     // A component whose caption is the text, translated in the context.
@@ -186,7 +190,10 @@ protected:
 
 // --- Durations -------------------------------------------------------------------------------
 
-// Shows and reports milliseconds; the subclasses store their own unit.
+// Shows and reports milliseconds; the subclasses store their own unit. A field emptied is
+// put back to the stored time as it is left or confirmed, and a time longer than the set
+// keeps is stored as the longest; either is said beside the caption until the field is typed
+// in again.
 class EditTimeComponent : public FormComponent
 {
 public:
@@ -202,6 +209,16 @@ protected:
     virtual void commit(millisecs time) = 0;
     // Decimal places of the seconds shown.
     virtual int decimals() const { return 0; }
+    // The longest time the property keeps.
+    virtual millisecs longest() const = 0;
+
+private:
+    void refuseIfDropped();
+
+    // The time shown last from the project, and the last one typed since the field was
+    // last left or confirmed.
+    millisecs m_stored = 0;
+    std::optional<millisecs> m_typed;
 };
 
 // A duration pushed by Make in the unit Make takes, truncated to it.
@@ -222,6 +239,9 @@ class TimeoutComponent : public PropertyTimeComponent<&TagPropertyCommands::time
 {
 public:
     TimeoutComponent();
+
+protected:
+    millisecs longest() const override;
 };
 
 class FadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::fadeTime>
@@ -231,18 +251,25 @@ public:
 
 protected:
     int decimals() const override { return 2; }
+    millisecs longest() const override;
 };
 
 class EnteringEmergencyFadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::enteringEmergencyFadeTime>
 {
 public:
     EnteringEmergencyFadeTimeComponent();
+
+protected:
+    millisecs longest() const override;
 };
 
 class ExitingEmergencyFadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::exitingEmergencyFadeTime>
 {
 public:
     ExitingEmergencyFadeTimeComponent();
+
+protected:
+    millisecs longest() const override;
 };
 
 // --- Switches --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include <QtCore/QCoreApplication>
 
@@ -25,6 +26,21 @@ uint32_t storedUnits(int64_t units)
 }
 
 } // namespace
+
+milliseconds longestFadeTime()
+{
+    return milliseconds(LONGEST_STORED * MS_PER_STORED_UNIT);
+}
+
+seconds longestEnteringFadeTime()
+{
+    return seconds(LONGEST_STORED / STORED_UNITS_PER_SECOND);
+}
+
+seconds longestSeconds()
+{
+    return seconds(std::numeric_limits<uint32_t>::max());
+}
 
 milliseconds fadeTime(const TagSet* tagSet)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include <QtCore/QString>
@@ -52,7 +54,11 @@ struct StoredSeconds
     using Value = typename MemberTraits<decltype(Member)>::Value;
 
     static seconds get(const Object* object) { return seconds(object->*Member); }
-    static void set(Object* object, seconds value) { object->*Member = Value(value.count()); }
+    // A longer duration keeps the longest instead of wrapping round to a short one.
+    static void set(Object* object, seconds value)
+    {
+        object->*Member = Value(std::clamp<int64_t>(value.count(), 0, std::numeric_limits<Value>::max()));
+    }
 };
 
 // The name of a tag's or a tag set's user id.
@@ -67,6 +73,13 @@ void setUserName(Object* object, const QString& name)
 {
     object->userObjectId.setName(name);
 }
+
+// The longest durations kept: a longer one is stored as these. The fade times are
+// hundredths of a second, which the engine reads as a signed 32-bit time; the durations
+// kept in whole seconds fill 32 bits.
+milliseconds longestFadeTime();
+seconds longestEnteringFadeTime();
+seconds longestSeconds();
 
 // The fade time is stored in hundredths of a second: milliseconds are truncated to them.
 milliseconds fadeTime(const TagSet* tagSet);

@@ -292,7 +292,8 @@ QVariant valueOf(TagSetPropertiesWidget::Property property, const TagSet& tagSet
     case P::ManualOverrides: return tagSet.allowManualOverride;
     case P::ScheduleEdits: return tagSet.allowScheduleEdits;
     case P::ScheduleDefaultTag: return tagSet.allowDefaultTagScheduling;
-    case P::FadeTime: return qlonglong(uint32_t(tagSet.fadeTime * 10u));
+    // In 64 bits: a fade over 49 days would wrap round in 32.
+    case P::FadeTime: return qlonglong(int64_t(tagSet.fadeTime) * 10);
     case P::Description: {
         const auto* custom = dynamic_cast<const CustomTagSet*>(&tagSet);
         return custom ? custom->description : QString();
@@ -331,6 +332,8 @@ TagSetPropertiesWidget::TagSetPropertiesWidget(const HelperContext<WorkspaceServ
         component->addToColumn(column);
         component->undoManager = undoManager;
         component->retranslate();
+        // A value refused aloud keeps the page's Commit off until it is typed again.
+        connect(component.get(), &FormComponent::errorShownChanged, this, &ConfigureTagSetWidget::validityChanged);
         m_components.emplace_back(property, std::move(component));
     }
     QVBoxLayout* layout = zeroMarginColumn(this);
@@ -372,9 +375,31 @@ void TagSetPropertiesWidget::retranslate()
 
 void TagSetPropertiesWidget::loadTagSet(Archive::ObjectId id)
 {
-    for (const auto& entry : m_components)
+    for (const auto& entry : m_components) {
         entry.second->objectId = id;
+        // What was refused for another set is nothing to this one.
+        entry.second->setErrorVisible(false);
+    }
     refresh(id);
+}
+
+bool TagSetPropertiesWidget::isValid() const
+{
+    return invalidReason().isEmpty();
+}
+
+QString TagSetPropertiesWidget::invalidReason() const
+{
+    for (const auto& entry : m_components) {
+        if (entry.second->isErrorShown())
+            return entry.second->errorLabel->text();
+    }
+    return QString();
+}
+
+bool TagSetPropertiesWidget::canCommit()
+{
+    return isValid();
 }
 
 void TagSetPropertiesWidget::refresh(Archive::ObjectId id)

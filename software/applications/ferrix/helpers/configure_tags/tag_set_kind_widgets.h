@@ -185,6 +185,10 @@ public:
     void retranslate() override;
     void loadTagSet(Archive::ObjectId tagSetId) override;
     void refresh(Archive::ObjectId tagSetId) override;
+    // Not while a component says a typed value was refused: its words are the reason.
+    bool isValid() const override;
+    QString invalidReason() const override;
+    bool canCommit() override;
 
     FormComponent* component(Property property) const;
 

@@ -1,6 +1,8 @@
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
@@ -17,6 +19,8 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "project/edition_constants.h"
 #include "output/controller.h"
+#include "widgets/negative_text.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace configure_controller_gpio_detail {
@@ -34,9 +38,9 @@ void setTenths(QDoubleSpinBox* box, int value)
     box->setValue(value / 10.0);
 }
 
-QDoubleSpinBox* voltBox(QWidget* parent)
+QDoubleSpinBox* voltBox(std::function<void(bool)> refused, QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new RefusingDoubleSpinBox(std::move(refused), parent);
     box->setRange(0.0, MAX_VOLTS);
     box->setSingleStep(0.1);
     box->setDecimals(1);
@@ -67,9 +71,10 @@ ConfigureGpioInputWidget::ConfigureGpioInputWidget(int index, const FlavourDefin
     , m_name(new QLabel(this))
     , m_kind(new QComboBox(this))
     , m_lowLabel(new QLabel(this))
-    , m_low(configure_controller_gpio_detail::voltBox(this))
+    , m_low(configure_controller_gpio_detail::voltBox([this](bool refused) { setRefused(m_low, refused); }, this))
     , m_highLabel(new QLabel(this))
-    , m_high(configure_controller_gpio_detail::voltBox(this))
+    , m_high(configure_controller_gpio_detail::voltBox([this](bool refused) { setRefused(m_high, refused); }, this))
+    , m_refusal(new QLabel(this))
 {
     setObjectName(QStringLiteral("configureGpioInputWidget%1").arg(index));
     m_name->setTextFormat(Qt::PlainText);
@@ -83,6 +88,11 @@ ConfigureGpioInputWidget::ConfigureGpioInputWidget(int index, const FlavourDefin
     grid->addWidget(m_low, 1, 2);
     grid->addWidget(m_highLabel, 1, 3);
     grid->addWidget(m_high, 1, 4);
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    useNegativeColour(m_refusal);
+    grid->addWidget(m_refusal, 2, 1, 1, 5);
     grid->setColumnStretch(5, 1);
     setFocusProxy(m_kind);
     connect(m_low, &QDoubleSpinBox::valueChanged, this, &ConfigureGpioInputWidget::onLowChanged);
@@ -149,6 +159,30 @@ void ConfigureGpioInputWidget::updateThresholdVisibility()
     for (QWidget* widget : {static_cast<QWidget*>(m_lowLabel), static_cast<QWidget*>(m_low),
                             static_cast<QWidget*>(m_highLabel), static_cast<QWidget*>(m_high)})
         widget->setVisible(thresholds);
+    // Thresholds no longer shown have nothing left to refuse.
+    if (!thresholds)
+        setRefused(nullptr, false);
+}
+
+bool ConfigureGpioInputWidget::isRefused() const
+{
+    return !m_refusal->isHidden();
+}
+
+void ConfigureGpioInputWidget::setRefused(QDoubleSpinBox* field, bool refused)
+{
+    if (refused)
+        m_refused = field;
+    if (refused == isRefused())
+        return;
+    m_refusal->setHidden(!refused);
+    emit refusalChanged();
+}
+
+void ConfigureGpioInputWidget::focusRefusedField()
+{
+    if (isRefused() && m_refused)
+        m_refused->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfigureGpioInputWidget::retranslateUi()
@@ -160,6 +194,9 @@ void ConfigureGpioInputWidget::retranslateUi()
     m_kind->setItemText(GpioInputConfig::ContactClosure, tr("Contact Closure"));
     m_lowLabel->setText(tr("Low"));
     m_highLabel->setText(tr("High"));
+    m_refusal->setText(tr("Type a threshold from %1 to %2.")
+                           .arg(m_low->textFromValue(m_low->minimum()) + m_low->suffix(),
+                                m_low->textFromValue(m_low->maximum()) + m_low->suffix()));
 }
 
 void ConfigureGpioInputWidget::changeEvent(QEvent* event)
@@ -185,6 +222,8 @@ ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, const Hel
         m_inputs[std::size_t(index)] = new ConfigureGpioInputWidget(index, context.flavour(), this);
         layout->addWidget(m_inputs[std::size_t(index)]);
         connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::valuesChanged, this,
+                &HelperPage::validityChanged);
+        connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::refusalChanged, this,
                 &HelperPage::validityChanged);
     }
     layout->addStretch();
@@ -227,13 +266,26 @@ void ConfigureGpioInputsPage::pageEntered()
     emit validityChanged();
 }
 
+ConfigureGpioInputWidget* ConfigureGpioInputsPage::refusedInput() const
+{
+    for (ConfigureGpioInputWidget* input : m_inputs) {
+        if (input->isRefused())
+            return input;
+    }
+    return nullptr;
+}
+
 bool ConfigureGpioInputsPage::isValid() const
 {
-    return inputBytes() != storedBytes();
+    // A threshold put back keeps Commit off until it is typed again: committed, the value
+    // the field went back to would be stored in place of the one the user meant.
+    return !refusedInput() && inputBytes() != storedBytes();
 }
 
 QString ConfigureGpioInputsPage::invalidReason() const
 {
+    if (const ConfigureGpioInputWidget* refused = refusedInput())
+        return refused->refusalLabel()->text();
     return isValid() ? QString() : tr("Nothing to commit yet: change an input first.");
 }
 
@@ -241,6 +293,11 @@ bool ConfigureGpioInputsPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason != HelperLeaveReason::Finish)
         return true;
+    // Taking the typed values in may have put one back: the page stays, its field focused.
+    if (ConfigureGpioInputWidget* refused = refusedInput()) {
+        refused->focusRefusedField();
+        return false;
+    }
     using configure_controller_gpio_detail::configAt;
     const QByteArray bytes = inputBytes();
     return m_editing.undoManager()->push(

@@ -17,7 +17,9 @@ class ZelvoTitleLabel;
 
 // One of the controller's two inputs: its kind and its two thresholds. The thresholds stay
 // ordered: raising the low one lifts the high one with it, and lowering the high one takes
-// the low one down. A contact closure has no thresholds to show, but keeps its values.
+// the low one down. A contact closure has no thresholds to show, but keeps its values. A
+// threshold emptied (or no voltage) is put back to the last one as it is left or confirmed,
+// and the input says so under its fields until one of them is typed in again.
 class ConfigureGpioInputWidget : public QWidget
 {
     Q_OBJECT
@@ -40,11 +42,17 @@ public:
     QDoubleSpinBox* lowBox() const { return m_low; }
     QDoubleSpinBox* highBox() const { return m_high; }
     QLabel* nameLabel() const { return m_name; }
+    // Hidden unless a threshold typed was put back.
+    QLabel* refusalLabel() const { return m_refusal; }
+    bool isRefused() const;
+    // The focus to the threshold put back last.
+    void focusRefusedField();
 
     void retranslateUi();
 
 signals:
     void valuesChanged();
+    void refusalChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -54,6 +62,7 @@ private:
     void onHighChanged();
     void onKindChanged();
     void updateThresholdVisibility();
+    void setRefused(QDoubleSpinBox* field, bool refused);
 
     int m_index;
     const FlavourDefinition& m_flavour;
@@ -63,6 +72,8 @@ private:
     QDoubleSpinBox* m_low;
     QLabel* m_highLabel;
     QDoubleSpinBox* m_high;
+    QLabel* m_refusal;
+    QDoubleSpinBox* m_refused = nullptr;
 };
 
 // Both inputs of the project's controller; Commit stores them as one undoable step.
@@ -90,6 +101,9 @@ public:
     void retranslateUi() override;
 
 private:
+    // The first input whose threshold was put back; null when none was.
+    ConfigureGpioInputWidget* refusedInput() const;
+
     EditingContext m_editing;
     ZelvoTitleLabel* m_title;
     std::array<ConfigureGpioInputWidget*, INPUT_COUNT> m_inputs;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QGridLayout>
@@ -277,6 +278,92 @@ TEST_F(ControllerPageHelpersGuiTest, ConfigureInputsOnTheControllerPageCommitsOn
     EXPECT_TRUE(committed);
     ASSERT_EQ(stack.count(), steps + 1);
     EXPECT_EQ(stack.text(steps), QStringLiteral("Configure Controller Input Ports"));
+}
+
+// A threshold emptied was put back to the last voltage as the field was left, confirmed or
+// Commit clicked, and Commit stored that one without a word. The input now says so under its
+// fields and Commit stays off (its tip saying why) until the field is typed in again; what is
+// typed then is what Commit stores.
+TEST_F(ControllerPageHelpersGuiTest, AnEmptiedInputThresholdIsRefusedAloudUntilTypedAgain)
+{
+    startProject(false);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureInputs);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerGpioHelper>(
+        button, [&](ConfigureControllerGpioHelper& helper) {
+            ConfigureGpioInputWidget* input = helper.page()->input(0);
+            // Analog, the first kind, shows the thresholds.
+            input->kindBox()->setFocus();
+            QTest::keyClick(input->kindBox(), Qt::Key_Home);
+            ASSERT_EQ(input->kind(), GpioInputConfig::Analog);
+            ASSERT_TRUE(input->lowBox()->isVisible());
+            // A click into the box, its text selected and typed over (or emptied).
+            const auto typeOver = [](QDoubleSpinBox* box, const QString& text) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, text);
+            };
+            typeOver(input->lowBox(), QStringLiteral("3"));
+            QTest::keyClick(input->lowBox(), Qt::Key_Tab);
+            ASSERT_EQ(input->low(), 30);
+            ASSERT_EQ(input->high(), 50);
+            enum class Leave
+            {
+                Tab,
+                Return,
+                Commit
+            };
+            const struct
+            {
+                const char* what;
+                QDoubleSpinBox* box;
+                Leave leave;
+                // Typed once the refusal is said.
+                const char* again;
+            } rows[] = {
+                {"low emptied, left by Tab", input->lowBox(), Leave::Tab, "3.5"},
+                {"high emptied, confirmed by Return", input->highBox(), Leave::Return, "6"},
+                {"low emptied, Commit clicked", input->lowBox(), Leave::Commit, "4"},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.what);
+                const int low = input->low();
+                const int high = input->high();
+                typeOver(row.box, QString());
+                if (row.leave == Leave::Tab)
+                    QTest::keyClick(row.box, Qt::Key_Tab);
+                else if (row.leave == Leave::Return)
+                    QTest::keyClick(row.box, Qt::Key_Return);
+                else
+                    QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(helper.isVisible()) << "nothing is committed";
+                EXPECT_EQ(input->low(), low) << "the field shows its last voltage again";
+                EXPECT_EQ(input->high(), high);
+                const QString said = input->refusalLabel()->text();
+                EXPECT_TRUE(input->refusalLabel()->isVisible());
+                EXPECT_TRUE(said.contains(QStringLiteral("0.0V to 24.0V"))) << said.toStdString();
+                EXPECT_FALSE(helper.finishButton()->isEnabled());
+                EXPECT_EQ(helper.finishButton()->toolTip(), said);
+                // Return finishes the helper: refused, it leaves the focus in the field.
+                if (row.leave == Leave::Return)
+                    EXPECT_EQ(QApplication::focusWidget(), row.box);
+                if (row.leave == Leave::Commit)
+                    helper_gui_driver::picture(QStringLiteral("gpio_inputs_threshold_refused"));
+                typeOver(row.box, QString::fromLatin1(row.again));
+                EXPECT_FALSE(input->refusalLabel()->isVisible()) << "typing again takes the refusal back";
+                QTest::keyClick(row.box, Qt::Key_Tab);
+            }
+            ASSERT_EQ(input->low(), 40);
+            ASSERT_EQ(input->high(), 60);
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            EXPECT_FALSE(helper.isVisible());
+        }));
+    const QByteArray stored = ConfigureGpioInputsPage::storedBytes();
+    EXPECT_EQ(int(uint8_t(stored[1])), 40);
+    EXPECT_EQ(int(uint8_t(stored[2])), 60);
 }
 
 TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheControllerSends)

@@ -18,6 +18,7 @@
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "commands/scene_commands.h"
+#include "editor/editor.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "programming/timeline.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -340,6 +341,93 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     settle();
     EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
+}
+
+// A fade typed into a dynamic scene's editor changes its look and its presets. It was two
+// steps: the first Ctrl+Z took back the presets' fade and left the look, and the field, on
+// the typed one. It is one step now, which Ctrl+Z and Ctrl+Shift+Z take back and give again
+// whole; Commit folds it into the scene's one step, which Ctrl+Z takes back in turn, and
+// Cancel leaves the scene as it was.
+TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPresets)
+{
+    UndoManager* undo = engine().editingContext().undoManager();
+    auto* create = new CreateSceneCommand(Scene::Dynamic, SpaceLocation(0, QPointF(380, 300)), false,
+                                          engine().editingContext(),
+                                          scene_command_test::sceneCommandMembersOf(engine()));
+    ASSERT_TRUE(undo->push(create));
+    const auto dynamic = Archive::ObjectId(create->sceneId());
+    settle();
+    // The look's fade and the first preset's, as the project holds them.
+    const auto stored = [dynamic]() -> std::pair<int32_t, int32_t> {
+        const auto scene = Archive::get<Scene>(dynamic);
+        if (!scene)
+            return {-1, -1};
+        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
+        if (!timeline)
+            return {-1, -1};
+        for (uint32_t id = 0; id < 64; ++id) {
+            if (timeline->hasElement(id))
+                return {timeline->lookFadeTime(), timeline->elementFadeTime(id)};
+        }
+        return {timeline->lookFadeTime(), -1};
+    };
+    auto* field = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneTransitionFade"));
+    ASSERT_NE(field, nullptr);
+    // The fade of the edited look, of the first chosen preset and of the field.
+    const auto edited = [field]() -> std::tuple<int64_t, int64_t, int64_t> {
+        const bitvector& chosen = editor()->elementEditor()->selection();
+        const size_t first = chosen.find_first();
+        return {int64_t(editor()->lookEditor()->fadeTime()) * 10,
+                first == bitvector::npos ? -1 : editor()->elementEditor()->elementFadeTime(uint32_t(first)).count(),
+                field->time()};
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window().windowHandle(), key, modifiers);
+        settle();
+    };
+    const std::pair<int32_t, int32_t> before = stored();
+    ASSERT_NE(before.second, -1) << "the scene has a preset";
+    ASSERT_NE(before.first, 3000);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "Commit" : "Cancel");
+        editor()->editScene(int32_t(dynamic));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), dynamic);
+        ASSERT_GT(editor()->elementEditor()->selection().count(), 0u) << "the presets come chosen";
+        ASSERT_TRUE(field->isVisible());
+        QUndoStack* steps = undo->activeStack();
+        ASSERT_EQ(steps, editor()->undoStack());
+        const int index = steps->index();
+        const auto untouched = std::make_tuple(int64_t(before.first), int64_t(before.second), int64_t(before.first));
+
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("3s"));
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(edited(), std::make_tuple(3000, 3000, 3000));
+        EXPECT_EQ(steps->index(), index + 1) << "one step";
+        EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Scene Fade Time")));
+
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(steps->index(), index);
+        EXPECT_EQ(edited(), untouched) << "the look and its presets go back together";
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(steps->index(), index + 1);
+        EXPECT_EQ(edited(), std::make_tuple(3000, 3000, 3000));
+
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(commit ? editor()->commitAction() : editor()->cancelAction())));
+        settle();
+        ASSERT_FALSE(editor()->hasEditedScene());
+        if (!commit) {
+            EXPECT_EQ(stored(), before);
+            continue;
+        }
+        EXPECT_EQ(stored(), std::make_pair(3000, 3000));
+        EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Edit Scene")));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(stored(), before) << "the scene's one step takes both back";
+    }
 }
 
 } // namespace

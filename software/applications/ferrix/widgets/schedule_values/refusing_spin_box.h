@@ -3,27 +3,31 @@
 #include <functional>
 #include <utility>
 
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
 // A spin box that tells when it puts typed text back: text that is no number in range is
 // replaced by the last number when the field is left or confirmed, as a spin box does, and
 // the owner is told (true), so that what was typed does not vanish unexplained; typing in the
-// field again takes the refusal back (false).
-class RefusingSpinBox : public QSpinBox
+// field again takes the refusal back (false). Box is QSpinBox or QDoubleSpinBox.
+template <class Box>
+class RefusingBox : public Box
 {
 public:
-    RefusingSpinBox(std::function<void(bool)> refused, QWidget* parent)
-        : QSpinBox(parent), m_refused(std::move(refused))
+    RefusingBox(std::function<void(bool)> refused, QWidget* parent) : Box(parent), m_refused(std::move(refused))
     {
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_refused(false); });
+        QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_refused(false); });
     }
     void fixup(QString& input) const override
     {
         m_refused(true);
-        QSpinBox::fixup(input);
+        Box::fixup(input);
     }
 
 private:
     std::function<void(bool)> m_refused;
 };
+
+using RefusingSpinBox = RefusingBox<QSpinBox>;
+using RefusingDoubleSpinBox = RefusingBox<QDoubleSpinBox>;

@@ -1,0 +1,124 @@
+// A tag set's fade typed into the tags helper of the running main window, reached from the
+// Control tab's card: what is typed and left is what the set keeps and the field shows, a
+// fade longer than the set keeps is kept as the longest, and an emptied field shows the set's
+// fade again; the two refusals are said beside the caption and keep the set's Commit off.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include "archive/typed_access.h"
+#include "helpers/configure_tags/configure_tag_set_page.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/form_components.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
+#include "helpers/configure_tags/tag_set_kind_widgets.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "tags/tag_set.h"
+#include "tests/app/date_time_edit_rows.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/object_view_widget.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_segmented_control.h"
+
+namespace tag_set_typed_times_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+using TagSetTypedTimesGuiTest = WalkthroughWindowTest;
+
+// A fade typed past 49 days was shown wrapped round (2000 hours as 806 and some), one past
+// the longest the set keeps was cut to it, and an emptied field stayed empty while the set
+// kept its fade, each without a word; Return then committed the set as if all were well.
+TEST_F(TagSetTypedTimesGuiTest, AFadeTypedIsKeptAndShownAsTypedOrRefusedAloud)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            auto* sets = qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
+            ASSERT_NE(sets, nullptr);
+            QAction* add = sets->listView()->action(ObjectViewWidget::AddAction);
+            QToolButton* adder = nullptr;
+            for (auto* button : sets->findChildren<QToolButton*>())
+                if (button->defaultAction() == add && button->isVisible())
+                    adder = button;
+            ASSERT_NE(adder, nullptr);
+            clickCentre(adder);
+            auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
+            ASSERT_NE(behaviour, nullptr);
+            clickCentre(behaviour->button(QVariant::fromValue(TagSet::Type::Custom)));
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+            ConfigureTagSetPage* page = helper.tagSetPage();
+            made = page->tagSetId;
+            date_time_edit_rows::clickSegment(page->viewSwitch(), 1);
+            auto* properties = qobject_cast<TagSetPropertiesWidget*>(page->currentPropertiesWidget);
+            ASSERT_NE(properties, nullptr);
+            auto* fade = dynamic_cast<EditTimeComponent*>(properties->component(TagSetPropertiesWidget::FadeTime));
+            ASSERT_NE(fade, nullptr);
+            NaturalTimeEditWidget* field = fade->timeEdit;
+            ASSERT_TRUE(field->isVisible());
+
+            const struct
+            {
+                const char* typed;
+                Qt::Key confirm;
+                // The set's fade in hundredths of a second, and the field's time, after it.
+                uint32_t kept;
+                millisecs shown;
+                // Said beside the caption; none for a fade kept as typed.
+                const char* said;
+            } rows[] = {
+                {"2000h", Qt::Key_Tab, 720000000u, 7200000000, nullptr},
+                {"", Qt::Key_Return, 720000000u, 7200000000, "Type a length of time"},
+                {"1.5", Qt::Key_Tab, 150u, 1500, nullptr},
+                {"", Qt::Key_Tab, 150u, 1500, "Type a length of time"},
+                {"9999h", Qt::Key_Return, uint32_t(INT32_MAX) - 1, millisecs(INT32_MAX - 1) * 10,
+                 "The longest time kept is 5965:13:56.46."},
+                {"2.5", Qt::Key_Tab, 250u, 2500, nullptr},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.typed);
+                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClicks(field, QString::fromLatin1(row.typed));
+                QTest::keyClick(field, row.confirm);
+                deliverPosted();
+                ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+                const auto set = Archive::get<TagSet>(made);
+                ASSERT_TRUE(set);
+                EXPECT_EQ(set->fadeTime, row.kept);
+                EXPECT_EQ(field->time(), row.shown) << field->text().toStdString();
+                EXPECT_EQ(fade->errorLabel->isVisible(), row.said != nullptr);
+                // A refusal keeps Commit off, Return included, until the field is typed again.
+                EXPECT_EQ(helper.finishButton()->isEnabled(), row.said == nullptr);
+                if (row.said) {
+                    const QString said = fade->errorLabel->text();
+                    EXPECT_TRUE(said.startsWith(QString::fromLatin1(row.said))) << said.toStdString();
+                    EXPECT_EQ(helper.finishButton()->toolTip(), said);
+                    helper_gui_driver::picture(QStringLiteral("tag_set_fade_refused_%1").arg(&row - rows));
+                }
+            }
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    ASSERT_NE(made, Archive::INVALID_OBJECT);
+    const auto set = Archive::get<TagSet>(made);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->fadeTime, 250u);
+}
+
+} // namespace
+} // namespace tag_set_typed_times_gui_test
