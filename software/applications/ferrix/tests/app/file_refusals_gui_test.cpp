@@ -5,7 +5,7 @@
 // Save As: a folder that may not be written, and the question before a file is replaced.
 // Save after the open, when the file's place changed since: the project stays modified, the
 // file as it was, and a save once the place is good holds every change. Save As onto a
-// folder's name.
+// folder's name, and into the folders where the program unpacks projects, which it removes.
 
 #include <gtest/gtest.h>
 
@@ -617,6 +617,65 @@ TEST_F(FileRefusalsGuiTest, SaveAsOntoAFoldersNameSaysItIsAFolder)
     deliverPosted();
     ASSERT_NO_FATAL_FAILURE(reopen(kept));
     EXPECT_EQ(spaceCount(), spaces + 1);
+}
+
+// A project file saved into a folder where the program unpacks projects would go when that
+// folder is removed: the open project's own working folder, a folder still to be made
+// beside it, and a new project's first save into its own. The save is refused in words,
+// nothing is written there, and the message's Save As keeps the project elsewhere.
+TEST_F(FileRefusalsGuiTest, AProjectFileIsNotSavedWhereTheProgramUnpacksProjects)
+{
+    struct Row
+    {
+        const char* what;
+        bool newProject;
+        // Where the file is chosen, from the open project's working folder.
+        std::function<QString(const QString&)> chosen;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"Save As into the open project's working folder", false,
+         [](const QString& working) { return working + QStringLiteral("/Lobby.vnproj"); }, "save_in_working_folder"},
+        {"Save As into a folder still to be made beside it", false,
+         [](const QString& working) { return working + QStringLiteral(" new/Lobby.vnproj"); }, nullptr},
+        {"a new project's first save into its working folder", true,
+         [](const QString& working) { return working + QStringLiteral("/Lobby.vnproj"); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString own = file(QStringLiteral("Own %1.vnproj").arg(&row - rows));
+        if (row.newProject) {
+            running_app::deselectAndCloseProject();
+            ASSERT_TRUE(app().onNewProject());
+            deliverPosted();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(own));
+        }
+        const int spaces = spaceCount();
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        const QString refused = row.chosen(app().workingFolderPath());
+        const QString elsewhere = file(QStringLiteral("Elsewhere %1.vnproj").arg(&row - rows));
+        m_boxes.clear();
+        m_files = {refused, elsewhere};
+        m_replies = {QStringLiteral("Save As...")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        if (row.newProject) {
+            ASSERT_NO_FATAL_FAILURE(pressSave());
+        } else {
+            KorvelApp::saveAsNewAction->trigger();
+            deliverPosted();
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("There was an error when saving the project. The folder you chose "
+                                                  "is not a place for project files."));
+        EXPECT_TRUE(m_boxes[0].informative.contains(QStringLiteral("a file saved there would be lost")))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused)) << "nothing was written there";
+        EXPECT_EQ(app().projectFilePath(), elsewhere) << "Save As saved it elsewhere";
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(reopen(elsewhere));
+        EXPECT_EQ(spaceCount(), spaces + 1);
+    }
 }
 
 } // namespace
