@@ -6,6 +6,7 @@
 // Save after the open, when the file's place changed since: the project stays modified, the
 // file as it was, and a save once the place is good holds every change. Save As onto a
 // folder's name, and into the folders where the program unpacks projects, which it removes.
+// Save Project for the controller into a place that refuses the file.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/flavour_definition.h"
+#include "appengine/main_window_host.h"
 #include "archive/archive_access.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
@@ -163,20 +165,37 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// File, Open... clicked in the main window's menu.
-void openFromTheMainMenu()
+// The entry clicked in the main window's menu.
+void chooseInTheMainMenu(QAction* action)
 {
     QMenu* menu = window().mainMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->actions().contains(KorvelApp::openAction));
+    ASSERT_TRUE(menu->actions().contains(action));
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
     menu->popup(window().mapToGlobal(QPoint(20, 40)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QRect entry = menu->actionGeometry(KorvelApp::openAction).intersected(menu->rect());
+    const QRect entry = menu->actionGeometry(action).intersected(menu->rect());
     ASSERT_FALSE(entry.isEmpty());
     QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
     deliverPosted();
+}
+
+// File, Open... clicked in the main window's menu.
+void openFromTheMainMenu()
+{
+    chooseInTheMainMenu(KorvelApp::openAction);
+}
+
+// The main menu's entry whose text begins so; null when there is none.
+QAction* mainMenuEntry(const QString& start)
+{
+    for (QAction* action : window().mainMenu()->actions()) {
+        if (action->text().startsWith(start))
+            return action;
+    }
+    return nullptr;
 }
 
 void FileRefusalsGuiTest::reopen(const QString& path)
@@ -675,6 +694,60 @@ TEST_F(FileRefusalsGuiTest, AProjectFileIsNotSavedWhereTheProgramUnpacksProjects
         EXPECT_FALSE(window().isWindowModified());
         ASSERT_NO_FATAL_FAILURE(reopen(elsewhere));
         EXPECT_EQ(spaceCount(), spaces + 1);
+    }
+}
+
+// Save Project for the controller into a place that refuses the file: the message names the
+// file and says why in words, and nothing is left there. It had said nothing, and the user
+// would carry a file that was never written to the controller.
+TEST_F(FileRefusalsGuiTest, SaveForTheControllerThatCannotBeWrittenSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(file(QStringLiteral("Hall.vnproj"))));
+    QAction* entry = mainMenuEntry(QStringLiteral("Save Project for "));
+    ASSERT_NE(entry, nullptr);
+    struct Row
+    {
+        const char* what;
+        std::function<bool(const QString&)> block;
+        bool modesMustHold;
+        QString words;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"a folder the user may not write in",
+         [](const QString& folder) {
+             return QDir().mkpath(folder)
+                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, QStringLiteral("You may not write in this folder."), "save_for_controller_refused"},
+        {"a file where the folder should be", [](const QString& folder) { return replaceOnDisk(folder, "a file"); },
+         false, QStringLiteral("A part of the path is a file, not a folder."), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = file(QStringLiteral("controller %1").arg(&row - rows));
+        ASSERT_TRUE(row.block(folder));
+        const std::shared_ptr<void> writable(nullptr, [folder](void*) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const QString refused = folder + QStringLiteral("/Hall.upload.vnproj");
+        m_boxes.clear();
+        m_files = {refused};
+        m_replies = {QStringLiteral("OK")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        {
+            const ModesHoldForRoot modes;
+            if (row.modesMustHold && !modes.holding())
+                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+            ASSERT_NO_FATAL_FAILURE(chooseInTheMainMenu(entry));
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].title, QStringLiteral("Failed to save project"));
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("The project for %1 could not be saved as Hall.upload.vnproj.")
+                                       .arg(QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME)));
+        EXPECT_TRUE(m_boxes[0].informative.startsWith(row.words + QLatin1Char('\n')))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused));
     }
 }
 
