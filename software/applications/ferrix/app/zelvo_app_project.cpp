@@ -2,6 +2,8 @@
 // archive and database objects, the per-database set-up, the upgrade, activation, the
 // bookkeeping around saves and the "Save Project for %1..." writer.
 
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
+#include "appengine/main_window_host.h"
 #include "appengine/scene_editor.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
@@ -33,6 +36,8 @@
 #include "integrations/mqtt_integration_settings.h"
 #include "integrations/simple_ethernet_api_settings.h"
 #include "io/owner_only_file.h"
+#include "io/working_folder.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "interactions/interaction_property_library.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
@@ -442,20 +447,39 @@ void ZelvoApp::saveProjectForController()
     if (path.isEmpty())
         return;
 
+    // A failure is said with its reason: the user would otherwise carry a file that is not
+    // there, or an older one, to the controller.
+    const auto refused = [this, &path](const QString& reason) {
+        QMessageBox box(activeWindow());
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(uiText(UiText::SaveFailed));
+        box.setText(appProjectText("The project for %1 could not be saved as %2.")
+                        .arg(QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME), QFileInfo(path).fileName()));
+        box.setInformativeText(reason.isEmpty() ? appProjectText("Nothing was written.")
+                                                : reason + QLatin1Char('\n') + appProjectText("Nothing was written."));
+        box.setStandardButtons(QMessageBox::Ok);
+        Korvel::execMessageBox(box);
+    };
     // The chosen file is replaced only by a complete write: a failure leaves it as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        return refused(error != 0 ? WorkingFolder::systemErrorWords(error) : file.errorString());
+    }
     // Like the project file, it holds the controller's keys and passwords.
     OwnerOnlyFile::restrict(file, path);
     TimelineBuilder::waitUntilIdle();
     const ProjectFileHeader header = controllerProjectHeader();
     const SaveRequest request = SaveRequest::controllerProjectFile();
     ProgressHandler progress(nullptr, nullptr, nullptr);
-    if (writeControllerProject(request, file, &header, &progress))
-        file.commit();
-    else
+    if (!writeControllerProject(request, file, &header, &progress)) {
         file.cancelWriting();
+        const ZelvoProject* project = zelvoProjectOf(*this);
+        return refused(project ? project->errorText() : QString());
+    }
+    if (!file.commit())
+        refused(file.errorString());
 }
 
 bool ZelvoApp::writeOpenProjectForController(const SaveRequest& request, QIODevice& device,

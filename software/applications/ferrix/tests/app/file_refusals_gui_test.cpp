@@ -3,6 +3,10 @@
 // database that does not load; the project that is open stays as it was, its unsaved
 // changes too, and the refused open leaves nothing behind in the program's data folder.
 // Save As: a folder that may not be written, and the question before a file is replaced.
+// Save after the open, when the file's place changed since: the project stays modified, the
+// file as it was, and a save once the place is good holds every change. Save As onto a
+// folder's name, and into the folders where the program unpacks projects, which it removes.
+// Save Project for the controller into a place that refuses the file.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/flavour_definition.h"
+#include "appengine/main_window_host.h"
 #include "archive/archive_access.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
@@ -123,6 +128,25 @@ protected:
 
     static int spaceCount() { return Archive::objectCount(Space::ARRAY_ID); }
 
+    // The project saved at path by Save As, closed, and opened again from File > Open.
+    void saveAndOpenAgain(const QString& path)
+    {
+        m_files = {path};
+        KorvelApp::saveAsNewAction->trigger();
+        deliverPosted();
+        ASSERT_EQ(app().projectFilePath(), path);
+        reopen(path);
+    }
+    void reopen(const QString& path);
+
+    // Ctrl+S pressed in the main window, made active first (a box pictured took that).
+    static void pressSave()
+    {
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+        deliverPosted();
+    }
+
     // A change the user has not saved: a space drawn.
     static void drawASpace()
     {
@@ -141,20 +165,47 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// File, Open... clicked in the main window's menu.
-void openFromTheMainMenu()
+// The entry clicked in the main window's menu.
+void chooseInTheMainMenu(QAction* action)
 {
     QMenu* menu = window().mainMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->actions().contains(KorvelApp::openAction));
+    ASSERT_TRUE(menu->actions().contains(action));
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
     menu->popup(window().mapToGlobal(QPoint(20, 40)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QRect entry = menu->actionGeometry(KorvelApp::openAction).intersected(menu->rect());
+    const QRect entry = menu->actionGeometry(action).intersected(menu->rect());
     ASSERT_FALSE(entry.isEmpty());
     QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
     deliverPosted();
+}
+
+// File, Open... clicked in the main window's menu.
+void openFromTheMainMenu()
+{
+    chooseInTheMainMenu(KorvelApp::openAction);
+}
+
+// The main menu's entry whose text begins so; null when there is none.
+QAction* mainMenuEntry(const QString& start)
+{
+    for (QAction* action : window().mainMenu()->actions()) {
+        if (action->text().startsWith(start))
+            return action;
+    }
+    return nullptr;
+}
+
+void FileRefusalsGuiTest::reopen(const QString& path)
+{
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_EQ(app().project(), nullptr);
+    m_files = {path};
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(app().projectFilePath(), path);
 }
 
 // For as long as it lives, the calling thread writes only where the modes let it, root too:
@@ -451,6 +502,253 @@ TEST_F(FileRefusalsGuiTest, ReturnOnTheOverwriteQuestionLeavesTheFileAsItWas)
     deliverPosted();
     EXPECT_EQ(app().projectFilePath(), existing);
     EXPECT_NE(contentOf(existing), QByteArray("the user's own file"));
+}
+
+// Ctrl+S after the open, when the file's place has changed since: the message names the
+// file and says why in words, the title keeps its mark of unsaved changes and Save stays
+// on, and the file (or what took its place) is as it was. Once the place is good again,
+// Ctrl+S saves, and the file opens with the change.
+TEST_F(FileRefusalsGuiTest, SaveAfterTheFilesPlaceChangedSaysWhyAndKeepsTheChange)
+{
+    struct Row
+    {
+        const char* what;
+        // Changes the place of the file at the path; then makes it good again.
+        std::function<bool(const QString&)> block;
+        std::function<bool(const QString&)> unblock;
+        bool modesMustHold;
+        QString words;
+    };
+    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+    const Row rows[] = {
+        {"its folder made read-only",
+         [&](const QString& path) {
+             return QFile::setPermissions(folderOf(path), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         [&](const QString& path) {
+             return QFile::setPermissions(folderOf(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner);
+         },
+         true, QStringLiteral("You may not write in this folder.")},
+        {"a folder made where the file was",
+         [](const QString& path) { return QFile::remove(path) && QDir().mkdir(path); },
+         [](const QString& path) { return QDir().rmdir(path); }, false,
+         QStringLiteral("A folder has taken the file's name.")},
+        {"a file put where its folder was",
+         [&](const QString& path) {
+             return QDir().rename(folderOf(path), folderOf(path) + QStringLiteral(" moved"))
+                    && replaceOnDisk(folderOf(path), "a file");
+         },
+         [&](const QString& path) {
+             return QFile::remove(folderOf(path))
+                    && QDir().rename(folderOf(path) + QStringLiteral(" moved"), folderOf(path));
+         },
+         false, QStringLiteral("A part of the path is a file, not a folder.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = file(QStringLiteral("site %1/Lobby.vnproj").arg(&row - rows));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(path));
+        const int spaces = spaceCount();
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        ASSERT_TRUE(window().isWindowModified());
+        ASSERT_TRUE(row.block(path));
+        const QFileInfo blocked(path);
+        const QByteArray left = contentOf(path);
+
+        m_boxes.clear();
+        m_replies = {QStringLiteral("Cancel")};
+        {
+            const ModesHoldForRoot modes;
+            if (row.modesMustHold && !modes.holding()) {
+                row.unblock(path);
+                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+            }
+            ASSERT_NO_FATAL_FAILURE(pressSave());
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("There was an error when saving the project. The file %1 could not "
+                                                  "be written.")
+                                       .arg(Korvel::unbrokenPath(path)));
+        EXPECT_TRUE(m_boxes[0].informative.startsWith(row.words + QLatin1Char('\n')))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_TRUE(m_boxes[0].buttons.contains(QStringLiteral("Save As...")));
+        EXPECT_TRUE(window().isWindowModified()) << "the title keeps its mark";
+        EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+        EXPECT_EQ(app().projectFilePath(), path);
+        EXPECT_EQ(QFileInfo(path).exists(), blocked.exists());
+        EXPECT_EQ(QFileInfo(path).isDir(), blocked.isDir());
+        EXPECT_EQ(contentOf(path), left) << "what is at the path is as it was";
+
+        ASSERT_TRUE(row.unblock(path));
+        m_boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(pressSave());
+        EXPECT_EQ(m_boxes.size(), 0u);
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(reopen(path));
+        EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+    }
+}
+
+// Save As onto the name of a folder, chosen with the extension or without it: the folder is
+// named as such and nothing is asked about overwriting it; the project stays in its own
+// file with its change, which a Save As to a free name then keeps.
+TEST_F(FileRefusalsGuiTest, SaveAsOntoAFoldersNameSaysItIsAFolder)
+{
+    const QString own = file(QStringLiteral("Atrium.vnproj"));
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(own));
+    const int spaces = spaceCount();
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    const QString folder = file(QStringLiteral("Taken.vnproj"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Row
+    {
+        const char* what;
+        QString chosen;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"the folder's own name", folder, "save_as_onto_folder"},
+        {"the name without the extension", file(QStringLiteral("Taken")), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_boxes.clear();
+        m_files = {row.chosen};
+        m_replies = {QStringLiteral("OK")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        KorvelApp::saveAsNewAction->trigger();
+        deliverPosted();
+        ASSERT_EQ(m_boxes.size(), 1u) << "no question about overwriting a folder";
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("Taken.vnproj is a folder."));
+        EXPECT_TRUE(m_boxes[0].informative.contains(QStringLiteral("Nothing was saved")))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing was put in the folder";
+        EXPECT_EQ(app().projectFilePath(), own);
+        EXPECT_TRUE(window().isWindowModified());
+        EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+    }
+    const QString kept = file(QStringLiteral("Atrium kept.vnproj"));
+    m_files = {kept};
+    KorvelApp::saveAsNewAction->trigger();
+    deliverPosted();
+    ASSERT_NO_FATAL_FAILURE(reopen(kept));
+    EXPECT_EQ(spaceCount(), spaces + 1);
+}
+
+// A project file saved into a folder where the program unpacks projects would go when that
+// folder is removed: the open project's own working folder, a folder still to be made
+// beside it, and a new project's first save into its own. The save is refused in words,
+// nothing is written there, and the message's Save As keeps the project elsewhere.
+TEST_F(FileRefusalsGuiTest, AProjectFileIsNotSavedWhereTheProgramUnpacksProjects)
+{
+    struct Row
+    {
+        const char* what;
+        bool newProject;
+        // Where the file is chosen, from the open project's working folder.
+        std::function<QString(const QString&)> chosen;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"Save As into the open project's working folder", false,
+         [](const QString& working) { return working + QStringLiteral("/Lobby.vnproj"); }, "save_in_working_folder"},
+        {"Save As into a folder still to be made beside it", false,
+         [](const QString& working) { return working + QStringLiteral(" new/Lobby.vnproj"); }, nullptr},
+        {"a new project's first save into its working folder", true,
+         [](const QString& working) { return working + QStringLiteral("/Lobby.vnproj"); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString own = file(QStringLiteral("Own %1.vnproj").arg(&row - rows));
+        if (row.newProject) {
+            running_app::deselectAndCloseProject();
+            ASSERT_TRUE(app().onNewProject());
+            deliverPosted();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(own));
+        }
+        const int spaces = spaceCount();
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        const QString refused = row.chosen(app().workingFolderPath());
+        const QString elsewhere = file(QStringLiteral("Elsewhere %1.vnproj").arg(&row - rows));
+        m_boxes.clear();
+        m_files = {refused, elsewhere};
+        m_replies = {QStringLiteral("Save As...")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        if (row.newProject) {
+            ASSERT_NO_FATAL_FAILURE(pressSave());
+        } else {
+            KorvelApp::saveAsNewAction->trigger();
+            deliverPosted();
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("There was an error when saving the project. The folder you chose "
+                                                  "is not a place for project files."));
+        EXPECT_TRUE(m_boxes[0].informative.contains(QStringLiteral("a file saved there would be lost")))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused)) << "nothing was written there";
+        EXPECT_EQ(app().projectFilePath(), elsewhere) << "Save As saved it elsewhere";
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(reopen(elsewhere));
+        EXPECT_EQ(spaceCount(), spaces + 1);
+    }
+}
+
+// Save Project for the controller into a place that refuses the file: the message names the
+// file and says why in words, and nothing is left there. It had said nothing, and the user
+// would carry a file that was never written to the controller.
+TEST_F(FileRefusalsGuiTest, SaveForTheControllerThatCannotBeWrittenSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(file(QStringLiteral("Hall.vnproj"))));
+    QAction* entry = mainMenuEntry(QStringLiteral("Save Project for "));
+    ASSERT_NE(entry, nullptr);
+    struct Row
+    {
+        const char* what;
+        std::function<bool(const QString&)> block;
+        bool modesMustHold;
+        QString words;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"a folder the user may not write in",
+         [](const QString& folder) {
+             return QDir().mkpath(folder)
+                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, QStringLiteral("You may not write in this folder."), "save_for_controller_refused"},
+        {"a file where the folder should be", [](const QString& folder) { return replaceOnDisk(folder, "a file"); },
+         false, QStringLiteral("A part of the path is a file, not a folder."), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = file(QStringLiteral("controller %1").arg(&row - rows));
+        ASSERT_TRUE(row.block(folder));
+        const std::shared_ptr<void> writable(nullptr, [folder](void*) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const QString refused = folder + QStringLiteral("/Hall.upload.vnproj");
+        m_boxes.clear();
+        m_files = {refused};
+        m_replies = {QStringLiteral("OK")};
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        {
+            const ModesHoldForRoot modes;
+            if (row.modesMustHold && !modes.holding())
+                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+            ASSERT_NO_FATAL_FAILURE(chooseInTheMainMenu(entry));
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].title, QStringLiteral("Failed to save project"));
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("The project for %1 could not be saved as Hall.upload.vnproj.")
+                                       .arg(QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME)));
+        EXPECT_TRUE(m_boxes[0].informative.startsWith(row.words + QLatin1Char('\n')))
+            << m_boxes[0].informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused));
+    }
 }
 
 } // namespace

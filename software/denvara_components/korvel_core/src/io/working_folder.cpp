@@ -435,6 +435,8 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
         // A file that is there but may not be changed is refused before anything is made.
         if (existing.exists() && !existing.isDir() && !existing.isWritable())
             m_errorText = working_folder_detail::tr("You may not change this file.");
+        else if (existing.isDir())
+            m_errorText = working_folder_detail::tr("A folder has taken the file's name.");
         else
             m_errorText = error != 0 ? working_folder_detail::systemErrorText(error) : file.errorString();
         return false;

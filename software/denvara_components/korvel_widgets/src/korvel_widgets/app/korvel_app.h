@@ -280,6 +280,12 @@ public:
     // As offerSaveAs, for a save whose what (the file or the folder that could not be
     // written, in a sentence) is given.
     bool offerSaveAsAfter(const QString& what, const QString& reason);
+    // Why a project file may not be saved at path: a folder under the working folder root,
+    // which the program removes when the project it holds is closed or ages out; empty
+    // anywhere else.
+    QString workingFolderRefusal(const QString& path) const;
+    // The sentence that says the folder chosen for a project file is no place for one.
+    static QString workingFolderNamed();
     // Save As New's save of the copy to the path; a file that could not be written leaves
     // its reason in writeFailure.
     bool saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure);

@@ -62,7 +62,35 @@ public:
     Archive::DatabaseId databaseId = Archive::NO_DATABASE;
 };
 
+// The path with every folder of it that exists resolved (links, "..") and the rest as
+// given, so that a folder not yet made still compares by where it would be.
+QString resolvedPath(const QString& path)
+{
+    QFileInfo existing(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!existing.exists() && !existing.isRoot()) {
+        rest = rest.isEmpty() ? existing.fileName() : existing.fileName() + QLatin1Char('/') + rest;
+        existing = QFileInfo(existing.absolutePath());
+    }
+    const QString base = existing.exists() ? existing.canonicalFilePath() : existing.absoluteFilePath();
+    return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest);
+}
+
 } // namespace
+
+QString KorvelApp::workingFolderRefusal(const QString& path) const
+{
+    const QString root = m_project ? m_project->workingFolderRoot() : QString();
+    if (root.isEmpty() || path.isEmpty())
+        return QString();
+    const QString folder = resolvedPath(QFileInfo(path).absolutePath());
+    const QString below = resolvedPath(root) + QLatin1Char('/');
+    // The root itself keeps what is put in it; each folder below it is a working folder.
+    if (!folder.startsWith(below))
+        return QString();
+    return tr("It holds the copies that the program unpacks from project files, and it removes them when they are "
+              "no longer needed: a file saved there would be lost.");
+}
 
 bool KorvelApp::saveProject()
 {
@@ -79,6 +107,9 @@ bool KorvelApp::saveProject()
                                        projectLocation(), Korvel::AskBeforeOverwrite);
         if (path.isEmpty())
             return false;
+        const QString refusal = workingFolderRefusal(path);
+        if (!refusal.isEmpty())
+            return offerSaveAsAfter(workingFolderNamed(), refusal);
     } else if (!m_project->isModified() && !Archive::hasUnsavedChanges(m_project->databaseId())
                && QFileInfo(path).isFile()) {
         // The file holds the project as it is: saving would only write the same content
@@ -120,6 +151,13 @@ bool KorvelApp::saveProject()
     }
     // Asked once the save's progress has ended: Save As runs a save of its own.
     return offerSaveAs(path, failure);
+}
+
+QString KorvelApp::workingFolderNamed()
+{
+    // Not named by its path: the user has just chosen it, and a working folder's name is a
+    // long string of digits that no message box shows whole.
+    return tr("The folder you chose is not a place for project files.");
 }
 
 bool KorvelApp::offerSaveAs(const QString& path, const QString& reason)
@@ -169,6 +207,9 @@ bool KorvelApp::saveProjectAsNew()
                                 Korvel::AskBeforeOverwrite);
     if (path.isEmpty())
         return false;
+    const QString refusal = workingFolderRefusal(path);
+    if (!refusal.isEmpty())
+        return offerSaveAsAfter(workingFolderNamed(), refusal);
 
     std::unique_ptr<ArchiveProject> copy(createProject(true));
     if (!copy)
@@ -245,11 +286,16 @@ void KorvelApp::onArchiveProject()
                                 extension, defaultName, projectLocation(), Korvel::AskBeforeOverwrite);
     if (path.isEmpty())
         return;
+    MessageBoxMessageHandler handler(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveError));
+    const QString refusal = workingFolderRefusal(path);
+    if (!refusal.isEmpty()) {
+        handler.report(workingFolderNamed() + QLatin1Char(' ') + refusal);
+        return;
+    }
 
     std::unique_ptr<ArchiveProject> copy(createProject(false));
     if (!copy)
         return;
-    MessageBoxMessageHandler handler(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveError));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
     progress->beginWeightedStage({1, 4}, 1000);
     ProgressStageGuard stage(progress.get());

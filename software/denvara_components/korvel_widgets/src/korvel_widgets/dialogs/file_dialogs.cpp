@@ -124,6 +124,18 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     if (!location.key.isEmpty())
         VersionedSettings::instance().setValue(location.key, QFileInfo(path).absoluteFilePath());
 
+    // A folder of the name is never replaced by a file: asking whether to overwrite it would
+    // only lead to a save that fails, and a message that blames the folder around it. The
+    // name alone: the user has just chosen where it is.
+    if (QFileInfo(path).isDir()) {
+        QMessageBox box(QMessageBox::Warning, fileDialogText("Name taken by a folder"),
+                        fileDialogText("%1 is a folder.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, parent);
+        box.setInformativeText(fileDialogText("A file cannot take the name of a folder. Nothing was saved: "
+                                              "save again under another name."));
+        execMessageBox(box);
+        setResultCode(result, SaveFileIsFolder);
+        return QString();
+    }
     if (!(flags & AskBeforeOverwrite) || !QFileInfo::exists(path)) {
         setResultCode(result, SaveFileChosen);
         return path;

@@ -24,6 +24,8 @@ enum SaveFileResult : int {
     SaveFileNotRemovable = 1,
     SaveFileCancelled = 2,
     SaveFileOverwriteDeclined = 3,
+    // A folder has the chosen name (the user was told).
+    SaveFileIsFolder = 4,
 };
 
 // Flags of getSaveFileName.
