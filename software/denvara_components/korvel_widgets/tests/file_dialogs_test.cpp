@@ -147,6 +147,38 @@ TEST_F(FileDialogsTest, LastLocationFallsBackToTheStandardFolder)
 } // namespace
 } // namespace widgets_test
 
+namespace {
+
+// The lines `text` takes at `width` in the application's font, by where each starts.
+QList<int> lineStarts(const QString& text, qreal width, QList<qreal>* widths = nullptr)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts << line.textStart();
+        if (widths)
+            *widths << line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return starts;
+}
+
+// What a held path reads as: the path itself.
+QString readAs(QString held)
+{
+    held.remove(QChar(0x2060));
+    held.remove(QChar(0x200b));
+    held.replace(QChar(0x00a0), QLatin1Char(' '));
+    return held;
+}
+
+} // namespace
+
 // A path in a message's text wraps as one word: a line too narrow for the sentence breaks
 // before the path (at the space that leads it), never after the path's first slash, at a
 // hyphen or at a space inside it; the text reads the same.
@@ -154,35 +186,49 @@ TEST(UnbrokenPathTest, AWrappedLineBreaksBeforeThePathNeverInsideIt)
 {
     const QString paths[] = {
         QStringLiteral("/tmp/site-plans/Hall.vnproj"),
-        QStringLiteral("/home/user/My Projects/Lobby and Foyer - copy.vnproj"),
+        QStringLiteral("/home/user/My Plans/Lobby - copy.vnproj"),
     };
     const QFontMetricsF metrics(QApplication::font());
     for (const QString& path : paths) {
         const QString held = Korvel::unbrokenPath(path);
-        QString shown = held;
-        shown.remove(QChar(0x2060));
-        shown.replace(QChar(0x00a0), QLatin1Char(' '));
-        EXPECT_EQ(shown, QDir::toNativeSeparators(path)) << "the same text";
+        EXPECT_EQ(readAs(held), QDir::toNativeSeparators(path)) << "the same text";
 
         const QString text = QStringLiteral("Failed to open the project: ") + held;
-        QTextLayout layout(text, QApplication::font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
         // Room for the sentence and part of the path: a line that may break inside the path
         // does so there.
-        const qreal width = metrics.horizontalAdvance(QStringLiteral("Failed to open the project: /tmp/"));
-        layout.beginLayout();
-        QList<int> starts;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            starts << line.textStart();
-        }
-        layout.endLayout();
+        const QList<int> starts =
+            lineStarts(text, metrics.horizontalAdvance(QStringLiteral("Failed to open the project: /tmp/")));
         const int pathStart = int(text.size() - held.size());
         for (const int start : starts)
             EXPECT_TRUE(start <= 0 || start == pathStart || start > pathStart + held.size() - 1)
                 << path.toStdString() << ": a line starts at " << start << " inside the path at " << pathStart;
         EXPECT_TRUE(starts.contains(pathStart)) << path.toStdString() << ": the path starts a line";
+    }
+}
+
+// A path longer than a message's line on a small screen, held whole, would run past the
+// box's edge and be cut off: it breaks after a separator past its first, never at a hyphen
+// or a space, and no line is wider than the box; the text reads the same.
+TEST(UnbrokenPathTest, APathLongerThanALineBreaksAfterItsSeparators)
+{
+    const QString path = QStringLiteral("/tmp/ferrix_app_tests-LQzCzc/tmp/Vantix-CvIPrk/site plans/Hall.vnproj");
+    const QString held = Korvel::unbrokenPath(path);
+    EXPECT_EQ(readAs(held), QDir::toNativeSeparators(path));
+    const QString text = QStringLiteral("The folder ") + held + QStringLiteral(" could not be written.");
+    const QFontMetricsF metrics(QApplication::font());
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("The folder /tmp/ferrix_app_tests-LQzCzc/"));
+    QList<qreal> widths;
+    const QList<int> starts = lineStarts(text, width, &widths);
+    const int pathStart = int(QStringLiteral("The folder ").size());
+    ASSERT_GT(starts.size(), 2) << "the path breaks";
+    for (int i = 0; i < starts.size(); ++i) {
+        EXPECT_LE(widths[i], width) << "line " << i << " is cut off";
+        const int start = starts[i];
+        if (start <= pathStart || start >= pathStart + held.size())
+            continue;
+        const QChar before = text[start - 1];
+        EXPECT_EQ(before, QChar(0x200b)) << "a line starts at " << start << " after '" << QString(before).toStdString()
+                                         << "'";
+        EXPECT_GT(start, pathStart + int(QStringLiteral("/tmp/").size())) << "not at the first slash";
     }
 }

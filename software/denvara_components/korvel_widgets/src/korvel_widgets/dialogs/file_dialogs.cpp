@@ -176,18 +176,26 @@ int askOverwrite(const QString& path, bool offerSkip, QWidget* parent)
 QString unbrokenPath(const QString& path)
 {
     // Lines break after a slash or a hyphen and at a space: each is held to what follows.
+    // A path longer than a message's line on a small screen would then run past the box's
+    // edge and be cut off: such a path may break after each separator but its first.
     constexpr QChar wordJoiner(0x2060);
+    constexpr QChar zeroWidthSpace(0x200b);
     constexpr QChar noBreakSpace(0x00a0);
+    constexpr qsizetype heldLength = 40;
     const QString native = QDir::toNativeSeparators(path);
+    const bool mayBreak = native.size() > heldLength;
     QString held;
     held.reserve(native.size() * 2);
+    int separators = 0;
     for (const QChar c : native) {
         if (c == QLatin1Char(' ')) {
             held += noBreakSpace;
             continue;
         }
         held += c;
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('-'))
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            held += mayBreak && ++separators > 1 ? zeroWidthSpace : wordJoiner;
+        else if (c == QLatin1Char('-'))
             held += wordJoiner;
     }
     return held;

@@ -58,7 +58,8 @@ int askOverwrite(const QString& path, bool offerSkip, QWidget* parent);
 
 // A path for a message's text: with native separators, and held together after each of
 // them (a word joiner), so that the text breaks its line before the path, never at the
-// path's first slash.
+// path's first slash. A path too long for a line on a small screen (over 40 characters)
+// may break after its later separators, where it would otherwise be cut off.
 QString unbrokenPath(const QString& path);
 
 } // namespace Korvel
