@@ -38,6 +38,7 @@
 #include "widgets/fixture_property_widget.h"
 #include "widgets/group_property_widget.h"
 #include "widgets/properties/space_properties_widget.h"
+#include "widgets/scene/scene_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
 
@@ -314,6 +315,103 @@ TEST_F(TypedValuesGuiTest, AGroupNumberOfNoneIsSaidUnderTheRows)
         EXPECT_FALSE(page->numberRefusal()->isVisible()) << "another group takes it back";
         selectOnly(ZelvoContext::Groups, select(firstId));
     }
+}
+
+// And on the scene page: a number of none, an emptied X and an emptied fade went back to
+// what the scene had without a word. The fade of scenes that differ shows empty: left so, it
+// changes nothing and says nothing.
+TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
+{
+    window().resize(1600, 1000);
+    std::vector<Archive::ObjectId> scenes;
+    for (const QPointF at : {QPointF(120, 300), QPointF(300, 300)}) {
+        auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false, engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        scenes.push_back(Archive::ObjectId(create->sceneId()));
+    }
+    settle();
+    const auto select = [](std::vector<Archive::ObjectId> ids) {
+        return [ids](ZelvoSelectionManager& s) {
+            for (Archive::ObjectId id : ids)
+                s.selectScene(id, SelectionManager::Select);
+        };
+    };
+    selectOnly(ZelvoContext::Scenes, select({scenes[1]}));
+    ASSERT_NE(typeInto<NaturalTimeEditWidget>("sceneFade", QStringLiteral("7s")), nullptr);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Scenes.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto fadeOf = [](Archive::ObjectId scene) {
+        const auto content = Archive::get<StaticScene>(Archive::ObjectId(Archive::get<Scene>(scene)->contentId));
+        return content ? content->look.fadeTime() : -1;
+    };
+    const int fades[] = {fadeOf(scenes[0]), fadeOf(scenes[1])};
+    ASSERT_NE(fades[0], fades[1]);
+
+    selectOnly(ZelvoContext::Scenes, select({scenes[0]}));
+    auto* page = window().propertiesWidget()->findChild<ScenePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    const QString number = page->findChild<UserNumberSpinBox*>(QStringLiteral("sceneNumber"))->text();
+    const QString x = page->findChild<LengthSpinBox*>(QStringLiteral("sceneX"))->spinBox()->text();
+    const QString fade = page->fadeEdit()->text();
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        QString text;
+        QString shownAfter;
+    };
+    const Row rows[] = {
+        {"sceneNumber", "0", Qt::Key_Return, page->sceneRefusal(), "it stays " + number + ".", number},
+        {"sceneNumber", "", Qt::Key_Tab, page->sceneRefusal(), "it stays " + number + ".", number},
+        {"sceneX", "", Qt::Key_Tab, page->placementRefusal(), "it stays " + x + ".", x},
+        {"sceneFade", "", Qt::Key_Tab, page->timingRefusal(), "Type a length of time, such as 1:30 or 45s.", fade},
+    };
+    const int steps = engine().editingContext().undoManager()->baseStack()->count();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
+        QLineEdit* text = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), row.confirm);
+        settle();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
+        EXPECT_EQ(text->text(), row.shownAfter) << "the field shows what the scene keeps";
+        if (row.said == page->timingRefusal() && row.confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("scene_page_refused_fade"));
+        QTest::keyClicks(text, QStringLiteral("1"));
+        EXPECT_FALSE(row.said->isVisible()) << "typing again takes it back";
+        QTest::keyClick(text, Qt::Key_Backspace);
+        selectOnly(ZelvoContext::Scenes, select({scenes[1]}));
+        selectOnly(ZelvoContext::Scenes, select({scenes[0]}));
+        EXPECT_FALSE(row.said->isVisible()) << "another scene takes it back";
+    }
+    EXPECT_EQ(engine().editingContext().undoManager()->baseStack()->count(), steps) << "nothing refused makes a step";
+
+    // Both scenes, of differing fades: the field is empty, and left empty says nothing.
+    selectOnly(ZelvoContext::Scenes, select(scenes));
+    page = window().propertiesWidget()->findChild<ScenePropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->fadeEdit()->text().isEmpty());
+    QTest::mouseClick(page->fadeEdit(), Qt::LeftButton, {}, QPoint(6, page->fadeEdit()->height() / 2));
+    QTest::keyClick(page->fadeEdit(), Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(page->timingRefusal()->isVisible());
+    EXPECT_EQ(engine().editingContext().undoManager()->baseStack()->count(), steps);
+    EXPECT_EQ(fadeOf(scenes[0]), fades[0]);
+    EXPECT_EQ(fadeOf(scenes[1]), fades[1]);
 }
 
 // A scene fade typed as a long run of digits (a packed clock of 9999 hours) keeps the

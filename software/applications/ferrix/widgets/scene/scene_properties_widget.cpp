@@ -22,6 +22,7 @@
 #include "scenes/scene.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
@@ -55,7 +56,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(const WorkspaceServices& workspace,
 
 ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel* model,
                                              const std::shared_ptr<ZelvoLengthStrategy>& lengths, QWidget* parent)
-    : PropertiesView(parent)
+    : PropertiesView(parent), m_refusals(std::make_unique<PropertyRefusals>())
 {
     setObjectName(QStringLiteral("scenePropertiesWidget"));
     buildPage(lengths);
@@ -76,6 +77,11 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel* model,
 
 ScenePropertiesWidget::~ScenePropertiesWidget() = default;
 
+void ScenePropertiesWidget::refuse(QLabel* label, const QString& text)
+{
+    m_refusals->refuse(label, text, propertyModel() ? propertyModel()->value(Model::Number) : QVariant());
+}
+
 void ScenePropertiesWidget::buildPage(const std::shared_ptr<ZelvoLengthStrategy>& lengths)
 {
     // --- Scene ---
@@ -89,6 +95,7 @@ void ScenePropertiesWidget::buildPage(const std::shared_ptr<ZelvoLengthStrategy>
     m_number->setObjectName(QStringLiteral("sceneNumber"));
     m_number->setArray(Scene::ARRAY_ID);
     addRows(top, m_sceneHeading, {{m_nameCaption, m_name}, {m_numberCaption, m_number}});
+    m_sceneRefusal = refusalLabel(this, top);
 
     m_disclosure = new ZelvoProgressiveDisclosureButton(this);
     m_disclosure->setObjectName(QStringLiteral("sceneProperties"));
@@ -112,6 +119,7 @@ void ScenePropertiesWidget::buildPage(const std::shared_ptr<ZelvoLengthStrategy>
     for (LengthSpinBox* position : {m_x, m_y})
         position->spinBox()->setOption(KorvelDoubleSpinBox::DeltaStepsWhenCleared, true);
     addRows(placement, m_placementHeading, {{m_spaceCaption, m_space}, {m_xCaption, m_x}, {m_yCaption, m_y}});
+    m_placementRefusal = refusalLabel(m_disclosed, placement);
     disclosed->addLayout(placement);
     disclosed->addItem(createVerticalSpacer());
 
@@ -130,6 +138,7 @@ void ScenePropertiesWidget::buildPage(const std::shared_ptr<ZelvoLengthStrategy>
     m_recordable->setObjectName(QStringLiteral("sceneRecordable"));
     addRows(timing, m_timingHeading,
             {{m_fadeCaption, m_fade}, {m_visibleCaption, m_visible}, {m_recordableCaption, m_recordable}});
+    m_timingRefusal = refusalLabel(m_timing, timing);
     disclosed->addWidget(m_timing);
 
     auto* page = new QVBoxLayout(this);
@@ -159,13 +168,32 @@ void ScenePropertiesWidget::connectEditors()
         connect(editor, &LengthSpinBox::valueStepped, this,
                 [this, id](double offset) { adjustModelValue(id, offset); });
     }
-    connect(m_fade, &QLineEdit::editingFinished, this,
-            [this] {
-                if (const auto time = fieldTime(m_fade))
-                    setValue(Model::FadeTime, QVariant::fromValue(*time));
-                else
-                    refreshProperty(Model::FadeTime);
-            });
+    connect(m_fade, &QLineEdit::editingFinished, this, [this] {
+        if (const auto time = fieldTime(m_fade)) {
+            setValue(Model::FadeTime, QVariant::fromValue(*time));
+            return;
+        }
+        // Scenes of differing fades show an empty field: left empty, it changes nothing and
+        // there is nothing to say. Emptied, or holding text that is no time, it shows the
+        // fade again and says why.
+        const bool mixed = !propertyModel() || !propertyModel()->value(Model::FadeTime).isValid();
+        const bool typed = !m_fade->text().trimmed().isEmpty();
+        refreshProperty(Model::FadeTime);
+        if (typed || !mixed)
+            refuse(m_timingRefusal, tr("Type a length of time, such as 1:30 or 45s."));
+    });
+    m_refusals->takenBackByTyping(m_fade, m_timingRefusal);
+    // Typed text the boxes put back (out of range, or emptied) is said under the section;
+    // typing there again takes it back.
+    connect(m_number, &UserNumberSpinBox::inputRefused, this,
+            [this] { refuse(m_sceneRefusal, rangeRefusal(m_number, m_numberCaption)); });
+    m_refusals->takenBackByTyping(m_number, m_sceneRefusal);
+    for (auto [box, caption] : {std::pair{m_x, m_xCaption}, std::pair{m_y, m_yCaption}}) {
+        connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this, [this, box = box, caption = caption] {
+            refuse(m_placementRefusal, rangeRefusal(box->spinBox(), caption));
+        });
+        m_refusals->takenBackByTyping(box->spinBox(), m_placementRefusal);
+    }
     connect(m_visible, &QCheckBox::stateChanged, this,
             [this] { setValue(Model::VisibleFlag, m_visible->isChecked()); });
     connect(m_recordable, &QCheckBox::stateChanged, this,
@@ -185,6 +213,8 @@ void ScenePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
         updateLineEdit(m_name, value, propertyFlags(Model::Name));
         break;
     case Model::Number: {
+        // Other scenes: what was said of the last ones goes.
+        m_refusals->showing(value);
         const QSignalBlocker blocker(m_number);
         if (value.isValid()) {
             m_number->setOwnNumber(int32_t(value.toUInt()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/properties_view.h"
@@ -9,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class LengthSpinBox;
 class NaturalTimeEditWidget;
+class PropertyRefusals;
 class UserNumberSpinBox;
 class WorkspaceServices;
 class ZelvoProgressiveDisclosureButton;
@@ -41,11 +44,16 @@ public:
     QCheckBox* visibleBox() const { return m_visible; }
     QCheckBox* recordableBox() const { return m_recordable; }
     QWidget* timingGroup() const { return m_timing; }
+    QLabel* sceneRefusal() const { return m_sceneRefusal; }
+    QLabel* placementRefusal() const { return m_placementRefusal; }
+    QLabel* timingRefusal() const { return m_timingRefusal; }
     ZelvoProgressiveDisclosureButton* disclosureButton() const { return m_disclosure; }
 
 private:
     void buildPage(const std::shared_ptr<ZelvoLengthStrategy>& lengths);
     void connectEditors();
+    // Says under the section (the label) why an editor shows other than what was typed.
+    void refuse(QLabel* label, const QString& text);
 
     QLabel* m_sceneHeading = nullptr;
     QLabel* m_nameCaption = nullptr;
@@ -69,6 +77,12 @@ private:
     QCheckBox* m_visible = nullptr;
     QLabel* m_recordableCaption = nullptr;
     QCheckBox* m_recordable = nullptr;
+    // Why the number, X or Y, or the fade shows other than what was typed; hidden while
+    // nothing is.
+    QLabel* m_sceneRefusal = nullptr;
+    QLabel* m_placementRefusal = nullptr;
+    QLabel* m_timingRefusal = nullptr;
+    std::unique_ptr<PropertyRefusals> m_refusals;
 };
 
 // The one-row fade editor of the scene open in the scene editor.
