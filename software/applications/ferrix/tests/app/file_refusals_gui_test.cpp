@@ -247,6 +247,49 @@ bool replaceOnDisk(const QString& path, const QByteArray& bytes)
     return replaced.open(QIODevice::WriteOnly) && replaced.write(bytes) == bytes.size() && replaced.commit();
 }
 
+// A way a folder refuses a new file, and what a message says of it.
+struct FolderBlock
+{
+    const char* what;
+    // Makes the folder at the path refuse a new file.
+    std::function<bool(const QString&)> block;
+    // Root writes whatever the modes say: the way holds only where that right is set aside.
+    bool modesMustHold;
+    QString words;
+};
+
+const std::vector<FolderBlock>& folderBlocks()
+{
+    static const std::vector<FolderBlock> ways = {
+        {"a folder the user may not write in",
+         [](const QString& folder) {
+             return QDir().mkpath(folder)
+                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, QStringLiteral("You may not write in this folder.")},
+        {"a file where the folder should be", [](const QString& folder) { return replaceOnDisk(folder, "a file"); },
+         false, QStringLiteral("A part of the path is a file, not a folder.")},
+    };
+    return ways;
+}
+
+// `attempt` run with `folder` made to refuse a new file the given way, and root's right to
+// write anywhere set aside where the way needs it; false (nothing run) where that right
+// cannot be set aside. The folder is writable again after.
+bool blockedWhile(const FolderBlock& way, const QString& folder, const std::function<void()>& attempt)
+{
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    EXPECT_TRUE(way.block(folder));
+    const std::shared_ptr<void> writable(nullptr, [folder](void*) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const ModesHoldForRoot modes;
+    if (way.modesMustHold && !modes.holding())
+        return false;
+    attempt();
+    return true;
+}
+
 QByteArray contentOf(const QString& path)
 {
     QFile read(path);
@@ -411,53 +454,27 @@ TEST_F(FileRefusalsGuiTest, AFileRefusedAfterItsHeaderLeavesNothingInTheDataFold
 // and says why in words (no error number), and its Save As saves the project elsewhere.
 TEST_F(FileRefusalsGuiTest, SaveAsIntoAFolderThatCannotBeWrittenSaysWhyInWords)
 {
-    struct Row
-    {
-        const char* what;
-        // Makes the folder at the path refuse a new file.
-        std::function<bool(const QString&)> block;
-        bool modesMustHold;
-        QString words;
-        const char* picture;
-    };
-    const Row rows[] = {
-        {"a folder the user may not write in",
-         [](const QString& folder) {
-             return QDir().mkpath(folder)
-                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         },
-         true, QStringLiteral("You may not write in this folder."), "save_as_folder_not_writable"},
-        {"a file where the folder should be",
-         [](const QString& folder) { return replaceOnDisk(folder, "a file"); }, false,
-         QStringLiteral("A part of the path is a file, not a folder."), nullptr},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const QString folder = file(QStringLiteral("site %1/plans").arg(&row - rows));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
-        ASSERT_TRUE(row.block(folder));
-        const std::shared_ptr<void> writable(nullptr, [folder](void*) {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
+    for (const FolderBlock& way : folderBlocks()) {
+        SCOPED_TRACE(way.what);
+        const int index = int(&way - folderBlocks().data());
+        const QString folder = file(QStringLiteral("site %1/plans").arg(index));
         const QString refused = folder + QStringLiteral("/Lobby.vnproj");
-        const QString elsewhere = file(QStringLiteral("Lobby %1.vnproj").arg(&row - rows));
+        const QString elsewhere = file(QStringLiteral("Lobby %1.vnproj").arg(index));
         m_boxes.clear();
         m_files = {refused, elsewhere};
         m_replies = {QStringLiteral("Save As...")};
-        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
-        {
-            const ModesHoldForRoot modes;
-            if (row.modesMustHold && !modes.holding())
-                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
-            KorvelApp::saveAsNewAction->trigger();
-            deliverPosted();
-        }
+        m_pictureName = index == 0 ? QStringLiteral("save_as_folder_not_writable") : QString();
+        if (!blockedWhile(way, folder, [] {
+                KorvelApp::saveAsNewAction->trigger();
+                deliverPosted();
+            }))
+            GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
         ASSERT_EQ(m_boxes.size(), 1u);
         const ShownBox& shown = m_boxes[0];
         EXPECT_EQ(shown.text, QStringLiteral("There was an error when saving the project. The folder %1 could not be "
                                              "written.")
                                   .arg(Korvel::unbrokenPath(folder)));
-        EXPECT_TRUE(shown.informative.startsWith(row.words + QLatin1Char('\n'))) << shown.informative.toStdString();
+        EXPECT_TRUE(shown.informative.startsWith(way.words + QLatin1Char('\n'))) << shown.informative.toStdString();
         EXPECT_FALSE(shown.informative.contains(QStringLiteral("Error"))) << shown.informative.toStdString();
         EXPECT_FALSE(QFileInfo::exists(refused));
         EXPECT_EQ(app().projectFilePath(), elsewhere) << "Save As saved it elsewhere";
@@ -705,47 +722,22 @@ TEST_F(FileRefusalsGuiTest, SaveForTheControllerThatCannotBeWrittenSaysWhy)
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(file(QStringLiteral("Hall.vnproj"))));
     QAction* entry = mainMenuEntry(QStringLiteral("Save Project for "));
     ASSERT_NE(entry, nullptr);
-    struct Row
-    {
-        const char* what;
-        std::function<bool(const QString&)> block;
-        bool modesMustHold;
-        QString words;
-        const char* picture;
-    };
-    const Row rows[] = {
-        {"a folder the user may not write in",
-         [](const QString& folder) {
-             return QDir().mkpath(folder)
-                    && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         },
-         true, QStringLiteral("You may not write in this folder."), "save_for_controller_refused"},
-        {"a file where the folder should be", [](const QString& folder) { return replaceOnDisk(folder, "a file"); },
-         false, QStringLiteral("A part of the path is a file, not a folder."), nullptr},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const QString folder = file(QStringLiteral("controller %1").arg(&row - rows));
-        ASSERT_TRUE(row.block(folder));
-        const std::shared_ptr<void> writable(nullptr, [folder](void*) {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
+    for (const FolderBlock& way : folderBlocks()) {
+        SCOPED_TRACE(way.what);
+        const int index = int(&way - folderBlocks().data());
+        const QString folder = file(QStringLiteral("controller %1").arg(index));
         const QString refused = folder + QStringLiteral("/Hall.upload.vnproj");
         m_boxes.clear();
         m_files = {refused};
         m_replies = {QStringLiteral("OK")};
-        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
-        {
-            const ModesHoldForRoot modes;
-            if (row.modesMustHold && !modes.holding())
-                GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
-            ASSERT_NO_FATAL_FAILURE(chooseInTheMainMenu(entry));
-        }
+        m_pictureName = index == 0 ? QStringLiteral("save_for_controller_refused") : QString();
+        if (!blockedWhile(way, folder, [&] { chooseInTheMainMenu(entry); }))
+            GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].title, QStringLiteral("Failed to save project"));
         EXPECT_EQ(m_boxes[0].text, QStringLiteral("The project for %1 could not be saved as Hall.upload.vnproj.")
                                        .arg(QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME)));
-        EXPECT_TRUE(m_boxes[0].informative.startsWith(row.words + QLatin1Char('\n')))
+        EXPECT_TRUE(m_boxes[0].informative.startsWith(way.words + QLatin1Char('\n')))
             << m_boxes[0].informative.toStdString();
         EXPECT_FALSE(QFileInfo::exists(refused));
     }

@@ -72,6 +72,28 @@ protected:
         settle();
         return field;
     }
+    // The field of `page` with the object name typed over as a user does (a click into it,
+    // Ctrl+A, Backspace, then `typed`) and confirmed with `confirm`: its line edit, or null.
+    static QLineEdit* retype(QWidget* page, const char* name, const char* typed, Qt::Key confirm)
+    {
+        auto* field = page->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_TRUE(field && field->isVisible() && field->isEnabled()) << name;
+        if (!field || !field->isVisible())
+            return nullptr;
+        auto* text = qobject_cast<QLineEdit*>(field);
+        if (!text)
+            text = field->findChild<QLineEdit*>();
+        EXPECT_NE(text, nullptr) << name;
+        if (!text)
+            return nullptr;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), confirm);
+        settle();
+        return text;
+    }
     static void selectOnly(ZelvoContext context, const std::function<void(ZelvoSelectionManager&)>& select)
     {
         engine().workspaceServices().contextManager()->setContext(context);
@@ -160,17 +182,8 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
-        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
-        ASSERT_TRUE(field && field->isVisible());
-        QLineEdit* text = field->findChild<QLineEdit*>();
-        ASSERT_NE(text, nullptr);
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QTest::keyClicks(text, QString::fromLatin1(row.typed));
-        QTest::keyClick(QApplication::focusWidget(), row.confirm);
-        settle();
+        ASSERT_NE(retype(page, row.field, row.typed, row.confirm), nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
         if (row.confirm == Qt::Key_Tab)
@@ -243,17 +256,8 @@ TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
-        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
-        ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
-        QLineEdit* text = field->findChild<QLineEdit*>();
-        ASSERT_NE(text, nullptr);
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QTest::keyClicks(text, QString::fromLatin1(row.typed));
-        QTest::keyClick(QApplication::focusWidget(), row.confirm);
-        settle();
+        ASSERT_NE(retype(page, row.field, row.typed, row.confirm), nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
         if (row.confirm == Qt::Key_Return && row.said == page->placementRefusal())
@@ -375,17 +379,9 @@ TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
     const int steps = engine().editingContext().undoManager()->baseStack()->count();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
-        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
-        ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
-        QLineEdit* text = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
-        ASSERT_NE(text, nullptr);
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QTest::keyClicks(text, QString::fromLatin1(row.typed));
-        QTest::keyClick(QApplication::focusWidget(), row.confirm);
-        settle();
+        QLineEdit* text = retype(page, row.field, row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
         EXPECT_EQ(text->text(), row.shownAfter) << "the field shows what the scene keeps";
