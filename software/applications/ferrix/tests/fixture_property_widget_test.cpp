@@ -183,8 +183,9 @@ TEST_F(FixturePropertyWidgetTest, BlankColourTemperaturesHoldTheDefaultsAndSendN
     EXPECT_TRUE(minimum->cleanText().isEmpty());
     EXPECT_EQ(minimum->value(), 2500);
     EXPECT_EQ(page->maximumColourTemperatureEditor()->value(), 7000);
-    emit minimum->editingFinished();
+    QTest::keyClick(minimum, Qt::Key_Return);
     EXPECT_EQ(stack().count(), 0) << "a blank editor sends nothing";
+    EXPECT_TRUE(minimum->cleanText().isEmpty()) << "and stays blank";
     page->maximumColourTemperatureEditor()->setValue(6500);
     emit page->maximumColourTemperatureEditor()->editingFinished();
     EXPECT_EQ(fixture(first).daliProperties.maxColourTemperature, 6500u);

@@ -258,14 +258,17 @@ void FixturePropertyWidget::buildPage()
     m_grids.push_back(dali);
     m_daliHeading = heading(m_daliSection);
     m_minimumCtCaption = caption(m_daliSection);
-    m_minimumCt = new QSpinBox(m_daliSection);
+    m_minimumCt = new RefusingSpinBox(
+        [this](bool refused) { refuseRange(refused, m_minimumCt, m_minimumCtCaption, m_daliRefusal); }, m_daliSection);
     m_minimumCt->setObjectName(QStringLiteral("fixtureMinimumCt"));
     m_maximumCtCaption = caption(m_daliSection);
-    m_maximumCt = new QSpinBox(m_daliSection);
+    m_maximumCt = new RefusingSpinBox(
+        [this](bool refused) { refuseRange(refused, m_maximumCt, m_maximumCtCaption, m_daliRefusal); }, m_daliSection);
     m_maximumCt->setObjectName(QStringLiteral("fixtureMaximumCt"));
     for (QSpinBox* ct : {m_minimumCt, m_maximumCt})
         ct->setRange(MINIMUM_COLOUR_TEMPERATURE, MAXIMUM_COLOUR_TEMPERATURE);
     addRows(dali, m_daliHeading, {{m_minimumCtCaption, m_minimumCt}, {m_maximumCtCaption, m_maximumCt}});
+    m_daliRefusal = refusalLabel(m_daliSection, dali);
 
     disclosed->addWidget(m_rdmSection);
     disclosed->addWidget(m_groupingSection);
@@ -342,11 +345,9 @@ void FixturePropertyWidget::connectEditors()
             [this](int index) { setValue(Model::DimmerCurve, m_dimmerCurve->itemData(index, Qt::UserRole)); });
     for (auto [editor, id] : {std::pair{m_minimumCt, int(Model::MinimumColourTemperature)},
                               std::pair{m_maximumCt, int(Model::MaximumColourTemperature)}}) {
-        connect(editor, &QSpinBox::editingFinished, this, [this, editor = editor, id = id] {
-            // A blank editor stands for differing limits; leaving it changes none.
-            if (!editor->cleanText().isEmpty())
-                setValue(id, uint(editor->value()));
-        });
+        // Left blank, for differing limits, the box confirms nothing.
+        connect(editor, &QSpinBox::editingFinished, this,
+                [this, editor = editor, id = id] { setValue(id, uint(editor->value())); });
     }
 }
 
@@ -439,7 +440,7 @@ void FixturePropertyWidget::refuse(QLabel* label, const QString& text)
 
 void FixturePropertyWidget::takeBackRefusals()
 {
-    for (QLabel* label : {m_topRefusal, m_placementRefusal, m_appearanceRefusal, m_dimmingRefusal})
+    for (QLabel* label : {m_topRefusal, m_placementRefusal, m_appearanceRefusal, m_dimmingRefusal, m_daliRefusal})
         label->hide();
 }
 

@@ -76,6 +76,7 @@ public:
     QLabel* placementRefusal() const { return m_placementRefusal; }
     QLabel* appearanceRefusal() const { return m_appearanceRefusal; }
     QLabel* dimmingRefusal() const { return m_dimmingRefusal; }
+    QLabel* daliRefusal() const { return m_daliRefusal; }
     QComboBox* dimmerCurveEditor() const { return m_dimmerCurve; }
     QWidget* daliSection() const { return m_daliSection; }
     QSpinBox* minimumColourTemperatureEditor() const { return m_minimumCt; }
@@ -110,6 +111,7 @@ private:
     QLabel* m_placementRefusal = nullptr;
     QLabel* m_appearanceRefusal = nullptr;
     QLabel* m_dimmingRefusal = nullptr;
+    QLabel* m_daliRefusal = nullptr;
     // Every grid of the page, whose caption columns line up.
     std::vector<QGridLayout*> m_grids;
     // Top grid.

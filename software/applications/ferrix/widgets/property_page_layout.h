@@ -78,9 +78,12 @@ inline QLineEdit* lineEditOf(QAbstractSpinBox* box)
 }
 
 // What a page says when a box put typed text back (out of its range, or emptied): the range
-// and the number the box keeps, as the box shows them.
+// and the number the box keeps, as the box shows them; or, in a box showing the differing
+// values of several objects, that each keeps its own.
 inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
 {
+    const auto* mixed = dynamic_cast<const MixedValuesShown*>(box);
+    const bool eachOwn = mixed && mixed->showsMixedValues();
     QString lowest;
     QString highest;
     QString held;
@@ -93,6 +96,9 @@ inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
         highest = length->textFromValue(length->maximum()) + length->suffix();
         held = length->textFromValue(length->value()) + length->suffix();
     }
+    if (eachOwn)
+        return QCoreApplication::translate("PropertyPageLayout", "%1 is from %2 to %3: each keeps its own.")
+            .arg(caption->text(), lowest, highest);
     return QCoreApplication::translate("PropertyPageLayout", "%1 is from %2 to %3: it stays %4.")
         .arg(caption->text(), lowest, highest, held);
 }

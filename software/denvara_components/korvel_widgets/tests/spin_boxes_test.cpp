@@ -73,13 +73,33 @@ TEST(KorvelDoubleSpinBox, ClearedBoxStepsToItsMinimumAndAnnouncesIt)
     EXPECT_EQ(box.cleanText(), QStringLiteral("5.00"));
 }
 
-TEST(KorvelDoubleSpinBox, TypingACompleteNumberOrShowingAValueEndsTheClearedState)
+// Typed text stands for the differing values no more once it is confirmed; erased before,
+// the box still stands for them and confirms nothing. A value shown ends the cleared state.
+TEST(KorvelDoubleSpinBox, ATypedNumberEndsTheClearedStateOnlyOnceConfirmed)
 {
     KorvelDoubleSpinBox box;
     box.setRange(0, 100);
+    box.setValue(7);
     box.clear();
+    QSignalSpy changed(&box, &QDoubleSpinBox::valueChanged);
+    QSignalSpy finished(&box, &QAbstractSpinBox::editingFinished);
     QTest::keyClicks(&box, QStringLiteral("7"));
+    EXPECT_TRUE(box.isCleared());
+    EXPECT_FALSE(box.showsMixedValues()) << "typed in";
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_TRUE(box.showsMixedValues()) << "erased again";
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_TRUE(box.cleanText().isEmpty());
+    EXPECT_EQ(finished.count(), 0);
+
+    // The number it held out of sight, typed and confirmed, is announced all the same.
+    QTest::keyClicks(&box, QStringLiteral("7"));
+    QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_FALSE(box.isCleared());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toDouble(), 7.0);
+    EXPECT_EQ(finished.count(), 1);
+
     box.clear();
     box.setValue(3);
     EXPECT_FALSE(box.isCleared());

@@ -1,5 +1,6 @@
 #include "korvel_widgets/input/delta_spin_box.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -30,6 +31,17 @@ void switchDeltaMode(Box& box, QLineEdit* edit, int& mode, QString& savedSuffix,
     }
 }
 
+// Escape in a box that shows the differing values of several objects gives up what was
+// typed there: the box is blank again, and leaving it changes none of them.
+bool gaveUpTyping(QKeyEvent* event, QLineEdit* edit, bool deltaMode)
+{
+    if (event->key() != Qt::Key_Escape || !deltaMode || edit->text().isEmpty())
+        return false;
+    edit->clear();
+    event->accept();
+    return true;
+}
+
 } // namespace
 
 DeltaSpinBox::DeltaSpinBox(QWidget* parent) : QSpinBox(parent)
@@ -58,6 +70,12 @@ void DeltaSpinBox::stepBy(int steps)
         return;
     }
     QSpinBox::stepBy(steps);
+}
+
+void DeltaSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!gaveUpTyping(event, lineEdit(), m_deltaMode != 0))
+        QSpinBox::keyPressEvent(event);
 }
 
 QAbstractSpinBox::StepEnabled DeltaSpinBox::stepEnabled() const
@@ -137,6 +155,12 @@ void DeltaDoubleSpinBox::stepBy(int steps)
         return;
     }
     QDoubleSpinBox::stepBy(steps);
+}
+
+void DeltaDoubleSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!gaveUpTyping(event, lineEdit(), m_deltaMode != 0))
+        QDoubleSpinBox::keyPressEvent(event);
 }
 
 QAbstractSpinBox::StepEnabled DeltaDoubleSpinBox::stepEnabled() const

@@ -25,6 +25,7 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     QString textFromValue(int value) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     int m_deltaMode = 0;
     QString m_savedSuffix;
@@ -68,6 +69,7 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     QString textFromValue(double value) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_deltaMode = 0;

@@ -6,7 +6,7 @@
 
 #include "korvel_widgets/util/widget_utils.h"
 
-KorvelDoubleSpinBox::KorvelDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+KorvelDoubleSpinBox::KorvelDoubleSpinBox(QWidget* parent) : MixedValueBox(parent)
 {
     setKeyboardTracking(false);
     showMixedValuesMark(lineEdit());
@@ -47,25 +47,19 @@ void KorvelDoubleSpinBox::focusInEvent(QFocusEvent* event)
     selectAll();
 }
 
-QValidator::State KorvelDoubleSpinBox::validate(QString& text, int& pos) const
-{
-    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-    if (state == QValidator::Acceptable)
-        m_cleared = false;
-    return state;
-}
-
 void KorvelDoubleSpinBox::fixup(QString& input) const
 {
     const bool emptied = cleanText().isEmpty();
     QDoubleSpinBox::fixup(input);
-    if (!(emptied && m_cleared))
+    if (!(emptied && isCleared()) && !takingBackMixed())
         emit const_cast<KorvelDoubleSpinBox*>(this)->inputRefused();
 }
 
 void KorvelDoubleSpinBox::stepBy(int steps)
 {
-    if (!m_cleared) {
+    // Typed text is stepped from as in any box.
+    if (!showsMixedValues()) {
+        setCleared(false);
         QDoubleSpinBox::stepBy(steps);
         return;
     }
@@ -75,19 +69,13 @@ void KorvelDoubleSpinBox::stepBy(int steps)
     }
     // Stepping out of the empty state starts from the minimum and always announces it,
     // even when the minimum equals the value held before clearing.
-    m_cleared = false;
+    setCleared(false);
     {
         const QSignalBlocker blocker(this);
         setValue(minimum());
     }
     emit valueChanged(value());
     emit textChanged(text());
-}
-
-void KorvelDoubleSpinBox::clear()
-{
-    m_cleared = true;
-    QDoubleSpinBox::clear();
 }
 
 QString KorvelDoubleSpinBox::textFromValue(double value) const

@@ -1,0 +1,258 @@
+// Fields of the fixture page that show no value because the selected fixtures differ in it:
+// left blank, or typed in and emptied again, they change no fixture and make no step; a
+// number typed and confirmed goes to every selected fixture, once, as one step.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/fixture.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "property_models/fixture_property_model.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
+
+namespace mixed_values_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+class MixedValuesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    static void settle()
+    {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+    static void selectBoth()
+    {
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+        ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+        // One first, so that the page shows both afresh.
+        selection->selectFixture(0, SelectionManager::SelectExclusive);
+        selection->publishChanges();
+        settle();
+        selection->selectFixture(1, SelectionManager::Select);
+        selection->publishChanges();
+        settle();
+    }
+};
+
+// Two DALI fixtures that differ in every numeric property of the page, saved and opened again
+// with File > Open.
+void makeTwoDifferingFixtures()
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 120)}));
+    deliverPosted();
+    {
+        Archive::EditContext context;
+        const auto type = Archive::get<Fixture>(0)->fixtureType;
+        Archive::edit<FixtureModel>(type)->elements[0].parameters[FixturePropertyModel::COLOUR_TEMPERATURE_FUNCTION];
+        for (uint32_t id : {0u, 1u}) {
+            auto fixture = Archive::edit<Fixture>(Archive::ObjectId(id));
+            fixture->daliColourType = 2;
+            fixture->daliProperties.minColourTemperature = 2700 + 300 * id;
+            fixture->daliProperties.maxColourTemperature = 6000 + 500 * id;
+            fixture->maximumIntensity = id == 0 ? Fixture::FULL_INTENSITY : Fixture::FULL_INTENSITY / 2;
+            fixture->effectOrder = int32_t(3 + 4 * id);
+            auto instance = Archive::edit<FixtureInstance>(Archive::ObjectId(id));
+            instance->width = 240 + 60 * id;
+            instance->height = 240 + 120 * id;
+            instance->angle = 10 * id;
+        }
+        UsageTracker::commitWithUsage(context);
+    }
+}
+
+struct Stored
+{
+    const char* field;
+    std::function<int(uint32_t id)> of;
+};
+
+const Stored STORED[] = {
+    {"fixtureEffectOrder", [](uint32_t id) { return int(Archive::get<Fixture>(Archive::ObjectId(id))->effectOrder); }},
+    {"fixtureMaximumIntensity",
+     [](uint32_t id) {
+         return int(qRound(100.0 * Archive::get<Fixture>(Archive::ObjectId(id))->maximumIntensity / Fixture::FULL_INTENSITY));
+     }},
+    {"fixtureMinimumCt",
+     [](uint32_t id) { return int(Archive::get<Fixture>(Archive::ObjectId(id))->daliProperties.minColourTemperature); }},
+    {"fixtureMaximumCt",
+     [](uint32_t id) { return int(Archive::get<Fixture>(Archive::ObjectId(id))->daliProperties.maxColourTemperature); }},
+    {"fixtureX",
+     [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->location.position.x()); }},
+    {"fixtureY",
+     [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->location.position.y()); }},
+    {"fixtureWidth", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->width); }},
+    {"fixtureHeight", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->height); }},
+    {"fixtureAngle", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->angle); }},
+};
+
+TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesToAllOnce)
+{
+    window().resize(1600, 1000);
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingFixtures());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+
+    // What the user does in the blank field; what each fixture then holds, when a number goes
+    // to all (0: none does).
+    struct Way
+    {
+        const char* name;
+        std::function<void(QLineEdit*)> act;
+        int typed;
+    };
+    const auto leave = [](QLineEdit* text) { QTest::keyClick(text, Qt::Key_Tab); };
+    const Way ways[] = {
+        {"clicked in and left", [&](QLineEdit* text) { leave(text); }, 0},
+        {"Return in the blank field", [](QLineEdit* text) { QTest::keyClick(text, Qt::Key_Return); }, 0},
+        {"a digit typed, erased, left",
+         [&](QLineEdit* text) {
+             QTest::keyClicks(text, QStringLiteral("9"));
+             QTest::keyClick(text, Qt::Key_Backspace);
+             leave(text);
+         },
+         0},
+        {"two digits typed, erased, Return",
+         [](QLineEdit* text) {
+             QTest::keyClicks(text, QStringLiteral("45"));
+             QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(text, Qt::Key_Delete);
+             QTest::keyClick(text, Qt::Key_Return);
+         },
+         0},
+        {"digits typed, then Escape and left",
+         [&](QLineEdit* text) {
+             QTest::keyClicks(text, QStringLiteral("45"));
+             QTest::keyClick(text, Qt::Key_Escape);
+             settle();
+             leave(text);
+         },
+         -1},
+    };
+    // Typed as shown (sizes in centimetres), and as stored (in millimetres).
+    const int confirmedValue[] = {12, 60, 4000, 6800, 30, 20, 50, 80, 45};
+    const int storedValue[] = {12, 60, 4000, 6800, 300, 200, 500, 800, 45};
+    for (size_t row = 0; row < std::size(STORED); ++row) {
+        const Stored& stored = STORED[row];
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(stored.field) + ", " + way.name);
+            selectBoth();
+            auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
+            ASSERT_TRUE(field && field->isVisible());
+            auto* text = field->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(text->text().isEmpty() || !text->text().front().isDigit()) << text->text().toStdString();
+            const int first = stored.of(0);
+            const int second = stored.of(1);
+            ASSERT_NE(first, second);
+            const int before = steps->index();
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+            way.act(text);
+            settle();
+            EXPECT_EQ(stored.of(0), first);
+            EXPECT_EQ(stored.of(1), second);
+            EXPECT_EQ(steps->index(), before) << "no step: " << steps->text(steps->index() - 1).toStdString();
+            EXPECT_TRUE(text->text().isEmpty() || !text->text().front().isDigit()) << "still blank: " << text->text().toStdString();
+            // What a failure stored is taken back, for the next way to start from differing values.
+            steps->setIndex(before);
+            settle();
+        }
+        SCOPED_TRACE(std::string(stored.field) + ", typed and confirmed");
+        selectBoth();
+        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
+        auto* text = field->findChild<QLineEdit*>();
+        const int before = steps->index();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClicks(text, QString::number(confirmedValue[row]));
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(stored.of(0), storedValue[row]);
+        EXPECT_EQ(stored.of(1), storedValue[row]);
+        EXPECT_EQ(steps->index(), before + 1) << "one step";
+        QTest::keyClick(text, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(steps->index(), before + 1) << "leaving makes no second step";
+        steps->undo();
+        settle();
+        EXPECT_NE(stored.of(0), stored.of(1)) << "undone";
+    }
+}
+
+// Text that is no number of the range, typed into a blank field and confirmed: no fixture
+// changes, the field is blank again, and the page says that each fixture keeps its own.
+TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
+{
+    // Tall, so that the pane shows its DALI section for review.
+    window().resize(1600, 1900);
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingFixtures());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    selectBoth();
+    auto* page = window().propertiesWidget()->findChild<FixturePropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    struct Row
+    {
+        size_t stored;
+        const char* typed;
+        Qt::Key confirm;
+        QLabel* said;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, "0", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: each keeps its own."},
+        {3, "9", Qt::Key_Return, page->daliRefusal(), "Maximum CT is from 15 to 1000000: each keeps its own."},
+        {2, "9", Qt::Key_Tab, page->daliRefusal(), "Minimum CT is from 15 to 1000000: each keeps its own."},
+        {6, "1", Qt::Key_Return, page->appearanceRefusal(), "Width is from 4 to 1024: each keeps its own."},
+    };
+    for (const Row& row : rows) {
+        const Stored& stored = STORED[row.stored];
+        SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
+        auto* field = page->findChild<QWidget*>(QLatin1String(stored.field));
+        ASSERT_TRUE(field && field->isVisible());
+        auto* text = field->findChild<QLineEdit*>();
+        const int first = stored.of(0);
+        const int second = stored.of(1);
+        const int before = steps->index();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(text, row.confirm);
+        settle();
+        EXPECT_EQ(stored.of(0), first);
+        EXPECT_EQ(stored.of(1), second);
+        EXPECT_EQ(steps->index(), before);
+        EXPECT_TRUE(text->text().isEmpty() || !text->text().front().isDigit()) << text->text().toStdString();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
+        saveForReview(QStringLiteral("fixture_page_mixed_refused_%1").arg(QLatin1String(stored.field)));
+        selectBoth();
+    }
+}
+
+} // namespace
+} // namespace mixed_values_gui_test
