@@ -33,6 +33,7 @@
 #include "property_models/fixture_property_model.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/style/group_membership_item_delegate.h"
 #include "widgets/user_number_spin_box.h"
@@ -69,7 +70,7 @@ void fillCombo(QComboBox* combo, int count)
 } // namespace fixture_property_widget_detail
 
 FixturePropertyWidget::FixturePropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
-    : PropertiesView(parent), m_workspace(&workspace)
+    : PropertiesView(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
 {
     buildPage();
     // The page opens with its properties shown.
@@ -297,8 +298,7 @@ void FixturePropertyWidget::connectEditors()
     connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
     connect(m_number, &UserNumberSpinBox::inputRefused, this,
             [this] { refuseRange(true, m_number, m_numberCaption, m_topRefusal); });
-    if (QLineEdit* line = lineEditOf(m_number))
-        connect(line, &QLineEdit::textEdited, m_topRefusal, &QWidget::hide);
+    m_refusals->takenBackByTyping(m_number, m_topRefusal);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
         if (!setValue(Model::Number, uint(m_number->value())))
             refreshProperty(Model::Number);
@@ -313,7 +313,7 @@ void FixturePropertyWidget::connectEditors()
         const int id = pair.second;
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id](double value) {
             // Judged when the page shows what the fixtures hold after the move.
-            m_typedCoordinate[id == Model::X ? 0 : 1] = value;
+            m_refusals->typedCoordinate(id == Model::X ? 0 : 1, value);
             if (!setValue(id, value))
                 refreshProperty(id);
         });
@@ -330,8 +330,7 @@ void FixturePropertyWidget::connectEditors()
     for (const auto& [box, caption, label] : lengths) {
         connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this,
                 [this, box = box, caption = caption, label = label] { refuseRange(true, box->spinBox(), caption, *label); });
-        if (QLineEdit* line = lineEditOf(box->spinBox()))
-            connect(line, &QLineEdit::textEdited, this, [label = label] { (*label)->hide(); });
+        m_refusals->takenBackByTyping(box->spinBox(), *label);
     }
     connect(m_shape, &QComboBox::activated, this,
             [this](int index) { setValue(Model::Shape, m_shape->itemData(index, Qt::UserRole)); });
@@ -363,8 +362,7 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
         break;
     case Model::Number: {
         // Another selection: what was said of the last one goes.
-        if (value != m_refusedFor)
-            takeBackRefusals();
+        m_refusals->showing(value);
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));
@@ -432,16 +430,8 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
 
 void FixturePropertyWidget::refuse(QLabel* label, const QString& text)
 {
-    label->setText(text);
-    label->show();
-    if (AbstractPropertyModel* model = propertyModel())
-        m_refusedFor = model->value(FixturePropertyModel::Number);
-}
-
-void FixturePropertyWidget::takeBackRefusals()
-{
-    for (QLabel* label : {m_topRefusal, m_placementRefusal, m_appearanceRefusal, m_dimmingRefusal, m_daliRefusal})
-        label->hide();
+    AbstractPropertyModel* model = propertyModel();
+    m_refusals->refuse(label, text, model ? model->value(FixturePropertyModel::Number) : QVariant());
 }
 
 void FixturePropertyWidget::refuseRange(bool refused, QAbstractSpinBox* box, const QLabel* caption, QLabel* label)
@@ -455,13 +445,7 @@ void FixturePropertyWidget::refuseRange(bool refused, QAbstractSpinBox* box, con
 
 void FixturePropertyWidget::judgeTypedCoordinate(int axis, const QVariant& shown)
 {
-    std::optional<double>& typed = m_typedCoordinate[axis];
-    if (!typed)
-        return;
-    const double wanted = *typed;
-    typed.reset();
-    // Half a millimetre either way is the rounding of the shown unit.
-    if (!shown.isValid() || std::abs(shown.toDouble() - wanted) < 0.5)
+    if (!m_refusals->stoppedShort(axis, shown))
         return;
     LengthSpinBox* box = axis == 0 ? m_x : m_y;
     const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;

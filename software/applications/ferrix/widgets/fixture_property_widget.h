@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 class GroupMembershipItemDelegate;
 class LengthSpinBox;
+class PropertyRefusals;
 class QAbstractSpinBox;
 class QComboBox;
 class QGridLayout;
@@ -93,7 +95,6 @@ private:
     void alignCaptions();
     // Says under the section (the label) why a box shows other than what was typed.
     void refuse(QLabel* label, const QString& text);
-    void takeBackRefusals();
     // Refused: says under the section that what was typed into the box is out of its range
     // (or emptied), and the number it keeps. Not refused: takes that back.
     void refuseRange(bool refused, QAbstractSpinBox* box, const QLabel* caption, QLabel* label);
@@ -102,10 +103,8 @@ private:
     void judgeTypedCoordinate(int axis, const QVariant& shown);
 
     const WorkspaceServices* m_workspace;
-    // Of X and Y: the position typed, until the page shows where the fixtures went.
-    std::optional<double> m_typedCoordinate[2];
-    // The number the page showed when it last refused a value: another one takes it back.
-    QVariant m_refusedFor;
+    // What the page says of values it cannot keep, and of which fixtures.
+    std::unique_ptr<PropertyRefusals> m_refusals;
     // Under the sections whose boxes refuse what they cannot keep.
     QLabel* m_topRefusal = nullptr;
     QLabel* m_placementRefusal = nullptr;

@@ -23,6 +23,7 @@
 #include "property_models/space_property_model.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
@@ -38,7 +39,7 @@ constexpr int SPACE_TYPE_COUNT = 3;
 } // namespace space_properties_widget_detail
 
 SpacePropertiesWidget::SpacePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent)
-    : PropertiesView(parent), m_workspace(&workspace)
+    : PropertiesView(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
 {
     using namespace space_properties_widget_detail;
     setObjectName(QStringLiteral("spacePropertiesWidget"));
@@ -62,6 +63,8 @@ SpacePropertiesWidget::SpacePropertiesWidget(const WorkspaceServices& workspace,
     // The page opens with its properties shown.
     m_disclosure->click();
 }
+
+SpacePropertiesWidget::~SpacePropertiesWidget() = default;
 
 void SpacePropertiesWidget::buildPage()
 {
@@ -146,7 +149,7 @@ void SpacePropertiesWidget::connectEditors()
     for (auto [editor, id] : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id = id](double value) {
             // Judged when the page shows what the spaces hold after the move.
-            m_typedCoordinate[id == Model::X ? 0 : 1] = value;
+            m_refusals->typedCoordinate(id == Model::X ? 0 : 1, value);
             if (!setValue(id, uint(std::lround(value))))
                 refreshProperty(id);
         });
@@ -155,14 +158,12 @@ void SpacePropertiesWidget::connectEditors()
     // typing there again takes it back.
     connect(m_number, &UserNumberSpinBox::inputRefused, this,
             [this] { refuse(m_spaceRefusal, rangeRefusal(m_number, m_numberCaption)); });
-    if (QLineEdit* line = lineEditOf(m_number))
-        connect(line, &QLineEdit::textEdited, m_spaceRefusal, &QWidget::hide);
+    m_refusals->takenBackByTyping(m_number, m_spaceRefusal);
     for (auto [box, caption] : {std::pair{m_x, m_xCaption}, std::pair{m_y, m_yCaption}}) {
         connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this, [this, box = box, caption = caption] {
             refuse(m_placementRefusal, rangeRefusal(box->spinBox(), caption));
         });
-        if (QLineEdit* line = lineEditOf(box->spinBox()))
-            connect(line, &QLineEdit::textEdited, m_placementRefusal, &QWidget::hide);
+        m_refusals->takenBackByTyping(box->spinBox(), m_placementRefusal);
     }
 }
 
@@ -190,10 +191,7 @@ void SpacePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
         break;
     case Model::Number: {
         // Another selection: what was said of the last one goes.
-        if (value != m_refusedFor) {
-            m_spaceRefusal->hide();
-            m_placementRefusal->hide();
-        }
+        m_refusals->showing(value);
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));
@@ -223,21 +221,13 @@ void SpacePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
 
 void SpacePropertiesWidget::refuse(QLabel* label, const QString& text)
 {
-    label->setText(text);
-    label->show();
-    if (AbstractPropertyModel* model = propertyModel())
-        m_refusedFor = model->value(SpacePropertyModel::Number);
+    AbstractPropertyModel* model = propertyModel();
+    m_refusals->refuse(label, text, model ? model->value(SpacePropertyModel::Number) : QVariant());
 }
 
 void SpacePropertiesWidget::judgeTypedCoordinate(int axis, const QVariant& shown)
 {
-    std::optional<double>& typed = m_typedCoordinate[axis];
-    if (!typed)
-        return;
-    const double wanted = *typed;
-    typed.reset();
-    // Half a millimetre either way is the rounding of the shown unit.
-    if (!shown.isValid() || std::abs(shown.toDouble() - wanted) < 0.5)
+    if (!m_refusals->stoppedShort(axis, shown))
         return;
     LengthSpinBox* box = axis == 0 ? m_x : m_y;
     const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include <QtCore/QVariant>
 
@@ -9,6 +9,7 @@
 #include "widgets/properties_view.h"
 
 class LengthSpinBox;
+class PropertyRefusals;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -27,6 +28,7 @@ class SpacePropertiesWidget : public PropertiesView<TranslatableWidget<AbstractP
 
 public:
     explicit SpacePropertiesWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
+    ~SpacePropertiesWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -80,8 +82,6 @@ private:
     QComboBox* m_type;
     QLabel* m_spaceRefusal = nullptr;
     QLabel* m_placementRefusal = nullptr;
-    // Of X and Y: the position typed, until the page shows where the spaces went.
-    std::optional<double> m_typedCoordinate[2];
-    // The number the page showed when it last refused a value: another one takes it back.
-    QVariant m_refusedFor;
+    // What the page says of values it cannot keep, and of which spaces.
+    std::unique_ptr<PropertyRefusals> m_refusals;
 };
