@@ -348,11 +348,12 @@ TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
     main_window_test::FileDialogsAnswered answered(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     settle();
-    const auto fadeOf = [](Archive::ObjectId scene) {
+    // A scene's fade, or -1 for one without a look.
+    const auto fadeOf = [](Archive::ObjectId scene) -> int64_t {
         const auto content = Archive::get<StaticScene>(Archive::ObjectId(Archive::get<Scene>(scene)->contentId));
-        return content ? content->look.fadeTime() : -1;
+        return content ? int64_t{content->look.fadeTime()} : -1;
     };
-    const int fades[] = {fadeOf(scenes[0]), fadeOf(scenes[1])};
+    const int64_t fades[] = {fadeOf(scenes[0]), fadeOf(scenes[1])};
     ASSERT_NE(fades[0], fades[1]);
 
     selectOnly(ZelvoContext::Scenes, select({scenes[0]}));
