@@ -30,6 +30,7 @@
 #include "tests/scene_command_members.h"
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/scene_properties_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
 
 namespace scene_editor_entries_gui_test {
@@ -428,6 +429,39 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
         press(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(stored(), before) << "the scene's one step takes both back";
     }
+}
+
+// The editor's fade emptied and left went back to the scene's fade without a word. It shows
+// the fade again and says why under it, makes no step, and typing there takes it back.
+TEST_F(SceneEditorEntriesGuiTest, AnEmptiedFadeShowsTheFadeAgainAndSaysWhy)
+{
+    editor()->editScene(int32_t(m_static));
+    settle();
+    ASSERT_EQ(editor()->currentSceneId(), m_static);
+    auto* field = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneTransitionFade"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    auto* page = qobject_cast<SceneTransitionPropertyWidget*>(field->parentWidget());
+    ASSERT_NE(page, nullptr);
+    const QString fade = field->text();
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const int index = steps->index();
+    EXPECT_FALSE(page->refusal()->isVisible());
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(field->text(), fade) << "the field shows the fade the scene keeps";
+    EXPECT_TRUE(page->refusal()->isVisible());
+    EXPECT_EQ(page->refusal()->text(), QStringLiteral("Type a length of time, such as 1:30 or 45s."));
+    EXPECT_EQ(steps->index(), index) << "nothing stored";
+    saveForReview(QStringLiteral("scene_editor_fade_refused"));
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("1"));
+    EXPECT_FALSE(page->refusal()->isVisible()) << "typing again takes it back";
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->cancelAction())));
+    settle();
 }
 
 } // namespace

@@ -324,7 +324,7 @@ void ScenePropertiesWidget::retranslateUi()
 }
 
 SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyModel* model, QWidget* parent)
-    : TranslatableWidget<AbstractPropertyWidget>(parent)
+    : TranslatableWidget<AbstractPropertyWidget>(parent), m_refusals(std::make_unique<PropertyRefusals>())
 {
     m_caption = caption(this);
     m_fade = new NaturalTimeEditWidget(0, 1, this);
@@ -334,19 +334,33 @@ SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyMod
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_caption, 0, 0);
     layout->addWidget(m_fade, 0, 1);
-    layout->setRowStretch(1, 1);
+    m_refusal = refusalLabel(this, layout);
+    layout->setRowStretch(2, 1);
     connect(m_fade, &QLineEdit::editingFinished, this, [this] {
         const auto time = fieldTime(m_fade);
-        if (!time || !setValue(0, QVariant::fromValue(*time)))
-            refreshProperty(0);
+        if (time && setValue(0, QVariant::fromValue(*time)))
+            return;
+        refreshProperty(0);
+        // Emptied, or holding text that is no time, the field shows the fade again and says why.
+        if (!time)
+            m_refusals->refuse(m_refusal, tr("Type a length of time, such as 1:30 or 45s."), QVariant());
     });
+    m_refusals->takenBackByTyping(m_fade, m_refusal);
     setPropertyModel(model);
 }
 
+SceneTransitionPropertyWidget::~SceneTransitionPropertyWidget() = default;
+
 void SceneTransitionPropertyWidget::updateEditor(int propertyId, const QVariant& value)
 {
-    if (propertyId == 0)
-        showTime(m_fade, value);
+    if (propertyId != 0)
+        return;
+    // Another scene's fade: what was said of the last one goes.
+    if (value != m_shown) {
+        m_shown = value;
+        m_refusal->hide();
+    }
+    showTime(m_fade, value);
 }
 
 void SceneTransitionPropertyWidget::updateEditorState(int, AbstractPropertyModel::Flags) {}

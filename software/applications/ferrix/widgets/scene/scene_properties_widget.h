@@ -93,14 +93,21 @@ class SceneTransitionPropertyWidget : public TranslatableWidget<AbstractProperty
 public:
     // The model (the scene editor's transition model) is not owned.
     explicit SceneTransitionPropertyWidget(AbstractPropertyModel* model, QWidget* parent = nullptr);
+    ~SceneTransitionPropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
     void retranslateUi() override;
 
     NaturalTimeEditWidget* fadeEdit() const { return m_fade; }
+    // Why the fade shows other than what was typed; hidden while nothing is.
+    QLabel* refusal() const { return m_refusal; }
 
 private:
     QLabel* m_caption = nullptr;
     NaturalTimeEditWidget* m_fade = nullptr;
+    QLabel* m_refusal = nullptr;
+    // The fade shown: another one takes back what was said.
+    QVariant m_shown;
+    std::unique_ptr<PropertyRefusals> m_refusals;
 };
