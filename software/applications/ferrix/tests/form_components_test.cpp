@@ -272,8 +272,9 @@ TEST_F(FormComponentsTest, AnEmptiedOrTooLongDurationIsRefusedAloud)
         EXPECT_EQ(row.stored(), row.expected);
         EXPECT_TRUE(component->errorLabel->isVisible());
         EXPECT_TRUE(component->errorLabel->text().startsWith(row.said)) << component->errorLabel->text().toStdString();
-        if (row.typed.isEmpty())
+        if (row.typed.isEmpty()) {
             EXPECT_EQ(component->timeEdit->time(), row.shown) << "the stored time shows again";
+        }
         korvel::test::saveReviewPicture(&host, QStringLiteral("duration_refused_%1").arg(&row - rows.data()));
 
         component->timeEdit->setFocus();

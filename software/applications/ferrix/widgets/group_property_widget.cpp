@@ -20,6 +20,7 @@
 #include "property_models/engine_property_models.h"
 #include "property_models/group_property_model.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
 #include "widgets/read_only_combo_box.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
@@ -41,7 +42,7 @@ uint unsignedValue(AbstractPropertyModel* model, int propertyId)
 } // namespace group_property_widget_detail
 
 GroupPropertyWidget::GroupPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
-    : PropertiesView(parent), m_workspace(&workspace)
+    : PropertiesView(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
 {
     buildPage();
     // The page opens with its contents shown.
@@ -54,6 +55,8 @@ GroupPropertyWidget::GroupPropertyWidget(const WorkspaceServices& workspace, QWi
     m_selectShared->setDefaultAction(model->action(GroupPropertyModel::SelectSharedFixturesAction));
     addTrailingAction(model->action(GroupPropertyModel::DeleteAction));
 }
+
+GroupPropertyWidget::~GroupPropertyWidget() = default;
 
 void GroupPropertyWidget::buildPage()
 {
@@ -130,12 +133,10 @@ void GroupPropertyWidget::connectEditors()
     // A number of none (0, or the box emptied) is put back to the group's own, said under the
     // rows until the box is typed in again or another group is shown.
     connect(m_number, &UserNumberSpinBox::inputRefused, this, [this] {
-        m_numberRefusal->setText(rangeRefusal(m_number, m_numberCaption));
-        m_numberRefusal->show();
-        m_refusedFor = propertyModel() ? propertyModel()->value(Model::Number) : QVariant();
+        m_refusals->refuse(m_numberRefusal, rangeRefusal(m_number, m_numberCaption),
+                           propertyModel() ? propertyModel()->value(Model::Number) : QVariant());
     });
-    if (QLineEdit* line = lineEditOf(m_number))
-        connect(line, &QLineEdit::textEdited, m_numberRefusal, &QWidget::hide);
+    m_refusals->takenBackByTyping(m_number, m_numberRefusal);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
         if (!setValue(Model::Number, uint(m_number->value())))
             refreshProperty(Model::Number);
@@ -152,8 +153,7 @@ void GroupPropertyWidget::updateEditor(int propertyId, const QVariant& value)
         updateLineEdit(m_name, value, propertyFlags(Model::Name));
         break;
     case Model::Number: {
-        if (value != m_refusedFor)
-            m_numberRefusal->hide();
+        m_refusals->showing(value);
         const QSignalBlocker blocker(m_number);
         const uint number = value.isValid() ? value.toUInt() : 0;
         m_number->setOwnNumber(int32_t(number));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/QVariant>
+#include <memory>
 
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
@@ -10,6 +10,7 @@ class KorvelToolButton;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class PropertyRefusals;
 class QLineEdit;
 class ReadOnlyComboBox;
 class UserNumberSpinBox;
@@ -25,6 +26,7 @@ class GroupPropertyWidget : public PropertiesView<TranslatableWidget<AbstractPro
 
 public:
     explicit GroupPropertyWidget(const WorkspaceServices& workspace, QWidget* parent = nullptr);
+    ~GroupPropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -51,8 +53,8 @@ private:
     const WorkspaceServices* m_workspace;
     QGridLayout* m_topGrid;
     QLabel* m_numberRefusal = nullptr;
-    // The number shown when the page last refused one: another group's takes the refusal back.
-    QVariant m_refusedFor;
+    // What the page says of a number it cannot keep, and of which group.
+    std::unique_ptr<PropertyRefusals> m_refusals;
     QGridLayout* m_contentsGrid;
     QLabel* m_groupHeading;
     QLabel* m_nameCaption;

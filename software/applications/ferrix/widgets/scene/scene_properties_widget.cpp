@@ -343,7 +343,8 @@ SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyMod
         refreshProperty(0);
         // Emptied, or holding text that is no time, the field shows the fade again and says why.
         if (!time)
-            m_refusals->refuse(m_refusal, tr("Type a length of time, such as 1:30 or 45s."), QVariant());
+            m_refusals->refuse(m_refusal, tr("Type a length of time, such as 1:30 or 45s."),
+                               propertyModel() ? propertyModel()->value(0) : QVariant());
     });
     m_refusals->takenBackByTyping(m_fade, m_refusal);
     setPropertyModel(model);
@@ -356,10 +357,7 @@ void SceneTransitionPropertyWidget::updateEditor(int propertyId, const QVariant&
     if (propertyId != 0)
         return;
     // Another scene's fade: what was said of the last one goes.
-    if (value != m_shown) {
-        m_shown = value;
-        m_refusal->hide();
-    }
+    m_refusals->showing(value);
     showTime(m_fade, value);
 }
 

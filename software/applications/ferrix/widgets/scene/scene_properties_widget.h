@@ -107,7 +107,5 @@ private:
     QLabel* m_caption = nullptr;
     NaturalTimeEditWidget* m_fade = nullptr;
     QLabel* m_refusal = nullptr;
-    // The fade shown: another one takes back what was said.
-    QVariant m_shown;
     std::unique_ptr<PropertyRefusals> m_refusals;
 };
