@@ -53,8 +53,8 @@ protected:
     }
 };
 
-// Two DALI fixtures that differ in every numeric property of the page, saved and opened again
-// with File > Open.
+// Two DALI fixtures that differ in every numeric property of the page (each test then saves
+// them and opens the project again with File > Open).
 void makeTwoDifferingFixtures()
 {
     ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 120)}));
