@@ -14,6 +14,8 @@
 
 #include "allocation_counter.h"
 #include "archive/archive_access.h"
+#include "archive/array_object_change.h"
+#include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
@@ -526,5 +528,58 @@ void BM_HeadlineProjectFrameAllocations(benchmark::State& state)
     OutputLive::setReceiver(nullptr);
 }
 BENCHMARK(BM_HeadlineProjectFrameAllocations)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A project's scenes arriving at a running engine as added objects, as after an open they
+// may: the headline project playing (its 2,000 players with their elements on), then 400
+// static scenes made in its database, each with a look on a share of the elements, and the
+// engine's pass over those changes. Nothing plays the new scenes yet, so the players need
+// not be touched.
+void BM_ScenesAddedToAPlayingEngine(benchmark::State& state)
+{
+    constexpr int kScenes = 400;
+    QObject receiver;
+    OutputLive::setReceiver(&receiver);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<HeadlineProject>();
+        auto playing = settledEngine(*project);
+        std::vector<Archive::ObjectId> scenes;
+        {
+            Archive::EditContext context(project->database);
+            for (int s = 0; s < kScenes; ++s) {
+                auto scene = Archive::create<StaticScene>(project->database);
+                for (size_t e = static_cast<size_t>(s % 4); e < project->elements.size(); e += 4)
+                    scene->look.elements.push_back(element(project->elements[e], 1, static_cast<uint16_t>(s * 97), 0));
+                scenes.push_back(scene->objectId());
+            }
+            context.commit();
+        }
+        auto added = std::make_shared<Archive::ArrayChangeSet>();
+        for (Archive::ObjectId id : scenes) {
+            Archive::ArrayObjectChange change;
+            change.objectId = id;
+            change.newObject = Archive::get<StaticScene>(id, project->database);
+            added->insert(std::move(change));
+        }
+        playing->engine->noteArchiveChange(Archive::ArrayChangeSignal(project->database, StaticScene::ARRAY_ID, added));
+        playing->engine->releaseHold();
+        state.ResumeTiming();
+
+        playing->engine->processArchiveChanges();
+
+        state.PauseTiming();
+        for (Archive::ObjectId id : scenes) {
+            if (!playing->engine->scenePlayback(id)) {
+                state.SkipWithError("a scene did not reach the engine");
+                break;
+            }
+        }
+        playing.reset();
+        project.reset();
+        state.ResumeTiming();
+    }
+    OutputLive::setReceiver(nullptr);
+}
+BENCHMARK(BM_ScenesAddedToAPlayingEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace project_playback_benchmark

@@ -346,8 +346,7 @@ private:
     static void enterTimeline(PlaybackIndexes& indexes, int32_t id, const Timeline& timeline);
     static void enterScene(PlaybackIndexes& indexes, int32_t id, int32_t userNumber);
     void addTimelinePlayback(uint32_t id, const Cuelist& cuelist);
-    // playersFresh: the players were made by this load and have played no frame.
-    void addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene, bool playersFresh = false);
+    void addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene);
     void reloadCurveTables();
     // Fills the pools and buffers the frames take from with room for what the loaded
     // project's players, timelines and `universes` output universes can hold at once: a

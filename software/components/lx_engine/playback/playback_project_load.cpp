@@ -108,8 +108,6 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
         }
     }
 
-    // Whether every player is made here (none was left from an earlier load).
-    const bool playersFresh = m_players.empty();
     if (storedArray<FixtureElement>()) {
         auto it = Archive::iterate<FixtureElement>();
         while (it.advance())
@@ -131,7 +129,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     if (storedArray<StaticScene>()) {
         auto it = Archive::iterate<StaticScene>();
         while (it.advance())
-            addScenePlayback(it.current(), playersFresh);
+            addScenePlayback(it.current());
     }
 
     reloadCurveTables();
@@ -274,20 +272,19 @@ void PlaybackEngine::addTimelinePlayback(uint32_t id, const Cuelist& cuelist)
     m_timelines.insert(id, std::move(playback));
 }
 
-void PlaybackEngine::addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene, bool playersFresh)
+void PlaybackEngine::addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene)
 {
     const Archive::ObjectId id = scene.objectId();
     if (!fitsTable(id, SceneTable::SIZE, "static scene"))
         return;
     auto playback = std::make_unique<StaticScenePlayback>(0, 0, id);
     playback->engine = this;
-    // Players that have played no frame hold no element of any playback and their values
-    // are still their defaults: clearing the new playback's elements from each of them (a
-    // pass over every player for every scene of a load) would change nothing.
-    if (playersFresh)
-        playback->takeScene(scene);
-    else
-        playback->setScene(scene);
+    // A playback made here has laid no element on any player (a playback clears its
+    // elements before it goes), so clearing them (setScene), a pass over every player's
+    // parameters that also unsettles each of them, would change nothing. At a load, or
+    // when a project's scenes arrive as changes after an open, that pass ran once for
+    // every scene.
+    playback->takeScene(scene);
     m_scenes.insert(id, std::move(playback));
 }
 
