@@ -520,6 +520,8 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
     const Select fixture = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
     const Select otherFixture = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
     const Select space = [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); };
+    // The fixtures' space: the project's own space has no position to type.
+    const Select innerSpace = [](ZelvoSelectionManager& s) { s.selectSpace(1, SelectionManager::SelectExclusive); };
     const Select theGroup = [&](ZelvoSelectionManager& s) { s.selectGroup(groupId, SelectionManager::SelectExclusive); };
     const Select theScene = [&](ZelvoSelectionManager& s) { s.selectScene(sceneId, SelectionManager::SelectExclusive); };
     const Select nothing = [](ZelvoSelectionManager&) {};
@@ -534,17 +536,27 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
     };
     const Case cases[] = {
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left", "Set Fixture Name"},
-        // The coordinates apart: one typed right after the other merges into its step.
+        // The coordinates apart, and the sizes: one typed right after the other merges into
+        // its step.
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30", "Set Fixture Position"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureWidth", "30", "Set Fixture Size"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77", "Set Fixture Number"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureHeight", "40", "Set Fixture Size"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5", "Set Fixture Effect Order"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20", "Set Fixture Position"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureAngle", "45", "Set Fixture Angle"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40",
          "Set Maximum Intensity for Fixture"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceName", "Foyer", "Set Space Name"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceX", "30", "Set Space Position"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceNumber", "12", "Set Space Number"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceY", "20", "Set Space Position"},
         {ZelvoContext::Groups, &theGroup, &nothing, "groupName", "Balcony", "Set Group Name"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupNumber", "12", "Set Group Number"},
         {ZelvoContext::Scenes, &theScene, &nothing, "sceneName", "Evening", "Set Scene Name"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneX", "20", "Set Scene Position"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneNumber", "12", "Set Scene Number"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneY", "25", "Set Scene Position"},
         {ZelvoContext::Scenes, &theScene, &nothing, "sceneFade", "3", "Set Scene Fade Time"},
     };
     // What the field shows: its text, or the grey suggestion of a default name.
