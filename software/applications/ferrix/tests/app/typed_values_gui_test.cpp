@@ -94,6 +94,55 @@ protected:
         settle();
         return text;
     }
+    using Select = std::function<void(ZelvoSelectionManager&)>;
+    // An object of each page the pane shows for one selected object.
+    struct PageObjects
+    {
+        Archive::ObjectId group = 0;
+        Archive::ObjectId scene = 0;
+        struct Selects
+        {
+            Select fixture;
+            Select otherFixture;
+            // The project's own space, which has no position to type.
+            Select space;
+            // The fixtures' space.
+            Select innerSpace;
+            Select group;
+            Select scene;
+            Select nothing;
+        };
+        Selects selects() const
+        {
+            return {[](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectSpace(1, SelectionManager::SelectExclusive); },
+                    [id = group](ZelvoSelectionManager& s) { s.selectGroup(id, SelectionManager::SelectExclusive); },
+                    [id = scene](ZelvoSelectionManager& s) { s.selectScene(id, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager&) {}};
+        }
+    };
+    // Two fixtures in a space, a group and a scene, saved in `folder` and opened again with
+    // File > Open.
+    static void makePageObjects(const QTemporaryDir& folder, PageObjects& made)
+    {
+        UndoManager* undo = engine().editingContext().undoManager();
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        auto* group = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+        ASSERT_TRUE(undo->push(group));
+        made.group = Archive::ObjectId(group->groupId());
+        auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
+                                             engine().editingContext(),
+                                             scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(undo->push(scene));
+        made.scene = Archive::ObjectId(scene->sceneId());
+        settle();
+        const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
+        main_window_test::FileDialogsAnswered answered(file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+    }
     static void selectOnly(ZelvoContext context, const std::function<void(ZelvoSelectionManager&)>& select)
     {
         engine().workspaceServices().contextManager()->setContext(context);
@@ -498,33 +547,12 @@ TEST_F(TypedValuesGuiTest, ATypedNameNotYetConfirmedIsSavedByCtrlSAndByCloseAnsw
 TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
 {
     window().resize(1600, 1000);
-    UndoManager* undo = engine().editingContext().undoManager();
-    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
-    auto* group = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
-    ASSERT_TRUE(undo->push(group));
-    const auto groupId = Archive::ObjectId(group->groupId());
-    auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
-                                         engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
-    ASSERT_TRUE(undo->push(scene));
-    const auto sceneId = Archive::ObjectId(scene->sceneId());
-    settle();
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
-    undo = engine().editingContext().undoManager();
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    UndoManager* undo = engine().editingContext().undoManager();
     QUndoStack* steps = undo->activeStack();
-
-    using Select = std::function<void(ZelvoSelectionManager&)>;
-    const Select fixture = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
-    const Select otherFixture = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
-    const Select space = [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); };
-    // The fixtures' space: the project's own space has no position to type.
-    const Select innerSpace = [](ZelvoSelectionManager& s) { s.selectSpace(1, SelectionManager::SelectExclusive); };
-    const Select theGroup = [&](ZelvoSelectionManager& s) { s.selectGroup(groupId, SelectionManager::SelectExclusive); };
-    const Select theScene = [&](ZelvoSelectionManager& s) { s.selectScene(sceneId, SelectionManager::SelectExclusive); };
-    const Select nothing = [](ZelvoSelectionManager&) {};
+    const auto& [fixture, otherFixture, space, innerSpace, theGroup, theScene, nothing] = objects.selects();
     struct Case
     {
         ZelvoContext context;
@@ -621,6 +649,107 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
         EXPECT_EQ(shown(text), typed);
         EXPECT_EQ(shownAfresh(), typed);
     }
+}
+
+// Counts the Escape presses that reach the window, as one the field leaves unhandled does.
+class EscapesSeen : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return false;
+    }
+};
+
+// Escape in a field of the pane, one object selected, gives up what was typed there: the
+// field shows what the object holds again, the focus stays in it, and leaving the field (Tab)
+// or confirming it (Return) sends nothing: no step, and the object shows what it held when
+// selected again. The key goes no further, so that the window keeps its mode.
+TEST_F(TypedValuesGuiTest, EscapeInAFieldGivesUpWhatWasTyped)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const auto& [fixture, otherFixture, space, innerSpace, theGroup, theScene, nothing] = objects.selects();
+    struct Case
+    {
+        ZelvoContext context;
+        const Select* select;
+        const Select* other;
+        const char* field;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureWidth", "30"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureHeight", "40"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureAngle", "45"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceName", "Foyer"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceNumber", "12"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceX", "30"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceY", "20"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupName", "Balcony"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupNumber", "12"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneName", "Evening"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneNumber", "12"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneX", "20"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneY", "25"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneFade", "3"},
+    };
+    // What the field shows: its text, or the grey suggestion of a default name.
+    const auto shown = [](QLineEdit* text) { return text->text().isEmpty() ? text->placeholderText() : text->text(); };
+    EscapesSeen escapes;
+    window().installEventFilter(&escapes);
+    for (const Case& c : cases) {
+        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.field) + (leave == Qt::Key_Tab ? ", then Tab" : ", then Return"));
+            selectOnly(c.context, *c.select);
+            auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(c.field));
+            ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
+            auto* text =
+                qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            const QString stored = shown(text);
+            const int before = steps->index();
+            escapes.count = 0;
+
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(text, QString::fromLatin1(c.typed));
+            ASSERT_NE(shown(text), stored);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(shown(text), stored) << "what was typed is given up";
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == field || field->isAncestorOf(focus)) << "the focus stays in the field";
+            EXPECT_EQ(escapes.count, 0) << "the window does not see the Escape";
+
+            QTest::keyClick(QApplication::focusWidget(), leave);
+            settle();
+            EXPECT_EQ(steps->index(), before)
+                << "no step: " << steps->text(steps->index() - 1).toStdString();
+            EXPECT_EQ(shown(text), stored);
+            selectOnly(c.context, *c.other);
+            selectOnly(c.context, *c.select);
+            EXPECT_EQ(shown(text), stored) << "the object keeps its own";
+            // What a failure stored is taken back, for the next row to start from.
+            steps->setIndex(before);
+            settle();
+        }
+    }
+    window().removeEventFilter(&escapes);
 }
 
 } // namespace
