@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
 #include "commands/fixture_creation_commands.h"
@@ -29,6 +31,10 @@
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "commands/group_commands.h"
+#include "framebuilding/fixture_sampler_cache.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_renderer.h"
+#include "widgets/fixture_sampler_property_widget.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -750,6 +756,91 @@ TEST_F(TypedValuesGuiTest, EscapeInAFieldGivesUpWhatWasTyped)
         }
     }
     window().removeEventFilter(&escapes);
+}
+
+// The rows and columns of a space's pixel grid, typed in the grid edit that the space page's
+// "Edit pixel grid..." opens: the grid, on the plan and in the engine, keeps its count while
+// the digits are typed and takes the number once it is confirmed, as one step of the edit.
+// Escape gives up a count typed and keeps the grid edit open; a second Escape leaves it.
+TEST_F(TypedValuesGuiTest, APixelGridCountGoesToTheGridOnceConfirmed)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    showSelectionHome();
+    selectOnly(ZelvoContext::Spaces, objects.selects().innerSpace);
+    FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
+    QToolButton* edit = nullptr;
+    for (QToolButton* button : window().propertiesWidget()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == editor->editAction() && button->isVisible())
+            edit = button;
+    }
+    ASSERT_NE(edit, nullptr) << "the space page offers the grid edit";
+    ASSERT_TRUE(edit->isEnabled());
+    clickCentre(edit);
+    settle();
+    ASSERT_TRUE(editor->isEditing());
+    FixtureSamplerPropertyWidget* page = window().propertiesWidget()->fixtureSamplerPage();
+    ASSERT_TRUE(page->isVisible());
+    const int sampler = editor->samplerId();
+    const auto grid = [&] { return FixtureSamplerCache::gridSize(sampler); };
+    const auto original = grid();
+    ASSERT_EQ(editor->renderer()->grid(), original);
+    QUndoStack* steps = editor->undoStack();
+
+    struct Count
+    {
+        QSpinBox* box;
+        const char* typed;
+        std::pair<uint16_t, uint16_t> confirmed;
+    };
+    const Count counts[] = {
+        {page->rowsEditor(), "23", {23, original.second}},
+        {page->columnsEditor(), "14", {23, 14}},
+    };
+    for (const Count& count : counts) {
+        SCOPED_TRACE(count.box->objectName().toStdString());
+        const auto held = grid();
+        const int before = steps->index();
+        QLineEdit* text = count.box->findChild<QLineEdit*>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(count.box, Qt::Key_A, Qt::ControlModifier);
+        for (const char digit : std::string_view(count.typed)) {
+            QTest::keyClicks(count.box, QString(QLatin1Char(digit)));
+            settle();
+            EXPECT_EQ(grid(), held) << "after " << digit;
+            EXPECT_EQ(editor->renderer()->grid(), held) << "the plan, after " << digit;
+        }
+        EXPECT_EQ(steps->index(), before);
+        QTest::keyClick(count.box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(grid(), count.confirmed);
+        EXPECT_EQ(editor->renderer()->grid(), count.confirmed);
+        EXPECT_EQ(steps->index(), before + 1) << "one step";
+        QTest::keyClick(count.box, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(steps->index(), before + 1) << "leaving makes no second step";
+    }
+
+    QSpinBox* rows = page->rowsEditor();
+    QTest::mouseClick(rows->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(6, rows->height() / 2));
+    QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rows, QStringLiteral("7"));
+    QTest::keyClick(rows, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(editor->isEditing()) << "the first Escape gives up the typing only";
+    EXPECT_EQ(rows->text(), QStringLiteral("23"));
+    const int steps7 = steps->index();
+    QTest::keyClick(rows, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid(), (std::pair<uint16_t, uint16_t>(23, 14)));
+    EXPECT_EQ(steps->index(), steps7);
+    saveForReview(QStringLiteral("pixel_grid_page_counts_typed"));
+    QTest::keyClick(rows, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor->isEditing()) << "the second Escape leaves the grid edit";
+    EXPECT_EQ(grid(), original) << "and what it did is given up with it";
 }
 
 } // namespace
