@@ -148,7 +148,8 @@ TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoObjectAndATypedNumberGoesToA
 
     // Numbers are given to one object at a time: for objects of differing numbers the box is
     // off, and shows none of them.
-    for (const auto& [objects, name] : {std::pair{Objects::Fixtures, "fixtureNumber"}, std::pair{Objects::Spaces, "spaceNumber"}}) {
+    for (const auto& [objects, name] :
+         {std::pair{Objects::Fixtures, "fixtureNumber"}, std::pair{Objects::Spaces, "spaceNumber"}}) {
         SCOPED_TRACE(name);
         selectBoth(objects);
         auto* number = window().propertiesWidget()->findChild<QAbstractSpinBox*>(QLatin1String(name));
@@ -312,7 +313,9 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
         const Stored& stored = STORED[row.stored];
         SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
         selectBoth(stored.objects);
-        auto* text = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field))->findChild<QLineEdit*>();
+        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
+        ASSERT_TRUE(field && field->isVisible());
+        auto* text = field->findChild<QLineEdit*>();
         const int first = stored.of(0);
         const int second = stored.of(1);
         const int before = steps->index();
