@@ -119,7 +119,7 @@ TEST_F(FixtureSamplerPropertyWidgetTest, ShowsTheEditedSamplerAndBlanksWithoutOn
     EXPECT_TRUE(model->edits.empty());
 }
 
-TEST_F(FixtureSamplerPropertyWidgetTest, TypingSendsEachKeystrokeAndTheFinalValueAgain)
+TEST_F(FixtureSamplerPropertyWidgetTest, ATypedCountIsSentOnceConfirmed)
 {
     model->setSampler(SAMPLER);
     commitGrid(3, 4);
@@ -128,13 +128,11 @@ TEST_F(FixtureSamplerPropertyWidgetTest, TypingSendsEachKeystrokeAndTheFinalValu
     page->rowsEditor()->setFocus();
     QTest::keyClick(page->rowsEditor(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(page->rowsEditor(), QStringLiteral("12"));
+    EXPECT_TRUE(model->edits.empty()) << "nothing while the digits are typed";
+    EXPECT_EQ(Archive::get<FixtureSampler>(SAMPLER)->grid->second, 3);
     QTest::keyClick(page->rowsEditor(), Qt::Key_Return);
-    // One value per keystroke, then the final one again for the end of editing (which the
-    // spin box may announce more than once).
-    ASSERT_GE(model->edits.size(), 3u);
-    EXPECT_EQ(model->edits[0], (std::pair<int, long long>(0, 1)));
-    for (size_t i = 1; i < model->edits.size(); ++i)
-        EXPECT_EQ(model->edits[i], (std::pair<int, long long>(0, 12))) << i;
+    ASSERT_EQ(model->edits.size(), 1u);
+    EXPECT_EQ(model->edits[0], (std::pair<int, long long>(0, 12)));
     EXPECT_EQ(Archive::get<FixtureSampler>(SAMPLER)->grid->second, 12);
 
     // A change of the model while the user types is shown, never sent back.
@@ -144,10 +142,13 @@ TEST_F(FixtureSamplerPropertyWidgetTest, TypingSendsEachKeystrokeAndTheFinalValu
     EXPECT_EQ(page->columnsEditor()->value(), 7);
     EXPECT_TRUE(model->edits.empty());
 
-    // A step below 0 reaches the model as a negative angle, which stores its place in the
-    // turn.
+    // A step of the arrows goes at once. A step below 0 reaches the model as a negative
+    // angle, which stores its place in the turn.
     page->angleEditor()->setFocus();
-    // Leaving the rows editor ended its editing, which sends its value once more.
+    EXPECT_TRUE(model->edits.empty()) << "leaving the rows sends nothing more";
+    QTest::keyClick(page->rowsEditor(), Qt::Key_Up);
+    ASSERT_EQ(model->edits.size(), 1u);
+    EXPECT_EQ(model->edits.back(), (std::pair<int, long long>(0, 6)));
     model->edits.clear();
     QTest::keyClick(page->angleEditor(), Qt::Key_Down);
     ASSERT_EQ(model->edits.size(), 1u);

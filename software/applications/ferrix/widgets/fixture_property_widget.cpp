@@ -312,10 +312,12 @@ void FixturePropertyWidget::connectEditors()
         LengthSpinBox* const editor = pair.first;
         const int id = pair.second;
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id](double value) {
-            // Judged when the page shows what the fixtures hold after the move.
+            // Judged as the page shows what the fixtures hold after the move; shown again
+            // whatever the model announced, which it does not for fixtures that differed
+            // before and still do.
             m_refusals->typedCoordinate(id == Model::X ? 0 : 1, value);
-            if (!setValue(id, value))
-                refreshProperty(id);
+            setValue(id, value);
+            refreshProperty(id);
         });
         connect(editor, &LengthSpinBox::valueStepped, this,
                 [this, id](double offset) { adjustModelValue(id, offset); });
@@ -363,10 +365,7 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
     case Model::Number: {
         // Another selection: what was said of the last one goes.
         m_refusals->showing(value);
-        const QSignalBlocker blocker(m_number);
-        const uint number = value.isValid() ? value.toUInt() : 0;
-        m_number->setOwnNumber(int32_t(number));
-        m_number->setValue(int(number));
+        m_number->showNumber(value);
         break;
     }
     case Model::RdmDeviceIds:
@@ -449,6 +448,11 @@ void FixturePropertyWidget::judgeTypedCoordinate(int axis, const QVariant& shown
         return;
     LengthSpinBox* box = axis == 0 ? m_x : m_y;
     const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;
+    if (!shown.isValid()) {
+        refuse(m_placementRefusal,
+               tr("A fixture stays inside its space: %1 stops at the outline for some of them.").arg(caption->text()));
+        return;
+    }
     refuse(m_placementRefusal, tr("A fixture stays inside its space: %1 stops at its outline, at %2.")
                                    .arg(caption->text(), box->spinBox()->text()));
 }

@@ -39,15 +39,15 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
     setTabOrder(m_columns, m_angle);
     retranslateUi();
 
-    // Every keystroke is sent, and the final value once more when editing ends.
+    // A count typed goes to the grid once it is confirmed (Return, or the field left), as a
+    // step of the arrows goes at once: typing 12 would otherwise lay the grid out in one row
+    // first, on the plan and in what the scenes play.
+    for (QSpinBox* count : {m_rows, m_columns})
+        count->setKeyboardTracking(false);
     connect(m_rows, &QSpinBox::valueChanged, this,
             [this](int rows) { setValue(FixtureSamplerPropertyModel::Rows, uint(rows)); });
-    connect(m_rows, &QSpinBox::editingFinished, this,
-            [this] { setValue(FixtureSamplerPropertyModel::Rows, uint(m_rows->value())); });
     connect(m_columns, &QSpinBox::valueChanged, this,
             [this](int columns) { setValue(FixtureSamplerPropertyModel::Columns, uint(columns)); });
-    connect(m_columns, &QSpinBox::editingFinished, this,
-            [this] { setValue(FixtureSamplerPropertyModel::Columns, uint(m_columns->value())); });
     // Signed: the rotation editor runs from -360 to 360, and the model turns a negative
     // angle into its place in [0, 360).
     connect(m_angle, &QSpinBox::valueChanged, this,

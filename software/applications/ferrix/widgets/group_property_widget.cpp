@@ -154,10 +154,7 @@ void GroupPropertyWidget::updateEditor(int propertyId, const QVariant& value)
         break;
     case Model::Number: {
         m_refusals->showing(value);
-        const QSignalBlocker blocker(m_number);
-        const uint number = value.isValid() ? value.toUInt() : 0;
-        m_number->setOwnNumber(int32_t(number));
-        m_number->setValue(int(number));
+        m_number->showNumber(value);
         break;
     }
     case Model::Colour:

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <type_traits>
+
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QWidget>
+
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/property/abstract_property_widget.h"
 
 // The base of every page of the properties panel, over the page's widget base (QWidget,
 // a translatable widget, or a translatable property widget bound to one property model).
@@ -14,6 +23,12 @@
 // editors or editor states that made them. A page fills the lists once, in its
 // constructor, through addLeadingAction and addTrailingAction, which also add each action
 // to the page so that its shortcut works while the page is in the window.
+//
+// Escape in a field of a page bound to a property model gives up what was typed there: the
+// page shows what the objects hold again, so that leaving or confirming the field sends
+// nothing. The fields leave Escape to their page (a field showing the differing values of
+// several objects takes it itself); with nothing typed it goes on to the window, which
+// leaves the current mode.
 template <class Base>
 class PropertiesView : public Base
 {
@@ -36,6 +51,17 @@ public:
     virtual QWidget* headerWidget() { return nullptr; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if constexpr (std::is_base_of_v<AbstractPropertyWidget, Base>) {
+            if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && giveUpTyped()) {
+                event->accept();
+                return;
+            }
+        }
+        Base::keyPressEvent(event);
+    }
+
     void addLeadingAction(QAction* action)
     {
         m_leadingActions.append(action);
@@ -48,6 +74,30 @@ protected:
     }
 
 private:
+    // True when the focused field of the page held typed text, which the model's values
+    // have replaced.
+    bool giveUpTyped()
+    {
+        AbstractPropertyModel* model = this->propertyModel();
+        QWidget* focus = QApplication::focusWidget();
+        if (!model || !focus || !this->isAncestorOf(focus))
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(focus);
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
+            edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!edit || !edit->isModified())
+            return false;
+        const QString typed = edit->text();
+        // A time field keeps the typed text over a time shown while it is edited.
+        if (auto* time = qobject_cast<NaturalTimeEditWidget*>(edit))
+            time->abandonEditing();
+        // Every property: the page does not tell which one the field shows, and the others
+        // show what the model holds already.
+        for (const int id : model->propertyIds())
+            this->refreshProperty(id);
+        return edit->text() != typed;
+    }
+
     QList<QAction*> m_leadingActions;
     QList<QAction*> m_trailingActions;
 };

@@ -55,12 +55,13 @@ public:
     // Of X (0) and Y (1): the position typed, until the page shows where the objects went.
     void typedCoordinate(int axis, double value) { m_typedCoordinate[axis] = value; }
     // Whether the page now shows the objects elsewhere than typed on that axis: a move past
-    // an outline stops on it. Asked once for each typed position.
+    // an outline stops on it. Objects that differ there after the move (`shown` invalid) did
+    // not all take the position typed. Asked once for each typed position.
     bool stoppedShort(int axis, const QVariant& shown)
     {
         const std::optional<double> typed = std::exchange(m_typedCoordinate[axis], std::nullopt);
         // Half a millimetre either way is the rounding of the shown unit.
-        return typed && shown.isValid() && std::abs(shown.toDouble() - *typed) >= 0.5;
+        return typed && (!shown.isValid() || std::abs(shown.toDouble() - *typed) >= 0.5);
     }
 
 private:

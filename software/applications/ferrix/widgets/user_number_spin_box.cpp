@@ -1,5 +1,6 @@
 #include "widgets/user_number_spin_box.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
@@ -13,6 +14,19 @@ UserNumberSpinBox::UserNumberSpinBox(QWidget* parent) : QSpinBox(parent)
         if (isTaken())
             say(refusedText(value(), NONE));
     });
+}
+
+void UserNumberSpinBox::showNumber(const QVariant& number)
+{
+    const QSignalBlocker blocker(this);
+    if (number.isValid()) {
+        setOwnNumber(int32_t(number.toUInt()));
+        setValue(int(number.toUInt()));
+    } else {
+        setOwnNumber(NONE);
+        setValue(minimum());
+        clear();
+    }
 }
 
 QString UserNumberSpinBox::refusedText(int typed, int own)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QVariant>
 #include <QtWidgets/QSpinBox>
 
 #include "archive/archive_ids.h"
@@ -34,6 +35,10 @@ public:
     // The number the edited object holds now; NONE for none.
     void setOwnNumber(int32_t number) { m_ownNumber = number; }
     int32_t ownNumber() const { return m_ownNumber; }
+    // Shows the number of the objects a page shows, as their own, without announcing it;
+    // blank (and no own number) for an invalid value, which objects of differing numbers
+    // have, so that the box shows no number none of them holds.
+    void showNumber(const QVariant& number);
 
     void stepBy(int steps) override;
     // Text that is no number of the range (0, or the box emptied) is put back to the number

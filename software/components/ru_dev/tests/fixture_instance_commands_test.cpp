@@ -192,7 +192,7 @@ TEST_F(FixtureInstanceCommandsTest, SettingOnlyTheWidthKeepsEachHeight)
                      {Archive::get<FixtureInstance>(b)->width, Archive::get<FixtureInstance>(b)->height}};
     };
     auto* command = new SetFixtureInstanceSizeCommand(ids({a, b}), 50u, std::nullopt);
-    EXPECT_EQ(command->text(), QStringLiteral("Set Fixture Position"));
+    EXPECT_EQ(command->text(), QStringLiteral("Set Fixture Size"));
     pushAndCompare(command, state, State{{50, 33}, {50, 20}});
     EXPECT_FALSE(undo.push(new SetFixtureInstanceSizeCommand(ids({a, b}), 50u, std::nullopt)));
 }

@@ -1,6 +1,6 @@
-// Fields of the fixture page that show no value because the selected fixtures differ in it:
-// left blank, or typed in and emptied again, they change no fixture and make no step; a
-// number typed and confirmed goes to every selected fixture, once, as one step.
+// Fields of the fixture and space pages that show no value because the selected objects
+// differ in it: left blank, or typed in and emptied again, they change no object and make no
+// step; a number typed and confirmed goes to every selected object, once, as one step.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,8 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
+#include "commands/space_commands.h"
+#include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/fixture.h"
 #include "korvel_widgets/input/length_spin_box.h"
@@ -23,12 +25,19 @@
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_property_widget.h"
+#include "widgets/properties/space_properties_widget.h"
 #include "widgets/properties_widget.h"
 
 namespace mixed_values_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+
+enum class Objects
+{
+    Fixtures,
+    Spaces,
+};
 
 class MixedValuesGuiTest : public WalkthroughWindowTest
 {
@@ -39,25 +48,37 @@ protected:
         ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
         QCoreApplication::processEvents();
     }
-    static void selectBoth()
+    // The two fixtures (0 and 1), or the two spaces (1 and 2), on their page.
+    static void selectBoth(Objects objects)
     {
-        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+        const bool fixtures = objects == Objects::Fixtures;
+        engine().workspaceServices().contextManager()->setContext(fixtures ? ZelvoContext::Fixtures
+                                                                           : ZelvoContext::Spaces);
         ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+        selection->clearSelection(Fixture::ARRAY_ID);
+        selection->clearArray(Space::ARRAY_ID);
         // One first, so that the page shows both afresh.
-        selection->selectFixture(0, SelectionManager::SelectExclusive);
-        selection->publishChanges();
-        settle();
-        selection->selectFixture(1, SelectionManager::Select);
-        selection->publishChanges();
-        settle();
+        for (const auto how : {SelectionManager::SelectExclusive, SelectionManager::Select}) {
+            const uint32_t which = how == SelectionManager::Select ? 1 : 0;
+            if (fixtures)
+                selection->selectFixture(Archive::ObjectId(which), how);
+            else
+                selection->selectSpace(Archive::ObjectId(1 + which), how);
+            selection->publishChanges();
+            settle();
+        }
     }
 };
 
-// Two DALI fixtures that differ in every numeric property of the page (each test then saves
-// them and opens the project again with File > Open).
-void makeTwoDifferingFixtures()
+// Two DALI fixtures that differ in every numeric property of the page, in a space beside
+// which a second one differs from it in its number and position (each test then saves them
+// and opens the project again with File > Open).
+void makeTwoDifferingOfEach()
 {
     ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 120)}));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+        0, QPointF(1000, 300), QPolygonF(QRectF(0, 0, 400, 300)), engine().editingContext(),
+        engine().nextSpaceColour(), engine().workspaceServices().preferences())));
     deliverPosted();
     {
         Archive::EditContext context;
@@ -79,11 +100,19 @@ void makeTwoDifferingFixtures()
     }
 }
 
+// A field of the objects' page and what the first (0) or second (1) object holds.
 struct Stored
 {
     const char* field;
-    std::function<int(uint32_t id)> of;
+    std::function<int(uint32_t which)> of;
+    Objects objects = Objects::Fixtures;
 };
+
+int spaceCoordinate(uint32_t which, int axis)
+{
+    const QPointF at = Archive::get<Space>(Archive::ObjectId(1 + which))->location.position;
+    return int(axis == 0 ? at.x() : at.y());
+}
 
 const Stored STORED[] = {
     {"fixtureEffectOrder", [](uint32_t id) { return int(Archive::get<Fixture>(Archive::ObjectId(id))->effectOrder); }},
@@ -102,12 +131,14 @@ const Stored STORED[] = {
     {"fixtureWidth", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->width); }},
     {"fixtureHeight", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->height); }},
     {"fixtureAngle", [](uint32_t id) { return int(Archive::get<FixtureInstance>(Archive::ObjectId(id))->angle); }},
+    {"spaceX", [](uint32_t which) { return spaceCoordinate(which, 0); }, Objects::Spaces},
+    {"spaceY", [](uint32_t which) { return spaceCoordinate(which, 1); }, Objects::Spaces},
 };
 
-TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesToAllOnce)
+TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoObjectAndATypedNumberGoesToAllOnce)
 {
     window().resize(1600, 1000);
-    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingFixtures());
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEach());
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
@@ -115,7 +146,19 @@ TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesTo
     settle();
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
 
-    // What the user does in the blank field; what each fixture then holds, when a number goes
+    // Numbers are given to one object at a time: for objects of differing numbers the box is
+    // off, and shows none of them.
+    for (const auto& [objects, name] :
+         {std::pair{Objects::Fixtures, "fixtureNumber"}, std::pair{Objects::Spaces, "spaceNumber"}}) {
+        SCOPED_TRACE(name);
+        selectBoth(objects);
+        auto* number = window().propertiesWidget()->findChild<QAbstractSpinBox*>(QLatin1String(name));
+        ASSERT_TRUE(number && number->isVisible());
+        EXPECT_FALSE(number->isEnabled());
+        EXPECT_TRUE(number->text().isEmpty()) << number->text().toStdString();
+    }
+
+    // What the user does in the blank field; what each object then holds, when a number goes
     // to all (0: none does).
     struct Way
     {
@@ -151,14 +194,15 @@ TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesTo
          },
          -1},
     };
-    // Typed as shown (sizes in centimetres), and as stored (in millimetres).
-    const int confirmedValue[] = {12, 60, 4000, 6800, 30, 20, 50, 80, 45};
-    const int storedValue[] = {12, 60, 4000, 6800, 300, 200, 500, 800, 45};
+    // Typed as shown (lengths in centimetres), and as stored (in millimetres).
+    const int confirmedValue[] = {12, 60, 4000, 6800, 30, 20, 50, 80, 45, 30, 20};
+    const int storedValue[] = {12, 60, 4000, 6800, 300, 200, 500, 800, 45, 300, 200};
+    static_assert(std::size(confirmedValue) == std::size(STORED) && std::size(storedValue) == std::size(STORED));
     for (size_t row = 0; row < std::size(STORED); ++row) {
         const Stored& stored = STORED[row];
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(stored.field) + ", " + way.name);
-            selectBoth();
+            selectBoth(stored.objects);
             auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
             ASSERT_TRUE(field && field->isVisible());
             auto* text = field->findChild<QLineEdit*>();
@@ -180,7 +224,7 @@ TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesTo
             settle();
         }
         SCOPED_TRACE(std::string(stored.field) + ", typed and confirmed");
-        selectBoth();
+        selectBoth(stored.objects);
         auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
         auto* text = field->findChild<QLineEdit*>();
         const int before = steps->index();
@@ -200,22 +244,22 @@ TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoFixtureAndATypedNumberGoesTo
     }
 }
 
-// Text that is no number of the range, typed into a blank field and confirmed: no fixture
-// changes, the field is blank again, and the page says that each fixture keeps its own.
+// Text that is no number of the range, typed into a blank field and confirmed: no object
+// changes, the field is blank again, and the page says that each object keeps its own.
 TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
 {
     // Tall, so that the pane shows its DALI section for review.
     window().resize(1600, 1900);
-    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingFixtures());
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEach());
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     settle();
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
-    selectBoth();
     auto* page = window().propertiesWidget()->findChild<FixturePropertyWidget*>();
-    ASSERT_NE(page, nullptr);
+    auto* spacePage = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();
+    ASSERT_TRUE(page && spacePage);
     struct Row
     {
         size_t stored;
@@ -229,11 +273,14 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
         {3, "9", Qt::Key_Return, page->daliRefusal(), "Maximum CT is from 15 to 1000000: each keeps its own."},
         {2, "9", Qt::Key_Tab, page->daliRefusal(), "Minimum CT is from 15 to 1000000: each keeps its own."},
         {6, "1", Qt::Key_Return, page->appearanceRefusal(), "Width is from 4 to 1024: each keeps its own."},
+        {9, "-5", Qt::Key_Return, spacePage->placementRefusal(), "X is from 0 to 800: each keeps its own."},
+        {10, "-", Qt::Key_Tab, spacePage->placementRefusal(), "Y is from 0 to 600: each keeps its own."},
     };
     for (const Row& row : rows) {
         const Stored& stored = STORED[row.stored];
         SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
-        auto* field = page->findChild<QWidget*>(QLatin1String(stored.field));
+        selectBoth(stored.objects);
+        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
         ASSERT_TRUE(field && field->isVisible());
         auto* text = field->findChild<QLineEdit*>();
         const int first = stored.of(0);
@@ -249,8 +296,44 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
         EXPECT_TRUE(text->text().isEmpty() || !text->text().front().isDigit()) << text->text().toStdString();
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
-        saveForReview(QStringLiteral("fixture_page_mixed_refused_%1").arg(QLatin1String(stored.field)));
-        selectBoth();
+        saveForReview(QStringLiteral("%1_page_mixed_refused_%2")
+                          .arg(QLatin1String(stored.objects == Objects::Fixtures ? "fixture" : "space"),
+                               QLatin1String(stored.field)));
+    }
+
+    // A position typed for spaces that cannot all take it: each goes as far as the outline
+    // around it lets it, as one step; the field is blank, as they differ, and the page says
+    // why instead of showing the number typed, which none of them holds. (Fixtures stop at
+    // the one line of a side, on one position.)
+    const Row stops[] = {
+        {9, "790", Qt::Key_Tab, spacePage->placementRefusal(),
+         "A space stays inside the space around it: X stops at the outline for some of them."},
+    };
+    for (const Row& row : stops) {
+        const Stored& stored = STORED[row.stored];
+        SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
+        selectBoth(stored.objects);
+        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
+        ASSERT_TRUE(field && field->isVisible());
+        auto* text = field->findChild<QLineEdit*>();
+        const int first = stored.of(0);
+        const int second = stored.of(1);
+        const int before = steps->index();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClicks(text, QString::fromLatin1(row.typed));
+        QTest::keyClick(text, row.confirm);
+        settle();
+        EXPECT_EQ(steps->index(), before + 1);
+        EXPECT_TRUE(stored.of(0) != first || stored.of(1) != second) << "moved";
+        EXPECT_NE(stored.of(0), stored.of(1)) << "each to its own outline";
+        EXPECT_TRUE(text->text().isEmpty() || !text->text().front().isDigit()) << text->text().toStdString();
+        EXPECT_TRUE(row.said->isVisible());
+        EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
+        saveForReview(QStringLiteral("%1_page_mixed_stopped_%2")
+                          .arg(QLatin1String(stored.objects == Objects::Fixtures ? "fixture" : "space"),
+                               QLatin1String(stored.field)));
+        steps->undo();
+        settle();
     }
 }
 

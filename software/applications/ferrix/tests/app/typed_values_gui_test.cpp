@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
 #include "commands/fixture_creation_commands.h"
@@ -29,6 +31,10 @@
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "commands/group_commands.h"
+#include "framebuilding/fixture_sampler_cache.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_renderer.h"
+#include "widgets/fixture_sampler_property_widget.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -93,6 +99,55 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), confirm);
         settle();
         return text;
+    }
+    using Select = std::function<void(ZelvoSelectionManager&)>;
+    // An object of each page the pane shows for one selected object.
+    struct PageObjects
+    {
+        Archive::ObjectId group = 0;
+        Archive::ObjectId scene = 0;
+        struct Selects
+        {
+            Select fixture;
+            Select otherFixture;
+            // The project's own space, which has no position to type.
+            Select space;
+            // The fixtures' space.
+            Select innerSpace;
+            Select group;
+            Select scene;
+            Select nothing;
+        };
+        Selects selects() const
+        {
+            return {[](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager& s) { s.selectSpace(1, SelectionManager::SelectExclusive); },
+                    [id = group](ZelvoSelectionManager& s) { s.selectGroup(id, SelectionManager::SelectExclusive); },
+                    [id = scene](ZelvoSelectionManager& s) { s.selectScene(id, SelectionManager::SelectExclusive); },
+                    [](ZelvoSelectionManager&) {}};
+        }
+    };
+    // Two fixtures in a space, a group and a scene, saved in `folder` and opened again with
+    // File > Open.
+    static void makePageObjects(const QTemporaryDir& folder, PageObjects& made)
+    {
+        UndoManager* undo = engine().editingContext().undoManager();
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        auto* group = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
+        ASSERT_TRUE(undo->push(group));
+        made.group = Archive::ObjectId(group->groupId());
+        auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
+                                             engine().editingContext(),
+                                             scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(undo->push(scene));
+        made.scene = Archive::ObjectId(scene->sceneId());
+        settle();
+        const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
+        main_window_test::FileDialogsAnswered answered(file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
     }
     static void selectOnly(ZelvoContext context, const std::function<void(ZelvoSelectionManager&)>& select)
     {
@@ -498,31 +553,12 @@ TEST_F(TypedValuesGuiTest, ATypedNameNotYetConfirmedIsSavedByCtrlSAndByCloseAnsw
 TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
 {
     window().resize(1600, 1000);
-    UndoManager* undo = engine().editingContext().undoManager();
-    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
-    auto* group = new CreateGroupCommand(0, engine().editingContext(), engine().nextSpaceColour());
-    ASSERT_TRUE(undo->push(group));
-    const auto groupId = Archive::ObjectId(group->groupId());
-    auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120, 300)), false,
-                                         engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
-    ASSERT_TRUE(undo->push(scene));
-    const auto sceneId = Archive::ObjectId(scene->sceneId());
-    settle();
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
-    undo = engine().editingContext().undoManager();
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    UndoManager* undo = engine().editingContext().undoManager();
     QUndoStack* steps = undo->activeStack();
-
-    using Select = std::function<void(ZelvoSelectionManager&)>;
-    const Select fixture = [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); };
-    const Select otherFixture = [](ZelvoSelectionManager& s) { s.selectFixture(1, SelectionManager::SelectExclusive); };
-    const Select space = [](ZelvoSelectionManager& s) { s.selectSpace(0, SelectionManager::SelectExclusive); };
-    const Select theGroup = [&](ZelvoSelectionManager& s) { s.selectGroup(groupId, SelectionManager::SelectExclusive); };
-    const Select theScene = [&](ZelvoSelectionManager& s) { s.selectScene(sceneId, SelectionManager::SelectExclusive); };
-    const Select nothing = [](ZelvoSelectionManager&) {};
+    const auto& [fixture, otherFixture, space, innerSpace, theGroup, theScene, nothing] = objects.selects();
     struct Case
     {
         ZelvoContext context;
@@ -534,17 +570,27 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
     };
     const Case cases[] = {
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left", "Set Fixture Name"},
-        // The coordinates apart: one typed right after the other merges into its step.
+        // The coordinates apart, and the sizes: one typed right after the other merges into
+        // its step.
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30", "Set Fixture Position"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureWidth", "30", "Set Fixture Size"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77", "Set Fixture Number"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureHeight", "40", "Set Fixture Size"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5", "Set Fixture Effect Order"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20", "Set Fixture Position"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureAngle", "45", "Set Fixture Angle"},
         {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40",
          "Set Maximum Intensity for Fixture"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceName", "Foyer", "Set Space Name"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceX", "30", "Set Space Position"},
         {ZelvoContext::Spaces, &space, &nothing, "spaceNumber", "12", "Set Space Number"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceY", "20", "Set Space Position"},
         {ZelvoContext::Groups, &theGroup, &nothing, "groupName", "Balcony", "Set Group Name"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupNumber", "12", "Set Group Number"},
         {ZelvoContext::Scenes, &theScene, &nothing, "sceneName", "Evening", "Set Scene Name"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneX", "20", "Set Scene Position"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneNumber", "12", "Set Scene Number"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneY", "25", "Set Scene Position"},
         {ZelvoContext::Scenes, &theScene, &nothing, "sceneFade", "3", "Set Scene Fade Time"},
     };
     // What the field shows: its text, or the grey suggestion of a default name.
@@ -609,6 +655,192 @@ TEST_F(TypedValuesGuiTest, UndoAndRedoAfterATypedValueTakeTheProjectsStep)
         EXPECT_EQ(shown(text), typed);
         EXPECT_EQ(shownAfresh(), typed);
     }
+}
+
+// Counts the Escape presses that reach the window, as one the field leaves unhandled does.
+class EscapesSeen : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return false;
+    }
+};
+
+// Escape in a field of the pane, one object selected, gives up what was typed there: the
+// field shows what the object holds again, the focus stays in it, and leaving the field (Tab)
+// or confirming it (Return) sends nothing: no step, and the object shows what it held when
+// selected again. The key goes no further, so that the window keeps its mode.
+TEST_F(TypedValuesGuiTest, EscapeInAFieldGivesUpWhatWasTyped)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const auto& [fixture, otherFixture, space, innerSpace, theGroup, theScene, nothing] = objects.selects();
+    struct Case
+    {
+        ZelvoContext context;
+        const Select* select;
+        const Select* other;
+        const char* field;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureName", "Stage left"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureNumber", "77"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureEffectOrder", "5"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureX", "30"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureY", "20"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureWidth", "30"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureHeight", "40"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureAngle", "45"},
+        {ZelvoContext::Fixtures, &fixture, &otherFixture, "fixtureMaximumIntensity", "40"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceName", "Foyer"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceNumber", "12"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceX", "30"},
+        {ZelvoContext::Spaces, &innerSpace, &space, "spaceY", "20"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupName", "Balcony"},
+        {ZelvoContext::Groups, &theGroup, &nothing, "groupNumber", "12"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneName", "Evening"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneNumber", "12"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneX", "20"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneY", "25"},
+        {ZelvoContext::Scenes, &theScene, &nothing, "sceneFade", "3"},
+    };
+    // What the field shows: its text, or the grey suggestion of a default name.
+    const auto shown = [](QLineEdit* text) { return text->text().isEmpty() ? text->placeholderText() : text->text(); };
+    EscapesSeen escapes;
+    window().installEventFilter(&escapes);
+    for (const Case& c : cases) {
+        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.field) + (leave == Qt::Key_Tab ? ", then Tab" : ", then Return"));
+            selectOnly(c.context, *c.select);
+            auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(c.field));
+            ASSERT_TRUE(field && field->isVisible() && field->isEnabled());
+            auto* text =
+                qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            const QString stored = shown(text);
+            const int before = steps->index();
+            escapes.count = 0;
+
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(text, QString::fromLatin1(c.typed));
+            ASSERT_NE(shown(text), stored);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(shown(text), stored) << "what was typed is given up";
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == field || field->isAncestorOf(focus)) << "the focus stays in the field";
+            EXPECT_EQ(escapes.count, 0) << "the window does not see the Escape";
+
+            QTest::keyClick(QApplication::focusWidget(), leave);
+            settle();
+            EXPECT_EQ(steps->index(), before)
+                << "no step: " << steps->text(steps->index() - 1).toStdString();
+            EXPECT_EQ(shown(text), stored);
+            selectOnly(c.context, *c.other);
+            selectOnly(c.context, *c.select);
+            EXPECT_EQ(shown(text), stored) << "the object keeps its own";
+            // What a failure stored is taken back, for the next row to start from.
+            steps->setIndex(before);
+            settle();
+        }
+    }
+    window().removeEventFilter(&escapes);
+}
+
+// The rows and columns of a space's pixel grid, typed in the grid edit that the space page's
+// "Edit pixel grid..." opens: the grid, on the plan and in the engine, keeps its count while
+// the digits are typed and takes the number once it is confirmed, as one step of the edit.
+// Escape gives up a count typed and keeps the grid edit open; a second Escape leaves it.
+TEST_F(TypedValuesGuiTest, APixelGridCountGoesToTheGridOnceConfirmed)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    showSelectionHome();
+    selectOnly(ZelvoContext::Spaces, objects.selects().innerSpace);
+    FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
+    QToolButton* edit = nullptr;
+    for (QToolButton* button : window().propertiesWidget()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == editor->editAction() && button->isVisible())
+            edit = button;
+    }
+    ASSERT_NE(edit, nullptr) << "the space page offers the grid edit";
+    ASSERT_TRUE(edit->isEnabled());
+    clickCentre(edit);
+    settle();
+    ASSERT_TRUE(editor->isEditing());
+    FixtureSamplerPropertyWidget* page = window().propertiesWidget()->fixtureSamplerPage();
+    ASSERT_TRUE(page->isVisible());
+    const int sampler = editor->samplerId();
+    const auto grid = [&] { return FixtureSamplerCache::gridSize(sampler); };
+    const auto original = grid();
+    ASSERT_EQ(editor->renderer()->grid(), original);
+    QUndoStack* steps = editor->undoStack();
+
+    struct Count
+    {
+        QSpinBox* box;
+        const char* typed;
+        std::pair<uint16_t, uint16_t> confirmed;
+    };
+    const Count counts[] = {
+        {page->rowsEditor(), "23", {23, original.second}},
+        {page->columnsEditor(), "14", {23, 14}},
+    };
+    for (const Count& count : counts) {
+        SCOPED_TRACE(count.box->objectName().toStdString());
+        const auto held = grid();
+        const int before = steps->index();
+        QLineEdit* text = count.box->findChild<QLineEdit*>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(count.box, Qt::Key_A, Qt::ControlModifier);
+        for (const char digit : std::string_view(count.typed)) {
+            QTest::keyClicks(count.box, QString(QLatin1Char(digit)));
+            settle();
+            EXPECT_EQ(grid(), held) << "after " << digit;
+            EXPECT_EQ(editor->renderer()->grid(), held) << "the plan, after " << digit;
+        }
+        EXPECT_EQ(steps->index(), before);
+        QTest::keyClick(count.box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(grid(), count.confirmed);
+        EXPECT_EQ(editor->renderer()->grid(), count.confirmed);
+        EXPECT_EQ(steps->index(), before + 1) << "one step";
+        QTest::keyClick(count.box, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(steps->index(), before + 1) << "leaving makes no second step";
+    }
+
+    QSpinBox* rows = page->rowsEditor();
+    QTest::mouseClick(rows->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(6, rows->height() / 2));
+    QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rows, QStringLiteral("7"));
+    QTest::keyClick(rows, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(editor->isEditing()) << "the first Escape gives up the typing only";
+    EXPECT_EQ(rows->text(), QStringLiteral("23"));
+    const int steps7 = steps->index();
+    QTest::keyClick(rows, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid(), (std::pair<uint16_t, uint16_t>(23, 14)));
+    EXPECT_EQ(steps->index(), steps7);
+    saveForReview(QStringLiteral("pixel_grid_page_counts_typed"));
+    QTest::keyClick(rows, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor->isEditing()) << "the second Escape leaves the grid edit";
+    EXPECT_EQ(grid(), original) << "and what it did is given up with it";
 }
 
 } // namespace

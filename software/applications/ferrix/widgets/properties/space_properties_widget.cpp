@@ -148,10 +148,12 @@ void SpacePropertiesWidget::connectEditors()
             [this](int index) { setValue(Model::Type, m_type->itemData(index, Qt::UserRole)); });
     for (auto [editor, id] : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id = id](double value) {
-            // Judged when the page shows what the spaces hold after the move.
+            // Judged as the page shows what the spaces hold after the move; shown again
+            // whatever the model announced, which it does not for spaces that differed
+            // before and still do.
             m_refusals->typedCoordinate(id == Model::X ? 0 : 1, value);
-            if (!setValue(id, uint(std::lround(value))))
-                refreshProperty(id);
+            setValue(id, uint(std::lround(value)));
+            refreshProperty(id);
         });
     }
     // Typed text the boxes put back (out of range, or emptied) is said under the section;
@@ -192,10 +194,7 @@ void SpacePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
     case Model::Number: {
         // Another selection: what was said of the last one goes.
         m_refusals->showing(value);
-        const QSignalBlocker blocker(m_number);
-        const uint number = value.isValid() ? value.toUInt() : 0;
-        m_number->setOwnNumber(int32_t(number));
-        m_number->setValue(int(number));
+        m_number->showNumber(value);
         break;
     }
     case Model::Colour:
@@ -231,6 +230,12 @@ void SpacePropertiesWidget::judgeTypedCoordinate(int axis, const QVariant& shown
         return;
     LengthSpinBox* box = axis == 0 ? m_x : m_y;
     const QLabel* caption = axis == 0 ? m_xCaption : m_yCaption;
+    if (!shown.isValid()) {
+        refuse(m_placementRefusal, tr("A space stays inside the space around it: %1 stops at the outline for some of "
+                                      "them.")
+                                       .arg(caption->text()));
+        return;
+    }
     refuse(m_placementRefusal, tr("A space stays inside the space around it: %1 stops at its outline, at %2.")
                                    .arg(caption->text(), box->spinBox()->text()));
 }

@@ -215,14 +215,7 @@ void ScenePropertiesWidget::updateEditor(int propertyId, const QVariant& value)
     case Model::Number: {
         // Other scenes: what was said of the last ones goes.
         m_refusals->showing(value);
-        const QSignalBlocker blocker(m_number);
-        if (value.isValid()) {
-            m_number->setOwnNumber(int32_t(value.toUInt()));
-            m_number->setValue(int(value.toUInt()));
-        } else {
-            m_number->setValue(m_number->minimum());
-            m_number->clear();
-        }
+        m_number->showNumber(value);
         break;
     }
     case Model::SpaceId: {

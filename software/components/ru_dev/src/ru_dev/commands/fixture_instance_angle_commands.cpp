@@ -164,7 +164,7 @@ void ReflectFixtureInstancesCommand::afterEdit()
 SetFixtureInstanceSizeCommand::SetFixtureInstanceSizeCommand(const bitvector& instances,
                                                              std::optional<uint32_t> width,
                                                              std::optional<uint32_t> height)
-    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Position"))
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Size"))
 {
     UsageBits::forEachBit(instances, [&](uint32_t id) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));

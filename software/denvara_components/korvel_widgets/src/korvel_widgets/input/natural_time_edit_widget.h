@@ -24,6 +24,10 @@ public:
     // Fraction digits shown: 1 tenths, 2 hundredths, 3 milliseconds, any other none.
     void setPrecision(int precision);
     bool isEditing() const { return m_editing; }
+    // Ends the editing without finishing it: nothing is announced, and the time set next is
+    // shown over what was typed (Escape's way of giving up the typing, for the owner that
+    // shows its time again).
+    void abandonEditing() { m_editing = false; }
 
     QSize sizeHint() const override;
 
