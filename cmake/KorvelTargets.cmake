@@ -10,6 +10,9 @@
 # Unity batches can be switched off (-DKORVEL_UNITY=OFF: every file compiles on its own, which
 # shows a missing include) or cut to another size (-DKORVEL_UNITY_BATCH_SIZE=0: one batch per
 # target, which shows two files' file-local names that clash). Sources must build in any batching.
+# A target whose files are heavy can hold its batches to fewer files (its KORVEL_UNITY_BATCH_SIZE
+# property, the most it takes when the option is larger), so that one batch's compile stays
+# within the memory a compile job is given (scripts/env.sh).
 option(KORVEL_UNITY "Compile library and test sources in unity batches" ON)
 set(KORVEL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0: one batch per target)")
 if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
@@ -308,8 +311,11 @@ function(korvel_write_unity_batches target)
     return()
   endif()
   set(size ${KORVEL_UNITY_BATCH_SIZE})
+  get_target_property(target_size ${target} KORVEL_UNITY_BATCH_SIZE)
   if(size LESS_EQUAL 0)
     set(size ${count})
+  elseif(target_size AND target_size LESS size)
+    set(size ${target_size})
   endif()
 
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
@@ -356,8 +362,9 @@ set(KORVEL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvelTestSuites.cmake)
 # the shared test support (its main makes the run's own home, see scratch_user_settings.h),
 # registered with CTest a few suites per process. Its precompiled header (the standard/Qt
 # headers, GoogleTest, and the widget and Qt Test headers where it links those) serves above
-# all the executables whose files compile one by one (ferrix_app_tests), which would
-# otherwise each read those headers again.
+# all the executables whose files compile one by one (lx_engine_preview_tests), and every
+# batch of those that call korvel_unity_batches, which would otherwise each read those
+# headers again.
 function(korvel_add_test_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})

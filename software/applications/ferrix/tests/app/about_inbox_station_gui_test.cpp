@@ -129,8 +129,6 @@ private:
     int m_doubleClickInterval = 0;
 };
 
-} // namespace
-
 TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndEachDocument)
 {
     UrlOpenRecorder recorder({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
@@ -324,8 +322,6 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
     EXPECT_EQ(window().findChild<AnnouncementHelper*>(), nullptr);
 }
 
-namespace {
-
 struct PlacedStations
 {
     Archive::ObjectId panel = Archive::INVALID_OBJECT;
@@ -363,8 +359,6 @@ StationState stationOf(Archive::ObjectId id)
         return {};
     return {station->location.position.x(), station->allowsMobilePairing, station->simulationOrientation};
 }
-
-} // namespace
 
 TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEachEditIsOneUndoStep)
 {
@@ -538,4 +532,5 @@ TEST_F(AboutInboxStationGuiTest, TheStationsSpaceIsNamedWholeOnItsPage)
     }
 }
 
+} // namespace
 } // namespace about_inbox_station_gui_test

@@ -205,8 +205,6 @@ protected:
     FakeController m_fake;
 };
 
-} // namespace
-
 TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUniversesInOneUndoStep)
 {
     const std::vector<Archive::ObjectId> universes = patchUniverses({10, 60, 30});
@@ -620,4 +618,5 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1) << "nothing more";
 }
 
+} // namespace
 } // namespace assign_controller_gui_test

@@ -10,14 +10,13 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "ru_dev/commands/set_property_command.h"
+#include "tests/app/running_app.h"
 #include "triggers/trigger_action.h"
 
+namespace command_usage_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 int32_t targetOf(const TriggerAction* action)
 {
@@ -65,3 +64,4 @@ TEST(ZelvoAppCommands, EveryCommandKeepsTheUsageIndexInStep)
 }
 
 } // namespace
+} // namespace command_usage_test

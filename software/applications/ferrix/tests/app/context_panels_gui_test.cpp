@@ -26,6 +26,7 @@
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
+namespace context_panels_gui_test {
 namespace {
 
 using running_app::app;
@@ -430,3 +431,4 @@ TEST_F(ContextPanelsGuiTest, TheSelectionToolBarCarriesTheTransportAndTheClockPi
 }
 
 } // namespace
+} // namespace context_panels_gui_test

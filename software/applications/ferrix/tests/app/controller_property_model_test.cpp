@@ -24,14 +24,13 @@
 #include "output/controller.h"
 #include "project/project_provenance.h"
 #include "property_models/controller_property_model.h"
+#include "tests/app/running_app.h"
 #include "tests/url_open_recorder.h"
 
+namespace controller_property_model_test {
 namespace {
 
-ZelvoAppEngine& engine()
-{
-    return *ZelvoApp::applicationInstance->engine();
-}
+using running_app::engine;
 
 // The controller as the network would report it, set by each test.
 class FakeNodeState : public ControllerNodeState
@@ -382,3 +381,4 @@ TEST_F(ControllerPropertyModelTest, TheOpenedAddressReachesTheControllersHttpsPa
 }
 
 } // namespace
+} // namespace controller_property_model_test

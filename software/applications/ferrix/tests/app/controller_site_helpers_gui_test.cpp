@@ -210,8 +210,6 @@ protected:
     FakeController m_fake;
 };
 
-} // namespace
-
 TEST_F(ControllerSiteHelpersGuiTest, LogInStaysOpenOnARefusalAndClosesOnceLoggedIn)
 {
     // A controller with security on offers "Log in...".
@@ -476,4 +474,5 @@ TEST_F(ControllerSiteHelpersGuiTest, AnAuthenticatedControllerSkipsTheLogin)
     EXPECT_EQ(deviceKeyFrames(), 1);
 }
 
+} // namespace
 } // namespace controller_site_helpers_gui_test

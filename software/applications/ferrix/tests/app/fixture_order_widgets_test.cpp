@@ -12,18 +12,17 @@
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_segmented_control.h"
 
+namespace fixture_order_widgets_test {
 namespace {
 
-ZelvoAppEngine& engine()
-{
-    return *ZelvoApp::applicationInstance->engine();
-}
+using running_app::engine;
 
 TEST(FixtureOrderWidgetsTest, TheScanOrderPicturesFollowTheStartCorner)
 {
@@ -117,3 +116,4 @@ TEST(FixtureOrderWidgetsTest, ThePageFollowsTheFixtureModelAndLeavesAMixedOrderB
 }
 
 } // namespace
+} // namespace fixture_order_widgets_test

@@ -35,6 +35,7 @@
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 
+namespace fixture_selection_pane_gui_test {
 namespace {
 
 using running_app::app;
@@ -235,3 +236,4 @@ TEST_F(FixtureSelectionPaneGuiTest, FileOpenReturnsWithTheProjectPaintedAndItsPa
 }
 
 } // namespace
+} // namespace fixture_selection_pane_gui_test

@@ -9,16 +9,15 @@
 #include "appengine/services/library_services.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/walkthrough/walkthrough.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/home_widget.h"
 #include "widgets/svg_view.h"
 
+namespace home_widget_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 SuggestionLibrary& library()
 {
@@ -139,3 +138,4 @@ TEST_F(HomeWidgetTest, ASuggestionsWalkthroughIsPostedToTheHelpServicesReceiver)
 }
 
 } // namespace
+} // namespace home_widget_test

@@ -55,14 +55,13 @@
 #include "project/save_info.h"
 #include "project/save_request.h"
 #include "project/zelvo_project.h"
+#include "tests/app/running_app.h"
 #include "view_states/project_view_states.h"
 
+namespace zelvo_app_project_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 // Runs the application's project flows with scripted file dialogs; every message box is
 // recorded and left unanswered.
@@ -144,8 +143,6 @@ size_t countOf(Archive::ArrayId array)
         ++count;
     return count;
 }
-
-} // namespace
 
 TEST_F(ZelvoAppProjectTest, NewStartsWithASpaceAControllerAndItsUniverses)
 {
@@ -316,8 +313,6 @@ TEST_F(ZelvoAppProjectTest, TheControllerWriterNeedsAnOpenProject)
     EXPECT_FALSE(buffer.data().isEmpty());
 }
 
-namespace {
-
 // Every file of the project on disk (the project file, its backups and the working
 // folder's database files) with its bytes and time; with a stamp, each is stamped with it
 // first, so that any later rewrite shows.
@@ -341,8 +336,6 @@ std::map<QString, std::pair<QByteArray, QDateTime>> filesOfTheProject(const QStr
 }
 
 const QDateTime oldStamp(QDate(2020, 1, 1), QTime(12, 0));
-
-} // namespace
 
 // Save with nothing changed writes nothing: neither the project file (its bytes and time
 // stay), nor a backup, nor a database file of the working folder; after opening the file
@@ -412,8 +405,6 @@ TEST_F(ZelvoAppProjectTest, SavingKeepsTheStoredSwatches)
     EXPECT_EQ(ZelvoProject::colourSwatchWords(after), ZelvoProject::colourSwatchWords(before));
 }
 
-namespace {
-
 // Records the queued calls delivered to the application object, with their thread.
 class MetaCallRecorder : public QObject
 {
@@ -426,8 +417,6 @@ public:
     }
     std::vector<QThread*> threads;
 };
-
-} // namespace
 
 // The frame-array builder commits frame arrays from its workers: the change is routed on
 // the worker (the handler only queues it for playback) and the post-commit refresh runs
@@ -650,3 +639,6 @@ TEST_F(ZelvoAppProjectTest, TheFirstSaveAfterOpeningAFileWritesWhatAFullPackingW
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->look.elements[100000].valueOrId(), 0x1234);
 }
+
+} // namespace
+} // namespace zelvo_app_project_test

@@ -14,14 +14,13 @@
 #include "appengine/zelvo_app_events.h"
 #include "os/crash/crash_client.h"
 #include "os/crash/shared_client_info.h"
+#include "tests/app/running_app.h"
 #include "widgets/rebuild_progress_action.h"
 
+namespace zelvo_app_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 } // namespace
 
@@ -132,3 +131,5 @@ TEST(ZelvoApp, HelperEventsAreConsumedAndHoldTheProjectPageWhileAHelperIsOpen)
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &hide));
     EXPECT_TRUE(window->projectPage()->isEnabled());
 }
+
+} // namespace zelvo_app_test

@@ -13,14 +13,13 @@
 #include "appengine/zelvo_preferences.h"
 #include "helpers/download_overrides/download_overrides_helper.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/app/running_app.h"
 #include "widgets/zelvo_header_label.h"
 
+namespace zelvo_app_translations_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 ZelvoPreferences& preferences()
 {
@@ -55,8 +54,6 @@ protected:
 
     QLocale m_locale;
 };
-
-} // namespace
 
 // Choosing a language in the preferences reloads the translation at once: the framework's
 // actions and the engine's members take the new texts without a restart.
@@ -215,3 +212,6 @@ TEST_F(TranslationsTest, TheShippedEnglishFileCountsInSingularAndPlural)
             << language;
     }
 }
+
+} // namespace
+} // namespace zelvo_app_translations_test

@@ -17,13 +17,12 @@
 #include <QWheelEvent>
 
 #include "app/zelvo_app.h"
+#include "tests/app/running_app.h"
 
+namespace zelvo_app_wheel_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 // One notch of the wheel, downwards, over the widget's centre.
 bool wheel(QWidget* widget)
@@ -63,8 +62,6 @@ protected:
     QListWidget list;
     QComboBox combo;
 };
-
-} // namespace
 
 TEST_F(WheelLatchTest, WheelKeepsScrollingTheListUntilTheMouseMoves)
 {
@@ -187,8 +184,6 @@ TEST_F(WheelLatchTest, KeysFocusAndAGoneTargetEndTheLatch)
     EXPECT_EQ(app().wheelTarget(), nullptr) << "a destroyed target is forgotten";
 }
 
-namespace {
-
 // A widget whose storage is overwritten with zeros when it is deleted and handed back only
 // when the test ends, so that any later use of the deleted object fails at once instead of
 // reading what happens to be left there.
@@ -228,8 +223,6 @@ public:
         return true;
     }
 };
-
-} // namespace
 
 // A widget may go away while it handles the wheel (a popup closing, a row removed): the
 // latch must not look at it afterwards.
@@ -271,3 +264,6 @@ TEST(WheelLatch, AnAreaThatScrollsBothWaysDoesNotLatch)
     wheel(grid.viewport());
     EXPECT_EQ(app().wheelTarget(), nullptr);
 }
+
+} // namespace
+} // namespace zelvo_app_wheel_test

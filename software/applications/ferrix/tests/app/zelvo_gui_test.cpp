@@ -18,6 +18,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "tests/app/running_app.h"
 #include "widgets/properties_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "appengine/feed/announcement_database.h"
@@ -49,17 +50,11 @@
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
 
+namespace zelvo_gui_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
+using running_app::app;
+using running_app::window;
 
 QRect available()
 {
@@ -606,8 +601,6 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
     post(ExitPainterEvent::type());
 }
 
-} // namespace
-
 // The window gives every popover the application's frame and keeps the canvas filter's
 // and the popover close button's drawings those of the theme in force.
 // In a window too narrow for the canvas tool bar, Add and Filter go to its extension
@@ -731,3 +724,6 @@ TEST_F(ZelvoGuiTest, InDeveloperModeTheMenuAndTheLandingToolBarOfferTheWidgetGal
     EXPECT_EQ(menu.indexOf(gallery), menu.indexOf(app().engine()->helpServices().helpCenter()->action()) + 1);
     forget(std::move(other));
 }
+
+} // namespace
+} // namespace zelvo_gui_test
