@@ -347,8 +347,9 @@ TEST_F(ControllerPageHelpersGuiTest, AnEmptiedInputThresholdIsRefusedAloudUntilT
                 EXPECT_FALSE(helper.finishButton()->isEnabled());
                 EXPECT_EQ(helper.finishButton()->toolTip(), said);
                 // Return finishes the helper: refused, it leaves the focus in the field.
-                if (row.leave == Leave::Return)
+                if (row.leave == Leave::Return) {
                     EXPECT_EQ(QApplication::focusWidget(), row.box);
+                }
                 if (row.leave == Leave::Commit)
                     helper_gui_driver::picture(QStringLiteral("gpio_inputs_threshold_refused"));
                 typeOver(row.box, QString::fromLatin1(row.again));
