@@ -424,6 +424,16 @@ int KorvelApp::revertIfOpen(const QString& path, bool quiet)
     if (path != m_project->filePath())
         return 2;
     if (!quiet) {
+        // What an editor holds apart from the project until it is committed goes with the
+        // project the file replaces: it is asked about first, as before every close, and
+        // not dropped unasked.
+        commitTypedInput();
+        if (!settleOpenEdits())
+            return 0;
+        // Nothing changed since the file was opened or saved: opening it again loses
+        // nothing, and asks nothing.
+        if (!m_project->isModified())
+            return 1;
         QMessageBox box(activeWindow());
         box.setWindowTitle(uiText(UiText::RevertTitle));
         box.setText(uiText(UiText::RevertQuestion).arg(Korvel::unbrokenPath(path)));
