@@ -257,7 +257,12 @@ public:
     // What is wrong with a database whose load failed with the code, in words that follow
     // "The reason:" ("a part of its project database is damaged").
     static QString databaseErrorWords(int32_t code);
-    bool offerBackup(const QString& path, const SoftwareVersion& storedVersion);
+    // Offers to keep a copy of the file at path, which an older version saved, before the
+    // open changes what it holds; false when the user cancelled the open. The copy is never
+    // put where a project file may not go (workingFolderRefusal, under the root of the
+    // folders where the opening project is unpacked), nor over the file being opened or the
+    // open project's file; a copy that fails says why, and the user chooses again.
+    bool offerBackup(const QString& path, const SoftwareVersion& storedVersion, const QString& workingFolderRoot);
     // What initialiseProject answers; any other value is upgradeProject's.
     enum InitialiseResult
     {
@@ -284,6 +289,8 @@ public:
     // which the program removes when the project it holds is closed or ages out; empty
     // anywhere else.
     QString workingFolderRefusal(const QString& path) const;
+    // As workingFolderRefusal, under the given root of working folders.
+    static QString workingFolderRefusal(const QString& path, const QString& root);
     // The sentence that says the folder chosen for a project file is no place for one.
     static QString workingFolderNamed();
     // Save As New's save of the copy to the path; a file that could not be written leaves
@@ -303,8 +310,9 @@ public:
     // Hall_bak_2025-03-02_14-05-09.ext; a count above 1 is added after the time.
     static QString backupFileName(const QString& path, const QDateTime& time, int count = 1);
     // Writes a complete copy of source under a temporary name and only then puts it in
-    // place of target, so an existing target is never lost to a failed copy.
-    static bool copyFileReplacing(const QString& source, const QString& target);
+    // place of target, so an existing target is never lost to a failed copy. A failure
+    // leaves its reason in words in failure, when given.
+    static bool copyFileReplacing(const QString& source, const QString& target, QString* failure = nullptr);
 
 signals:
     void projectPathChanged(QString path);

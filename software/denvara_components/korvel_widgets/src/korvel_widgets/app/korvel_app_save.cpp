@@ -2,6 +2,8 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
+#include "io/working_folder.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -80,7 +83,11 @@ QString resolvedPath(const QString& path)
 
 QString KorvelApp::workingFolderRefusal(const QString& path) const
 {
-    const QString root = m_project ? m_project->workingFolderRoot() : QString();
+    return workingFolderRefusal(path, m_project ? m_project->workingFolderRoot() : QString());
+}
+
+QString KorvelApp::workingFolderRefusal(const QString& path, const QString& root)
+{
     if (root.isEmpty() || path.isEmpty())
         return QString();
     const QString folder = resolvedPath(QFileInfo(path).absolutePath());
@@ -429,32 +436,47 @@ void KorvelApp::pruneBackups(const QString& path, int keep)
     }
 }
 
-bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
+bool KorvelApp::copyFileReplacing(const QString& source, const QString& target, QString* failure)
 {
+    // The system's reason for the step that failed, in words; the device's own text when
+    // the system gave none.
+    const auto failed = [failure](const QFileDevice& file) {
+        const int error = errno;
+        if (failure)
+            *failure = error != 0 ? WorkingFolder::systemErrorWords(error) : file.errorString();
+        return false;
+    };
+    errno = 0;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return failed(in);
     QSaveFile out(target);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return failed(out);
     // A copy of a project file: its keys and passwords stay the owner's.
     OwnerOnlyFile::restrict(out, target);
     char buffer[64 * 1024];
     for (;;) {
+        errno = 0;
         const qint64 read = in.read(buffer, sizeof(buffer));
         if (read < 0) {
+            failed(in);
             out.cancelWriting();
             return false;
         }
         if (read == 0)
             break;
+        errno = 0;
         if (out.write(buffer, read) != read) {
+            failed(out);
             out.cancelWriting();
             return false;
         }
     }
+    errno = 0;
     if (!out.commit())
-        return false;
+        return failed(out);
     // The folder names the new file for good only once it is synced.
     FileSystem::syncFolderOf(target);
     return true;
