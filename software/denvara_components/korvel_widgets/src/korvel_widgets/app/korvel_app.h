@@ -291,6 +291,11 @@ public:
     QString workingFolderRefusal(const QString& path) const;
     // As workingFolderRefusal, under the given root of working folders.
     static QString workingFolderRefusal(const QString& path, const QString& root);
+    // Why a save failed when the disk refused the database's write into the folder the
+    // program keeps the open project in (error the system's number, as
+    // Archive::lastSaveSystemError gives it; workingFolderRoot where those folders are): the
+    // reason in words, that place, and that nothing was saved.
+    static QString refusedSaveText(int error, const QString& workingFolderRoot);
     // The sentence that says the folder chosen for a project file is no place for one.
     static QString workingFolderNamed();
     // Save As New's save of the copy to the path; a file that could not be written leaves
@@ -326,6 +331,9 @@ private:
     void enableProjectActions(bool enabled);
     void announceModified(bool modified);
     void afterSaveSucceeded(const QString& path);
+    // The message of a save stopped by the database's error: the disk's reason in words
+    // when the disk refused the write, else the error as showArchiveError gives it.
+    void showSaveError(const QString& title, const Archive::archive_exception& error);
     void addRecentFile(const QString& path);
     void removeRecentFile(const QString& path);
     bool handleFileOpened(const QString& path);

@@ -153,11 +153,43 @@ bool KorvelApp::saveProject()
             return true;
         }
     } catch (const Archive::archive_exception& error) {
-        showArchiveError(uiText(UiText::SaveProjectAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::SaveProjectAction), error);
         return false;
     }
     // Asked once the save's progress has ended: Save As runs a save of its own.
     return offerSaveAs(path, failure);
+}
+
+QString KorvelApp::refusedSaveText(int error, const QString& workingFolderRoot)
+{
+    QString text = WorkingFolder::systemErrorWords(error);
+    // The disk is the one of the folder the program unpacks the project into, which the
+    // user did not choose and may not know of.
+    if (!workingFolderRoot.isEmpty())
+        text += QLatin1Char('\n')
+                + tr("The program keeps the open project in %1 and writes it there first.")
+                      .arg(Korvel::unbrokenPath(QDir::cleanPath(workingFolderRoot)));
+    return text + QLatin1Char('\n')
+           + tr("Nothing was saved: the project stays open with its changes, and the file is as it was.");
+}
+
+void KorvelApp::showSaveError(const QString& title, const Archive::archive_exception& error)
+{
+    const int refused = error.code() == Archive::ErrorCode::FileSaveError && m_project
+                            ? Archive::lastSaveSystemError()
+                            : 0;
+    if (refused == 0) {
+        showArchiveError(title, uiText(UiText::SaveFailed), error);
+        return;
+    }
+    QMessageBox box(activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(uiText(UiText::SaveError));
+    box.setInformativeText(refusedSaveText(refused, m_project->workingFolderRoot()));
+    box.setDetailedText(archiveErrorDetails(error));
+    box.setStandardButtons(QMessageBox::Ok);
+    Korvel::execMessageBox(box);
 }
 
 QString KorvelApp::workingFolderNamed()
@@ -269,7 +301,7 @@ bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QStrin
     } catch (const Archive::archive_exception& error) {
         if (!resumed)
             resumeBackgroundTasks(false);
-        showArchiveError(uiText(UiText::SaveProjectAsNewAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::SaveProjectAsNewAction), error);
     }
     return false;
 }
@@ -313,7 +345,7 @@ void KorvelApp::onArchiveProject()
         afterArchive(ok);
     } catch (const Archive::archive_exception& error) {
         afterArchive(false);
-        showArchiveError(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::ArchiveProjectAction), error);
     }
 }
 
