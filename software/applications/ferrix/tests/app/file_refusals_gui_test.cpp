@@ -613,6 +613,40 @@ TEST_F(FileRefusalsGuiTest, SaveAfterTheFilesPlaceChangedSaysWhyAndKeepsTheChang
     }
 }
 
+// A path handed to the program (its command line, the desktop's open) that is no project
+// file: the message says what is there instead, and the project that is open stays. A
+// folder of a project's name had read as a damaged file.
+TEST_F(FileRefusalsGuiTest, APathHandedToTheProgramThatIsNoFileSaysWhatIsThere)
+{
+    const QString folder = file(QStringLiteral("Folder.vnproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString path;
+        QString words;
+    } rows[] = {
+        {file(QStringLiteral("Missing.vnproj")), QStringLiteral("The file does not exist.")},
+        {folder, QStringLiteral("It is a folder, not a project file.")},
+    };
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    const int spaces = spaceCount();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        m_boxes.clear();
+        // The open project's changes are asked about first, as before every open.
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+        m_pictureName = row.path == folder ? QStringLiteral("open_folder_path") : QString();
+        QCoreApplication::postEvent(&app(), new FileOpenedEvent(row.path));
+        deliverPosted();
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[1].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(row.path));
+        EXPECT_EQ(m_boxes[1].informative, row.words);
+        ASSERT_NE(app().project(), nullptr) << "the open project stays, with its changes";
+        EXPECT_EQ(spaceCount(), spaces);
+        EXPECT_TRUE(window().isWindowModified());
+    }
+}
+
 // For as long as it lives, no file the program writes may grow past nothing: each write is
 // refused as a full disk refuses it, without one. SIGXFSZ is ignored, so that the write
 // fails instead of ending the program.

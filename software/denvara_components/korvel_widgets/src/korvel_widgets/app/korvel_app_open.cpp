@@ -164,11 +164,12 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         if (extracted == WorkingFolder::ExtractFailed) {
             const QFileInfo file(path);
             QString what = !file.exists()       ? tr("The file does not exist.")
+                           : file.isDir()       ? tr("It is a folder, not a project file.")
                            : !file.isReadable() ? tr("The file cannot be read.")
                            : readerFoundTheFileCutShort(project->errorReason())
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
-            if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
+            if (file.isFile() && file.isReadable() && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
                        what, project->errorText());
