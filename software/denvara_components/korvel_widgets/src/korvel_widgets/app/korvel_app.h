@@ -244,9 +244,10 @@ public:
     // elsewhere yet) is committed as leaving the field commits it, and the field keeps the
     // focus: every save, and the question before the project closes, sees what was typed.
     static void commitTypedInput();
-    // 0 cancelled, 1 the open project is that file (and the user agreed to lose its
-    // changes), 2 not the open project. Nothing is closed: the open that follows closes
-    // the project once it has found the file good.
+    // 0 cancelled, 1 the open project is that file (its open edits settled as the user
+    // answered, settleOpenEdits, and it had no changes or the user agreed to lose them), 2
+    // not the open project. Nothing is closed: the open that follows closes the project
+    // once it has found the file good.
     int revertIfOpen(const QString& path, bool quiet);
     // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal of
     // the open project's own file that the user answered with Save As saves the project so
