@@ -19,6 +19,7 @@
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
 #include "io/gzip_members.h"
+#include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "os/file_system/file_system.h"
 #include "project/build_info.h"
@@ -349,7 +350,11 @@ bool ZelvoProject::updateProvenance(const QString& filePath, const std::vector<C
         context.commit();
         Archive::saveDatabase(database, recordAdded ? Archive::SaveOption::RenewSaveUuid : 0);
     } catch (const Archive::archive_exception& error) {
-        errorText = Archive::errorMessage(error.code());
+        // A disk that refused the write says why: the code alone reads "File save error".
+        const int refused =
+            error.code() == Archive::ErrorCode::FileSaveError ? Archive::lastSaveSystemError() : 0;
+        errorText = refused != 0 ? KorvelApp::refusedSaveText(refused, workingFolderRoot())
+                                 : Archive::errorMessage(error.code());
         return false;
     }
     setProvenancePending(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QFile>
@@ -526,6 +527,105 @@ TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)
     EXPECT_TRUE(app().fileRequests.back().start.endsWith(QStringLiteral("Hall.bck_0.1.0.vnproj")))
         << app().fileRequests.back().start.toStdString();
     app().archiveVersion = TestStreamVersion;
+}
+
+// The backup offered before a file an older version saved is opened goes only where it is
+// kept, and as another file: a place under the folder where projects are unpacked (which
+// the program removes), the file being opened itself, the open project's own file and a
+// folder that may not be written are each refused with the reason, nothing is written
+// there, and the user chooses again. It had been copied there without a word, or lost
+// with the next clean-up, or failed silently back into the dialog.
+TEST_F(ProjectFlowTest, TheBackupOfAnOldFileGoesOnlyWhereItIsKept)
+{
+    const QString other = path(QStringLiteral("Other.vnproj"));
+    makeSavedProject(other, 3);
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    const QByteArray original = fileBytes(file);
+    const QByteArray otherBytes = fileBytes(other);
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool modesHold = ::geteuid() != 0;
+    // A folder there that the program would remove with the others.
+    ASSERT_TRUE(QDir().mkpath(QDir(app().root).filePath(QStringLiteral("kept"))));
+    struct Row
+    {
+        const char* what;
+        bool otherOpen;
+        // The chosen file is there already: the overwrite question comes first.
+        bool exists;
+        QString target;
+        QString text;
+        QString reason;
+    };
+    const std::vector<Row> rows = {
+        {"under the folder where projects are unpacked", false, false,
+         QDir(app().root).filePath(QStringLiteral("kept/Hall.bck.vnproj")),
+         QStringLiteral("The folder you chose is not a place for project files."),
+         QStringLiteral("a file saved there would be lost")},
+        {"onto the file being opened", false, true, file,
+         QStringLiteral("The backup cannot be saved as %1.").arg(Korvel::unbrokenPath(file)),
+         QStringLiteral("It is the file being opened: its backup must be another file.")},
+        {"onto the open project's file", true, true, other,
+         QStringLiteral("The backup cannot be saved as %1.").arg(Korvel::unbrokenPath(other)),
+         QStringLiteral("It is the file of the project that is open.")},
+        {"into a folder that may not be written", false, false, locked + QStringLiteral("/Hall.bck.vnproj"),
+         QStringLiteral("The backup %1 could not be written.")
+             .arg(Korvel::unbrokenPath(locked + QStringLiteral("/Hall.bck.vnproj"))),
+         QStringLiteral("You may not write in this folder.")},
+    };
+    const QString kept = path(QStringLiteral("Hall.bck.vnproj"));
+    ShownBox pictured;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!modesHold && row.target.startsWith(locked))
+            continue;
+        if (row.otherOpen) {
+            app().fileAnswers.push_back(other);
+            ASSERT_TRUE(app().onOpenProject());
+        }
+        QFile::remove(kept);
+        app().archiveVersion = TestStreamVersion + 1;
+        app().shownBoxes.clear();
+        app().unansweredBoxes = 0;
+        app().boxAnswers = {answer(QMessageBox::Save)};
+        if (row.exists)
+            app().boxAnswers.push_back(answer(QStringLiteral("Overwrite")));
+        app().boxAnswers.push_back(answer(QMessageBox::Ok));
+        app().fileAnswers = {row.target, kept};
+        EXPECT_TRUE(app().onOpenRecentProject(file));
+        app().archiveVersion = TestStreamVersion;
+        EXPECT_EQ(app().projectFilePath(), file) << "opened once the backup was kept";
+        ASSERT_GE(app().shownBoxes.size(), 2u);
+        const ShownBox& refusal = app().shownBoxes.back();
+        EXPECT_EQ(refusal.title, QStringLiteral("Save a backup"));
+        EXPECT_EQ(refusal.text, row.text);
+        EXPECT_TRUE(refusal.informative.contains(row.reason)) << refusal.informative.toStdString();
+        EXPECT_TRUE(refusal.informative.endsWith(QStringLiteral("Choose another place for the backup.")));
+        if (&row == &rows.front())
+            pictured = refusal;
+        EXPECT_TRUE(app().fileAnswers.empty()) << "asked again for a place";
+        EXPECT_EQ(fileBytes(kept), original) << "the backup made where it is kept";
+        EXPECT_EQ(fileBytes(file), original);
+        EXPECT_EQ(fileBytes(other), otherBytes) << "the open project's file as it was";
+        EXPECT_FALSE(QFileInfo::exists(QDir(app().root).filePath(QStringLiteral("kept/Hall.bck.vnproj"))));
+        EXPECT_EQ(app().unansweredBoxes, 0);
+        EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/Hall.bck.vnproj")));
+        app().boxAnswers = {answer(QMessageBox::Discard)};
+        ASSERT_TRUE(app().canCloseProject());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The refusal as the user sees it, with its longest reason.
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(pictured.title);
+    box.setText(pictured.text);
+    box.setInformativeText(pictured.informative);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.show();
+    korvel::test::saveReviewPicture(&box, QStringLiteral("backup_refused_place"));
 }
 
 TEST_F(ProjectFlowTest, NewerFileIsRefusedAndLeavesThePreviousProjectOpen)

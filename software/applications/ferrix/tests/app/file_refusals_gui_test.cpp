@@ -6,7 +6,8 @@
 // Save after the open, when the file's place changed since: the project stays modified, the
 // file as it was, and a save once the place is good holds every change. Save As onto a
 // folder's name, and into the folders where the program unpacks projects, which it removes.
-// Save Project for the controller into a place that refuses the file.
+// Save onto a disk that refuses the write. Save Project for the controller into a place that
+// refuses the file.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <memory>
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -35,6 +39,7 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
 #include "archive/archive_access.h"
+#include "archive/staged_files.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
 #include "helper_gui_driver.h"
@@ -599,6 +604,181 @@ TEST_F(FileRefusalsGuiTest, SaveAfterTheFilesPlaceChangedSaysWhyAndKeepsTheChang
         EXPECT_EQ(contentOf(path), left) << "what is at the path is as it was";
 
         ASSERT_TRUE(row.unblock(path));
+        m_boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(pressSave());
+        EXPECT_EQ(m_boxes.size(), 0u);
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(reopen(path));
+        EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+    }
+}
+
+// A path handed to the program (its command line, the desktop's open) that is no project
+// file: the message says what is there instead, and the project that is open stays. A
+// folder of a project's name had read as a damaged file.
+TEST_F(FileRefusalsGuiTest, APathHandedToTheProgramThatIsNoFileSaysWhatIsThere)
+{
+    const QString folder = file(QStringLiteral("Folder.vnproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString path;
+        QString words;
+    } rows[] = {
+        {file(QStringLiteral("Missing.vnproj")), QStringLiteral("The file does not exist.")},
+        {folder, QStringLiteral("It is a folder, not a project file.")},
+    };
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    const int spaces = spaceCount();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        m_boxes.clear();
+        // The open project's changes are asked about first, as before every open.
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+        m_pictureName = row.path == folder ? QStringLiteral("open_folder_path") : QString();
+        QCoreApplication::postEvent(&app(), new FileOpenedEvent(row.path));
+        deliverPosted();
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[1].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(row.path));
+        EXPECT_EQ(m_boxes[1].informative, row.words);
+        ASSERT_NE(app().project(), nullptr) << "the open project stays, with its changes";
+        EXPECT_EQ(spaceCount(), spaces);
+        EXPECT_TRUE(window().isWindowModified());
+    }
+}
+
+// For as long as it lives, no file the program writes may grow past nothing: each write is
+// refused as a full disk refuses it, without one. SIGXFSZ is ignored, so that the write
+// fails instead of ending the program.
+class FileSizeLimited
+{
+public:
+    FileSizeLimited()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        m_signalKept = ::sigaction(SIGXFSZ, &ignore, &m_signal) == 0;
+        rlimit none{};
+        m_limitKept = ::getrlimit(RLIMIT_FSIZE, &m_limit) == 0;
+        none = m_limit;
+        none.rlim_cur = 0;
+        m_limited = m_limitKept && m_signalKept && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FileSizeLimited()
+    {
+        if (m_limitKept)
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        if (m_signalKept)
+            ::sigaction(SIGXFSZ, &m_signal, nullptr);
+    }
+    FileSizeLimited(const FileSizeLimited&) = delete;
+    FileSizeLimited& operator=(const FileSizeLimited&) = delete;
+
+    bool limited() const { return m_limited; }
+
+private:
+    struct sigaction m_signal {};
+    rlimit m_limit{};
+    bool m_signalKept = false;
+    bool m_limitKept = false;
+    bool m_limited = false;
+};
+
+// For as long as it lives, every file of the folder (the open project's working folder) that
+// a save writes anew is written onto /dev/full, which refuses each write as a full disk does:
+// the name a save writes it under first is a link there.
+class FolderOnAFullDisk
+{
+public:
+    explicit FolderOnAFullDisk(const QString& folder)
+    {
+        if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+            return;
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString link = files.next() + QLatin1String(Archive::StagedFiles::TemporarySuffix);
+            if (QFile::link(QStringLiteral("/dev/full"), link))
+                m_links << link;
+        }
+    }
+    ~FolderOnAFullDisk()
+    {
+        for (const QString& link : m_links)
+            QFile::remove(link);
+    }
+    FolderOnAFullDisk(const FolderOnAFullDisk&) = delete;
+    FolderOnAFullDisk& operator=(const FolderOnAFullDisk&) = delete;
+
+    bool full() const { return !m_links.isEmpty(); }
+
+private:
+    QStringList m_links;
+};
+
+// Ctrl+S while the disk refuses what the save writes, a full disk or a file larger than the
+// system allows: the message says why in words and where the program writes, the file stays
+// as it was, the title keeps its mark, and a save once the disk takes it again keeps the
+// change. It had said only "File save error".
+TEST_F(FileRefusalsGuiTest, SaveOntoADiskThatRefusesTheWriteSaysWhy)
+{
+    struct Row
+    {
+        const char* what;
+        // Refuses the writes of the save while it runs; false where it cannot be done here.
+        std::function<bool(const std::function<void()>&)> refused;
+        QString words;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"a full disk",
+         [](const std::function<void()>& save) {
+             const FolderOnAFullDisk disk(app().workingFolderPath());
+             if (!disk.full())
+                 return false;
+             save();
+             return true;
+         },
+         QStringLiteral("The disk is full."), "save_on_full_disk"},
+        {"a file larger than the system allows",
+         [](const std::function<void()>& save) {
+             const FileSizeLimited limit;
+             if (!limit.limited())
+                 return false;
+             save();
+             return true;
+         },
+         QStringLiteral("The file is larger than this disk or the system allows."), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = file(QStringLiteral("Refused %1.vnproj").arg(&row - rows));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(path));
+        const int spaces = spaceCount();
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        const QByteArray saved = contentOf(path);
+        m_boxes.clear();
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        if (!row.refused([] {
+                QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+                deliverPosted();
+            })) {
+            ADD_FAILURE() << "the disk could not be made to refuse the writes here";
+            continue;
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("There was an error when saving the project."));
+        const QString& said = m_boxes[0].informative;
+        EXPECT_TRUE(said.startsWith(row.words + QLatin1Char('\n'))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("The program keeps the open project in %1 and writes it there first.")
+                                      .arg(Korvel::unbrokenPath(QDir::cleanPath(app().project()->workingFolderRoot())))))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(
+            QStringLiteral("Nothing was saved: the project stays open with its changes, and the file is as it was.")))
+            << said.toStdString();
+        EXPECT_EQ(contentOf(path), saved) << "the file is whole";
+        EXPECT_TRUE(window().isWindowModified()) << "the title keeps its mark";
+
         m_boxes.clear();
         ASSERT_NO_FATAL_FAILURE(pressSave());
         EXPECT_EQ(m_boxes.size(), 0u);

@@ -1,5 +1,5 @@
-// Work left open when the project closes: a scene open in the scene editor, or a mode such
-// as the fixture order, with changes. Each keeps its work apart from the project until it is
+// Work left open when the project closes, or when its own file is opened again: a scene
+// open in the scene editor, or a mode such as the fixture order, with changes. Each keeps its work apart from the project until it is
 // committed, so its question comes before the project's save question, and what the user
 // answers to both is what the file holds.
 #include <functional>
@@ -25,6 +25,7 @@
 #include "commands/scene_commands.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "scenes/scene.h"
@@ -33,6 +34,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "tests/scene_command_members.h"
+#include "widgets/recent_file_menu.h"
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/scene/timeline/static_scene_context_widget.h"
 
@@ -75,6 +77,12 @@ protected:
                 box.show();
                 korvel::test::saveReviewPicture(&box, QStringLiteral("open_mode_question"));
                 box.hide();
+            }
+            for (QAbstractButton* button : box.buttons()) {
+                if (!m_replyText.isEmpty() && button->text() == m_replyText) {
+                    button->click();
+                    return;
+                }
             }
             // The mode's question names its Commit by text.
             for (QAbstractButton* button : box.buttons()) {
@@ -168,6 +176,8 @@ protected:
     // The answer to a mode's question.
     Answer m_modeAnswer = Answer::Cancel;
     QMessageBox::StandardButton m_button = QMessageBox::Cancel;
+    // A button to click by its text, before any other answer.
+    QString m_replyText;
     std::vector<std::string> m_said;
 };
 
@@ -233,6 +243,62 @@ TEST_F(OpenEditsOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAn
         ASSERT_NO_FATAL_FAILURE(openFile(file));
         EXPECT_GT(storedLook(), 0u) << "the committed edit is in the file";
     }
+}
+
+// The open project's own file chosen again under File > Open Recent: an edit open in the
+// scene editor is asked about first, as before any close, and the question whether to lose
+// the changes comes only when the project has some. Cancel to either keeps the project and
+// what it holds; Discard with nothing else changed opens the file again unasked; Commit
+// then Lose Changes opens the file as saved. The revert question had come first even with
+// nothing changed, and the editor's question only once the project was closing, where a
+// Commit went into the project being closed and was lost.
+TEST_F(OpenEditsOnCloseGuiTest, OpenRecentOfTheOpenFileAsksAboutTheEditFirstAndLosesOnlyWhatIsAnswered)
+{
+    const std::string revert =
+        app().uiText(KorvelApp::UiText::RevertQuestion).arg(Korvel::unbrokenPath(m_file)).toStdString();
+    const auto openRecentAnswering = [&](Answer answer, const QString& reply) {
+        m_said.clear();
+        m_answer = answer;
+        m_replyText = reply;
+        m_button = QMessageBox::Cancel;
+        QAction* entry = nullptr;
+        for (QAction* action : window().openRecentMenu()->actions()) {
+            if (action->data().toString() == m_file)
+                entry = action;
+        }
+        ASSERT_NE(entry, nullptr) << "the open file is a recent one";
+        entry->trigger();
+        settle();
+        ASSERT_NE(app().project(), nullptr) << "the project stays open or opens again";
+        EXPECT_EQ(app().project()->filePath(), m_file);
+    };
+    ASSERT_NO_FATAL_FAILURE(openFile(m_file));
+    ASSERT_NO_FATAL_FAILURE(openRecentAnswering(Answer::Cancel, QString()));
+    EXPECT_EQ(m_said, std::vector<std::string>{}) << "nothing changed, nothing to ask";
+
+    ASSERT_NO_FATAL_FAILURE(editTheScene());
+    ASSERT_NO_FATAL_FAILURE(openRecentAnswering(Answer::Cancel, QString()));
+    EXPECT_EQ(m_said, std::vector<std::string>{"scene: commit or discard?"});
+    EXPECT_TRUE(editor()->hasEditedScene()) << "Cancel keeps the edit";
+    EXPECT_FALSE(editor()->undoStack()->isClean());
+
+    ASSERT_NO_FATAL_FAILURE(openRecentAnswering(Answer::Commit, QStringLiteral("Cancel")));
+    EXPECT_EQ(m_said, (std::vector<std::string>{"scene: commit or discard?", revert}));
+    EXPECT_FALSE(editor()->hasEditedScene());
+    EXPECT_GT(storedLook(), 0u) << "the committed edit stays in the project Cancel kept";
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(window().isWindowModified());
+
+    ASSERT_NO_FATAL_FAILURE(openRecentAnswering(Answer::Cancel, QStringLiteral("Lose Changes")));
+    EXPECT_EQ(m_said, std::vector<std::string>{revert});
+    EXPECT_EQ(storedLook(), 0u) << "the file as it was saved";
+    EXPECT_FALSE(app().project()->isModified());
+
+    ASSERT_NO_FATAL_FAILURE(editTheScene());
+    ASSERT_NO_FATAL_FAILURE(openRecentAnswering(Answer::Discard, QStringLiteral("Lose Changes")));
+    EXPECT_EQ(m_said, std::vector<std::string>{"scene: commit or discard?"}) << "nothing else to lose";
+    EXPECT_FALSE(editor()->hasEditedScene());
+    EXPECT_EQ(storedLook(), 0u);
 }
 
 // Saved while the edit is open, the project shows no unsaved change, yet the edit has one:

@@ -1,5 +1,6 @@
 #include "archive/database_files.h"
 
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
 #include "stream/data_stream_reader.h"
+#include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
 #include "stream/text_in_stream.h"
 #include "stream/text_out_stream.h"
@@ -79,8 +81,13 @@ private:
 
 [[noreturn]] void raiseSaveFailure(const char* what, const QString& path)
 {
-    throw std::runtime_error(std::string(what) + " " + path.toStdString());
+    const int error = errno;
+    throw StreamError::WriteFailure(std::string(what) + " " + path.toStdString(), error);
 }
+
+// The system's reason for the last save of this thread that failed to write, as
+// lastSaveSystemError gives it.
+thread_local int lastSaveError = 0;
 
 void writeHeaderFile(const QString& path, const QByteArray& header, const QUuid& fileUuid, const QUuid& saveUuid)
 {
@@ -240,12 +247,32 @@ void writeDatabase(Database& database, const WriteRequest& request)
     }
 }
 
-// Runs a write and turns any failure into error 7.
+// The reasons a disk gives for refusing a write. Any other number left behind by a failed
+// write may be an earlier call's (a probe for a file that is not there), and says nothing.
+int refusedWriteReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EIO: return error;
+    default: return 0;
+    }
+}
+
+// Runs a write and turns any failure into error 7, keeping the system's reason for a
+// write the disk refused.
 template <class Write>
 void runSave(Database& database, Write&& write)
 {
+    lastSaveError = 0;
     try {
         write();
+    } catch (const StreamError::WriteFailure& failure) {
+        debugPrint("Saving database %d failed: %s\n", database.databaseId(), failure.what());
+        lastSaveError = refusedWriteReason(failure.systemError());
+        database.raise(ErrorCode::FileSaveError);
     } catch (const std::exception& failure) {
         debugPrint("Saving database %d failed: %s\n", database.databaseId(), failure.what());
         database.raise(ErrorCode::FileSaveError);
@@ -260,6 +287,7 @@ void requireArrays(const Database& database)
 
 void save(Database& database, int options)
 {
+    lastSaveError = 0;
     requireArrays(database);
     if (!database.isModified() && !(options & SaveOption::WriteEverything))
         return;
@@ -465,6 +493,11 @@ void saveDatabase(DatabaseId databaseId, int options)
     detail_database_files::save(resolveDatabase(databaseId), options);
 }
 
+int lastSaveSystemError()
+{
+    return detail_database_files::lastSaveError;
+}
+
 bool hasUnsavedChanges(DatabaseId databaseId)
 {
     return resolveDatabase(databaseId).isModified();
@@ -479,6 +512,7 @@ void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int
                     DatabaseId databaseId)
 {
     using namespace detail_database_files;
+    lastSaveError = 0;
     Database& database = resolveDatabase(databaseId);
     DatabaseLocker databaseLock(database, DatabaseLock::Whole);
     SaveObserverCall observer(database);

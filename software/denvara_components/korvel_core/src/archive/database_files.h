@@ -53,6 +53,11 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId = CURRENT_DA
 // and WriteEverything is clear. Errors 3, 4, 7.
 void saveDatabase(DatabaseId databaseId = CURRENT_DATABASE, int options = 0);
 
+// Why the disk refused the last saveDatabase or saveDatabaseAs of the calling thread that
+// failed with error 7: the system's error number (ENOSPC, EDQUOT, EFBIG, EROFS, EIO); 0
+// when that save did not fail so, or succeeded.
+int lastSaveSystemError();
+
 // True when the database holds changes that its stored files do not: a commit since it
 // was loaded or last saved (or a new database never saved). Error 3.
 bool hasUnsavedChanges(DatabaseId databaseId = CURRENT_DATABASE);

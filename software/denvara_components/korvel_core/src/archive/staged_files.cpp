@@ -21,6 +21,7 @@
 
 #include "archive/crc32.h"
 #include "os/file_system/file_system.h"
+#include "stream/stream_errors.h"
 
 namespace Archive {
 
@@ -41,7 +42,8 @@ constexpr qint64 MaximumPatchBytes = qint64(1) << 30;
 
 [[noreturn]] void raiseFailure(const char* what, const QString& path)
 {
-    throw std::runtime_error(std::string(what) + " " + path.toStdString());
+    const int error = errno;
+    throw StreamError::WriteFailure(std::string(what) + " " + path.toStdString(), error);
 }
 
 bool renameOver(const QString& from, const QString& to)

@@ -50,6 +50,7 @@ constexpr ErrorWords SystemErrorWords[] = {
     {EROFS, QT_TRANSLATE_NOOP("WorkingFolder", "This folder is on a disk that can only be read.")},
     {ENOSPC, QT_TRANSLATE_NOOP("WorkingFolder", "The disk is full.")},
     {EDQUOT, QT_TRANSLATE_NOOP("WorkingFolder", "You have used up your space on this disk.")},
+    {EFBIG, QT_TRANSLATE_NOOP("WorkingFolder", "The file is larger than this disk or the system allows.")},
     {ENOENT, QT_TRANSLATE_NOOP("WorkingFolder", "This folder does not exist.")},
     {ENOTDIR, QT_TRANSLATE_NOOP("WorkingFolder", "A part of the path is a file, not a folder.")},
     {EISDIR, QT_TRANSLATE_NOOP("WorkingFolder", "There is a folder of that name.")},

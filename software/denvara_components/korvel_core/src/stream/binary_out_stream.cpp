@@ -39,13 +39,13 @@ void BinaryOutStream::open(const QString& path, const QByteArray& header)
     finish();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions))
-        StreamError::raise(StreamError::UnableToOpenFile);
+        StreamError::raiseWriteFailure(StreamError::UnableToOpenFile);
     m_stream.setDevice(&m_file);
     m_stream.resetStatus();
     m_stream.setVersion(DATA_STREAM_VERSION);
     m_stream << quint64(MAGIC) << qint16(version()) << header;
     if (m_stream.status() != QDataStream::Ok)
-        StreamError::raise(StreamError::WritingToFile);
+        StreamError::raiseWriteFailure(StreamError::WritingToFile);
     m_gathering = true;
     m_pending.reserve(PendingLimit);
 }
@@ -93,7 +93,7 @@ void BinaryOutStream::setDeviceInFileForm(QIODevice* device)
 void BinaryOutStream::close()
 {
     if (!finish())
-        StreamError::raise(StreamError::WritingToFile);
+        StreamError::raiseWriteFailure(StreamError::WritingToFile);
 }
 
 bool BinaryOutStream::finish()

@@ -1,13 +1,20 @@
 #include "stream/stream_errors.h"
 
-#include <QtCore/QString>
+#include <cerrno>
 #include <stdexcept>
+
+#include <QtCore/QString>
 
 namespace StreamError {
 
 void raise(const char* text)
 {
     throw std::runtime_error(text);
+}
+
+void raiseWriteFailure(const char* text)
+{
+    throw WriteFailure(text, errno);
 }
 
 void raiseTagMismatch(const QString& expectedName)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include <QtCore/QString>
 
 // The fixed texts of the runtime errors raised by the object streams. Readers and tests
@@ -19,6 +22,22 @@ inline constexpr const char* TagMismatch = "Tag mismatch when trying to read ope
 
 // Raises std::runtime_error with the given text.
 [[noreturn]] void raise(const char* text);
+
+// A file that could not be written, with the system's error number of the call that
+// failed (ENOSPC for a full disk), 0 when the system gave none: a save that fails can say
+// why in words. Its text is the one raise gives.
+class WriteFailure : public std::runtime_error
+{
+public:
+    WriteFailure(const std::string& text, int systemError) : std::runtime_error(text), m_systemError(systemError) {}
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_systemError;
+};
+
+// Raises WriteFailure with the given text and the system's error number as it stands.
+[[noreturn]] void raiseWriteFailure(const char* text);
 // Raises the tag-mismatch error for the expected tag, named as the stream names it.
 [[noreturn]] void raiseTagMismatch(const QString& expectedName);
 

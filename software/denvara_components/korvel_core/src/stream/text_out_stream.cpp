@@ -34,7 +34,7 @@ void TextOutStream::open(const QString& path, const QByteArray& header)
     finish();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, FileSystem::OwnerOnlyFilePermissions))
-        StreamError::raise(StreamError::UnableToOpenFile);
+        StreamError::raiseWriteFailure(StreamError::UnableToOpenFile);
     m_text.setDevice(&m_file);
     m_text.resetStatus();
     m_text << TextStreamFormat::streamFileDeclaration << '\n'
@@ -48,7 +48,7 @@ void TextOutStream::open(const QString& path, const QByteArray& header)
 void TextOutStream::close()
 {
     if (!finish())
-        StreamError::raise(StreamError::WritingToFile);
+        StreamError::raiseWriteFailure(StreamError::WritingToFile);
 }
 
 bool TextOutStream::finish()

@@ -244,9 +244,10 @@ public:
     // elsewhere yet) is committed as leaving the field commits it, and the field keeps the
     // focus: every save, and the question before the project closes, sees what was typed.
     static void commitTypedInput();
-    // 0 cancelled, 1 the open project is that file (and the user agreed to lose its
-    // changes), 2 not the open project. Nothing is closed: the open that follows closes
-    // the project once it has found the file good.
+    // 0 cancelled, 1 the open project is that file (its open edits settled as the user
+    // answered, settleOpenEdits, and it had no changes or the user agreed to lose them), 2
+    // not the open project. Nothing is closed: the open that follows closes the project
+    // once it has found the file good.
     int revertIfOpen(const QString& path, bool quiet);
     // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal of
     // the open project's own file that the user answered with Save As saves the project so
@@ -257,7 +258,12 @@ public:
     // What is wrong with a database whose load failed with the code, in words that follow
     // "The reason:" ("a part of its project database is damaged").
     static QString databaseErrorWords(int32_t code);
-    bool offerBackup(const QString& path, const SoftwareVersion& storedVersion);
+    // Offers to keep a copy of the file at path, which an older version saved, before the
+    // open changes what it holds; false when the user cancelled the open. The copy is never
+    // put where a project file may not go (workingFolderRefusal, under the root of the
+    // folders where the opening project is unpacked), nor over the file being opened or the
+    // open project's file; a copy that fails says why, and the user chooses again.
+    bool offerBackup(const QString& path, const SoftwareVersion& storedVersion, const QString& workingFolderRoot);
     // What initialiseProject answers; any other value is upgradeProject's.
     enum InitialiseResult
     {
@@ -284,6 +290,13 @@ public:
     // which the program removes when the project it holds is closed or ages out; empty
     // anywhere else.
     QString workingFolderRefusal(const QString& path) const;
+    // As workingFolderRefusal, under the given root of working folders.
+    static QString workingFolderRefusal(const QString& path, const QString& root);
+    // Why a save failed when the disk refused the database's write into the folder the
+    // program keeps the open project in (error the system's number, as
+    // Archive::lastSaveSystemError gives it; workingFolderRoot where those folders are): the
+    // reason in words, that place, and that nothing was saved.
+    static QString refusedSaveText(int error, const QString& workingFolderRoot);
     // The sentence that says the folder chosen for a project file is no place for one.
     static QString workingFolderNamed();
     // Save As New's save of the copy to the path; a file that could not be written leaves
@@ -303,8 +316,9 @@ public:
     // Hall_bak_2025-03-02_14-05-09.ext; a count above 1 is added after the time.
     static QString backupFileName(const QString& path, const QDateTime& time, int count = 1);
     // Writes a complete copy of source under a temporary name and only then puts it in
-    // place of target, so an existing target is never lost to a failed copy.
-    static bool copyFileReplacing(const QString& source, const QString& target);
+    // place of target, so an existing target is never lost to a failed copy. A failure
+    // leaves its reason in words in failure, when given.
+    static bool copyFileReplacing(const QString& source, const QString& target, QString* failure = nullptr);
 
 signals:
     void projectPathChanged(QString path);
@@ -318,6 +332,9 @@ private:
     void enableProjectActions(bool enabled);
     void announceModified(bool modified);
     void afterSaveSucceeded(const QString& path);
+    // The message of a save stopped by the database's error: the disk's reason in words
+    // when the disk refused the write, else the error as showArchiveError gives it.
+    void showSaveError(const QString& title, const Archive::archive_exception& error);
     void addRecentFile(const QString& path);
     void removeRecentFile(const QString& path);
     bool handleFileOpened(const QString& path);

@@ -164,11 +164,12 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         if (extracted == WorkingFolder::ExtractFailed) {
             const QFileInfo file(path);
             QString what = !file.exists()       ? tr("The file does not exist.")
+                           : file.isDir()       ? tr("It is a folder, not a project file.")
                            : !file.isReadable() ? tr("The file cannot be read.")
                            : readerFoundTheFileCutShort(project->errorReason())
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
-            if (file.exists() && file.isReadable() && !project->errorReason().isEmpty())
+            if (file.isFile() && file.isReadable() && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
                        what, project->errorText());
@@ -218,7 +219,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             const SoftwareVersion stored = storedSoftwareVersion(descriptor);
             project->setSavedByVersion(stored);
             if (descriptor.streamVersionFound != currentArchiveVersion()) {
-                if (!offerBackup(path, stored)) {
+                if (!offerBackup(path, stored, project->workingFolderRoot())) {
                     cleanUp();
                     return false;
                 }
@@ -424,6 +425,16 @@ int KorvelApp::revertIfOpen(const QString& path, bool quiet)
     if (path != m_project->filePath())
         return 2;
     if (!quiet) {
+        // What an editor holds apart from the project until it is committed goes with the
+        // project the file replaces: it is asked about first, as before every close, and
+        // not dropped unasked.
+        commitTypedInput();
+        if (!settleOpenEdits())
+            return 0;
+        // Nothing changed since the file was opened or saved: opening it again loses
+        // nothing, and asks nothing.
+        if (!m_project->isModified())
+            return 1;
         QMessageBox box(activeWindow());
         box.setWindowTitle(uiText(UiText::RevertTitle));
         box.setText(uiText(UiText::RevertQuestion).arg(Korvel::unbrokenPath(path)));
@@ -526,7 +537,7 @@ bool KorvelApp::onExit()
     return true;
 }
 
-bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVersion)
+bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVersion, const QString& workingFolderRoot)
 {
     QMessageBox box(activeWindow());
     box.setWindowTitle(tr("Save a backup"));
@@ -543,6 +554,11 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
     const QFileInfo info(path);
     const QString defaultName = info.completeBaseName() + QStringLiteral(".bck_") + storedVersion.toString(false) +
                                 QLatin1Char('.') + projectFileExtension();
+    // The same file under another spelling of its path (a link, "..") is the same file.
+    const auto sameFile = [](const QString& one, const QString& other) {
+        const QString canonical = QFileInfo(one).canonicalFilePath();
+        return !other.isEmpty() && !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+    };
     for (;;) {
         int result = Korvel::SaveFileCancelled;
         // The chosen file is replaced only by a complete copy, never removed first.
@@ -551,7 +567,31 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
             projectFileExtension(), defaultName, projectLocation(), Korvel::AskBeforeOverwrite, &result);
         if (result == Korvel::SaveFileCancelled)
             return false;
-        if (result == Korvel::SaveFileChosen && copyFileReplacing(path, target))
-            return true;
+        if (result != Korvel::SaveFileChosen)
+            continue;
+        // Where no project file may go, the program would remove the backup; over the file
+        // being opened it would be no backup at all, and over the open project's file it
+        // would take the place of that project's last save.
+        QString what = workingFolderNamed();
+        QString why = workingFolderRefusal(target, workingFolderRoot);
+        if (why.isEmpty() && (sameFile(target, path) || (m_project && sameFile(target, m_project->filePath())))) {
+            what = tr("The backup cannot be saved as %1.").arg(Korvel::unbrokenPath(target));
+            why = sameFile(target, path) ? tr("It is the file being opened: its backup must be another file.")
+                                         : tr("It is the file of the project that is open.");
+        }
+        if (why.isEmpty()) {
+            QString failure;
+            if (copyFileReplacing(path, target, &failure))
+                return true;
+            what = tr("The backup %1 could not be written.").arg(Korvel::unbrokenPath(target));
+            why = failure;
+        }
+        QMessageBox refused(activeWindow());
+        refused.setIcon(QMessageBox::Warning);
+        refused.setWindowTitle(tr("Save a backup"));
+        refused.setText(what);
+        refused.setInformativeText(why + QLatin1Char('\n') + tr("Choose another place for the backup."));
+        refused.setStandardButtons(QMessageBox::Ok);
+        Korvel::execMessageBox(refused);
     }
 }

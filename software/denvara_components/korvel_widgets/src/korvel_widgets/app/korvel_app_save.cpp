@@ -2,6 +2,8 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
+#include "io/working_folder.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -80,7 +83,11 @@ QString resolvedPath(const QString& path)
 
 QString KorvelApp::workingFolderRefusal(const QString& path) const
 {
-    const QString root = m_project ? m_project->workingFolderRoot() : QString();
+    return workingFolderRefusal(path, m_project ? m_project->workingFolderRoot() : QString());
+}
+
+QString KorvelApp::workingFolderRefusal(const QString& path, const QString& root)
+{
     if (root.isEmpty() || path.isEmpty())
         return QString();
     const QString folder = resolvedPath(QFileInfo(path).absolutePath());
@@ -146,11 +153,43 @@ bool KorvelApp::saveProject()
             return true;
         }
     } catch (const Archive::archive_exception& error) {
-        showArchiveError(uiText(UiText::SaveProjectAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::SaveProjectAction), error);
         return false;
     }
     // Asked once the save's progress has ended: Save As runs a save of its own.
     return offerSaveAs(path, failure);
+}
+
+QString KorvelApp::refusedSaveText(int error, const QString& workingFolderRoot)
+{
+    QString text = WorkingFolder::systemErrorWords(error);
+    // The disk is the one of the folder the program unpacks the project into, which the
+    // user did not choose and may not know of.
+    if (!workingFolderRoot.isEmpty())
+        text += QLatin1Char('\n')
+                + tr("The program keeps the open project in %1 and writes it there first.")
+                      .arg(Korvel::unbrokenPath(QDir::cleanPath(workingFolderRoot)));
+    return text + QLatin1Char('\n')
+           + tr("Nothing was saved: the project stays open with its changes, and the file is as it was.");
+}
+
+void KorvelApp::showSaveError(const QString& title, const Archive::archive_exception& error)
+{
+    const int refused = error.code() == Archive::ErrorCode::FileSaveError && m_project
+                            ? Archive::lastSaveSystemError()
+                            : 0;
+    if (refused == 0) {
+        showArchiveError(title, uiText(UiText::SaveFailed), error);
+        return;
+    }
+    QMessageBox box(activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(uiText(UiText::SaveError));
+    box.setInformativeText(refusedSaveText(refused, m_project->workingFolderRoot()));
+    box.setDetailedText(archiveErrorDetails(error));
+    box.setStandardButtons(QMessageBox::Ok);
+    Korvel::execMessageBox(box);
 }
 
 QString KorvelApp::workingFolderNamed()
@@ -262,7 +301,7 @@ bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QStrin
     } catch (const Archive::archive_exception& error) {
         if (!resumed)
             resumeBackgroundTasks(false);
-        showArchiveError(uiText(UiText::SaveProjectAsNewAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::SaveProjectAsNewAction), error);
     }
     return false;
 }
@@ -306,7 +345,7 @@ void KorvelApp::onArchiveProject()
         afterArchive(ok);
     } catch (const Archive::archive_exception& error) {
         afterArchive(false);
-        showArchiveError(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveFailed), error);
+        showSaveError(uiText(UiText::ArchiveProjectAction), error);
     }
 }
 
@@ -429,32 +468,47 @@ void KorvelApp::pruneBackups(const QString& path, int keep)
     }
 }
 
-bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
+bool KorvelApp::copyFileReplacing(const QString& source, const QString& target, QString* failure)
 {
+    // The system's reason for the step that failed, in words; the device's own text when
+    // the system gave none.
+    const auto failed = [failure](const QFileDevice& file) {
+        const int error = errno;
+        if (failure)
+            *failure = error != 0 ? WorkingFolder::systemErrorWords(error) : file.errorString();
+        return false;
+    };
+    errno = 0;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return failed(in);
     QSaveFile out(target);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return failed(out);
     // A copy of a project file: its keys and passwords stay the owner's.
     OwnerOnlyFile::restrict(out, target);
     char buffer[64 * 1024];
     for (;;) {
+        errno = 0;
         const qint64 read = in.read(buffer, sizeof(buffer));
         if (read < 0) {
+            failed(in);
             out.cancelWriting();
             return false;
         }
         if (read == 0)
             break;
+        errno = 0;
         if (out.write(buffer, read) != read) {
+            failed(out);
             out.cancelWriting();
             return false;
         }
     }
+    errno = 0;
     if (!out.commit())
-        return false;
+        return failed(out);
     // The folder names the new file for good only once it is synced.
     FileSystem::syncFolderOf(target);
     return true;
