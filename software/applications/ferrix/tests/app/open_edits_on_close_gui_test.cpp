@@ -105,8 +105,9 @@ protected:
         editor()->setAsker({});
         Korvel::setMessageBoxRunner({});
         Korvel::setFileDialogRunner({});
-        if (!window().isVisible())
+        if (!window().isVisible()) {
             EXPECT_TRUE(kit_test::showActive(&window()));
+        }
         WalkthroughWindowTest::TearDown();
     }
 
@@ -217,8 +218,9 @@ TEST_F(OpenEditsOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAn
             m_button = button;
             way.close();
             settle();
-            if (!window().isVisible())
+            if (!window().isVisible()) {
                 ASSERT_TRUE(kit_test::showActive(&window()));
+            }
         };
 
         ASSERT_NO_FATAL_FAILURE(openFile(file));
