@@ -152,6 +152,18 @@ protected:
         deliverPosted();
     }
 
+    // Once the disk takes it again: Ctrl+S saves without a box, the mark goes, and the file
+    // opened again holds the space drawn since `spaces`.
+    void saveKeepsTheChange(const QString& path, int spaces)
+    {
+        m_boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(pressSave());
+        EXPECT_EQ(m_boxes.size(), 0u);
+        EXPECT_FALSE(window().isWindowModified());
+        ASSERT_NO_FATAL_FAILURE(reopen(path));
+        EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+    }
+
     // A change the user has not saved: a space drawn.
     static void drawASpace()
     {
@@ -604,12 +616,7 @@ TEST_F(FileRefusalsGuiTest, SaveAfterTheFilesPlaceChangedSaysWhyAndKeepsTheChang
         EXPECT_EQ(contentOf(path), left) << "what is at the path is as it was";
 
         ASSERT_TRUE(row.unblock(path));
-        m_boxes.clear();
-        ASSERT_NO_FATAL_FAILURE(pressSave());
-        EXPECT_EQ(m_boxes.size(), 0u);
-        EXPECT_FALSE(window().isWindowModified());
-        ASSERT_NO_FATAL_FAILURE(reopen(path));
-        EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+        ASSERT_NO_FATAL_FAILURE(saveKeepsTheChange(path, spaces));
     }
 }
 
@@ -779,12 +786,7 @@ TEST_F(FileRefusalsGuiTest, SaveOntoADiskThatRefusesTheWriteSaysWhy)
         EXPECT_EQ(contentOf(path), saved) << "the file is whole";
         EXPECT_TRUE(window().isWindowModified()) << "the title keeps its mark";
 
-        m_boxes.clear();
-        ASSERT_NO_FATAL_FAILURE(pressSave());
-        EXPECT_EQ(m_boxes.size(), 0u);
-        EXPECT_FALSE(window().isWindowModified());
-        ASSERT_NO_FATAL_FAILURE(reopen(path));
-        EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+        ASSERT_NO_FATAL_FAILURE(saveKeepsTheChange(path, spaces));
     }
 }
 

@@ -276,20 +276,35 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
         {9, "-5", Qt::Key_Return, spacePage->placementRefusal(), "X is from 0 to 800: each keeps its own."},
         {10, "-", Qt::Key_Tab, spacePage->placementRefusal(), "Y is from 0 to 600: each keeps its own."},
     };
-    for (const Row& row : rows) {
+    // The row's objects selected, its text typed into their blank field and confirmed, with
+    // what they and the undo stack held before.
+    struct Typed
+    {
+        QLineEdit* text = nullptr;
+        int first = 0;
+        int second = 0;
+        int before = 0;
+    };
+    const auto typeInto = [&](const Row& row, Typed& typed) {
         const Stored& stored = STORED[row.stored];
-        SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
         selectBoth(stored.objects);
         auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
         ASSERT_TRUE(field && field->isVisible());
-        auto* text = field->findChild<QLineEdit*>();
-        const int first = stored.of(0);
-        const int second = stored.of(1);
-        const int before = steps->index();
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClicks(text, QString::fromLatin1(row.typed));
-        QTest::keyClick(text, row.confirm);
+        typed.text = field->findChild<QLineEdit*>();
+        typed.first = stored.of(0);
+        typed.second = stored.of(1);
+        typed.before = steps->index();
+        QTest::mouseClick(typed.text, Qt::LeftButton, {}, QPoint(6, typed.text->height() / 2));
+        QTest::keyClicks(typed.text, QString::fromLatin1(row.typed));
+        QTest::keyClick(typed.text, row.confirm);
         settle();
+    };
+    for (const Row& row : rows) {
+        const Stored& stored = STORED[row.stored];
+        SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
+        Typed typed;
+        ASSERT_NO_FATAL_FAILURE(typeInto(row, typed));
+        const auto& [text, first, second, before] = typed;
         EXPECT_EQ(stored.of(0), first);
         EXPECT_EQ(stored.of(1), second);
         EXPECT_EQ(steps->index(), before);
@@ -312,17 +327,9 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
     for (const Row& row : stops) {
         const Stored& stored = STORED[row.stored];
         SCOPED_TRACE(std::string(stored.field) + " '" + row.typed + "'");
-        selectBoth(stored.objects);
-        auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(stored.field));
-        ASSERT_TRUE(field && field->isVisible());
-        auto* text = field->findChild<QLineEdit*>();
-        const int first = stored.of(0);
-        const int second = stored.of(1);
-        const int before = steps->index();
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClicks(text, QString::fromLatin1(row.typed));
-        QTest::keyClick(text, row.confirm);
-        settle();
+        Typed typed;
+        ASSERT_NO_FATAL_FAILURE(typeInto(row, typed));
+        const auto& [text, first, second, before] = typed;
         EXPECT_EQ(steps->index(), before + 1);
         EXPECT_TRUE(stored.of(0) != first || stored.of(1) != second) << "moved";
         EXPECT_NE(stored.of(0), stored.of(1)) << "each to its own outline";
