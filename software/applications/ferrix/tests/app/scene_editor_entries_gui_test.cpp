@@ -2,7 +2,7 @@
 // again with File > Open: their tool bars' buttons that are off say why; on the timeline the ones
 // that act on the selected preset come on once a preset is placed and chosen, and do what
 // they say; a length typed for the timeline is kept, saved and opened again with its presets
-// as they were.
+// as they were; a time typed for a preset that it cannot take shows what it keeps, and says so.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +16,7 @@
 
 #include "appengine/scene_editor.h"
 #include "appengine/timeline_element_painter.h"
+#include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "commands/scene_commands.h"
 #include "editor/editor.h"
@@ -31,6 +32,7 @@
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
+#include "widgets/scene/timeline/timeline_element_time_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
 
 namespace scene_editor_entries_gui_test {
@@ -462,6 +464,67 @@ TEST_F(SceneEditorEntriesGuiTest, AnEmptiedFadeShowsTheFadeAgainAndSaysWhy)
     EXPECT_FALSE(page->refusal()->isVisible()) << "typing again takes it back";
     ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->cancelAction())));
     settle();
+}
+
+// A time typed into the times beside the timeline that the preset cannot take (an end before
+// its start, a length of none, a start past its end or past any timeline) was stored as the
+// preset allows, while the field went on showing what was typed when that changed nothing.
+// The field shows what the preset keeps and says so under the times; a time it takes is
+// shown without a word, and committed, saved and opened again, the file holds it.
+TEST_F(SceneEditorEntriesGuiTest, ATimeThePresetCannotTakeShowsWhatItKeepsAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    auto* panel = window().findChild<TimelineElementTimeWidget*>();
+    ASSERT_NE(panel, nullptr);
+    using Id = TimelineElementTimeModel::PropertyId;
+    struct Row
+    {
+        Id field;
+        const char* typed;
+        const char* shown;
+        int32_t start;
+        int32_t end;
+        bool refused;
+    };
+    const Row rows[] = {
+        {Id::End, "1s", "5.10", 5000, 5100, true},
+        {Id::Duration, "4s", "4.00", 5000, 9000, false},
+        {Id::Start, "20s", "8.90", 8900, 9000, true},
+        {Id::End, "1s", "9.00", 8900, 9000, true},
+        {Id::Start, "1000h", "8.90", 8900, 9000, true},
+        {Id::Start, "2s", "2.00", 2000, 9000, false},
+        {Id::Duration, "0", "0.10", 2000, 2100, true},
+        {Id::Duration, "4s", "4.00", 2000, 6000, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        NaturalTimeEditWidget* field = panel->timeEditor(row.field);
+        ASSERT_TRUE(field->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(std::get<0>(storedTimes()), row.start);
+        EXPECT_EQ(std::get<1>(storedTimes()), row.end);
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.shown)) << "the field shows what the preset keeps";
+        EXPECT_EQ(panel->refusal()->isVisible(), row.refused);
+        if (row.refused) {
+            EXPECT_EQ(panel->refusal()->text(),
+                      QStringLiteral("The preset cannot take %1 here; it keeps %2.")
+                          .arg(QString::fromLatin1(row.typed), QString::fromLatin1(row.shown)));
+            if (row.field == Id::End && row.start == 8900)
+                saveForReview(QStringLiteral("timeline_element_time_kept"));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    m_answered->answerOnceMore(m_file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(std::get<0>(storedTimes()), 2000);
+    EXPECT_EQ(std::get<1>(storedTimes()), 6000);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "naming/enum_display_names.h"
 #include "ru_dev/timeline/timeline_skew.h"
+#include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
 
 namespace timeline_element_time_widget_detail {
 
@@ -38,7 +40,7 @@ QString skewDirectionText(SkewDirection value)
 using namespace timeline_element_time_widget_detail;
 
 TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, QWidget* parent)
-    : TranslatableWidget<AbstractPropertyWidget>(parent)
+    : TranslatableWidget<AbstractPropertyWidget>(parent), m_refusals(std::make_unique<PropertyRefusals>())
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,6 +53,8 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
         auto* editor = new NaturalTimeEditWidget(this);
         m_timeEditors[size_t(id)] = editor;
         layout->addWidget(editor, id, 1);
+        // As typed: the editor's own handler shows the time in its own form as editing ends.
+        connect(editor, &QLineEdit::textEdited, this, [this, id](const QString& text) { m_typed[size_t(id)] = text; });
         // Connected after the editor's own handler, which shows the parsed time.
         connect(editor, &QLineEdit::editingFinished, this, [this, id, editor] {
             const auto time = editor->time();
@@ -59,13 +63,11 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
             // the selection shows the stored times again).
             if (time == NaturalTimeEditWidget::NoTime)
                 return;
-            // Longer than any timeline can be: refused like any other value the model
-            // would not take.
-            if (time > std::numeric_limits<int>::max() || time < std::numeric_limits<int>::min()) {
-                refreshProperty(id);
-                return;
-            }
-            edit(id, QVariant(int(time)));
+            // Longer than any timeline can be: no edit, and said like any other time the
+            // elements do not take.
+            if (time <= std::numeric_limits<int>::max() && time >= std::numeric_limits<int>::min())
+                setValue(id, QVariant(int(time)));
+            settleTyped(id, m_typed[size_t(id)], time);
         });
     }
     m_skewType = new QComboBox(this);
@@ -78,7 +80,11 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
     addTranslationEntry(std::make_unique<EnumCombo<SkewDirection>>(m_skewDirection, skewDirectionText));
     layout->addWidget(m_skewType, TimelineElementTimeModel::SkewTypeId, 1);
     layout->addWidget(m_skewDirection, TimelineElementTimeModel::SkewDirectionId, 1);
-    layout->setRowStretch(ROWS, 1);
+    m_refusal = PropertyPageLayout::refusalLabel(this, layout);
+    m_refusal->setObjectName(QStringLiteral("timelineElementTimeRefusal"));
+    for (NaturalTimeEditWidget* editor : m_timeEditors)
+        m_refusals->takenBackByTyping(editor, m_refusal);
+    layout->setRowStretch(layout->rowCount(), 1);
     connect(m_skewType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         edit(TimelineElementTimeModel::SkewTypeId, m_skewType->itemData(index, Qt::UserRole));
     });
@@ -86,8 +92,11 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
         edit(TimelineElementTimeModel::SkewDirectionId, m_skewDirection->itemData(index, Qt::UserRole));
     });
     retranslateUi();
-    if (sceneEditor && sceneEditor->elementEditor())
+    if (sceneEditor && sceneEditor->elementEditor()) {
+        connect(sceneEditor->elementEditor(), &TimelineElEditor::selectionChanged, this,
+                [this] { m_refusals->showing(++m_selectionSeen); });
         setPropertyModel(sceneEditor->elementEditor()->timeModel());
+    }
 }
 
 TimelineElementTimeWidget::~TimelineElementTimeWidget()
@@ -125,6 +134,22 @@ void TimelineElementTimeWidget::edit(int propertyId, const QVariant& value)
 {
     if (!setValue(propertyId, value))
         refreshProperty(propertyId);
+}
+
+void TimelineElementTimeWidget::settleTyped(int propertyId, const QString& typed, int64_t time)
+{
+    // An element keeps its times within the timeline and after its start, and the model
+    // announces only a change: without this the row kept showing the time typed over the
+    // one the element kept.
+    refreshProperty(propertyId);
+    const QVariant kept = propertyModel() ? propertyModel()->value(propertyId) : QVariant();
+    if (kept.isValid() && kept.toLongLong() == time)
+        return;
+    const QString text =
+        kept.isValid()
+            ? tr("The preset cannot take %1 here; it keeps %2.").arg(typed, m_timeEditors[size_t(propertyId)]->text())
+            : tr("Not every chosen preset can take %1; each keeps the nearest time it can.").arg(typed);
+    m_refusals->refuse(m_refusal, text, m_selectionSeen);
 }
 
 void TimelineElementTimeWidget::updateEditor(int propertyId, const QVariant& value)

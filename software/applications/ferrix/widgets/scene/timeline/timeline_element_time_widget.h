@@ -1,11 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
+
+#include <QtCore/QString>
 
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class NaturalTimeEditWidget;
+class PropertyRefusals;
 class QComboBox;
 class QLabel;
 class SceneEditor;
@@ -29,6 +34,8 @@ public:
     QComboBox* skewTypeCombo() const { return m_skewType; }
     QComboBox* skewDirectionCombo() const { return m_skewDirection; }
     QLabel* label(int propertyId) const { return m_labels.at(size_t(propertyId)); }
+    // Under the rows: why a field shows other than the time typed there.
+    QLabel* refusal() const { return m_refusal; }
 
 protected:
     void updateEditor(int propertyId, const QVariant& value) override;
@@ -36,10 +43,18 @@ protected:
 
 private:
     void edit(int propertyId, const QVariant& value);
+    // After a time typed into the row: the row shows what the selected elements keep, and
+    // says so when that is not the time typed.
+    void settleTyped(int propertyId, const QString& typed, int64_t time);
     QWidget* editorOf(int propertyId) const;
 
     std::array<QLabel*, ROWS> m_labels{};
     std::array<NaturalTimeEditWidget*, TIME_ROWS> m_timeEditors{};
     QComboBox* m_skewType = nullptr;
     QComboBox* m_skewDirection = nullptr;
+    std::array<QString, TIME_ROWS> m_typed;
+    QLabel* m_refusal = nullptr;
+    std::unique_ptr<PropertyRefusals> m_refusals;
+    // Counts the changes of the selection, so that what was said of other elements goes.
+    int m_selectionSeen = 0;
 };
