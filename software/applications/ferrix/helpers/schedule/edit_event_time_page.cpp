@@ -14,6 +14,7 @@
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
 #include "helpers/schedule/event_time_editors.h"
+#include "widgets/schedule_values/duration_edit.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
@@ -104,6 +105,7 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     connect(m_recurrenceEditor, &EditRecurrencesWidget::countRefusalChanged, this, &HelperPage::validityChanged);
     connect(m_recurrenceEditor->recurrenceField(), &RecurrenceEdit::refusalChanged, this,
             &HelperPage::validityChanged);
+    connect(m_endEditor->durationField(), &DurationEdit::refusalChanged, this, &HelperPage::validityChanged);
     // The day beside the editors follows the start date as it is typed, digit by digit.
     connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
 
@@ -337,6 +339,8 @@ bool EditEventTimePage::isValid() const
             m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
         m_endEditor->showEndError(!event->isOccurrenceResolvable(m_instanceDate, calculator));
     }
+    if (m_endEditor->durationField()->isRefused())
+        m_endEditor->durationField()->daysSpin()->setFocus(Qt::OtherFocusReason);
     return timeProblem(*event, calculator).isEmpty();
 }
 
@@ -355,6 +359,9 @@ QString EditEventTimePage::invalidReason() const
 QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
                                        AstronomicalEventCalculator& calculator) const
 {
+    // The days put back are not the duration typed, whatever else holds.
+    if (m_endEditor->durationField()->isRefused())
+        return m_endEditor->durationField()->refusalLabel()->text();
     if (m_instanceDate.isValid()) {
         if (event.isExcluded(m_instanceDate))
             return m_startEditor->startError()->text();

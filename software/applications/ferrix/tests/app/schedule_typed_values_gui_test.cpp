@@ -1,7 +1,8 @@
 // Times and counts typed into the schedule helper of the running main window, on a project
 // saved and opened again: what is typed and confirmed by the helper's own buttons is what
 // the reopened project holds, and a number of times the series cannot have is refused with
-// a word instead of being put back silently as the helper finishes.
+// a word instead of being put back silently as the helper finishes, as are a duration's
+// emptied days.
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -158,6 +159,64 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
     EXPECT_EQ(event->rule.frequency(), 12);
     EXPECT_EQ(event->recurrenceEnd.type(), Scheduling::RecurrenceEndType::NumberOfTimes);
     EXPECT_EQ(event->recurrenceEnd.count(), 3);
+}
+
+// The days of a duration emptied and left for Finish were put back to the last number, and
+// the event kept it without a word. The page now stays, says why under the field, keeps
+// Finish off with the same words and gives the focus back to the days; typing a number
+// there takes it back, and the reopened project holds what was typed.
+TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Lasting.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    const bool drove =
+        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
+            QToolButton* add = nullptr;
+            for (auto* button : helper.findChildren<QToolButton*>()) {
+                if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
+                    add = button;
+            }
+            ASSERT_NE(add, nullptr);
+            clickCentre(add);
+            made = helper.eventId();
+            clickCentre(helper.nextButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            DurationEdit& duration = *helper.timePage()->endEditor()->durationField();
+            typeOver(duration.daysSpin(), QStringLiteral("2"));
+            typeTime(duration.timeEdit(), QStringLiteral("0245"));
+            typeOver(duration.daysSpin(), QString());
+            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "emptied days are refused";
+            const QString said = duration.refusalLabel()->text();
+            EXPECT_TRUE(duration.refusalLabel()->isVisible());
+            EXPECT_TRUE(said.contains(QStringLiteral("0 to 366"))) << said.toStdString();
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), said);
+            EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "the focus is back in the days";
+            helper.timePage()->scrollArea()->ensureWidgetVisible(duration.refusalLabel(), -1);
+            helper_gui_driver::picture(QStringLiteral("schedule_duration_days_refused"));
+
+            typeOver(duration.daysSpin(), QStringLiteral("3"));
+            EXPECT_FALSE(duration.refusalLabel()->isVisible()) << "typing again takes the refusal back";
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    ASSERT_NE(made, Archive::INVALID_OBJECT);
+
+    main_window_test::FileDialogsAnswered again(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto event = Archive::get<Zelvo::SchedulingEvent>(made);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->baseExtent.getDuration(), 3 * 86400 + 2 * 3600 + 45 * 60);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "widgets/schedule_values/duration_edit.h"
 
 #include <QtCore/QTimeZone>
+#include <QtGui/QHideEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTimeEdit>
+
+#include "widgets/negative_text.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 
 namespace duration_edit_detail {
 
@@ -13,7 +18,8 @@ constexpr int MAX_DAYS = 366;
 } // namespace duration_edit_detail
 
 DurationEdit::DurationEdit(QWidget* parent)
-    : TranslatableWidget(parent), m_days(new QSpinBox(this)), m_time(new QTimeEdit(this))
+    : TranslatableWidget(parent), m_days(new RefusingSpinBox([this](bool refused) { setRefused(refused); }, this)),
+      m_time(new QTimeEdit(this)), m_refusal(new QLabel(this))
 {
     m_days->setRange(0, duration_edit_detail::MAX_DAYS);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -22,6 +28,10 @@ DurationEdit::DurationEdit(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_days);
     layout->addWidget(m_time);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    useNegativeColour(m_refusal);
+    layout->addWidget(m_refusal);
     layout->addStretch(0);
     setFocusProxy(m_days);
 
@@ -35,6 +45,26 @@ DurationEdit::~DurationEdit()
 {
     m_days->disconnect(this);
     m_time->disconnect(this);
+}
+
+bool DurationEdit::isRefused() const
+{
+    return !m_refusal->isHidden();
+}
+
+void DurationEdit::setRefused(bool refused)
+{
+    if (refused == isRefused())
+        return;
+    m_refusal->setHidden(!refused);
+    emit refusalChanged();
+}
+
+void DurationEdit::hideEvent(QHideEvent* event)
+{
+    TranslatableWidget::hideEvent(event);
+    if (!event->spontaneous())
+        setRefused(false);
 }
 
 void DurationEdit::setValue(std::chrono::seconds value)
@@ -57,10 +87,13 @@ std::chrono::seconds DurationEdit::value() const
 
 void DurationEdit::setDaysHidden(bool hidden)
 {
+    if (hidden)
+        setRefused(false);
     m_days->setHidden(hidden);
 }
 
 void DurationEdit::retranslateUi()
 {
     m_days->setSuffix(tr(" days"));
+    m_refusal->setText(tr("A duration holds 0 to 366 days: type a number of days in that range."));
 }

@@ -6,6 +6,7 @@
 
 #include "korvel_widgets/widgets/translatable_widget.h"
 
+class QLabel;
 class QSpinBox;
 class QTimeEdit;
 
@@ -30,12 +31,25 @@ public:
 
     QSpinBox* daysSpin() const { return m_days; }
     QTimeEdit* timeEdit() const { return m_time; }
+    QLabel* refusalLabel() const { return m_refusal; }
+    // A number of days emptied was put back: until the field is typed in again, the
+    // duration is not the one the user typed.
+    bool isRefused() const;
 
 signals:
     void editingFinished(std::chrono::seconds value);
     void valueChanged(std::chrono::seconds value);
+    // The number of days was refused, or the refusal taken back.
+    void refusalChanged();
+
+protected:
+    // Hidden with another kind of end, the days typed are no longer asked for.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void setRefused(bool refused);
+
     QSpinBox* m_days;
     QTimeEdit* m_time;
+    QLabel* m_refusal;
 };
