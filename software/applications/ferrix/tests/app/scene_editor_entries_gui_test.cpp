@@ -157,6 +157,17 @@ protected:
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
     }
+    // The edit committed by the editor's button, then the project saved, closed and opened
+    // again.
+    void commitSaveAndOpenAgain()
+    {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+        settle();
+        ASSERT_FALSE(editor()->hasEditedScene());
+        m_answered->answerOnceMore(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+    }
     // The stored times of the scene's one preset, and the timeline's length.
     std::tuple<int32_t, int32_t, int32_t> storedTimes() const
     {
@@ -337,12 +348,7 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
     // A length under the presets again, then committed, saved and opened again.
     typeLength(QStringLiteral("3s"));
     EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
-    settle();
-    ASSERT_FALSE(editor()->hasEditedScene());
-    m_answered->answerOnceMore(m_file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
     EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000));
 }
 
@@ -517,12 +523,7 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeThePresetCannotTakeShowsWhatItKeepsAndSay
                 saveForReview(QStringLiteral("timeline_element_time_kept"));
         }
     }
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
-    settle();
-    ASSERT_FALSE(editor()->hasEditedScene());
-    m_answered->answerOnceMore(m_file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
     EXPECT_EQ(std::get<0>(storedTimes()), 2000);
     EXPECT_EQ(std::get<1>(storedTimes()), 6000);
 }

@@ -65,6 +65,21 @@ void typeTime(QDateTimeEdit* edit, const QString& digits)
     QCoreApplication::processEvents();
 }
 
+// The calendar's add button clicked, then Next: the new event's time page, and its id.
+void addAnEvent(ScheduleHelper& helper, Archive::ObjectId& made)
+{
+    QToolButton* add = nullptr;
+    for (auto* button : helper.findChildren<QToolButton*>()) {
+        if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
+            add = button;
+    }
+    ASSERT_NE(add, nullptr);
+    clickCentre(add);
+    made = helper.eventId();
+    clickCentre(helper.nextButton());
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+}
+
 using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
 
 // A new event's start time, its duration in days and hours, a daily recurrence every twelve
@@ -83,16 +98,7 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
     Archive::ObjectId made = Archive::INVALID_OBJECT;
     const bool drove =
         driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            QToolButton* add = nullptr;
-            for (auto* button : helper.findChildren<QToolButton*>()) {
-                if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
-                    add = button;
-            }
-            ASSERT_NE(add, nullptr);
-            clickCentre(add);
-            made = helper.eventId();
-            clickCentre(helper.nextButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
             EditEventTimePage& page = *helper.timePage();
 
             typeTime(page.startEditor()->startTimeField(), QStringLiteral("1930"));
@@ -175,16 +181,7 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
     Archive::ObjectId made = Archive::INVALID_OBJECT;
     const bool drove =
         driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            QToolButton* add = nullptr;
-            for (auto* button : helper.findChildren<QToolButton*>()) {
-                if (button->defaultAction() == helper.calendarPage()->addAction() && button->isVisible())
-                    add = button;
-            }
-            ASSERT_NE(add, nullptr);
-            clickCentre(add);
-            made = helper.eventId();
-            clickCentre(helper.nextButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
             DurationEdit& duration = *helper.timePage()->endEditor()->durationField();
             typeOver(duration.daysSpin(), QStringLiteral("2"));
             typeTime(duration.timeEdit(), QStringLiteral("0245"));
