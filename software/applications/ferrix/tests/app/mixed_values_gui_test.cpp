@@ -42,6 +42,9 @@ enum class Objects
 class MixedValuesGuiTest : public WalkthroughWindowTest
 {
 protected:
+    // The objects of makeTwoDifferingOfEach saved in `folder`, closed and opened again with
+    // File > Open.
+    static void makeTwoDifferingOfEachAndOpenAgain(const QTemporaryDir& folder);
     static void settle()
     {
         deliverPosted();
@@ -135,15 +138,20 @@ const Stored STORED[] = {
     {"spaceY", [](uint32_t which) { return spaceCoordinate(which, 1); }, Objects::Spaces},
 };
 
-TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoObjectAndATypedNumberGoesToAllOnce)
+void MixedValuesGuiTest::makeTwoDifferingOfEachAndOpenAgain(const QTemporaryDir& folder)
 {
-    window().resize(1600, 1000);
     ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEach());
-    QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     settle();
+}
+
+TEST_F(MixedValuesGuiTest, ABlankMixedFieldChangesNoObjectAndATypedNumberGoesToAllOnce)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEachAndOpenAgain(folder));
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
 
     // Numbers are given to one object at a time: for objects of differing numbers the box is
@@ -250,12 +258,8 @@ TEST_F(MixedValuesGuiTest, ANumberOutOfRangeInABlankFieldIsSaidAndChangesNone)
 {
     // Tall, so that the pane shows its DALI section for review.
     window().resize(1600, 1900);
-    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEach());
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Mixed.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(makeTwoDifferingOfEachAndOpenAgain(folder));
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
     auto* page = window().propertiesWidget()->findChild<FixturePropertyWidget*>();
     auto* spacePage = window().propertiesWidget()->findChild<SpacePropertiesWidget*>();

@@ -80,6 +80,17 @@ void addAnEvent(ScheduleHelper& helper, Archive::ObjectId& made)
     ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
 }
 
+// The project saved at `file`, closed and opened again; the event `made` as it holds it.
+void saveOpenAgainAndFind(const QString& file, Archive::ObjectId made,
+                          Archive::ConstObjectPtr<Zelvo::SchedulingEvent>& event)
+{
+    ASSERT_NE(made, Archive::INVALID_OBJECT);
+    main_window_test::FileDialogsAnswered again(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    event = Archive::get<Zelvo::SchedulingEvent>(made);
+    ASSERT_TRUE(event);
+}
+
 using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
 
 // A new event's start time, its duration in days and hours, a daily recurrence every twelve
@@ -153,12 +164,8 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
             clickCentre(helper.finishButton());
         });
     ASSERT_TRUE(drove);
-    ASSERT_NE(made, Archive::INVALID_OBJECT);
-
-    main_window_test::FileDialogsAnswered again(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    const auto event = Archive::get<Zelvo::SchedulingEvent>(made);
-    ASSERT_TRUE(event);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
     EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
     EXPECT_EQ(event->baseExtent.getDuration(), 2 * 86400 + 2 * 3600 + 45 * 60);
     EXPECT_EQ(event->rule.type(), Scheduling::RecurrenceType::Daily);
@@ -207,12 +214,8 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
             clickCentre(helper.finishButton());
         });
     ASSERT_TRUE(drove);
-    ASSERT_NE(made, Archive::INVALID_OBJECT);
-
-    main_window_test::FileDialogsAnswered again(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    const auto event = Archive::get<Zelvo::SchedulingEvent>(made);
-    ASSERT_TRUE(event);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
     EXPECT_EQ(event->baseExtent.getDuration(), 3 * 86400 + 2 * 3600 + 45 * 60);
 }
 
