@@ -548,8 +548,9 @@ TEST_F(TimelineWidgetsTest, TheTimePanelShowsTheSelectionAndHidesRowsTheModelHid
 }
 
 // Text that is no time, typed into Start and left with Return or by leaving the field, moves
-// nothing and stays as typed; a time moves the element, a time longer than any timeline is
-// refused and the stored time shown again.
+// nothing: the field shows the stored time again and the line under the times says why, as
+// text left there as typed looked taken. A time moves the element, and a time longer than any
+// timeline is refused and the stored time shown again.
 TEST_F(TimelineWidgetsTest, TextThatIsNoTimeLeavesTheElementWhereItIs)
 {
     QWidget window;
@@ -580,9 +581,28 @@ TEST_F(TimelineWidgetsTest, TextThatIsNoTimeLeavesTheElementWhereItIs)
         else
             QTest::keyClick(start, Qt::Key_Return);
         EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000) << row.typed;
-        EXPECT_EQ(start->text(), QString::fromLatin1(row.typed)) << row.typed;
-        EXPECT_EQ(start->time(), NaturalTimeEditWidget::NoTime) << row.typed;
+        EXPECT_EQ(start->text(), QStringLiteral("30.00")) << row.typed;
+        EXPECT_EQ(start->time(), 30000) << row.typed;
+        EXPECT_FALSE(panel->refusal()->isHidden()) << row.typed;
+        EXPECT_EQ(panel->refusal()->text(), QStringLiteral("Type a time on the timeline, such as 1:30 or 45s."));
     }
+
+    // Elements that start apart show no start: left empty, the field says nothing; text that
+    // is no time there is taken back to the empty field, and said.
+    scenes->elementEditor()->selectAll();
+    ASSERT_TRUE(start->text().isEmpty());
+    EXPECT_TRUE(panel->refusal()->isHidden()) << "what was said of the one element goes";
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_TRUE(start->text().isEmpty());
+    EXPECT_TRUE(panel->refusal()->isHidden()) << "nothing typed, nothing to say";
+    QTest::keyClicks(start, QStringLiteral("h"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_TRUE(start->text().isEmpty());
+    EXPECT_FALSE(panel->refusal()->isHidden());
+    EXPECT_EQ(scenes->rowModel()->elementStart(onRoot).count(), 10000);
+    EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000);
+    scenes->elementEditor()->select(onB, 5);
 
     // 1000 hours do not fit an element's time.
     start->setFocus();

@@ -2,7 +2,8 @@
 // again with File > Open: their tool bars' buttons that are off say why; on the timeline the ones
 // that act on the selected preset come on once a preset is placed and chosen, and do what
 // they say; a length typed for the timeline is kept, saved and opened again with its presets
-// as they were; a time typed for a preset that it cannot take shows what it keeps, and says so.
+// as they were; a time typed for a preset that it cannot take shows what it keeps, and says so,
+// one emptied or that is no time shows the kept time again and says why.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -144,10 +145,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
         settle();
         ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
-        TimelineWidget* area = nullptr;
-        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
-            if (shown->isVisible())
-                area = shown;
+        TimelineWidget* area = elementArea();
         ASSERT_NE(area, nullptr);
         const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
         if (moved)
@@ -156,6 +154,40 @@ protected:
         settle();
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // The visible element area.
+    static TimelineWidget* elementArea()
+    {
+        TimelineWidget* area = nullptr;
+        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
+            if (shown->isVisible())
+                area = shown;
+        return area;
+    }
+    // The placed preset chosen again as the user chooses it: a plain click on the row before
+    // it lets it go, a plain click on its middle takes it.
+    void chooseThePresetWithAClick()
+    {
+        TimelineWidget* area = elementArea();
+        ASSERT_NE(area, nullptr);
+        const int row = area->rowHeight() / 2;
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
+        const auto [start, end, length] = storedTimes();
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos((start + end) / 2), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
+    }
+    // The text typed into the field over what it held, then the key that ends the typing.
+    static void typeInto(NaturalTimeEditWidget* field, const QString& text, Qt::Key key = Qt::Key_Return)
+    {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, key);
+        settle();
     }
     // The edit committed by the editor's button, then the project saved, closed and opened
     // again.
@@ -506,11 +538,7 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeThePresetCannotTakeShowsWhatItKeepsAndSay
         SCOPED_TRACE(row.typed);
         NaturalTimeEditWidget* field = panel->timeEditor(row.field);
         ASSERT_TRUE(field->isVisible());
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, QString::fromLatin1(row.typed));
-        QTest::keyClick(field, Qt::Key_Return);
-        settle();
+        typeInto(field, QString::fromLatin1(row.typed));
         EXPECT_EQ(std::get<0>(storedTimes()), row.start);
         EXPECT_EQ(std::get<1>(storedTimes()), row.end);
         EXPECT_EQ(field->text(), QString::fromLatin1(row.shown)) << "the field shows what the preset keeps";
@@ -526,6 +554,59 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeThePresetCannotTakeShowsWhatItKeepsAndSay
     ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
     EXPECT_EQ(std::get<0>(storedTimes()), 2000);
     EXPECT_EQ(std::get<1>(storedTimes()), 6000);
+}
+
+// A time emptied or given text that is no time, then left with Return or Tab, stayed in its
+// field as typed and stored nothing, without a word. The field shows the time the preset
+// keeps again and says why under the times, with no step made; typing there again takes the
+// line back.
+TEST_F(SceneEditorEntriesGuiTest, AnEmptiedOrUnreadableTimeShowsTheKeptTimeAgainAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    auto* panel = window().findChild<TimelineElementTimeWidget*>();
+    ASSERT_NE(panel, nullptr);
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const int index = steps->index();
+    const auto times = storedTimes();
+    using Id = TimelineElementTimeModel::PropertyId;
+    const QString pointInTime = QStringLiteral("Type a time on the timeline, such as 1:30 or 45s.");
+    const QString length = QStringLiteral("Type a length of time, such as 1:30 or 45s.");
+    const struct
+    {
+        Id field;
+        const char* typed;
+        Qt::Key key;
+        const QString& said;
+    } rows[] = {
+        {Id::Start, "", Qt::Key_Return, pointInTime}, {Id::Start, "h", Qt::Key_Tab, pointInTime},
+        {Id::End, "", Qt::Key_Tab, pointInTime},      {Id::End, ".", Qt::Key_Return, pointInTime},
+        {Id::Duration, "", Qt::Key_Tab, length},      {Id::Duration, "ms", Qt::Key_Return, length},
+        {Id::FadeTime, "", Qt::Key_Return, length},   {Id::ReleaseTime, "hms", Qt::Key_Tab, length},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << int(row.field) << " \"" << row.typed << '"');
+        NaturalTimeEditWidget* field = panel->timeEditor(row.field);
+        ASSERT_TRUE(field->isVisible());
+        const QString kept = field->text();
+        ASSERT_FALSE(kept.isEmpty());
+        typeInto(field, QString::fromLatin1(row.typed), row.key);
+        EXPECT_EQ(field->text(), kept) << "the field shows the time the preset keeps";
+        EXPECT_TRUE(panel->refusal()->isVisible());
+        EXPECT_EQ(panel->refusal()->text(), row.said);
+        EXPECT_EQ(storedTimes(), times);
+        EXPECT_EQ(steps->index(), index) << "nothing stored";
+        if (row.field == Id::End && row.key == Qt::Key_Tab)
+            saveForReview(QStringLiteral("timeline_element_time_emptied"));
+    }
+    NaturalTimeEditWidget* start = panel->timeEditor(Id::Start);
+    QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(6, start->height() / 2));
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(start, QStringLiteral("6"));
+    EXPECT_FALSE(panel->refusal()->isVisible()) << "typing again takes it back";
+    QTest::keyClick(start, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(std::get<0>(storedTimes()), 6000);
 }
 
 } // namespace

@@ -59,10 +59,11 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
         connect(editor, &QLineEdit::editingFinished, this, [this, id, editor] {
             const auto time = editor->time();
             // An empty field or text that is no time is no edit: the elements stay where they
-            // are, and the text stays as typed for the user to correct (the next change of
-            // the selection shows the stored times again).
-            if (time == NaturalTimeEditWidget::NoTime)
+            // are, and the row shows their time again.
+            if (time == NaturalTimeEditWidget::NoTime) {
+                refuseNoTime(id);
                 return;
+            }
             // Longer than any timeline can be: no edit, and said like any other time the
             // elements do not take.
             if (time <= std::numeric_limits<int>::max() && time >= std::numeric_limits<int>::min())
@@ -150,6 +151,25 @@ void TimelineElementTimeWidget::settleTyped(int propertyId, const QString& typed
             ? tr("The preset cannot take %1 here; it keeps %2.").arg(typed, m_timeEditors[size_t(propertyId)]->text())
             : tr("Not every chosen preset can take %1; each keeps the nearest time it can.").arg(typed);
     m_refusals->refuse(m_refusal, text, m_selectionSeen);
+}
+
+void TimelineElementTimeWidget::refuseNoTime(int propertyId)
+{
+    // Elements of differing times show an empty row: left empty, it changes nothing and there
+    // is nothing to say. Emptied, or holding text that is no time, it shows the time the
+    // elements keep and says why; without the line the typed text stayed in the row as if
+    // it had been taken.
+    const bool typed = !m_timeEditors[size_t(propertyId)]->text().trimmed().isEmpty();
+    const bool mixed = !propertyModel() || !propertyModel()->value(propertyId).isValid();
+    refreshProperty(propertyId);
+    if (!typed && mixed)
+        return;
+    const bool pointInTime =
+        propertyId == TimelineElementTimeModel::Start || propertyId == TimelineElementTimeModel::End;
+    m_refusals->refuse(m_refusal,
+                       pointInTime ? tr("Type a time on the timeline, such as 1:30 or 45s.")
+                                   : tr("Type a length of time, such as 1:30 or 45s."),
+                       m_selectionSeen);
 }
 
 void TimelineElementTimeWidget::updateEditor(int propertyId, const QVariant& value)

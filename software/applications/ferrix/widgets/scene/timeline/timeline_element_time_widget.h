@@ -46,6 +46,9 @@ private:
     // After a time typed into the row: the row shows what the selected elements keep, and
     // says so when that is not the time typed.
     void settleTyped(int propertyId, const QString& typed, int64_t time);
+    // After the row was emptied or given text that is no time: it shows the stored time
+    // again, and says why.
+    void refuseNoTime(int propertyId);
     QWidget* editorOf(int propertyId) const;
 
     std::array<QLabel*, ROWS> m_labels{};
