@@ -3,7 +3,8 @@
 // that act on the selected preset come on once a preset is placed and chosen, and do what
 // they say; a length typed for the timeline is kept, saved and opened again with its presets
 // as they were; a time typed for a preset that it cannot take shows what it keeps, and says so,
-// one emptied or that is no time shows the kept time again and says why.
+// one emptied or that is no time shows the kept time again and says why, and one that changes
+// nothing makes no undo step.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -607,6 +608,83 @@ TEST_F(SceneEditorEntriesGuiTest, AnEmptiedOrUnreadableTimeShowsTheKeptTimeAgain
     QTest::keyClick(start, Qt::Key_Return);
     settle();
     EXPECT_EQ(std::get<0>(storedTimes()), 6000);
+}
+
+// A time typed that changes nothing (the one stored typed again, one the preset rounds to
+// the stored one, or one past what a preset at its shortest can give) made an undo step of
+// nothing, and the window's Undo then seemed to do nothing. It makes no step: Undo still
+// offers the step before it and takes that back.
+TEST_F(SceneEditorEntriesGuiTest, ATimeThatChangesNothingMakesNoUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    auto* panel = window().findChild<TimelineElementTimeWidget*>();
+    ASSERT_NE(panel, nullptr);
+    UndoManager* undo = engine().editingContext().undoManager();
+    QUndoStack* steps = undo->activeStack();
+    using Id = TimelineElementTimeModel::PropertyId;
+    const struct
+    {
+        Id field;
+        const char* typed;
+        Qt::Key key;
+    } unchanged[] = {
+        {Id::End, "15s", Qt::Key_Return}, {Id::Duration, "0:10", Qt::Key_Tab},
+        {Id::Start, "5.009", Qt::Key_Return}, {Id::FadeTime, "2s", Qt::Key_Tab},
+    };
+    // Each typed into the preset chosen afresh, so that no step of the same time before it
+    // takes it in.
+    const auto typeEach = [&](const auto& rows) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.typed);
+            ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+            const auto times = storedTimes();
+            const int index = steps->index();
+            const QString offered = undo->undoAction()->text();
+            typeInto(panel->timeEditor(row.field), QString::fromLatin1(row.typed), row.key);
+            EXPECT_EQ(storedTimes(), times);
+            EXPECT_EQ(steps->index(), index) << "no step";
+            EXPECT_EQ(undo->undoAction()->text(), offered);
+        }
+    };
+    ASSERT_EQ(std::get<0>(storedTimes()), 5000);
+    ASSERT_EQ(std::get<1>(storedTimes()), 15000);
+    ASSERT_NO_FATAL_FAILURE(typeEach(unchanged));
+
+    // At its shortest, a shorter length or a later start leaves the preset as it is; at a
+    // day, so does a longer fade.
+    const auto fade = [] {
+        const ZelvoTimelineElEditor* elements = editor()->elementEditor();
+        return elements->elementFadeTime(uint32_t(elements->selection().find_first())).count();
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    const int64_t fadeBefore = fade();
+    typeInto(panel->timeEditor(Id::End), QStringLiteral("1s"));
+    ASSERT_EQ(std::get<1>(storedTimes()), 5100);
+    typeInto(panel->timeEditor(Id::FadeTime), QStringLiteral("30h"));
+    ASSERT_EQ(fade(), 24 * 3600 * 1000);
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Element Fade Time")));
+    const int index = steps->index();
+    const struct
+    {
+        Id field;
+        const char* typed;
+        Qt::Key key;
+    } atShortest[] = {
+        {Id::End, "1s", Qt::Key_Return},
+        {Id::Duration, "0", Qt::Key_Tab},
+        {Id::Start, "20s", Qt::Key_Return},
+        {Id::FadeTime, "25h", Qt::Key_Tab},
+    };
+    ASSERT_NO_FATAL_FAILURE(typeEach(atShortest));
+    EXPECT_EQ(steps->index(), index);
+    // The window's Undo takes back the fade and the end that changed, one click each.
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
+    settle();
+    EXPECT_EQ(fade(), fadeBefore);
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Element End Time")));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
+    settle();
+    EXPECT_EQ(std::get<1>(storedTimes()), 15000);
 }
 
 } // namespace

@@ -66,6 +66,12 @@ bool TimelineElCommand::mergeWith(const QUndoCommand* other)
            && command->m_mergeKey == m_mergeKey;
 }
 
+void TimelineElCommand::dropIfUnchanged(bool changed)
+{
+    if (!changed && state() == NeverRun)
+        setObsolete(true);
+}
+
 void TimelineElCommand::beforeEdit()
 {
     // A run that failed leaves its keys; only what a stored run collected is built.
@@ -434,6 +440,7 @@ void SetTimelineElStartTimeCommand::apply()
     auto changes = m_changes;
     swapElementTimes(*timeline, times, changes, m_buildSet, &Timeline::setElementStart);
     whenCommitted([this, times, changes] {
+        dropIfUnchanged(!changes.empty());
         m_times = times;
         m_changes = changes;
     });
@@ -464,6 +471,7 @@ void SetTimelineElEndTimeCommand::apply()
     auto changes = m_changes;
     swapElementTimes(*timeline, times, changes, m_buildSet, &Timeline::setElementEnd);
     whenCommitted([this, times, changes] {
+        dropIfUnchanged(!changes.empty());
         m_times = times;
         m_changes = changes;
     });
@@ -511,6 +519,7 @@ void SetTimelineElFadeOrReleaseTimeCommand::apply()
         time = current;
     }
     whenCommitted([this, times, changed] {
+        dropIfUnchanged(!changed.empty());
         m_times = times;
         m_changed = changed;
     });

@@ -48,6 +48,10 @@ protected:
     // The callback's notification of the run that just committed; called only with a
     // callback set.
     virtual void notify(TimelineElEditCallbackInterface& callback) = 0;
+    // From a run's committed step: a first run that changed no element (each time already
+    // held, or kept where it was by the element's limits) is no step to undo, and the stack
+    // drops it.
+    void dropIfUnchanged(bool changed);
 
     int32_t m_timelineId;
     int32_t m_mergeKey;
