@@ -764,6 +764,97 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
     });
 }
 
+// A level, step or threshold box emptied (or left at a lone minus) stood in the field while
+// Finish stored the level behind it; a digit that took it past its range vanished
+// unremarked. Under the box the page says which numbers it takes, Finish waits and Return
+// goes nowhere; the number typed next is the one stored. A level switched to "No change"
+// shows none and is never refused.
+TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereItIsTyped)
+{
+    using W = InteractionTransformPropertiesWidget;
+    using Def = InteractionTransformDefinition;
+    using Box = std::function<QDoubleSpinBox*(W&)>;
+    using Note = std::function<QLabel*(W&)>;
+    const auto onLevel = [](W& w) { return as<FractionPairTransformWidget>(w).levelSpinBox(1); };
+    const auto onNote = [](W& w) { return as<FractionPairTransformWidget>(w).levelRefusal(1); };
+    const auto step = [](W& w) { return as<FractionRaiseLowerTransformWidget>(w).stepSpinBox(); };
+    const auto stepNote = [](W& w) { return as<FractionRaiseLowerTransformWidget>(w).stepRefusal(); };
+    const auto threshold = [](W& w) { return as<FractionThresholdTransformWidget>(w).thresholdSpinBox(); };
+    const auto thresholdNote = [](W& w) { return as<FractionThresholdTransformWidget>(w).thresholdRefusal(); };
+    const auto onLevelOf = [](const Def& d) { return as<FractionPairTransformDefinition>(d).onLevel; };
+    const auto stepOf = [](const Def& d) { return as<FractionRaiseLowerTransformDefinition>(d).step; };
+    const auto thresholdOf = [](const Def& d) { return as<FractionThresholdTransformDefinition>(d).threshold; };
+    const char* const level = "A level is a number from 0 to 100 percent.";
+    const char* const stepWhy = "A step is a number from -100 to 100 percent.";
+    const char* const thresholdWhy = "A threshold is a number from 0 to 100 percent.";
+    const struct
+    {
+        const char* transform;
+        Key source;
+        Key target;
+        Box box;
+        Note note;
+        const char* typed;
+        const char* shown;
+        const char* why;
+        // Finish may go on: only a key was refused, the box shows a number.
+        bool goesOn;
+        std::function<double(const Def&)> stored;
+    } rows[] = {
+        {"Toggle", pushButton(), intensity(), onLevel, onNote, "", "%", level, false, onLevelOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "", "%", stepWhy, false, stepOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "-", "-%", stepWhy, false, stepOf},
+        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "10%", thresholdWhy, true,
+         thresholdOf},
+    };
+    runInHelper([&](Helper& helper) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.transform) + " \"" + row.typed + "\"");
+            const std::set<Archive::ObjectId> before = bindingIds();
+            startBinding(helper, row.source, row.target);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            clickRow(helper.transformPage()->view(), QString::fromLatin1(row.transform));
+            ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+            InteractionTransformPropertiesWidget& widget = *propertiesPage(helper).currentWidget();
+            QDoubleSpinBox* box = row.box(widget);
+            QLabel* note = row.note(widget);
+            if (auto* pair = dynamic_cast<FractionPairTransformWidget*>(&widget)) {
+                // The off level switched to "No change": an empty box, and no refusal.
+                clickSegment(pair->modeControl(0), 0);
+                EXPECT_TRUE(pair->levelSpinBox(0)->text().isEmpty());
+                EXPECT_FALSE(pair->levelRefusal(0)->isVisible());
+                EXPECT_TRUE(helper.finishButton()->isEnabled());
+            }
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::fromLatin1(row.typed)));
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), QString::fromLatin1(row.why));
+            EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, note));
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.goesOn);
+            if (!row.goesOn) {
+                EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+                picture(QStringLiteral("transform_percent_refused_%1").arg(box->objectName()));
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+                EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            }
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
+            EXPECT_FALSE(note->isVisible());
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+            const auto stored = storedTransform(before, row.source, row.target);
+            ASSERT_TRUE(stored);
+            EXPECT_DOUBLE_EQ(row.stored(*stored), 0.12) << "the number typed last";
+        }
+        clickCentre(helper.finishButton());
+    });
+}
+
 // A toggle into a space without scenes can only leave it unchanged: the page says there is
 // nothing to choose, and neither its Finish nor "Create interaction" takes a toggle of two
 // "no change" sides; each disabled button says why.
