@@ -22,8 +22,9 @@
 // that Commit can wait; Return leaves the typed text standing rather than putting the old
 // number back unseen. Left, the box puts its number back, as a spin box does, and the label
 // goes with it. A key the box refuses outright (a digit that would take the number past the
-// top of the range) leaves no trace in the field, so the label says the range then too, until
-// the text changes again. On a page that scrolls, the label is scrolled into view as it comes,
+// top of the range) leaves no trace in the field, and Commit would go on with a number the
+// user did not type: the box counts as refused then too, until its text changes again or it
+// is left with the number it shows. On a page that scrolls, the label is scrolled into view as it comes,
 // so that it is not said below the fold. Box is any spin box, whole or decimal.
 class SpinBoxRefusal : public QObject
 {
@@ -37,18 +38,18 @@ public:
         m_label->hide();
         useNegativeColour(m_label);
         if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
-            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::update);
+            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::takeBackKey);
             connect(line, &QLineEdit::inputRejected, this, [this] {
-                m_label->setText(m_text());
-                showLabel();
+                m_keyRefused = true;
+                update();
             });
         }
-        connect(box, &QAbstractSpinBox::editingFinished, this, &SpinBoxRefusal::update);
+        connect(box, &QAbstractSpinBox::editingFinished, this, &SpinBoxRefusal::takeBackKey);
         box->installEventFilter(this);
     }
 
-    // Empty while the box shows a number it takes.
-    QString reason() const { return m_box->hasAcceptableInput() ? QString() : m_text(); }
+    // Empty while the box shows a number it takes, and took the last key typed.
+    QString reason() const { return m_box->hasAcceptableInput() && !m_keyRefused ? QString() : m_text(); }
 
     // The label as the box stands, in the current language.
     void update()
@@ -68,13 +69,19 @@ protected:
     {
         if (watched == m_box && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_box->hasAcceptableInput())
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !reason().isEmpty())
                 return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void takeBackKey()
+    {
+        m_keyRefused = false;
+        update();
+    }
+
     void showLabel()
     {
         if (m_label->isVisible())
@@ -105,4 +112,5 @@ private:
     QLabel* m_label;
     std::function<QString()> m_text;
     std::function<void()> m_changed;
+    bool m_keyRefused = false;
 };

@@ -559,7 +559,7 @@ TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)
 
 // A box of the scale or crop page emptied, or typed below its range (a width of 0), stood in
 // the field while Next or Commit went on with the number behind it; a digit that took a box
-// past its range vanished unremarked. Under the row the page says which numbers the box
+// past its range vanished unremarked, and the page went on with what was left. Under the row the page says which numbers the box
 // takes, Next and Commit wait and Return goes nowhere; the numbers typed next are the ones the
 // image keeps.
 TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyped)
@@ -582,8 +582,6 @@ TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyp
             QAbstractSpinBox* box;
             const char* typed;
             const char* why;
-            // Next or Commit may go on: only a key was refused, the box shows a number.
-            bool goesOn;
         };
         // Each refused row is retyped with `valid` after, as the user mends it.
         const auto check = [&](QPushButton* onward, const Row& row, const char* valid, const QString& name) {
@@ -596,16 +594,14 @@ TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyp
             EXPECT_TRUE(note->isVisible());
             EXPECT_EQ(note->text(), QString::fromUtf8(row.why));
             EXPECT_TRUE(noteShownUnder(row.box, note));
-            EXPECT_EQ(onward->isEnabled(), row.goesOn);
-            if (!row.goesOn) {
-                EXPECT_EQ(onward->toolTip(), QString::fromUtf8(row.why));
-                picture(name);
-                QTest::keyClick(row.box, Qt::Key_Return);
-                QTest::mouseClick(onward, Qt::LeftButton);
-                deliverPosted();
-                EXPECT_EQ(helper.currentPageId().value_or(-1), page);
-                EXPECT_EQ(row.box->text(), shown);
-            }
+            EXPECT_FALSE(onward->isEnabled());
+            EXPECT_EQ(onward->toolTip(), QString::fromUtf8(row.why));
+            picture(name);
+            QTest::keyClick(row.box, Qt::Key_Return);
+            QTest::mouseClick(onward, Qt::LeftButton);
+            deliverPosted();
+            EXPECT_EQ(helper.currentPageId().value_or(-1), page);
+            EXPECT_EQ(row.box->text(), shown);
             ASSERT_NO_FATAL_FAILURE(retypeBox(row.box, QString::fromLatin1(valid)));
             EXPECT_FALSE(note->isVisible());
             EXPECT_TRUE(onward->isEnabled());
@@ -617,9 +613,9 @@ TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyp
                                        + length + ".")
                                           .toStdString();
         check(helper.nextButton(),
-              {scale->pixelSpinBox(), "", "The line is a number of pixels from 0.00 to 500.00.", false}, "100",
+              {scale->pixelSpinBox(), "", "The line is a number of pixels from 0.00 to 500.00."}, "100",
               QStringLiteral("configure_canvas_scale_refused"));
-        check(helper.nextButton(), {scale->lengthSpinBox()->spinBox(), "", lengthWhy.c_str(), false}, "4",
+        check(helper.nextButton(), {scale->lengthSpinBox()->spinBox(), "", lengthWhy.c_str()}, "4",
               QStringLiteral("configure_canvas_scale_length_refused"));
         EXPECT_DOUBLE_EQ(helper.propertyModel()->realLength(), scale->lengthSpinBox()->value());
         click(helper.nextButton());
@@ -627,11 +623,11 @@ TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyp
         ASSERT_EQ(helper.currentPageId(), Helper::ImageClip);
         SetImageClipRectHelperPage* crop = helper.clipPage();
         const Row rows[] = {
-            {crop->leftSpinBox(), "", "The left edge is a number of pixels from 0 to 399.", false},
-            {crop->topSpinBox(), "", "The top edge is a number of pixels from 0 to 299.", false},
-            {crop->widthSpinBox(), "0", "The width is a number of pixels from 1 to 400.", false},
-            {crop->heightSpinBox(), "", "The height is a number of pixels from 1 to 300.", false},
-            {crop->leftSpinBox(), "400", "The left edge is a number of pixels from 0 to 399.", true},
+            {crop->leftSpinBox(), "", "The left edge is a number of pixels from 0 to 399."},
+            {crop->topSpinBox(), "", "The top edge is a number of pixels from 0 to 299."},
+            {crop->widthSpinBox(), "0", "The width is a number of pixels from 1 to 400."},
+            {crop->heightSpinBox(), "", "The height is a number of pixels from 1 to 300."},
+            {crop->leftSpinBox(), "400", "The left edge is a number of pixels from 0 to 399."},
         };
         // What each box is mended with: the whole image again.
         const char* mended[] = {"0", "0", "400", "300", "0"};

@@ -766,7 +766,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
 
 // A level, step or threshold box emptied (or left at a lone minus) stood in the field while
 // Finish stored the level behind it; a digit that took it past its range vanished
-// unremarked. Under the box the page says which numbers it takes, Finish waits and Return
+// unremarked, and Finish stored what was left. Under the box the page says which numbers it takes, Finish waits and Return
 // goes nowhere; the number typed next is the one stored. A level switched to "No change"
 // shows none and is never refused.
 TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereItIsTyped)
@@ -797,15 +797,12 @@ TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereIt
         const char* typed;
         const char* shown;
         const char* why;
-        // Finish may go on: only a key was refused, the box shows a number.
-        bool goesOn;
         std::function<double(const Def&)> stored;
     } rows[] = {
-        {"Toggle", pushButton(), intensity(), onLevel, onNote, "", "%", level, false, onLevelOf},
-        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "", "%", stepWhy, false, stepOf},
-        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "-", "-%", stepWhy, false, stepOf},
-        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "10%", thresholdWhy, true,
-         thresholdOf},
+        {"Toggle", pushButton(), intensity(), onLevel, onNote, "", "%", level, onLevelOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "", "%", stepWhy, stepOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "-", "-%", stepWhy, stepOf},
+        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "10%", thresholdWhy, thresholdOf},
     };
     runInHelper([&](Helper& helper) {
         for (const auto& row : rows) {
@@ -831,16 +828,14 @@ TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereIt
             EXPECT_TRUE(note->isVisible());
             EXPECT_EQ(note->text(), QString::fromLatin1(row.why));
             EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, note));
-            EXPECT_EQ(helper.finishButton()->isEnabled(), row.goesOn);
-            if (!row.goesOn) {
-                EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
-                picture(QStringLiteral("transform_percent_refused_%1").arg(box->objectName()));
-                QTest::keyClick(box, Qt::Key_Return);
-                QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-                QApplication::processEvents();
-                EXPECT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
-                EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
-            }
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            picture(QStringLiteral("transform_percent_refused_%1").arg(box->objectName()));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
             ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
             EXPECT_FALSE(note->isVisible());
             clickCentre(helper.finishButton());

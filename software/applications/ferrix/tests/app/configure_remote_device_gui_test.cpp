@@ -330,7 +330,8 @@ TEST_F(ConfigureRemoteDeviceGuiTest, ARefusedDisplayChangeKeepsThePageAndTheEdit
 }
 
 // An emptied time-out put the minutes before it back as Commit was clicked, and the device
-// got those unexplained; a digit past the last minute vanished from the field unremarked.
+// got those unexplained; a digit past the last minute vanished from the field unremarked,
+// and Commit sent what was left.
 // Under the box the page says which time-outs there are, Commit waits and Return sends
 // nothing; the minutes typed next are the ones sent.
 TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
@@ -352,11 +353,10 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
             QLabel* refusal;
             const char* typed;
             const char* shown;
-            bool committable;
         } rows[] = {
-            {page->inactiveTimeoutBox(), page->inactiveTimeoutRefusal(), "", " mins", false},
-            {page->offTimeoutBox(), page->offTimeoutRefusal(), "", " mins", false},
-            {page->offTimeoutBox(), page->offTimeoutRefusal(), "1441", "144 mins", true},
+            {page->inactiveTimeoutBox(), page->inactiveTimeoutRefusal(), "", " mins"},
+            {page->offTimeoutBox(), page->offTimeoutRefusal(), "", " mins"},
+            {page->offTimeoutBox(), page->offTimeoutRefusal(), "1441", "144 mins"},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.box->objectName().toStdString() + " " + row.typed);
@@ -365,9 +365,7 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
             EXPECT_TRUE(row.refusal->isVisible());
             EXPECT_EQ(row.refusal->text(), why);
             EXPECT_TRUE(helper_gui_driver::noteShownUnder(row.box, row.refusal));
-            EXPECT_EQ(helper.finishButton()->isEnabled(), row.committable);
-            if (row.committable)
-                continue;
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
             EXPECT_EQ(helper.finishButton()->toolTip(), why);
             picture(QStringLiteral("display_timeout_refused"));
             QTest::keyClick(row.box, Qt::Key_Return);

@@ -689,8 +689,9 @@ TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallas
 
 // A new address of 0, or the box emptied, stood in the field while Commit or Return moved
 // the ballast to the address behind it; a digit that took the address past 64 vanished from
-// the field unremarked. The page says which addresses there are, Commit waits and Return
-// moves nothing; the address typed next is the one the ballast goes to.
+// the field unremarked, and Commit moved the ballast to what was left. The page says which
+// addresses there are, Commit waits and Return moves nothing until the address is typed
+// again or the box is left with the address it shows.
 TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
 {
     bus().addDevice(false, 0x000100, 0);
@@ -712,14 +713,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
         {
             const char* typed;
             const char* shown;
-            // Commit may go on: the field shows an address, only a key of it was refused.
-            bool committable;
-        } rows[] = {
-            {"0", "0", false},
-            {"", "", false},
-            {"65", "6", true},
-            {"640", "64", true},
-        };
+        } rows[] = {{"0", "0"}, {"", ""}, {"65", "6"}, {"640", "64"}};
         for (const auto& row : rows) {
             SCOPED_TRACE(row.typed);
             ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::fromLatin1(row.typed)));
@@ -727,9 +721,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
             EXPECT_TRUE(address->refusalLabel()->isVisible());
             EXPECT_EQ(address->refusalLabel()->text(), why);
             EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, address->refusalLabel()));
-            EXPECT_EQ(helper.finishButton()->isEnabled(), row.committable);
-            if (row.committable)
-                continue;
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
             EXPECT_EQ(helper.finishButton()->toolTip(), why);
             picture(helper, QStringLiteral("address_refused"));
             // Return, then a click on the Commit that waits: the page stays with the text.
@@ -740,6 +732,12 @@ TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
             EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
             EXPECT_EQ(bus().shortAddresses(false), before);
         }
+        // Left after a refused key, the box keeps the address it shows, and Commit takes it.
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("65")));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(address->refusalLabel()->isVisible());
+        EXPECT_EQ(box->value(), 6);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
         ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
         EXPECT_FALSE(address->refusalLabel()->isVisible());
         clickCentre(helper.finishButton());
