@@ -574,15 +574,33 @@ std::vector<TransformCase> transformCases()
              EXPECT_FALSE(numbers.dialog()->isVisible());
              EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole),
                        QVariant());
-             // Dusk alone gets 16, beyond the range: the field stops at 15.
+             // Dusk alone gets 16, beyond the range: the field keeps the 1, says which numbers
+             // there are, and neither Return nor Ok assigns the 1 nobody typed; the 5 typed
+             // over the refused digit is assigned.
              clickRow(numbers.list(), QStringLiteral("Dusk"));
              QTest::keyClick(numbers.list(), Qt::Key_Return);
              ASSERT_TRUE(numbers.dialog()->isVisible());
              QTest::keyClicks(numbers.dialog()->spinBox(), QStringLiteral("16"));
+             EXPECT_EQ(numbers.dialog()->spinBox()->text(), QStringLiteral("1"));
+             EXPECT_TRUE(numbers.dialog()->refusalLabel()->isVisible());
+             EXPECT_EQ(numbers.dialog()->refusalLabel()->text(), QStringLiteral("Type a number from 0 to 15."));
+             EXPECT_TRUE(helper_gui_driver::noteShownUnder(numbers.dialog()->spinBox(), numbers.dialog()->refusalLabel()));
+             QPushButton* ok = numbers.dialog()->buttons()->button(QDialogButtonBox::Ok);
+             EXPECT_FALSE(ok->isEnabled());
+             EXPECT_EQ(ok->toolTip(), numbers.dialog()->refusalLabel()->text());
+             picture(QStringLiteral("transform_scene_number_refused"));
+             QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_Return);
+             QTest::mouseClick(ok, Qt::LeftButton);
+             QApplication::processEvents();
+             EXPECT_TRUE(numbers.dialog()->isVisible());
+             EXPECT_FALSE(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole).isValid());
+             QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_5);
+             EXPECT_FALSE(numbers.dialog()->refusalLabel()->isVisible());
+             EXPECT_TRUE(ok->isEnabled());
              QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_Return);
              QApplication::processEvents();
-             const QVariant dusk = rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole);
-             EXPECT_TRUE(!dusk.isValid() || dusk.toInt() <= 15);
+             EXPECT_FALSE(numbers.dialog()->isVisible());
+             EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole), QVariant(15));
              // Delete takes Dusk's number away again.
              QTest::keyClick(numbers.list(), Qt::Key_Delete);
              picture(QStringLiteral("transform_scene_number_list"));
