@@ -3,11 +3,13 @@
 #include <functional>
 #include <utility>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 
 #include "widgets/negative_text.h"
@@ -19,33 +21,45 @@
 // no number of the range the label says which are, and the owner hears of each change, so
 // that Commit can wait; Return leaves the typed text standing rather than putting the old
 // number back unseen. Left, the box puts its number back, as a spin box does, and the label
-// goes with it.
+// goes with it. A key the box refuses outright (a digit that would take the number past the
+// top of the range) leaves no trace in the field, and Commit would go on with a number the
+// user did not type: the box counts as refused then too, until its text changes again or it
+// is left with the number it shows. On a page that scrolls, the label is scrolled into view as it comes,
+// so that it is not said below the fold. Box is any spin box, whole or decimal.
 class SpinBoxRefusal : public QObject
 {
 public:
     // `text` is what the label says; `changed` is called whenever the refusal may have come
     // or gone.
-    SpinBoxRefusal(QSpinBox* box, QLabel* label, std::function<QString()> text, std::function<void()> changed)
+    SpinBoxRefusal(QAbstractSpinBox* box, QLabel* label, std::function<QString()> text, std::function<void()> changed)
         : QObject(box), m_box(box), m_label(label), m_text(std::move(text)), m_changed(std::move(changed))
     {
         m_label->setWordWrap(true);
         m_label->hide();
         useNegativeColour(m_label);
-        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::update);
-        connect(box, &QSpinBox::editingFinished, this, &SpinBoxRefusal::update);
+        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::takeBackKey);
+            connect(line, &QLineEdit::inputRejected, this, [this] {
+                m_keyRefused = true;
+                update();
+            });
+        }
+        connect(box, &QAbstractSpinBox::editingFinished, this, &SpinBoxRefusal::takeBackKey);
         box->installEventFilter(this);
     }
 
-    // Empty while the box shows a number it takes.
-    QString reason() const { return m_box->hasAcceptableInput() ? QString() : m_text(); }
+    // Empty while the box shows a number it takes, and took the last key typed.
+    QString reason() const { return m_box->hasAcceptableInput() && !m_keyRefused ? QString() : m_text(); }
 
     // The label as the box stands, in the current language.
     void update()
     {
         const QString why = reason();
         m_label->setText(why);
-        m_label->setVisible(!why.isEmpty());
+        if (why.isEmpty())
+            m_label->hide();
+        else
+            showLabel();
         if (m_changed)
             m_changed();
     }
@@ -55,15 +69,48 @@ protected:
     {
         if (watched == m_box && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_box->hasAcceptableInput())
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !reason().isEmpty())
                 return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QSpinBox* m_box;
+    void takeBackKey()
+    {
+        m_keyRefused = false;
+        update();
+    }
+
+    void showLabel()
+    {
+        if (m_label->isVisible())
+            return;
+        m_label->show();
+        // Once the layouts up to the scroll area have made room for it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                for (QWidget* up = m_label->parentWidget(); up; up = up->parentWidget()) {
+                    auto* area = qobject_cast<QScrollArea*>(up);
+                    if (!area)
+                        continue;
+                    // Down to it, and sideways only as far as its start: a label wider than the
+                    // view reads from its left.
+                    if (m_label->isVisible() && area->widget() && area->widget()->isAncestorOf(m_label)) {
+                        const QPoint at = m_label->mapTo(area->widget(), QPoint(0, m_label->height() / 2));
+                        area->ensureVisible(at.x(), at.y(), 0, (m_label->height() + 1) / 2);
+                    }
+                    return;
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAbstractSpinBox* m_box;
     QLabel* m_label;
     std::function<QString()> m_text;
     std::function<void()> m_changed;
+    bool m_keyRefused = false;
 };

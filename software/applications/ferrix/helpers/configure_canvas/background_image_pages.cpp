@@ -24,6 +24,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "property_models/canvas_property_model.h"
 #include "widgets/action_texts.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace {
@@ -148,6 +149,39 @@ void BackgroundImageHelperPage::onValueChanged(int propertyId, const QVariant&)
         m_view->zoomToFit();
 }
 
+void BackgroundImageHelperPage::addRefusal(QAbstractSpinBox* box, std::function<QString()> text)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(box->objectName() + QStringLiteral("Refusal"));
+    label->setAlignment(Qt::AlignHCenter);
+    static_cast<QVBoxLayout*>(layout())->addWidget(label);
+    m_refusals.push_back(new SpinBoxRefusal(box, label, std::move(text), [this] { emit validityChanged(); }));
+}
+
+QString BackgroundImageHelperPage::refusal() const
+{
+    for (const SpinBoxRefusal* check : m_refusals)
+        if (QString why = check->reason(); !why.isEmpty())
+            return why;
+    return QString();
+}
+
+void BackgroundImageHelperPage::updateRefusals()
+{
+    for (SpinBoxRefusal* check : m_refusals)
+        check->update();
+}
+
+bool BackgroundImageHelperPage::isValid() const
+{
+    return refusal().isEmpty();
+}
+
+QString BackgroundImageHelperPage::invalidReason() const
+{
+    return refusal();
+}
+
 void BackgroundImageHelperPage::refreshAll()
 {
     for (int id : m_model->propertyIds())
@@ -182,6 +216,30 @@ SetImageClipRectHelperPage::SetImageClipRectHelperPage(HelperWidget* helper, Bac
         connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
                 [this, id = id](int value) { this->model()->setValue(id, value); });
     }
+    m_left->setObjectName(QStringLiteral("cropLeft"));
+    m_top->setObjectName(QStringLiteral("cropTop"));
+    m_width->setObjectName(QStringLiteral("cropWidth"));
+    m_height->setObjectName(QStringLiteral("cropHeight"));
+    // Emptied, or below its range (a width of 0), a box would put the number before it back as
+    // Commit is clicked, and the crop would keep that one unexplained. The ranges follow the
+    // image and the crop, so each text reads them as it is said.
+    const auto range = [](const QSpinBox* box) { return std::pair(box->minimum(), box->maximum()); };
+    addRefusal(m_left, [this, range] {
+        const auto [low, high] = range(m_left);
+        return tr("The left edge is a number of pixels from %1 to %2.").arg(low).arg(high);
+    });
+    addRefusal(m_top, [this, range] {
+        const auto [low, high] = range(m_top);
+        return tr("The top edge is a number of pixels from %1 to %2.").arg(low).arg(high);
+    });
+    addRefusal(m_width, [this, range] {
+        const auto [low, high] = range(m_width);
+        return tr("The width is a number of pixels from %1 to %2.").arg(low).arg(high);
+    });
+    addRefusal(m_height, [this, range] {
+        const auto [low, high] = range(m_height);
+        return tr("The height is a number of pixels from %1 to %2.").arg(low).arg(high);
+    });
     setTabOrder(toolBar(), m_left);
     setTabOrder(m_left, m_top);
     setTabOrder(m_top, m_width);
@@ -203,6 +261,7 @@ void SetImageClipRectHelperPage::retranslateUi()
     for (QSpinBox* box : {m_left, m_top, m_width, m_height})
         box->setSuffix(tr("px"));
     retranslateZoomActions();
+    updateRefusals();
 }
 
 void SetImageClipRectHelperPage::onValueChanged(int propertyId, const QVariant& value)
@@ -243,6 +302,20 @@ SetImageScaleHelperPage::SetImageScaleHelperPage(HelperWidget* helper, CanvasPro
     inputRow()->addWidget(m_pixels);
     inputRow()->addWidget(m_equals);
     inputRow()->addWidget(m_length);
+    m_pixels->setObjectName(QStringLiteral("scalePixels"));
+    m_length->spinBox()->setObjectName(QStringLiteral("scaleLength"));
+    // Emptied, a box would put the length before it back as Next is clicked, and the scale
+    // would be set from that one unexplained.
+    addRefusal(m_pixels, [this] {
+        return tr("The line is a number of pixels from %1 to %2.")
+            .arg(m_pixels->textFromValue(m_pixels->minimum()), m_pixels->textFromValue(m_pixels->maximum()));
+    });
+    addRefusal(m_length->spinBox(), [this] {
+        const KorvelDoubleSpinBox* box = m_length->spinBox();
+        return tr("The real world length is a number from %1 to %2.")
+            .arg(box->textFromValue(box->minimum()) + box->suffix(),
+                 box->textFromValue(box->maximum()) + box->suffix());
+    });
 
     connect(m_pixels, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this](double pixels) { this->model()->setValue(Property::PixelLength, pixels); });
@@ -263,15 +336,18 @@ void SetImageScaleHelperPage::retranslateUi()
     header()->setSubtitle(tr("Draw a line on the image and set its real world length to set the scale."));
     m_pixels->setSuffix(tr("px"));
     retranslateZoomActions();
+    updateRefusals();
 }
 
 bool SetImageScaleHelperPage::isValid() const
 {
-    return model()->realLength() > 0 && model()->pixelLength() > 0;
+    return BackgroundImageHelperPage::isValid() && model()->realLength() > 0 && model()->pixelLength() > 0;
 }
 
 QString SetImageScaleHelperPage::invalidReason() const
 {
+    if (QString why = refusal(); !why.isEmpty())
+        return why;
     if (model()->pixelLength() <= 0)
         return tr("Draw a line on the image first.");
     if (model()->realLength() <= 0)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "widgets/util/helper/helper_page.h"
 
 class BackgroundElementPropertyModel;
@@ -9,10 +12,12 @@ class KorvelDoubleSpinBox;
 class LengthSpinBox;
 class PlanTransformController;
 class PlanView;
+class QAbstractSpinBox;
 class QHBoxLayout;
 class QLabel;
 class QSpinBox;
 class QToolBar;
+class SpinBoxRefusal;
 class ZelvoHeaderLabel;
 
 // What the scale and crop pages share: a header, a zoom tool bar over a view of the
@@ -32,6 +37,9 @@ public:
 
     void updateIcons() override;
     void pageEntered() override;
+    // Waits while a box of the row shows no number of its range.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
 protected:
     // The page shows the scene in the mode given (EditBackgroundElementScene::Mode).
@@ -45,6 +53,13 @@ protected:
     virtual void onValueChanged(int propertyId, const QVariant& value);
     // Shows every current value of the model.
     void refreshAll();
+    // A note under the row, `text` said while the box shows no number of its range; the box
+    // has its object name already.
+    void addRefusal(QAbstractSpinBox* box, std::function<QString()> text);
+    // What the first box that shows no number of its range says; empty for none.
+    QString refusal() const;
+    // The notes in the current language.
+    void updateRefusals();
 
 private:
     BackgroundElementPropertyModel* m_model;
@@ -55,6 +70,7 @@ private:
     PlanView* m_view;
     PlanTransformController* m_controller;
     QHBoxLayout* m_inputRow;
+    std::vector<SpinBoxRefusal*> m_refusals;
 };
 
 // The crop page: the user drags the edges of the crop rectangle on the image, or types

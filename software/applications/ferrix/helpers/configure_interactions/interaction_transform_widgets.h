@@ -30,6 +30,7 @@ class SceneLookupListView;
 class SceneLookupModel;
 class SceneNumberProxyModel;
 class SegmentedControl;
+class SpinBoxRefusal;
 class TagFractionProxyModel;
 class TagLookupListView;
 class TagLookupModel;
@@ -85,10 +86,14 @@ public:
     explicit FractionPairTransformWidget(QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     // Row 0 edits the off level, row 1 the on level.
     ZelvoSegmentedControl* modeControl(int row) const { return m_rows[row].mode; }
     QDoubleSpinBox* levelSpinBox(int row) const { return m_rows[row].level; }
+    // Under the row's level while it shows no level of the range.
+    QLabel* levelRefusal(int row) const { return m_rows[row].refusal; }
 
 private:
     struct Row
@@ -96,6 +101,8 @@ private:
         QLabel* label = nullptr;
         ZelvoSegmentedControl* mode = nullptr;
         QDoubleSpinBox* level = nullptr;
+        QLabel* refusal = nullptr;
+        SpinBoxRefusal* check = nullptr;
     };
     double& level(int row);
     void showRow(int row);
@@ -114,13 +121,18 @@ public:
     explicit FractionRaiseLowerTransformWidget(QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     QDoubleSpinBox* stepSpinBox() const { return m_step; }
+    QLabel* stepRefusal() const { return m_stepRefusal; }
 
 private:
     std::shared_ptr<FractionRaiseLowerTransformDefinition> m_definition;
     QLabel* m_label;
     QDoubleSpinBox* m_step;
+    QLabel* m_stepRefusal;
+    SpinBoxRefusal* m_stepCheck;
 };
 
 // The threshold level and on which side of it the output is on.
@@ -132,14 +144,19 @@ public:
     explicit FractionThresholdTransformWidget(QWidget* parent = nullptr);
     void retranslateUi() override;
     void loadTransform(InteractionBindingEditor& editor) override;
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     QDoubleSpinBox* thresholdSpinBox() const { return m_threshold; }
+    QLabel* thresholdRefusal() const { return m_thresholdRefusal; }
     ZelvoSegmentedControl* sideControl() const { return m_side; }
 
 private:
     std::shared_ptr<FractionThresholdTransformDefinition> m_definition;
     QLabel* m_thresholdLabel;
     QDoubleSpinBox* m_threshold;
+    QLabel* m_thresholdRefusal;
+    SpinBoxRefusal* m_thresholdCheck;
     QLabel* m_sideLabel;
     ZelvoSegmentedControl* m_side;
 };

@@ -1,4 +1,5 @@
 // The base of the transform widgets and the four that edit plain values.
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
@@ -6,9 +7,13 @@
 #include "helpers/configure_interactions/interaction_binding_editor.h"
 #include "helpers/configure_interactions/interaction_transform_widgets.h"
 #include "widgets/card_styled_widget.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace interaction_value_transform_widgets_detail {
+
+// The notes under the percent boxes are words of the widgets' common base.
+constexpr const char* TEXT_CONTEXT = "InteractionTransformPropertiesWidget";
 
 QDoubleSpinBox* percentSpinBox(double minimum, QWidget* parent)
 {
@@ -20,6 +25,35 @@ QDoubleSpinBox* percentSpinBox(double minimum, QWidget* parent)
     // As wide with its unit as without it, when a row shows no level.
     spinBox->setMinimumWidth(spinBox->sizeHint().width());
     return spinBox;
+}
+
+// Emptied, a percent box would put the level before it back as Finish is clicked, and the
+// transform would keep that one unexplained: a note under the box says which levels there
+// are while it shows none, and the widget waits. A box switched off ("No change") shows no
+// level and is never refused.
+SpinBoxRefusal* refuseOutOfRange(QDoubleSpinBox* box, QLabel* label, const char* text,
+                                 InteractionTransformPropertiesWidget* widget)
+{
+    return new SpinBoxRefusal(
+        box, label,
+        [box, text] {
+            return QCoreApplication::translate(TEXT_CONTEXT, text).arg(box->minimum()).arg(box->maximum());
+        },
+        [box, label, widget] {
+            if (!box->isEnabled())
+                label->hide();
+            emit widget->validityChanged();
+        });
+}
+
+// The first of the boxes that is on and shows no number of its range; empty for none.
+QString firstRefusal(std::initializer_list<std::pair<const QDoubleSpinBox*, const SpinBoxRefusal*>> boxes)
+{
+    for (const auto& [box, check] : boxes)
+        if (box->isEnabled())
+            if (QString why = check->reason(); !why.isEmpty())
+                return why;
+    return QString();
 }
 
 // A control on a row of its own, at the row's left.
@@ -92,6 +126,14 @@ FractionPairTransformWidget::FractionPairTransformWidget(QWidget* parent) : Inte
         controls.mode->addSegment(QString(), 0);
         controls.mode->addSegment(QString(), 1);
         controls.level = percentSpinBox(0, this);
+        controls.level->setObjectName(row == 0 ? QStringLiteral("offLevel") : QStringLiteral("onLevel"));
+        controls.refusal = new QLabel(this);
+        controls.refusal->setObjectName(controls.level->objectName() + QStringLiteral("Refusal"));
+        controls.check =
+            refuseOutOfRange(controls.level, controls.refusal,
+                             QT_TRANSLATE_NOOP("InteractionTransformPropertiesWidget",
+                                               "A level is a number from %1 to %2 percent."),
+                             this);
         if (row == 1)
             layout->addItem(createVerticalSpacer());
         layout->addWidget(controls.label);
@@ -100,6 +142,7 @@ FractionPairTransformWidget::FractionPairTransformWidget(QWidget* parent) : Inte
         line->addWidget(controls.level);
         line->addStretch();
         layout->addLayout(line);
+        layout->addWidget(controls.refusal);
         connect(controls.mode, &SegmentedControl::currentIndexChanged, this,
                 [this, row](int segment) { onModeChosen(row, segment); });
         connect(controls.level, &QDoubleSpinBox::valueChanged, this, [this, row](double value) {
@@ -118,7 +161,18 @@ void FractionPairTransformWidget::retranslateUi()
     for (const Row& row : m_rows) {
         row.mode->setSegmentText(0, tr("No change"));
         row.mode->setSegmentText(1, tr("Set level"));
+        row.check->update();
     }
+}
+
+bool FractionPairTransformWidget::isValid() const
+{
+    return invalidReason().isEmpty();
+}
+
+QString FractionPairTransformWidget::invalidReason() const
+{
+    return firstRefusal({{m_rows[0].level, m_rows[0].check}, {m_rows[1].level, m_rows[1].check}});
 }
 
 double& FractionPairTransformWidget::level(int row)
@@ -167,13 +221,23 @@ void FractionPairTransformWidget::loadTransform(InteractionBindingEditor& editor
 // --- Raise/lower ---------------------------------------------------------------------------------
 
 FractionRaiseLowerTransformWidget::FractionRaiseLowerTransformWidget(QWidget* parent)
-    : InteractionTransformPropertiesWidget(parent), m_label(new QLabel(this)), m_step(percentSpinBox(-100, this))
+    : InteractionTransformPropertiesWidget(parent)
+    , m_label(new QLabel(this))
+    , m_step(percentSpinBox(-100, this))
+    , m_stepRefusal(new QLabel(this))
+    , m_stepCheck(refuseOutOfRange(m_step, m_stepRefusal,
+                                   QT_TRANSLATE_NOOP("InteractionTransformPropertiesWidget",
+                                                     "A step is a number from %1 to %2 percent."),
+                                   this))
 {
     setObjectName(QStringLiteral("fractionRaiseLowerTransformWidget"));
+    m_step->setObjectName(QStringLiteral("step"));
+    m_stepRefusal->setObjectName(QStringLiteral("stepRefusal"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
     addLeft(layout, m_step);
+    layout->addWidget(m_stepRefusal);
     layout->addStretch();
     setFocusProxy(m_step);
     connect(m_step, &QDoubleSpinBox::valueChanged, this, [this](double value) {
@@ -185,6 +249,17 @@ FractionRaiseLowerTransformWidget::FractionRaiseLowerTransformWidget(QWidget* pa
 void FractionRaiseLowerTransformWidget::retranslateUi()
 {
     m_label->setText(tr("What is the step size? A negative step will decrease the value."));
+    m_stepCheck->update();
+}
+
+bool FractionRaiseLowerTransformWidget::isValid() const
+{
+    return invalidReason().isEmpty();
+}
+
+QString FractionRaiseLowerTransformWidget::invalidReason() const
+{
+    return firstRefusal({{m_step, m_stepCheck}});
 }
 
 void FractionRaiseLowerTransformWidget::loadTransform(InteractionBindingEditor& editor)
@@ -199,14 +274,22 @@ FractionThresholdTransformWidget::FractionThresholdTransformWidget(QWidget* pare
     : InteractionTransformPropertiesWidget(parent)
     , m_thresholdLabel(new QLabel(this))
     , m_threshold(percentSpinBox(0, this))
+    , m_thresholdRefusal(new QLabel(this))
+    , m_thresholdCheck(refuseOutOfRange(m_threshold, m_thresholdRefusal,
+                                        QT_TRANSLATE_NOOP("InteractionTransformPropertiesWidget",
+                                                          "A threshold is a number from %1 to %2 percent."),
+                                        this))
     , m_sideLabel(new QLabel(this))
     , m_side(new ZelvoSegmentedControl(this))
 {
     setObjectName(QStringLiteral("fractionThresholdTransformWidget"));
+    m_threshold->setObjectName(QStringLiteral("threshold"));
+    m_thresholdRefusal->setObjectName(QStringLiteral("thresholdRefusal"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_thresholdLabel);
     addLeft(layout, m_threshold);
+    layout->addWidget(m_thresholdRefusal);
     layout->addItem(createVerticalSpacer());
     layout->addWidget(m_sideLabel);
     addLeft(layout, m_side);
@@ -230,6 +313,17 @@ void FractionThresholdTransformWidget::retranslateUi()
     m_sideLabel->setText(tr("On which side of the threshold will the output turn on?"));
     m_side->setSegmentText(m_side->findData(false), InteractionTransformTexts::thresholdSide(false));
     m_side->setSegmentText(m_side->findData(true), InteractionTransformTexts::thresholdSide(true));
+    m_thresholdCheck->update();
+}
+
+bool FractionThresholdTransformWidget::isValid() const
+{
+    return invalidReason().isEmpty();
+}
+
+QString FractionThresholdTransformWidget::invalidReason() const
+{
+    return firstRefusal({{m_threshold, m_thresholdCheck}});
 }
 
 void FractionThresholdTransformWidget::loadTransform(InteractionBindingEditor& editor)

@@ -5,10 +5,13 @@
 #include <optional>
 
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "interactions/interaction_transform_definition.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace number_level_input_detail {
@@ -43,12 +46,28 @@ ValueInputDialog::ValueInputDialog(QAbstractSpinBox* spinBox, QWidget* host)
     : TranslatableWidget<ZelvoOverlayDialog, Ui::NoForm>(host)
     , m_header(new ZelvoHeaderLabel(frame()))
     , m_field(spinBox)
+    , m_refusal(new QLabel(frame()))
+    , m_check(nullptr)
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, frame()))
 {
     m_field->setParent(frame());
+    m_refusal->setObjectName(QStringLiteral("valueRefusal"));
+    // A number below the range, or a digit refused past it, would leave Ok to take the number
+    // behind the field: Ok waits, and says why. An empty field needs no words: Ok asks for a
+    // number by the focus.
+    m_check = new SpinBoxRefusal(m_field, m_refusal, [this] { return rangeText(); }, [this] {
+        const bool empty = fieldText().trimmed().isEmpty();
+        if (empty)
+            m_refusal->hide();
+        const QString why = empty ? QString() : m_check->reason();
+        QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+        ok->setEnabled(why.isEmpty());
+        ok->setToolTip(why);
+    });
     auto* layout = new QVBoxLayout(frame());
     layout->addWidget(m_header);
     layout->addWidget(m_field);
+    layout->addWidget(m_refusal);
     layout->addWidget(m_buttons);
     setTabOrder(m_field, m_buttons);
     setFocusProxy(m_field);
@@ -63,7 +82,7 @@ void ValueInputDialog::setSubtitle(const QString& subtitle)
 
 void ValueInputDialog::accept()
 {
-    if (fieldText().trimmed().isEmpty()) {
+    if (fieldText().trimmed().isEmpty() || !m_check->reason().isEmpty()) {
         m_field->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -133,6 +152,13 @@ void NumberInputDialog::retranslateUi()
     m_header->setTitle(tr("Enter a number"));
 }
 
+QString NumberInputDialog::rangeText() const
+{
+    // Asked only once the dialog is made, but the field is its own from the start.
+    const auto* field = static_cast<const QSpinBox*>(focusProxy());
+    return tr("Type a number from %1 to %2.").arg(field->minimum()).arg(field->maximum());
+}
+
 QVariant NumberInputDialog::value() const
 {
     m_spinBox->interpretText();
@@ -173,6 +199,12 @@ void FractionInputDialog::clear()
 void FractionInputDialog::retranslateUi()
 {
     m_header->setTitle(tr("Enter a level"));
+}
+
+QString FractionInputDialog::rangeText() const
+{
+    const auto* field = static_cast<const QDoubleSpinBox*>(focusProxy());
+    return tr("Type a level from %1 to %2 percent.").arg(field->minimum()).arg(field->maximum());
 }
 
 QVariant FractionInputDialog::value() const

@@ -11,6 +11,8 @@
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 
 class QDialogButtonBox;
+class QLabel;
+class SpinBoxRefusal;
 class SceneNumberTransformDefinition;
 class TagFractionTransformDefinition;
 class ZelvoHeaderLabel;
@@ -24,7 +26,9 @@ enum class InputCursorMode
 };
 
 // The base of the two overlay input dialogs: a header over a spin box over Ok and Cancel.
-// Ok with an empty field keeps the dialog open with the focus in the field.
+// Ok with an empty field keeps the dialog open with the focus in the field; so does Ok or
+// Return while the field shows no number of its range, or just refused a key past it, and a
+// note under the field says which numbers there are.
 class ValueInputDialog : public TranslatableWidget<ZelvoOverlayDialog, Ui::NoForm>
 {
     Q_OBJECT
@@ -35,6 +39,7 @@ public:
 
     ZelvoHeaderLabel* header() const { return m_header; }
     QDialogButtonBox* buttons() const { return m_buttons; }
+    QLabel* refusalLabel() const { return m_refusal; }
 
 protected:
     ValueInputDialog(QAbstractSpinBox* spinBox, QWidget* host);
@@ -43,11 +48,15 @@ protected:
     QString fieldText() const;
     // The result of Ok.
     virtual QVariant value() const = 0;
+    // Which numbers the field takes, said under it.
+    virtual QString rangeText() const = 0;
 
     ZelvoHeaderLabel* m_header;
 
 private:
     QAbstractSpinBox* m_field;
+    QLabel* m_refusal;
+    SpinBoxRefusal* m_check;
     QDialogButtonBox* m_buttons;
 };
 
@@ -76,6 +85,7 @@ public:
 
 protected:
     QVariant value() const override;
+    QString rangeText() const override;
 
 private:
     SpinBox* m_spinBox;
@@ -105,6 +115,7 @@ public:
 
 protected:
     QVariant value() const override;
+    QString rangeText() const override;
 
 private:
     PercentSpinBox* m_spinBox;

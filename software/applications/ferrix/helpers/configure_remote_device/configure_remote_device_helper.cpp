@@ -18,6 +18,7 @@
 #include "output/remote_device.h"
 #include "stations/touch_types.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -42,10 +43,13 @@ int prefixLength(uint32_t netmask)
     return netmask == run ? ones : 255;
 }
 
-void addLabelled(QVBoxLayout* layout, QLabel* label, QWidget* control, bool spacer)
+// `note`, when given, lies under the control.
+void addLabelled(QVBoxLayout* layout, QLabel* label, QWidget* control, bool spacer, QLabel* note = nullptr)
 {
     layout->addWidget(label);
     layout->addWidget(control, 0, Qt::AlignLeft);
+    if (note)
+        layout->addWidget(note);
     if (spacer)
         layout->addSpacing(label->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) * 2);
 }
@@ -243,6 +247,8 @@ ConfigureStationDisplayPage::ConfigureStationDisplayPage(HelperWidget* helper, R
     , m_inactiveBrightness(new QSlider(Qt::Horizontal, this))
     , m_offTimeoutLabel(new QLabel(this))
     , m_offTimeout(new QSpinBox(this))
+    , m_inactiveTimeoutRefusal(new QLabel(this))
+    , m_offTimeoutRefusal(new QLabel(this))
 {
     using namespace configure_remote_device_helper_detail;
     setObjectName(QStringLiteral("configureStationDisplayPage"));
@@ -254,15 +260,28 @@ ConfigureStationDisplayPage::ConfigureStationDisplayPage(HelperWidget* helper, R
     }
     for (QSpinBox* box : {m_inactiveTimeout, m_offTimeout})
         box->setRange(0, MAX_TIMEOUT_MINUTES);
+    m_inactiveTimeout->setObjectName(QStringLiteral("inactiveTimeout"));
+    m_offTimeout->setObjectName(QStringLiteral("offTimeout"));
+    m_inactiveTimeoutRefusal->setObjectName(QStringLiteral("inactiveTimeoutRefusal"));
+    m_offTimeoutRefusal->setObjectName(QStringLiteral("offTimeoutRefusal"));
+    // Emptied, a box would put the time-out before it back as Commit is clicked, and the
+    // device would get that one unexplained.
+    const auto refusalText = [] {
+        return tr("A time-out is a number of minutes from 0 to %1.").arg(MAX_TIMEOUT_MINUTES);
+    };
+    m_inactiveTimeoutCheck = new SpinBoxRefusal(m_inactiveTimeout, m_inactiveTimeoutRefusal, refusalText,
+                                                [this] { emit validityChanged(); });
+    m_offTimeoutCheck =
+        new SpinBoxRefusal(m_offTimeout, m_offTimeoutRefusal, refusalText, [this] { emit validityChanged(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
     addLabelled(layout, m_orientationLabel, m_orientation, true);
     addLabelled(layout, m_normalLabel, m_normalBrightness, true);
-    addLabelled(layout, m_inactiveTimeoutLabel, m_inactiveTimeout, true);
+    addLabelled(layout, m_inactiveTimeoutLabel, m_inactiveTimeout, true, m_inactiveTimeoutRefusal);
     addLabelled(layout, m_inactiveLabel, m_inactiveBrightness, true);
-    addLabelled(layout, m_offTimeoutLabel, m_offTimeout, false);
+    addLabelled(layout, m_offTimeoutLabel, m_offTimeout, false, m_offTimeoutRefusal);
     layout->addStretch();
     setFocusProxy(m_orientation);
 
@@ -285,13 +304,23 @@ ConfigureStationDisplayPage::ConfigureStationDisplayPage(HelperWidget* helper, R
 
 ConfigureStationDisplayPage::~ConfigureStationDisplayPage() = default;
 
+QString ConfigureStationDisplayPage::refusal() const
+{
+    for (const SpinBoxRefusal* check : {m_inactiveTimeoutCheck, m_offTimeoutCheck})
+        if (QString why = check->reason(); !why.isEmpty())
+            return why;
+    return QString();
+}
+
 bool ConfigureStationDisplayPage::isValid() const
 {
-    return m_editor.hasDeviceSettingsChange();
+    return refusal().isEmpty() && m_editor.hasDeviceSettingsChange();
 }
 
 QString ConfigureStationDisplayPage::invalidReason() const
 {
+    if (QString why = refusal(); !why.isEmpty())
+        return why;
     return isValid() ? QString() : tr("Nothing to commit yet: change a setting first.");
 }
 
@@ -381,6 +410,8 @@ void ConfigureStationDisplayPage::retranslateUi()
     m_offTimeoutLabel->setText(tr("Off Timeout"));
     for (QSpinBox* box : {m_inactiveTimeout, m_offTimeout})
         box->setSuffix(tr(" mins"));
+    m_inactiveTimeoutCheck->update();
+    m_offTimeoutCheck->update();
     setFinishButtonText(tr("Commit"));
 }
 

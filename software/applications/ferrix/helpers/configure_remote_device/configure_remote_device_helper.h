@@ -26,6 +26,7 @@ class QSpinBox;
 class RemoteDevice;
 class SegmentedControl;
 class SelectRemoteDevicePage;
+class SpinBoxRefusal;
 class WaitForPredicatePage;
 class ZelvoMessageOverlayDialog;
 class ZelvoTitleLabel;
@@ -212,6 +213,9 @@ public:
     QSlider* inactiveBrightnessSlider() const { return m_inactiveBrightness; }
     QSpinBox* inactiveTimeoutBox() const { return m_inactiveTimeout; }
     QSpinBox* offTimeoutBox() const { return m_offTimeout; }
+    // Under each time-out while it shows no number of minutes of the range.
+    QLabel* inactiveTimeoutRefusal() const { return m_inactiveTimeoutRefusal; }
+    QLabel* offTimeoutRefusal() const { return m_offTimeoutRefusal; }
     // The failure message while it is shown.
     ZelvoMessageOverlayDialog* message() const;
 
@@ -221,6 +225,8 @@ protected:
 private:
     void writePending();
     void dismissMessage();
+    // What the first time-out that shows no number of the range says; empty for none.
+    QString refusal() const;
 
     RemoteDeviceEditor& m_editor;
     ZelvoTitleLabel* m_title;
@@ -234,6 +240,10 @@ private:
     QSlider* m_inactiveBrightness;
     QLabel* m_offTimeoutLabel;
     QSpinBox* m_offTimeout;
+    QLabel* m_inactiveTimeoutRefusal;
+    QLabel* m_offTimeoutRefusal;
+    SpinBoxRefusal* m_inactiveTimeoutCheck = nullptr;
+    SpinBoxRefusal* m_offTimeoutCheck = nullptr;
     QPointer<ZelvoMessageOverlayDialog> m_failure;
     bool m_loading = false;
 };

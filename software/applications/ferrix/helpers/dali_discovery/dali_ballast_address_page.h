@@ -5,6 +5,7 @@
 class AbstractDaliDiscoveryDeviceInterface;
 class QLabel;
 class QSpinBox;
+class SpinBoxRefusal;
 class ZelvoHeaderLabel;
 
 // Moves one discovered DALI ballast to another short address; a ballast already there
@@ -27,6 +28,8 @@ public:
 
     QSpinBox* spinBox() const { return m_spinBox; }
     QLabel* messageLabel() const { return m_message; }
+    // Under the address while it shows no address of the range.
+    QLabel* refusalLabel() const { return m_refusal; }
     ZelvoHeaderLabel* header() const { return m_header; }
 
 private:
@@ -39,6 +42,8 @@ private:
     ZelvoHeaderLabel* m_header;
     QLabel* m_prompt;
     QSpinBox* m_spinBox;
+    QLabel* m_refusal;
+    SpinBoxRefusal* m_check = nullptr;
     QLabel* m_message;
     int m_currentAddress = -1;
 };

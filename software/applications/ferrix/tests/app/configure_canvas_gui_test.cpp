@@ -15,12 +15,15 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -552,6 +555,95 @@ TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)
     EXPECT_TRUE(canvasList().empty());
     EXPECT_EQ(Archive::objectCount(BackgroundElement::ARRAY_ID), 0);
     EXPECT_TRUE(Archive::get<Layout>(0)->properties() == layoutBefore) << "the canvas is as it was";
+}
+
+// A box of the scale or crop page emptied, or typed below its range (a width of 0), stood in
+// the field while Next or Commit went on with the number behind it; a digit that took a box
+// past its range vanished unremarked, and the page went on with what was left. Under the row the page says which numbers the box
+// takes, Next and Commit wait and Return goes nowhere; the numbers typed next are the ones the
+// image keeps.
+TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyped)
+{
+    QRectF kept;
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        QComboBox* units = helper.propertiesPage()->propertyWidget()->unitsBox();
+        chooseByKeyboard(units, units->itemText(1));
+        ASSERT_NO_FATAL_FAILURE(browseToImage(helper, images[0]));
+        ASSERT_EQ(helper.currentPageId(), Helper::ImageScale);
+        SetImageScaleHelperPage* scale = helper.scalePage();
+        // The line drawn on the image, its length typed.
+        helper.propertyModel()->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(0, 0, 100, 0));
+        ASSERT_NO_FATAL_FAILURE(retypeBox(scale->lengthSpinBox()->spinBox(), QStringLiteral("3")));
+        ASSERT_TRUE(helper.nextButton()->isEnabled());
+
+        struct Row
+        {
+            QAbstractSpinBox* box;
+            const char* typed;
+            const char* why;
+        };
+        // Each refused row is retyped with `valid` after, as the user mends it.
+        const auto check = [&](QPushButton* onward, const Row& row, const char* valid, const QString& name) {
+            SCOPED_TRACE(row.box->objectName().toStdString() + " \"" + row.typed + "\"");
+            const int page = helper.currentPageId().value_or(-1);
+            ASSERT_NO_FATAL_FAILURE(retypeBox(row.box, QString::fromLatin1(row.typed)));
+            const QString shown = row.box->text();
+            auto* note = helper.findChild<QLabel*>(row.box->objectName() + QStringLiteral("Refusal"));
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), QString::fromUtf8(row.why));
+            EXPECT_TRUE(noteShownUnder(row.box, note));
+            EXPECT_FALSE(onward->isEnabled());
+            EXPECT_EQ(onward->toolTip(), QString::fromUtf8(row.why));
+            picture(name);
+            QTest::keyClick(row.box, Qt::Key_Return);
+            QTest::mouseClick(onward, Qt::LeftButton);
+            deliverPosted();
+            EXPECT_EQ(helper.currentPageId().value_or(-1), page);
+            EXPECT_EQ(row.box->text(), shown);
+            ASSERT_NO_FATAL_FAILURE(retypeBox(row.box, QString::fromLatin1(valid)));
+            EXPECT_FALSE(note->isVisible());
+            EXPECT_TRUE(onward->isEnabled());
+        };
+        const QString length = scale->lengthSpinBox()->spinBox()->suffix();
+        const std::string lengthWhy = ("The real world length is a number from 0" + length + " to "
+                                       + scale->lengthSpinBox()->spinBox()->textFromValue(
+                                           scale->lengthSpinBox()->spinBox()->maximum())
+                                       + length + ".")
+                                          .toStdString();
+        check(helper.nextButton(),
+              {scale->pixelSpinBox(), "", "The line is a number of pixels from 0.00 to 500.00."}, "100",
+              QStringLiteral("configure_canvas_scale_refused"));
+        check(helper.nextButton(), {scale->lengthSpinBox()->spinBox(), "", lengthWhy.c_str()}, "4",
+              QStringLiteral("configure_canvas_scale_length_refused"));
+        EXPECT_DOUBLE_EQ(helper.propertyModel()->realLength(), scale->lengthSpinBox()->value());
+        click(helper.nextButton());
+
+        ASSERT_EQ(helper.currentPageId(), Helper::ImageClip);
+        SetImageClipRectHelperPage* crop = helper.clipPage();
+        const Row rows[] = {
+            {crop->leftSpinBox(), "", "The left edge is a number of pixels from 0 to 399."},
+            {crop->topSpinBox(), "", "The top edge is a number of pixels from 0 to 299."},
+            {crop->widthSpinBox(), "0", "The width is a number of pixels from 1 to 400."},
+            {crop->heightSpinBox(), "", "The height is a number of pixels from 1 to 300."},
+            {crop->leftSpinBox(), "400", "The left edge is a number of pixels from 0 to 399."},
+        };
+        // What each box is mended with: the whole image again.
+        const char* mended[] = {"0", "0", "400", "300", "0"};
+        for (size_t i = 0; i < std::size(rows); ++i)
+            check(helper.finishButton(), rows[i], mended[i], QStringLiteral("configure_canvas_crop_refused"));
+        ASSERT_NO_FATAL_FAILURE(retypeBox(crop->leftSpinBox(), QStringLiteral("10")));
+        ASSERT_NO_FATAL_FAILURE(retypeBox(crop->topSpinBox(), QStringLiteral("20")));
+        ASSERT_NO_FATAL_FAILURE(retypeBox(crop->widthSpinBox(), QStringLiteral("100")));
+        ASSERT_NO_FATAL_FAILURE(retypeBox(crop->heightSpinBox(), QStringLiteral("50")));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Backgrounds);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(canvasList().size(), 1u);
+    EXPECT_EQ(Archive::get<BackgroundElement>(canvasList().front())->clipRect(), QRectF(10, 20, 100, 50));
 }
 
 } // namespace

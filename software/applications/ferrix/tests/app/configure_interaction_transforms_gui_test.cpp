@@ -574,15 +574,33 @@ std::vector<TransformCase> transformCases()
              EXPECT_FALSE(numbers.dialog()->isVisible());
              EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole),
                        QVariant());
-             // Dusk alone gets 16, beyond the range: the field stops at 15.
+             // Dusk alone gets 16, beyond the range: the field keeps the 1, says which numbers
+             // there are, and neither Return nor Ok assigns the 1 nobody typed; the 5 typed
+             // over the refused digit is assigned.
              clickRow(numbers.list(), QStringLiteral("Dusk"));
              QTest::keyClick(numbers.list(), Qt::Key_Return);
              ASSERT_TRUE(numbers.dialog()->isVisible());
              QTest::keyClicks(numbers.dialog()->spinBox(), QStringLiteral("16"));
+             EXPECT_EQ(numbers.dialog()->spinBox()->text(), QStringLiteral("1"));
+             EXPECT_TRUE(numbers.dialog()->refusalLabel()->isVisible());
+             EXPECT_EQ(numbers.dialog()->refusalLabel()->text(), QStringLiteral("Type a number from 0 to 15."));
+             EXPECT_TRUE(helper_gui_driver::noteShownUnder(numbers.dialog()->spinBox(), numbers.dialog()->refusalLabel()));
+             QPushButton* ok = numbers.dialog()->buttons()->button(QDialogButtonBox::Ok);
+             EXPECT_FALSE(ok->isEnabled());
+             EXPECT_EQ(ok->toolTip(), numbers.dialog()->refusalLabel()->text());
+             picture(QStringLiteral("transform_scene_number_refused"));
+             QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_Return);
+             QTest::mouseClick(ok, Qt::LeftButton);
+             QApplication::processEvents();
+             EXPECT_TRUE(numbers.dialog()->isVisible());
+             EXPECT_FALSE(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole).isValid());
+             QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_5);
+             EXPECT_FALSE(numbers.dialog()->refusalLabel()->isVisible());
+             EXPECT_TRUE(ok->isEnabled());
              QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_Return);
              QApplication::processEvents();
-             const QVariant dusk = rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole);
-             EXPECT_TRUE(!dusk.isValid() || dusk.toInt() <= 15);
+             EXPECT_FALSE(numbers.dialog()->isVisible());
+             EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole), QVariant(15));
              // Delete takes Dusk's number away again.
              QTest::keyClick(numbers.list(), Qt::Key_Delete);
              picture(QStringLiteral("transform_scene_number_list"));
@@ -761,6 +779,92 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->triggerValue, 1);
         picture(QStringLiteral("transform_summary_after_edit"));
+    });
+}
+
+// A level, step or threshold box emptied (or left at a lone minus) stood in the field while
+// Finish stored the level behind it; a digit that took it past its range vanished
+// unremarked, and Finish stored what was left. Under the box the page says which numbers it takes, Finish waits and Return
+// goes nowhere; the number typed next is the one stored. A level switched to "No change"
+// shows none and is never refused.
+TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereItIsTyped)
+{
+    using W = InteractionTransformPropertiesWidget;
+    using Def = InteractionTransformDefinition;
+    using Box = std::function<QDoubleSpinBox*(W&)>;
+    using Note = std::function<QLabel*(W&)>;
+    const auto onLevel = [](W& w) { return as<FractionPairTransformWidget>(w).levelSpinBox(1); };
+    const auto onNote = [](W& w) { return as<FractionPairTransformWidget>(w).levelRefusal(1); };
+    const auto step = [](W& w) { return as<FractionRaiseLowerTransformWidget>(w).stepSpinBox(); };
+    const auto stepNote = [](W& w) { return as<FractionRaiseLowerTransformWidget>(w).stepRefusal(); };
+    const auto threshold = [](W& w) { return as<FractionThresholdTransformWidget>(w).thresholdSpinBox(); };
+    const auto thresholdNote = [](W& w) { return as<FractionThresholdTransformWidget>(w).thresholdRefusal(); };
+    const auto onLevelOf = [](const Def& d) { return as<FractionPairTransformDefinition>(d).onLevel; };
+    const auto stepOf = [](const Def& d) { return as<FractionRaiseLowerTransformDefinition>(d).step; };
+    const auto thresholdOf = [](const Def& d) { return as<FractionThresholdTransformDefinition>(d).threshold; };
+    const char* const level = "A level is a number from 0 to 100 percent.";
+    const char* const stepWhy = "A step is a number from -100 to 100 percent.";
+    const char* const thresholdWhy = "A threshold is a number from 0 to 100 percent.";
+    const struct
+    {
+        const char* transform;
+        Key source;
+        Key target;
+        Box box;
+        Note note;
+        const char* typed;
+        const char* shown;
+        const char* why;
+        std::function<double(const Def&)> stored;
+    } rows[] = {
+        {"Toggle", pushButton(), intensity(), onLevel, onNote, "", "%", level, onLevelOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "", "%", stepWhy, stepOf},
+        {"Raise/Lower", pushButton(), intensity(), step, stepNote, "-", "-%", stepWhy, stepOf},
+        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "10%", thresholdWhy, thresholdOf},
+    };
+    runInHelper([&](Helper& helper) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.transform) + " \"" + row.typed + "\"");
+            const std::set<Archive::ObjectId> before = bindingIds();
+            startBinding(helper, row.source, row.target);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            clickRow(helper.transformPage()->view(), QString::fromLatin1(row.transform));
+            ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+            InteractionTransformPropertiesWidget& widget = *propertiesPage(helper).currentWidget();
+            QDoubleSpinBox* box = row.box(widget);
+            QLabel* note = row.note(widget);
+            if (auto* pair = dynamic_cast<FractionPairTransformWidget*>(&widget)) {
+                // The off level switched to "No change": an empty box, and no refusal.
+                clickSegment(pair->modeControl(0), 0);
+                EXPECT_TRUE(pair->levelSpinBox(0)->text().isEmpty());
+                EXPECT_FALSE(pair->levelRefusal(0)->isVisible());
+                EXPECT_TRUE(helper.finishButton()->isEnabled());
+            }
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::fromLatin1(row.typed)));
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), QString::fromLatin1(row.why));
+            EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, note));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            picture(QStringLiteral("transform_percent_refused_%1").arg(box->objectName()));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
+            EXPECT_FALSE(note->isVisible());
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+            const auto stored = storedTransform(before, row.source, row.target);
+            ASSERT_TRUE(stored);
+            EXPECT_DOUBLE_EQ(row.stored(*stored), 0.12) << "the number typed last";
+        }
+        clickCentre(helper.finishButton());
     });
 }
 

@@ -329,6 +329,65 @@ TEST_F(ConfigureRemoteDeviceGuiTest, ARefusedDisplayChangeKeepsThePageAndTheEdit
     EXPECT_EQ(afterCancel, shown) << "the device keeps what it had";
 }
 
+// An emptied time-out put the minutes before it back as Commit was clicked, and the device
+// got those unexplained; a digit past the last minute vanished from the field unremarked,
+// and Commit sent what was left.
+// Under the box the page says which time-outs there are, Commit waits and Return sends
+// nothing; the minutes typed next are the ones sent.
+TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
+{
+    const StationDisplaySettings shown{0, 128, 100, 5, 30};
+    StationDisplaySettings edited;
+    run(STATION, [&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }));
+        click(helper.menuPage()->displayCard());
+        ASSERT_TRUE(isAt(helper, Helper::DISPLAY_PAGE));
+        ConfigureStationDisplayPage* page = helper.displayPage();
+        // A change Commit would send stands behind each refusal.
+        clickSegment(page->orientationControl(), 1);
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        const QString why = QStringLiteral("A time-out is a number of minutes from 0 to 1440.");
+        const struct
+        {
+            QSpinBox* box;
+            QLabel* refusal;
+            const char* typed;
+            const char* shown;
+        } rows[] = {
+            {page->inactiveTimeoutBox(), page->inactiveTimeoutRefusal(), "", " mins"},
+            {page->offTimeoutBox(), page->offTimeoutRefusal(), "", " mins"},
+            {page->offTimeoutBox(), page->offTimeoutRefusal(), "1441", "144 mins"},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.box->objectName().toStdString() + " " + row.typed);
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(row.box, QString::fromLatin1(row.typed)));
+            EXPECT_EQ(row.box->text(), QString::fromLatin1(row.shown));
+            EXPECT_TRUE(row.refusal->isVisible());
+            EXPECT_EQ(row.refusal->text(), why);
+            EXPECT_TRUE(helper_gui_driver::noteShownUnder(row.box, row.refusal));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why);
+            picture(QStringLiteral("display_timeout_refused"));
+            QTest::keyClick(row.box, Qt::Key_Return);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(isAt(helper, Helper::DISPLAY_PAGE));
+            EXPECT_EQ(row.box->text(), QString::fromLatin1(row.shown));
+            EXPECT_TRUE(datagramsOfKind(m_fake, NetMessage::REMOTE_DEVICE_CONFIG).isEmpty());
+            // Typed again, the box is taken and its note goes.
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(row.box, QStringLiteral("7")));
+            EXPECT_FALSE(row.refusal->isVisible());
+        }
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(page->offTimeoutBox(), QStringLiteral("12")));
+        m_fake.setCommandResult(0);
+        click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, Helper::MENU_PAGE)) << "the device took them";
+        edited = nodes().nodeInfo(m_fake.key()).deviceSettings;
+        click(helper.finishButton());
+    }, shown);
+    EXPECT_EQ(edited, (StationDisplaySettings{1, 128, 100, 7, 12}));
+}
+
 TEST_F(ConfigureRemoteDeviceGuiTest, NetworkSettingsWaitForTheDeviceToReportAgain)
 {
     bool waiting = false;

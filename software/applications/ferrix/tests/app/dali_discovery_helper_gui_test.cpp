@@ -687,6 +687,67 @@ TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallas
     EXPECT_TRUE(patchedAddresses().empty());
 }
 
+// A new address of 0, or the box emptied, stood in the field while Commit or Return moved
+// the ballast to the address behind it; a digit that took the address past 64 vanished from
+// the field unremarked, and Commit moved the ballast to what was left. The page says which
+// addresses there are, Commit waits and Return moves nothing until the address is typed
+// again or the box is left with the address it shows.
+TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
+{
+    bus().addDevice(false, 0x000100, 0);
+    bus().addDevice(false, 0x000200, 1);
+    run([&](Helper& helper) {
+        discover(helper);
+        DiscoveredDaliBallastsPage* page = helper.ballastsPage();
+        clickRow(page->view(), rowOfAddress(page->view(), 1));
+        ASSERT_EQ(pageOf(helper), Helper::AddressPage);
+        DaliBallastAddressPage* address = helper.addressPage();
+        QSpinBox* box = address->spinBox();
+        const QString why = QStringLiteral("A DALI address is a number from 1 to 64.");
+        const std::vector<uint8_t> before{0, 1};
+        // An address Commit would take stands behind each of the refused ones.
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("9")));
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_FALSE(address->refusalLabel()->isVisible());
+        const struct
+        {
+            const char* typed;
+            const char* shown;
+        } rows[] = {{"0", "0"}, {"", ""}, {"65", "6"}, {"640", "64"}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.typed);
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::fromLatin1(row.typed)));
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            EXPECT_TRUE(address->refusalLabel()->isVisible());
+            EXPECT_EQ(address->refusalLabel()->text(), why);
+            EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, address->refusalLabel()));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why);
+            picture(helper, QStringLiteral("address_refused"));
+            // Return, then a click on the Commit that waits: the page stays with the text.
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            deliverPosted();
+            EXPECT_EQ(pageOf(helper), Helper::AddressPage);
+            EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
+            EXPECT_EQ(bus().shortAddresses(false), before);
+        }
+        // Left after a refused key, the box keeps the address it shows, and Commit takes it.
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("65")));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(address->refusalLabel()->isVisible());
+        EXPECT_EQ(box->value(), 6);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
+        EXPECT_FALSE(address->refusalLabel()->isVisible());
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(pageOf(helper), Helper::BallastsPage);
+        EXPECT_TRUE(waitFor([&] { return bus().shortAddresses(false) == std::vector<uint8_t>({0, 11}); }))
+            << "moved to the address typed last";
+        clickCentre(helper.finishButton());
+    });
+}
+
 TEST_F(DaliDiscoveryHelperGuiTest, ASingleTypeIsOfferedForAllAndARefusedCommitKeepsTheHelperOpen)
 {
     hideShippedBallastTypes();

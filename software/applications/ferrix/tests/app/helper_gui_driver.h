@@ -9,9 +9,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 #include "app/zelvo_app.h"
@@ -103,6 +105,23 @@ inline void click(QWidget* widget)
     QCoreApplication::processEvents();
 }
 
+// The number box typed over as a user does: a click into its text, Ctrl+A, Backspace, then
+// `text` (none leaves it empty). The focus stays in the box, for the key or click that
+// confirms it.
+inline void retypeBox(QAbstractSpinBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    auto* line = box->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
+    // The box holds the focus for its text and hands the keys on.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
 // Answers the next message a helper shows (from inside the message's own loop, which the
 // click that shows it runs) with the button of the text; its title goes to title, which
 // stays as it was when no message shows.
@@ -158,6 +177,36 @@ inline ::testing::AssertionResult shownWhole(const QWidget* widget)
                    << where.x() << ", " << where.y() << " " << where.width() << " x " << where.height() << " cut by "
                    << up->metaObject()->className() << " " << up->objectName().toStdString() << " of " << up->width()
                    << " x " << up->height();
+        if (up == &window())
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether a note under a box shows its words whole: they fit the note's height, lie below the
+// box rather than over it, and every ancestor up to the main window (a scroll area's viewport
+// among them, scrolled as it is) holds them. A page wider than its viewport may cut the note's
+// empty end; the words must not be.
+inline ::testing::AssertionResult noteShownUnder(const QWidget* box, const QLabel* note)
+{
+    if (!box || !note || !note->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    const QRect words = note->fontMetrics().boundingRect(
+        note->contentsRect(), int(note->alignment()) | Qt::TextWordWrap, note->text());
+    if (words.height() > note->contentsRect().height())
+        return ::testing::AssertionFailure() << "the words need " << words.height() << " of " << note->height();
+    const QRect boxInWindow(box->mapTo(&window(), QPoint(0, 0)), box->size());
+    const QRect wordsInWindow = words.translated(note->mapTo(&window(), QPoint(0, 0)));
+    if (boxInWindow.intersects(wordsInWindow))
+        return ::testing::AssertionFailure() << "the words lie over the box";
+    for (const QWidget* up = note->parentWidget(); up; up = up->parentWidget()) {
+        const QRect where = words.translated(note->mapTo(up, QPoint(0, 0)));
+        if (!up->rect().contains(where))
+            return ::testing::AssertionFailure() << "the words at " << where.x() << ", " << where.y() << " "
+                                                 << where.width() << " x " << where.height() << " cut by "
+                                                 << up->metaObject()->className() << " "
+                                                 << up->objectName().toStdString() << " of " << up->width() << " x "
+                                                 << up->height();
         if (up == &window())
             break;
     }
