@@ -253,5 +253,47 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
     }
 }
 
+// A refusal belongs to what was typed on this visit: a rhythm tag left with its offset
+// refused (Cancel, nothing changed) and opened again shows no refusal and lets Commit on.
+TEST_F(TagSetTypedTimesGuiTest, AnOffsetRefusalEndsWithTheVisit)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            Archive::ObjectId set = Archive::INVALID_OBJECT;
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::TwentyFourHourRhythm, set));
+            // The set's first tag, opened by a double click in its list.
+            const auto openFirstTag = [&]() -> AstroOrActualTimeComponent* {
+                auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+                if (!list)
+                    return nullptr;
+                QAbstractItemView* view = list->tagList->view();
+                const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+                deliverPosted();
+                auto* tagWidget = qobject_cast<AstroOrActualTagWidget*>(helper.tagPage()->currentWidget);
+                return tagWidget ? tagWidget->timeComponent.get() : nullptr;
+            };
+            AstroOrActualTimeComponent* start = openFirstTag();
+            ASSERT_NE(start, nullptr);
+            ASSERT_NO_FATAL_FAILURE(typeOver(start->offsetEdit, QString(), Qt::Key_Tab));
+            ASSERT_TRUE(start->isOffsetRefused());
+            ASSERT_FALSE(helper.finishButton()->isEnabled());
+            clickCentre(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+
+            start = openFirstTag();
+            ASSERT_NE(start, nullptr);
+            EXPECT_FALSE(start->offsetRefusal->isVisible());
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            helper.QDialog::reject();
+        });
+    EXPECT_TRUE(drove);
+}
+
 } // namespace
 } // namespace tag_set_typed_times_gui_test
