@@ -3,9 +3,11 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
@@ -16,6 +18,8 @@
 #include "naming/object_names.h"
 #include "ru_dev/commands/tag_commands.h"
 #include "tags/tag.h"
+#include "widgets/negative_text.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 
 namespace astro_or_actual_time_component_detail {
 
@@ -71,7 +75,15 @@ QWidget* AstroOrActualTimeComponent::createEditor()
     connect(eventSelector, &QComboBox::currentIndexChanged, this, &AstroOrActualTimeComponent::onEventPicked);
     connect(eventSelector, &QComboBox::currentIndexChanged, this, &FormComponent::valueChanged);
 
-    offsetEdit = new QSpinBox();
+    // An offset emptied is put back to the tag's as the field is left or confirmed: said
+    // under the editors, so that what was typed does not vanish unexplained. The field may
+    // outlive the component in its host's widget tree.
+    offsetEdit = new RefusingSpinBox(
+        [self = QPointer<AstroOrActualTimeComponent>(this)](bool refused) {
+            if (self)
+                self->setOffsetRefused(refused);
+        },
+        nullptr);
     offsetEdit->setRange(-MAX_OFFSET_MINUTES, MAX_OFFSET_MINUTES);
     connect(offsetEdit, &QSpinBox::valueChanged, this, &AstroOrActualTimeComponent::onOffsetChanged);
     connect(offsetEdit, &QSpinBox::valueChanged, this, &FormComponent::valueChanged);
@@ -85,13 +97,23 @@ QWidget* AstroOrActualTimeComponent::createEditor()
     pages->insertWidget(TIME_PAGE, timePage);
     pages->insertWidget(OFFSET_PAGE, offsetPage);
 
+    offsetRefusal = new QLabel();
+    offsetRefusal->setWordWrap(true);
+    offsetRefusal->hide();
+    useNegativeColour(offsetRefusal);
+
     auto* editorWidget = new QWidget();
-    auto* layout = new QHBoxLayout(editorWidget);
+    auto* column = new QVBoxLayout(editorWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(eventSelector);
     layout->addWidget(pages);
     layout->addStretch(0);
+    column->addLayout(layout);
+    column->addWidget(offsetRefusal);
     editorWidget->setFocusProxy(eventSelector);
+    editorWidget->installEventFilter(this);
     return editorWidget;
 }
 
@@ -101,6 +123,11 @@ void AstroOrActualTimeComponent::retranslate()
         eventSelector->setItemText(i, astronomicalEventName(uint8_t(eventSelector->itemData(i).toInt())));
     offsetLabel->setText(QCoreApplication::translate("AstroOrActualTimeComponent", "Offset"));
     offsetEdit->setSuffix(QStringLiteral(" ") + QCoreApplication::translate("AstroOrActualTimeComponent", "min"));
+    offsetRefusal->setText(QCoreApplication::translate("AstroOrActualTimeComponent",
+                                                       "An offset holds %1 to %2 minutes: type a number of minutes "
+                                                       "in that range.")
+                               .arg(-MAX_OFFSET_MINUTES)
+                               .arg(MAX_OFFSET_MINUTES));
     updateCaption();
 }
 
@@ -116,6 +143,10 @@ void AstroOrActualTimeComponent::refresh()
     const QSignalBlocker timeBlocker(timeEdit);
     const QSignalBlocker offsetBlocker(offsetEdit);
     const auto tag = Archive::get<AstroOrActualTimeTag>(objectId);
+    // Another tag, or a fixed time, asks nothing of the offset typed.
+    if (!tag || !tag->isAstro() || objectId != m_shownTag)
+        setOffsetRefused(false);
+    m_shownTag = objectId;
     if (!tag)
         return;
     const uint8_t kind = tag->astronomicalEvent;
@@ -147,6 +178,28 @@ void AstroOrActualTimeComponent::setShowTagName(bool show)
         return;
     m_showTagName = show;
     updateCaption();
+}
+
+bool AstroOrActualTimeComponent::eventFilter(QObject* watched, QEvent* event)
+{
+    // Hidden with its page (the page left, or another shown), the offset typed is no longer
+    // asked for.
+    if (watched == editor && event->type() == QEvent::Hide && !event->spontaneous())
+        setOffsetRefused(false);
+    return FormComponent::eventFilter(watched, event);
+}
+
+bool AstroOrActualTimeComponent::isOffsetRefused() const
+{
+    return offsetRefusal && !offsetRefusal->isHidden();
+}
+
+void AstroOrActualTimeComponent::setOffsetRefused(bool refused)
+{
+    if (!offsetRefusal || refused == isOffsetRefused())
+        return;
+    offsetRefusal->setHidden(!refused);
+    emit offsetRefusalChanged();
 }
 
 void AstroOrActualTimeComponent::updateCaption()

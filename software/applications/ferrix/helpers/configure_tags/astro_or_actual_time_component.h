@@ -6,6 +6,7 @@
 #include "helpers/configure_tags/form_components.h"
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class QStackedWidget;
 
@@ -42,14 +43,24 @@ public:
     ZelvoOperations::TimeId time() const;
     // Captions the component "<tag> starts at" instead of "Start time".
     void setShowTagName(bool show);
+    // An offset emptied (or left as a lone sign) was put back to the tag's: until the field
+    // is typed in again, the start shown is not the one the user typed.
+    bool isOffsetRefused() const;
 
     QComboBox* eventSelector = nullptr;
     QSpinBox* offsetEdit = nullptr;
     QLabel* offsetLabel = nullptr;
     QTimeEdit* timeEdit = nullptr;
     QStackedWidget* pages = nullptr;
+    // Under the editors, in the negative colour, while the offset is refused.
+    QLabel* offsetRefusal = nullptr;
+
+signals:
+    // The offset was refused, or the refusal taken back.
+    void offsetRefusalChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* createEditor() override;
     void updateEditor(const QVariant&) override {}
 
@@ -59,7 +70,10 @@ private:
     void onEventPicked(int index);
     void onOffsetChanged(int minutes);
     void onTimeChanged(const QTime& time);
+    void setOffsetRefused(bool refused);
 
     EventSet m_eventSet;
+    // The tag last shown: what was refused for another is nothing to this one.
+    Archive::ObjectId m_shownTag = Archive::INVALID_OBJECT;
     bool m_showTagName = false;
 };

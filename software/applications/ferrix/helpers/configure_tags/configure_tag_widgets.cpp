@@ -340,6 +340,8 @@ AstroOrActualTagWidget::AstroOrActualTagWidget(UndoManager* undoManager, QWidget
     timeComponent = std::make_unique<AstroOrActualTimeComponent>();
     timeComponent->addToGrid(m_grid);
     timeComponent->undoManager = m_undoManager;
+    connect(timeComponent.get(), &AstroOrActualTimeComponent::offsetRefusalChanged, this,
+            &ConfigureTagWidget::validityChanged);
     m_layout->addStretch(1);
     m_selectNameOnFocus = true;
     setFocusPolicy(Qt::StrongFocus);
@@ -353,6 +355,16 @@ void AstroOrActualTagWidget::retranslate()
 {
     ConfigureTagWidget::retranslate();
     timeComponent->retranslate();
+}
+
+bool AstroOrActualTagWidget::isValid() const
+{
+    return !timeComponent->isOffsetRefused();
+}
+
+QString AstroOrActualTagWidget::invalidReason() const
+{
+    return timeComponent->isOffsetRefused() ? timeComponent->offsetRefusal->text() : QString();
 }
 
 void AstroOrActualTagWidget::bindTag(Archive::ObjectId id)

@@ -162,6 +162,9 @@ public:
 
     TagSet::Type tagSetType() const override { return TagSet::Type::TwentyFourHourRhythm; }
     void retranslate() override;
+    // Not while the offset typed was put back: its words are the reason.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     std::unique_ptr<AstroOrActualTimeComponent> timeComponent;
 

@@ -220,7 +220,9 @@ void ConfigureTagPage::buildKindWidgets()
     m_stack = new QStackedWidget();
     auto* custom = new CustomTagWidget(m_context.undoManager());
     addKindWidget(custom);
-    addKindWidget(new AstroOrActualTagWidget(m_context.undoManager()));
+    auto* astro = new AstroOrActualTagWidget(m_context.undoManager());
+    connect(astro, &ConfigureTagWidget::validityChanged, this, &HelperPage::validityChanged);
+    addKindWidget(astro);
     addKindWidget(new DaysOfWeekTagWidget(m_context.undoManager()));
     addKindWidget(annual);
     addKindWidget(new RotaryDialTagWidget(m_context.undoManager()));

@@ -175,6 +175,9 @@ DayOrNightTagsWidget::DayOrNightTagsWidget(const HelperContext<WorkspaceServices
         component->addToColumn(column);
         component->undoManager = undoManager;
         component->setShowTagName(true);
+        // An offset put back keeps Commit off until it is typed again.
+        connect(component, &AstroOrActualTimeComponent::offsetRefusalChanged, this,
+                &ConfigureTagSetWidget::validityChanged);
     }
     layout->addLayout(column);
     layout->addStretch(1);
@@ -217,6 +220,8 @@ void DayOrNightTagsWidget::loadTagSet(Archive::ObjectId id)
 
 bool DayOrNightTagsWidget::isValid() const
 {
+    if (dayComponent->isOffsetRefused() || nightComponent->isOffsetRefused())
+        return false;
     const bool valid = validator && validator->isValid();
     if (!validator || valid) {
         dayComponent->setErrorVisible(false);
@@ -234,6 +239,9 @@ bool DayOrNightTagsWidget::isValid() const
 
 QString DayOrNightTagsWidget::invalidReason() const
 {
+    for (const AstroOrActualTimeComponent* component : {dayComponent.get(), nightComponent.get()})
+        if (component->isOffsetRefused())
+            return component->offsetRefusal->text();
     // Without a validator no set is shown, and there is nothing to say of it.
     return validator && !validator->isValid() ? nightBeforeDayText() : QString();
 }

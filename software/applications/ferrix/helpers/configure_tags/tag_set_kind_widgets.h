@@ -130,8 +130,10 @@ public:
 
     uint8_t tagSetKind() const override { return uint8_t(TagSet::Type::DayNight); }
     void retranslate() override;
+    // Not while an offset typed was put back, nor while the night starts first.
     bool isValid() const override;
-    // The message shown at the day's start while the night starts first.
+    // The words of an offset put back; else the message shown at the day's start while the
+    // night starts first.
     QString invalidReason() const override;
     bool canCommit() override;
     void onLeave() override;

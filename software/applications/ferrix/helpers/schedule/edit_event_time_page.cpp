@@ -1,7 +1,10 @@
 #include "helpers/schedule/edit_event_time_page.h"
 
+#include <optional>
+
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
@@ -14,8 +17,9 @@
 #include "helpers/schedule/date_move_actions.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
 #include "helpers/schedule/event_time_editors.h"
-#include "widgets/schedule_values/duration_edit.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "widgets/schedule_values/astro_time_edit.h"
+#include "widgets/schedule_values/duration_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -54,6 +58,25 @@ Archive::ConstObjectPtr<Zelvo::SchedulingEvent> eventOf(Archive::ObjectId id)
 bool testBit(const bitvector& bits, int32_t id)
 {
     return id >= 0 && size_t(id) < bits.size() && bits.test(size_t(id));
+}
+
+// A number typed on the page and put back: the field, and the words under it.
+struct TypedRefusal
+{
+    QSpinBox* field = nullptr;
+    QLabel* words = nullptr;
+};
+
+// The first such number in the page's order; none when every typed number was taken.
+std::optional<TypedRefusal> typedRefusal(const EditStartTimeWidget& start, const EditEndTimeWidget& end)
+{
+    if (start.astroStartField()->isRefused())
+        return TypedRefusal{start.astroStartField()->offsetSpin(), start.astroStartField()->refusalLabel()};
+    if (end.durationField()->isRefused())
+        return TypedRefusal{end.durationField()->daysSpin(), end.durationField()->refusalLabel()};
+    if (end.astroEndField()->isRefused())
+        return TypedRefusal{end.astroEndField()->offsetSpin(), end.astroEndField()->refusalLabel()};
+    return std::nullopt;
 }
 
 } // namespace edit_event_time_page_detail
@@ -101,11 +124,18 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     m_scrollArea->setFillViewport(true);
     m_scrollArea->setWidget(content);
     setFocusProxy(m_startEditor);
-    // A refused number of times keeps a tried Finish off, and its taking back lets it on.
-    connect(m_recurrenceEditor, &EditRecurrencesWidget::countRefusalChanged, this, &HelperPage::validityChanged);
+    // A refused number keeps a tried Finish off, and its taking back lets it on.
+    connect(m_recurrenceEditor, &EditRecurrencesWidget::countRefusalChanged, this,
+            &EditEventTimePage::onRefusalChanged);
     connect(m_recurrenceEditor->recurrenceField(), &RecurrenceEdit::refusalChanged, this,
-            &HelperPage::validityChanged);
-    connect(m_endEditor->durationField(), &DurationEdit::refusalChanged, this, &HelperPage::validityChanged);
+            &EditEventTimePage::onRefusalChanged);
+    connect(m_endEditor->durationField(), &DurationEdit::refusalChanged, this, &EditEventTimePage::onRefusalChanged);
+    connect(m_startEditor->astroStartField(), &AstroTimeEdit::refusalChanged, this,
+            &EditEventTimePage::onRefusalChanged);
+    connect(m_endEditor->astroEndField(), &AstroTimeEdit::refusalChanged, this, &EditEventTimePage::onRefusalChanged);
+    // Once a Finish was tried, the errors under the fields follow each change; asking the
+    // page whether it is valid shows nothing and moves no focus.
+    connect(this, &HelperPage::validityChanged, this, &EditEventTimePage::showTimeErrors);
     // The day beside the editors follows the start date as it is typed, digit by digit.
     connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
 
@@ -301,8 +331,10 @@ bool EditEventTimePage::pageLeft(HelperLeaveReason reason)
     if (reason == HelperLeaveReason::Finish) {
         m_validationRequested = true;
         emit validityChanged();
-        if (!isValid())
+        if (!isValid()) {
+            focusProblem();
             return false;
+        }
     }
     setTargetVisible(m_targetWasVisible);
     m_startEditor->startError()->hide();
@@ -320,28 +352,69 @@ bool EditEventTimePage::isValid() const
         return true;
     AstronomicalEventCalculator calculator;
     calculator.setLocationFromProject();
-    if (!m_instanceDate.isValid()) {
-        const bool ok = event->isOccurrenceResolvable(event->firstDate(), calculator);
-        m_endEditor->showEndError(!ok);
-        RecurrenceEdit* rule = m_recurrenceEditor->recurrenceField();
-        if (ok && rule->isRefused()) {
-            QSpinBox* refused = rule->pages()->currentIndex() == int(Scheduling::RecurrenceType::Daily)
-                                    ? rule->daysEdit()
-                                    : rule->monthlyDateEdit();
-            refused->setFocus(Qt::OtherFocusReason);
-        } else if (ok && m_recurrenceEditor->isCountRefused()) {
-            m_recurrenceEditor->countField()->setFocus(Qt::OtherFocusReason);
-        }
-    } else {
-        const bool excluded = event->isExcluded(m_instanceDate);
-        m_startEditor->startError()->setVisible(excluded);
-        if (excluded)
-            m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
-        m_endEditor->showEndError(!event->isOccurrenceResolvable(m_instanceDate, calculator));
-    }
-    if (m_endEditor->durationField()->isRefused())
-        m_endEditor->durationField()->daysSpin()->setFocus(Qt::OtherFocusReason);
     return timeProblem(*event, calculator).isEmpty();
+}
+
+void EditEventTimePage::showTimeErrors()
+{
+    if (!m_validationRequested)
+        return;
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return;
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject();
+    if (m_instanceDate.isValid()) {
+        m_startEditor->startError()->setVisible(event->isExcluded(m_instanceDate));
+        m_endEditor->endError()->setVisible(!event->isOccurrenceResolvable(m_instanceDate, calculator));
+    } else {
+        m_endEditor->endError()->setVisible(!event->isOccurrenceResolvable(event->firstDate(), calculator));
+    }
+}
+
+void EditEventTimePage::onRefusalChanged()
+{
+    emit validityChanged();
+    // Once a Finish was tried, a number refused as the focus leaves it for Finish turns
+    // Finish off under the press, and the press does nothing: the focus goes back to what
+    // keeps the page, as a refused Finish gives it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (m_validationRequested && focus && focus->window() == window() && !isAncestorOf(focus) && !isValid())
+        focusProblem();
+}
+
+void EditEventTimePage::focusProblem()
+{
+    // The field of the problem the refused Finish says first.
+    if (const auto refusal = edit_event_time_page_detail::typedRefusal(*m_startEditor, *m_endEditor)) {
+        refusal->field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return;
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject();
+    if (m_instanceDate.isValid()) {
+        if (event->isExcluded(m_instanceDate))
+            m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
+        else if (!event->isOccurrenceResolvable(m_instanceDate, calculator))
+            m_endEditor->showEndError(true);
+        return;
+    }
+    if (!event->isOccurrenceResolvable(event->firstDate(), calculator)) {
+        m_endEditor->showEndError(true);
+        return;
+    }
+    RecurrenceEdit* rule = m_recurrenceEditor->recurrenceField();
+    if (rule->isRefused()) {
+        QSpinBox* refused = rule->pages()->currentIndex() == int(Scheduling::RecurrenceType::Daily)
+                                ? rule->daysEdit()
+                                : rule->monthlyDateEdit();
+        refused->setFocus(Qt::OtherFocusReason);
+    } else if (m_recurrenceEditor->isCountRefused()) {
+        m_recurrenceEditor->countField()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString EditEventTimePage::invalidReason() const
@@ -359,9 +432,9 @@ QString EditEventTimePage::invalidReason() const
 QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
                                        AstronomicalEventCalculator& calculator) const
 {
-    // The days put back are not the duration typed, whatever else holds.
-    if (m_endEditor->durationField()->isRefused())
-        return m_endEditor->durationField()->refusalLabel()->text();
+    // A number put back is not the time typed, whatever else holds.
+    if (const auto refusal = edit_event_time_page_detail::typedRefusal(*m_startEditor, *m_endEditor))
+        return refusal->words->text();
     if (m_instanceDate.isValid()) {
         if (event.isExcluded(m_instanceDate))
             return m_startEditor->startError()->text();

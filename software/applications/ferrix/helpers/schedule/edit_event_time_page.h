@@ -96,6 +96,12 @@ private:
     void createScheduleView();
     // Whether the event's tag set or space is shown in the model's filter now.
     bool isTargetVisible() const;
+    // Once a Finish was tried: the errors of the start and the end, shown while they hold.
+    void showTimeErrors();
+    // A typed number was refused, or the refusal taken back.
+    void onRefusalChanged();
+    // After a refused Finish: the focus to the field of what keeps the page.
+    void focusProblem();
     // What keeps the edited times from resolving; empty when they do.
     QString timeProblem(const Scheduling::EventSeries& event, AstronomicalEventCalculator& calculator) const;
 

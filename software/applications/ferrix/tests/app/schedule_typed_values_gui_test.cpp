@@ -2,7 +2,8 @@
 // saved and opened again: what is typed and confirmed by the helper's own buttons is what
 // the reopened project holds, and a number of times the series cannot have is refused with
 // a word instead of being put back silently as the helper finishes, as are a duration's
-// emptied days.
+// emptied days and an astronomical time's emptied offset; and a refused Finish leaves the
+// focus where the user types next.
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "util/scheduling_event.h"
 #include "widgets/control/control_context_widget.h"
+#include "widgets/schedule_values/astro_time_edit.h"
 #include "widgets/schedule_values/duration_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "widgets/util/helper/card_widgets.h"
@@ -217,6 +219,134 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
     ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
     EXPECT_EQ(event->baseExtent.getDuration(), 3 * 86400 + 2 * 3600 + 45 * 60);
+}
+
+// The offsets of an astronomical start and end, emptied or left as a lone sign and left for
+// Finish, were put back to the last number, and the event kept it without a word. Each now
+// keeps the page as the duration's days do: the words under the offset give the range,
+// Finish stays off with them and the focus is back in the offset, until a number is typed
+// there; the reopened project holds the numbers typed.
+TEST_F(ScheduleTypedValuesGuiTest, EmptiedOffsetsOfAstronomicalTimesAreRefusedAloud)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Sunlit.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    const bool drove =
+        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
+            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
+            EditEventTimePage& page = *helper.timePage();
+            clickSegment(page.startEditor()->startKindChoice(), 1);
+            AstroTimeEdit& start = *page.startEditor()->astroStartField();
+            helper_gui_driver::chooseByKeyboard(start.typeCombo(), QStringLiteral("Sunset"));
+            typeOver(start.offsetSpin(), QStringLiteral("30"));
+            page.scrollArea()->ensureWidgetVisible(page.endEditor()->endTypeChoice(), -1);
+            clickSegment(page.endEditor()->endTypeChoice(), 2);
+            AstroTimeEdit& end = *page.endEditor()->astroEndField();
+            page.scrollArea()->ensureWidgetVisible(end.offsetSpin(), -1);
+            typeOver(end.offsetSpin(), QStringLiteral("90"));
+
+            const struct
+            {
+                const char* what;
+                AstroTimeEdit* edit;
+                const char* typed;
+                const char* retyped;
+            } rows[] = {
+                {"the start's offset emptied", &start, "", "45"},
+                {"the end's offset left as a sign", &end, "-", "-20"},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.what);
+                page.scrollArea()->ensureWidgetVisible(row.edit->offsetSpin(), -1);
+                typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.typed));
+                if (QString::fromLatin1(row.typed).isEmpty())
+                    QTest::keyClick(row.edit->offsetSpin(), Qt::Key_Backspace);
+                clickCentre(helper.finishButton());
+                ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "the offset is refused";
+                const QString said = row.edit->refusalLabel()->text();
+                EXPECT_TRUE(row.edit->refusalLabel()->isVisible());
+                EXPECT_TRUE(said.contains(QStringLiteral("-1440 to 1440"))) << said.toStdString();
+                EXPECT_FALSE(helper.finishButton()->isEnabled());
+                EXPECT_EQ(helper.finishButton()->toolTip(), said);
+                EXPECT_EQ(QApplication::focusWidget(), row.edit->offsetSpin()) << "the focus is back in the offset";
+                page.scrollArea()->ensureWidgetVisible(row.edit->refusalLabel(), -1);
+                helper_gui_driver::picture(QStringLiteral("schedule_astro_offset_refused_%1").arg(&row - rows));
+
+                typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.retyped));
+                EXPECT_FALSE(row.edit->refusalLabel()->isVisible()) << "typing again takes the refusal back";
+                EXPECT_TRUE(helper.finishButton()->isEnabled());
+            }
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    EXPECT_EQ(event->baseExtent.getStartAstroTime(), (Scheduling::AstroTime{Scheduling::AstroType::Sunset, 45 * 60}));
+    EXPECT_EQ(event->baseExtent.getEndType(), Scheduling::EventEndType::AstronomicalEvent);
+    EXPECT_EQ(event->baseExtent.getEndAstroTime().offset, -20 * 60);
+}
+
+// After a refused Finish, each change of the event asks the page again whether it may
+// finish. That question gave the focus back to the refused field: the digits of a start
+// time typed next went, from the second on, into the duration's days. The focus now stays
+// where the user types, and goes to the refused field only when Finish is pressed.
+TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypesNext)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    const bool drove =
+        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
+            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
+            EditEventTimePage& page = *helper.timePage();
+            DurationEdit& duration = *page.endEditor()->durationField();
+            typeOver(duration.daysSpin(), QStringLiteral("2"));
+            typeOver(duration.daysSpin(), QString());
+            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            ASSERT_EQ(QApplication::focusWidget(), duration.daysSpin());
+
+            QTimeEdit* startTime = page.startEditor()->startTimeField();
+            page.scrollArea()->ensureWidgetVisible(startTime, -1);
+            date_time_edit_rows::clickSection(startTime, QDateTimeEdit::HourSection);
+            for (const QChar digit : QStringLiteral("1930")) {
+                QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+                // The change reaches the page through the schedule's posted notice.
+                deliverPosted();
+                EXPECT_EQ(QApplication::focusWidget(), startTime) << "after " << digit.toLatin1();
+            }
+            EXPECT_EQ(startTime->time(), QTime(19, 30));
+            EXPECT_EQ(duration.daysSpin()->value(), 2) << "no digit reached the days";
+            EXPECT_TRUE(duration.refusalLabel()->isVisible()) << "the days are still refused";
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+            // Typed again, then emptied again and Finish pressed at once: the focus goes back.
+            typeOver(duration.daysSpin(), QStringLiteral("3"));
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            typeOver(duration.daysSpin(), QString());
+            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+            EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "a pressed Finish gives the focus back";
+            typeOver(duration.daysSpin(), QStringLiteral("3"));
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
+    EXPECT_EQ(event->baseExtent.getDuration() / 86400, 3) << "days";
 }
 
 } // namespace

@@ -2,14 +2,22 @@
 // Control tab's card: what is typed and left is what the set keeps and the field shows, a
 // fade longer than the set keeps is kept as the longest, and an emptied field shows the set's
 // fade again; the two refusals are said beside the caption and keep the set's Commit off.
+// The same holds for the offset of a sun event that starts a tag: an emptied offset is said
+// under it and keeps Commit off until a number is typed there.
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include "archive/typed_access.h"
+#include "helpers/configure_tags/astro_or_actual_time_component.h"
+#include "helpers/configure_tags/configure_tag_widgets.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
@@ -17,7 +25,10 @@
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "helpers/configure_tags/tag_list_widget.h"
+#include "tags/tag.h"
 #include "tags/tag_set.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -32,6 +43,37 @@ namespace {
 using namespace walkthrough_gui_driver;
 
 using TagSetTypedTimesGuiTest = WalkthroughWindowTest;
+
+// The tag sets page's add button clicked and the kind chosen: the new set's page, and its id.
+void addTagSet(ConfigureTagsHelper& helper, TagSet::Type kind, Archive::ObjectId& made)
+{
+    auto* sets = qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
+    ASSERT_NE(sets, nullptr);
+    QAction* add = sets->listView()->action(ObjectViewWidget::AddAction);
+    QToolButton* adder = nullptr;
+    for (auto* button : sets->findChildren<QToolButton*>())
+        if (button->defaultAction() == add && button->isVisible())
+            adder = button;
+    ASSERT_NE(adder, nullptr);
+    clickCentre(adder);
+    auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
+    ASSERT_NE(behaviour, nullptr);
+    clickCentre(behaviour->button(QVariant::fromValue(kind)));
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+    made = helper.tagSetPage()->tagSetId;
+}
+
+// A click into the box, its text selected and typed over, then the key.
+void typeOver(QSpinBox* box, const QString& text, Qt::Key confirm)
+{
+    ASSERT_TRUE(box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, confirm);
+    deliverPosted();
+}
 
 // A fade typed past 49 days was shown wrapped round (2000 hours as 806 and some), one past
 // the longest the set keeps was cut to it, and an emptied field stayed empty while the set
@@ -118,6 +160,139 @@ TEST_F(TagSetTypedTimesGuiTest, AFadeTypedIsKeptAndShownAsTypedOrRefusedAloud)
     const auto set = Archive::get<TagSet>(made);
     ASSERT_TRUE(set);
     EXPECT_EQ(set->fadeTime, 250u);
+}
+
+// The offset of a sun event that starts a tag, emptied or left as a lone sign, went back to
+// the tag's as the field was left, and Commit took it without a word: for the day's start
+// of a day-or-night set, on the set's page, and for a 24-hour rhythm tag, on the tag's page
+// opened from the set's list. The offset now says the range under it and keeps Commit off
+// with the same words, Return included, until a number is typed there; the reopened project
+// holds the numbers typed.
+TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Offsets.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
+    struct Road
+    {
+        const char* what;
+        TagSet::Type kind;
+        int typed;
+        // The page the component shows on, its Commit's page, and the tag it starts.
+        ConfigureTagsHelper::Page page;
+        ConfigureTagsHelper::Page committedTo;
+        Archive::ObjectId tag = Archive::INVALID_OBJECT;
+    };
+    Road roads[] = {
+        {"a day-or-night set's day start", TagSet::Type::DayNight, 25, ConfigureTagsHelper::ConfigureTagSet,
+         ConfigureTagsHelper::TagSets},
+        {"a 24-hour rhythm tag's start", TagSet::Type::TwentyFourHourRhythm, -15, ConfigureTagsHelper::ConfigureTag,
+         ConfigureTagsHelper::ConfigureTagSet},
+    };
+    for (Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const bool drove = driveModalHelper<ConfigureTagsHelper>(
+            control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+                Archive::ObjectId set = Archive::INVALID_OBJECT;
+                ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
+                AstroOrActualTimeComponent* start = nullptr;
+                if (auto* dayOrNight = qobject_cast<DayOrNightTagsWidget*>(helper.tagSetPage()->currentTagsWidget)) {
+                    start = dayOrNight->dayComponent.get();
+                } else {
+                    // The set's first tag, opened by a double click in its list.
+                    auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+                    ASSERT_NE(list, nullptr);
+                    QAbstractItemView* view = list->tagList->view();
+                    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+                    deliverPosted();
+                    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag);
+                    auto* tagWidget = qobject_cast<AstroOrActualTagWidget*>(helper.tagPage()->currentWidget);
+                    ASSERT_NE(tagWidget, nullptr);
+                    start = tagWidget->timeComponent.get();
+                }
+                road.tag = start->objectId;
+                ASSERT_TRUE(Archive::get<AstroOrActualTimeTag>(road.tag)->isAstro()) << "a sun event starts it";
+                QSpinBox* offset = start->offsetEdit;
+                ASSERT_NO_FATAL_FAILURE(typeOver(offset, QStringLiteral("30"), Qt::Key_Tab));
+                ASSERT_EQ(Archive::get<AstroOrActualTimeTag>(road.tag)->astroOffset(), 30);
+
+                for (const auto& [typed, confirm] : {std::pair{"", Qt::Key_Tab}, std::pair{"-", Qt::Key_Return}}) {
+                    SCOPED_TRACE(typed);
+                    ASSERT_NO_FATAL_FAILURE(typeOver(offset, QString::fromLatin1(typed), confirm));
+                    ASSERT_EQ(helper.currentPageId().value_or(-1), road.page) << "Commit did not take it";
+                    EXPECT_EQ(offset->value(), 30) << "the tag's offset shows again";
+                    EXPECT_EQ(Archive::get<AstroOrActualTimeTag>(road.tag)->astroOffset(), 30);
+                    const QString said = start->offsetRefusal->text();
+                    EXPECT_TRUE(start->offsetRefusal->isVisible());
+                    EXPECT_TRUE(said.contains(QStringLiteral("-1440 to 1440"))) << said.toStdString();
+                    EXPECT_FALSE(helper.finishButton()->isEnabled());
+                    EXPECT_EQ(helper.finishButton()->toolTip(), said);
+                }
+                helper_gui_driver::picture(QStringLiteral("tag_start_offset_refused_%1").arg(&road - roads));
+
+                ASSERT_NO_FATAL_FAILURE(typeOver(offset, QString::number(road.typed), Qt::Key_Tab));
+                EXPECT_FALSE(start->offsetRefusal->isVisible()) << "typing again takes the refusal back";
+                ASSERT_TRUE(helper.finishButton()->isEnabled());
+                clickCentre(helper.finishButton());
+                ASSERT_EQ(helper.currentPageId().value_or(-1), road.committedTo);
+                while (helper.isVisible() && helper.finishButton()->isEnabled())
+                    clickCentre(helper.finishButton());
+            });
+        ASSERT_TRUE(drove);
+    }
+    main_window_test::FileDialogsAnswered again(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    for (const Road& road : roads) {
+        const auto tag = Archive::get<AstroOrActualTimeTag>(road.tag);
+        ASSERT_TRUE(tag) << road.what;
+        EXPECT_EQ(tag->astroOffset(), road.typed) << road.what;
+    }
+}
+
+// A refusal belongs to what was typed on this visit: a rhythm tag left with its offset
+// refused (Cancel, nothing changed) and opened again shows no refusal and lets Commit on.
+TEST_F(TagSetTypedTimesGuiTest, AnOffsetRefusalEndsWithTheVisit)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            Archive::ObjectId set = Archive::INVALID_OBJECT;
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::TwentyFourHourRhythm, set));
+            // The set's first tag, opened by a double click in its list.
+            const auto openFirstTag = [&]() -> AstroOrActualTimeComponent* {
+                auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+                if (!list)
+                    return nullptr;
+                QAbstractItemView* view = list->tagList->view();
+                const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+                deliverPosted();
+                auto* tagWidget = qobject_cast<AstroOrActualTagWidget*>(helper.tagPage()->currentWidget);
+                return tagWidget ? tagWidget->timeComponent.get() : nullptr;
+            };
+            AstroOrActualTimeComponent* start = openFirstTag();
+            ASSERT_NE(start, nullptr);
+            ASSERT_NO_FATAL_FAILURE(typeOver(start->offsetEdit, QString(), Qt::Key_Tab));
+            ASSERT_TRUE(start->isOffsetRefused());
+            ASSERT_FALSE(helper.finishButton()->isEnabled());
+            clickCentre(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+
+            start = openFirstTag();
+            ASSERT_NE(start, nullptr);
+            EXPECT_FALSE(start->offsetRefusal->isVisible());
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            helper.QDialog::reject();
+        });
+    EXPECT_TRUE(drove);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "widgets/schedule_values/astro_time_edit.h"
 
+#include <QtGui/QHideEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
+
+#include "widgets/negative_text.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 
 namespace astro_time_edit_detail {
 
@@ -14,7 +18,7 @@ constexpr int MINUTES_PER_DAY = 1440;
 
 AstroTimeEdit::AstroTimeEdit(QWidget* parent)
     : TranslatableWidget(parent), m_type(new QComboBox(this)), m_offsetLabel(new QLabel(this)),
-      m_offset(new QSpinBox(this))
+      m_offset(new RefusingSpinBox([this](bool refused) { setRefused(refused); }, this)), m_refusal(new QLabel(this))
 {
     for (int type = 0; type < astro_time_edit_detail::OFFERED_TYPES; ++type)
         m_type->addItem(Scheduling::astroTypeName(Scheduling::AstroType(type)), type);
@@ -24,12 +28,42 @@ AstroTimeEdit::AstroTimeEdit(QWidget* parent)
     layout->addWidget(m_type);
     layout->addWidget(m_offsetLabel);
     layout->addWidget(m_offset);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    useNegativeColour(m_refusal);
+    layout->addWidget(m_refusal);
     setFocusProxy(m_type);
 
     connect(m_type, &QComboBox::currentTextChanged, this, [this] { emit editingFinished(time()); });
     connect(m_offset, &QSpinBox::editingFinished, this, [this] { emit editingFinished(time()); });
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { emit timeChanged(time()); });
     connect(m_offset, &QSpinBox::valueChanged, this, [this] { emit timeChanged(time()); });
+}
+
+AstroTimeEdit::~AstroTimeEdit()
+{
+    m_type->disconnect(this);
+    m_offset->disconnect(this);
+}
+
+bool AstroTimeEdit::isRefused() const
+{
+    return !m_refusal->isHidden();
+}
+
+void AstroTimeEdit::setRefused(bool refused)
+{
+    if (refused == isRefused())
+        return;
+    m_refusal->setHidden(!refused);
+    emit refusalChanged();
+}
+
+void AstroTimeEdit::hideEvent(QHideEvent* event)
+{
+    TranslatableWidget::hideEvent(event);
+    if (!event->spontaneous())
+        setRefused(false);
 }
 
 void AstroTimeEdit::setTime(const Scheduling::AstroTime& time)
@@ -56,4 +90,7 @@ void AstroTimeEdit::retranslateUi()
         m_type->setItemText(row, Scheduling::astroTypeName(Scheduling::AstroType(m_type->itemData(row).toInt())));
     m_offsetLabel->setText(tr("Offset"));
     m_offset->setSuffix(tr(" min"));
+    m_refusal->setText(tr("An offset holds %1 to %2 minutes: type a number of minutes in that range.")
+                           .arg(-astro_time_edit_detail::MINUTES_PER_DAY)
+                           .arg(astro_time_edit_detail::MINUTES_PER_DAY));
 }
