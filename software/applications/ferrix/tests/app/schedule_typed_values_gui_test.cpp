@@ -4,6 +4,9 @@
 // a word instead of being put back silently as the helper finishes, as are a duration's
 // emptied days and an astronomical time's emptied offset; and a refused Finish leaves the
 // focus where the user types next.
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -82,18 +85,43 @@ void addAnEvent(ScheduleHelper& helper, Archive::ObjectId& made)
     ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
 }
 
-// The project saved at `file`, closed and opened again; the event `made` as it holds it.
-void saveOpenAgainAndFind(const QString& file, Archive::ObjectId made,
-                          Archive::ConstObjectPtr<Zelvo::SchedulingEvent>& event)
+class ScheduleTypedValuesGuiTest : public WalkthroughWindowTest
 {
-    ASSERT_NE(made, Archive::INVALID_OBJECT);
-    main_window_test::FileDialogsAnswered again(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    event = Archive::get<Zelvo::SchedulingEvent>(made);
-    ASSERT_TRUE(event);
-}
+protected:
+    // The project saved as `name` in a folder of its own and opened again on the Control tab,
+    // the schedule helper driven from its card and a new event added: `body` on its time
+    // page. False when the helper was not driven; the file stays answered for the test's
+    // own saves.
+    bool onANewEventsTimePage(const char* name, const std::function<void(ScheduleHelper&)>& body)
+    {
+        file = folder.filePath(QString::fromLatin1(name) + QLatin1Char('.') + app().projectFileExtension());
+        answered.emplace(file);
+        ControlContextWidget* control = nullptr;
+        main_window_test::reopenOnTheControlTab(control);
+        if (HasFatalFailure() || !control)
+            return false;
+        return driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard),
+                                                [&](ScheduleHelper& helper) {
+                                                    ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
+                                                    body(helper);
+                                                });
+    }
 
-using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
+    // The project saved, closed and opened again; the new event as it holds it.
+    void saveOpenAgainAndFind(Archive::ConstObjectPtr<Zelvo::SchedulingEvent>& event) const
+    {
+        ASSERT_NE(made, Archive::INVALID_OBJECT);
+        main_window_test::FileDialogsAnswered again(file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        event = Archive::get<Zelvo::SchedulingEvent>(made);
+        ASSERT_TRUE(event);
+    }
+
+    QTemporaryDir folder;
+    QString file;
+    std::optional<main_window_test::FileDialogsAnswered> answered;
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+};
 
 // A new event's start time, its duration in days and hours, a daily recurrence every twelve
 // days and its number of times, each typed and left for the next without Return; the Add
@@ -103,71 +131,63 @@ using ScheduleTypedValuesGuiTest = WalkthroughWindowTest;
 // why and keeps Add Event off until the field is typed in again.
 TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAndABadCountIsRefusedAloud)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Timed.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ControlContextWidget* control = nullptr;
-    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
-    Archive::ObjectId made = Archive::INVALID_OBJECT;
-    const bool drove =
-        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
-            EditEventTimePage& page = *helper.timePage();
+    const bool drove = onANewEventsTimePage("Timed", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
 
-            typeTime(page.startEditor()->startTimeField(), QStringLiteral("1930"));
-            DurationEdit* duration = page.endEditor()->durationField();
-            typeOver(duration->daysSpin(), QStringLiteral("2"));
-            typeTime(duration->timeEdit(), QStringLiteral("0245"));
+        typeTime(page.startEditor()->startTimeField(), QStringLiteral("1930"));
+        DurationEdit* duration = page.endEditor()->durationField();
+        typeOver(duration->daysSpin(), QStringLiteral("2"));
+        typeTime(duration->timeEdit(), QStringLiteral("0245"));
 
-            EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
-            helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
-            QCoreApplication::processEvents();
-            page.scrollArea()->ensureWidgetVisible(recurrence.recurrenceField(), -1);
-            // Every no days: refused in the same way, under the field.
-            RecurrenceEdit& rule = *recurrence.recurrenceField();
-            typeOver(rule.daysEdit(), QStringLiteral("0"));
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "every 0 days is refused";
-            EXPECT_TRUE(rule.refusalLabel()->isVisible());
-            EXPECT_TRUE(rule.refusalLabel()->text().contains(QStringLiteral("1 to 366")))
-                << rule.refusalLabel()->text().toStdString();
-            EXPECT_FALSE(helper.finishButton()->isEnabled());
-            EXPECT_EQ(helper.finishButton()->toolTip(), rule.refusalLabel()->text());
-            EXPECT_EQ(QApplication::focusWidget(), rule.daysEdit());
-            helper_gui_driver::picture(QStringLiteral("schedule_days_refused"));
-            typeOver(rule.daysEdit(), QStringLiteral("12"));
-            EXPECT_FALSE(rule.refusalLabel()->isVisible());
-            page.scrollArea()->ensureWidgetVisible(recurrence.endChoice(), -1);
-            clickSegment(recurrence.endChoice(), 1);
-            page.scrollArea()->ensureWidgetVisible(recurrence.countField(), -1);
-            typeOver(recurrence.countField(), QStringLiteral("1"));
+        EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
+        helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
+        QCoreApplication::processEvents();
+        page.scrollArea()->ensureWidgetVisible(recurrence.recurrenceField(), -1);
+        // Every no days: refused in the same way, under the field.
+        RecurrenceEdit& rule = *recurrence.recurrenceField();
+        typeOver(rule.daysEdit(), QStringLiteral("0"));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "every 0 days is refused";
+        EXPECT_TRUE(rule.refusalLabel()->isVisible());
+        EXPECT_TRUE(rule.refusalLabel()->text().contains(QStringLiteral("1 to 366")))
+            << rule.refusalLabel()->text().toStdString();
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), rule.refusalLabel()->text());
+        EXPECT_EQ(QApplication::focusWidget(), rule.daysEdit());
+        helper_gui_driver::picture(QStringLiteral("schedule_days_refused"));
+        typeOver(rule.daysEdit(), QStringLiteral("12"));
+        EXPECT_FALSE(rule.refusalLabel()->isVisible());
+        page.scrollArea()->ensureWidgetVisible(recurrence.endChoice(), -1);
+        clickSegment(recurrence.endChoice(), 1);
+        page.scrollArea()->ensureWidgetVisible(recurrence.countField(), -1);
+        typeOver(recurrence.countField(), QStringLiteral("1"));
 
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "a count of one is refused";
-            const QString said = recurrence.countError()->text();
-            EXPECT_TRUE(recurrence.countError()->isVisible());
-            EXPECT_TRUE(said.contains(QStringLiteral("2 to 1000"))) << said.toStdString();
-            EXPECT_FALSE(helper.finishButton()->isEnabled());
-            EXPECT_EQ(helper.finishButton()->toolTip(), said);
-            EXPECT_EQ(QApplication::focusWidget(), recurrence.countField())
-                << "the focus is back in the field";
-            page.scrollArea()->ensureWidgetVisible(recurrence.countError(), -1);
-            helper_gui_driver::picture(QStringLiteral("schedule_count_refused"));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "a count of one is refused";
+        const QString said = recurrence.countError()->text();
+        EXPECT_TRUE(recurrence.countError()->isVisible());
+        EXPECT_TRUE(said.contains(QStringLiteral("2 to 1000"))) << said.toStdString();
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), said);
+        EXPECT_EQ(QApplication::focusWidget(), recurrence.countField())
+            << "the focus is back in the field";
+        page.scrollArea()->ensureWidgetVisible(recurrence.countError(), -1);
+        helper_gui_driver::picture(QStringLiteral("schedule_count_refused"));
 
-            // The count it was put back to, typed again: no change of the event, and still
-            // the refusal goes.
-            typeOver(recurrence.countField(), QStringLiteral("2"));
-            EXPECT_FALSE(recurrence.countError()->isVisible()) << "typing again takes the refusal back";
-            EXPECT_TRUE(helper.finishButton()->isEnabled());
-            typeOver(recurrence.countField(), QStringLiteral("3"));
-            ASSERT_TRUE(helper.finishButton()->isEnabled());
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-            clickCentre(helper.finishButton());
-        });
+        // The count it was put back to, typed again: no change of the event, and still
+        // the refusal goes.
+        typeOver(recurrence.countField(), QStringLiteral("2"));
+        EXPECT_FALSE(recurrence.countError()->isVisible()) << "typing again takes the refusal back";
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        typeOver(recurrence.countField(), QStringLiteral("3"));
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        clickCentre(helper.finishButton());
+    });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
-    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
     EXPECT_EQ(event->baseExtent.getDuration(), 2 * 86400 + 2 * 3600 + 45 * 60);
     EXPECT_EQ(event->rule.type(), Scheduling::RecurrenceType::Daily);
@@ -182,42 +202,34 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
 // there takes it back, and the reopened project holds what was typed.
 TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Lasting.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ControlContextWidget* control = nullptr;
-    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
-    Archive::ObjectId made = Archive::INVALID_OBJECT;
-    const bool drove =
-        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
-            DurationEdit& duration = *helper.timePage()->endEditor()->durationField();
-            typeOver(duration.daysSpin(), QStringLiteral("2"));
-            typeTime(duration.timeEdit(), QStringLiteral("0245"));
-            typeOver(duration.daysSpin(), QString());
-            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+    const bool drove = onANewEventsTimePage("Lasting", [&](ScheduleHelper& helper) {
+        DurationEdit& duration = *helper.timePage()->endEditor()->durationField();
+        typeOver(duration.daysSpin(), QStringLiteral("2"));
+        typeTime(duration.timeEdit(), QStringLiteral("0245"));
+        typeOver(duration.daysSpin(), QString());
+        QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
 
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "emptied days are refused";
-            const QString said = duration.refusalLabel()->text();
-            EXPECT_TRUE(duration.refusalLabel()->isVisible());
-            EXPECT_TRUE(said.contains(QStringLiteral("0 to 366"))) << said.toStdString();
-            EXPECT_FALSE(helper.finishButton()->isEnabled());
-            EXPECT_EQ(helper.finishButton()->toolTip(), said);
-            EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "the focus is back in the days";
-            helper.timePage()->scrollArea()->ensureWidgetVisible(duration.refusalLabel(), -1);
-            helper_gui_driver::picture(QStringLiteral("schedule_duration_days_refused"));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "emptied days are refused";
+        const QString said = duration.refusalLabel()->text();
+        EXPECT_TRUE(duration.refusalLabel()->isVisible());
+        EXPECT_TRUE(said.contains(QStringLiteral("0 to 366"))) << said.toStdString();
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), said);
+        EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "the focus is back in the days";
+        helper.timePage()->scrollArea()->ensureWidgetVisible(duration.refusalLabel(), -1);
+        helper_gui_driver::picture(QStringLiteral("schedule_duration_days_refused"));
 
-            typeOver(duration.daysSpin(), QStringLiteral("3"));
-            EXPECT_FALSE(duration.refusalLabel()->isVisible()) << "typing again takes the refusal back";
-            ASSERT_TRUE(helper.finishButton()->isEnabled());
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-            clickCentre(helper.finishButton());
-        });
+        typeOver(duration.daysSpin(), QStringLiteral("3"));
+        EXPECT_FALSE(duration.refusalLabel()->isVisible()) << "typing again takes the refusal back";
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        clickCentre(helper.finishButton());
+    });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
-    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getDuration(), 3 * 86400 + 2 * 3600 + 45 * 60);
 }
 
@@ -228,64 +240,56 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
 // there; the reopened project holds the numbers typed.
 TEST_F(ScheduleTypedValuesGuiTest, EmptiedOffsetsOfAstronomicalTimesAreRefusedAloud)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Sunlit.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ControlContextWidget* control = nullptr;
-    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
-    Archive::ObjectId made = Archive::INVALID_OBJECT;
-    const bool drove =
-        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
-            EditEventTimePage& page = *helper.timePage();
-            clickSegment(page.startEditor()->startKindChoice(), 1);
-            AstroTimeEdit& start = *page.startEditor()->astroStartField();
-            helper_gui_driver::chooseByKeyboard(start.typeCombo(), QStringLiteral("Sunset"));
-            typeOver(start.offsetSpin(), QStringLiteral("30"));
-            page.scrollArea()->ensureWidgetVisible(page.endEditor()->endTypeChoice(), -1);
-            clickSegment(page.endEditor()->endTypeChoice(), 2);
-            AstroTimeEdit& end = *page.endEditor()->astroEndField();
-            page.scrollArea()->ensureWidgetVisible(end.offsetSpin(), -1);
-            typeOver(end.offsetSpin(), QStringLiteral("90"));
+    const bool drove = onANewEventsTimePage("Sunlit", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        clickSegment(page.startEditor()->startKindChoice(), 1);
+        AstroTimeEdit& start = *page.startEditor()->astroStartField();
+        helper_gui_driver::chooseByKeyboard(start.typeCombo(), QStringLiteral("Sunset"));
+        typeOver(start.offsetSpin(), QStringLiteral("30"));
+        page.scrollArea()->ensureWidgetVisible(page.endEditor()->endTypeChoice(), -1);
+        clickSegment(page.endEditor()->endTypeChoice(), 2);
+        AstroTimeEdit& end = *page.endEditor()->astroEndField();
+        page.scrollArea()->ensureWidgetVisible(end.offsetSpin(), -1);
+        typeOver(end.offsetSpin(), QStringLiteral("90"));
 
-            const struct
-            {
-                const char* what;
-                AstroTimeEdit* edit;
-                const char* typed;
-                const char* retyped;
-            } rows[] = {
-                {"the start's offset emptied", &start, "", "45"},
-                {"the end's offset left as a sign", &end, "-", "-20"},
-            };
-            for (const auto& row : rows) {
-                SCOPED_TRACE(row.what);
-                page.scrollArea()->ensureWidgetVisible(row.edit->offsetSpin(), -1);
-                typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.typed));
-                if (QString::fromLatin1(row.typed).isEmpty())
-                    QTest::keyClick(row.edit->offsetSpin(), Qt::Key_Backspace);
-                clickCentre(helper.finishButton());
-                ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "the offset is refused";
-                const QString said = row.edit->refusalLabel()->text();
-                EXPECT_TRUE(row.edit->refusalLabel()->isVisible());
-                EXPECT_TRUE(said.contains(QStringLiteral("-1440 to 1440"))) << said.toStdString();
-                EXPECT_FALSE(helper.finishButton()->isEnabled());
-                EXPECT_EQ(helper.finishButton()->toolTip(), said);
-                EXPECT_EQ(QApplication::focusWidget(), row.edit->offsetSpin()) << "the focus is back in the offset";
-                page.scrollArea()->ensureWidgetVisible(row.edit->refusalLabel(), -1);
-                helper_gui_driver::picture(QStringLiteral("schedule_astro_offset_refused_%1").arg(&row - rows));
+        const struct
+        {
+            const char* what;
+            AstroTimeEdit* edit;
+            const char* typed;
+            const char* retyped;
+        } rows[] = {
+            {"the start's offset emptied", &start, "", "45"},
+            {"the end's offset left as a sign", &end, "-", "-20"},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            page.scrollArea()->ensureWidgetVisible(row.edit->offsetSpin(), -1);
+            typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.typed));
+            if (QString::fromLatin1(row.typed).isEmpty())
+                QTest::keyClick(row.edit->offsetSpin(), Qt::Key_Backspace);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime) << "the offset is refused";
+            const QString said = row.edit->refusalLabel()->text();
+            EXPECT_TRUE(row.edit->refusalLabel()->isVisible());
+            EXPECT_TRUE(said.contains(QStringLiteral("-1440 to 1440"))) << said.toStdString();
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), said);
+            EXPECT_EQ(QApplication::focusWidget(), row.edit->offsetSpin()) << "the focus is back in the offset";
+            page.scrollArea()->ensureWidgetVisible(row.edit->refusalLabel(), -1);
+            helper_gui_driver::picture(QStringLiteral("schedule_astro_offset_refused_%1").arg(&row - rows));
 
-                typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.retyped));
-                EXPECT_FALSE(row.edit->refusalLabel()->isVisible()) << "typing again takes the refusal back";
-                EXPECT_TRUE(helper.finishButton()->isEnabled());
-            }
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-            clickCentre(helper.finishButton());
-        });
+            typeOver(row.edit->offsetSpin(), QString::fromLatin1(row.retyped));
+            EXPECT_FALSE(row.edit->refusalLabel()->isVisible()) << "typing again takes the refusal back";
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+        }
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        clickCentre(helper.finishButton());
+    });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
-    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartAstroTime(), (Scheduling::AstroTime{Scheduling::AstroType::Sunset, 45 * 60}));
     EXPECT_EQ(event->baseExtent.getEndType(), Scheduling::EventEndType::AstronomicalEvent);
     EXPECT_EQ(event->baseExtent.getEndAstroTime().offset, -20 * 60);
@@ -297,54 +301,46 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedOffsetsOfAstronomicalTimesAreRefusedAl
 // where the user types, and goes to the refused field only when Finish is pressed.
 TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypesNext)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
-    main_window_test::FileDialogsAnswered answered(file);
-    ControlContextWidget* control = nullptr;
-    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
-    Archive::ObjectId made = Archive::INVALID_OBJECT;
-    const bool drove =
-        driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard), [&](ScheduleHelper& helper) {
-            ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
-            EditEventTimePage& page = *helper.timePage();
-            DurationEdit& duration = *page.endEditor()->durationField();
-            typeOver(duration.daysSpin(), QStringLiteral("2"));
-            typeOver(duration.daysSpin(), QString());
-            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
-            ASSERT_EQ(QApplication::focusWidget(), duration.daysSpin());
+    const bool drove = onANewEventsTimePage("Typed", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        DurationEdit& duration = *page.endEditor()->durationField();
+        typeOver(duration.daysSpin(), QStringLiteral("2"));
+        typeOver(duration.daysSpin(), QString());
+        QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+        ASSERT_EQ(QApplication::focusWidget(), duration.daysSpin());
 
-            QTimeEdit* startTime = page.startEditor()->startTimeField();
-            page.scrollArea()->ensureWidgetVisible(startTime, -1);
-            date_time_edit_rows::clickSection(startTime, QDateTimeEdit::HourSection);
-            for (const QChar digit : QStringLiteral("1930")) {
-                QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
-                // The change reaches the page through the schedule's posted notice.
-                deliverPosted();
-                EXPECT_EQ(QApplication::focusWidget(), startTime) << "after " << digit.toLatin1();
-            }
-            EXPECT_EQ(startTime->time(), QTime(19, 30));
-            EXPECT_EQ(duration.daysSpin()->value(), 2) << "no digit reached the days";
-            EXPECT_TRUE(duration.refusalLabel()->isVisible()) << "the days are still refused";
-            EXPECT_FALSE(helper.finishButton()->isEnabled());
+        QTimeEdit* startTime = page.startEditor()->startTimeField();
+        page.scrollArea()->ensureWidgetVisible(startTime, -1);
+        date_time_edit_rows::clickSection(startTime, QDateTimeEdit::HourSection);
+        for (const QChar digit : QStringLiteral("1930")) {
+            QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+            // The change reaches the page through the schedule's posted notice.
+            deliverPosted();
+            EXPECT_EQ(QApplication::focusWidget(), startTime) << "after " << digit.toLatin1();
+        }
+        EXPECT_EQ(startTime->time(), QTime(19, 30));
+        EXPECT_EQ(duration.daysSpin()->value(), 2) << "no digit reached the days";
+        EXPECT_TRUE(duration.refusalLabel()->isVisible()) << "the days are still refused";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
 
-            // Typed again, then emptied again and Finish pressed at once: the focus goes back.
-            typeOver(duration.daysSpin(), QStringLiteral("3"));
-            ASSERT_TRUE(helper.finishButton()->isEnabled());
-            typeOver(duration.daysSpin(), QString());
-            QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
-            EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "a pressed Finish gives the focus back";
-            typeOver(duration.daysSpin(), QStringLiteral("3"));
-            clickCentre(helper.finishButton());
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-            clickCentre(helper.finishButton());
-        });
+        // Typed again, then emptied again and Finish pressed at once: the focus goes back.
+        typeOver(duration.daysSpin(), QStringLiteral("3"));
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        typeOver(duration.daysSpin(), QString());
+        QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+        EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "a pressed Finish gives the focus back";
+        typeOver(duration.daysSpin(), QStringLiteral("3"));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        clickCentre(helper.finishButton());
+    });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
-    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(file, made, event));
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
     EXPECT_EQ(event->baseExtent.getDuration() / 86400, 3) << "days";
 }

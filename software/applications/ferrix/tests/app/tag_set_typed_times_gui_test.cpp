@@ -87,21 +87,8 @@ TEST_F(TagSetTypedTimesGuiTest, AFadeTypedIsKeptAndShownAsTypedOrRefusedAloud)
     Archive::ObjectId made = Archive::INVALID_OBJECT;
     const bool drove = driveModalHelper<ConfigureTagsHelper>(
         control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
-            auto* sets = qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
-            ASSERT_NE(sets, nullptr);
-            QAction* add = sets->listView()->action(ObjectViewWidget::AddAction);
-            QToolButton* adder = nullptr;
-            for (auto* button : sets->findChildren<QToolButton*>())
-                if (button->defaultAction() == add && button->isVisible())
-                    adder = button;
-            ASSERT_NE(adder, nullptr);
-            clickCentre(adder);
-            auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
-            ASSERT_NE(behaviour, nullptr);
-            clickCentre(behaviour->button(QVariant::fromValue(TagSet::Type::Custom)));
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::Custom, made));
             ConfigureTagSetPage* page = helper.tagSetPage();
-            made = page->tagSetId;
             date_time_edit_rows::clickSegment(page->viewSwitch(), 1);
             auto* properties = qobject_cast<TagSetPropertiesWidget*>(page->currentPropertiesWidget);
             ASSERT_NE(properties, nullptr);
