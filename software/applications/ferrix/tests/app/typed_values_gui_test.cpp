@@ -42,6 +42,11 @@
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/fixture_property_model.h"
 #include "widgets/fixture_order_widgets.h"
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
+#include "output/remote_device.h"
+#include "widgets/device_number_spin_box.h"
+#include "widgets/properties/remote_device_property_widget.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -1103,6 +1108,86 @@ TEST_F(TypedValuesGuiTest, TypedOrdersAndCountsAreInTheReopenedProject)
         EXPECT_EQ(stored->effectOrder, 37) << fixture;
     }
     EXPECT_EQ(FixtureSamplerCache::gridSize(sampler), (std::pair<uint16_t, uint16_t>(6, 9)));
+}
+
+// A remote device's number that another device of its type holds, an emptied number or 0 was
+// put back as the field was left or confirmed, without a word. Now the line under the number
+// says why, until the box is typed in again; a free number typed is in the reopened project.
+TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
+{
+    window().resize(1600, 1000);
+    constexpr uint8_t DMX_NODE = 114;
+    std::vector<Archive::ObjectId> devices;
+    for (const uint8_t number : {30, 31}) {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(RDKey(DMX_NODE, number)));
+        Archive::add(RemoteDevice::ARRAY_ID, id, handle);
+        UsageTracker::updateRemoteDevice(*handle);
+        UsageTracker::commitWithUsage(context);
+        devices.push_back(id);
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Devices.") + app().projectFileExtension());
+    {
+        main_window_test::FileDialogsAnswered answered(file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    }
+    settle();
+    const auto pageOf = [&](Archive::ObjectId device) -> RemoteDevicePropertyWidget* {
+        selectOnly(ZelvoContext::Network, [device](ZelvoSelectionManager& s) {
+            s.clearAll();
+            s.selectObject(RemoteDevice::ARRAY_ID, device, SelectionManager::SelectExclusive);
+        });
+        for (RemoteDevicePropertyWidget* page : window().findChildren<RemoteDevicePropertyWidget*>()) {
+            if (page->isVisible())
+                return page;
+        }
+        return nullptr;
+    };
+    RemoteDevicePropertyWidget* page = pageOf(devices[0]);
+    ASSERT_NE(page, nullptr);
+    QLabel* said = page->numberRefusal();
+    struct Row
+    {
+        const char* typed;
+        Qt::Key confirm;
+        QString text;
+    };
+    const QString range = QStringLiteral("Number is from 1 to 200: it stays 30.");
+    const Row rows[] = {
+        {"31", Qt::Key_Return, UserNumberSpinBox::refusedText(31, 30)},
+        {"31", Qt::Key_Tab, UserNumberSpinBox::refusedText(31, 30)},
+        {"", Qt::Key_Tab, range},
+        {"0", Qt::Key_Return, range},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("'") + row.typed + "' " + (row.confirm == Qt::Key_Tab ? "Tab" : "Return"));
+        EXPECT_FALSE(said->isVisible()) << "nothing said before";
+        QLineEdit* text = retype(page, "deviceNumber", row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("30")) << "the field shows the device's number";
+        EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 30);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), row.text);
+        if (row.confirm == Qt::Key_Return && std::string_view(row.typed) == "31")
+            saveForReview(QStringLiteral("remote_device_page_refused_number"));
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+        QTest::keyClicks(text, QStringLiteral("0"));
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+    }
+
+    ASSERT_NE(retype(page, "deviceNumber", "45", Qt::Key_Return), nullptr);
+    EXPECT_FALSE(said->isVisible());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 45) << "the reopened project holds the typed number";
+    EXPECT_EQ(Archive::get<RemoteDevice>(devices[1])->number(), 31);
 }
 
 } // namespace
