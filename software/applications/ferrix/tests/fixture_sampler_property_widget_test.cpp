@@ -74,7 +74,10 @@ TEST_F(FixtureSamplerPropertyWidgetTest, ThreeRowsAndTheModesActions)
 {
     auto* form = qobject_cast<QFormLayout*>(page->layout());
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->rowCount(), 3);
+    // The three editors, then the line that says what a count box could not take.
+    ASSERT_EQ(form->rowCount(), 4);
+    EXPECT_EQ(form->itemAt(3, QFormLayout::FieldRole)->widget(), page->countRefusal());
+    EXPECT_FALSE(page->countRefusal()->isVisible());
     const char* labels[] = {"Rows", "Columns", "Angle"};
     for (int row = 0; row < 3; ++row) {
         auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());

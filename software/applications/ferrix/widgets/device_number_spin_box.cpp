@@ -65,6 +65,12 @@ void DeviceNumberSpinBox::stepBy(int steps)
     }
 }
 
+void DeviceNumberSpinBox::fixup(QString& input) const
+{
+    QSpinBox::fixup(input);
+    emit const_cast<DeviceNumberSpinBox*>(this)->inputRefused();
+}
+
 bool DeviceNumberSpinBox::isNumberFree(uint32_t number) const
 {
     for (const NodeKey& key : m_nodeKeys) {

@@ -32,6 +32,12 @@ public:
     // Moves to the nearest free number in the direction of the step; at the end of the
     // range nothing changes.
     void stepBy(int steps) override;
+    // Text that is no number of the range (0, or the box emptied) is put back to the number
+    // held as the box is left or confirmed; inputRefused says so, for the page to tell why.
+    void fixup(QString& input) const override;
+
+signals:
+    void inputRefused();
 
 protected:
     // Whether a device of the type already has the number.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
@@ -16,6 +17,9 @@
 #include "plan_tools/fixture_order_editor.h"
 #include "property_models/fixture_property_model.h"
 #include "widgets/action_texts.h"
+#include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace fixture_order_widgets {
@@ -218,9 +222,22 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor* editor, FixtureProper
     , m_numberLabel(new QLabel(this))
     , m_number(new QLabel(this))
     , m_effectOrderLabel(new QLabel(this))
-    , m_effectOrder(new QSpinBox(this))
+    , m_effectOrder(new RefusingSpinBox(
+          [this](bool refused) {
+              if (!refused) {
+                  m_effectOrderRefusal->hide();
+                  return;
+              }
+              m_refusals->refuse(m_effectOrderRefusal,
+                                 PropertyPageLayout::rangeRefusal(m_effectOrder, m_effectOrderLabel),
+                                 m_model->value(FixturePropertyModel::Number));
+          },
+          this))
+    , m_effectOrderRefusal(new QLabel(this))
+    , m_refusals(std::make_unique<PropertyRefusals>())
 {
     setObjectName(QStringLiteral("fixtureOrderWidget"));
+    m_effectOrder->setObjectName(QStringLiteral("fixtureOrderEffectOrder"));
     m_effectOrder->setRange(1, MAXIMUM_ORDER);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -231,8 +248,14 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor* editor, FixtureProper
     grid->addWidget(m_number, 1, 1);
     grid->addWidget(m_effectOrderLabel, 2, 0, labelAlignment);
     grid->addWidget(m_effectOrder, 2, 1);
+    m_effectOrderRefusal->setObjectName(QStringLiteral("fixtureOrderRefusal"));
+    m_effectOrderRefusal->setWordWrap(true);
+    m_effectOrderRefusal->hide();
+    useNegativeColour(m_effectOrderRefusal);
+    grid->addWidget(m_effectOrderRefusal, 3, 1);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
+    m_refusals->takenBackByTyping(m_effectOrder, m_effectOrderRefusal);
 
     addLeadingAction(editor->commitAction());
     addLeadingAction(editor->cancelAction());
@@ -256,12 +279,25 @@ void FixtureOrderWidget::retranslateUi()
     m_effectOrderLabel->setText(tr("Effect order"));
 }
 
+void FixtureOrderWidget::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit* typed = PropertyPageLayout::lineEditOf(m_effectOrder);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && typed->hasFocus() &&
+        typed->isModified()) {
+        onValueChanged(FixturePropertyModel::EffectOrder, m_model->value(FixturePropertyModel::EffectOrder));
+        event->accept();
+        return;
+    }
+    PropertiesView::keyPressEvent(event);
+}
+
 void FixtureOrderWidget::onValueChanged(int propertyId, const QVariant& value)
 {
     switch (propertyId) {
     case FixturePropertyModel::Name: m_name->setText(value.toString()); break;
     case FixturePropertyModel::Number:
         m_number->setText(value.isValid() ? QString::number(value.toUInt()) : QString());
+        m_refusals->showing(value);
         break;
     case FixturePropertyModel::EffectOrder: {
         const QSignalBlocker blocker(m_effectOrder);

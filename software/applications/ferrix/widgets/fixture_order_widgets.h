@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QtCore/QMetaType>
 #include <QtGui/QIcon>
@@ -12,6 +13,7 @@
 class FixtureOrderEditor;
 class FixturePropertyModel;
 class PopoverWidgetAction;
+class PropertyRefusals;
 class QLabel;
 class QSpinBox;
 class QToolBar;
@@ -100,7 +102,9 @@ private:
 };
 
 // The effect-order mode's properties page: name and number of the selection and its
-// effect order, with the mode's Commit and Cancel.
+// effect order, with the mode's Commit and Cancel. An order the box cannot take (emptied, or
+// below its range) is put back and said under it; for fixtures of differing orders the box
+// is blank and, left blank, changes none of them.
 class FixtureOrderWidget : public PropertiesView<TranslatableWidget<QWidget, Ui::NoForm>>
 {
     Q_OBJECT
@@ -115,6 +119,13 @@ public:
     QLabel* nameValue() const { return m_name; }
     QLabel* numberValue() const { return m_number; }
     QSpinBox* effectOrderEditor() const { return m_effectOrder; }
+    // Why the box shows other than what was typed there; hidden until then.
+    QLabel* effectOrderRefusal() const { return m_effectOrderRefusal; }
+
+protected:
+    // Escape in the order box gives up what was typed there, as on the pages bound to a
+    // property model; with nothing typed it goes on to the window, which leaves the mode.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onValueChanged(int propertyId, const QVariant& value);
@@ -128,4 +139,6 @@ private:
     QLabel* m_number;
     QLabel* m_effectOrderLabel;
     QSpinBox* m_effectOrder;
+    QLabel* m_effectOrderRefusal;
+    std::unique_ptr<PropertyRefusals> m_refusals;
 };

@@ -7,15 +7,20 @@
 
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "plan_tools/fixture_sampler_property_model.h"
+#include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 
 FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropertyModel* model, QWidget* parent)
     : PropertiesView(parent),
       m_rowsLabel(new QLabel(this)),
       m_columnsLabel(new QLabel(this)),
       m_angleLabel(new QLabel(this)),
-      m_rows(new QSpinBox(this)),
-      m_columns(new QSpinBox(this)),
-      m_angle(new RotationSpinBox(this))
+      m_rows(new RefusingSpinBox([this](bool refused) { refuseCount(refused, m_rows, m_rowsLabel); }, this)),
+      m_columns(new RefusingSpinBox([this](bool refused) { refuseCount(refused, m_columns, m_columnsLabel); }, this)),
+      m_angle(new RotationSpinBox(this)),
+      m_countRefusal(new QLabel(this)),
+      m_refusals(std::make_unique<PropertyRefusals>())
 {
     m_rows->setObjectName(QStringLiteral("fixtureSamplerRows"));
     m_columns->setObjectName(QStringLiteral("fixtureSamplerColumns"));
@@ -32,6 +37,13 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
     form->addRow(m_rowsLabel, m_rows);
     form->addRow(m_columnsLabel, m_columns);
     form->addRow(m_angleLabel, m_angle);
+    m_countRefusal->setObjectName(QStringLiteral("fixtureSamplerRefusal"));
+    m_countRefusal->setWordWrap(true);
+    m_countRefusal->hide();
+    useNegativeColour(m_countRefusal);
+    form->addRow(QString(), m_countRefusal);
+    for (QSpinBox* count : {m_rows, m_columns})
+        m_refusals->takenBackByTyping(count, m_countRefusal);
     m_rowsLabel->setBuddy(m_rows);
     m_columnsLabel->setBuddy(m_columns);
     m_angleLabel->setBuddy(m_angle);
@@ -61,6 +73,23 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
     if (QAction* cancel = model->action(FixtureSamplerPropertyModel::CancelAction))
         addLeadingAction(cancel);
     addTrailingAction(model->action(FixtureSamplerPropertyModel::BestFitAction));
+}
+
+FixtureSamplerPropertyWidget::~FixtureSamplerPropertyWidget() = default;
+
+void FixtureSamplerPropertyWidget::showEvent(QShowEvent* event)
+{
+    m_countRefusal->hide();
+    PropertiesView::showEvent(event);
+}
+
+void FixtureSamplerPropertyWidget::refuseCount(bool refused, QSpinBox* box, const QLabel* caption)
+{
+    if (!refused) {
+        m_countRefusal->hide();
+        return;
+    }
+    m_refusals->refuse(m_countRefusal, PropertyPageLayout::rangeRefusal(box, caption), QVariant());
 }
 
 void FixtureSamplerPropertyWidget::updateEditor(int propertyId, const QVariant& value)

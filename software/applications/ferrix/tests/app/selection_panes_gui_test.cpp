@@ -7,12 +7,16 @@
 
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
@@ -41,6 +45,8 @@
 #include "widgets/context_widget.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/item_context_menus.h"
+#include "widgets/properties/array_creation_property_widget.h"
+#include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_plan_view.h"
 
@@ -353,6 +359,110 @@ TEST_F(SelectionPanesGuiTest, ATabClickedWhileAnArrayIsPaintedLeavesThePaintingF
     EXPECT_EQ(tabs->tabWidget()->currentWidget(), tabs->controlPage());
     EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
     EXPECT_NE(properties().stack()->currentPage(), properties().arrayCreationPage());
+}
+
+// A count or length the grid page of a painted array could not take (emptied, 0, or below
+// the fixture's smallest size) was put back as the field was left or confirmed, without a
+// word. It is now said under the page until the box is typed in again, the array stays as it
+// was, and counts typed and confirmed are the array committed and in the reopened project.
+TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTypedCountsAreCommitted)
+{
+    QTemporaryDir folder;
+    main_window_test::FileDialogsAnswered answered(
+        folder.filePath(QStringLiteral("Array.") + app().projectFileExtension()));
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
+    ASSERT_TRUE(page->isVisible());
+    // The field of the page typed over as a user does, and confirmed: its line edit.
+    const auto retype = [page](const char* name, const char* typed, Qt::Key confirm) -> QLineEdit* {
+        auto* field = page->findChild<QWidget*>(QLatin1String(name));
+        QLineEdit* text = field ? field->findChild<QLineEdit*>() : nullptr;
+        if (!text || !text->isVisible())
+            return nullptr;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), confirm);
+        deliverPosted();
+        return text;
+    };
+    const auto grid = [page] { return std::pair(page->columnsEditor()->value(), page->rowsEditor()->value()); };
+    ASSERT_EQ(grid(), std::pair(4, 3));
+    struct Row
+    {
+        const char* field;
+        const char* caption;
+        const char* typed;
+        Qt::Key confirm;
+        // Said under the section of the box.
+        QLabel* said;
+    };
+    const Row rows[] = {
+        {"gridColumns", "Grid X", "", Qt::Key_Tab, page->arrayRefusal()},
+        {"gridRows", "Grid Y", "0", Qt::Key_Return, page->arrayRefusal()},
+        {"gridX", "X", "", Qt::Key_Tab, page->arrayRefusal()},
+        {"gridXSpacing", "X spacing", "", Qt::Key_Return, page->fixtureRefusal()},
+        {"arrayFixtureWidth", "Width", "", Qt::Key_Tab, page->fixtureRefusal()},
+        {"arrayFixtureHeight", "Height", "1", Qt::Key_Return, page->fixtureRefusal()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        QLabel* said = row.said;
+        EXPECT_FALSE(said->isVisible()) << "nothing said before";
+        auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
+        ASSERT_NE(field, nullptr);
+        const QString held = field->findChild<QLineEdit*>()->text();
+        QLineEdit* text = retype(row.field, row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_TRUE(said->text().startsWith(QLatin1String(row.caption) + QStringLiteral(" is from")))
+            << said->text().toStdString();
+        EXPECT_TRUE(said->text().endsWith(QStringLiteral("it stays ") + held + QStringLiteral(".")))
+            << said->text().toStdString();
+        EXPECT_EQ(text->text(), held) << "the field shows what the array keeps";
+        EXPECT_EQ(grid(), std::pair(4, 3));
+        if (row.confirm == Qt::Key_Tab && std::string_view(row.field) == "gridColumns")
+            saveForReview(QStringLiteral("array_page_refused_count"));
+        // The whole page: the pane shows the fixture's section once scrolled to.
+        if (row.confirm == Qt::Key_Tab && std::string_view(row.field) == "arrayFixtureWidth")
+            korvel::test::saveReviewPicture(page, QStringLiteral("array_page_refused_width"));
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+        // Put back as it was.
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, held);
+        QTest::keyClick(text, Qt::Key_Return);
+        deliverPosted();
+    }
+    ASSERT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u) << "the array is still being painted";
+
+    ASSERT_NE(retype("gridColumns", "5", Qt::Key_Return), nullptr);
+    ASSERT_NE(retype("gridRows", "2", Qt::Key_Tab), nullptr);
+    EXPECT_EQ(grid(), std::pair(5, 2));
+    EXPECT_FALSE(page->arrayRefusal()->isVisible());
+    // A press on the plan outside the array commits it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onView(SPACE.bottomRight() - QPointF(30, 30)));
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    deliverPosted();
+    ASSERT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 10u);
+    main_window_test::FileDialogsAnswered reopened(
+        folder.filePath(QStringLiteral("Array.") + app().projectFileExtension()));
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 10u) << "the reopened project holds the typed grid";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <QtCore/QTemporaryDir>
@@ -35,6 +36,17 @@
 #include "plan_tools/fixture_sampler_editor.h"
 #include "plan_tools/fixture_sampler_renderer.h"
 #include "widgets/fixture_sampler_property_widget.h"
+#include "appengine/plan/zelvo_plan_item_provider.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "plan_tools/fixture_order_editor.h"
+#include "property_models/fixture_property_model.h"
+#include "widgets/fixture_order_widgets.h"
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
+#include "output/remote_device.h"
+#include "widgets/device_number_spin_box.h"
+#include "widgets/properties/remote_device_property_widget.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -148,6 +160,87 @@ protected:
         main_window_test::FileDialogsAnswered answered(file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
         settle();
+    }
+    // The fixtures of the instances selected as a user does on the plan: a plain click on the
+    // first, Ctrl and a click on each further one.
+    static void clickFixtures(std::initializer_list<int32_t> instances)
+    {
+        engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
+        settle();
+        auto* canvas = window().findChild<PlanView*>();
+        ASSERT_NE(canvas, nullptr);
+        // The fixtures apart enough to click each.
+        QRectF around;
+        for (const int32_t instance : instances) {
+            if (PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(instance))
+                around |= item->sceneBoundingRect();
+        }
+        canvas->fitInView(around.adjusted(-20, -20, 20, 20), Qt::KeepAspectRatio);
+        Qt::KeyboardModifiers modifiers;
+        for (const int32_t instance : instances) {
+            PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(instance);
+            ASSERT_NE(item, nullptr) << instance;
+            // A point where a click takes the fixture (a scene's mark or a fixture beside it
+            // may lie over part of it), from its middle outwards.
+            const QRect shown = canvas->mapFromScene(item->sceneBoundingRect()).boundingRect();
+            const ZelvoPlanItemProvider& plan = *engine().canvasServices().planScene();
+            const auto onFixture = [&](const QPoint& point) {
+                return plan.itemAt(canvas->mapToScene(point), ZelvoPlanItemProvider::AllKinds) == item;
+            };
+            std::optional<QPoint> at;
+            for (int step = 0; !at && step < shown.width() / 2; step += 2) {
+                for (const QPoint offset : {QPoint(step, 0), QPoint(-step, 0), QPoint(0, step), QPoint(0, -step)}) {
+                    if (!at && onFixture(shown.center() + offset))
+                        at = shown.center() + offset;
+                }
+            }
+            ASSERT_TRUE(at.has_value()) << "fixture " << instance << " shows on the plan";
+            QTest::mouseMove(canvas->viewport(), *at);
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, modifiers, *at);
+            settle();
+            modifiers = Qt::ControlModifier;
+        }
+    }
+    // The visible tool button of the panel that carries `action`, clicked.
+    static void clickActionButton(QAction* action)
+    {
+        QToolButton* found = nullptr;
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action && button->isVisible())
+                found = button;
+        }
+        ASSERT_NE(found, nullptr) << action->text().toStdString();
+        ASSERT_TRUE(found->isEnabled()) << action->text().toStdString();
+        clickCentre(found);
+        settle();
+    }
+    // The effect-order page, for the fixtures of the instances clicked on the plan and the
+    // fixture page's "Edit effect order".
+    static FixtureOrderWidget* orderPageFor(std::initializer_list<int32_t> instances)
+    {
+        FixtureOrderEditor* orders = engine().canvasServices().fixtureOrderEditor();
+        if (!orders->isActive()) {
+            clickFixtures(instances);
+            clickActionButton(engine().workspaceServices().propertyModels()->fixturePropertyModel()->action(
+                FixturePropertyModel::EditEffectOrderAction));
+        } else {
+            clickFixtures(instances);
+        }
+        EXPECT_TRUE(orders->isActive());
+        auto* page = qobject_cast<FixtureOrderWidget*>(window().propertiesWidget()->fixtureOrderPage());
+        EXPECT_TRUE(page && page->isVisible());
+        return page && page->isVisible() ? page : nullptr;
+    }
+    // The pixel-grid page, after the space page's grid edit of the fixtures' space.
+    static FixtureSamplerPropertyWidget* pixelGridPage(const PageObjects& objects)
+    {
+        showSelectionHome();
+        selectOnly(ZelvoContext::Spaces, objects.selects().innerSpace);
+        FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
+        clickActionButton(editor->editAction());
+        EXPECT_TRUE(editor->isEditing());
+        FixtureSamplerPropertyWidget* page = window().propertiesWidget()->fixtureSamplerPage();
+        return editor->isEditing() && page->isVisible() ? page : nullptr;
     }
     static void selectOnly(ZelvoContext context, const std::function<void(ZelvoSelectionManager&)>& select)
     {
@@ -841,6 +934,260 @@ TEST_F(TypedValuesGuiTest, APixelGridCountGoesToTheGridOnceConfirmed)
     settle();
     EXPECT_FALSE(editor->isEditing()) << "the second Escape leaves the grid edit";
     EXPECT_EQ(grid(), original) << "and what it did is given up with it";
+}
+
+// The effect order typed in the effect-order mode went without a word when the box could not
+// take it (emptied, or 0): it was put back as the field was left or confirmed. For fixtures of
+// differing orders the box is blank, and leaving it blank gave every one of them order 1.
+// Now a blank box of differing orders changes none and a refused order is said under the box,
+// until it is typed in again or other fixtures are chosen.
+TEST_F(TypedValuesGuiTest, AnEffectOrderTheOrderPageCannotTakeIsSaidAndABlankOneChangesNone)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    FixtureOrderEditor* orders = engine().canvasServices().fixtureOrderEditor();
+    FixtureOrderWidget* page = orderPageFor({0, 1});
+    ASSERT_NE(page, nullptr);
+    const int32_t held[] = {orders->orderOf(0), orders->orderOf(1)};
+    ASSERT_NE(held[0], held[1]) << "the fixtures differ in their order";
+    QSpinBox* box = page->effectOrderEditor();
+    EXPECT_TRUE(box->text().isEmpty()) << "differing orders";
+    QLabel* said = page->effectOrderRefusal();
+    const QString own = QString::number(held[0]);
+    struct Row
+    {
+        bool both;
+        const char* typed;
+        Qt::Key confirm;
+        // What is said (its end), empty for nothing.
+        QString text;
+        QString shownAfter;
+    };
+    const Row rows[] = {
+        {true, "", Qt::Key_Tab, {}, {}},
+        {true, "", Qt::Key_Return, {}, {}},
+        {true, "0", Qt::Key_Return, "each keeps its own.", {}},
+        {true, "0", Qt::Key_Tab, "each keeps its own.", {}},
+        {false, "", Qt::Key_Tab, "it stays " + own + ".", own},
+        {false, "", Qt::Key_Return, "it stays " + own + ".", own},
+        {false, "0", Qt::Key_Return, "it stays " + own + ".", own},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.both ? "both '" : "one '") + row.typed + "' " +
+                     (row.confirm == Qt::Key_Tab ? "Tab" : "Return"));
+        page = row.both ? orderPageFor({0, 1}) : orderPageFor({0});
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(said->isVisible()) << "nothing said before";
+        QLineEdit* text = retype(page, "fixtureOrderEffectOrder", row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(orders->orderOf(0), held[0]);
+        EXPECT_EQ(orders->orderOf(1), held[1]);
+        EXPECT_EQ(said->isVisible(), !row.text.isEmpty());
+        EXPECT_TRUE(said->text().endsWith(row.text)) << said->text().toStdString();
+        EXPECT_EQ(text->text(), row.shownAfter);
+        if (row.both && !row.text.isEmpty() && row.confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("fixture_order_page_refused_order"));
+        if (said->isVisible()) {
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+            QTest::keyClicks(text, QStringLiteral("1"));
+            EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+            // Left as it was: blank for both, the own order for one.
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(text, Qt::Key_Backspace);
+            QTest::keyClicks(text, row.shownAfter);
+            QTest::keyClick(text, Qt::Key_Return);
+            settle();
+        }
+    }
+
+    // Escape gives up what was typed, and the mode stays.
+    page = orderPageFor({0});
+    ASSERT_NE(page, nullptr);
+    QLineEdit* text = page->effectOrderEditor()->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("7"));
+    QTest::keyClick(text, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(orders->isActive()) << "the first Escape gives up the typing only";
+    EXPECT_EQ(text->text(), own);
+    QTest::keyClick(text, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(orders->orderOf(0), held[0]);
+    orders->cancelAction()->trigger();
+    settle();
+}
+
+// A pixel-grid count the grid edit cannot take (emptied, or 0) was put back as the field was
+// left or confirmed, without a word; now it is said under the counts, until typed in again.
+TEST_F(TypedValuesGuiTest, APixelGridCountThePageCannotTakeIsSaidUnderTheCounts)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    FixtureSamplerPropertyWidget* page = pixelGridPage(objects);
+    ASSERT_NE(page, nullptr);
+    FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
+    const auto grid = [&] { return FixtureSamplerCache::gridSize(editor->samplerId()); };
+    const auto held = grid();
+    const QString rows = QString::number(held.first);
+    const QString columns = QString::number(held.second);
+    struct Row
+    {
+        const char* field;
+        const char* typed;
+        Qt::Key confirm;
+        QString text;
+        QString shownAfter;
+    };
+    const Row cases[] = {
+        {"fixtureSamplerRows", "", Qt::Key_Tab, "Rows is from 1 to 1000: it stays " + rows + ".", rows},
+        {"fixtureSamplerRows", "0", Qt::Key_Return, "Rows is from 1 to 1000: it stays " + rows + ".", rows},
+        {"fixtureSamplerColumns", "", Qt::Key_Return, "Columns is from 1 to 1000: it stays " + columns + ".",
+         columns},
+        {"fixtureSamplerColumns", "0", Qt::Key_Tab, "Columns is from 1 to 1000: it stays " + columns + ".", columns},
+    };
+    QLabel* said = page->countRefusal();
+    for (const Row& row : cases) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        EXPECT_FALSE(said->isVisible()) << "nothing said before";
+        QLineEdit* text = retype(page, row.field, row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(editor->isEditing());
+        EXPECT_EQ(grid(), held);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), row.text);
+        EXPECT_EQ(text->text(), row.shownAfter);
+        if (row.confirm == Qt::Key_Tab && std::string_view(row.field) == "fixtureSamplerRows")
+            saveForReview(QStringLiteral("pixel_grid_page_refused_count"));
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClicks(text, QStringLiteral("1"));
+        EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+        QTest::keyClick(text, Qt::Key_Escape);
+        settle();
+    }
+    editor->cancelAction()->trigger();
+    settle();
+}
+
+// An effect order and pixel-grid counts typed and confirmed, then the mode's Commit: the
+// reopened project holds what was typed.
+TEST_F(TypedValuesGuiTest, TypedOrdersAndCountsAreInTheReopenedProject)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    main_window_test::FileDialogsAnswered answered(
+        folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension()));
+    FixtureOrderEditor* orders = engine().canvasServices().fixtureOrderEditor();
+    FixtureOrderWidget* orderPage = orderPageFor({0, 1});
+    ASSERT_NE(orderPage, nullptr);
+    ASSERT_NE(retype(orderPage, "fixtureOrderEffectOrder", "37", Qt::Key_Return), nullptr);
+    EXPECT_EQ(orderPage->effectOrderEditor()->text(), QStringLiteral("37"));
+    clickActionButton(orders->commitAction());
+    EXPECT_FALSE(orders->isActive());
+
+    FixtureSamplerPropertyWidget* gridPage = pixelGridPage(objects);
+    ASSERT_NE(gridPage, nullptr);
+    FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
+    const int sampler = editor->samplerId();
+    ASSERT_NE(retype(gridPage, "fixtureSamplerRows", "6", Qt::Key_Tab), nullptr);
+    ASSERT_NE(retype(gridPage, "fixtureSamplerColumns", "9", Qt::Key_Return), nullptr);
+    clickActionButton(editor->commitAction());
+    EXPECT_FALSE(editor->isEditing());
+
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    for (const uint32_t fixture : {0u, 1u}) {
+        const auto stored = Archive::get<Fixture>(fixture);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->effectOrder, 37) << fixture;
+    }
+    EXPECT_EQ(FixtureSamplerCache::gridSize(sampler), (std::pair<uint16_t, uint16_t>(6, 9)));
+}
+
+// A remote device's number that another device of its type holds, an emptied number or 0 was
+// put back as the field was left or confirmed, without a word. Now the line under the number
+// says why, until the box is typed in again; a free number typed is in the reopened project.
+TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
+{
+    window().resize(1600, 1000);
+    constexpr uint8_t DMX_NODE = 114;
+    std::vector<Archive::ObjectId> devices;
+    for (const uint8_t number : {30, 31}) {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(RDKey(DMX_NODE, number)));
+        Archive::add(RemoteDevice::ARRAY_ID, id, handle);
+        UsageTracker::updateRemoteDevice(*handle);
+        UsageTracker::commitWithUsage(context);
+        devices.push_back(id);
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Devices.") + app().projectFileExtension());
+    {
+        main_window_test::FileDialogsAnswered answered(file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    }
+    settle();
+    const auto pageOf = [&](Archive::ObjectId device) -> RemoteDevicePropertyWidget* {
+        selectOnly(ZelvoContext::Network, [device](ZelvoSelectionManager& s) {
+            s.clearAll();
+            s.selectObject(RemoteDevice::ARRAY_ID, device, SelectionManager::SelectExclusive);
+        });
+        for (RemoteDevicePropertyWidget* page : window().findChildren<RemoteDevicePropertyWidget*>()) {
+            if (page->isVisible())
+                return page;
+        }
+        return nullptr;
+    };
+    RemoteDevicePropertyWidget* page = pageOf(devices[0]);
+    ASSERT_NE(page, nullptr);
+    QLabel* said = page->numberRefusal();
+    struct Row
+    {
+        const char* typed;
+        Qt::Key confirm;
+        QString text;
+    };
+    const QString range = QStringLiteral("Number is from 1 to 200: it stays 30.");
+    const Row rows[] = {
+        {"31", Qt::Key_Return, UserNumberSpinBox::refusedText(31, 30)},
+        {"31", Qt::Key_Tab, UserNumberSpinBox::refusedText(31, 30)},
+        {"", Qt::Key_Tab, range},
+        {"0", Qt::Key_Return, range},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("'") + row.typed + "' " + (row.confirm == Qt::Key_Tab ? "Tab" : "Return"));
+        EXPECT_FALSE(said->isVisible()) << "nothing said before";
+        QLineEdit* text = retype(page, "deviceNumber", row.typed, row.confirm);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("30")) << "the field shows the device's number";
+        EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 30);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), row.text);
+        if (row.confirm == Qt::Key_Return && std::string_view(row.typed) == "31")
+            saveForReview(QStringLiteral("remote_device_page_refused_number"));
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+        QTest::keyClicks(text, QStringLiteral("0"));
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+    }
+
+    ASSERT_NE(retype(page, "deviceNumber", "45", Qt::Key_Return), nullptr);
+    EXPECT_FALSE(said->isVisible());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 45) << "the reopened project holds the typed number";
+    EXPECT_EQ(Archive::get<RemoteDevice>(devices[1])->number(), 31);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "models/space_filter_models.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
+#include "widgets/schedule_values/refusing_spin_box.h"
 #include "appengine/zelvo_length_strategy.h"
 #include "widgets/zelvo_segmented_control.h"
 
@@ -52,15 +54,6 @@ QVariant shownAngle(const QVariant& value)
     return value.isValid() ? QVariant(int(uint16_t(value.toUInt()))) : QVariant();
 }
 
-QSpinBox* countBox(QWidget* parent, const char* name)
-{
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(1, MAXIMUM_COUNT);
-    box->setKeyboardTracking(false);
-    return box;
-}
-
 void setRange(LengthSpinBox* editor, double minimum, double maximum)
 {
     const QSignalBlocker blocker(editor);
@@ -72,9 +65,72 @@ void setRange(LengthSpinBox* editor, double minimum, double maximum)
 // --- Shared ---------------------------------------------------------------------------------
 
 ArrayCreationPropertyWidget::ArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
-    : TranslatableWidget(parent), m_workspace(&workspace)
+    : TranslatableWidget(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
 {
     using namespace array_creation_property_widget_detail;
+}
+
+ArrayCreationPropertyWidget::~ArrayCreationPropertyWidget() = default;
+
+void ArrayCreationPropertyWidget::showEvent(QShowEvent* event)
+{
+    for (QLabel* label : {m_arrayRefusal, m_fixtureRefusal}) {
+        if (label)
+            label->hide();
+    }
+    TranslatableWidget::showEvent(event);
+}
+
+QSpinBox* ArrayCreationPropertyWidget::countBox(const char* name, const QLabel* caption)
+{
+    using namespace array_creation_property_widget_detail;
+    // Told by its name: the refusals come once the box is made and named.
+    auto* box = new RefusingSpinBox(
+        [this, name, caption](bool refused) {
+            if (auto* refusing = findChild<QSpinBox*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+                refuseRange(refused, m_arrayRefusal, refusing, caption);
+        },
+        this);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1, MAXIMUM_COUNT);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QLabel* ArrayCreationPropertyWidget::addRefusalLine(
+    QGridLayout* layout, int row, std::initializer_list<std::pair<LengthSpinBox*, const QLabel*>> lengths,
+    bool counts)
+{
+    using namespace array_creation_property_widget_detail;
+    auto* label = new QLabel(this);
+    label->setObjectName(counts ? QStringLiteral("arrayRefusal") : QStringLiteral("arrayFixtureRefusal"));
+    label->setWordWrap(true);
+    label->hide();
+    useNegativeColour(label);
+    layout->addWidget(label, row, 1);
+    if (counts) {
+        for (auto* count : findChildren<RefusingSpinBox*>(QString(), Qt::FindDirectChildrenOnly))
+            m_refusals->takenBackByTyping(count, label);
+    }
+    for (const auto& [box, caption] : lengths) {
+        connect(box->spinBox(), &KorvelDoubleSpinBox::inputRefused, this,
+                [this, label, box = box, caption = caption] { refuseRange(true, label, box->spinBox(), caption); });
+        m_refusals->takenBackByTyping(box->spinBox(), label);
+    }
+    return label;
+}
+
+void ArrayCreationPropertyWidget::refuseRange(bool refused, QLabel* label, QAbstractSpinBox* box,
+                                              const QLabel* caption)
+{
+    using namespace array_creation_property_widget_detail;
+    if (!label)
+        return;
+    if (!refused) {
+        label->hide();
+        return;
+    }
+    m_refusals->refuse(label, rangeRefusal(box, caption), QVariant());
 }
 
 int ArrayCreationPropertyWidget::normaliseAngle(int angle)
@@ -315,7 +371,7 @@ void CircularArrayCreationPropertyWidget::buildPage()
     m_y = new LengthSpinBox(lengths, this);
     m_y->setObjectName(QStringLiteral("circleY"));
     m_countCaption = caption(this);
-    m_count = countBox(this, "circleFixtureCount");
+    m_count = countBox("circleFixtureCount", m_countCaption);
     m_radiusCaption = caption(this);
     m_radius = new LengthSpinBox(lengths, this);
     m_radius->setObjectName(QStringLiteral("circleRadius"));
@@ -330,15 +386,17 @@ void CircularArrayCreationPropertyWidget::buildPage()
     addRow(layout, 4, m_countCaption, m_count);
     addRow(layout, 5, m_radiusCaption, m_radius);
     addRow(layout, 6, m_angleCaption, m_angle);
-    layout->addWidget(m_fixtureHeading, 7, 0, 1, 2);
-    addRow(layout, 8, m_shapeCaption, m_shape);
-    addRow(layout, 9, m_widthCaption, m_width);
-    addRow(layout, 10, m_heightCaption, m_height);
-    addRow(layout, 11, m_fixtureAngleCaption, m_fixtureAngle);
-    layout->addWidget(m_topologyHeading, 12, 0, 1, 2);
-    layout->addWidget(m_directionCaption, 13, 0);
-    layout->addWidget(m_direction, 13, 1, Qt::AlignLeft);
-    layout->setRowStretch(14, 1);
+    m_arrayRefusal = addRefusalLine(layout, 7, {{m_x, m_xCaption}, {m_y, m_yCaption}, {m_radius, m_radiusCaption}}, true);
+    layout->addWidget(m_fixtureHeading, 8, 0, 1, 2);
+    addRow(layout, 9, m_shapeCaption, m_shape);
+    addRow(layout, 10, m_widthCaption, m_width);
+    addRow(layout, 11, m_heightCaption, m_height);
+    addRow(layout, 12, m_fixtureAngleCaption, m_fixtureAngle);
+    m_fixtureRefusal = addRefusalLine(layout, 13, {{m_width, m_widthCaption}, {m_height, m_heightCaption}}, false);
+    layout->addWidget(m_topologyHeading, 14, 0, 1, 2);
+    layout->addWidget(m_directionCaption, 15, 0);
+    layout->addWidget(m_direction, 15, 1, Qt::AlignLeft);
+    layout->setRowStretch(16, 1);
 
     QWidget* order[] = {m_space, m_x, m_y, m_count, m_radius, m_angle, m_shape, m_width, m_height, m_fixtureAngle,
                         m_direction};
@@ -493,9 +551,9 @@ void RectangularArrayCreationPropertyWidget::buildPage()
     for (LengthSpinBox* position : {m_x, m_y})
         position->setRange(-POSITION_LIMIT, POSITION_LIMIT);
     m_columnsCaption = caption(this);
-    m_columns = countBox(this, "gridColumns");
+    m_columns = countBox("gridColumns", m_columnsCaption);
     m_rowsCaption = caption(this);
-    m_rows = countBox(this, "gridRows");
+    m_rows = countBox("gridRows", m_rowsCaption);
     m_xSpacingCaption = caption(this);
     m_xSpacing = new LengthSpinBox(lengths, this);
     m_xSpacing->setObjectName(QStringLiteral("gridXSpacing"));
@@ -522,21 +580,26 @@ void RectangularArrayCreationPropertyWidget::buildPage()
     addRow(layout, 4, m_columnsCaption, m_columns);
     addRow(layout, 5, m_rowsCaption, m_rows);
     addRow(layout, 6, m_angleCaption, m_angle);
-    layout->addWidget(m_fixtureHeading, 7, 0, 1, 2);
-    addRow(layout, 8, m_xSpacingCaption, m_xSpacing);
-    addRow(layout, 9, m_ySpacingCaption, m_ySpacing);
-    addRow(layout, 10, m_shapeCaption, m_shape);
-    addRow(layout, 11, m_widthCaption, m_width);
-    addRow(layout, 12, m_heightCaption, m_height);
-    addRow(layout, 13, m_fixtureAngleCaption, m_fixtureAngle);
-    layout->addWidget(m_topologyHeading, 14, 0, 1, 2);
-    layout->addWidget(m_startCornerCaption, 15, 0);
-    layout->addWidget(m_startCorner, 15, 1, Qt::AlignLeft);
+    m_arrayRefusal = addRefusalLine(layout, 7, {{m_x, m_xCaption}, {m_y, m_yCaption}}, true);
+    layout->addWidget(m_fixtureHeading, 8, 0, 1, 2);
+    addRow(layout, 9, m_xSpacingCaption, m_xSpacing);
+    addRow(layout, 10, m_ySpacingCaption, m_ySpacing);
+    addRow(layout, 11, m_shapeCaption, m_shape);
+    addRow(layout, 12, m_widthCaption, m_width);
+    addRow(layout, 13, m_heightCaption, m_height);
+    addRow(layout, 14, m_fixtureAngleCaption, m_fixtureAngle);
+    m_fixtureRefusal = addRefusalLine(layout, 15,
+                                      {{m_xSpacing, m_xSpacingCaption}, {m_ySpacing, m_ySpacingCaption},
+                                       {m_width, m_widthCaption}, {m_height, m_heightCaption}},
+                                      false);
+    layout->addWidget(m_topologyHeading, 16, 0, 1, 2);
+    layout->addWidget(m_startCornerCaption, 17, 0);
+    layout->addWidget(m_startCorner, 17, 1, Qt::AlignLeft);
     m_startCornerCaption->setBuddy(m_startCorner);
-    layout->addWidget(m_directionCaption, 16, 0);
-    layout->addWidget(m_direction, 16, 1, Qt::AlignLeft);
+    layout->addWidget(m_directionCaption, 18, 0);
+    layout->addWidget(m_direction, 18, 1, Qt::AlignLeft);
     m_directionCaption->setBuddy(m_direction);
-    layout->setRowStretch(17, 1);
+    layout->setRowStretch(19, 1);
 
     QWidget* order[] = {m_space,  m_x,     m_y,      m_columns,      m_rows,        m_angle,    m_xSpacing,
                         m_ySpacing, m_shape, m_width, m_height, m_fixtureAngle, m_startCorner, m_direction};

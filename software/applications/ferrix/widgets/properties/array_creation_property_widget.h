@@ -1,11 +1,17 @@
 #pragma once
 
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "plan_tools/fixture_array.h"
 
 class ArrayCreationToolPropertyModel;
 class LengthSpinBox;
+class PropertyRefusals;
+class QAbstractSpinBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -17,7 +23,8 @@ class ZelvoSegmentedControl;
 // What the circle and grid pages of the array tool share: both are views of the engine's
 // array tool property model, with a space list, a fixture shape list and the fixture's
 // size and angle. The model turns every edit into a change of the tool (an undo step of
-// the tool once the array exists).
+// the tool once the array exists). A count or length the boxes cannot take (emptied, or
+// out of range) is put back and said under the page, until it is typed in again.
 class ArrayCreationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
 {
     Q_OBJECT
@@ -51,9 +58,25 @@ public:
     RotationSpinBox* angleEditor() const { return m_angle; }
     RotationSpinBox* fixtureAngleEditor() const { return m_fixtureAngle; }
     ZelvoSegmentedControl* directionEditor() const { return m_direction; }
+    // Why a box of the array's section (position, counts, radius) or of the fixture's
+    // section shows other than what was typed there; hidden until then.
+    QLabel* arrayRefusal() const { return m_arrayRefusal; }
+    QLabel* fixtureRefusal() const { return m_fixtureRefusal; }
 
 protected:
     ArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent);
+    ~ArrayCreationPropertyWidget() override;
+
+    // An array begun anew shows nothing said of the last one.
+    void showEvent(QShowEvent* event) override;
+    // A box of fixture counts named `name` (a literal), whose refusals the page says under
+    // the array's section, by `caption`.
+    QSpinBox* countBox(const char* name, const QLabel* caption);
+    // A refusal line of the page at `row`, under a section: typed text the section's length
+    // boxes put back is said there, and that of the count boxes too when `counts`.
+    QLabel* addRefusalLine(QGridLayout* layout, int row,
+                           std::initializer_list<std::pair<LengthSpinBox*, const QLabel*>> lengths, bool counts);
+    void refuseRange(bool refused, QLabel* label, QAbstractSpinBox* box, const QLabel* caption);
 
     // The editors both pages have, made without a layout; the page places them.
     void makeCommonEditors();
@@ -86,6 +109,9 @@ protected:
     QLabel* m_topologyHeading = nullptr;
     QLabel* m_directionCaption = nullptr;
     ZelvoSegmentedControl* m_direction = nullptr;
+    QLabel* m_arrayRefusal = nullptr;
+    QLabel* m_fixtureRefusal = nullptr;
+    std::unique_ptr<PropertyRefusals> m_refusals;
 };
 
 // The "Circle" page: a ring of fixtures round a centre.

@@ -22,6 +22,8 @@
 #include "widgets/line_widget.h"
 #include "widgets/properties/status_sentences.h"
 #include "widgets/property_page_layout.h"
+#include "widgets/property_refusals.h"
+#include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 
 namespace remote_device_page {
@@ -89,7 +91,7 @@ void WykPropertyWidget::retranslateUi()
 }
 
 RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(EnginePropertyModels& models, QWidget* parent)
-    : TranslatableWidget(parent)
+    : TranslatableWidget(parent), m_refusals(std::make_unique<PropertyRefusals>())
 {
     RemoteModel* model = models.remoteDevicePropertyModel();
 
@@ -100,6 +102,8 @@ RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(EnginePropertyModels& mod
     m_number->setObjectName(QStringLiteral("deviceNumber"));
     m_number->setRange(1, int(RemoteDeviceNumberSpinBox::PAGE_MAXIMUM));
     PropertyPageLayout::addRow(numberGrid, 1, m_numberLabel, m_number);
+    m_numberRefusal = PropertyPageLayout::refusalLabel(this, numberGrid);
+    m_numberRefusal->setObjectName(QStringLiteral("deviceNumberRefusal"));
 
     // The status of the matching physical device.
     m_statusGroup = new QWidget();
@@ -152,13 +156,27 @@ RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(EnginePropertyModels& mod
     page->addWidget(m_wyk);
     setTabOrder(m_number, m_changeDevice);
 
+    // Typed text the box put back, or a number the device could not take, is said under it;
+    // typing there again takes it back.
+    connect(m_number, &DeviceNumberSpinBox::inputRefused, this, [this] {
+        m_refusals->refuse(m_numberRefusal, PropertyPageLayout::rangeRefusal(m_number, m_numberLabel),
+                           propertyModel() ? propertyModel()->value(RemoteModel::Number) : QVariant());
+    });
+    m_refusals->takenBackByTyping(m_number, m_numberRefusal);
     connect(m_number, &QSpinBox::editingFinished, this, [this] {
+        const int typed = m_number->value();
         // A refused number goes back to the one the device has.
-        if (!setValue(RemoteModel::Number, m_number->value()) && propertyModel())
-            updateEditor(RemoteModel::Number, propertyModel()->value(RemoteModel::Number));
+        if (!setValue(RemoteModel::Number, typed) && propertyModel()) {
+            const QVariant own = propertyModel()->value(RemoteModel::Number);
+            updateEditor(RemoteModel::Number, own);
+            if (own.isValid() && own.toInt() != typed)
+                m_refusals->refuse(m_numberRefusal, UserNumberSpinBox::refusedText(typed, own.toInt()), own);
+        }
     });
     setPropertyModel(model);
 }
+
+RemoteDevicePropertyWidget::~RemoteDevicePropertyWidget() = default;
 
 void RemoteDevicePropertyWidget::changeEvent(QEvent* event)
 {
@@ -180,6 +198,7 @@ void RemoteDevicePropertyWidget::updateEditor(int propertyId, const QVariant& va
 {
     switch (propertyId) {
     case RemoteModel::Number:
+        m_refusals->showing(value);
         updateNumberBox();
         updateStatusText();
         break;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class EnginePropertyModels;
 class InformationPopupButton;
+class PropertyRefusals;
 class QCheckBox;
 class QLabel;
 class QToolButton;
@@ -46,6 +49,7 @@ class RemoteDevicePropertyWidget : public TranslatableWidget<AbstractPropertyWid
 
 public:
     explicit RemoteDevicePropertyWidget(EnginePropertyModels& models, QWidget* parent = nullptr);
+    ~RemoteDevicePropertyWidget() override;
 
     void updateEditor(int propertyId, const QVariant& value) override;
     void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
@@ -55,6 +59,9 @@ public:
     static QList<uint8_t> typesSharingNumbers(uint8_t type);
 
     RemoteDeviceNumberSpinBox* numberBox() const { return m_number; }
+    // Why the number shows other than what was typed there (in use by another device, or no
+    // number of the range); hidden until then.
+    QLabel* numberRefusal() const { return m_numberRefusal; }
     QWidget* statusPanel() const { return m_statusPanel; }
     QWidget* statusGroup() const { return m_statusGroup; }
     QLabel* statusLabel() const { return m_status; }
@@ -85,6 +92,8 @@ private:
 
     QLabel* m_numberLabel;
     RemoteDeviceNumberSpinBox* m_number;
+    QLabel* m_numberRefusal;
+    std::unique_ptr<PropertyRefusals> m_refusals;
     QWidget* m_statusPanel;
     QWidget* m_statusGroup;
     QLabel* m_status;
