@@ -559,12 +559,11 @@ TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)
 
 // A box of the scale or crop page emptied, or typed below its range (a width of 0), stood in
 // the field while Next or Commit went on with the number behind it; a digit that took a box
-// past its range vanished unremarked, and the page went on with what was left. Under the row the page says which numbers the box
-// takes, Next and Commit wait and Return goes nowhere; the numbers typed next are the ones the
-// image keeps.
+// past its range vanished unremarked, and the page went on with what was left. Under the row
+// the page says which numbers the box takes, Next and Commit wait and Return goes nowhere;
+// the numbers typed next are the ones the image keeps.
 TEST_F(ConfigureCanvasGuiTest, AScaleOrCropNumberOutOfRangeIsRefusedWhereItIsTyped)
 {
-    QRectF kept;
     const bool ran = runFromCanvasToolBar([&](Helper& helper) {
         ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
         QComboBox* units = helper.propertiesPage()->propertyWidget()->unitsBox();
