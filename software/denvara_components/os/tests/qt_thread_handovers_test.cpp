@@ -35,8 +35,11 @@ public:
     int taken = 0;
     int events = 0;
 
+    int noted = 0;
+
 public slots:
     void take(int value) { taken += value; }
+    void note() { ++noted; }
 
 protected:
     void customEvent(QEvent*) override { ++events; }
@@ -102,6 +105,44 @@ TEST(QtThreadHandovers, PoolThreadsAnnouncingToTheGuiThreadWhileItPostsItsOwnEve
     pool.waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(receiver.taken, POOL_THREADS * ANNOUNCEMENTS);
+    EXPECT_EQ(found, POOL_THREADS * ANNOUNCEMENTS);
+    EXPECT_EQ(receiver.events, posted);
+#endif
+}
+
+// A slot called by its name from a pool thread (as the application's post-commit callback
+// calls its own) is queued by Qt Core itself, into the same posted-event list. Nothing but
+// those queued calls orders what each pool thread wrote before them for the GUI thread: the
+// pool's waitForDone() waits under Qt's mutex.
+TEST(QtThreadHandovers, PoolThreadsCallingAGuiThreadSlotByItsNameWhileItPostsItsOwnEventsIsNoRace)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "what the thread sanitizer sees of Qt's queued calls";
+#else
+    Receiver receiver;
+    std::vector<int> written(POOL_THREADS * ANNOUNCEMENTS, 0);
+    QThreadPool pool;
+    pool.setMaxThreadCount(POOL_THREADS);
+    for (int thread = 0; thread < POOL_THREADS; ++thread) {
+        pool.start([&receiver, &written, thread] {
+            for (int i = 0; i < ANNOUNCEMENTS; ++i) {
+                const int index = thread * ANNOUNCEMENTS + i;
+                written[index] = index + 1;
+                QMetaObject::invokeMethod(&receiver, "note", Qt::QueuedConnection);
+            }
+        });
+    }
+    int posted = 0;
+    while (receiver.noted < POOL_THREADS * ANNOUNCEMENTS) {
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        ++posted;
+        QCoreApplication::processEvents();
+    }
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    int found = 0;
+    for (int index = 0; index < POOL_THREADS * ANNOUNCEMENTS; ++index)
+        found += written[index] == index + 1 ? 1 : 0;
     EXPECT_EQ(found, POOL_THREADS * ANNOUNCEMENTS);
     EXPECT_EQ(receiver.events, posted);
 #endif

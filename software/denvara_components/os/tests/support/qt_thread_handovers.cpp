@@ -338,6 +338,41 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     return invoked;
 }
 
+// QMetaObject::invokeMethod() with a method's name (as the application object's post-commit
+// callback calls its virtual slot from whichever thread committed) posts the call too, in
+// an event Qt Core makes itself inside the same library, past the postEvent() above: a pool
+// thread's commit was reported on the GUI thread's posted-event list, against the GUI
+// thread's own posting, with only Qt's unnamed insertion and our callback on the stacks.
+// For a call that queues and passes no arguments, nothing of ours runs inside (Qt looks the
+// name up in the tables moc wrote and posts an event of its own), so it is ignored as in
+// invokeMethodImpl(), with the same release of the object. A call with arguments is left
+// watched: Qt copies them into its event with their types' copy constructors, which may be
+// ours.
+bool QMetaObject::invokeMethod(QObject* object, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                               QGenericArgument val0, QGenericArgument val1, QGenericArgument val2, QGenericArgument val3,
+                               QGenericArgument val4, QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
+                               QGenericArgument val8, QGenericArgument val9)
+{
+    static const auto qtOwn = qtCoreFunction<bool (*)(
+        QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument,
+        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+        QGenericArgument, QGenericArgument)>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturn"
+                                             "Argument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    const Qt::ConnectionType kind = Qt::ConnectionType(type & ~Qt::UniqueConnection & ~Qt::SingleShotConnection);
+    const bool queues = object
+        && (kind == Qt::QueuedConnection
+            || (kind == Qt::AutoConnection && object->thread() != QThread::currentThread()));
+    // Qt takes the arguments up to the first without a type name.
+    const bool withArguments = val0.name() != nullptr;
+    if (!queues || withArguments)
+        return qtOwn(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+    __tsan_release(object);
+    __tsan_ignore_thread_begin();
+    const bool invoked = qtOwn(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+    __tsan_ignore_thread_end();
+    return invoked;
+}
+
 namespace
 {
 
