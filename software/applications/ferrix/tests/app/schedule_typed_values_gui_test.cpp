@@ -85,6 +85,15 @@ void addAnEvent(ScheduleHelper& helper, Archive::ObjectId& made)
     ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
 }
 
+// Finish on the time page, which takes the event and goes back to the calendar, and Finish
+// there, which closes the helper.
+void finishTheEventAndTheHelper(ScheduleHelper& helper)
+{
+    clickCentre(helper.finishButton());
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+    clickCentre(helper.finishButton());
+}
+
 class ScheduleTypedValuesGuiTest : public WalkthroughWindowTest
 {
 protected:
@@ -181,9 +190,7 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
         EXPECT_TRUE(helper.finishButton()->isEnabled());
         typeOver(recurrence.countField(), QStringLiteral("3"));
         ASSERT_TRUE(helper.finishButton()->isEnabled());
-        clickCentre(helper.finishButton());
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-        clickCentre(helper.finishButton());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
     });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
@@ -223,9 +230,7 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
         typeOver(duration.daysSpin(), QStringLiteral("3"));
         EXPECT_FALSE(duration.refusalLabel()->isVisible()) << "typing again takes the refusal back";
         ASSERT_TRUE(helper.finishButton()->isEnabled());
-        clickCentre(helper.finishButton());
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-        clickCentre(helper.finishButton());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
     });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
@@ -283,9 +288,7 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedOffsetsOfAstronomicalTimesAreRefusedAl
             EXPECT_FALSE(row.edit->refusalLabel()->isVisible()) << "typing again takes the refusal back";
             EXPECT_TRUE(helper.finishButton()->isEnabled());
         }
-        clickCentre(helper.finishButton());
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-        clickCentre(helper.finishButton());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
     });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
@@ -334,9 +337,7 @@ TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypes
         ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
         EXPECT_EQ(QApplication::focusWidget(), duration.daysSpin()) << "a pressed Finish gives the focus back";
         typeOver(duration.daysSpin(), QStringLiteral("3"));
-        clickCentre(helper.finishButton());
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
-        clickCentre(helper.finishButton());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
     });
     ASSERT_TRUE(drove);
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
