@@ -1253,6 +1253,34 @@ TEST_F(FileArchiveTest, AnArchiveLargerThanWhatIsHeldUnpacksTheSame)
     }
 }
 
+// Files larger than the pieces the held content is written in, and given back in, unpack
+// whole, beside small ones and when the next unpacking runs on the memory kept from the
+// last one (given back as it was written).
+TEST_F(FileArchiveTest, LargeFilesUnpackWholeAsTheirHeldMemoryIsGivenBack)
+{
+    writeFile(m_source + QStringLiteral("/a.txt"), "alpha");
+    writeFile(m_source + QStringLiteral("/large.dolk"), wordText((9 << 20) + 17, 1));
+    writeFile(m_source + QStringLiteral("/b.txt"), wordText(3000, 2));
+    writeFile(m_source + QStringLiteral("/sub/whole_pieces.dolk"), wordText(4 << 20, 3));
+    writeFile(m_source + QStringLiteral("/sub/c.txt"), "gamma");
+    const auto contents = [](const QString& root) {
+        std::map<QString, QByteArray> files;
+        for (const auto& [name, entry] : treeOf(root))
+            files[name] = entry.second;
+        return files;
+    };
+    const auto expected = contents(m_source);
+    GzipMemberCache cache;
+    const QByteArray inMembers = Prefix + packInMembers(cache);
+    const QByteArray inOneStream = Prefix + packInOneStream();
+    for (const QByteArray* packed : {&inMembers, &inOneStream, &inMembers}) {
+        SCOPED_TRACE(packed == &inMembers ? "in members" : "in one stream");
+        QDir(m_target).removeRecursively();
+        ASSERT_TRUE(unpack(*packed, FileArchive::TarGzip)) << FileArchive::lastErrorText().toStdString();
+        EXPECT_TRUE(contents(m_target + QStringLiteral("/archive.dolk")) == expected);
+    }
+}
+
 // The memory that held an unpacking's content is kept for the next unpacking that holds as
 // much, unless the archive is told to give it back; the next unpacking takes what was kept
 // either way, so with it off nothing stays behind.

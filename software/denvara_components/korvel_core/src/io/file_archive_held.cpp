@@ -221,8 +221,28 @@ bool HeldEntries::endFile(const StreamStretch& stretch)
     return true;
 }
 
-bool HeldEntries::writeInto(EntrySink& writer) const
+void HeldArena::release(std::size_t offset)
 {
+    const std::size_t upTo = std::min(offset, m_used) & ~(ReadyStep - 1);
+    if (!m_base || upTo <= m_released)
+        return;
+    ::madvise(m_base + m_released, upTo - m_released, MADV_DONTNEED);
+    m_released = upTo;
+}
+
+bool HeldEntries::writeInto(EntrySink& writer)
+{
+    // The files' bytes are given to the writer in pieces, and the memory behind each piece
+    // given back, only when no later stretch lies before an earlier one.
+    bool inOrder = true;
+    std::size_t end = 0;
+    for (const Held& entry : m_entries) {
+        for (const Stretch& stretch : entry.stretches) {
+            inOrder = inOrder && stretch.start >= end;
+            end = stretch.start + stretch.length;
+        }
+    }
+    constexpr std::size_t Piece = std::size_t(4) << 20;
     for (const Held& entry : m_entries) {
         if (entry.folder) {
             if (!writer.folder(entry.relative, entry.mode))
@@ -232,9 +252,15 @@ bool HeldEntries::writeInto(EntrySink& writer) const
         if (!writer.beginFile(entry.relative, entry.mode, 0))
             return false;
         for (const Stretch& stretch : entry.stretches) {
-            if (!writer.data(stretch.offset, m_arena.at(stretch.start), stretch.length)) {
-                writer.abandonFile();
-                return false;
+            for (std::size_t done = 0; done < stretch.length;) {
+                const std::size_t size = inOrder ? std::min(Piece, stretch.length - done) : stretch.length;
+                if (!writer.data(stretch.offset + int64_t(done), m_arena.at(stretch.start + done), size)) {
+                    writer.abandonFile();
+                    return false;
+                }
+                done += size;
+                if (inOrder)
+                    m_arena.release(stretch.start + done);
             }
         }
         if (!writer.endFile(entry.inStream))

@@ -18,13 +18,15 @@ namespace file_archive_detail {
 
 // Memory for held content, taken in order: reserved as address space of the bound and
 // backed as it is used, in huge pages where the system gives them, so that holding the
-// content of a large project costs little more than reading it. The memory is kept for
-// the next arena of the same bound unless told otherwise: the next unpacking then neither
-// maps nor clears it again. Measured with BM_UnpackWithHeldMemoryKept (64 MiB of content,
-// Release, on a busy machine, medians of 8 runs), that saves processor time only: 298 ms
-// against 319 ms and 315 ms against 353 ms, 7 to 11%, while the wall time stays the same
-// (298 against 290 ms, 316 against 317 ms), since the worker that makes fresh memory
-// ready runs beside the reading.
+// content of a large project costs little more than reading it. The mapping is kept for
+// the next arena of the same bound unless told otherwise, with the memory the writing did
+// not give back (see release(); all of it after a refused archive): the next unpacking
+// then neither maps it nor clears what it still has. Measured with
+// BM_UnpackWithHeldMemoryKept before the writing gave memory back (64 MiB of content,
+// Release, on a busy machine, medians of 8 runs), keeping saved processor time only:
+// 298 ms against 319 ms and 315 ms against 353 ms, 7 to 11%, while the wall time stayed
+// the same (298 against 290 ms, 316 against 317 ms), since the worker that makes fresh
+// memory ready runs beside the reading.
 class HeldArena
 {
 public:
@@ -38,6 +40,14 @@ public:
     bool append(const char* bytes, std::size_t size);
     std::size_t used() const { return m_used; }
     const char* at(std::size_t offset) const { return m_base + offset; }
+    // Nothing before offset is read again: the memory of the whole huge pages there goes
+    // back to the system at once. Writing the held files takes as much fresh memory for
+    // the files' pages as the content holds; given back as the writing goes, the memory
+    // just read serves the pages next written, where fresh memory (which this system
+    // clears, and a guest's host may first have to back) costs about four times as much
+    // as the copy (BM_OpenLargeProject, 84 MB of content: its first unpack 0.08-0.09 s
+    // against 0.16-0.17 s before, later ones 0.08 against 0.11 s).
+    void release(std::size_t offset);
 
     // Room behind what is held for the gzip reader to unpack into (the reader's own buffer
     // is used when null): the tar stream then lies in the arena as it is read, and the
@@ -87,6 +97,8 @@ private:
     std::size_t m_capacity;
     bool m_kept;
     std::size_t m_used = 0;
+    // Where the memory given back ends (whole huge pages from the start).
+    std::size_t m_released = 0;
     bool m_windowsStopped = false;
     std::thread m_preparer;
     std::mutex m_preparing;
@@ -114,8 +126,10 @@ public:
     bool endFile(const StreamStretch& stretch) override;
     void abandonFile() override { m_open = false; }
 
-    // Hands every held entry to the writer, in the archive's order.
-    bool writeInto(EntrySink& writer) const;
+    // Hands every held entry to the writer, in the archive's order, giving back the memory
+    // of what was written as it goes when the entries lie in the arena in that order (as
+    // they are read): nothing is held for a second writing.
+    bool writeInto(EntrySink& writer);
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
