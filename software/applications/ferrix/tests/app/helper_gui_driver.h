@@ -21,6 +21,7 @@
 #include "app/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
 #include "review_pictures.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/zelvo_header_label.h"
@@ -29,21 +30,9 @@
 // its own event loop, which runs until the helper closes.
 namespace helper_gui_driver {
 
-inline ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-inline ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-inline void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using running_app::app;
+using running_app::deliverPosted;
+using running_app::window;
 
 // The main window as large as a screen of the size (in device pixels) at the scale of the run.
 inline void resizeToScreen(int width, int height)

@@ -70,12 +70,6 @@ using helper_gui_driver::retypeAndConfirm;
 class TypedValuesGuiTest : public WalkthroughWindowTest
 {
 protected:
-    static void settle()
-    {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
     // The field of the shown page with the object name, after a click into it; its text
     // typed over with `text`, then Return.
     template <class Field>
