@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -20,6 +21,7 @@
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "review_pictures.h"
 #include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
@@ -33,6 +35,23 @@ namespace helper_gui_driver {
 using running_app::app;
 using running_app::deliverPosted;
 using running_app::window;
+
+// The project's undo history, where what a finished helper changed lands as one step.
+inline QUndoStack& projectHistory()
+{
+    return *app().engine()->editingContext().undoManager()->baseStack();
+}
+
+// The words of a helper page's header.
+inline QString titleOf(ZelvoHeaderLabel* header)
+{
+    return header->titleLabel()->text();
+}
+
+inline QString subtitleOf(ZelvoHeaderLabel* header)
+{
+    return header->subtitleLabel()->text();
+}
 
 // The main window as large as a screen of the size (in device pixels) at the scale of the run.
 inline void resizeToScreen(int width, int height)
@@ -102,6 +121,16 @@ inline void typeOver(QLineEdit* line, QWidget* keys, const QString& text)
     QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(keys, Qt::Key_Backspace);
     QTest::keyClicks(keys, text);
+}
+
+// The field's text replaced: the focus put in it, all of it selected and deleted, then `text`
+// typed. Nothing confirms it.
+inline void replaceText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
 }
 
 // The number box typed over as a user does (typeOver). The focus stays in the box, for the
