@@ -362,14 +362,20 @@ void EditEventTimePage::showTimeErrors()
     const auto event = eventOf(m_eventId);
     if (!event)
         return;
+    const DateProblem problem = dateProblem(*event);
+    // The start's error speaks of one occurrence's date; editing the whole series leaves it be.
+    if (m_instanceDate.isValid())
+        m_startEditor->startError()->setVisible(problem.excluded);
+    m_endEditor->endError()->setVisible(problem.endUnresolvable);
+}
+
+EditEventTimePage::DateProblem EditEventTimePage::dateProblem(const Scheduling::EventSeries& event) const
+{
     AstronomicalEventCalculator calculator;
     calculator.setLocationFromProject();
-    if (m_instanceDate.isValid()) {
-        m_startEditor->startError()->setVisible(event->isExcluded(m_instanceDate));
-        m_endEditor->endError()->setVisible(!event->isOccurrenceResolvable(m_instanceDate, calculator));
-    } else {
-        m_endEditor->endError()->setVisible(!event->isOccurrenceResolvable(event->firstDate(), calculator));
-    }
+    if (m_instanceDate.isValid())
+        return {event.isExcluded(m_instanceDate), !event.isOccurrenceResolvable(m_instanceDate, calculator)};
+    return {false, !event.isOccurrenceResolvable(event.firstDate(), calculator)};
 }
 
 void EditEventTimePage::onRefusalChanged()
@@ -393,19 +399,18 @@ void EditEventTimePage::focusProblem()
     const auto event = eventOf(m_eventId);
     if (!event)
         return;
-    AstronomicalEventCalculator calculator;
-    calculator.setLocationFromProject();
-    if (m_instanceDate.isValid()) {
-        if (event->isExcluded(m_instanceDate))
-            m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
-        else if (!event->isOccurrenceResolvable(m_instanceDate, calculator))
-            m_endEditor->showEndError(true);
+    const DateProblem problem = dateProblem(*event);
+    if (problem.excluded) {
+        m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!event->isOccurrenceResolvable(event->firstDate(), calculator)) {
+    if (problem.endUnresolvable) {
         m_endEditor->showEndError(true);
         return;
     }
+    // One occurrence has no recurrence of its own to refuse.
+    if (m_instanceDate.isValid())
+        return;
     RecurrenceEdit* rule = m_recurrenceEditor->recurrenceField();
     if (rule->isRefused()) {
         QSpinBox* refused = rule->pages()->currentIndex() == int(Scheduling::RecurrenceType::Daily)

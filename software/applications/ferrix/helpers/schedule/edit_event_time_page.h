@@ -102,6 +102,15 @@ private:
     void onRefusalChanged();
     // After a refused Finish: the focus to the field of what keeps the page.
     void focusProblem();
+    // What of the edited date keeps the page, as its errors show it and the focus goes to it.
+    struct DateProblem
+    {
+        // The occurrence's date lies in an excluded range (never so for the whole series).
+        bool excluded = false;
+        // The end cannot be worked out on the occurrence's date, or the series' first date.
+        bool endUnresolvable = false;
+    };
+    DateProblem dateProblem(const Scheduling::EventSeries& event) const;
     // What keeps the edited times from resolving; empty when they do.
     QString timeProblem(const Scheduling::EventSeries& event, AstronomicalEventCalculator& calculator) const;
 

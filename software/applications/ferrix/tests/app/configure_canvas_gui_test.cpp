@@ -61,11 +61,6 @@ namespace {
 using namespace helper_gui_driver;
 using Helper = ConfigureCanvasHelper;
 
-QUndoStack& projectHistory()
-{
-    return *app().engine()->editingContext().undoManager()->baseStack();
-}
-
 std::vector<uint32_t> canvasList()
 {
     return Archive::get<Layout>(0)->properties().backgroundElements;

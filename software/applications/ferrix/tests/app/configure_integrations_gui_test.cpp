@@ -51,11 +51,6 @@ QAction* integrationEntry()
     return app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureIntegration);
 }
 
-QUndoStack& projectHistory()
-{
-    return *app().engine()->editingContext().undoManager()->baseStack();
-}
-
 Integrations::Protocol enabledProtocol()
 {
     return app().engine()->integrationServices().integrationMetaData()->protocol();
@@ -116,14 +111,6 @@ void answerWith(const QString& buttonText)
         }
         ADD_FAILURE() << "no message with " << buttonText.toStdString();
     });
-}
-
-void replaceText(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 void pictures(const QString& name)

@@ -124,15 +124,9 @@ void picture(const QString& name)
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("default")));
 }
 
-// The steps below run inside the helper's event loop: an ASSERT there ends the step, and the
-// helper is closed after it whatever it did.
-void clickCentre(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    QApplication::processEvents();
-}
+// The steps below run inside the helper's event loop: an ASSERT there (a click on what does
+// not show or is off) ends the step, and the helper is closed after it whatever it did.
+using helper_gui_driver::click;
 
 void clickSegment(SegmentedControl* control, int index)
 {
@@ -341,7 +335,7 @@ protected:
             if (helper.isVisible())
                 helper.done(QDialog::Rejected);
         };
-        EXPECT_TRUE(helper_gui_driver::driveWhenShown<Helper>([&] { clickCentre(card); }, closing))
+        EXPECT_TRUE(helper_gui_driver::driveWhenShown<Helper>([&] { click(card); }, closing))
             << "the helper opened and closed";
     }
 
@@ -351,7 +345,7 @@ protected:
         ObjectViewWidget* list = helper.listPage()->listView();
         for (auto* tool : list->findChildren<QToolButton*>())
             if (tool->defaultAction() == list->action(ObjectViewWidget::AddAction))
-                clickCentre(tool);
+                click(tool);
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         // The property pages are driven by the binding tests; here the ends are set directly.
         helper.editor()->setSource(source);
@@ -363,7 +357,7 @@ protected:
         if (helper.editor()->sourceValueType() != helper.editor()->sinkValueType()) {
             EXPECT_FALSE(helper.finishButton()->isEnabled()) << "the ends differ in type";
         }
-        clickCentre(card);
+        click(card);
         ASSERT_EQ(helper.currentPageId(), Helper::TransformPage);
     }
 
@@ -567,10 +561,10 @@ std::vector<TransformCase> transformCases()
              EXPECT_TRUE(numbers.dialog()->spinBox()->text().isEmpty());
              EXPECT_EQ(numbers.dialog()->header()->subtitleLabel()->text(),
                        QStringLiteral("Assign a number to the selected scenes."));
-             clickCentre(numbers.dialog()->buttons()->button(QDialogButtonBox::Ok));
+             click(numbers.dialog()->buttons()->button(QDialogButtonBox::Ok));
              EXPECT_TRUE(numbers.dialog()->isVisible()) << "no number yet";
              EXPECT_TRUE(numbers.dialog()->spinBox()->hasFocus());
-             clickCentre(numbers.dialog()->buttons()->button(QDialogButtonBox::Cancel));
+             click(numbers.dialog()->buttons()->button(QDialogButtonBox::Cancel));
              EXPECT_FALSE(numbers.dialog()->isVisible());
              EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole),
                        QVariant());
@@ -660,7 +654,7 @@ std::vector<TransformCase> transformCases()
              EXPECT_EQ(levels.dialog()->header()->subtitleLabel()->text(),
                        QStringLiteral("Assign a level to the selected tags."));
              picture(QStringLiteral("transform_tag_level_dialog"));
-             clickCentre(levels.dialog()->buttons()->button(QDialogButtonBox::Ok));
+             click(levels.dialog()->buttons()->button(QDialogButtonBox::Ok));
              EXPECT_FALSE(levels.dialog()->isVisible());
              // Spring gets 37.5 % through a double click.
              const QModelIndex spring = rowWithText(levels.list(), QStringLiteral("Spring"));
@@ -668,7 +662,7 @@ std::vector<TransformCase> transformCases()
              QTest::mouseDClick(levels.list()->viewport(), Qt::LeftButton, {}, levels.list()->visualRect(spring).center());
              ASSERT_TRUE(levels.dialog()->isVisible());
              typeInto(levels.dialog()->spinBox(), QStringLiteral("37.5"));
-             clickCentre(levels.dialog()->buttons()->button(QDialogButtonBox::Ok));
+             click(levels.dialog()->buttons()->button(QDialogButtonBox::Ok));
              picture(QStringLiteral("transform_tag_level_list"));
          },
          [](const Def& d) {
@@ -732,17 +726,17 @@ TEST_F(ConfigureInteractionTransformsGuiTest, EveryTransformIsChosenEditedAndSto
             if (::testing::Test::HasFatalFailure())
                 return;
             picture(QString::fromLatin1(c.picture));
-            clickCentre(helper.finishButton());
+            click(helper.finishButton());
             ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
             ASSERT_TRUE(helper.finishButton()->isEnabled());
-            clickCentre(helper.finishButton());
+            click(helper.finishButton());
             ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
             const auto stored = storedTransform(before, c.source, c.target);
             ASSERT_TRUE(stored) << "the binding is stored with its transform";
             EXPECT_EQ(stored->typeNumber(), c.typeNumber);
             c.check(*stored);
         }
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
     });
 }
 
@@ -755,7 +749,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
         auto* flip = dynamic_cast<FlipBoolTransformWidget*>(propertiesPage(helper).currentWidget());
         ASSERT_NE(flip, nullptr);
         clickSegment(flip->triggerControl(), segmentWithText(flip->triggerControl(), QStringLiteral("Off")));
-        clickCentre(helper.cancelButton());
+        click(helper.cancelButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         auto kept = std::dynamic_pointer_cast<const FlipBoolTransformDefinition>(helper.editor()->binding().transform());
         ASSERT_TRUE(kept);
@@ -773,7 +767,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
         ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
         EXPECT_EQ(flip->triggerControl()->currentData(), QVariant(0));
         clickSegment(flip->triggerControl(), segmentWithText(flip->triggerControl(), QStringLiteral("Off")));
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         kept = std::dynamic_pointer_cast<const FlipBoolTransformDefinition>(helper.editor()->binding().transform());
         ASSERT_TRUE(kept);
@@ -856,15 +850,15 @@ TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereIt
             EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
             ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
             EXPECT_FALSE(note->isVisible());
-            clickCentre(helper.finishButton());
+            click(helper.finishButton());
             ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
-            clickCentre(helper.finishButton());
+            click(helper.finishButton());
             ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
             const auto stored = storedTransform(before, row.source, row.target);
             ASSERT_TRUE(stored);
             EXPECT_DOUBLE_EQ(row.stored(*stored), 0.12) << "the number typed last";
         }
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
     });
 }
 
@@ -901,7 +895,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         picture(QStringLiteral("transform_toggle_no_scenes"));
 
         // Cancel back to the summary: the toggle made by the choice still does nothing.
-        clickCentre(helper.cancelButton());
+        click(helper.cancelButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "no \"Toggle between no change and no change\"";
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create interaction"));
@@ -914,7 +908,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         // The same toggle into the space with scenes: Finish waits for a side that names one.
         helper.editor()->setSink(activeScene());
         QApplication::processEvents();
-        clickCentre(helper.summaryPage()->transformCard());
+        click(helper.summaryPage()->transformCard());
         clickRow(helper.transformPage()->view(), QStringLiteral("Toggle"));
         ASSERT_EQ(helper.currentPageId(), Helper::TransformPropertiesPage);
         auto& filled = as<ScenePairTransformWidget>(*propertiesPage(helper).currentWidget());
@@ -937,12 +931,12 @@ TEST_F(ConfigureInteractionTransformsGuiTest, AToggleThatChangesNothingIsNotCrea
         EXPECT_FALSE(helper.finishButton()->isEnabled());
         EXPECT_TRUE(filled.nothingChosenNote()->isVisible());
         clickSegment(filled.modeControl(1), 1);
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_TRUE(helper.finishButton()->isEnabled());
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
     });
     const auto stored = storedTransform(before, pushButton(), activeScene());
     ASSERT_TRUE(stored);

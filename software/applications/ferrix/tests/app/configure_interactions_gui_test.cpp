@@ -49,31 +49,12 @@ namespace {
 
 using Helper = ConfigureInteractionBindingsHelper;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The steps below run inside the helper's event loop: an ASSERT there ends the step, and the
-// helper is closed after it whatever it did.
-void clickCentre(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    QApplication::processEvents();
-}
+using helper_gui_driver::app;
+using helper_gui_driver::deliverPosted;
+using helper_gui_driver::window;
+// The steps below run inside the helper's event loop: an ASSERT there (a click on what does
+// not show or is off) ends the step, and the helper is closed after it whatever it did.
+using helper_gui_driver::click;
 
 void clickRow(Helper& helper, const QString& text)
 {
@@ -96,7 +77,7 @@ void clickListAction(Helper& helper, int kind)
     ObjectViewWidget* view = helper.listPage()->listView();
     for (auto* tool : view->findChildren<QToolButton*>())
         if (tool->defaultAction() == view->action(kind))
-            return clickCentre(tool);
+            return click(tool);
     FAIL() << "no button for action " << kind;
 }
 
@@ -171,7 +152,7 @@ protected:
                 helper->done(QDialog::Rejected);
         });
         poll.start(5);
-        clickCentre(card);
+        click(card);
         QElapsedTimer deadline;
         deadline.start();
         while (!driven && deadline.elapsed() < 20000)
@@ -209,17 +190,17 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreat
         EXPECT_FALSE(helper.finishButton()->isEnabled());
 
         // The push button has one provider and one instance: straight back to the summary.
-        clickCentre(helper.summaryPage()->sourceCard());
+        click(helper.summaryPage()->sourceCard());
         ASSERT_EQ(helper.currentPageId(), Helper::PropertyPage);
         clickRow(helper, QStringLiteral("Push Button"));
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
-        clickCentre(helper.summaryPage()->sinkCard());
+        click(helper.summaryPage()->sinkCard());
         clickRow(helper, QStringLiteral("Suppress Schedule"));
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         korvel::test::saveReviewPicture(&window(), kit_test::pictureName(QStringLiteral("interactions_helper_window"),
                                                                          QStringLiteral("default")));
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
         ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 2);
 
@@ -237,21 +218,21 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreat
         clickListAction(helper, ObjectViewWidget::EditAction);
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit changes"));
-        clickCentre(helper.summaryPage()->sinkCard());
+        click(helper.summaryPage()->sinkCard());
         clickRow(helper, QStringLiteral("Intensity Master"));
         if (helper.currentPageId() == Helper::PropertyProviderPage)
             clickRow(helper, QStringLiteral("Atrium"));
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_FALSE(helper.finishButton()->isEnabled()) << "on/off to level needs a transform";
         // Back to an on/off output: the controller's second digital output.
-        clickCentre(helper.summaryPage()->sinkCard());
+        click(helper.summaryPage()->sinkCard());
         clickRow(helper, QStringLiteral("Digital Output"));
         ASSERT_EQ(helper.currentPageId(), Helper::PropertyInstancePage);
         EXPECT_EQ(helper.instancePage()->header()->titleLabel()->text(), QStringLiteral("Select an output port"));
         const QModelIndex second = helper.instancePage()->view()->model()->index(1, 0);
         clickRow(helper, second.data().toString());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
 
         // Deleted after the confirmation, which runs an event loop of its own.
@@ -265,7 +246,7 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreat
         clickListAction(helper, ObjectViewWidget::DeleteAction);
         EXPECT_FALSE(Archive::get<InteractionBinding>(DOOMED));
         EXPECT_EQ(history.count(), steps) << "nothing reaches the project before Finish";
-        clickCentre(helper.finishButton());
+        click(helper.finishButton());
     });
     ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
     InteractionBinding stored;
@@ -293,12 +274,12 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
         InteractionBindingSummaryPage& summary = *helper.summaryPage();
         EXPECT_FALSE(helper.finishButton()->isEnabled());
         EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("No input."));
-        clickCentre(summary.sourceCard());
+        click(summary.sourceCard());
         clickRow(helper, QStringLiteral("Push Button"));
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("No output."));
         EXPECT_FALSE(summary.errorLabel()->isVisible()) << "the empty output card says it";
-        clickCentre(summary.sinkCard());
+        click(summary.sinkCard());
         clickRow(helper, QStringLiteral("Intensity Master"));
         if (helper.currentPageId() == Helper::PropertyProviderPage)
             clickRow(helper, QStringLiteral("Atrium"));

@@ -56,6 +56,7 @@ namespace {
 
 using comms_test::waitFor;
 using helper_gui_driver::app;
+using helper_gui_driver::click;
 using helper_gui_driver::window;
 using Helper = ConfigureRemoteDeviceHelper;
 
@@ -150,14 +151,6 @@ protected:
         EXPECT_TRUE(button->toolTip().contains(QStringLiteral("View and manage device settings")))
             << button->toolTip().toStdString();
         EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, drive));
-    }
-
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->objectName().toStdString();
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        QCoreApplication::processEvents();
     }
 
     static void clickSegment(SegmentedControl* control, int index)

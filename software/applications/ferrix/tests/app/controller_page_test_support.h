@@ -14,11 +14,13 @@
 #include "app/zelvo_gui.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "comms/node_controller.h"
+#include "controller_comms_gui_support.h"
 #include "event_loop_wait.h"
 #include "helper_gui_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
 #include "review_pictures.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/util/helper/helper_widget.h"
 #include "widgets/properties/controller_property_widget.h"
@@ -27,20 +29,9 @@
 // a user clicks them.
 namespace controller_page_test {
 
-inline ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-inline ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-inline NodeController& nodes()
-{
-    return *engine().deviceServices().nodeController();
-}
+using controller_comms_gui_support::nodes;
+using running_app::app;
+using running_app::engine;
 
 // A review picture of the helper, named "<name>_<group>" (and the scale).
 inline void helperPicture(QWidget* helper, const QString& name, const QString& group)

@@ -66,6 +66,7 @@ using comms_test::waitFor;
 using cloud_test::json;
 
 using controller_page_test::app;
+using helper_gui_driver::titleOf;
 using controller_page_test::engine;
 using controller_page_test::nodes;
 using controller_page_test::runFromControllerPage;
@@ -75,11 +76,6 @@ using controller_page_test::isAt;
 void picture(QWidget* helper, const QString& name)
 {
     controller_page_test::helperPicture(helper, name, QStringLiteral("site"));
-}
-
-QString titleOf(ZelvoHeaderLabel* header)
-{
-    return header->titleLabel()->text();
 }
 
 const QByteArray NEW_DEVICE_PATH = "/logical_devices/connection_data";

@@ -32,6 +32,7 @@
 
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
+#include "controller_comms_gui_support.h"
 #include "appengine/flavour_definition.h"
 #include "../helper_context_from_engine.h"
 #include "app/zelvo_app.h"
@@ -98,26 +99,12 @@ namespace {
 
 using comms_test::waitFor;
 using controller_helper_test::shownHelper;
-
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-NodeController& nodes()
-{
-    return *engine().deviceServices().nodeController();
-}
-
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
-}
+using helper_gui_driver::subtitleOf;
+using helper_gui_driver::titleOf;
+using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::nodes;
+using running_app::app;
+using running_app::engine;
 
 void picture(QWidget* helper, const QString& name)
 {
@@ -136,16 +123,6 @@ void windowPicture(const QString& name)
 bool isAt(const HelperWidget& helper, int id)
 {
     return helper.currentPageId() == std::optional<HelperPageId>(id);
-}
-
-QString titleOf(ZelvoHeaderLabel* header)
-{
-    return header->titleLabel()->text();
-}
-
-QString subtitleOf(ZelvoHeaderLabel* header)
-{
-    return header->subtitleLabel()->text();
 }
 
 

@@ -84,12 +84,10 @@ constexpr int INTERFACE_ID = 3;
 constexpr FixtureModelKey BALLAST_KEY(3, 920, 0);
 constexpr FixtureModelKey OTHER_BALLAST_KEY(3, 921, 0);
 
-NodeController& nodes()
-{
-    return *engine().deviceServices().nodeController();
-}
-
 using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::nodes;
+using helper_gui_driver::subtitleOf;
+using helper_gui_driver::titleOf;
 
 void picture(Helper& helper, const QString& name)
 {
@@ -105,16 +103,6 @@ int pageOf(const Helper& helper)
 bool reachesPage(Helper& helper, int id)
 {
     return waitFor([&] { return pageOf(helper) == id; }, 20000);
-}
-
-QString titleOf(ZelvoHeaderLabel* header)
-{
-    return header->titleLabel()->text();
-}
-
-QString subtitleOf(ZelvoHeaderLabel* header)
-{
-    return header->subtitleLabel()->text();
 }
 
 uint64_t bit(int address)

@@ -21,6 +21,7 @@
 #include "output/fixture_model_key.h"
 #include "review_pictures.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/painter_widget.h"
@@ -30,35 +31,13 @@
 namespace fixture_library_helper_gui_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void clickCentre(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
-    deliverPosted();
-}
-
 using main_window_test::fixtureLibraryRows;
 using main_window_test::openFixtureLibrary;
 using main_window_test::painterPart;
+using walkthrough_gui_driver::app;
+using walkthrough_gui_driver::clickCentre;
+using walkthrough_gui_driver::deliverPosted;
+using walkthrough_gui_driver::window;
 
 class FixtureLibraryHelperGuiTest : public ::testing::Test
 {

@@ -119,22 +119,9 @@ namespace {
 
 using namespace helper_gui_driver;
 
-QUndoStack& projectHistory()
-{
-    return *app().engine()->editingContext().undoManager()->baseStack();
-}
-
 QAction* launchAction(HelperLaunchActions::Index action)
 {
     return app().engine()->helpServices().helperLaunchActions()->action(action);
-}
-
-void replaceText(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // Types into the field and leaves it as it is: no Enter, no move of the focus.

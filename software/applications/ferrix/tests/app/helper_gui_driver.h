@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -20,7 +21,9 @@
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "review_pictures.h"
+#include "tests/app/running_app.h"
 #include "tests/kit_test_support.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/zelvo_header_label.h"
@@ -29,20 +32,25 @@
 // its own event loop, which runs until the helper closes.
 namespace helper_gui_driver {
 
-inline ZelvoApp& app()
+using running_app::app;
+using running_app::deliverPosted;
+using running_app::window;
+
+// The project's undo history, where what a finished helper changed lands as one step.
+inline QUndoStack& projectHistory()
 {
-    return *ZelvoApp::applicationInstance;
+    return *app().engine()->editingContext().undoManager()->baseStack();
 }
 
-inline ZelvoGui& window()
+// The words of a helper page's header.
+inline QString titleOf(ZelvoHeaderLabel* header)
 {
-    return *app().mainWindow();
+    return header->titleLabel()->text();
 }
 
-inline void deliverPosted()
+inline QString subtitleOf(ZelvoHeaderLabel* header)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return header->subtitleLabel()->text();
 }
 
 // The main window as large as a screen of the size (in device pixels) at the scale of the run.
@@ -105,21 +113,60 @@ inline void click(QWidget* widget)
     QCoreApplication::processEvents();
 }
 
-// The number box typed over as a user does: a click into its text, Ctrl+A, Backspace, then
-// `text` (none leaves it empty). The focus stays in the box, for the key or click that
-// confirms it.
+// The line's text typed over as a user does: a click into it, Ctrl+A, Backspace, then `text`
+// (none leaves it empty), the keys sent to `keys` (the line, or the box that holds it).
+inline void typeOver(QLineEdit* line, QWidget* keys, const QString& text)
+{
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    QTest::keyClicks(keys, text);
+}
+
+// The field's text replaced: the focus put in it, all of it selected and deleted, then `text`
+// typed. Nothing confirms it.
+inline void replaceText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The number box typed over as a user does (typeOver). The focus stays in the box, for the
+// key or click that confirms it.
 inline void retypeBox(QAbstractSpinBox* box, const QString& text)
 {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
     auto* line = box->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
-    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
     // The box holds the focus for its text and hands the keys on.
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    typeOver(line, box, text);
     QCoreApplication::processEvents();
+}
+
+// The field of `page` with the object name (a line edit, or a box that holds one) typed over
+// as a user does (typeOver), confirmed with `confirm` (Return, Tab), then `settle` run: what
+// the caller's window runs after a key. Its line edit, or null when it does not show.
+inline QLineEdit* retypeAndConfirm(QWidget* page, const char* name, const char* typed, Qt::Key confirm,
+                                   const std::function<void()>& settle)
+{
+    auto* field = page->findChild<QWidget*>(QLatin1String(name));
+    EXPECT_TRUE(field && field->isVisible() && field->isEnabled()) << name;
+    if (!field || !field->isVisible())
+        return nullptr;
+    auto* text = qobject_cast<QLineEdit*>(field);
+    if (!text)
+        text = field->findChild<QLineEdit*>();
+    EXPECT_NE(text, nullptr) << name;
+    if (!text)
+        return nullptr;
+    typeOver(text, text, QString::fromLatin1(typed));
+    // The key goes where the typing left the focus, as the user's does.
+    QTest::keyClick(QApplication::focusWidget(), confirm);
+    settle();
+    return text;
 }
 
 // Answers the next message a helper shows (from inside the message's own loop, which the

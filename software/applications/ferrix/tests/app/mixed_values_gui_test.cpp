@@ -45,12 +45,6 @@ protected:
     // The objects of makeTwoDifferingOfEach saved in `folder`, closed and opened again with
     // File > Open.
     static void makeTwoDifferingOfEachAndOpenAgain(const QTemporaryDir& folder);
-    static void settle()
-    {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
     // The two fixtures (0 and 1), or the two spaces (1 and 2), on their page.
     static void selectBoth(Objects objects)
     {

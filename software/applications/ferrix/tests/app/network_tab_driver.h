@@ -17,9 +17,11 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "comms/comms_settings.h"
 #include "comms/node_controller.h"
+#include "controller_comms_gui_support.h"
 #include "event_loop_wait.h"
 #include "helper_gui_driver.h"
 #include "loopback_comms.h"
+#include "tests/app/running_app.h"
 #include "widgets/context_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/properties_widget.h"
@@ -29,21 +31,9 @@
 // controller table pointed at a stand-in on loop-back.
 namespace network_tab_driver {
 
-inline ZelvoAppEngine& engine()
-{
-    return *helper_gui_driver::app().engine();
-}
-
-inline NodeController& nodes()
-{
-    return *engine().deviceServices().nodeController();
-}
-
-// Discovery to the stand-in's port on loop-back, or (onLoopback false) off every network.
-inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
-}
+using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::nodes;
+using running_app::engine;
 
 inline bool isSelected(Archive::ArrayId array, Archive::ObjectId id)
 {

@@ -28,6 +28,7 @@
 
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
+#include "controller_comms_gui_support.h"
 #include "appengine/usage_tracker.h"
 #include "commands/operations/zelvo_project_initialiser.h"
 #include "archive/typed_access.h"
@@ -87,15 +88,8 @@ namespace {
 using namespace helper_gui_driver;
 using Helper = NewProjectHelper;
 
-NodeController& nodes()
-{
-    return *app().engine()->deviceServices().nodeController();
-}
-
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
-}
+using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::nodes;
 
 void replaceText(QWidget* edit, const QString& text)
 {

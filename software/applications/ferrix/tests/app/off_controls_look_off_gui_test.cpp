@@ -111,13 +111,6 @@ protected:
         settle();
     }
 
-    static void settle()
-    {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-
     static QString pictureName(const char* name)
     {
         return kit_test::pictureName(QString::fromLatin1(name), QStringLiteral("dark"));

@@ -119,13 +119,6 @@ protected:
         return file;
     }
 
-    static void settle()
-    {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-
     QTemporaryDir m_folder;
 };
 

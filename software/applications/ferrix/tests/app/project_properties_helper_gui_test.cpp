@@ -45,11 +45,6 @@ QAction* propertiesEntry()
     return app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
 }
 
-QUndoStack& projectHistory()
-{
-    return *app().engine()->editingContext().undoManager()->baseStack();
-}
-
 // What the helper edits of the project's properties.
 struct Stored
 {

@@ -27,6 +27,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "../controller_comms_test_settings.h"
+#include "controller_comms_gui_support.h"
 #include "appengine/usage_tracker.h"
 #include "app/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -88,15 +89,8 @@ const RdmKey UnknownKey(Maker, 0x0200, 1);
 const RdmKey WideKey(Maker, 0x0300, 1);
 const Rdm::UniverseKey Output0 = Rdm::UniverseKey::dmxOutput(0);
 
-NodeController& nodes()
-{
-    return *engine().deviceServices().nodeController();
-}
-
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
-}
+using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::nodes;
 
 void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels, std::optional<RdmKey> rdmKey)
 {

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QVariant>
 
 #include "app/zelvo_app.h"
@@ -28,6 +30,13 @@ inline ZelvoAppEngine& engine()
 inline ZelvoGui& window()
 {
     return *app().mainWindow();
+}
+
+// What the window posted, and the widgets it let go of deleted.
+inline void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Nothing selected and the project closed without asking about its changes, so that the

@@ -54,6 +54,7 @@ namespace selection_panes_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using helper_gui_driver::retypeAndConfirm;
 
 // The plan's space, in plan coordinates.
 const QRectF SPACE(100, 100, 1600, 1200);
@@ -381,20 +382,6 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
     ASSERT_NE(arrays, nullptr);
     RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
     ASSERT_TRUE(page->isVisible());
-    // The field of the page typed over as a user does, and confirmed: its line edit.
-    const auto retype = [page](const char* name, const char* typed, Qt::Key confirm) -> QLineEdit* {
-        auto* field = page->findChild<QWidget*>(QLatin1String(name));
-        QLineEdit* text = field ? field->findChild<QLineEdit*>() : nullptr;
-        if (!text || !text->isVisible())
-            return nullptr;
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QTest::keyClicks(text, QString::fromLatin1(typed));
-        QTest::keyClick(QApplication::focusWidget(), confirm);
-        deliverPosted();
-        return text;
-    };
     const auto grid = [page] { return std::pair(page->columnsEditor()->value(), page->rowsEditor()->value()); };
     ASSERT_EQ(grid(), std::pair(4, 3));
     struct Row
@@ -421,7 +408,7 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
         auto* field = page->findChild<QWidget*>(QLatin1String(row.field));
         ASSERT_NE(field, nullptr);
         const QString held = field->findChild<QLineEdit*>()->text();
-        QLineEdit* text = retype(row.field, row.typed, row.confirm);
+        QLineEdit* text = retypeAndConfirm(page, row.field, row.typed, row.confirm, deliverPosted);
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(said->isVisible());
         EXPECT_TRUE(said->text().startsWith(QLatin1String(row.caption) + QStringLiteral(" is from")))
@@ -447,8 +434,8 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
     }
     ASSERT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u) << "the array is still being painted";
 
-    ASSERT_NE(retype("gridColumns", "5", Qt::Key_Return), nullptr);
-    ASSERT_NE(retype("gridRows", "2", Qt::Key_Tab), nullptr);
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "5", Qt::Key_Return, deliverPosted), nullptr);
+    ASSERT_NE(retypeAndConfirm(page, "gridRows", "2", Qt::Key_Tab, deliverPosted), nullptr);
     EXPECT_EQ(grid(), std::pair(5, 2));
     EXPECT_FALSE(page->arrayRefusal()->isVisible());
     // A press on the plan outside the array commits it.

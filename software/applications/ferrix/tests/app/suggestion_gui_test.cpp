@@ -15,16 +15,13 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "project/gui_features.h"
 #include "ru_dev/operations/space_operations.h"
+#include "tests/app/running_app.h"
 
 namespace suggestion_gui_test {
 namespace {
 
 using namespace InterfaceConstants;
-
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using running_app::app;
 
 class PlainSuggestion : public Suggestion
 {

@@ -47,6 +47,7 @@
 #include "output/remote_device.h"
 #include "widgets/device_number_spin_box.h"
 #include "widgets/properties/remote_device_property_widget.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -64,16 +65,11 @@ namespace typed_values_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using helper_gui_driver::retypeAndConfirm;
 
 class TypedValuesGuiTest : public WalkthroughWindowTest
 {
 protected:
-    static void settle()
-    {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
     // The field of the shown page with the object name, after a click into it; its text
     // typed over with `text`, then Return.
     template <class Field>
@@ -89,28 +85,6 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         settle();
         return field;
-    }
-    // The field of `page` with the object name typed over as a user does (a click into it,
-    // Ctrl+A, Backspace, then `typed`) and confirmed with `confirm`: its line edit, or null.
-    static QLineEdit* retype(QWidget* page, const char* name, const char* typed, Qt::Key confirm)
-    {
-        auto* field = page->findChild<QWidget*>(QLatin1String(name));
-        EXPECT_TRUE(field && field->isVisible() && field->isEnabled()) << name;
-        if (!field || !field->isVisible())
-            return nullptr;
-        auto* text = qobject_cast<QLineEdit*>(field);
-        if (!text)
-            text = field->findChild<QLineEdit*>();
-        EXPECT_NE(text, nullptr) << name;
-        if (!text)
-            return nullptr;
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QTest::keyClicks(text, QString::fromLatin1(typed));
-        QTest::keyClick(QApplication::focusWidget(), confirm);
-        settle();
-        return text;
     }
     using Select = std::function<void(ZelvoSelectionManager&)>;
     // An object of each page the pane shows for one selected object.
@@ -331,7 +305,7 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        ASSERT_NE(retype(page, row.field, row.typed, row.confirm), nullptr);
+        ASSERT_NE(retypeAndConfirm(page, row.field, row.typed, row.confirm, settle), nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_EQ(row.said->text(), QString::fromUtf8(row.text));
         if (row.confirm == Qt::Key_Tab)
@@ -405,7 +379,7 @@ TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        ASSERT_NE(retype(page, row.field, row.typed, row.confirm), nullptr);
+        ASSERT_NE(retypeAndConfirm(page, row.field, row.typed, row.confirm, settle), nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
         if (row.confirm == Qt::Key_Return && row.said == page->placementRefusal())
@@ -529,7 +503,7 @@ TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
         EXPECT_FALSE(row.said->isVisible()) << "nothing said before";
-        QLineEdit* text = retype(page, row.field, row.typed, row.confirm);
+        QLineEdit* text = retypeAndConfirm(page, row.field, row.typed, row.confirm, settle);
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(row.said->isVisible());
         EXPECT_TRUE(row.said->text().endsWith(row.text)) << row.said->text().toStdString();
@@ -980,7 +954,7 @@ TEST_F(TypedValuesGuiTest, AnEffectOrderTheOrderPageCannotTakeIsSaidAndABlankOne
         page = row.both ? orderPageFor({0, 1}) : orderPageFor({0});
         ASSERT_NE(page, nullptr);
         EXPECT_FALSE(said->isVisible()) << "nothing said before";
-        QLineEdit* text = retype(page, "fixtureOrderEffectOrder", row.typed, row.confirm);
+        QLineEdit* text = retypeAndConfirm(page, "fixtureOrderEffectOrder", row.typed, row.confirm, settle);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(orders->orderOf(0), held[0]);
         EXPECT_EQ(orders->orderOf(1), held[1]);
@@ -1054,7 +1028,7 @@ TEST_F(TypedValuesGuiTest, APixelGridCountThePageCannotTakeIsSaidUnderTheCounts)
     for (const Row& row : cases) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
         EXPECT_FALSE(said->isVisible()) << "nothing said before";
-        QLineEdit* text = retype(page, row.field, row.typed, row.confirm);
+        QLineEdit* text = retypeAndConfirm(page, row.field, row.typed, row.confirm, settle);
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(editor->isEditing());
         EXPECT_EQ(grid(), held);
@@ -1086,7 +1060,7 @@ TEST_F(TypedValuesGuiTest, TypedOrdersAndCountsAreInTheReopenedProject)
     FixtureOrderEditor* orders = engine().canvasServices().fixtureOrderEditor();
     FixtureOrderWidget* orderPage = orderPageFor({0, 1});
     ASSERT_NE(orderPage, nullptr);
-    ASSERT_NE(retype(orderPage, "fixtureOrderEffectOrder", "37", Qt::Key_Return), nullptr);
+    ASSERT_NE(retypeAndConfirm(orderPage, "fixtureOrderEffectOrder", "37", Qt::Key_Return, settle), nullptr);
     EXPECT_EQ(orderPage->effectOrderEditor()->text(), QStringLiteral("37"));
     clickActionButton(orders->commitAction());
     EXPECT_FALSE(orders->isActive());
@@ -1095,8 +1069,8 @@ TEST_F(TypedValuesGuiTest, TypedOrdersAndCountsAreInTheReopenedProject)
     ASSERT_NE(gridPage, nullptr);
     FixtureSamplerEditor* editor = engine().canvasServices().fixtureSamplerEditor();
     const int sampler = editor->samplerId();
-    ASSERT_NE(retype(gridPage, "fixtureSamplerRows", "6", Qt::Key_Tab), nullptr);
-    ASSERT_NE(retype(gridPage, "fixtureSamplerColumns", "9", Qt::Key_Return), nullptr);
+    ASSERT_NE(retypeAndConfirm(gridPage, "fixtureSamplerRows", "6", Qt::Key_Tab, settle), nullptr);
+    ASSERT_NE(retypeAndConfirm(gridPage, "fixtureSamplerColumns", "9", Qt::Key_Return, settle), nullptr);
     clickActionButton(editor->commitAction());
     EXPECT_FALSE(editor->isEditing());
 
@@ -1164,7 +1138,7 @@ TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("'") + row.typed + "' " + (row.confirm == Qt::Key_Tab ? "Tab" : "Return"));
         EXPECT_FALSE(said->isVisible()) << "nothing said before";
-        QLineEdit* text = retype(page, "deviceNumber", row.typed, row.confirm);
+        QLineEdit* text = retypeAndConfirm(page, "deviceNumber", row.typed, row.confirm, settle);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), QStringLiteral("30")) << "the field shows the device's number";
         EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 30);
@@ -1181,7 +1155,7 @@ TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
         settle();
     }
 
-    ASSERT_NE(retype(page, "deviceNumber", "45", Qt::Key_Return), nullptr);
+    ASSERT_NE(retypeAndConfirm(page, "deviceNumber", "45", Qt::Key_Return, settle), nullptr);
     EXPECT_FALSE(said->isVisible());
     main_window_test::FileDialogsAnswered answered(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());

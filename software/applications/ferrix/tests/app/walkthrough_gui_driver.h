@@ -42,30 +42,14 @@
 // steps inside a modal helper are taken from within the helper's event loop.
 namespace walkthrough_gui_driver {
 
-inline ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-inline ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-inline ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
+using running_app::app;
+using running_app::deliverPosted;
+using running_app::engine;
+using running_app::window;
 
 inline WalkthroughExecutor& executor()
 {
     return *engine().helpServices().walkthroughExecutor();
-}
-
-inline void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 inline void saveForReview(const QString& name)
@@ -120,6 +104,14 @@ inline QWidget* expectTarget(const char* objectName)
         EXPECT_EQ(target->objectName(), QLatin1String(objectName));
     }
     return target;
+}
+
+// What the window and the engine's state machine run after a key or a change.
+inline void settle()
+{
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    QCoreApplication::processEvents();
 }
 
 // A click, then what the window and the engine's state machine run after it.
