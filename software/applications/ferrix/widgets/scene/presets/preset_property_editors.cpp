@@ -7,6 +7,7 @@
 #include <QtCore/QSignalBlocker>
 
 #include "ru_dev/presets/preset_building_blocks.h"
+#include "widgets/property_page_layout.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 
 using PresetTemplates::PropertyKey;
@@ -19,6 +20,19 @@ constexpr uint16_t COLOUR_COUNT_TYPE = 2;
 } // namespace preset_property_editors_local
 
 using namespace preset_property_editors_local;
+
+// --- AbstractPropertyEditor ------------------------------------------------------------------
+
+QString AbstractPropertyEditor::keptText(const QString& typed, const QString& kept)
+{
+    return QCoreApplication::translate("PresetPropertyEditors", "The preset cannot take %1 here; it keeps %2.")
+        .arg(typed, kept);
+}
+
+QString AbstractPropertyEditor::rangeText(const QAbstractSpinBox* box) const
+{
+    return PropertyPageLayout::rangeRefusal(box, PresetTemplates::propertyName(m_type));
+}
 
 // --- BooleanPropertyEditorWidget -------------------------------------------------------------
 
@@ -105,14 +119,23 @@ FloatingPointPropertyEditorWidget::FloatingPointPropertyEditorWidget(
     QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QDoubleSpinBox* box = control();
+    PresetNumberBox<QDoubleSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(description.minimum, description.maximum);
     box->setSingleStep(description.step);
     box->setDecimals(description.decimals);
     box->setValue(storedValue().toDouble());
-    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                     [this](double value) { store(QVariant(value)); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double value) {
+        store(QVariant(value));
+        // The preset may keep a number of its own steps rather than the one typed.
+        const QVariant kept = storedValue();
+        QDoubleSpinBox* shown = control();
+        if (!kept.isValid() || shown->textFromValue(kept.toDouble()) == shown->textFromValue(value))
+            return;
+        refresh();
+        sayRefused(keptText(shown->textFromValue(value) + shown->suffix(), shown->text()));
+    });
 }
 
 void FloatingPointPropertyEditorWidget::refresh()
@@ -145,7 +168,7 @@ PercentPropertyEditorWidget::PercentPropertyEditorWidget(PresetTemplates::Abstra
                                                          QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QDoubleSpinBox* box = control();
+    PresetNumberBox<QDoubleSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(description.minimum * 100.0, description.maximum * 100.0);
     box->setSingleStep(description.step * 100.0);
@@ -155,8 +178,18 @@ PercentPropertyEditorWidget::PercentPropertyEditorWidget(PresetTemplates::Abstra
         const QSignalBlocker blocker(box);
         box->setValue(storedValue().toDouble() * 100.0);
     }
-    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                     [this](double shown) { store(QVariant(shown / 100.0)); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double typed) {
+        store(QVariant(typed / 100.0));
+        // A record may hold the fraction in coarser steps than the box shows (a strength
+        // kept in fiftieths): the box showed the typed percentage over the one kept.
+        const QVariant kept = storedValue();
+        QDoubleSpinBox* shown = control();
+        if (!kept.isValid() || shown->textFromValue(kept.toDouble() * 100.0) == shown->textFromValue(typed))
+            return;
+        refresh();
+        sayRefused(keptText(shown->textFromValue(typed) + shown->suffix(), shown->text()));
+    });
 }
 
 void PercentPropertyEditorWidget::refresh()
@@ -173,6 +206,8 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
     , m_minimum(description.minimum)
     , m_maximum(description.maximum)
 {
+    QObject::connect(control(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typed = text; });
+    // Connected after the field's own handler, which shows the time it read in its own form.
     QObject::connect(control(), &QLineEdit::editingFinished, this, [this] { onEditingFinished(); });
 }
 
@@ -184,12 +219,21 @@ void TimePropertyEditorWidget::refresh()
 
 void TimePropertyEditorWidget::onEditingFinished()
 {
+    // An emptied field, or text that is no time, is no edit: read as the longest time there
+    // is, it stored the longest the preset takes. The field shows the kept time again.
+    if (control()->time() == NaturalTimeEditWidget::NoTime) {
+        refresh();
+        sayRefused(QCoreApplication::translate("PresetPropertyEditors", "Type a length of time, such as 1:30 or 45s."));
+        return;
+    }
     const int64_t typed = int64_t(control()->time());
     // The minimum wins over a maximum below it.
     const int64_t clamped = std::max(std::min(typed, m_maximum), m_minimum);
     store(QVariant::fromValue(std::chrono::milliseconds(clamped)));
-    if (clamped != typed)
-        refresh();
+    refresh();
+    const QVariant kept = storedValue();
+    if (kept.isValid() && int64_t(kept.toUInt()) != typed)
+        sayRefused(keptText(m_typed.trimmed().isEmpty() ? QString::number(typed) : m_typed.trimmed(), control()->text()));
 }
 
 // --- UnsignedIntegerPropertyEditorWidget -----------------------------------------------------
@@ -199,13 +243,20 @@ UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(
     QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QSpinBox* box = control();
+    PresetNumberBox<QSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(int(description.minimum), int(description.maximum));
     box->setWrapping(description.wrapping);
     box->setValue(int(storedValue().toUInt()));
-    QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
-                     [this](int value) { store(QVariant(uint(value))); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        store(QVariant(uint(value)));
+        const QVariant kept = storedValue();
+        if (!kept.isValid() || int(kept.toUInt()) == value)
+            return;
+        refresh();
+        sayRefused(keptText(QString::number(value) + control()->suffix(), control()->text()));
+    });
 }
 
 void UnsignedIntegerPropertyEditorWidget::refresh()

@@ -2,11 +2,13 @@
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
+#include "widgets/negative_text.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
@@ -57,6 +59,13 @@ PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(AbstractE
     m_grid->setColumnStretch(0, 0);
     m_grid->setColumnStretch(1, 1);
     outer->addLayout(m_grid);
+    // Under the grid rather than in it, which holds the editors and their captions alone.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("presetPropertyRefusal"));
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    useNegativeColour(m_refusal);
+    outer->addWidget(m_refusal);
     outer->addStretch(1);
     connect(controller, &AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
     connect(controller, &AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refresh);
@@ -66,6 +75,7 @@ PresetTemplatePropertyEditorWidget::~PresetTemplatePropertyEditorWidget() = defa
 
 void PresetTemplatePropertyEditorWidget::rebuild()
 {
+    m_refusal->hide();
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -76,6 +86,13 @@ void PresetTemplatePropertyEditorWidget::rebuild()
         AbstractPropertyEditor* editor = makeEditor(m_controller, description, m_picker.get());
         const PropertyKey key = keyOf(description);
         m_editors[key.merged()] = editor;
+        editor->setRefusalLine([this](const QString& text) {
+            m_refusal->setText(text);
+            m_refusal->show();
+        });
+        // Typing again takes back what the line says.
+        for (QLineEdit* field : editor->widget()->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::textEdited, m_refusal, &QWidget::hide);
         auto* label = new QLabel(propertyName(key.type));
         if (editor->labelPlacement() == AbstractPropertyEditor::LabelAbove) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -93,6 +110,9 @@ void PresetTemplatePropertyEditorWidget::rebuild()
 
 void PresetTemplatePropertyEditorWidget::refresh()
 {
+    // Other values are shown (another preset chosen, an undo, the editor's own edit before it
+    // says what the preset kept): what the line said of the earlier ones goes.
+    m_refusal->hide();
     for (const auto& [key, editor] : m_editors)
         editor->refresh();
 }

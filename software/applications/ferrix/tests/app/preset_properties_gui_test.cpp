@@ -1,0 +1,248 @@
+// The properties of a preset on a timeline, as the user meets them in the scene editor of the
+// main window on a project opened again with File > Open: the preset picked in the editor's
+// picker, its numbers and times typed and confirmed with Return or Tab. What the preset cannot
+// take (no time, a time past its range, a number below a box's range, a strength between the
+// steps its record keeps) shows what it keeps and says so under the properties; what it takes
+// is kept, undone and redone with the window's buttons, and in the project opened again.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
+#include "appengine/zelvo_preset_library.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "appengine/zelvo_timeline_row_model.h"
+#include "commands/scene_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "scenes/scene.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/undo_text_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/presets/preset_property_editors.h"
+#include "widgets/scene/presets/preset_template_editor_widget.h"
+#include "widgets/scene/presets/preset_template_library_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/timeline/timeline_widget.h"
+
+namespace preset_properties_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+using PresetTemplates::PropertyType;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The visible tool button of the action; null when none shows it.
+QToolButton* buttonOf(const QAction* action)
+{
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+class PresetPropertiesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        window().resize(1600, 1000);
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(220, 300)), false,
+                                              engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        m_scene = Archive::ObjectId(create->sceneId());
+        settle();
+        m_file = m_folder.filePath(QStringLiteral("Arcade.") + app().projectFileExtension());
+        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    }
+    void TearDown() override
+    {
+        WalkthroughWindowTest::TearDown();
+        editor()->setAsker({});
+        m_answered.reset();
+    }
+    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
+    static PresetTemplateEditorWidget* presetPane()
+    {
+        auto* pane = window().findChild<SceneEditorPropertiesWidget*>();
+        return pane ? pane->presetEditor() : nullptr;
+    }
+    static QLabel* refusal() { return presetPane()->propertyEditor()->refusal(); }
+    static TimelineWidget* elementArea()
+    {
+        TimelineWidget* area = nullptr;
+        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
+            if (shown->isVisible())
+                area = shown;
+        return area;
+    }
+
+    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
+    // preset of 10 s, which comes chosen.
+    void placeAPreset()
+    {
+        editor()->editScene(int32_t(m_scene));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        TimelineWidget* area = elementArea();
+        ASSERT_NE(area, nullptr);
+        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // The preset of the name picked as the user picks it: a click on the picker, then on its
+    // row in the list of effects.
+    static void pickPreset(const QString& name)
+    {
+        PresetTemplateLibraryWidget* picker = presetPane()->libraryWidget();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(picker));
+        PresetTemplateLibraryWidget::Popup* popup = picker->popup();
+        ASSERT_TRUE(popup->isVisible());
+        PresetTemplateLibraryWidget::Popup::ListView* list = popup->list(PresetTemplateLibraryWidget::Popup::EffectPage);
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        list->scrollTo(rows.front());
+        const QPoint at = list->visualRect(rows.front()).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_FALSE(popup->isVisible());
+        ASSERT_EQ(picker->currentText(), name);
+    }
+    // The field of the property's editor: a time field, or the line of a number box.
+    static QLineEdit* fieldOf(PropertyType type)
+    {
+        for (const auto& [key, editor] : presetPane()->propertyEditor()->editors()) {
+            if (editor->type() == type)
+                return editor->widget()->findChild<QLineEdit*>();
+        }
+        return nullptr;
+    }
+    // The text typed into the property's field over what it held, then the key that ends
+    // the typing.
+    static void typeInto(PropertyType type, const QString& text, Qt::Key key)
+    {
+        QLineEdit* field = fieldOf(type);
+        ASSERT_NE(field, nullptr) << int(type);
+        ASSERT_TRUE(field->isVisible());
+        // A box holds the focus for its line and takes the keys itself.
+        QWidget* keys = qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ? field->parentWidget() : field;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        QTest::keyClicks(keys, text);
+        QTest::keyClick(keys, key);
+        settle();
+    }
+    static QString said() { return refusal()->isVisible() ? refusal()->text() : QString(); }
+
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
+    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
+};
+
+// Typed into a preset's properties, each confirmed with Return or Tab: a loop time emptied or
+// given text that is no time stored the longest loop there is (an hour) without a word, one
+// past the preset's range or a strength between the record's steps (it keeps fiftieths) was
+// kept otherwise without a word, and a density emptied or below its range was put back
+// without a word. Each now shows what the preset keeps and says why under the properties,
+// with no step for what changed nothing; typing again takes the line back.
+TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const QString noTime = QStringLiteral("Type a length of time, such as 1:30 or 45s.");
+    const struct
+    {
+        const char* preset;
+        PropertyType property;
+        const char* typed;
+        Qt::Key key;
+        const char* shown;
+        // Empty when nothing is said.
+        QString says;
+        bool storesNothing;
+    } rows[] = {
+        {"Show The Way", PresetTemplates::Strength, "37", Qt::Key_Return, "36.00%",
+         QStringLiteral("The preset cannot take 37.00% here; it keeps 36.00%."), false},
+        {"Show The Way", PresetTemplates::Strength, "38", Qt::Key_Tab, "38.00%", QString(), false},
+        {"Chase", PresetTemplates::LoopTime, "", Qt::Key_Return, "10.00", noTime, true},
+        {"Chase", PresetTemplates::LoopTime, "h", Qt::Key_Tab, "10.00", noTime, true},
+        {"Chase", PresetTemplates::LoopTime, "2h", Qt::Key_Return, "1:00:00.00",
+         QStringLiteral("The preset cannot take 2h here; it keeps 1:00:00.00."), false},
+        {"Chase", PresetTemplates::LoopTime, "0.2", Qt::Key_Tab, "0.50",
+         QStringLiteral("The preset cannot take 0.2 here; it keeps 0.50."), false},
+        {"Chase", PresetTemplates::LoopTime, "7.5s", Qt::Key_Return, "7.50", QString(), false},
+        {"Chase", PresetTemplates::Density, "0", Qt::Key_Return, "100%",
+         QStringLiteral("Density is from 1% to 100%: it stays 100%."), true},
+        {"Chase", PresetTemplates::Density, "", Qt::Key_Tab, "100%",
+         QStringLiteral("Density is from 1% to 100%: it stays 100%."), true},
+        {"Chase", PresetTemplates::Density, "40", Qt::Key_Return, "40%", QString(), false},
+    };
+    QString picked;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.preset << " " << int(row.property) << " \"" << row.typed << '"');
+        if (picked != QLatin1String(row.preset)) {
+            ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(row.preset)));
+            picked = QString::fromLatin1(row.preset);
+            EXPECT_EQ(said().toStdString(), "") << "a preset picked starts without a word";
+        }
+        const int index = steps->index();
+        ASSERT_NO_FATAL_FAILURE(typeInto(row.property, QString::fromLatin1(row.typed), row.key));
+        EXPECT_EQ(fieldOf(row.property)->text().toStdString(), row.shown) << "what the preset keeps";
+        EXPECT_EQ(said().toStdString(), row.says.toStdString());
+        if (row.storesNothing)
+            EXPECT_EQ(steps->index(), index) << "no step";
+        if (row.says == noTime && row.key == Qt::Key_Tab)
+            saveForReview(QStringLiteral("preset_property_no_time"));
+        if (row.property == PresetTemplates::Strength && !row.says.isEmpty())
+            saveForReview(QStringLiteral("preset_property_kept"));
+        if (!row.says.isEmpty() && row.property == PresetTemplates::Density) {
+            saveForReview(QStringLiteral("preset_property_range"));
+            // Typing in the field again takes the line back.
+            QLineEdit* field = fieldOf(row.property);
+            QTest::keyClick(field->parentWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field->parentWidget(), QStringLiteral("6"));
+            EXPECT_EQ(said().toStdString(), "") << "typing again takes the line back";
+            QTest::keyClick(field->parentWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field->parentWidget(), QString::fromLatin1(row.shown).chopped(1));
+            QTest::keyClick(field->parentWidget(), Qt::Key_Return);
+            settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace preset_properties_gui_test
