@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
@@ -24,6 +27,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "scenes/scene.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -166,6 +170,36 @@ protected:
         settle();
     }
     static QString said() { return refusal()->isVisible() ? refusal()->text() : QString(); }
+    // The list of the property's editor; null when it has none.
+    static QComboBox* choiceOf(PropertyType type)
+    {
+        for (const auto& [key, editor] : presetPane()->propertyEditor()->editors()) {
+            if (editor->type() == type)
+                return editor->widget()->findChild<QComboBox*>();
+        }
+        return nullptr;
+    }
+    // What the preset's loop time, repeat count and direction show.
+    static std::tuple<std::string, std::string, std::string> shown()
+    {
+        return {fieldOf(PresetTemplates::LoopTime)->text().toStdString(),
+                fieldOf(PresetTemplates::RepeatCount)->text().toStdString(),
+                choiceOf(PresetTemplates::Direction)->currentText().toStdString()};
+    }
+    // The placed preset chosen again as the user chooses it: a plain click on the row before
+    // it lets it go, a plain click on its middle takes it.
+    static void chooseThePresetWithAClick()
+    {
+        TimelineWidget* area = elementArea();
+        ASSERT_NE(area, nullptr);
+        const int row = area->rowHeight() / 2;
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(10000), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
+    }
 
     QTemporaryDir m_folder;
     QString m_file;
@@ -223,8 +257,9 @@ TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSays
         ASSERT_NO_FATAL_FAILURE(typeInto(row.property, QString::fromLatin1(row.typed), row.key));
         EXPECT_EQ(fieldOf(row.property)->text().toStdString(), row.shown) << "what the preset keeps";
         EXPECT_EQ(said().toStdString(), row.says.toStdString());
-        if (row.storesNothing)
+        if (row.storesNothing) {
             EXPECT_EQ(steps->index(), index) << "no step";
+        }
         if (row.says == noTime && row.key == Qt::Key_Tab)
             saveForReview(QStringLiteral("preset_property_no_time"));
         if (row.property == PresetTemplates::Strength && !row.says.isEmpty())
@@ -242,6 +277,61 @@ TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSays
             settle();
         }
     }
+}
+
+
+// A loop time, a repeat count and a direction set for a preset, each its own step: the
+// window's Undo offers each by its name, in the title case of every step's name (it offered
+// "Set Loop time" and "Set Repeat count"), and takes them back one at a time; Redo gives
+// them again. Committed, saved and opened again with File > Open, the preset shows them.
+TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopenedProject)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Follow")));
+    UndoManager* undo = engine().editingContext().undoManager();
+    QComboBox* direction = choiceOf(PresetTemplates::Direction);
+    ASSERT_NE(direction, nullptr);
+    ASSERT_GE(direction->count(), 2);
+    const QString other = direction->itemText(direction->currentIndex() == 0 ? 1 : 0);
+    const auto before = shown();
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("12s"), Qt::Key_Return));
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Loop Time")));
+    const auto looped = shown();
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::RepeatCount, QStringLiteral("7"), Qt::Key_Tab));
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Repeat Count")));
+    const auto counted = shown();
+    ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(direction, other));
+    settle();
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Direction")));
+    const auto typed = std::make_tuple(std::string("12.00"), std::string("7"), other.toStdString());
+    EXPECT_EQ(shown(), typed);
+    EXPECT_EQ(said().toStdString(), "");
+
+    // One click of Undo for each, newest first.
+    for (const auto& expected : {counted, looped, before}) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
+        settle();
+        EXPECT_EQ(shown(), expected);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->redoAction())));
+        settle();
+    }
+    EXPECT_EQ(shown(), typed);
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    m_answered->answerOnceMore(m_file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    editor()->editScene(int32_t(m_scene));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    EXPECT_EQ(presetPane()->libraryWidget()->currentText(), QStringLiteral("Follow"));
+    EXPECT_EQ(shown(), typed);
+    saveForReview(QStringLiteral("preset_properties_reopened"));
 }
 
 } // namespace

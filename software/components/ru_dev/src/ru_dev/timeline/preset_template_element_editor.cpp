@@ -173,7 +173,7 @@ void ElementEditor::modify(const QString& text, int mergeKey,
 
 void ElementEditor::setValue(const PropertyKey& key, const QVariant& variant)
 {
-    modify(tr("Set %1").arg(propertyName(key.type)), int(key.merged()), [&](unsigned id, TimelineEl& element) {
+    modify(propertyStepText(key.type), int(key.merged()), [&](unsigned id, TimelineEl& element) {
         const auto found = m_tracked.find(id);
         if (found != m_tracked.end() && found->second.instance)
             found->second.instance->setValue(element.value, key, variant);
