@@ -124,6 +124,27 @@ protected:
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
     }
+    // A second preset placed with Add preset and a click on the first row at the time; it
+    // comes chosen alone.
+    void placeAnotherPreset(int ms)
+    {
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        TimelineWidget* area = elementArea();
+        const QPoint at(area->mapper().timeToPos(ms), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
+    }
+    // A click on the middle of the preset at the time, Ctrl held to add it to the chosen.
+    static void clickPresetAt(int ms, Qt::KeyboardModifiers modifiers = {})
+    {
+        TimelineWidget* area = elementArea();
+        QTest::mouseClick(area, Qt::LeftButton, modifiers, QPoint(area->mapper().timeToPos(ms), area->rowHeight() / 2));
+        settle();
+    }
     // The preset of the name picked as the user picks it: a click on the picker, then on its
     // row in the list of effects.
     static void pickPreset(const QString& name)
@@ -332,6 +353,46 @@ TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopen
     EXPECT_EQ(presetPane()->libraryWidget()->currentText(), QStringLiteral("Follow"));
     EXPECT_EQ(shown(), typed);
     saveForReview(QStringLiteral("preset_properties_reopened"));
+}
+
+
+// Two presets of differing loop times chosen together: the field shows the first one's, and
+// a click into it and Tab on, with nothing typed, gave that time to the other and made a
+// step of it. Leaving the field so changes neither; a time typed there goes to both, as
+// one step.
+TEST_F(PresetPropertiesGuiTest, ALoopTimeLeftUntypedKeepsEachChosenPresetsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("20s"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(placeAnotherPreset(25000));
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    ASSERT_EQ(fieldOf(PresetTemplates::LoopTime)->text(), QStringLiteral("10.00"));
+    const auto loopOf = [](int ms) {
+        clickPresetAt(ms);
+        return fieldOf(PresetTemplates::LoopTime)->text().toStdString();
+    };
+    ASSERT_EQ(loopOf(10000), "20.00");
+    clickPresetAt(30000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const int index = steps->index();
+    QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(steps->index(), index) << "no step";
+    EXPECT_EQ(said().toStdString(), "");
+    EXPECT_EQ(loopOf(10000), "20.00");
+    EXPECT_EQ(loopOf(30000), "10.00") << "the other keeps its own";
+
+    clickPresetAt(10000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("8s"), Qt::Key_Return));
+    EXPECT_EQ(steps->index(), index + 1);
+    EXPECT_EQ(loopOf(10000), "8.00");
+    EXPECT_EQ(loopOf(30000), "8.00");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
@@ -206,7 +207,10 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
     , m_minimum(description.minimum)
     , m_maximum(description.maximum)
 {
-    QObject::connect(control(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typed = text; });
+    QObject::connect(control(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typed = text;
+        m_edited = true;
+    });
     // Connected after the field's own handler, which shows the time it read in its own form.
     QObject::connect(control(), &QLineEdit::editingFinished, this, [this] { onEditingFinished(); });
 }
@@ -215,10 +219,15 @@ void TimePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setTime(millisecs(storedValue().toUInt()));
+    m_edited = false;
 }
 
 void TimePropertyEditorWidget::onEditingFinished()
 {
+    // The field shows the first chosen preset's time: left without typing, it gave that time
+    // to every other chosen preset, and a step of it.
+    if (!std::exchange(m_edited, false))
+        return;
     // An emptied field, or text that is no time, is no edit: read as the longest time there
     // is, it stored the longest the preset takes. The field shows the kept time again.
     if (control()->time() == NaturalTimeEditWidget::NoTime) {

@@ -195,6 +195,8 @@ private:
     // As typed, for what the line says: the field shows a time in its own form once
     // editing ends.
     QString m_typed;
+    // Typed in since the time was last shown.
+    bool m_edited = false;
 };
 
 class UnsignedIntegerPropertyEditorWidget : public PropertyEditorWidget<PresetNumberBox<QSpinBox>>
