@@ -356,11 +356,12 @@ TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopen
 }
 
 
-// Two presets of differing loop times chosen together: the field shows the first one's, and
-// a click into it and Tab on, with nothing typed, gave that time to the other and made a
-// step of it. Leaving the field so changes neither; a time typed there goes to both, as
-// one step.
-TEST_F(PresetPropertiesGuiTest, ALoopTimeLeftUntypedKeepsEachChosenPresetsOwn)
+// Two presets of differing loop times and densities chosen together: the fields showed the
+// first one's, a click into the loop time and Tab on, with nothing typed, gave that time to
+// the other and made a step of it, and the first one's density typed there went to neither.
+// The fields are empty now: left so they change neither, and a time or a density typed
+// there goes to both, as one step.
+TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowNoValueAndTakeOnlyWhatIsTyped)
 {
     ASSERT_NO_FATAL_FAILURE(placeAPreset());
     ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
@@ -379,6 +380,7 @@ TEST_F(PresetPropertiesGuiTest, ALoopTimeLeftUntypedKeepsEachChosenPresetsOwn)
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
     const int index = steps->index();
     QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
+    EXPECT_EQ(field->text().toStdString(), "") << "the presets differ in it";
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
     QTest::keyClick(field, Qt::Key_Tab);
     settle();
@@ -393,6 +395,29 @@ TEST_F(PresetPropertiesGuiTest, ALoopTimeLeftUntypedKeepsEachChosenPresetsOwn)
     EXPECT_EQ(steps->index(), index + 1);
     EXPECT_EQ(loopOf(10000), "8.00");
     EXPECT_EQ(loopOf(30000), "8.00");
+
+    // The first one's density, typed with both chosen, goes to the other too.
+    const auto densityOf = [](int ms) {
+        clickPresetAt(ms);
+        return fieldOf(PresetTemplates::Density)->text().toStdString();
+    };
+    clickPresetAt(10000);
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QStringLiteral("40"), Qt::Key_Return));
+    ASSERT_EQ(densityOf(30000), "100%");
+    clickPresetAt(10000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+    auto* density = qobject_cast<QDoubleSpinBox*>(fieldOf(PresetTemplates::Density)->parentWidget());
+    ASSERT_NE(density, nullptr);
+    EXPECT_EQ(density->cleanText().toStdString(), "") << "the presets differ in it";
+    saveForReview(QStringLiteral("preset_properties_differ"));
+    const int before = steps->index();
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QString(), Qt::Key_Tab));
+    EXPECT_EQ(steps->index(), before) << "left empty, it changes neither";
+    EXPECT_EQ(said().toStdString(), "");
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QStringLiteral("40"), Qt::Key_Return));
+    EXPECT_EQ(steps->index(), before + 1);
+    EXPECT_EQ(densityOf(10000), "40%");
+    EXPECT_EQ(densityOf(30000), "40%");
 }
 
 } // namespace

@@ -132,7 +132,7 @@ FloatingPointPropertyEditorWidget::FloatingPointPropertyEditorWidget(
         // The preset may keep a number of its own steps rather than the one typed.
         const QVariant kept = storedValue();
         QDoubleSpinBox* shown = control();
-        if (!kept.isValid() || shown->textFromValue(kept.toDouble()) == shown->textFromValue(value))
+        if (!kept.isValid() || differs() || shown->textFromValue(kept.toDouble()) == shown->textFromValue(value))
             return;
         refresh();
         sayRefused(keptText(shown->textFromValue(value) + shown->suffix(), shown->text()));
@@ -143,6 +143,8 @@ void FloatingPointPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(storedValue().toDouble());
+    if (differs())
+        control()->clear();
 }
 
 // --- IntensityPropertyEditorWidget -----------------------------------------------------------
@@ -186,7 +188,7 @@ PercentPropertyEditorWidget::PercentPropertyEditorWidget(PresetTemplates::Abstra
         // kept in fiftieths): the box showed the typed percentage over the one kept.
         const QVariant kept = storedValue();
         QDoubleSpinBox* shown = control();
-        if (!kept.isValid() || shown->textFromValue(kept.toDouble() * 100.0) == shown->textFromValue(typed))
+        if (!kept.isValid() || differs() || shown->textFromValue(kept.toDouble() * 100.0) == shown->textFromValue(typed))
             return;
         refresh();
         sayRefused(keptText(shown->textFromValue(typed) + shown->suffix(), shown->text()));
@@ -197,6 +199,8 @@ void PercentPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(storedValue().toDouble() * 100.0);
+    if (differs())
+        control()->clear();
 }
 
 // --- TimePropertyEditorWidget ----------------------------------------------------------------
@@ -218,7 +222,10 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
 void TimePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
-    control()->setTime(millisecs(storedValue().toUInt()));
+    if (differs())
+        control()->clear();
+    else
+        control()->setTime(millisecs(storedValue().toUInt()));
     m_edited = false;
 }
 
@@ -231,7 +238,11 @@ void TimePropertyEditorWidget::onEditingFinished()
     // An emptied field, or text that is no time, is no edit: read as the longest time there
     // is, it stored the longest the preset takes. The field shows the kept time again.
     if (control()->time() == NaturalTimeEditWidget::NoTime) {
+        // Presets of differing times show none: emptied again, there is nothing to say.
+        const bool nothingSaid = differs() && control()->text().trimmed().isEmpty();
         refresh();
+        if (nothingSaid)
+            return;
         sayRefused(QCoreApplication::translate("PresetPropertyEditors", "Type a length of time, such as 1:30 or 45s."));
         return;
     }
@@ -241,7 +252,7 @@ void TimePropertyEditorWidget::onEditingFinished()
     store(QVariant::fromValue(std::chrono::milliseconds(clamped)));
     refresh();
     const QVariant kept = storedValue();
-    if (kept.isValid() && int64_t(kept.toUInt()) != typed)
+    if (kept.isValid() && !differs() && int64_t(kept.toUInt()) != typed)
         sayRefused(keptText(m_typed.trimmed().isEmpty() ? QString::number(typed) : m_typed.trimmed(), control()->text()));
 }
 
@@ -261,7 +272,7 @@ UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(
     QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         store(QVariant(uint(value)));
         const QVariant kept = storedValue();
-        if (!kept.isValid() || int(kept.toUInt()) == value)
+        if (!kept.isValid() || differs() || int(kept.toUInt()) == value)
             return;
         refresh();
         sayRefused(keptText(QString::number(value) + control()->suffix(), control()->text()));
@@ -272,4 +283,6 @@ void UnsignedIntegerPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(int(storedValue().toUInt()));
+    if (differs())
+        control()->clear();
 }

@@ -66,6 +66,9 @@ protected:
     // What a number box says when it put typed text back.
     QString rangeText(const QAbstractSpinBox* box) const;
     QVariant storedValue() const { return m_controller->value(PresetTemplates::PropertyKey{m_type, 0}); }
+    // Whether the edited presets differ in the property, storedValue() being one of them:
+    // the editor then shows none, and typing a number there gives it to every one.
+    bool differs() const { return m_controller->valuesDiffer(PresetTemplates::PropertyKey{m_type, 0}); }
     void store(const QVariant& value, uint16_t index = 0)
     {
         m_controller->setValue(PresetTemplates::PropertyKey{m_type, index}, value);

@@ -1,6 +1,7 @@
 #include "ru_dev/timeline/preset_template_element_editor.h"
 
 #include <iterator>
+#include <optional>
 
 #include <QtGui/QAction>
 
@@ -154,6 +155,24 @@ QVariant ElementEditor::value(const PropertyKey& key) const
     if (!instance || !timeline || !timeline->hasElement(id))
         return QVariant();
     return instance->value(timeline->elementData(id).value, key);
+}
+
+bool ElementEditor::valuesDiffer(const PropertyKey& key) const
+{
+    const auto& timeline = m_editor.rowModel()->timeline();
+    if (!timeline)
+        return false;
+    std::optional<QVariant> first;
+    for (const auto& [id, tracked] : m_tracked) {
+        if (!tracked.instance || !timeline->hasElement(id))
+            continue;
+        const QVariant read = tracked.instance->value(timeline->elementData(id).value, key);
+        if (!first)
+            first = read;
+        else if (read != *first)
+            return true;
+    }
+    return false;
 }
 
 // --- Changes --------------------------------------------------------------------------
