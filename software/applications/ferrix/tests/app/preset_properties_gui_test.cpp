@@ -231,8 +231,8 @@ protected:
 // Typed into a preset's properties, each confirmed with Return or Tab: a loop time emptied or
 // given text that is no time stored the longest loop there is (an hour) without a word, one
 // past the preset's range or a strength between the record's steps (it keeps fiftieths) was
-// kept otherwise without a word, and a density emptied or below its range was put back
-// without a word. Each now shows what the preset keeps and says why under the properties,
+// kept otherwise without a word, and a density, an intensity or a temperature emptied, or a
+// density below its range, was put back without a word. Each now shows what the preset keeps and says why under the properties,
 // with no step for what changed nothing; typing again takes the line back.
 TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSaysWhy)
 {
@@ -265,6 +265,11 @@ TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSays
         {"Chase", PresetTemplates::Density, "", Qt::Key_Tab, "100%",
          QStringLiteral("Density is from 1% to 100%: it stays 100%."), true},
         {"Chase", PresetTemplates::Density, "40", Qt::Key_Return, "40%", QString(), false},
+        {"White", PresetTemplates::Intensity, "", Qt::Key_Return, "255",
+         QStringLiteral("Intensity is from 0 to 255: it stays 255."), true},
+        {"White", PresetTemplates::Intensity, "90", Qt::Key_Tab, "90", QString(), false},
+        {"White", PresetTemplates::Temperature, "", Qt::Key_Tab, "128",
+         QStringLiteral("Temperature is from 0 to 255: it stays 128."), true},
     };
     QString picked;
     for (const auto& row : rows) {

@@ -85,6 +85,8 @@ ColourTemperaturePropertyEditorWidget::ColourTemperaturePropertyEditorWidget(
 {
     QObject::connect(control(), &TemperatureEditWidget::valueChanged, this,
                      [this](uint16_t value) { store(QVariant(int(value))); });
+    QObject::connect(control(), &LevelEditWidget::inputRefused, this,
+                     [this] { sayRefused(rangeText(control()->spinBox())); });
 }
 
 void ColourTemperaturePropertyEditorWidget::refresh()
@@ -156,6 +158,8 @@ IntensityPropertyEditorWidget::IntensityPropertyEditorWidget(PresetTemplates::Ab
 {
     QObject::connect(control(), &IntensityEditWidget::valueChanged, this,
                      [this](uint16_t value) { store(QVariant(int(value))); });
+    QObject::connect(control(), &LevelEditWidget::inputRefused, this,
+                     [this] { sayRefused(rangeText(control()->spinBox())); });
 }
 
 void IntensityPropertyEditorWidget::refresh()
