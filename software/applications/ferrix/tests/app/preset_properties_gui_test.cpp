@@ -425,5 +425,50 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowNoValueAndTakeOnlyWha
     EXPECT_EQ(densityOf(30000), "40%");
 }
 
+
+// Escape in a preset's field holding typed text went on to the window, which left the scene
+// editor (asking whether to throw the edit away). It gives up the typing now: the field shows
+// what the preset holds, the editor stays open, and Tab on stores nothing. With nothing typed,
+// Escape goes on to the window as before.
+TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    int asked = 0;
+    editor()->setAsker([&asked](bool) {
+        ++asked;
+        return SceneEditor::LeaveAnswer::Discard;
+    });
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    for (const PropertyType property : {PresetTemplates::LoopTime, PresetTemplates::Density}) {
+        SCOPED_TRACE(int(property));
+        QLineEdit* field = fieldOf(property);
+        ASSERT_NE(field, nullptr);
+        const QString kept = field->text();
+        const int index = steps->index();
+        QWidget* keys = qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ? field->parentWidget() : field;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys, QStringLiteral("20"));
+        QTest::keyClick(keys, Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(editor()->hasEditedScene()) << "the scene editor stays open";
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_TRUE(keys->hasFocus());
+        QTest::keyClick(keys, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_EQ(steps->index(), index) << "nothing stored";
+    }
+    // Nothing typed: the window leaves the editor, asking first.
+    QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(asked, 1);
+    editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+}
+
 } // namespace
 } // namespace preset_properties_gui_test

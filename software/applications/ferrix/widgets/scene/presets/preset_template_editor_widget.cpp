@@ -1,5 +1,8 @@
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -8,6 +11,7 @@
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "widgets/negative_text.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
@@ -106,6 +110,24 @@ void PresetTemplatePropertyEditorWidget::rebuild()
             row += 1;
         }
     }
+}
+
+void PresetTemplatePropertyEditorWidget::keyPressEvent(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* field = qobject_cast<QLineEdit*>(focus);
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
+        field = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field || !isAncestorOf(field)
+        || !field->isModified()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A time field keeps the typed text over a time shown while it is edited.
+    if (auto* time = qobject_cast<NaturalTimeEditWidget*>(field))
+        time->abandonEditing();
+    refresh();
+    event->accept();
 }
 
 void PresetTemplatePropertyEditorWidget::refresh()

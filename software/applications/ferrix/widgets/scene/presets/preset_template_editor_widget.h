@@ -43,6 +43,12 @@ public:
     ZelvoColourPickerWidget* colourPicker() const { return m_picker.get(); }
     QLabel* refusal() const { return m_refusal; }
 
+protected:
+    // Escape in a field that holds typed text gives up the typing: the editors show what the
+    // presets hold again, and the key goes no further. It went on to the window, which left
+    // the scene editor. With nothing typed it goes on as before.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void rebuild();
     void refresh();
