@@ -36,6 +36,9 @@ signals:
     void sliderReleased();
     void valueChanged(uint16_t value);
     void editingFinished();
+    // The spin box put typed text back to the value held (emptied) as it was left or
+    // confirmed, for the owner to say why.
+    void inputRefused();
 
 protected:
     LevelEditWidget(int sliderKind, Scale scale, QWidget* parent);

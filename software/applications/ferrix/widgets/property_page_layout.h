@@ -7,6 +7,7 @@
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QSize>
 #include <QtCore/QVariant>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -79,8 +80,8 @@ inline QLineEdit* lineEditOf(QAbstractSpinBox* box)
 
 // What a page says when a box put typed text back (out of its range, or emptied): the range
 // and the number the box keeps, as the box shows them; or, in a box showing the differing
-// values of several objects, that each keeps its own.
-inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
+// values of several objects, that each keeps its own. The caption names the box.
+inline QString rangeRefusal(const QAbstractSpinBox* box, const QString& caption)
 {
     const auto* mixed = dynamic_cast<const MixedValuesShown*>(box);
     const bool eachOwn = mixed && mixed->showsMixedValues();
@@ -91,16 +92,21 @@ inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
         lowest = QString::number(number->minimum()) + number->suffix();
         highest = QString::number(number->maximum()) + number->suffix();
         held = QString::number(number->value()) + number->suffix();
-    } else if (const auto* length = qobject_cast<const KorvelDoubleSpinBox*>(box)) {
+    } else if (const auto* length = qobject_cast<const QDoubleSpinBox*>(box)) {
         lowest = length->textFromValue(length->minimum()) + length->suffix();
         highest = length->textFromValue(length->maximum()) + length->suffix();
         held = length->textFromValue(length->value()) + length->suffix();
     }
     if (eachOwn)
         return QCoreApplication::translate("PropertyPageLayout", "%1 is from %2 to %3: each keeps its own.")
-            .arg(caption->text(), lowest, highest);
+            .arg(caption, lowest, highest);
     return QCoreApplication::translate("PropertyPageLayout", "%1 is from %2 to %3: it stays %4.")
-        .arg(caption->text(), lowest, highest, held);
+        .arg(caption, lowest, highest, held);
+}
+
+inline QString rangeRefusal(const QAbstractSpinBox* box, const QLabel* caption)
+{
+    return rangeRefusal(box, caption->text());
 }
 
 // Bounds the position editors by the canvas, whose size the models report; before a

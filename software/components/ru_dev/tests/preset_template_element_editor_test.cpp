@@ -164,7 +164,7 @@ TEST_F(PresetTemplateElementEditorTest, EditsOfOnePropertyEntryMergeIntoOneStep)
     editor.presets.setValue(INTENSITY_KEY, 0.25);
     editor.presets.setValue(INTENSITY_KEY, 0.5);
     EXPECT_EQ(stack().count() - before, 1);
-    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Set %1").arg(propertyName(Intensity)));
+    EXPECT_EQ(stack().command(stack().count() - 1)->text(), QStringLiteral("Set Intensity"));
     editor.presets.setValue(TEMPERATURE_KEY, 30);
     EXPECT_EQ(stack().count() - before, 2) << "another property starts a step";
 

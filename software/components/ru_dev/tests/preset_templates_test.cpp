@@ -73,6 +73,9 @@ TEST(PresetTemplateFramework, PropertyKeysMergeTypeAndIndexAndLabelsFollowTheTyp
     EXPECT_EQ(propertyName(LoopTime), QStringLiteral("Loop time"));
     EXPECT_EQ(propertyName(Width), QStringLiteral("Width"));
     EXPECT_TRUE(propertyName(22).isEmpty());
+    EXPECT_EQ(propertyStepText(LoopTime), QStringLiteral("Set Loop Time"));
+    EXPECT_EQ(propertyStepText(Width), QStringLiteral("Set Width"));
+    EXPECT_TRUE(propertyStepText(22).isEmpty());
     EXPECT_EQ(keyOf(PropertyDescription{TimeProperty{{LoopTime, 0}, 1, 2}}), (PropertyKey{LoopTime, 0}));
 }
 

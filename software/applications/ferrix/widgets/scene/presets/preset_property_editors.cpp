@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 
 #include "ru_dev/presets/preset_building_blocks.h"
+#include "widgets/property_page_layout.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 
 using PresetTemplates::PropertyKey;
@@ -19,6 +21,19 @@ constexpr uint16_t COLOUR_COUNT_TYPE = 2;
 } // namespace preset_property_editors_local
 
 using namespace preset_property_editors_local;
+
+// --- AbstractPropertyEditor ------------------------------------------------------------------
+
+QString AbstractPropertyEditor::keptText(const QString& typed, const QString& kept)
+{
+    return QCoreApplication::translate("PresetPropertyEditors", "The preset cannot take %1 here; it keeps %2.")
+        .arg(typed, kept);
+}
+
+QString AbstractPropertyEditor::rangeText(const QAbstractSpinBox* box) const
+{
+    return PropertyPageLayout::rangeRefusal(box, PresetTemplates::propertyName(m_type));
+}
 
 // --- BooleanPropertyEditorWidget -------------------------------------------------------------
 
@@ -70,6 +85,8 @@ ColourTemperaturePropertyEditorWidget::ColourTemperaturePropertyEditorWidget(
 {
     QObject::connect(control(), &TemperatureEditWidget::valueChanged, this,
                      [this](uint16_t value) { store(QVariant(int(value))); });
+    QObject::connect(control(), &LevelEditWidget::inputRefused, this,
+                     [this] { sayRefused(rangeText(control()->spinBox())); });
 }
 
 void ColourTemperaturePropertyEditorWidget::refresh()
@@ -105,20 +122,31 @@ FloatingPointPropertyEditorWidget::FloatingPointPropertyEditorWidget(
     QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QDoubleSpinBox* box = control();
+    PresetNumberBox<QDoubleSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(description.minimum, description.maximum);
     box->setSingleStep(description.step);
     box->setDecimals(description.decimals);
     box->setValue(storedValue().toDouble());
-    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                     [this](double value) { store(QVariant(value)); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double value) {
+        store(QVariant(value));
+        // The preset may keep a number of its own steps rather than the one typed.
+        const QVariant kept = storedValue();
+        QDoubleSpinBox* shown = control();
+        if (!kept.isValid() || differs() || shown->textFromValue(kept.toDouble()) == shown->textFromValue(value))
+            return;
+        refresh();
+        sayRefused(keptText(shown->textFromValue(value) + shown->suffix(), shown->text()));
+    });
 }
 
 void FloatingPointPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(storedValue().toDouble());
+    if (differs())
+        control()->clear();
 }
 
 // --- IntensityPropertyEditorWidget -----------------------------------------------------------
@@ -130,6 +158,8 @@ IntensityPropertyEditorWidget::IntensityPropertyEditorWidget(PresetTemplates::Ab
 {
     QObject::connect(control(), &IntensityEditWidget::valueChanged, this,
                      [this](uint16_t value) { store(QVariant(int(value))); });
+    QObject::connect(control(), &LevelEditWidget::inputRefused, this,
+                     [this] { sayRefused(rangeText(control()->spinBox())); });
 }
 
 void IntensityPropertyEditorWidget::refresh()
@@ -145,7 +175,7 @@ PercentPropertyEditorWidget::PercentPropertyEditorWidget(PresetTemplates::Abstra
                                                          QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QDoubleSpinBox* box = control();
+    PresetNumberBox<QDoubleSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(description.minimum * 100.0, description.maximum * 100.0);
     box->setSingleStep(description.step * 100.0);
@@ -155,14 +185,26 @@ PercentPropertyEditorWidget::PercentPropertyEditorWidget(PresetTemplates::Abstra
         const QSignalBlocker blocker(box);
         box->setValue(storedValue().toDouble() * 100.0);
     }
-    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                     [this](double shown) { store(QVariant(shown / 100.0)); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double typed) {
+        store(QVariant(typed / 100.0));
+        // A record may hold the fraction in coarser steps than the box shows (a strength
+        // kept in fiftieths): the box showed the typed percentage over the one kept.
+        const QVariant kept = storedValue();
+        QDoubleSpinBox* shown = control();
+        if (!kept.isValid() || differs() || shown->textFromValue(kept.toDouble() * 100.0) == shown->textFromValue(typed))
+            return;
+        refresh();
+        sayRefused(keptText(shown->textFromValue(typed) + shown->suffix(), shown->text()));
+    });
 }
 
 void PercentPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(storedValue().toDouble() * 100.0);
+    if (differs())
+        control()->clear();
 }
 
 // --- TimePropertyEditorWidget ----------------------------------------------------------------
@@ -173,23 +215,49 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
     , m_minimum(description.minimum)
     , m_maximum(description.maximum)
 {
+    QObject::connect(control(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typed = text;
+        m_edited = true;
+    });
+    // Connected after the field's own handler, which shows the time it read in its own form.
     QObject::connect(control(), &QLineEdit::editingFinished, this, [this] { onEditingFinished(); });
 }
 
 void TimePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
-    control()->setTime(millisecs(storedValue().toUInt()));
+    if (differs())
+        control()->clear();
+    else
+        control()->setTime(millisecs(storedValue().toUInt()));
+    m_edited = false;
 }
 
 void TimePropertyEditorWidget::onEditingFinished()
 {
+    // The field shows the first chosen preset's time: left without typing, it gave that time
+    // to every other chosen preset, and a step of it.
+    if (!std::exchange(m_edited, false))
+        return;
+    // An emptied field, or text that is no time, is no edit: read as the longest time there
+    // is, it stored the longest the preset takes. The field shows the kept time again.
+    if (control()->time() == NaturalTimeEditWidget::NoTime) {
+        // Presets of differing times show none: emptied again, there is nothing to say.
+        const bool nothingSaid = differs() && control()->text().trimmed().isEmpty();
+        refresh();
+        if (nothingSaid)
+            return;
+        sayRefused(QCoreApplication::translate("PresetPropertyEditors", "Type a length of time, such as 1:30 or 45s."));
+        return;
+    }
     const int64_t typed = int64_t(control()->time());
     // The minimum wins over a maximum below it.
     const int64_t clamped = std::max(std::min(typed, m_maximum), m_minimum);
     store(QVariant::fromValue(std::chrono::milliseconds(clamped)));
-    if (clamped != typed)
-        refresh();
+    refresh();
+    const QVariant kept = storedValue();
+    if (kept.isValid() && !differs() && int64_t(kept.toUInt()) != typed)
+        sayRefused(keptText(m_typed.trimmed().isEmpty() ? QString::number(typed) : m_typed.trimmed(), control()->text()));
 }
 
 // --- UnsignedIntegerPropertyEditorWidget -----------------------------------------------------
@@ -199,17 +267,26 @@ UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(
     QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QSpinBox* box = control();
+    PresetNumberBox<QSpinBox>* box = control();
     box->setKeyboardTracking(false);
     box->setRange(int(description.minimum), int(description.maximum));
     box->setWrapping(description.wrapping);
     box->setValue(int(storedValue().toUInt()));
-    QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
-                     [this](int value) { store(QVariant(uint(value))); });
+    box->onRefused([this] { sayRefused(rangeText(control())); });
+    QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        store(QVariant(uint(value)));
+        const QVariant kept = storedValue();
+        if (!kept.isValid() || differs() || int(kept.toUInt()) == value)
+            return;
+        refresh();
+        sayRefused(keptText(QString::number(value) + control()->suffix(), control()->text()));
+    });
 }
 
 void UnsignedIntegerPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
     control()->setValue(int(storedValue().toUInt()));
+    if (differs())
+        control()->clear();
 }

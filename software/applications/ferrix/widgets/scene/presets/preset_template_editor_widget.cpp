@@ -1,12 +1,18 @@
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/plan/space_meta_data.h"
 #include "appengine/scene_editor.h"
 #include "ru_dev/presets/abstract_preset_editor.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "widgets/negative_text.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
@@ -57,6 +63,13 @@ PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(AbstractE
     m_grid->setColumnStretch(0, 0);
     m_grid->setColumnStretch(1, 1);
     outer->addLayout(m_grid);
+    // Under the grid rather than in it, which holds the editors and their captions alone.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("presetPropertyRefusal"));
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    useNegativeColour(m_refusal);
+    outer->addWidget(m_refusal);
     outer->addStretch(1);
     connect(controller, &AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
     connect(controller, &AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refresh);
@@ -66,6 +79,7 @@ PresetTemplatePropertyEditorWidget::~PresetTemplatePropertyEditorWidget() = defa
 
 void PresetTemplatePropertyEditorWidget::rebuild()
 {
+    m_refusal->hide();
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -76,6 +90,13 @@ void PresetTemplatePropertyEditorWidget::rebuild()
         AbstractPropertyEditor* editor = makeEditor(m_controller, description, m_picker.get());
         const PropertyKey key = keyOf(description);
         m_editors[key.merged()] = editor;
+        editor->setRefusalLine([this](const QString& text) {
+            m_refusal->setText(text);
+            m_refusal->show();
+        });
+        // Typing again takes back what the line says.
+        for (QLineEdit* field : editor->widget()->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::textEdited, m_refusal, &QWidget::hide);
         auto* label = new QLabel(propertyName(key.type));
         if (editor->labelPlacement() == AbstractPropertyEditor::LabelAbove) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -91,8 +112,29 @@ void PresetTemplatePropertyEditorWidget::rebuild()
     }
 }
 
+void PresetTemplatePropertyEditorWidget::keyPressEvent(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* field = qobject_cast<QLineEdit*>(focus);
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
+        field = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field || !isAncestorOf(field)
+        || !field->isModified()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A time field keeps the typed text over a time shown while it is edited.
+    if (auto* time = qobject_cast<NaturalTimeEditWidget*>(field))
+        time->abandonEditing();
+    refresh();
+    event->accept();
+}
+
 void PresetTemplatePropertyEditorWidget::refresh()
 {
+    // Other values are shown (another preset chosen, an undo, the editor's own edit before it
+    // says what the preset kept): what the line said of the earlier ones goes.
+    m_refusal->hide();
     for (const auto& [key, editor] : m_editors)
         editor->refresh();
 }

@@ -10,6 +10,7 @@
 #include "ru_dev/presets/preset_template.h"
 
 class QGridLayout;
+class QLabel;
 class AbstractPropertyEditor;
 class ColourPalette;
 class PresetTemplateLibraryWidget;
@@ -24,7 +25,8 @@ class AbstractEditor;
 // The grid of labelled editors of the controller's current template, rebuilt when the
 // template's properties change and refreshed when its values change. Editors are found by
 // their full property key, so that two editors of one property type (the colours of a
-// list) are both refreshed.
+// list) are both refreshed. Under them a line says why an editor shows other than what was
+// typed there, until it is typed in again or the values change.
 class PresetTemplatePropertyEditorWidget : public QWidget
 {
     Q_OBJECT
@@ -39,6 +41,13 @@ public:
     // Keyed by PropertyKey::merged().
     const std::map<uint32_t, AbstractPropertyEditor*>& editors() const { return m_editors; }
     ZelvoColourPickerWidget* colourPicker() const { return m_picker.get(); }
+    QLabel* refusal() const { return m_refusal; }
+
+protected:
+    // Escape in a field that holds typed text gives up the typing: the editors show what the
+    // presets hold again, and the key goes no further. It went on to the window, which left
+    // the scene editor. With nothing typed it goes on as before.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
@@ -47,6 +56,7 @@ private:
     PresetTemplates::AbstractEditor* m_controller;
     std::map<uint32_t, AbstractPropertyEditor*> m_editors;
     QGridLayout* m_grid = nullptr;
+    QLabel* m_refusal = nullptr;
     std::unique_ptr<ZelvoColourPickerWidget> m_picker;
 };
 

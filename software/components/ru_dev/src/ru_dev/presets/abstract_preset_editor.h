@@ -35,6 +35,13 @@ public:
 
     virtual void setPresetTemplateId(PresetTemplateId id) = 0;
     virtual QVariant value(const PropertyKey& key) const = 0;
+    // Whether the edited values differ in the property, where value() gives one of them:
+    // the editors then show none. False here.
+    virtual bool valuesDiffer(const PropertyKey& key) const
+    {
+        (void)key;
+        return false;
+    }
     virtual void setValue(const PropertyKey& key, const QVariant& value) = 0;
     virtual PropertyDescriptions properties() const = 0;
 

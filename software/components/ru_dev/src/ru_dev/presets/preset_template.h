@@ -143,6 +143,10 @@ PropertyKey keyOf(const PropertyDescription& description);
 // The editors' label of a property type, translated in the context "PresetTemplates";
 // empty outside 0-21.
 QString propertyName(uint16_t type);
+// The name of the undo step that sets a property of the type, in the title case of every
+// step's name ("Set Loop Time"), translated in the context "PresetTemplates"; empty outside
+// 0-21.
+QString propertyStepText(uint16_t type);
 
 // The interface of every template instance. An instance is cheap and short-lived; it may
 // keep working state derived from the value it was last prepared with. The caller hands

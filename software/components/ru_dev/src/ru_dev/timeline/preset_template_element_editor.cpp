@@ -1,6 +1,7 @@
 #include "ru_dev/timeline/preset_template_element_editor.h"
 
 #include <iterator>
+#include <optional>
 
 #include <QtGui/QAction>
 
@@ -156,6 +157,24 @@ QVariant ElementEditor::value(const PropertyKey& key) const
     return instance->value(timeline->elementData(id).value, key);
 }
 
+bool ElementEditor::valuesDiffer(const PropertyKey& key) const
+{
+    const auto& timeline = m_editor.rowModel()->timeline();
+    if (!timeline)
+        return false;
+    std::optional<QVariant> first;
+    for (const auto& [id, tracked] : m_tracked) {
+        if (!tracked.instance || !timeline->hasElement(id))
+            continue;
+        const QVariant read = tracked.instance->value(timeline->elementData(id).value, key);
+        if (!first)
+            first = read;
+        else if (read != *first)
+            return true;
+    }
+    return false;
+}
+
 // --- Changes --------------------------------------------------------------------------
 
 void ElementEditor::modify(const QString& text, int mergeKey,
@@ -173,7 +192,7 @@ void ElementEditor::modify(const QString& text, int mergeKey,
 
 void ElementEditor::setValue(const PropertyKey& key, const QVariant& variant)
 {
-    modify(tr("Set %1").arg(propertyName(key.type)), int(key.merged()), [&](unsigned id, TimelineEl& element) {
+    modify(propertyStepText(key.type), int(key.merged()), [&](unsigned id, TimelineEl& element) {
         const auto found = m_tracked.find(id);
         if (found != m_tracked.end() && found->second.instance)
             found->second.instance->setValue(element.value, key, variant);

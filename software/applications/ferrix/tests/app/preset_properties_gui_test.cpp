@@ -1,0 +1,474 @@
+// The properties of a preset on a timeline, as the user meets them in the scene editor of the
+// main window on a project opened again with File > Open: the preset picked in the editor's
+// picker, its numbers and times typed and confirmed with Return or Tab. What the preset cannot
+// take (no time, a time past its range, a number below a box's range, a strength between the
+// steps its record keeps) shows what it keeps and says so under the properties; what it takes
+// is kept, undone and redone with the window's buttons, and in the project opened again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
+#include "appengine/zelvo_preset_library.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "appengine/zelvo_timeline_row_model.h"
+#include "commands/scene_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "scenes/scene.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/undo_text_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/presets/preset_property_editors.h"
+#include "widgets/scene/presets/preset_template_editor_widget.h"
+#include "widgets/scene/presets/preset_template_library_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/timeline/timeline_widget.h"
+
+namespace preset_properties_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+using PresetTemplates::PropertyType;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The visible tool button of the action; null when none shows it.
+QToolButton* buttonOf(const QAction* action)
+{
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+class PresetPropertiesGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        window().resize(1600, 1000);
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+        auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(220, 300)), false,
+                                              engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        m_scene = Archive::ObjectId(create->sceneId());
+        settle();
+        m_file = m_folder.filePath(QStringLiteral("Arcade.") + app().projectFileExtension());
+        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    }
+    void TearDown() override
+    {
+        WalkthroughWindowTest::TearDown();
+        editor()->setAsker({});
+        m_answered.reset();
+    }
+    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
+    static PresetTemplateEditorWidget* presetPane()
+    {
+        auto* pane = window().findChild<SceneEditorPropertiesWidget*>();
+        return pane ? pane->presetEditor() : nullptr;
+    }
+    static QLabel* refusal() { return presetPane()->propertyEditor()->refusal(); }
+    static TimelineWidget* elementArea()
+    {
+        TimelineWidget* area = nullptr;
+        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
+            if (shown->isVisible())
+                area = shown;
+        return area;
+    }
+
+    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
+    // preset of 10 s, which comes chosen.
+    void placeAPreset()
+    {
+        editor()->editScene(int32_t(m_scene));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        TimelineWidget* area = elementArea();
+        ASSERT_NE(area, nullptr);
+        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // A second preset placed with Add preset and a click on the first row at the time; it
+    // comes chosen alone.
+    void placeAnotherPreset(int ms)
+    {
+        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
+        settle();
+        TimelineWidget* area = elementArea();
+        const QPoint at(area->mapper().timeToPos(ms), area->rowHeight() / 2);
+        hover(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
+    }
+    // A click on the middle of the preset at the time, Ctrl held to add it to the chosen.
+    static void clickPresetAt(int ms, Qt::KeyboardModifiers modifiers = {})
+    {
+        TimelineWidget* area = elementArea();
+        QTest::mouseClick(area, Qt::LeftButton, modifiers, QPoint(area->mapper().timeToPos(ms), area->rowHeight() / 2));
+        settle();
+    }
+    // The preset of the name picked as the user picks it: a click on the picker, then on its
+    // row in the list of effects.
+    static void pickPreset(const QString& name)
+    {
+        PresetTemplateLibraryWidget* picker = presetPane()->libraryWidget();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(picker));
+        PresetTemplateLibraryWidget::Popup* popup = picker->popup();
+        ASSERT_TRUE(popup->isVisible());
+        PresetTemplateLibraryWidget::Popup::ListView* list = popup->list(PresetTemplateLibraryWidget::Popup::EffectPage);
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        list->scrollTo(rows.front());
+        const QPoint at = list->visualRect(rows.front()).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_FALSE(popup->isVisible());
+        ASSERT_EQ(picker->currentText(), name);
+    }
+    // The field of the property's editor: a time field, or the line of a number box.
+    static QLineEdit* fieldOf(PropertyType type)
+    {
+        for (const auto& [key, editor] : presetPane()->propertyEditor()->editors()) {
+            if (editor->type() == type)
+                return editor->widget()->findChild<QLineEdit*>();
+        }
+        return nullptr;
+    }
+    // The text typed into the property's field over what it held, then the key that ends
+    // the typing.
+    static void typeInto(PropertyType type, const QString& text, Qt::Key key)
+    {
+        QLineEdit* field = fieldOf(type);
+        ASSERT_NE(field, nullptr) << int(type);
+        ASSERT_TRUE(field->isVisible());
+        // A box holds the focus for its line and takes the keys itself.
+        QWidget* keys = qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ? field->parentWidget() : field;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        QTest::keyClicks(keys, text);
+        QTest::keyClick(keys, key);
+        settle();
+    }
+    static QString said() { return refusal()->isVisible() ? refusal()->text() : QString(); }
+    // The list of the property's editor; null when it has none.
+    static QComboBox* choiceOf(PropertyType type)
+    {
+        for (const auto& [key, editor] : presetPane()->propertyEditor()->editors()) {
+            if (editor->type() == type)
+                return editor->widget()->findChild<QComboBox*>();
+        }
+        return nullptr;
+    }
+    // What the preset's loop time, repeat count and direction show.
+    static std::tuple<std::string, std::string, std::string> shown()
+    {
+        return {fieldOf(PresetTemplates::LoopTime)->text().toStdString(),
+                fieldOf(PresetTemplates::RepeatCount)->text().toStdString(),
+                choiceOf(PresetTemplates::Direction)->currentText().toStdString()};
+    }
+    // The placed preset chosen again as the user chooses it: a plain click on the row before
+    // it lets it go, a plain click on its middle takes it.
+    static void chooseThePresetWithAClick()
+    {
+        TimelineWidget* area = elementArea();
+        ASSERT_NE(area, nullptr);
+        const int row = area->rowHeight() / 2;
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(10000), row));
+        settle();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
+    }
+
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
+    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
+};
+
+// Typed into a preset's properties, each confirmed with Return or Tab: a loop time emptied or
+// given text that is no time stored the longest loop there is (an hour) without a word, one
+// past the preset's range or a strength between the record's steps (it keeps fiftieths) was
+// kept otherwise without a word, and a density, an intensity or a temperature emptied, or a
+// density below its range, was put back without a word. Each now shows what the preset keeps and says why under the properties,
+// with no step for what changed nothing; typing again takes the line back.
+TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const QString noTime = QStringLiteral("Type a length of time, such as 1:30 or 45s.");
+    const struct
+    {
+        const char* preset;
+        PropertyType property;
+        const char* typed;
+        Qt::Key key;
+        const char* shown;
+        // Empty when nothing is said.
+        QString says;
+        bool storesNothing;
+    } rows[] = {
+        {"Show The Way", PresetTemplates::Strength, "37", Qt::Key_Return, "36.00%",
+         QStringLiteral("The preset cannot take 37.00% here; it keeps 36.00%."), false},
+        {"Show The Way", PresetTemplates::Strength, "38", Qt::Key_Tab, "38.00%", QString(), false},
+        {"Chase", PresetTemplates::LoopTime, "", Qt::Key_Return, "10.00", noTime, true},
+        {"Chase", PresetTemplates::LoopTime, "h", Qt::Key_Tab, "10.00", noTime, true},
+        {"Chase", PresetTemplates::LoopTime, "2h", Qt::Key_Return, "1:00:00.00",
+         QStringLiteral("The preset cannot take 2h here; it keeps 1:00:00.00."), false},
+        {"Chase", PresetTemplates::LoopTime, "0.2", Qt::Key_Tab, "0.50",
+         QStringLiteral("The preset cannot take 0.2 here; it keeps 0.50."), false},
+        {"Chase", PresetTemplates::LoopTime, "7.5s", Qt::Key_Return, "7.50", QString(), false},
+        {"Chase", PresetTemplates::Density, "0", Qt::Key_Return, "100%",
+         QStringLiteral("Density is from 1% to 100%: it stays 100%."), true},
+        {"Chase", PresetTemplates::Density, "", Qt::Key_Tab, "100%",
+         QStringLiteral("Density is from 1% to 100%: it stays 100%."), true},
+        {"Chase", PresetTemplates::Density, "40", Qt::Key_Return, "40%", QString(), false},
+        {"White", PresetTemplates::Intensity, "", Qt::Key_Return, "255",
+         QStringLiteral("Intensity is from 0 to 255: it stays 255."), true},
+        {"White", PresetTemplates::Intensity, "90", Qt::Key_Tab, "90", QString(), false},
+        {"White", PresetTemplates::Temperature, "", Qt::Key_Tab, "128",
+         QStringLiteral("Temperature is from 0 to 255: it stays 128."), true},
+    };
+    QString picked;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.preset << " " << int(row.property) << " \"" << row.typed << '"');
+        if (picked != QLatin1String(row.preset)) {
+            ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(row.preset)));
+            picked = QString::fromLatin1(row.preset);
+            EXPECT_EQ(said().toStdString(), "") << "a preset picked starts without a word";
+        }
+        const int index = steps->index();
+        ASSERT_NO_FATAL_FAILURE(typeInto(row.property, QString::fromLatin1(row.typed), row.key));
+        EXPECT_EQ(fieldOf(row.property)->text().toStdString(), row.shown) << "what the preset keeps";
+        EXPECT_EQ(said().toStdString(), row.says.toStdString());
+        if (row.storesNothing) {
+            EXPECT_EQ(steps->index(), index) << "no step";
+        }
+        if (row.says == noTime && row.key == Qt::Key_Tab)
+            saveForReview(QStringLiteral("preset_property_no_time"));
+        if (row.property == PresetTemplates::Strength && !row.says.isEmpty())
+            saveForReview(QStringLiteral("preset_property_kept"));
+        if (!row.says.isEmpty() && row.property == PresetTemplates::Density) {
+            saveForReview(QStringLiteral("preset_property_range"));
+            // Typing in the field again takes the line back.
+            QLineEdit* field = fieldOf(row.property);
+            QTest::keyClick(field->parentWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field->parentWidget(), QStringLiteral("6"));
+            EXPECT_EQ(said().toStdString(), "") << "typing again takes the line back";
+            QTest::keyClick(field->parentWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field->parentWidget(), QString::fromLatin1(row.shown).chopped(1));
+            QTest::keyClick(field->parentWidget(), Qt::Key_Return);
+            settle();
+        }
+    }
+}
+
+
+// A loop time, a repeat count and a direction set for a preset, each its own step: the
+// window's Undo offers each by its name, in the title case of every step's name (it offered
+// "Set Loop time" and "Set Repeat count"), and takes them back one at a time; Redo gives
+// them again. Committed, saved and opened again with File > Open, the preset shows them.
+TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopenedProject)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Follow")));
+    UndoManager* undo = engine().editingContext().undoManager();
+    QComboBox* direction = choiceOf(PresetTemplates::Direction);
+    ASSERT_NE(direction, nullptr);
+    ASSERT_GE(direction->count(), 2);
+    const QString other = direction->itemText(direction->currentIndex() == 0 ? 1 : 0);
+    const auto before = shown();
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("12s"), Qt::Key_Return));
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Loop Time")));
+    const auto looped = shown();
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::RepeatCount, QStringLiteral("7"), Qt::Key_Tab));
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Repeat Count")));
+    const auto counted = shown();
+    ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(direction, other));
+    settle();
+    EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Direction")));
+    const auto typed = std::make_tuple(std::string("12.00"), std::string("7"), other.toStdString());
+    EXPECT_EQ(shown(), typed);
+    EXPECT_EQ(said().toStdString(), "");
+
+    // One click of Undo for each, newest first.
+    for (const auto& expected : {counted, looped, before}) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
+        settle();
+        EXPECT_EQ(shown(), expected);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->redoAction())));
+        settle();
+    }
+    EXPECT_EQ(shown(), typed);
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
+    settle();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    m_answered->answerOnceMore(m_file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    editor()->editScene(int32_t(m_scene));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    EXPECT_EQ(presetPane()->libraryWidget()->currentText(), QStringLiteral("Follow"));
+    EXPECT_EQ(shown(), typed);
+    saveForReview(QStringLiteral("preset_properties_reopened"));
+}
+
+
+// Two presets of differing loop times and densities chosen together: the fields showed the
+// first one's, a click into the loop time and Tab on, with nothing typed, gave that time to
+// the other and made a step of it, and the first one's density typed there went to neither.
+// The fields are empty now: left so they change neither, and a time or a density typed
+// there goes to both, as one step.
+TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowNoValueAndTakeOnlyWhatIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("20s"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(placeAnotherPreset(25000));
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    ASSERT_EQ(fieldOf(PresetTemplates::LoopTime)->text(), QStringLiteral("10.00"));
+    const auto loopOf = [](int ms) {
+        clickPresetAt(ms);
+        return fieldOf(PresetTemplates::LoopTime)->text().toStdString();
+    };
+    ASSERT_EQ(loopOf(10000), "20.00");
+    clickPresetAt(30000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const int index = steps->index();
+    QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
+    EXPECT_EQ(field->text().toStdString(), "") << "the presets differ in it";
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(steps->index(), index) << "no step";
+    EXPECT_EQ(said().toStdString(), "");
+    EXPECT_EQ(loopOf(10000), "20.00");
+    EXPECT_EQ(loopOf(30000), "10.00") << "the other keeps its own";
+
+    clickPresetAt(10000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::LoopTime, QStringLiteral("8s"), Qt::Key_Return));
+    EXPECT_EQ(steps->index(), index + 1);
+    EXPECT_EQ(loopOf(10000), "8.00");
+    EXPECT_EQ(loopOf(30000), "8.00");
+
+    // The first one's density, typed with both chosen, goes to the other too.
+    const auto densityOf = [](int ms) {
+        clickPresetAt(ms);
+        return fieldOf(PresetTemplates::Density)->text().toStdString();
+    };
+    clickPresetAt(10000);
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QStringLiteral("40"), Qt::Key_Return));
+    ASSERT_EQ(densityOf(30000), "100%");
+    clickPresetAt(10000, Qt::ControlModifier);
+    ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+    auto* density = qobject_cast<QDoubleSpinBox*>(fieldOf(PresetTemplates::Density)->parentWidget());
+    ASSERT_NE(density, nullptr);
+    EXPECT_EQ(density->cleanText().toStdString(), "") << "the presets differ in it";
+    saveForReview(QStringLiteral("preset_properties_differ"));
+    const int before = steps->index();
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QString(), Qt::Key_Tab));
+    EXPECT_EQ(steps->index(), before) << "left empty, it changes neither";
+    EXPECT_EQ(said().toStdString(), "");
+    ASSERT_NO_FATAL_FAILURE(typeInto(PresetTemplates::Density, QStringLiteral("40"), Qt::Key_Return));
+    EXPECT_EQ(steps->index(), before + 1);
+    EXPECT_EQ(densityOf(10000), "40%");
+    EXPECT_EQ(densityOf(30000), "40%");
+}
+
+
+// Escape in a preset's field holding typed text went on to the window, which left the scene
+// editor (asking whether to throw the edit away). It gives up the typing now: the field shows
+// what the preset holds, the editor stays open, and Tab on stores nothing. With nothing typed,
+// Escape goes on to the window as before.
+TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    int asked = 0;
+    editor()->setAsker([&asked](bool) {
+        ++asked;
+        return SceneEditor::LeaveAnswer::Discard;
+    });
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    for (const PropertyType property : {PresetTemplates::LoopTime, PresetTemplates::Density}) {
+        SCOPED_TRACE(int(property));
+        QLineEdit* field = fieldOf(property);
+        ASSERT_NE(field, nullptr);
+        const QString kept = field->text();
+        const int index = steps->index();
+        QWidget* keys = qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ? field->parentWidget() : field;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys, QStringLiteral("20"));
+        QTest::keyClick(keys, Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(editor()->hasEditedScene()) << "the scene editor stays open";
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_TRUE(keys->hasFocus());
+        QTest::keyClick(keys, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_EQ(steps->index(), index) << "nothing stored";
+    }
+    // Nothing typed: the window leaves the editor, asking first.
+    QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(asked, 1);
+    editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+}
+
+} // namespace
+} // namespace preset_properties_gui_test
