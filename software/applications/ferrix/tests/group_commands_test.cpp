@@ -146,7 +146,10 @@ TEST_F(GroupCommandsTest, AGroupFromTheSelectionOwnsAPixelMatrixAndIsSelectedOnc
     EXPECT_EQ(group->keys, (std::vector<FixOrGroupKey>{FixOrGroupKey::fixture(uint16_t(fixtures[0])),
                                                        FixOrGroupKey::fixture(uint16_t(fixtures[1]))}));
     EXPECT_EQ(group->pixelMatrixId(), command->pixelMatrixId());
-    EXPECT_EQ(Archive::get<PixelMatrix>(Archive::ObjectId(group->pixelMatrixId()))->size(), QSize(50, 50));
+    // Laid out from the group's fixtures by the command that made it (it kept the size of a
+    // new matrix, and no fixture, until something else changed): both stand at one point,
+    // which makes a grid of one cell.
+    EXPECT_EQ(Archive::get<PixelMatrix>(Archive::ObjectId(group->pixelMatrixId()))->size(), QSize(1, 1));
     EXPECT_EQ(UsageTracker::samplerSource(group->pixelMatrixId()), uint64_t(5) | uint64_t(groupId) << 32);
     EXPECT_EQ(group->colour, 0xFFEE1C25u);
     EXPECT_EQ(events.take(), 1) << "one event, on the first run only";

@@ -75,8 +75,9 @@ struct Extent
 
 QSizeF layoutSize(uint32_t fixtureId, std::vector<std::pair<int32_t, int32_t>>* layout = nullptr)
 {
-    const auto fixture = Archive::get<Fixture>(Archive::ObjectId(fixtureId));
-    const auto type = fixture ? Archive::get<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+    const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId));
+    const auto type =
+        fixture ? Archive::getCurrent<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
     if (!type)
         return QSizeF(1, 1);
     if (layout)
@@ -87,13 +88,13 @@ QSizeF layoutSize(uint32_t fixtureId, std::vector<std::pair<int32_t, int32_t>>* 
 
 int32_t samplerOfGroup(int32_t groupId)
 {
-    const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
+    const auto group = Archive::getCurrent<Group>(Archive::ObjectId(groupId));
     return group && group->isSpaceGroup() ? group->pixelMatrixId() : -1;
 }
 
 int32_t samplerOfSpace(int32_t spaceId)
 {
-    const auto space = Archive::get<Space>(Archive::ObjectId(spaceId));
+    const auto space = Archive::getCurrent<Space>(Archive::ObjectId(spaceId));
     if (!space || space->pixelMatrixId == Space::NO_PIXEL_MATRIX)
         return -1;
     return int32_t(space->pixelMatrixId);
@@ -196,7 +197,7 @@ void SamplerMapping::addSpace(int32_t spaceId, const QPointF& offset, int depth)
     addPlacements(FixtureSamplerCache::fixtureListOfSpace(spaceId), offset);
     const bitvector children = UsageTracker::childSpaces(spaceId, 0, false);
     for (size_t child = children.find_first(); child != bitvector::npos; child = children.find_next(child)) {
-        const auto space = Archive::get<Space>(Archive::ObjectId(child));
+        const auto space = Archive::getCurrent<Space>(Archive::ObjectId(child));
         if (space)
             addSpace(int32_t(child), offset + space->location.position, depth + 1);
     }
@@ -319,7 +320,7 @@ void mapPlacements(const std::vector<FixturePlacement>& placements, const GridTr
                    const QPointF& offset, std::pair<uint16_t, uint16_t> rowsColumns, SamplerCellMap& cells)
 {
     for (const FixturePlacement& placement : placements) {
-        const auto fixture = Archive::get<Fixture>(Archive::ObjectId(placement.fixtureId));
+        const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(placement.fixtureId));
         if (!fixture)
             continue;
         std::vector<std::pair<int32_t, int32_t>> layout;
@@ -353,7 +354,7 @@ void mapSpaceCells(int32_t spaceId, const QPointF& offset, const GridTransform& 
     mapPlacements(fixtureListOfSpace(spaceId), transform, offset, grid, cells);
     const bitvector children = UsageTracker::childSpaces(spaceId, 0, false);
     for (size_t child = children.find_first(); child != bitvector::npos; child = children.find_next(child)) {
-        const auto space = Archive::get<Space>(Archive::ObjectId(child));
+        const auto space = Archive::getCurrent<Space>(Archive::ObjectId(child));
         // Independent spaces play on their own: their fixtures widen the bounds only.
         if (space && space->spaceType == uint8_t(SpaceType::Dependent))
             mapSpaceCells(int32_t(child), offset + space->location.position, transform, grid, cells, depth + 1);
@@ -446,7 +447,7 @@ void onSpaceChanged(int32_t spaceId, BuildMap& builds)
 
 void onFixtureInstanceChanged(int32_t instanceId, BuildMap& builds)
 {
-    const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(instanceId));
+    const auto instance = Archive::getCurrent<FixtureInstance>(Archive::ObjectId(instanceId));
     if (instance)
         onSpaceChanged(int32_t(instance->location.spaceId), builds);
 }
@@ -477,14 +478,14 @@ std::vector<FixturePlacement> fixturePlacements(const bitvector& fixtures)
 {
     std::vector<FixturePlacement> placements;
     for (size_t id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id)) {
-        const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id));
+        const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(id));
         if (!fixture)
             continue;
         bitvector instances(INSTANCE_BITS);
         UsageTracker::addInstancesOfFixture(int32_t(id), instances);
         std::vector<Archive::ConstObjectPtr<FixtureInstance>> found;
         for (size_t i = instances.find_first(); i != bitvector::npos; i = instances.find_next(i))
-            if (auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(i)))
+            if (auto instance = Archive::getCurrent<FixtureInstance>(Archive::ObjectId(i)))
                 found.push_back(instance);
         if (found.empty())
             continue;
@@ -521,7 +522,7 @@ std::vector<FixturePlacement> fixturePlacements(const bitvector& fixtures)
 
 std::vector<FixturePlacement> fixtureListOfGroup(int32_t groupId)
 {
-    const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
+    const auto group = Archive::getCurrent<Group>(Archive::ObjectId(groupId));
     bitvector fixtures(FIXTURE_BITS);
     if (group)
         for (const FixOrGroupKey& key : group->keys)
@@ -538,7 +539,7 @@ std::vector<FixturePlacement> fixtureListOfSpace(int32_t spaceId)
 bitvector groupsOfSpace(int32_t spaceId)
 {
     bitvector groups(GROUP_BITS);
-    auto it = Archive::iterate<Group>();
+    auto it = Archive::iterateCurrent<Group>();
     while (it.advance())
         if (it->spaceId() == spaceId)
             setWithin(groups, it->objectId());
@@ -548,7 +549,7 @@ bitvector groupsOfSpace(int32_t spaceId)
 bitvector spaceGroupsOfSpaces(const bitvector& spaces)
 {
     bitvector groups(GROUP_BITS);
-    auto it = Archive::iterate<Group>();
+    auto it = Archive::iterateCurrent<Group>();
     while (it.advance()) {
         const int32_t space = it->spaceId();
         if (it->isSpaceGroup() && space >= 0 && size_t(space) < spaces.size() && spaces.test(size_t(space)))

@@ -66,7 +66,9 @@ using SamplerCellMap = std::map<std::pair<uint32_t, uint32_t>, std::pair<int32_t
 // Keeps, per fixture sampler, the mapping of its source's fixtures, and rebuilds the
 // sampler's pixel matrix (same object id) when the sampler or what it depends on
 // changes, collecting the timelines whose frame arrays must be rendered again. GUI
-// thread only; the rebuild entry points run inside the caller's edit context.
+// thread only; the rebuild entry points run inside the caller's edit context, and every read
+// of the source (spaces, groups, fixtures, their instances and types) is of that context's
+// view: a command that places fixtures lays them into the matrix it rebuilds.
 namespace FixtureSamplerCache {
 
 // Sampler ids run from 0 to TABLE_SIZE - 1; others have no slot and are ignored.
