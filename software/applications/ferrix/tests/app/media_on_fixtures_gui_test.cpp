@@ -235,8 +235,9 @@ protected:
     {
         SCOPED_TRACE(what);
         QAction* play = engine().simulationServices().simulationController()->actions().action(SimulatorActions::Play);
-        if (play->isVisible())
+        if (play->isVisible()) {
             ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+        }
         settle();
         const auto placed = instancesByPlace();
         ASSERT_EQ(placed.size(), kCorners.size());
