@@ -5,11 +5,12 @@
 #include <QtWidgets/QSpinBox>
 
 #include "korvel_widgets/colour/colour_slider.h"
+#include "widgets/level_spin_box.h"
 
 LevelEditWidget::LevelEditWidget(int sliderKind, Scale scale, QWidget* parent)
     : QWidget(parent),
       m_scale(scale),
-      m_spinBox(new QSpinBox(this)),
+      m_spinBox(new LevelSpinBox(this)),
       m_slider(new ColourSlider(ColourSlider::Component(sliderKind), Qt::Horizontal, this))
 {
     m_spinBox->setRange(0, MAXIMUM);

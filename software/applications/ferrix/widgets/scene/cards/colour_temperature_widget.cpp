@@ -7,6 +7,7 @@
 
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_swatch_widgets.h"
 
 namespace colour_temperature_local {
@@ -19,7 +20,7 @@ using namespace colour_temperature_local;
 
 ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
     : QWidget(parent)
-    , m_spinBox(new QSpinBox(this))
+    , m_spinBox(new LevelSpinBox(this))
     , m_slider(new ColourSlider(ColourSlider::Temperature, Qt::Vertical, this))
     , m_buttonColumn(new QWidget(this))
 {

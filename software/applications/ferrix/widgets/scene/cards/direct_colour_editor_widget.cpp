@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "framebuilding/emitter_table.h"
 #include "korvel_widgets/colour/colour_slider.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/vertical_label.h"
 
@@ -17,7 +18,7 @@ DirectParameterWidget::DirectParameterWidget(QWidget* parent)
     : QWidget(parent)
     , m_label(new VerticalLabel(this))
     , m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Vertical, this))
-    , m_spinBox(new QSpinBox(this))
+    , m_spinBox(new LevelSpinBox(this))
 {
     m_slider->setObjectName(QStringLiteral("hueTableParameterSlider"));
     m_spinBox->setRange(IntensityScale::MINIMUM, IntensityScale::MAXIMUM);

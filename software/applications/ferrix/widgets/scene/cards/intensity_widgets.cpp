@@ -9,6 +9,7 @@
 #include "editor/icmy_editor.h"
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_swatch_widgets.h"
 
 namespace IntensityScale {
@@ -48,7 +49,7 @@ IntensityEditWidget::IntensityEditWidget(QWidget* parent)
 IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget* parent)
     : EditorCardWidget(parent)
     , m_editor(editor)
-    , m_spinBox(new QSpinBox(content()))
+    , m_spinBox(new LevelSpinBox(content()))
     , m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Vertical, content()))
     , m_buttonColumn(new QWidget(content()))
 {
