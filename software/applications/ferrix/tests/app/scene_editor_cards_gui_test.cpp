@@ -2,9 +2,9 @@
 // project of RGB, RGBW and tunable white fixtures saved and opened again with File > Open:
 // a number a card's box cannot take (past its top, below its bottom, with decimals) is given
 // up whole when it is confirmed, where it went out as the digits the box kept ("300" as 30);
-// a number typed into a blank box goes out even when it is the one the box held unseen; and
-// what was typed is what the fixtures' channels send once the scene is committed, saved,
-// opened again and played.
+// a number typed into a blank box goes out even when it is the one the box held unseen; each
+// number confirmed or button clicked is one undo step of its own; and what was typed is what
+// the fixtures' channels send once the scene is committed, saved, opened again and played.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -191,6 +191,16 @@ protected:
         QTest::keyClick(box, key);
         settle();
     }
+    // The visible tool button of the window's Undo.
+    static QToolButton* undoButton()
+    {
+        const QAction* action = engine().editingContext().undoManager()->undoAction();
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
     // The edit committed by the editor's button, the project saved, closed and opened again,
     // the simulation played and the scene started.
     void commitSaveOpenAgainAndPlay()
@@ -305,6 +315,42 @@ TEST_F(SceneEditorCardsGuiTest, ANumberACardCannotTakeIsGivenUpWholeAndATypedOne
     EXPECT_EQ(channelsOf(5, 2), (std::vector<int>{255, 0}));
     PlaybackAPI::releaseScene(int32_t(m_static), 0, PlaybackAPI::engineTime());
     main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+}
+
+// Two numbers typed into the intensity card one after the other, and a level button clicked,
+// were one undo step: the window's Undo took all of them back at once. Each is a step of its
+// own now, and Undo takes them back one click each.
+TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    IntensityEditorCardWidget* card = cards()->intensityCard();
+    QSpinBox* intensity = card->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("100"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("200"), Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(card->levelButton(2)));
+    settle();
+    EXPECT_EQ(intensity->text(), QStringLiteral("127")) << "the 50 % button";
+    // The temperature of the tunable whites, after them.
+    ASSERT_NO_FATAL_FAILURE(choose({4}));
+    QSpinBox* temperature = cards()->temperatureCard()->temperatureWidget()->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("40"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("90"), Qt::Key_Return));
+    EXPECT_EQ(editor()->undoStack()->index(), 5);
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+    settle();
+    EXPECT_EQ(temperature->text(), QStringLiteral("40"));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+    settle();
+    EXPECT_EQ(temperature->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    EXPECT_EQ(intensity->text(), QStringLiteral("127"));
+    for (const char* before : {"200", "100", ""}) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+        settle();
+        EXPECT_EQ(intensity->text(), QLatin1String(before));
+    }
 }
 
 } // namespace

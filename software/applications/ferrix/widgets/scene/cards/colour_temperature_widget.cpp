@@ -38,7 +38,10 @@ ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
         button->setData(QVariant(uint(value)));
         button->setColour(presetColour(value));
         connect(button, &ColourSwatchButton::clicked, this,
-                [this](const QVariant& data) { emit valueChanged(uint8_t(data.toUInt())); });
+                [this](const QVariant& data) {
+                    emit changeBegins();
+                    emit valueChanged(uint8_t(data.toUInt()));
+                });
         column->addWidget(button);
     }
 
@@ -53,6 +56,7 @@ ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
 
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &ColourTemperatureWidget::onSpinBoxChanged);
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &ColourTemperatureWidget::onSliderChanged);
+    connect(m_slider, &ColourSlider::pressed, this, &ColourTemperatureWidget::changeBegins);
 }
 
 ColourSwatchButton* ColourTemperatureWidget::presetButton(int index) const
@@ -75,6 +79,7 @@ void ColourTemperatureWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(float(value) / 255.0f);
     }
+    emit changeBegins();
     emit valueChanged(uint8_t(value));
 }
 

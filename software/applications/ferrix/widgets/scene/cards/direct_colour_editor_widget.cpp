@@ -35,6 +35,7 @@ DirectParameterWidget::DirectParameterWidget(QWidget* parent)
 
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &DirectParameterWidget::onSliderChanged);
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &DirectParameterWidget::onSpinBoxChanged);
+    connect(m_slider, &ColourSlider::pressed, this, &DirectParameterWidget::changeBegins);
 }
 
 void DirectParameterWidget::setParameter(const QString& name)
@@ -82,6 +83,7 @@ void DirectParameterWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(IntensityScale::levelOf(value));
     }
+    emit changeBegins();
     emit levelChanged();
 }
 
@@ -128,6 +130,10 @@ void DirectColourEditorWidget::rebuild()
         DirectParameterWidget* raw = widget.get();
         m_widgets[channel.name] = std::move(widget);
         raw->setParameter(channel.name);
+        connect(raw, &DirectParameterWidget::changeBegins, this, [this] {
+            if (m_editor && m_editor->editor())
+                m_editor->editor()->startNewStep();
+        });
         connect(raw, &DirectParameterWidget::levelChanged, this, [this, raw] {
             if (m_editor)
                 m_editor->setValue(raw->name(), raw->level());

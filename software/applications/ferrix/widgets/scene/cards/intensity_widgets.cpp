@@ -69,8 +69,10 @@ IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         connect(button, &ColourSwatchButton::clicked, this, [this](const QVariant& data) {
-            if (m_editor)
+            if (m_editor) {
+                m_editor->startNewStep();
                 m_editor->setIntensity(uint8_t(data.toUInt()));
+            }
         });
         column->addWidget(button);
     }
@@ -86,6 +88,11 @@ IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget
 
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &IntensityEditorCardWidget::onSpinBoxChanged);
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &IntensityEditorCardWidget::onSliderChanged);
+    // A drag is one step, however far it goes.
+    connect(m_slider, &ColourSlider::pressed, this, [this] {
+        if (m_editor)
+            m_editor->startNewStep();
+    });
     if (m_editor)
         connect(m_editor, &IcmyEditor::valuesChanged, this, &IntensityEditorCardWidget::refresh);
     refresh();
@@ -109,8 +116,10 @@ void IntensityEditorCardWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(IntensityScale::levelOf(value));
     }
-    if (m_editor)
+    if (m_editor) {
+        m_editor->startNewStep();
         m_editor->setIntensity(uint8_t(value));
+    }
 }
 
 void IntensityEditorCardWidget::onSliderChanged(float level)
