@@ -7,6 +7,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -67,6 +68,51 @@ TEST(IntensityEditWidget, ShowsWithoutAnnouncingAndAnnouncesUserChangesOnce)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_FLOAT_EQ(widget.slider()->level(), 0.2f);
     EXPECT_EQ(widget.findChild<QSpinBox*>(QStringLiteral("intensitySpinBox")), widget.spinBox());
+}
+
+// A widget holding no value (an empty box) left with Tab or Return, or emptied and left,
+// keeps holding none. A 0 typed there went nowhere, for 0 was the number the empty box held
+// out of sight, and the arrows showed 0 there without a word; both now announce the number
+// they show. A number past the top typed there leaves it empty, not at the digits it kept.
+TEST(IntensityEditWidget, NoValueStaysNoneUntilANumberIsTypedOrStepped)
+{
+    QWidget window;
+    auto* widget = new IntensityEditWidget(&window);
+    auto* elsewhere = new QSpinBox(&window);
+    elsewhere->move(0, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy changed(widget, &IntensityEditWidget::valueChanged);
+    QLineEdit* text = widget->spinBox()->findChild<QLineEdit*>();
+    const auto enter = [&](const char* typed, Qt::Key key) {
+        widget->spinBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(widget->spinBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget->spinBox(), Qt::Key_Backspace);
+        QTest::keyClicks(widget->spinBox(), QLatin1String(typed));
+        QTest::keyClick(widget->spinBox(), key);
+    };
+    widget->setValue(LevelEditWidget::MAXIMUM + 1);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        widget->spinBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(widget->spinBox(), key);
+        enter("", key);
+        enter("300", key);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(widget->value(), LevelEditWidget::MAXIMUM + 1);
+        EXPECT_TRUE(text->text().isEmpty());
+    }
+    enter("0", Qt::Key_Return);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(widget->value(), 0);
+    EXPECT_EQ(text->text(), QStringLiteral("0"));
+
+    widget->setValue(LevelEditWidget::MAXIMUM + 1);
+    widget->spinBox()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(widget->spinBox(), Qt::Key_Up);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(widget->value(), 0);
+    EXPECT_EQ(text->text(), QStringLiteral("0"));
 }
 
 TEST(IntensityEditorCardWidget, LevelButtonsCarryTheQuickLevels)

@@ -5,12 +5,12 @@
 #include <QtWidgets/QSpinBox>
 
 #include "korvel_widgets/colour/colour_slider.h"
-#include "widgets/schedule_values/refusing_spin_box.h"
+#include "widgets/level_spin_box.h"
 
 LevelEditWidget::LevelEditWidget(int sliderKind, Scale scale, QWidget* parent)
     : QWidget(parent),
       m_scale(scale),
-      m_spinBox(new RefusingSpinBox(
+      m_spinBox(new LevelSpinBox(
           [this](bool refused) {
               if (refused)
                   emit inputRefused();

@@ -36,8 +36,8 @@ signals:
     void sliderReleased();
     void valueChanged(uint16_t value);
     void editingFinished();
-    // The spin box put typed text back to the value held (emptied) as it was left or
-    // confirmed, for the owner to say why.
+    // The spin box gave up typed text (emptied, or a number it cannot take) as it was left
+    // or confirmed, and shows the value held again, for the owner to say why.
     void inputRefused();
 
 protected:

@@ -319,6 +319,10 @@ public:
     const DaliCache& daliCache() const { return m_daliCache; }
     bool intensityImpliesColour() const { return m_intensityImpliesColour; }
     int32_t sequenceNumber() const { return m_sequenceNumber; }
+    // The next change of the look is a step of its own, not part of the one before it: the
+    // changes of one function in a row are one step (a drag), but a number confirmed, a
+    // button clicked or a new drag begun is the user's next change.
+    void startNewStep() { ++m_sequenceNumber; }
     uint32_t fadeTime() const { return m_fadeTime; }
     bool previewSuspended() const { return m_previewSuspended; }
     void collectCachedValues(ColourValues& result);

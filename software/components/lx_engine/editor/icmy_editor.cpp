@@ -149,6 +149,11 @@ int32_t IcmyEditor::setColourTemperature(uint8_t value)
     return apply(edit);
 }
 
+void IcmyEditor::startNewStep()
+{
+    m_editor->startNewStep();
+}
+
 int32_t IcmyEditor::releaseColourFunctions()
 {
     return m_editor->releaseFunctions({0, 1, 2, 3, 4});

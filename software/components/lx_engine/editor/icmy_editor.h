@@ -36,6 +36,8 @@ public:
     int32_t setIntensity(uint8_t value);
     int32_t setColourTemperature(uint8_t value);
     int32_t releaseColourFunctions();
+    // See Editor::startNewStep.
+    void startNewStep();
 
     int32_t editable() const { return m_editable; }
     int32_t intensityRange() const { return m_intensityRange; }

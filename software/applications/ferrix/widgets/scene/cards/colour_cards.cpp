@@ -56,6 +56,10 @@ ColourTemperatureEditorCardWidget::ColourTemperatureEditorCardWidget(IcmyEditor*
     auto* layout = new QVBoxLayout(content());
     layout->addWidget(m_temperature);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    connect(m_temperature, &ColourTemperatureWidget::changeBegins, this, [this] {
+        if (m_editor)
+            m_editor->startNewStep();
+    });
     connect(m_temperature, &ColourTemperatureWidget::valueChanged, this, [this](uint8_t value) {
         if (m_editor)
             m_editor->setColourTemperature(value);

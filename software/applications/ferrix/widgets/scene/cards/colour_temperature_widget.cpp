@@ -7,6 +7,7 @@
 
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_swatch_widgets.h"
 
 namespace colour_temperature_local {
@@ -19,7 +20,7 @@ using namespace colour_temperature_local;
 
 ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
     : QWidget(parent)
-    , m_spinBox(new QSpinBox(this))
+    , m_spinBox(new LevelSpinBox(this))
     , m_slider(new ColourSlider(ColourSlider::Temperature, Qt::Vertical, this))
     , m_buttonColumn(new QWidget(this))
 {
@@ -37,7 +38,10 @@ ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
         button->setData(QVariant(uint(value)));
         button->setColour(presetColour(value));
         connect(button, &ColourSwatchButton::clicked, this,
-                [this](const QVariant& data) { emit valueChanged(uint8_t(data.toUInt())); });
+                [this](const QVariant& data) {
+                    emit changeBegins();
+                    emit valueChanged(uint8_t(data.toUInt()));
+                });
         column->addWidget(button);
     }
 
@@ -52,6 +56,7 @@ ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
 
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &ColourTemperatureWidget::onSpinBoxChanged);
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &ColourTemperatureWidget::onSliderChanged);
+    connect(m_slider, &ColourSlider::pressed, this, &ColourTemperatureWidget::changeBegins);
 }
 
 ColourSwatchButton* ColourTemperatureWidget::presetButton(int index) const
@@ -74,6 +79,7 @@ void ColourTemperatureWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(float(value) / 255.0f);
     }
+    emit changeBegins();
     emit valueChanged(uint8_t(value));
 }
 

@@ -31,6 +31,9 @@ public:
     static QColor presetColour(uint8_t value);
 
 signals:
+    // Before the valueChanged of a number confirmed or a button clicked, and as a drag on the
+    // slider begins: what follows is a change of its own.
+    void changeBegins();
     void valueChanged(uint8_t value);
 
 private:

@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "framebuilding/emitter_table.h"
 #include "korvel_widgets/colour/colour_slider.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/vertical_label.h"
 
@@ -17,7 +18,7 @@ DirectParameterWidget::DirectParameterWidget(QWidget* parent)
     : QWidget(parent)
     , m_label(new VerticalLabel(this))
     , m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Vertical, this))
-    , m_spinBox(new QSpinBox(this))
+    , m_spinBox(new LevelSpinBox(this))
 {
     m_slider->setObjectName(QStringLiteral("hueTableParameterSlider"));
     m_spinBox->setRange(IntensityScale::MINIMUM, IntensityScale::MAXIMUM);
@@ -34,6 +35,7 @@ DirectParameterWidget::DirectParameterWidget(QWidget* parent)
 
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &DirectParameterWidget::onSliderChanged);
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &DirectParameterWidget::onSpinBoxChanged);
+    connect(m_slider, &ColourSlider::pressed, this, &DirectParameterWidget::changeBegins);
 }
 
 void DirectParameterWidget::setParameter(const QString& name)
@@ -81,6 +83,7 @@ void DirectParameterWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(IntensityScale::levelOf(value));
     }
+    emit changeBegins();
     emit levelChanged();
 }
 
@@ -127,6 +130,10 @@ void DirectColourEditorWidget::rebuild()
         DirectParameterWidget* raw = widget.get();
         m_widgets[channel.name] = std::move(widget);
         raw->setParameter(channel.name);
+        connect(raw, &DirectParameterWidget::changeBegins, this, [this] {
+            if (m_editor && m_editor->editor())
+                m_editor->editor()->startNewStep();
+        });
         connect(raw, &DirectParameterWidget::levelChanged, this, [this, raw] {
             if (m_editor)
                 m_editor->setValue(raw->name(), raw->level());

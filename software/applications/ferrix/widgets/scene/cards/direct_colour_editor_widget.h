@@ -36,6 +36,9 @@ public:
     QSpinBox* spinBox() const { return m_spinBox; }
 
 signals:
+    // Before the levelChanged of a number confirmed, and as a drag on the slider begins: what
+    // follows is a change of its own.
+    void changeBegins();
     // The user changed the level; read it from level().
     void levelChanged();
 

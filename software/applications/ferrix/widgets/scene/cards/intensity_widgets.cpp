@@ -9,6 +9,7 @@
 #include "editor/icmy_editor.h"
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_swatch_widgets.h"
 
 namespace IntensityScale {
@@ -48,7 +49,7 @@ IntensityEditWidget::IntensityEditWidget(QWidget* parent)
 IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget* parent)
     : EditorCardWidget(parent)
     , m_editor(editor)
-    , m_spinBox(new QSpinBox(content()))
+    , m_spinBox(new LevelSpinBox(content()))
     , m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Vertical, content()))
     , m_buttonColumn(new QWidget(content()))
 {
@@ -68,8 +69,10 @@ IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         connect(button, &ColourSwatchButton::clicked, this, [this](const QVariant& data) {
-            if (m_editor)
+            if (m_editor) {
+                m_editor->startNewStep();
                 m_editor->setIntensity(uint8_t(data.toUInt()));
+            }
         });
         column->addWidget(button);
     }
@@ -85,6 +88,11 @@ IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor* editor, QWidget
 
     connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &IntensityEditorCardWidget::onSpinBoxChanged);
     connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &IntensityEditorCardWidget::onSliderChanged);
+    // A drag is one step, however far it goes.
+    connect(m_slider, &ColourSlider::pressed, this, [this] {
+        if (m_editor)
+            m_editor->startNewStep();
+    });
     if (m_editor)
         connect(m_editor, &IcmyEditor::valuesChanged, this, &IntensityEditorCardWidget::refresh);
     refresh();
@@ -108,8 +116,10 @@ void IntensityEditorCardWidget::onSpinBoxChanged(int value)
         const QSignalBlocker blocker(m_slider);
         m_slider->setLevel(IntensityScale::levelOf(value));
     }
-    if (m_editor)
+    if (m_editor) {
+        m_editor->startNewStep();
         m_editor->setIntensity(uint8_t(value));
+    }
 }
 
 void IntensityEditorCardWidget::onSliderChanged(float level)

@@ -14,6 +14,7 @@
 #include "korvel_widgets/colour/colour_palette.h"
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/colour/hs_picker.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_temperature_widget.h"
 
 namespace colour_picker_local {
@@ -87,7 +88,7 @@ ZelvoColourPickerWidget::ZelvoColourPickerWidget(ColourPalette* palette, QWidget
         m_labels[k]->setAlignment(Qt::AlignCenter);
         m_sliders[k] = new ColourSlider(ColourSlider::Component(k), Qt::Horizontal, this);
         m_sliders[k]->setFocusPolicy(Qt::NoFocus);
-        m_spinBoxes[k] = new QSpinBox(this);
+        m_spinBoxes[k] = new LevelSpinBox(this);
         m_spinBoxes[k]->setRange(0, maximumOf(k));
         m_spinBoxes[k]->setWrapping(k == Hue);
         grid->addWidget(m_labels[k], k, 0);

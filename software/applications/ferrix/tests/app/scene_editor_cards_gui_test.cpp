@@ -1,0 +1,358 @@
+// The static scene editor's live cards as the user meets them in the main window, on a
+// project of RGB, RGBW and tunable white fixtures saved and opened again with File > Open:
+// a number a card's box cannot take (past its top, below its bottom, with decimals) is given
+// up whole when it is confirmed, where it went out as the digits the box kept ("300" as 30);
+// a number typed into a blank box goes out even when it is the one the box held unseen; each
+// number confirmed or button clicked is one undo step of its own; and what was typed is what
+// the fixtures' channels send once the scene is committed, saved, opened again and played.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include "app/zelvo_app.h"
+#include "appengine/scene_editor.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_library_commands.h"
+#include "commands/operations/fixture_patch_operations.h"
+#include "commands/patch_commands.h"
+#include "commands/scene_commands.h"
+#include "commands/space_commands.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/colour/colour_picker.h"
+#include "korvel_widgets/colour/colour_picker_parts.h"
+#include "korvel_widgets/colour/colour_slider.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/fixture.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "playback/playback_api.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "scenes/scene.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/cards/colour_cards.h"
+#include "widgets/scene/cards/colour_temperature_widget.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
+
+namespace scene_editor_cards_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// Two fixtures of each of the RGB, RGBW and tunable white types, each pair one above the
+// other on the plan and patched ten channels apart from the universe's start, and a static
+// scene, in a project saved and opened again.
+class SceneEditorCardsGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        window().resize(1600, 1000);
+        UndoManager* undo = engine().editingContext().undoManager();
+        std::vector<FixtureModelKey> keys;
+        for (const char* name : {"RGB", "RGBW", "Tunable White"}) {
+            const FixtureLibraryEntry* type = main_window_test::libraryType(QLatin1String(name));
+            ASSERT_NE(type, nullptr) << name;
+            keys.push_back(type->key);
+        }
+        ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
+                                                                    engine().libraryServices().fixtureLibrary())));
+        auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
+                                             engine().editingContext(), engine().nextSpaceColour(),
+                                             engine().workspaceServices().preferences());
+        ASSERT_TRUE(undo->push(space));
+        for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();) {
+            if (it->address().kind() == UniverseAddress::Dmx && m_dmx == Archive::INVALID_OBJECT)
+                m_dmx = it.current().objectId();
+        }
+        ASSERT_NE(m_dmx, Archive::INVALID_OBJECT);
+        uint16_t address = 0;
+        for (size_t t = 0; t < keys.size(); ++t) {
+            for (int k = 0; k < 2; ++k) {
+                auto* create = new CreateFixtureCommand(keys[t], space->spaceId(),
+                                                        {QPoint(1000 + 2000 * int(t), 1200 + 2500 * k)},
+                                                        engine().editingContext());
+                ASSERT_TRUE(undo->push(create));
+                settle();
+                const Archive::ObjectId instance = newestFixtureInstance();
+                const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
+                // The type's first patch group, as the patch view patches a dropped fixture.
+                const auto placed = Archive::get<Fixture>(Archive::ObjectId(fixture));
+                const auto type = Archive::get<FixtureModel>(placed->fixtureType);
+                ASSERT_TRUE(type && !type->patchGroupTotals().empty());
+                const int32_t group = type->patchGroupTotals().front().first;
+                PatchIndex records;
+                ZelvoOperations::addFixturePatch(records, fixture, group, int32_t(m_dmx), address);
+                ASSERT_TRUE(undo->push(new PatchFixturesCommand(records, PatchIndex(), engine().editingContext(), {})));
+                m_fixtures.push_back({instance, fixture, address});
+                address += 10;
+            }
+        }
+        auto* createStatic = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(300, 300)), false,
+                                                    engine().editingContext(),
+                                                    scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(undo->push(createStatic));
+        m_static = Archive::ObjectId(createStatic->sceneId());
+        settle();
+        m_file = m_folder.filePath(QStringLiteral("Cards.") + app().projectFileExtension());
+        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    }
+    void TearDown() override
+    {
+        WalkthroughWindowTest::TearDown();
+        editor()->setAsker({});
+        m_answered.reset();
+    }
+    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
+
+    void openScene()
+    {
+        editor()->editScene(int32_t(m_static));
+        settle();
+        ASSERT_EQ(editor()->currentSceneId(), m_static);
+        window().findChild<PlanView*>()->zoomToFit();
+        settle();
+    }
+    // Fixtures chosen on the plan: one with a click, a pair of one type (one above the
+    // other) with a band drawn around them.
+    void choose(const std::vector<size_t>& which)
+    {
+        auto* canvas = window().findChild<PlanView*>();
+        QRect around;
+        for (size_t i : which) {
+            PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(m_fixtures[i].instance));
+            ASSERT_NE(item, nullptr);
+            const QPoint at = canvas->mapFromScene(item->scenePos());
+            around |= QRect(at, QSize(1, 1));
+        }
+        if (which.size() == 1) {
+            hover(canvas->viewport(), around.center());
+            clickCentre(canvas->viewport(), around.center());
+        } else {
+            drag(canvas->viewport(), around.topLeft() - QPoint(30, 30), around.bottomRight() + QPoint(30, 30));
+        }
+        settle();
+        for (size_t f = 0; f < m_fixtures.size(); ++f) {
+            const bool chosen = std::find(which.begin(), which.end(), f) != which.end();
+            ASSERT_EQ(engine().editingContext().selectionManager()->allInstancesOfFixtureSelected(
+                          Archive::ObjectId(m_fixtures[f].fixture)),
+                      chosen)
+                << "fixture " << f;
+        }
+    }
+    std::vector<uint8_t> levels()
+    {
+        PlaybackAPI::waitForEngine();
+        PlaybackAPI::waitForEngine();
+        std::vector<uint8_t> out;
+        PlaybackAPI::getChannelValue(int32_t(m_dmx), out);
+        return out;
+    }
+    // The levels the fixture's channels send.
+    std::vector<int> channelsOf(size_t fixture, int count)
+    {
+        const std::vector<uint8_t> all = levels();
+        std::vector<int> out;
+        for (int c = 0; c < count; ++c) {
+            const size_t at = m_fixtures[fixture].address + size_t(c);
+            out.push_back(at < all.size() ? all[at] : -1);
+        }
+        return out;
+    }
+    // The number box typed over, then the key that confirms it.
+    static void typeInto(QSpinBox* box, const QString& text, Qt::Key key)
+    {
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, text));
+        QTest::keyClick(box, key);
+        settle();
+    }
+    // The visible tool button of the window's Undo.
+    static QToolButton* undoButton()
+    {
+        const QAction* action = engine().editingContext().undoManager()->undoAction();
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+    // The edit committed by the editor's button, the project saved, closed and opened again,
+    // the simulation played and the scene started.
+    void commitSaveOpenAgainAndPlay()
+    {
+        QToolButton* commit = nullptr;
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (button->defaultAction() == editor()->commitAction() && button->isVisible())
+                commit = button;
+        }
+        ASSERT_NO_FATAL_FAILURE(clickCentre(commit));
+        settle();
+        ASSERT_FALSE(editor()->hasEditedScene());
+        m_answered->answerOnceMore(m_file);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+        settle();
+        ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+        settle();
+        ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
+        PlaybackAPI::syncArchiveChanges();
+        PlaybackAPI::startScene(int32_t(m_static), PlaybackAPI::engineTime());
+        PlaybackAPI::waitForEngine();
+    }
+    StaticSceneContextWidget* cards() { return window().findChild<StaticSceneContextWidget*>(); }
+
+    struct Placed
+    {
+        Archive::ObjectId instance;
+        int32_t fixture;
+        uint16_t address;
+    };
+    std::vector<Placed> m_fixtures;
+    Archive::ObjectId m_dmx = Archive::INVALID_OBJECT;
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
+    Archive::ObjectId m_static = Archive::INVALID_OBJECT;
+};
+
+// A number the intensity or temperature card's box cannot take, confirmed with Return or
+// Tab, went out as the digits the box had kept: "300" as 30, "-5" as 5, "1.5" as 15. It is
+// given up whole now: the box shows the number the fixtures hold again (or none) and no step
+// is made. A number typed into the blank box of fixtures that hold none goes out, 0 among
+// them (the number the blank box held unseen, which went nowhere). Committed, saved, opened
+// again and played, the channels send what was typed.
+TEST_F(SceneEditorCardsGuiTest, ANumberACardCannotTakeIsGivenUpWholeAndATypedOneGoesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    QUndoStack* steps = editor()->undoStack();
+    const struct
+    {
+        const char* typed;
+        Qt::Key key;
+    } refused[] = {{"300", Qt::Key_Return}, {"2555", Qt::Key_Tab}, {"-5", Qt::Key_Return},
+                   {"1.5", Qt::Key_Tab},    {"", Qt::Key_Return}};
+
+    // The RGB pair: blank while it holds no intensity, then 128.
+    ASSERT_NO_FATAL_FAILURE(choose({0, 1}));
+    QSpinBox* intensity = cards()->intensityCard()->spinBox();
+    ASSERT_TRUE(intensity->isVisible());
+    EXPECT_EQ(intensity->text(), QString());
+    for (const auto& row : refused) {
+        SCOPED_TRACE(std::string("blank intensity, ") + row.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QLatin1String(row.typed), row.key));
+        EXPECT_EQ(intensity->text(), QString());
+        EXPECT_EQ(steps->count(), 0);
+    }
+    // White on the colour card's red, green and blue, then the intensity.
+    for (ColourSpinBox* box : cards()->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
+        if (box->component() == ColourSlider::Red || box->component() == ColourSlider::Green ||
+            box->component() == ColourSlider::Blue) {
+            ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("255"), Qt::Key_Return));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("128"), Qt::Key_Return));
+    EXPECT_EQ(intensity->text(), QStringLiteral("128"));
+    const int afterTyped = steps->index();
+    for (const auto& row : refused) {
+        SCOPED_TRACE(std::string("intensity 128, ") + row.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QLatin1String(row.typed), row.key));
+        EXPECT_EQ(intensity->text(), QStringLiteral("128"));
+        EXPECT_EQ(steps->index(), afterTyped);
+    }
+
+    // The RGBW pair: 0, the number its blank box holds unseen.
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    EXPECT_EQ(intensity->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("0"), Qt::Key_Return));
+    EXPECT_EQ(intensity->text(), QStringLiteral("0"));
+    EXPECT_EQ(steps->index(), afterTyped + 1) << "the typed 0 goes out";
+
+    // The tunable whites: full, and a temperature, which then stands against what the box
+    // cannot take.
+    ASSERT_NO_FATAL_FAILURE(choose({4, 5}));
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("255"), Qt::Key_Tab));
+    QSpinBox* temperature = cards()->temperatureCard()->temperatureWidget()->spinBox();
+    ASSERT_TRUE(temperature->isVisible());
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("0"), Qt::Key_Return));
+    EXPECT_EQ(temperature->text(), QStringLiteral("0"));
+    const int afterWarmest = steps->index();
+    for (const auto& row : refused) {
+        SCOPED_TRACE(std::string("temperature 0, ") + row.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QLatin1String(row.typed), row.key));
+        EXPECT_EQ(temperature->text(), QStringLiteral("0"));
+        EXPECT_EQ(steps->index(), afterWarmest);
+    }
+
+    saveForReview(QStringLiteral("scene_editor_cards_typed"));
+    ASSERT_NO_FATAL_FAILURE(commitSaveOpenAgainAndPlay());
+    EXPECT_EQ(channelsOf(0, 3), (std::vector<int>{128, 128, 128}));
+    EXPECT_EQ(channelsOf(1, 3), (std::vector<int>{128, 128, 128}));
+    EXPECT_EQ(channelsOf(2, 4), (std::vector<int>{0, 0, 0, 0})) << "the RGBW fixtures were not chosen";
+    EXPECT_EQ(channelsOf(4, 2), (std::vector<int>{255, 0})) << "warm white at full";
+    EXPECT_EQ(channelsOf(5, 2), (std::vector<int>{255, 0}));
+    PlaybackAPI::releaseScene(int32_t(m_static), 0, PlaybackAPI::engineTime());
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+}
+
+// Two numbers typed into the intensity card one after the other, and a level button clicked,
+// were one undo step: the window's Undo took all of them back at once. Each is a step of its
+// own now, and Undo takes them back one click each.
+TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    IntensityEditorCardWidget* card = cards()->intensityCard();
+    QSpinBox* intensity = card->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("100"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("200"), Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(card->levelButton(2)));
+    settle();
+    EXPECT_EQ(intensity->text(), QStringLiteral("127")) << "the 50 % button";
+    // The temperature of the tunable whites, after them.
+    ASSERT_NO_FATAL_FAILURE(choose({4}));
+    QSpinBox* temperature = cards()->temperatureCard()->temperatureWidget()->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("40"), Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("90"), Qt::Key_Return));
+    EXPECT_EQ(editor()->undoStack()->index(), 5);
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+    settle();
+    EXPECT_EQ(temperature->text(), QStringLiteral("40"));
+    ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+    settle();
+    EXPECT_EQ(temperature->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    EXPECT_EQ(intensity->text(), QStringLiteral("127"));
+    for (const char* before : {"200", "100", ""}) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+        settle();
+        EXPECT_EQ(intensity->text(), QLatin1String(before));
+    }
+}
+
+} // namespace
+} // namespace scene_editor_cards_gui_test
