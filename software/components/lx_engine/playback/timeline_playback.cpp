@@ -130,8 +130,13 @@ bool TimelinePlayback::processCues()
         return false;
     const std::vector<PlayCue>& list = cues();
     if (list.empty()) {
-        running = false;
-        holding = false;
+        // The editor plays the timeline while it is built and edited: one started before its
+        // cues were built, or left without any by an edit, keeps its clock, and the cues play
+        // from its position when they come (setCuelist) instead of leaving it dark.
+        if (!simulating()) {
+            running = false;
+            holding = false;
+        }
         return false;
     }
     const int32_t last = static_cast<int32_t>(list.size()) - 1;
@@ -389,13 +394,18 @@ void TimelinePlayback::begin(int64_t newStart, int32_t eventDelay, bool restart,
 {
     paused = false;
     const std::vector<PlayCue>& list = cues();
-    if (!list.empty()) {
+    // In the editor's simulation a start finds the cues that the builder has delivered so
+    // far, none when the start came first: the run begins all the same (see processCues).
+    if (!list.empty() || simulating()) {
         if (restart) {
             int32_t releaseFade = 0;
             if (fade != 0) {
                 if (engine)
                     engine->raisePlaybackElements(this);
-                releaseFade = fade == INT_MAX ? static_cast<int32_t>(list[0].look.fadeTime()) : fade;
+                if (fade != INT_MAX)
+                    releaseFade = fade;
+                else if (!list.empty())
+                    releaseFade = static_cast<int32_t>(list[0].look.fadeTime());
             }
             release(newStart, 0, releaseFade, true, false);
         }

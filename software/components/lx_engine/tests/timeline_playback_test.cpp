@@ -194,6 +194,54 @@ TEST(TimelinePlayback, SimulationRaisesNoEventsAndIgnoresTheOffset)
     EXPECT_TRUE(clock.events.events.empty());
 }
 
+// The editor's Play may reach the engine before the builder has delivered the timeline's
+// cues (or after an edit left it none): the run goes on on its clock, and the cues play from
+// its position as they come, instead of the timeline staying dark until Play is pressed again.
+TEST(TimelinePlayback, SimulationStartedBeforeItsCuesPlaysThemFromItsPositionWhenTheyCome)
+{
+    Clock clock;
+    clock.engine.setTimelineSimulationMode(true);
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(std::make_shared<PlayCuelist>());
+    clock.at(0);
+    timeline.start(0, 0);
+    clock.at(60);
+    timeline.tick();
+    EXPECT_TRUE(timeline.running) << "no cues yet: still started";
+    EXPECT_TRUE(timeline.applied.empty());
+
+    timeline.setCuelist(cuesAt({0, 100, 200}));
+    clock.at(150);
+    timeline.tick();
+    EXPECT_EQ(timeline.position, 150);
+    EXPECT_EQ(timeline.currentCue, 1);
+    ASSERT_EQ(timeline.applied.size(), 2u);
+    EXPECT_EQ(timeline.applied[0], (Timeline::Applied{0, 0, 0, true})) << "the start's first-cue fade";
+    EXPECT_EQ(timeline.applied[1], (Timeline::Applied{1, 100, INT_MAX, true}));
+
+    // An edit that takes every cue away, then one that gives it cues again.
+    timeline.setCuelist(std::make_shared<PlayCuelist>());
+    clock.at(160);
+    timeline.tick();
+    EXPECT_TRUE(timeline.running);
+    timeline.applied.clear();
+    timeline.setCuelist(cuesAt({0, 100, 200}));
+    clock.at(170);
+    timeline.tick();
+    EXPECT_EQ(timeline.currentCue, 1);
+    EXPECT_FALSE(timeline.applied.empty());
+    EXPECT_TRUE(clock.events.events.empty());
+
+    // Stopped, it waits for no cues.
+    timeline.releaseAt(170, 0);
+    timeline.holding = false;
+    timeline.setCuelist(cuesAt({0, 100}));
+    clock.at(180);
+    timeline.tick();
+    EXPECT_FALSE(timeline.running);
+}
+
 TEST(TimelinePlayback, RateChangesKeepThePositionContinuous)
 {
     Clock clock;
