@@ -299,6 +299,8 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     auto* page = qobject_cast<MediaClipPropertiesWidget*>(window().propertiesWidget()->mediaClipPage());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isVisible());
+    // The clip's metadata is read beside the window and shown when it comes.
+    (void)QTest::qWaitFor([page] { return page->resolutionLabel()->text() == QStringLiteral("32x24"); }, 5000);
     EXPECT_EQ(page->resolutionLabel()->text(), QStringLiteral("32x24"));
     QLineEdit* name = page->nameEditor();
     QTest::mouseClick(name, Qt::LeftButton);
