@@ -110,6 +110,12 @@ int32_t ExtendedFunctionEditor::applyParameterValue(uint32_t functionId, EditVal
     return m_editor ? m_editor->setParameterValue(functionId, value) : 0;
 }
 
+void ExtendedFunctionEditor::startNewStep() const
+{
+    if (m_editor)
+        m_editor->startNewStep();
+}
+
 int32_t ExtendedFunctionEditor::knockOutFunction(uint32_t functionId) const
 {
     return m_editor ? m_editor->releaseFunction(functionId) : 0;

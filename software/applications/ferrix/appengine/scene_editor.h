@@ -57,6 +57,8 @@ public:
     void distinctParameterValues(uint32_t functionId, std::vector<EditValue>& result) const;
     int32_t applyParameterValue(uint32_t functionId, EditValue value) const;
     int32_t knockOutFunction(uint32_t functionId) const;
+    // The next change is an undo step of its own (Editor::startNewStep).
+    void startNewStep() const;
 
 signals:
     void editableFunctionsChanged();

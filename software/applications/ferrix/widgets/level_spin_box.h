@@ -4,7 +4,16 @@
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QSpinBox>
 
+#include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
+
+// Text that reads as a number a level box cannot take (a sign, digits, decimals): typed on
+// and kept, to be given up whole when it is confirmed, rather than refused key by key.
+inline bool readsAsLevelNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{0,9}([.,]\\d{0,3})?\\s*$"));
+    return !text.trimmed().isEmpty() && number.match(text).hasMatch();
+}
 
 // The number box of a live card's level (an intensity, a colour temperature, a colour
 // channel). It hands its number on once it is confirmed (Return, Tab, a click elsewhere),
@@ -33,11 +42,7 @@ public:
         const QValidator::State state = RefusingBox<QSpinBox>::validate(text, pos);
         if (state != QValidator::Invalid)
             return state;
-        // A sign, digits and decimals: typed on, kept to be refused whole.
-        static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{0,9}([.,]\\d{0,3})?\\s*$"));
-        if (!text.trimmed().isEmpty() && number.match(text).hasMatch())
-            return QValidator::Intermediate;
-        return state;
+        return readsAsLevelNumber(text) ? QValidator::Intermediate : state;
     }
 
     void stepBy(int steps) override
@@ -54,5 +59,24 @@ public:
         }
         setValue(target);
         selectAll();
+    }
+};
+
+// The number box of a function card (the value inside the current range of a function such
+// as a white), a double box for the card's delta steps over values that differ. It hands its
+// number on once confirmed, and text that reads as a number the box cannot take stands as
+// typed and is given up whole when confirmed, as the level box above: a box that refused the
+// last key unseen sent "300" as 30, "-5" as 5 and "1.5" as 15.
+class LevelDoubleSpinBox : public KorvelDoubleSpinBox
+{
+public:
+    using KorvelDoubleSpinBox::KorvelDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = KorvelDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        return readsAsLevelNumber(text) ? QValidator::Intermediate : state;
     }
 };

@@ -3,8 +3,9 @@
 // a number a card's box cannot take (past its top, below its bottom, with decimals) is given
 // up whole when it is confirmed, where it went out as the digits the box kept ("300" as 30);
 // a number typed into a blank box goes out even when it is the one the box held unseen; each
-// number confirmed or button clicked is one undo step of its own; and what was typed is what
-// the fixtures' channels send once the scene is committed, saved, opened again and played.
+// number confirmed or button clicked is one undo step of its own (the white of the RGBW type
+// on its function card the same way); and what was typed is what the fixtures' channels send
+// once the scene is committed, saved, opened again and played.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +31,8 @@
 #include "korvel_widgets/colour/colour_picker_parts.h"
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+#include "korvel_widgets/input/korvel_tool_button.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
@@ -43,6 +46,8 @@
 #include "tests/scene_command_members.h"
 #include "widgets/scene/cards/colour_cards.h"
 #include "widgets/scene/cards/colour_temperature_widget.h"
+#include "widgets/scene/cards/function_editor_widgets.h"
+#include "widgets/scene/cards/function_slider.h"
 #include "widgets/scene/cards/intensity_widgets.h"
 #include "widgets/scene/timeline/static_scene_context_widget.h"
 
@@ -185,7 +190,7 @@ protected:
         return out;
     }
     // The number box typed over, then the key that confirms it.
-    static void typeInto(QSpinBox* box, const QString& text, Qt::Key key)
+    static void typeInto(QAbstractSpinBox* box, const QString& text, Qt::Key key)
     {
         ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, text));
         QTest::keyClick(box, key);
@@ -224,6 +229,21 @@ protected:
         PlaybackAPI::waitForEngine();
     }
     StaticSceneContextWidget* cards() { return window().findChild<StaticSceneContextWidget*>(); }
+    // The card of the white function, the extended cards shown with "Show more".
+    FunctionEditorWidget* whiteCard()
+    {
+        ExtendedFunctionEditorWidget* extended = cards()->extendedFunctionCard();
+        if (!extended->container()->isVisible()) {
+            clickCentre(extended->toggleButton());
+            settle();
+        }
+        for (FunctionEditorWidget* card : extended->cards()) {
+            if (card->functionId() == ExtendedFunctionEditor::WHITE_FUNCTION && card->isVisible())
+                return card;
+        }
+        ADD_FAILURE() << "no white card";
+        return nullptr;
+    }
 
     struct Placed
     {
@@ -351,6 +371,57 @@ TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn
         ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
         settle();
         EXPECT_EQ(intensity->text(), QLatin1String(before));
+    }
+}
+
+// The white of the RGBW pair on its extended function card, the same way: a number its box
+// cannot take is given up whole, where it went out as the digits the box kept, and each
+// number confirmed is one undo step of its own, where they all were one.
+TEST_F(SceneEditorCardsGuiTest, TheFunctionCardGivesUpANumberWholeAndMakesAStepOfEach)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    QUndoStack* steps = editor()->undoStack();
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    ASSERT_NO_FATAL_FAILURE(typeInto(cards()->intensityCard()->spinBox(), QStringLiteral("255"), Qt::Key_Return));
+    FunctionEditorWidget* card = whiteCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isSliderMode());
+    KorvelDoubleSpinBox* white = card->spinBox();
+    // The box takes a number once the fixtures hold a white: a click on the slider.
+    EXPECT_FALSE(white->isEnabled());
+    FunctionSlider* slider = card->slider();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(slider));
+    settle();
+    ASSERT_TRUE(white->isVisible() && white->isEnabled());
+    const QString clicked = white->text();
+    const int afterIntensity = steps->index();
+    const struct
+    {
+        const char* typed;
+        Qt::Key key;
+    } refused[] = {{"300", Qt::Key_Return}, {"2555", Qt::Key_Tab}, {"-5", Qt::Key_Return},
+                   {"1.5", Qt::Key_Tab},    {"", Qt::Key_Return}};
+    ASSERT_NO_FATAL_FAILURE(typeInto(white, QStringLiteral("100"), Qt::Key_Return));
+    EXPECT_EQ(white->text(), QStringLiteral("100"));
+    for (const auto& row : refused) {
+        SCOPED_TRACE(std::string("white 100, ") + row.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(white, QLatin1String(row.typed), row.key));
+        EXPECT_EQ(white->text(), QStringLiteral("100"));
+        EXPECT_EQ(steps->index(), afterIntensity + 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(typeInto(white, QStringLiteral("200"), Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(typeInto(white, QStringLiteral("50"), Qt::Key_Return));
+    // A drag on the slider after them, one step however far it goes.
+    drag(slider, QPoint(slider->width() / 2, slider->height() * 3 / 4),
+         QPoint(slider->width() / 2, slider->height() / 4));
+    settle();
+    EXPECT_NE(white->text(), QStringLiteral("50"));
+    EXPECT_EQ(steps->index(), afterIntensity + 4);
+    saveForReview(QStringLiteral("scene_editor_function_card"));
+    for (const QString& before : {QStringLiteral("50"), QStringLiteral("200"), QStringLiteral("100"), clicked}) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
+        settle();
+        EXPECT_EQ(white->text(), before);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "output/function.h"
 #include "widgets/action_texts.h"
+#include "widgets/level_spin_box.h"
 #include "widgets/vertical_label.h"
 
 namespace function_editor_local {
@@ -61,7 +62,7 @@ FunctionEditorWidget::FunctionEditorWidget(ExtendedFunctionEditor* editor, QWidg
     , m_rangeButtons(new FunctionRangeButtons)
     , m_scrollArea(new SemiScrollArea(Qt::Vertical))
     , m_stack(new QStackedWidget(content()))
-    , m_spinBox(new KorvelDoubleSpinBox(content()))
+    , m_spinBox(new LevelDoubleSpinBox(content()))
 {
     m_scrollArea->setFrameStyle(QFrame::NoFrame);
     m_scrollArea->setFillViewport(true);
@@ -82,6 +83,8 @@ FunctionEditorWidget::FunctionEditorWidget(ExtendedFunctionEditor* editor, QWidg
     if (m_editor)
         connect(m_editor, &ExtendedFunctionEditor::valuesChanged, this, &FunctionEditorWidget::refresh);
     connect(m_slider, &FunctionSlider::valueChanged, this, &FunctionEditorWidget::onSliderChanged);
+    // A drag is one step, however far it goes.
+    connect(m_slider, &FunctionSlider::pressed, this, &FunctionEditorWidget::startNewStep);
     connect(m_spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &FunctionEditorWidget::onSpinBoxChanged);
     connect(m_spinBox, &KorvelDoubleSpinBox::valueStepped, this, &FunctionEditorWidget::onSpinBoxChanged);
     connect(m_rangeButtons, &FunctionRangeButtons::rangeClicked, this, &FunctionEditorWidget::onRangeClicked);
@@ -192,6 +195,12 @@ void FunctionEditorWidget::write(int32_t rangeIndex, int32_t value)
     m_editor->applyParameterValue(uint32_t(m_functionId), setting);
 }
 
+void FunctionEditorWidget::startNewStep()
+{
+    if (m_editor)
+        m_editor->startNewStep();
+}
+
 void FunctionEditorWidget::onSliderChanged(std::optional<uires16> value)
 {
     if (value)
@@ -209,12 +218,15 @@ void FunctionEditorWidget::onSpinBoxChanged()
         const int64_t s = m_spinBox->isCleared() || m_spinBox->cleanText().isEmpty() ? 0 : int64_t(m_spinBox->value());
         written = (s - minimum) * 0x10000 / (maximum - minimum);
     }
+    // Each number confirmed (or stepped) is the user's next change, not part of the last one.
+    startNewStep();
     write(m_currentRange, int32_t(written));
 }
 
 void FunctionEditorWidget::onRangeClicked(int32_t index)
 {
     const bool centred = index >= 0 && size_t(index) < m_ranges.size() && (m_ranges[size_t(index)].flags & CENTRED_FLAG);
+    startNewStep();
     write(index, centred ? CENTRED_VALUE : 0);
 }
 

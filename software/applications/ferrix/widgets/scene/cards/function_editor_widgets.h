@@ -43,6 +43,7 @@ public slots:
 
 private:
     void write(int32_t rangeIndex, int32_t value);
+    void startNewStep();
     void onSliderChanged(std::optional<uires16> value);
     void onSpinBoxChanged();
     void onRangeClicked(int32_t index);

@@ -111,6 +111,7 @@ void FunctionSlider::setFromPointer(const QMouseEvent& event)
 
 void FunctionSlider::mousePressEvent(QMouseEvent* event)
 {
+    emit pressed();
     setFromPointer(*event);
 }
 

@@ -35,6 +35,8 @@ public:
 
 signals:
     void valueChanged(std::optional<uires16> value);
+    // A press begins a drag (or a click), before the value it sets.
+    void pressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
