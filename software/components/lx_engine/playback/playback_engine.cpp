@@ -237,6 +237,8 @@ void PlaybackEngine::frame(uint64_t rawTime)
         advance(rawTime);
     processArchiveChanges();
     executeQueuedCommands();
+    if (m_pendingSimulationStart.timelineId >= 0)
+        startPendingSimulation();
     m_tagEngine->postChanges();
     m_spaceEngine->tick();
     if (const PlayParam::ChangeHook* hook = PlayParam::changeHook(); hook && hook->frameDone)

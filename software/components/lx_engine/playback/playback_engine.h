@@ -407,6 +407,16 @@ private:
     bool m_skipNextFlush = true;
     std::atomic<bool> m_suspended{false};
     std::atomic<bool> m_timelineSimulationMode{false};
+    // The editor's Play of a timeline the engine has no playback for yet (the edit that makes
+    // it not yet applied): started in the first frame that has it, unless released before.
+    // Playback thread only.
+    struct PendingStart
+    {
+        int32_t timelineId = -1;
+        int32_t fade = 0;
+    };
+    PendingStart m_pendingSimulationStart;
+    void startPendingSimulation();
     bool m_cuePreparation = true;
     int32_t m_timeSourceMode = 0;
 

@@ -41,6 +41,7 @@ void PlaybackEngine::execute(PlaybackCommand& command)
 
     switch (command.kind) {
     case Kind::StartTimeline:
+        m_pendingSimulationStart = PendingStart();
         if (TimelinePlayback* timeline = timelinePlayback(command.p1)) {
             if (simulation) {
                 timeline->reset();
@@ -48,9 +49,13 @@ void PlaybackEngine::execute(PlaybackCommand& command)
             } else {
                 timeline->start(command.p0, command.p2);
             }
+        } else if (simulation) {
+            m_pendingSimulationStart = {command.p1, command.p2};
         }
         break;
     case Kind::ReleaseTimeline:
+        if (m_pendingSimulationStart.timelineId == command.p1)
+            m_pendingSimulationStart = PendingStart();
         if (TimelinePlayback* timeline = timelinePlayback(command.p1)) {
             timeline->releaseAt(simulation ? engineTime() : command.p0, command.p2);
             timeline->holding = false;
@@ -220,4 +225,19 @@ void PlaybackEngine::execute(PlaybackCommand& command)
         // freed with the command.
         break;
     }
+}
+
+void PlaybackEngine::startPendingSimulation()
+{
+    const PendingStart pending = m_pendingSimulationStart;
+    if (!timelineSimulationMode()) {
+        m_pendingSimulationStart = PendingStart();
+        return;
+    }
+    TimelinePlayback* timeline = timelinePlayback(pending.timelineId);
+    if (!timeline)
+        return;
+    m_pendingSimulationStart = PendingStart();
+    timeline->reset();
+    timeline->start(engineTime(), pending.fade);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -51,6 +52,55 @@ TEST_F(EngineThread, RunsFramesAndExecutesQueuedCommandsInTheNextFrame)
     EXPECT_FALSE(m_engine.isRunning());
     ASSERT_FALSE(m_timeline->calls.empty());
     EXPECT_EQ(m_timeline->calls.front(), (RecordingTimeline::Call{"start", 77, 0x7fffffff}));
+}
+
+// The editor's Play may reach the engine before the edit that makes the timeline's playback
+// is applied: the start waits for the playback and runs in the first frame that has it, and a
+// release before that takes it back. Outside the editor's simulation a start of a timeline
+// the engine does not have stays dropped.
+TEST(EngineStartBeforeItsTimeline, AnEditorsStartWaitsForThePlaybackAndAReleaseTakesItBack)
+{
+    PlaybackEngine engine;
+    uint64_t raw = 100;
+    engine.frame(raw);
+    struct Row
+    {
+        const char* what;
+        bool simulation;
+        bool releasedFirst;
+        bool started;
+    };
+    const Row rows[] = {
+        {"the editor's start", true, false, true},
+        {"released before its playback came", true, true, false},
+        {"outside the editor", false, false, false},
+    };
+    int32_t id = 10;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine.setTimelineSimulationMode(row.simulation);
+        PlaybackCommand start(PlaybackCommand::StartTimeline);
+        start.p1 = ++id;
+        start.p2 = 0;
+        engine.execute(start);
+        if (row.releasedFirst) {
+            PlaybackCommand release(PlaybackCommand::ReleaseTimeline);
+            release.p1 = id;
+            engine.execute(release);
+        }
+        engine.frame(raw += 2);
+        auto* timeline = static_cast<engine_test::RecordingTimeline*>(
+            engine.timelines().insert(id, std::make_unique<engine_test::RecordingTimeline>()));
+        const auto starts = [timeline] {
+            return std::count_if(timeline->calls.begin(), timeline->calls.end(),
+                                 [](const engine_test::RecordingTimeline::Call& call) { return call.what == "start"; });
+        };
+        engine.frame(raw += 2);
+        EXPECT_EQ(starts(), row.started ? 1 : 0);
+        EXPECT_EQ(timeline->running, row.started);
+        engine.frame(raw += 2);
+        EXPECT_EQ(starts(), row.started ? 1 : 0) << "started once";
+    }
 }
 
 TEST_F(EngineThread, WaitingEnqueueReturnsAfterTwoFurtherFrames)
