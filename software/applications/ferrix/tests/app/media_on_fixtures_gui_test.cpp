@@ -64,24 +64,7 @@ namespace {
 using namespace walkthrough_gui_driver;
 using Popup = PresetTemplateLibraryWidget::Popup;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-}
 
-// The visible tool button of the action; null when none shows it.
-QToolButton* buttonOf(const QAction* action)
-{
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
-            return button;
-    }
-    return nullptr;
-}
 
 template <class T>
 T* shown()
@@ -207,7 +190,7 @@ protected:
             return card != nullptr;
         }, 5000));
         clickCentre(card);
-        settle();
+        settleEditor();
         Korvel::setFileDialogRunner({});
     }
 
@@ -238,12 +221,12 @@ protected:
         if (play->isVisible()) {
             ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
         }
-        settle();
+        settleEditor();
         const auto placed = instancesByPlace();
         ASSERT_EQ(placed.size(), kCorners.size());
         const auto expected = [&](size_t i) { return kCorners[reflected ? i ^ 1 : i].colour; };
         const auto allShown = [&] {
-            settle();
+            settleEditor();
             for (size_t i = 0; i < kCorners.size(); ++i) {
                 const Archive::ObjectId instance = placed.at({kCorners[i].place.x(), kCorners[i].place.y()});
                 if (pure(engineColourOf(instance)) != expected(i) || pure(planColourOf(instance)) != expected(i))
@@ -275,7 +258,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     for (const Corner& corner : kCorners)
         places.push_back(corner.place);
     ASSERT_TRUE(main_window_test::placeRgbFixtures(places));
-    settle();
+    settleEditor();
     window().findChild<PlanView*>()->zoomToFit();
 
     // A picture of four parts, one over each fixture.
@@ -307,7 +290,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(name, QStringLiteral("Quarters"));
     QTest::keyClick(name, Qt::Key_Return);
-    settle();
+    settleEditor();
     EXPECT_EQ(ObjectNames::mediaClipName(clip), QStringLiteral("Quarters"));
 
     // A timeline whose first row is the fixtures' space.
@@ -315,19 +298,19 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
                                           engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
     ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
     m_scene = Archive::ObjectId(create->sceneId());
-    settle();
+    settleEditor();
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     editor()->editScene(int32_t(m_scene));
-    settle();
+    settleEditor();
     TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
+    settleEditor();
     TimelineWidget* area = shown<TimelineWidget>();
     ASSERT_NE(area, nullptr);
     const QPoint at(area->mapper().timeToPos(0) + 2, area->rowHeight() / 2);
     hover(area, at);
     QTest::mouseClick(area, Qt::LeftButton, {}, at);
-    settle();
+    settleEditor();
     ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
 
     // The picture chosen on the preset picker's Media page.
@@ -335,18 +318,18 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     ASSERT_NE(presets, nullptr);
     PresetTemplateLibraryWidget* picker = presets->libraryWidget();
     clickCentre(picker);
-    settle();
+    settleEditor();
     Popup* popup = picker->popup();
     ASSERT_TRUE(popup->isVisible());
     ZelvoSegmentedControl* segments = popup->segments();
     for (int x = 2; x < segments->width() && popup->page() != Popup::MediaPage; x += 8)
         QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(x, segments->height() / 2));
-    settle();
+    settleEditor();
     ASSERT_EQ(popup->page(), Popup::MediaPage);
     auto* list = popup->list(Popup::MediaPage);
     ASSERT_EQ(list->model()->rowCount(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    settle();
+    settleEditor();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_TRUE(picker->currentText().contains(QStringLiteral("Quarters"))) << picker->currentText().toStdString();
 
@@ -359,7 +342,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     QTest::keyClick(fade, Qt::Key_Backspace);
     QTest::keyClicks(fade, QStringLiteral("0"));
     QTest::keyClick(fade, Qt::Key_Return);
-    settle();
+    settleEditor();
     ASSERT_NO_FATAL_FAILURE(expectPlayed("played in the editor", false));
     saveForReview(QStringLiteral("media_on_fixtures_played"));
 
@@ -384,22 +367,22 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
         const QRect box = reflect->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, reflect);
         QTest::mouseClick(reflect, Qt::LeftButton, {}, box.center());
     }
-    settle();
+    settleEditor();
     ASSERT_TRUE(reflect->isChecked());
     ASSERT_NO_FATAL_FAILURE(expectPlayed("reflected", true));
 
     // Stopped, committed, saved and opened again: the clip, its name and the preset as set.
     ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Stop));
-    settle();
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
-    settle();
+    settleEditor();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+    settleEditor();
     ASSERT_FALSE(editor()->hasEditedScene());
     const MediaParameters committed = storedMedia();
     EXPECT_EQ(committed.mediaClipId, uint32_t(clip));
     EXPECT_EQ(committed.reflectHorizontally, 1);
     main_window_test::FileDialogsAnswered answered(m_file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
+    settleEditor();
     EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(clips(), std::vector<Archive::ObjectId>{clip});
     EXPECT_EQ(ObjectNames::mediaClipName(clip), QStringLiteral("Quarters"));
@@ -411,7 +394,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     window().findChild<PlanView*>()->zoomToFit();
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     editor()->editScene(int32_t(m_scene));
-    settle();
+    settleEditor();
     ASSERT_NO_FATAL_FAILURE(expectPlayed("opened again", true));
     saveForReview(QStringLiteral("media_on_fixtures_reopened"));
 }

@@ -61,7 +61,7 @@ protected:
                                               scene_command_test::sceneCommandMembersOf(engine()));
         ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
         m_scene = Archive::ObjectId(create->sceneId());
-        settle();
+        settleEditor();
         {
             main_window_test::FileDialogsAnswered answered(m_file);
             ASSERT_TRUE(app().saveProject());
@@ -111,14 +111,6 @@ protected:
         WalkthroughWindowTest::TearDown();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            deliverPosted();
-            ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-            QCoreApplication::processEvents();
-        }
-    }
     static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
 
     // The project file opened with File > Open, as the user opens it.
@@ -126,7 +118,7 @@ protected:
     {
         m_dialogAnswer = file;
         KorvelApp::openAction->trigger();
-        settle();
+        settleEditor();
         ASSERT_NE(app().project(), nullptr);
         ASSERT_EQ(app().project()->filePath(), file);
     }
@@ -135,18 +127,18 @@ protected:
     void editTheScene()
     {
         editor()->editScene(int32_t(m_scene));
-        settle();
+        settleEditor();
         ASSERT_TRUE(editor()->hasEditedScene());
         auto* canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
         canvas->zoomToFit();
-        settle();
+        settleEditor();
         PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(0);
         ASSERT_NE(item, nullptr);
         const QPoint onFixture = canvas->mapFromScene(item->sceneBoundingRect().center());
         QTest::mouseMove(canvas->viewport(), onFixture);
         clickCentre(canvas->viewport(), onFixture);
-        settle();
+        settleEditor();
         auto* cards = window().findChild<StaticSceneContextWidget*>();
         ASSERT_NE(cards, nullptr);
         QSpinBox* level = cards->intensityCard()->spinBox();
@@ -155,7 +147,7 @@ protected:
         QTest::keyClick(level, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(level, QStringLiteral("50"));
         QTest::keyClick(level, Qt::Key_Return);
-        settle();
+        settleEditor();
         ASSERT_FALSE(editor()->undoStack()->isClean()) << "the typed level is a change of the edit";
     }
     // How many elements the scene's stored look holds, in the project open now.
@@ -217,7 +209,7 @@ TEST_F(OpenEditsOnCloseGuiTest, EveryWayOfClosingAsksAboutTheEditBeforeTheSaveAn
             m_answer = answer;
             m_button = button;
             way.close();
-            settle();
+            settleEditor();
             if (!window().isVisible()) {
                 ASSERT_TRUE(kit_test::showActive(&window()));
             }
@@ -270,7 +262,7 @@ TEST_F(OpenEditsOnCloseGuiTest, OpenRecentOfTheOpenFileAsksAboutTheEditFirstAndL
         }
         ASSERT_NE(entry, nullptr) << "the open file is a recent one";
         entry->trigger();
-        settle();
+        settleEditor();
         ASSERT_NE(app().project(), nullptr) << "the project stays open or opens again";
         EXPECT_EQ(app().project()->filePath(), m_file);
     };
@@ -310,7 +302,7 @@ TEST_F(OpenEditsOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommit
     ASSERT_NO_FATAL_FAILURE(openFile(m_file));
     ASSERT_NO_FATAL_FAILURE(editTheScene());
     KorvelApp::saveAction->trigger();
-    settle();
+    settleEditor();
     ASSERT_FALSE(app().project()->isModified());
     ASSERT_TRUE(editor()->hasEditedScene());
 
@@ -318,7 +310,7 @@ TEST_F(OpenEditsOnCloseGuiTest, AnEditOpenOverASaveIsStillAskedAboutAndItsCommit
     m_answer = Answer::Commit;
     m_button = QMessageBox::Save;
     KorvelApp::closeAction->trigger();
-    settle();
+    settleEditor();
     EXPECT_EQ(m_said, kBothQuestions);
     ASSERT_EQ(app().project(), nullptr);
     ASSERT_NO_FATAL_FAILURE(openFile(m_file));
@@ -338,13 +330,13 @@ TEST_F(OpenEditsOnCloseGuiTest, TheFixtureOrderModesStepsAreAskedAboutBeforeTheS
         ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
         selection->selectFixture(0, SelectionManager::SelectExclusive);
         selection->publishChanges();
-        settle();
+        settleEditor();
         machine->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>()));
-        settle();
+        settleEditor();
         ASSERT_TRUE(orders->isActive());
         orders->incrementAction()->trigger();
         orders->incrementAction()->trigger();
-        settle();
+        settleEditor();
         ASSERT_EQ(orders->orderOf(0), Archive::get<Fixture>(0)->effectOrder + 2) << "stepped in the mode only";
     };
     const auto closeAnswering = [&](Answer answer) {
@@ -352,7 +344,7 @@ TEST_F(OpenEditsOnCloseGuiTest, TheFixtureOrderModesStepsAreAskedAboutBeforeTheS
         m_modeAnswer = answer;
         m_button = QMessageBox::Save;
         KorvelApp::closeAction->trigger();
-        settle();
+        settleEditor();
     };
     ASSERT_NO_FATAL_FAILURE(openFile(m_file));
     const int32_t saved = Archive::get<Fixture>(0)->effectOrder;

@@ -44,24 +44,7 @@ namespace {
 using namespace walkthrough_gui_driver;
 using PresetTemplates::PropertyType;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-}
 
-// The visible tool button of the action; null when none shows it.
-QToolButton* buttonOf(const QAction* action)
-{
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
-            return button;
-    }
-    return nullptr;
-}
 
 class PresetPropertiesGuiTest : public WalkthroughWindowTest
 {
@@ -76,11 +59,11 @@ protected:
                                               scene_command_test::sceneCommandMembersOf(engine()));
         ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
         m_scene = Archive::ObjectId(create->sceneId());
-        settle();
+        settleEditor();
         m_file = m_folder.filePath(QStringLiteral("Arcade.") + app().projectFileExtension());
         m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settle();
+        settleEditor();
         editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     }
     void TearDown() override
@@ -110,17 +93,17 @@ protected:
     void placeAPreset()
     {
         editor()->editScene(int32_t(m_scene));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), m_scene);
         TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
+        settleEditor();
         TimelineWidget* area = elementArea();
         ASSERT_NE(area, nullptr);
         const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
         hover(area, at);
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
     }
@@ -129,13 +112,13 @@ protected:
     void placeAnotherPreset(int ms)
     {
         TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
+        settleEditor();
         TimelineWidget* area = elementArea();
         const QPoint at(area->mapper().timeToPos(ms), area->rowHeight() / 2);
         hover(area, at);
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
     }
     // A click on the middle of the preset at the time, Ctrl held to add it to the chosen.
@@ -143,7 +126,7 @@ protected:
     {
         TimelineWidget* area = elementArea();
         QTest::mouseClick(area, Qt::LeftButton, modifiers, QPoint(area->mapper().timeToPos(ms), area->rowHeight() / 2));
-        settle();
+        settleEditor();
     }
     // The preset of the name picked as the user picks it: a click on the picker, then on its
     // row in the list of effects.
@@ -161,7 +144,7 @@ protected:
         const QPoint at = list->visualRect(rows.front()).center();
         QTest::mouseMove(list->viewport(), at);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        settle();
+        settleEditor();
         ASSERT_FALSE(popup->isVisible());
         ASSERT_EQ(picker->currentText(), name);
     }
@@ -188,7 +171,7 @@ protected:
         QTest::keyClick(keys, Qt::Key_Backspace);
         QTest::keyClicks(keys, text);
         QTest::keyClick(keys, key);
-        settle();
+        settleEditor();
     }
     static QString said() { return refusal()->isVisible() ? refusal()->text() : QString(); }
     // The list of the property's editor; null when it has none.
@@ -215,10 +198,10 @@ protected:
         ASSERT_NE(area, nullptr);
         const int row = area->rowHeight() / 2;
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(10000), row));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
     }
 
@@ -300,7 +283,7 @@ TEST_F(PresetPropertiesGuiTest, AValueThePresetCannotTakeShowsWhatItKeepsAndSays
             QTest::keyClick(field->parentWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field->parentWidget(), QString::fromLatin1(row.shown).chopped(1));
             QTest::keyClick(field->parentWidget(), Qt::Key_Return);
-            settle();
+            settleEditor();
         }
     }
 }
@@ -328,7 +311,7 @@ TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopen
     EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Repeat Count")));
     const auto counted = shown();
     ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(direction, other));
-    settle();
+    settleEditor();
     EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Direction")));
     const auto typed = std::make_tuple(std::string("12.00"), std::string("7"), other.toStdString());
     EXPECT_EQ(shown(), typed);
@@ -336,24 +319,24 @@ TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopen
 
     // One click of Undo for each, newest first.
     for (const auto& expected : {counted, looped, before}) {
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
+        settleEditor();
         EXPECT_EQ(shown(), expected);
     }
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->redoAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->redoAction())));
+        settleEditor();
     }
     EXPECT_EQ(shown(), typed);
 
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+    settleEditor();
     ASSERT_FALSE(editor()->hasEditedScene());
     m_answered->answerOnceMore(m_file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settle();
+    settleEditor();
     editor()->editScene(int32_t(m_scene));
-    settle();
+    settleEditor();
     ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
     EXPECT_EQ(presetPane()->libraryWidget()->currentText(), QStringLiteral("Follow"));
     EXPECT_EQ(shown(), typed);
@@ -388,7 +371,7 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowNoValueAndTakeOnlyWha
     EXPECT_EQ(field->text().toStdString(), "") << "the presets differ in it";
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
     QTest::keyClick(field, Qt::Key_Tab);
-    settle();
+    settleEditor();
     EXPECT_EQ(steps->index(), index) << "no step";
     EXPECT_EQ(said().toStdString(), "");
     EXPECT_EQ(loopOf(10000), "20.00");
@@ -451,13 +434,13 @@ TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
         QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(keys, QStringLiteral("20"));
         QTest::keyClick(keys, Qt::Key_Escape);
-        settle();
+        settleEditor();
         ASSERT_TRUE(editor()->hasEditedScene()) << "the scene editor stays open";
         EXPECT_EQ(asked, 0);
         EXPECT_EQ(field->text(), kept);
         EXPECT_TRUE(keys->hasFocus());
         QTest::keyClick(keys, Qt::Key_Tab);
-        settle();
+        settleEditor();
         EXPECT_EQ(field->text(), kept);
         EXPECT_EQ(steps->index(), index) << "nothing stored";
     }
@@ -465,7 +448,7 @@ TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
     QLineEdit* field = fieldOf(PresetTemplates::LoopTime);
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
     QTest::keyClick(field, Qt::Key_Escape);
-    settle();
+    settleEditor();
     EXPECT_EQ(asked, 1);
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
 }

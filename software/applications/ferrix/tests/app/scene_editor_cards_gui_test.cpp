@@ -56,14 +56,6 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-}
 
 // Two fixtures of each of the RGB, RGBW and tunable white types, each pair one above the
 // other on the plan and patched ten channels apart from the universe's start, and a static
@@ -100,7 +92,7 @@ protected:
                                                         {QPoint(1000 + 2000 * int(t), 1200 + 2500 * k)},
                                                         engine().editingContext());
                 ASSERT_TRUE(undo->push(create));
-                settle();
+                settleEditor();
                 const Archive::ObjectId instance = newestFixtureInstance();
                 const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
                 // The type's first patch group, as the patch view patches a dropped fixture.
@@ -120,11 +112,11 @@ protected:
                                                     scene_command_test::sceneCommandMembersOf(engine()));
         ASSERT_TRUE(undo->push(createStatic));
         m_static = Archive::ObjectId(createStatic->sceneId());
-        settle();
+        settleEditor();
         m_file = m_folder.filePath(QStringLiteral("Cards.") + app().projectFileExtension());
         m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settle();
+        settleEditor();
         editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     }
     void TearDown() override
@@ -138,10 +130,10 @@ protected:
     void openScene()
     {
         editor()->editScene(int32_t(m_static));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), m_static);
         window().findChild<PlanView*>()->zoomToFit();
-        settle();
+        settleEditor();
     }
     // Fixtures chosen on the plan: one with a click, a pair of one type (one above the
     // other) with a band drawn around them.
@@ -161,7 +153,7 @@ protected:
         } else {
             drag(canvas->viewport(), around.topLeft() - QPoint(30, 30), around.bottomRight() + QPoint(30, 30));
         }
-        settle();
+        settleEditor();
         for (size_t f = 0; f < m_fixtures.size(); ++f) {
             const bool chosen = std::find(which.begin(), which.end(), f) != which.end();
             ASSERT_EQ(engine().editingContext().selectionManager()->allInstancesOfFixtureSelected(
@@ -194,7 +186,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, text));
         QTest::keyClick(box, key);
-        settle();
+        settleEditor();
     }
     // The visible tool button of the window's Undo.
     static QToolButton* undoButton()
@@ -216,13 +208,13 @@ protected:
                 commit = button;
         }
         ASSERT_NO_FATAL_FAILURE(clickCentre(commit));
-        settle();
+        settleEditor();
         ASSERT_FALSE(editor()->hasEditedScene());
         m_answered->answerOnceMore(m_file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settle();
+        settleEditor();
         ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
-        settle();
+        settleEditor();
         ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
         PlaybackAPI::syncArchiveChanges();
         PlaybackAPI::startScene(int32_t(m_static), PlaybackAPI::engineTime());
@@ -235,7 +227,7 @@ protected:
         ExtendedFunctionEditorWidget* extended = cards()->extendedFunctionCard();
         if (!extended->container()->isVisible()) {
             clickCentre(extended->toggleButton());
-            settle();
+            settleEditor();
         }
         for (FunctionEditorWidget* card : extended->cards()) {
             if (card->functionId() == ExtendedFunctionEditor::WHITE_FUNCTION && card->isVisible())
@@ -350,7 +342,7 @@ TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn
     ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("100"), Qt::Key_Return));
     ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("200"), Qt::Key_Tab));
     ASSERT_NO_FATAL_FAILURE(clickCentre(card->levelButton(2)));
-    settle();
+    settleEditor();
     EXPECT_EQ(intensity->text(), QStringLiteral("127")) << "the 50 % button";
     // The temperature of the tunable whites, after them.
     ASSERT_NO_FATAL_FAILURE(choose({4}));
@@ -360,16 +352,16 @@ TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn
     EXPECT_EQ(editor()->undoStack()->index(), 5);
 
     ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
-    settle();
+    settleEditor();
     EXPECT_EQ(temperature->text(), QStringLiteral("40"));
     ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
-    settle();
+    settleEditor();
     EXPECT_EQ(temperature->text(), QString());
     ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
     EXPECT_EQ(intensity->text(), QStringLiteral("127"));
     for (const char* before : {"200", "100", ""}) {
         ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
-        settle();
+        settleEditor();
         EXPECT_EQ(intensity->text(), QLatin1String(before));
     }
 }
@@ -391,7 +383,7 @@ TEST_F(SceneEditorCardsGuiTest, TheFunctionCardGivesUpANumberWholeAndMakesAStepO
     EXPECT_FALSE(white->isEnabled());
     FunctionSlider* slider = card->slider();
     ASSERT_NO_FATAL_FAILURE(clickCentre(slider));
-    settle();
+    settleEditor();
     ASSERT_TRUE(white->isVisible() && white->isEnabled());
     const QString clicked = white->text();
     const int afterIntensity = steps->index();
@@ -414,13 +406,13 @@ TEST_F(SceneEditorCardsGuiTest, TheFunctionCardGivesUpANumberWholeAndMakesAStepO
     // A drag on the slider after them, one step however far it goes.
     drag(slider, QPoint(slider->width() / 2, slider->height() * 3 / 4),
          QPoint(slider->width() / 2, slider->height() / 4));
-    settle();
+    settleEditor();
     EXPECT_NE(white->text(), QStringLiteral("50"));
     EXPECT_EQ(steps->index(), afterIntensity + 4);
     saveForReview(QStringLiteral("scene_editor_function_card"));
     for (const QString& before : {QStringLiteral("50"), QStringLiteral("200"), QStringLiteral("100"), clicked}) {
         ASSERT_NO_FATAL_FAILURE(clickCentre(undoButton()));
-        settle();
+        settleEditor();
         EXPECT_EQ(white->text(), before);
     }
 }

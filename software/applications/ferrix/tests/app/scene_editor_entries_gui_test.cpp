@@ -42,24 +42,7 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        deliverPosted();
-        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
-        QCoreApplication::processEvents();
-    }
-}
 
-// The visible tool button of the action; null when none shows it.
-QToolButton* buttonOf(const QAction* action)
-{
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
-            return button;
-    }
-    return nullptr;
-}
 
 const QString kSelectFirst = QStringLiteral("Select a preset on the timeline first.");
 const QString kStartSimulation = QStringLiteral("Start the simulation first.");
@@ -82,11 +65,11 @@ protected:
                                                     scene_command_test::sceneCommandMembersOf(engine()));
         ASSERT_TRUE(engine().editingContext().undoManager()->push(createStatic));
         m_static = Archive::ObjectId(createStatic->sceneId());
-        settle();
+        settleEditor();
         m_file = m_folder.filePath(QStringLiteral("Foyer.") + app().projectFileExtension());
         m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settle();
+        settleEditor();
         editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     }
     void TearDown() override
@@ -115,7 +98,7 @@ protected:
         // The properties pane's own row of the editor's actions sits beside its page.
         for (QAction* action : {editor()->elementEditor()->presetEditor()->resetAction(),
                                 editor()->elementEditor()->presetEditor()->randomiseAction()}) {
-            if (QToolButton* button = buttonOf(action))
+            if (QToolButton* button = visibleButtonOf(action))
                 buttons.push_back(button);
         }
         for (QToolButton* button : buttons) {
@@ -140,11 +123,11 @@ protected:
     void placeAPreset(bool moved = true)
     {
         editor()->editScene(int32_t(m_scene));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), m_scene);
         TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(painter->addAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
+        settleEditor();
         ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
         TimelineWidget* area = elementArea();
         ASSERT_NE(area, nullptr);
@@ -152,7 +135,7 @@ protected:
         if (moved)
             hover(area, at);
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
     }
@@ -173,11 +156,11 @@ protected:
         ASSERT_NE(area, nullptr);
         const int row = area->rowHeight() / 2;
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
         const auto [start, end, length] = storedTimes();
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos((start + end) / 2), row));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
     }
     // The text typed into the field over what it held, then the key that ends the typing.
@@ -188,18 +171,18 @@ protected:
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
         QTest::keyClick(field, key);
-        settle();
+        settleEditor();
     }
     // The edit committed by the editor's button, then the project saved, closed and opened
     // again.
     void commitSaveAndOpenAgain()
     {
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->commitAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+        settleEditor();
         ASSERT_FALSE(editor()->hasEditedScene());
         m_answered->answerOnceMore(m_file);
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settle();
+        settleEditor();
     }
     // The stored times of the scene's one preset, and the timeline's length.
     std::tuple<int32_t, int32_t, int32_t> storedTimes() const
@@ -230,7 +213,7 @@ protected:
 TEST_F(SceneEditorEntriesGuiTest, TheStaticSceneEditorsOffButtonsSayWhy)
 {
     editor()->editScene(int32_t(m_static));
-    settle();
+    settleEditor();
     ASSERT_EQ(editor()->currentSceneId(), m_static);
     const QAction* save = nullptr;
     for (QToolButton* button : window().findChild<SceneEditorContextWidget*>()->findChildren<QToolButton*>()) {
@@ -277,7 +260,7 @@ TEST_F(SceneEditorEntriesGuiTest, ThePlansToolBarSaysWhyItIsOffWhileASceneIsEdit
         return off;
     };
     editor()->editScene(int32_t(m_scene));
-    settle();
+    settleEditor();
     ASSERT_EQ(editor()->currentSceneId(), m_scene);
     const std::map<QString, QString> whileEditing = offOutsideTheEditor();
     const QString plans[] = {QStringLiteral("Add..."), QStringLiteral("Configure..."), QStringLiteral("Show grid")};
@@ -287,8 +270,8 @@ TEST_F(SceneEditorEntriesGuiTest, ThePlansToolBarSaysWhyItIsOffWhileASceneIsEdit
         EXPECT_TRUE(off->second.contains(why)) << text.toStdString() << " says \"" << off->second.toStdString() << "\"";
     }
 
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->cancelAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
+    settleEditor();
     ASSERT_FALSE(editor()->hasEditedScene());
     const std::map<QString, QString> after = offOutsideTheEditor();
     for (const QString& text : plans)
@@ -301,7 +284,7 @@ TEST_F(SceneEditorEntriesGuiTest, ThePlansToolBarSaysWhyItIsOffWhileASceneIsEdit
 TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIsChosen)
 {
     editor()->editScene(int32_t(m_scene));
-    settle();
+    settleEditor();
     ASSERT_EQ(editor()->currentSceneId(), m_scene);
     ZelvoTimelineElEditor* elements = editor()->elementEditor();
     const std::map<QString, QString> whys = {
@@ -312,7 +295,7 @@ TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIs
     EXPECT_TRUE(offOnesSayWhy("the empty timeline", whys));
     for (QAction* action : {elements->deleteAction(), elements->presetEditor()->resetAction(),
                             elements->presetEditor()->randomiseAction()}) {
-        ASSERT_NE(buttonOf(action), nullptr) << action->text().toStdString() << " shows";
+        ASSERT_NE(visibleButtonOf(action), nullptr) << action->text().toStdString() << " shows";
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
 
@@ -324,8 +307,8 @@ TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIs
         EXPECT_FALSE(plainTip(action->toolTip()).contains(kSelectFirst)) << "on, it has its own tip again";
     }
 
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(elements->deleteAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(elements->deleteAction())));
+    settleEditor();
     EXPECT_EQ(editor()->rowModel()->elementCount(), 0u);
     EXPECT_TRUE(undo_text_test::undoOffers(*engine().editingContext().undoManager(),
                                            QStringLiteral("Delete Timeline Element")));
@@ -349,7 +332,7 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
         QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(length, text);
         QTest::keyClick(length, Qt::Key_Return);
-        settle();
+        settleEditor();
     };
     UndoManager* undo = engine().editingContext().undoManager();
 
@@ -373,10 +356,10 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
     EXPECT_EQ(length->time(), 40000);
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().startsWith(QStringLiteral("The presets")));
     undo->undoAction()->trigger();
-    settle();
+    settleEditor();
     EXPECT_EQ(storedTimes(), std::make_tuple(5000, 15000, 15000)) << "Undo takes the step it named";
     undo->redoAction()->trigger();
-    settle();
+    settleEditor();
 
     // A length under the presets again, then committed, saved and opened again.
     typeLength(QStringLiteral("3s"));
@@ -398,7 +381,7 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
                                           scene_command_test::sceneCommandMembersOf(engine()));
     ASSERT_TRUE(undo->push(create));
     const auto dynamic = Archive::ObjectId(create->sceneId());
-    settle();
+    settleEditor();
     // The look's fade and the first preset's, as the project holds them.
     const auto stored = [dynamic]() -> std::pair<int32_t, int32_t> {
         const auto scene = Archive::get<Scene>(dynamic);
@@ -425,7 +408,7 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
     };
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(window().windowHandle(), key, modifiers);
-        settle();
+        settleEditor();
     };
     const std::pair<int32_t, int32_t> before = stored();
     ASSERT_NE(before.second, -1) << "the scene has a preset";
@@ -433,7 +416,7 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "Commit" : "Cancel");
         editor()->editScene(int32_t(dynamic));
-        settle();
+        settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), dynamic);
         ASSERT_GT(editor()->elementEditor()->selection().count(), 0u) << "the presets come chosen";
         ASSERT_TRUE(field->isVisible());
@@ -446,7 +429,7 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("3s"));
         QTest::keyClick(field, Qt::Key_Return);
-        settle();
+        settleEditor();
         EXPECT_EQ(edited(), std::make_tuple(3000, 3000, 3000));
         EXPECT_EQ(steps->index(), index + 1) << "one step";
         EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Scene Fade Time")));
@@ -458,8 +441,8 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
         EXPECT_EQ(steps->index(), index + 1);
         EXPECT_EQ(edited(), std::make_tuple(3000, 3000, 3000));
 
-        ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(commit ? editor()->commitAction() : editor()->cancelAction())));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(commit ? editor()->commitAction() : editor()->cancelAction())));
+        settleEditor();
         ASSERT_FALSE(editor()->hasEditedScene());
         if (!commit) {
             EXPECT_EQ(stored(), before);
@@ -477,7 +460,7 @@ TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPres
 TEST_F(SceneEditorEntriesGuiTest, AnEmptiedFadeShowsTheFadeAgainAndSaysWhy)
 {
     editor()->editScene(int32_t(m_static));
-    settle();
+    settleEditor();
     ASSERT_EQ(editor()->currentSceneId(), m_static);
     auto* field = window().findChild<NaturalTimeEditWidget*>(QStringLiteral("sceneTransitionFade"));
     ASSERT_NE(field, nullptr);
@@ -492,7 +475,7 @@ TEST_F(SceneEditorEntriesGuiTest, AnEmptiedFadeShowsTheFadeAgainAndSaysWhy)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Tab);
-    settle();
+    settleEditor();
     EXPECT_EQ(field->text(), fade) << "the field shows the fade the scene keeps";
     EXPECT_TRUE(page->refusal()->isVisible());
     EXPECT_EQ(page->refusal()->text(), QStringLiteral("Type a length of time, such as 1:30 or 45s."));
@@ -501,8 +484,8 @@ TEST_F(SceneEditorEntriesGuiTest, AnEmptiedFadeShowsTheFadeAgainAndSaysWhy)
     field->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(field, QStringLiteral("1"));
     EXPECT_FALSE(page->refusal()->isVisible()) << "typing again takes it back";
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(editor()->cancelAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
+    settleEditor();
 }
 
 // A time typed into the times beside the timeline that the preset cannot take (an end before
@@ -606,7 +589,7 @@ TEST_F(SceneEditorEntriesGuiTest, AnEmptiedOrUnreadableTimeShowsTheKeptTimeAgain
     QTest::keyClicks(start, QStringLiteral("6"));
     EXPECT_FALSE(panel->refusal()->isVisible()) << "typing again takes it back";
     QTest::keyClick(start, Qt::Key_Return);
-    settle();
+    settleEditor();
     EXPECT_EQ(std::get<0>(storedTimes()), 6000);
 }
 
@@ -678,12 +661,12 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeThatChangesNothingMakesNoUndoStep)
     ASSERT_NO_FATAL_FAILURE(typeEach(atShortest));
     EXPECT_EQ(steps->index(), index);
     // The window's Undo takes back the fade and the end that changed, one click each.
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
+    settleEditor();
     EXPECT_EQ(fade(), fadeBefore);
     EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Timeline Element End Time")));
-    ASSERT_NO_FATAL_FAILURE(clickCentre(buttonOf(undo->undoAction())));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
+    settleEditor();
     EXPECT_EQ(std::get<1>(storedTimes()), 15000);
 }
 

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QAction>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
@@ -16,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,24 @@ inline void settle()
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     QCoreApplication::processEvents();
+}
+
+// Three rounds of the above: what an edit in the scene editor posts in turn (the editor's
+// state, its panes, the plan) has all run.
+inline void settleEditor()
+{
+    for (int round = 0; round < 3; ++round)
+        settle();
+}
+
+// The visible tool button of the action; null when none shows it.
+inline QToolButton* visibleButtonOf(const QAction* action)
+{
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible() && !button->visibleRegion().isEmpty())
+            return button;
+    }
+    return nullptr;
 }
 
 // A click, then what the window and the engine's state machine run after it.
