@@ -60,6 +60,31 @@ private:
     std::atomic<bool> m_value;
 };
 
+// A number the engine's frame writes and another thread reads (the window's clock of a
+// timeline): a relaxed atomic, as StateFlag is for a flag. It reads and assigns like the
+// number it stands for.
+template <class T>
+class SharedNumber
+{
+public:
+    SharedNumber(T value = T{}) : m_value(value) {}
+    SharedNumber(const SharedNumber& other) : m_value(T(other)) {}
+    SharedNumber& operator=(const SharedNumber& other)
+    {
+        *this = T(other);
+        return *this;
+    }
+    SharedNumber& operator=(T value)
+    {
+        m_value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return m_value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_value;
+};
+
 struct VideoTimer
 {
     // Playback position at which the cue started.
@@ -426,7 +451,7 @@ public:
     StateFlag holding{false};
     bool halted = false;
     int64_t startPosition = 0;
-    int64_t positionSinceStart = 0;
+    SharedNumber<int64_t> positionSinceStart = 0;
     int32_t firstCueFade = INT_MAX;
 
 private:
