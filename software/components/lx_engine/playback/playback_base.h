@@ -31,43 +31,16 @@ class StaticScene;
 class Cuelist;
 class Timeline;
 
-// The clock of one media cue of a playback: the video and sequence play elements of the
-// cue step by it. The playback and the elements using it share it, so an element never
-// reads a clock whose playback is gone; the playback drops it from its list at the first
-// frame at which no element uses it.
-// A state flag of a playback that the playback thread writes while other threads read it
-// (the state queries, under the change lock, which the playback thread does not take for
-// a frame): held in a relaxed atomic so that the two never race. It reads and assigns like
-// the bool it stands for.
-class StateFlag
-{
-public:
-    explicit StateFlag(bool value = false) : m_value(value) {}
-    StateFlag(const StateFlag& other) : m_value(other) {}
-    StateFlag& operator=(const StateFlag& other)
-    {
-        *this = bool(other);
-        return *this;
-    }
-    StateFlag& operator=(bool value)
-    {
-        m_value.store(value, std::memory_order_relaxed);
-        return *this;
-    }
-    operator bool() const { return m_value.load(std::memory_order_relaxed); }
-
-private:
-    std::atomic<bool> m_value;
-};
-
-// A number the engine's frame writes and another thread reads (the window's clock of a
-// timeline): a relaxed atomic, as StateFlag is for a flag. It reads and assigns like the
-// number it stands for.
+// A number or flag of a playback that the playback thread writes while other threads read
+// it (the state queries and the window's clock of a timeline, under the change lock, which
+// the playback thread does not take for a frame): held in a relaxed atomic so that the two
+// never race, a plain load and store where the frame reads it. It reads and assigns like
+// the value it stands for.
 template <class T>
 class SharedNumber
 {
 public:
-    SharedNumber(T value = T{}) : m_value(value) {}
+    explicit SharedNumber(T value = T{}) : m_value(value) {}
     SharedNumber(const SharedNumber& other) : m_value(T(other)) {}
     SharedNumber& operator=(const SharedNumber& other)
     {
@@ -85,6 +58,12 @@ private:
     std::atomic<T> m_value;
 };
 
+using StateFlag = SharedNumber<bool>;
+
+// The clock of one media cue of a playback: the video and sequence play elements of the
+// cue step by it. The playback and the elements using it share it, so an element never
+// reads a clock whose playback is gone; the playback drops it from its list at the first
+// frame at which no element uses it.
 struct VideoTimer
 {
     // Playback position at which the cue started.
@@ -451,7 +430,7 @@ public:
     StateFlag holding{false};
     bool halted = false;
     int64_t startPosition = 0;
-    SharedNumber<int64_t> positionSinceStart = 0;
+    SharedNumber<int64_t> positionSinceStart{0};
     int32_t firstCueFade = INT_MAX;
 
 private:
