@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QColor>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
@@ -13,6 +14,8 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/simulation/simulation_controller.h"
+#include "archive/archive_access.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
 #include "commands/space_commands.h"
@@ -22,6 +25,8 @@
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture_renderer.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/control/control_context_widget.h"
@@ -30,8 +35,8 @@
 #include "widgets/painter_widget.h"
 
 // What the main window's tests do through the window's menus and tool bars: a project saved,
-// closed and opened again from the File menu, the simulator's tool buttons clicked, and the
-// add panel's fixture library opened and read.
+// closed and opened again from the File menu, the simulator's tool buttons clicked, the add
+// panel's fixture library opened and read, and the plan's live colour of a fixture read.
 namespace main_window_test {
 
 // A file dialog's answer: the first of the answers, taken from them; none (the dialog
@@ -132,6 +137,28 @@ inline bool placeRgbFixtures(const std::vector<QPoint>& points)
     if (!undo->push(space))
         return false;
     return undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), points, engine().editingContext()));
+}
+
+// The live colour the plan's renderer holds for the fixture item: what it paints for the
+// fixture's cell, which follows what the engine plays. Invalid when the item or its renderer
+// is missing, or the renderer paints no one colour.
+inline QColor planColourOf(PlanFixture* item)
+{
+    auto* simple = item && item->renderer() ? dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer())
+                                            : nullptr;
+    return simple ? simple->colourState().displayColour : QColor();
+}
+
+// The same for the plan's item of the fixture instance.
+inline QColor planColourOf(Archive::ObjectId instanceId)
+{
+    return planColourOf(walkthrough_gui_driver::engine().canvasServices().planScene()->fixtureItem(int32_t(instanceId)));
+}
+
+// A colour as a failure message writes it: (red, green, blue).
+inline QString describe(const QColor& c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 // A part of the add panel (the painter panel), by its object name.

@@ -8,7 +8,6 @@
 #include <array>
 #include <map>
 
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -29,7 +28,6 @@
 #include "appengine/zelvo_timeline_row_model.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_scene.h"
-#include "commands/scene_commands.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -48,8 +46,8 @@
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/scene_editor_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "tests/scene_command_members.h"
 #include "widgets/properties/media_clip_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
@@ -62,6 +60,8 @@ namespace media_on_fixtures_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using main_window_test::describe;
+using main_window_test::planColourOf;
 using Popup = PresetTemplateLibraryWidget::Popup;
 
 
@@ -114,15 +114,6 @@ QColor engineColourOf(Archive::ObjectId instanceId)
     return QColor(levels[1] * levels[0] / 255, levels[2] * levels[0] / 255, levels[3] * levels[0] / 255);
 }
 
-QColor planColourOf(Archive::ObjectId instanceId)
-{
-    PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instanceId));
-    if (!item || !item->renderer())
-        return {};
-    auto* simple = dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer());
-    return simple ? simple->colourState().displayColour : QColor();
-}
-
 // The colour read as the pure colour it is nearest to: each of red, green and blue on when it
 // holds more than half of the brightest's level. Scaling a picture of four flat parts down
 // to one pixel each blends a little of the neighbours in at the edges.
@@ -133,11 +124,6 @@ QColor pure(const QColor& c)
         return QColor(0, 0, 0);
     const auto on = [top](int v) { return v * 2 > top ? 255 : 0; };
     return QColor(on(c.red()), on(c.green()), on(c.blue()));
-}
-
-QString describe(const QColor& c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 // The four fixtures, where they stand, and the part of the picture over each.
@@ -151,15 +137,12 @@ const std::array<Corner, 4> kCorners = {{{QPoint(60, 60), QColor(255, 0, 0)},
                                          {QPoint(60, 360), QColor(0, 0, 255)},
                                          {QPoint(360, 360), QColor(255, 255, 255)}}};
 
-class MediaOnFixturesGuiTest : public WalkthroughWindowTest
+class MediaOnFixturesGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        WalkthroughWindowTest::SetUp();
-        window().resize(1600, 1000);
-        m_file = m_folder.filePath(QStringLiteral("Atrium.") + app().projectFileExtension());
-        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        SceneEditorWindowTest::SetUp();
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { m_boxes << box.text() + QLatin1Char(' ') +
                                                                               box.informativeText(); });
     }
@@ -167,13 +150,10 @@ protected:
     {
         if (engine().simulationServices().simulationController()->actions().action(SimulatorActions::Stop)->isEnabled())
             engine().simulationServices().simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-        // The edit left open is discarded unasked as the project closes.
-        WalkthroughWindowTest::TearDown();
-        editor()->setAsker({});
+        SceneEditorWindowTest::TearDown();
         Korvel::setMessageBoxRunner({});
         Korvel::setFileDialogRunner({});
     }
-    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
 
     // The Add panel's Media card clicked, the file dialog answered with the file.
     static void importFromTheMediaCard(const QString& file)
@@ -246,10 +226,7 @@ protected:
         }
     }
 
-    QTemporaryDir m_folder;
-    QString m_file;
     QStringList m_boxes;
-    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
 };
 
 TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameWhenOpenedAgain)
@@ -294,10 +271,8 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     EXPECT_EQ(ObjectNames::mediaClipName(clip), QStringLiteral("Quarters"));
 
     // A timeline whose first row is the fixtures' space.
-    auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(700, 300)), false,
-                                          engine().editingContext(), scene_command_test::sceneCommandMembersOf(engine()));
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
-    m_scene = Archive::ObjectId(create->sceneId());
+    m_scene = makeScene(Scene::Timeline, QPointF(700, 300));
+    ASSERT_NE(m_scene, Archive::INVALID_OBJECT);
     settleEditor();
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     editor()->editScene(int32_t(m_scene));
@@ -380,10 +355,8 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     const MediaParameters committed = storedMedia();
     EXPECT_EQ(committed.mediaClipId, uint32_t(clip));
     EXPECT_EQ(committed.reflectHorizontally, 1);
-    main_window_test::FileDialogsAnswered answered(m_file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settleEditor();
-    EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Atrium")));
+    EXPECT_TRUE(m_answered->boxes.isEmpty()) << m_answered->boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(clips(), std::vector<Archive::ObjectId>{clip});
     EXPECT_EQ(ObjectNames::mediaClipName(clip), QStringLiteral("Quarters"));
     const MediaParameters reopened = storedMedia();

@@ -71,6 +71,8 @@ namespace plan_colour_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+using main_window_test::describe;
+using main_window_test::planColourOf;
 
 constexpr int32_t kFull = 0x10000;
 
@@ -161,16 +163,6 @@ QColor lightOf(const TypeRow& type, const uint8_t* levels)
     return {};
 }
 
-// The plan's colour of a fixture item: what its renderer paints for the fixture's cell.
-QColor planColourOf(Archive::ObjectId instanceId)
-{
-    PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instanceId));
-    if (!item || !item->renderer())
-        return {};
-    auto* simple = dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer());
-    return simple ? simple->colourState().displayColour : QColor();
-}
-
 // Whether the plan shows the light: black for black; otherwise the same hue, each of red,
 // green and blue as a share of the brightest within 8 %, and lighter where it is lighter.
 ::testing::AssertionResult agrees(const QColor& plan, const QColor& light)
@@ -192,11 +184,6 @@ QColor planColourOf(Archive::ObjectId instanceId)
                                                  << " of the brightest on the plan, " << shareLight << " in the light";
     }
     return ::testing::AssertionSuccess();
-}
-
-QString describe(const QColor& c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 // Takes the engine's live-output records, as the controller link takes them while live

@@ -45,6 +45,7 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 using main_window_test::clickSimulatorButton;
+using main_window_test::planColourOf;
 
 constexpr int32_t kFull = 0x10000;
 
@@ -128,14 +129,6 @@ int32_t instanceOf(int32_t fixtureId)
             return int32_t(it.current().objectId());
     }
     return -1;
-}
-
-// The live colour the plan's renderer holds for the fixture: what the engine plays.
-QColor liveColourOf(PlanFixture* item)
-{
-    auto* simple = item && item->renderer() ? dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer())
-                                            : nullptr;
-    return simple ? simple->colourState().displayColour : QColor();
 }
 
 bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
@@ -227,7 +220,7 @@ TEST_F(PlanFixturesScaleGuiTest, AnOpenedProjectDrawsEveryFixtureInTheColourTheE
     PlaybackAPI::waitForEngine();
     PlaybackAPI::waitForEngine();
     const auto lit = [&](size_t i) {
-        const QColor live = liveColourOf(items[i]);
+        const QColor live = planColourOf(items[i]);
         const QColor wanted(kFixtures[i].red ? 255 : 0, kFixtures[i].green ? 255 : 0, kFixtures[i].blue ? 255 : 0);
         return live.isValid() && near(live.rgb(), wanted, 40);
     };
@@ -240,7 +233,7 @@ TEST_F(PlanFixturesScaleGuiTest, AnOpenedProjectDrawsEveryFixtureInTheColourTheE
     const auto drawn = [&](const QImage& pixels, const char* what) {
         for (size_t i = 0; i < items.size(); ++i) {
             const QRect area = deviceArea(canvas, items[i]);
-            const QColor live = liveColourOf(items[i]);
+            const QColor live = planColourOf(items[i]);
             const double share = shareOfColour(pixels, area, live);
             EXPECT_GT(share, 0.5) << kFixtures[i].name << " " << what << " at a pixel ratio of " << ratio << ": "
                                   << share << " of its middle shows " << live.name().toStdString();
@@ -261,7 +254,7 @@ TEST_F(PlanFixturesScaleGuiTest, AnOpenedProjectDrawsEveryFixtureInTheColourTheE
     ASSERT_TRUE(items[0]->isSelected()) << "the click hits the fixture where it is drawn";
     const QImage selected = windowPixels(canvas);
     const QRect area = deviceArea(canvas, items[0]);
-    EXPECT_GT(shareOfColour(selected, area, liveColourOf(items[0])), 0.2)
+    EXPECT_GT(shareOfColour(selected, area, planColourOf(items[0])), 0.2)
         << "the selected fixture keeps its live colour in sight";
     saveForReview(QStringLiteral("plan_fixtures_selected"));
 }

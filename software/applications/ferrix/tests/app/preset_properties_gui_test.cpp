@@ -6,11 +6,9 @@
 // is kept, undone and redone with the window's buttons, and in the project opened again.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <tuple>
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -23,15 +21,14 @@
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
-#include "commands/scene_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "scenes/scene.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/scene_editor_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "tests/scene_command_members.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
@@ -46,67 +43,22 @@ using PresetTemplates::PropertyType;
 
 
 
-class PresetPropertiesGuiTest : public WalkthroughWindowTest
+class PresetPropertiesGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        WalkthroughWindowTest::SetUp();
-        window().resize(1600, 1000);
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
-        auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(220, 300)), false,
-                                              engine().editingContext(),
-                                              scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
-        m_scene = Archive::ObjectId(create->sceneId());
-        settleEditor();
-        m_file = m_folder.filePath(QStringLiteral("Arcade.") + app().projectFileExtension());
-        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
-        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settleEditor();
-        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        SceneEditorWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Arcade")));
     }
-    void TearDown() override
-    {
-        WalkthroughWindowTest::TearDown();
-        editor()->setAsker({});
-        m_answered.reset();
-    }
-    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
     static PresetTemplateEditorWidget* presetPane()
     {
         auto* pane = window().findChild<SceneEditorPropertiesWidget*>();
         return pane ? pane->presetEditor() : nullptr;
     }
     static QLabel* refusal() { return presetPane()->propertyEditor()->refusal(); }
-    static TimelineWidget* elementArea()
-    {
-        TimelineWidget* area = nullptr;
-        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
-            if (shown->isVisible())
-                area = shown;
-        return area;
-    }
 
-    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
-    // preset of 10 s, which comes chosen.
-    void placeAPreset()
-    {
-        editor()->editScene(int32_t(m_scene));
-        settleEditor();
-        ASSERT_EQ(editor()->currentSceneId(), m_scene);
-        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
-        settleEditor();
-        TimelineWidget* area = elementArea();
-        ASSERT_NE(area, nullptr);
-        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
-        hover(area, at);
-        QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settleEditor();
-        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
-    }
     // A second preset placed with Add preset and a click on the first row at the time; it
     // comes chosen alone.
     void placeAnotherPreset(int ms)
@@ -190,25 +142,6 @@ protected:
                 fieldOf(PresetTemplates::RepeatCount)->text().toStdString(),
                 choiceOf(PresetTemplates::Direction)->currentText().toStdString()};
     }
-    // The placed preset chosen again as the user chooses it: a plain click on the row before
-    // it lets it go, a plain click on its middle takes it.
-    static void chooseThePresetWithAClick()
-    {
-        TimelineWidget* area = elementArea();
-        ASSERT_NE(area, nullptr);
-        const int row = area->rowHeight() / 2;
-        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
-        settleEditor();
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
-        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(10000), row));
-        settleEditor();
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
-    }
-
-    QTemporaryDir m_folder;
-    QString m_file;
-    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
-    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
 };
 
 // Typed into a preset's properties, each confirmed with Return or Tab: a loop time emptied or
@@ -329,12 +262,7 @@ TEST_F(PresetPropertiesGuiTest, TypedPropertiesAreStepsOfTheirNameAndInTheReopen
     }
     EXPECT_EQ(shown(), typed);
 
-    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
-    settleEditor();
-    ASSERT_FALSE(editor()->hasEditedScene());
-    m_answered->answerOnceMore(m_file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    settleEditor();
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
     editor()->editScene(int32_t(m_scene));
     settleEditor();
     ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());

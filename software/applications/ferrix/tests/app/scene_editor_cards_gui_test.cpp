@@ -8,9 +8,6 @@
 // once the scene is committed, saved, opened again and played.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
@@ -24,7 +21,6 @@
 #include "commands/fixture_library_commands.h"
 #include "commands/operations/fixture_patch_operations.h"
 #include "commands/patch_commands.h"
-#include "commands/scene_commands.h"
 #include "commands/space_commands.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/colour/colour_picker.h"
@@ -42,8 +38,8 @@
 #include "scenes/scene.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/scene_editor_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "tests/scene_command_members.h"
 #include "widgets/scene/cards/colour_cards.h"
 #include "widgets/scene/cards/colour_temperature_widget.h"
 #include "widgets/scene/cards/function_editor_widgets.h"
@@ -60,13 +56,12 @@ using namespace walkthrough_gui_driver;
 // Two fixtures of each of the RGB, RGBW and tunable white types, each pair one above the
 // other on the plan and patched ten channels apart from the universe's start, and a static
 // scene, in a project saved and opened again.
-class SceneEditorCardsGuiTest : public WalkthroughWindowTest
+class SceneEditorCardsGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        WalkthroughWindowTest::SetUp();
-        window().resize(1600, 1000);
+        SceneEditorWindowTest::SetUp();
         UndoManager* undo = engine().editingContext().undoManager();
         std::vector<FixtureModelKey> keys;
         for (const char* name : {"RGB", "RGBW", "Tunable White"}) {
@@ -107,25 +102,10 @@ protected:
                 address += 10;
             }
         }
-        auto* createStatic = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(300, 300)), false,
-                                                    engine().editingContext(),
-                                                    scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(undo->push(createStatic));
-        m_static = Archive::ObjectId(createStatic->sceneId());
-        settleEditor();
-        m_file = m_folder.filePath(QStringLiteral("Cards.") + app().projectFileExtension());
-        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
-        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settleEditor();
-        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        m_static = makeScene(Scene::Static, QPointF(300, 300));
+        ASSERT_NE(m_static, Archive::INVALID_OBJECT);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Cards")));
     }
-    void TearDown() override
-    {
-        WalkthroughWindowTest::TearDown();
-        editor()->setAsker({});
-        m_answered.reset();
-    }
-    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
 
     void openScene()
     {
@@ -202,17 +182,7 @@ protected:
     // the simulation played and the scene started.
     void commitSaveOpenAgainAndPlay()
     {
-        QToolButton* commit = nullptr;
-        for (QToolButton* button : window().findChildren<QToolButton*>()) {
-            if (button->defaultAction() == editor()->commitAction() && button->isVisible())
-                commit = button;
-        }
-        ASSERT_NO_FATAL_FAILURE(clickCentre(commit));
-        settleEditor();
-        ASSERT_FALSE(editor()->hasEditedScene());
-        m_answered->answerOnceMore(m_file);
-        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settleEditor();
+        ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
         ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
         settleEditor();
         ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
@@ -245,10 +215,6 @@ protected:
     };
     std::vector<Placed> m_fixtures;
     Archive::ObjectId m_dmx = Archive::INVALID_OBJECT;
-    QTemporaryDir m_folder;
-    QString m_file;
-    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
-    Archive::ObjectId m_static = Archive::INVALID_OBJECT;
 };
 
 // A number the intensity or temperature card's box cannot take, confirmed with Return or

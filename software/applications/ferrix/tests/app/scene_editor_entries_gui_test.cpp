@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <tuple>
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
@@ -20,7 +18,6 @@
 #include "appengine/timeline_element_painter.h"
 #include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_timeline_el_editor.h"
-#include "commands/scene_commands.h"
 #include "editor/editor.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "programming/timeline.h"
@@ -28,9 +25,9 @@
 #include "appengine/zelvo_timeline_row_model.h"
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/scene_editor_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
-#include "tests/scene_command_members.h"
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
@@ -47,39 +44,17 @@ using namespace walkthrough_gui_driver;
 const QString kSelectFirst = QStringLiteral("Select a preset on the timeline first.");
 const QString kStartSimulation = QStringLiteral("Start the simulation first.");
 
-class SceneEditorEntriesGuiTest : public WalkthroughWindowTest
+class SceneEditorEntriesGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        WalkthroughWindowTest::SetUp();
-        window().resize(1600, 1000);
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
-        auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(220, 300)), false,
-                                              engine().editingContext(),
-                                              scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
-        m_scene = Archive::ObjectId(create->sceneId());
-        auto* createStatic = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(300, 300)), false,
-                                                    engine().editingContext(),
-                                                    scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(createStatic));
-        m_static = Archive::ObjectId(createStatic->sceneId());
-        settleEditor();
-        m_file = m_folder.filePath(QStringLiteral("Foyer.") + app().projectFileExtension());
-        m_answered = std::make_unique<main_window_test::FileDialogsAnswered>(m_file);
-        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settleEditor();
-        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        SceneEditorWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+        m_static = makeScene(Scene::Static, QPointF(300, 300));
+        ASSERT_NE(m_static, Archive::INVALID_OBJECT);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Foyer")));
     }
-    void TearDown() override
-    {
-        // The edit left open is discarded unasked as the project closes.
-        WalkthroughWindowTest::TearDown();
-        editor()->setAsker({});
-        m_answered.reset();
-    }
-    static SceneEditor* editor() { return engine().editingContext().sceneEditor(); }
 
     // Every button of the scene editor's panes that is off is one of `whys` (by its text)
     // and its tip says that reason.
@@ -117,52 +92,6 @@ protected:
         return ::testing::AssertionFailure() << state << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
-    // The scene opened in the editor, Add preset clicked, then the first row at 5 s: one
-    // preset of 10 s, which comes chosen. Without moved, the click comes with no move before
-    // it, as a pen's or a touch's does.
-    void placeAPreset(bool moved = true)
-    {
-        editor()->editScene(int32_t(m_scene));
-        settleEditor();
-        ASSERT_EQ(editor()->currentSceneId(), m_scene);
-        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
-        settleEditor();
-        ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
-        TimelineWidget* area = elementArea();
-        ASSERT_NE(area, nullptr);
-        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
-        if (moved)
-            hover(area, at);
-        QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settleEditor();
-        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
-    }
-    // The visible element area.
-    static TimelineWidget* elementArea()
-    {
-        TimelineWidget* area = nullptr;
-        for (TimelineWidget* shown : window().findChildren<TimelineWidget*>())
-            if (shown->isVisible())
-                area = shown;
-        return area;
-    }
-    // The placed preset chosen again as the user chooses it: a plain click on the row before
-    // it lets it go, a plain click on its middle takes it.
-    void chooseThePresetWithAClick()
-    {
-        TimelineWidget* area = elementArea();
-        ASSERT_NE(area, nullptr);
-        const int row = area->rowHeight() / 2;
-        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(1000), row));
-        settleEditor();
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 0u);
-        const auto [start, end, length] = storedTimes();
-        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos((start + end) / 2), row));
-        settleEditor();
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u);
-    }
     // The text typed into the field over what it held, then the key that ends the typing.
     static void typeInto(NaturalTimeEditWidget* field, const QString& text, Qt::Key key = Qt::Key_Return)
     {
@@ -173,39 +102,6 @@ protected:
         QTest::keyClick(field, key);
         settleEditor();
     }
-    // The edit committed by the editor's button, then the project saved, closed and opened
-    // again.
-    void commitSaveAndOpenAgain()
-    {
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
-        settleEditor();
-        ASSERT_FALSE(editor()->hasEditedScene());
-        m_answered->answerOnceMore(m_file);
-        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-        settleEditor();
-    }
-    // The stored times of the scene's one preset, and the timeline's length.
-    std::tuple<int32_t, int32_t, int32_t> storedTimes() const
-    {
-        const auto scene = Archive::get<Scene>(m_scene);
-        if (!scene)
-            return {-1, -1, -1};
-        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
-        if (!timeline || timeline->elementCount() != 1)
-            return {-1, -1, -1};
-        for (uint32_t id = 0;; ++id) {
-            if (timeline->hasElement(id)) {
-                const auto [start, end] = timeline->elementTimes(id);
-                return {start, end, timeline->getLength()};
-            }
-        }
-    }
-
-    QTemporaryDir m_folder;
-    QString m_file;
-    std::unique_ptr<main_window_test::FileDialogsAnswered> m_answered;
-    Archive::ObjectId m_scene = Archive::INVALID_OBJECT;
-    Archive::ObjectId m_static = Archive::INVALID_OBJECT;
 };
 
 // The static scene's editor: the swatch's Save is off while the chosen fixtures hold no one
@@ -376,11 +272,8 @@ TEST_F(SceneEditorEntriesGuiTest, ALengthTypedShorterThanThePresetsKeepsTheirEnd
 TEST_F(SceneEditorEntriesGuiTest, AFadeTypedForADynamicSceneIsOneStepWithItsPresets)
 {
     UndoManager* undo = engine().editingContext().undoManager();
-    auto* create = new CreateSceneCommand(Scene::Dynamic, SpaceLocation(0, QPointF(380, 300)), false,
-                                          engine().editingContext(),
-                                          scene_command_test::sceneCommandMembersOf(engine()));
-    ASSERT_TRUE(undo->push(create));
-    const auto dynamic = Archive::ObjectId(create->sceneId());
+    const Archive::ObjectId dynamic = makeScene(Scene::Dynamic, QPointF(380, 300));
+    ASSERT_NE(dynamic, Archive::INVALID_OBJECT);
     settleEditor();
     // The look's fade and the first preset's, as the project holds them.
     const auto stored = [dynamic]() -> std::pair<int32_t, int32_t> {
