@@ -285,6 +285,12 @@ void FixturePropertyWidget::buildPage()
     page->addStretch();
     m_disclosure->addDisclosedWidget(m_disclosed);
 
+    // These take their number once it is confirmed: a number typed past the top of the range
+    // is given up whole, and the one they keep is the one before the typing, not its first keys.
+    for (QSpinBox* box : {static_cast<QSpinBox*>(m_effectOrder), static_cast<QSpinBox*>(m_maximumIntensity),
+                          static_cast<QSpinBox*>(m_minimumCt), static_cast<QSpinBox*>(m_maximumCt)})
+        box->setKeyboardTracking(false);
+
     QWidget* order[] = {m_name,  m_number, m_effectOrder, m_disclosure, m_rdmEdit,   m_createGroup,
                         m_groupList, m_space, m_x,       m_y,          m_shape,     m_width,
                         m_height, m_angle, m_maximumIntensity, m_dimmerCurve, m_minimumCt, m_maximumCt};

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QSpinBox>
 
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
-
-// Text that reads as a number a level box cannot take (a sign, digits, decimals): typed on
-// and kept, to be given up whole when it is confirmed, rather than refused key by key.
-inline bool readsAsLevelNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{0,9}([.,]\\d{0,3})?\\s*$"));
-    return !text.trimmed().isEmpty() && number.match(text).hasMatch();
-}
 
 // The number box of a live card's level (an intensity, a colour temperature, a colour
 // channel). It hands its number on once it is confirmed (Return, Tab, a click elsewhere),
@@ -35,14 +26,6 @@ public:
     LevelSpinBox(std::function<void(bool)> refused, QWidget* parent) : RefusingBox<QSpinBox>(std::move(refused), parent)
     {
         setKeyboardTracking(false);
-    }
-
-    QValidator::State validate(QString& text, int& pos) const override
-    {
-        const QValidator::State state = RefusingBox<QSpinBox>::validate(text, pos);
-        if (state != QValidator::Invalid)
-            return state;
-        return readsAsLevelNumber(text) ? QValidator::Intermediate : state;
     }
 
     void stepBy(int steps) override
@@ -77,6 +60,6 @@ public:
         const QValidator::State state = KorvelDoubleSpinBox::validate(text, pos);
         if (state != QValidator::Invalid)
             return state;
-        return readsAsLevelNumber(text) ? QValidator::Intermediate : state;
+        return readsAsNumber(text) ? QValidator::Intermediate : state;
     }
 };

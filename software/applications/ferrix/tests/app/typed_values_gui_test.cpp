@@ -260,9 +260,9 @@ TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
 }
 
 // A value the fixture page cannot keep as typed went without a word: a position past the
-// space's outline stopped on it, one wholly outside left the fixture where it was, and a
+// space's outline stopped on it, one wholly outside left the fixture where it was, a
 // number below a box's range, or a box emptied (the fixture's number too), was put back as the field was left or
-// confirmed. Each is now said under its section, whether Return or Tab confirms it, until the
+// confirmed, and a number past its top lost the key that took it there. Each is now said under its section, whether Return or Tab confirms it, until the
 // box is typed in again or another fixture is selected; the reopened project holds what the
 // page showed.
 TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
@@ -301,6 +301,10 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
         {"fixtureNumber", "", Qt::Key_Tab, page->topRefusal(), "Number is from 1 to 99999: it stays 1."},
         {"fixtureMaximumIntensity", "", Qt::Key_Tab, page->dimmingRefusal(),
          "Maximum intensity is from 0% to 100%: it stays 100%."},
+        // Past the top: the last key was refused unseen, and 15 and 200 went out.
+        {"fixtureMaximumIntensity", "150", Qt::Key_Tab, page->dimmingRefusal(),
+         "Maximum intensity is from 0% to 100%: it stays 100%."},
+        {"fixtureEffectOrder", "2005", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
