@@ -3,7 +3,6 @@
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QSpinBox>
 
-#include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
 
 // The number box of a live card's level (an intensity, a colour temperature, a colour
@@ -42,24 +41,5 @@ public:
         }
         setValue(target);
         selectAll();
-    }
-};
-
-// The number box of a function card (the value inside the current range of a function such
-// as a white), a double box for the card's delta steps over values that differ. It hands its
-// number on once confirmed, and text that reads as a number the box cannot take stands as
-// typed and is given up whole when confirmed, as the level box above: a box that refused the
-// last key unseen sent "300" as 30, "-5" as 5 and "1.5" as 15.
-class LevelDoubleSpinBox : public KorvelDoubleSpinBox
-{
-public:
-    using KorvelDoubleSpinBox::KorvelDoubleSpinBox;
-
-    QValidator::State validate(QString& text, int& pos) const override
-    {
-        const QValidator::State state = KorvelDoubleSpinBox::validate(text, pos);
-        if (state != QValidator::Invalid)
-            return state;
-        return readsAsNumber(text) ? QValidator::Intermediate : state;
     }
 };

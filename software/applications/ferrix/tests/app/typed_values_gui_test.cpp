@@ -305,6 +305,7 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
         {"fixtureMaximumIntensity", "150", Qt::Key_Tab, page->dimmingRefusal(),
          "Maximum intensity is from 0% to 100%: it stays 100%."},
         {"fixtureEffectOrder", "2005", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
+        {"fixtureWidth", "2000", Qt::Key_Tab, page->appearanceRefusal(), "Width is from 4 to 1024: it stays 24."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");

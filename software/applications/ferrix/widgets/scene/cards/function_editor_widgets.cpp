@@ -21,7 +21,6 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "output/function.h"
 #include "widgets/action_texts.h"
-#include "widgets/level_spin_box.h"
 #include "widgets/vertical_label.h"
 
 namespace function_editor_local {
@@ -62,7 +61,7 @@ FunctionEditorWidget::FunctionEditorWidget(ExtendedFunctionEditor* editor, QWidg
     , m_rangeButtons(new FunctionRangeButtons)
     , m_scrollArea(new SemiScrollArea(Qt::Vertical))
     , m_stack(new QStackedWidget(content()))
-    , m_spinBox(new LevelDoubleSpinBox(content()))
+    , m_spinBox(new KorvelDoubleSpinBox(content()))
 {
     m_scrollArea->setFrameStyle(QFrame::NoFrame);
     m_scrollArea->setFillViewport(true);

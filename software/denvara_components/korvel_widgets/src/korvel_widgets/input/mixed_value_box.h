@@ -3,8 +3,16 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QValidator>
+
+// Text that reads as a number (a sign, digits, decimals), whether or not a box can take it.
+inline bool readsAsNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{0,9}([.,]\\d{0,3})?\\s*$"));
+    return !text.trimmed().isEmpty() && number.match(text).hasMatch();
+}
 
 // Asked of a box whether its empty text stands for values that differ.
 class MixedValuesShown
@@ -23,6 +31,13 @@ public:
 // the range changes nothing either: the box goes blank again and refused() tells the owner.
 // Escape gives up what was typed and leaves the box blank. A number typed and confirmed is
 // the box's own from then on, as a shown value is.
+// A key that would take the number out of the range (the last 0 of "150" in a box of 1 to
+// 100, a third decimal) is not refused unseen, for then the box kept 15 and confirmed a
+// number the user never typed: the text stands as typed and is put back whole when it is
+// confirmed (fixup), which the box's owner is told as any other refusal. A box that follows
+// the keys (keyboard tracking) has taken the number of the first keys on the way ("15"),
+// and its owner with it: that is the number it keeps. A box that takes its number once
+// confirmed keeps the one before the typing.
 template <class Box>
 class MixedValueBox : public Box, public MixedValuesShown
 {
@@ -44,7 +59,9 @@ public:
         // it is confirmed.
         if (state == QValidator::Acceptable && !Box::lineEdit()->isModified())
             m_cleared = false;
-        return state;
+        if (state != QValidator::Invalid)
+            return state;
+        return readsAsNumber(numberIn(text)) ? QValidator::Intermediate : state;
     }
 
 protected:
@@ -74,6 +91,16 @@ protected:
     }
 
 private:
+    // The typed text without the box's prefix and suffix.
+    QString numberIn(QString text) const
+    {
+        if (!Box::prefix().isEmpty() && text.startsWith(Box::prefix()))
+            text.remove(0, Box::prefix().size());
+        if (!Box::suffix().isEmpty() && text.endsWith(Box::suffix()))
+            text.chop(Box::suffix().size());
+        return text;
+    }
+
     template <class Confirm>
     void confirm(const Confirm& base)
     {
