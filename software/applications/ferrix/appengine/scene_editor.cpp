@@ -20,6 +20,7 @@
 #include "archive/typed_access.h"
 #include "core/rgb_data.h"
 #include "editor/direct_colour_editor.h"
+#include "editor/fixture_element_lookup.h"
 #include "editor/icmy_editor.h"
 #include "korvel_widgets/colour/colour_palette.h"
 #include "korvel_widgets/commands/archive_command.h"
@@ -90,7 +91,38 @@ void ExtendedFunctionEditor::refresh()
         }
     }
     m_editable = result;
+    m_derived.clear();
+    if (result.any()) {
+        FixtureElementLookup lookup;
+        const bitvector& chosen = m_editor->dmxSelection();
+        for (const int function : {AMBER_FUNCTION, WHITE_FUNCTION}) {
+            if (!result.test(size_t(function)))
+                continue;
+            std::optional<FixtureModelElement::Derivation> derived;
+            for (size_t id = chosen.find_first(); id != bitvector::npos; id = chosen.find_next(id)) {
+                lookup.select(int32_t(id));
+                const FixtureModelElement* entry = lookup.modelElement();
+                if (!entry || !entry->hasParameter(uint32_t(function)))
+                    continue;
+                const FixtureModelElement::Derivation d = entry->derivationOf(uint32_t(function));
+                if (d == FixtureModelElement::Derivation::None) {
+                    derived.reset();
+                    break;
+                }
+                if (!derived)
+                    derived = d;
+            }
+            if (derived)
+                m_derived[uint32_t(function)] = *derived;
+        }
+    }
     emit editableFunctionsChanged();
+}
+
+FixtureModelElement::Derivation ExtendedFunctionEditor::derivation(uint32_t functionId) const
+{
+    const auto found = m_derived.find(functionId);
+    return found == m_derived.end() ? FixtureModelElement::Derivation::None : found->second;
 }
 
 void ExtendedFunctionEditor::functionRanges(uint32_t functionId, std::vector<EditRangeInfo>& result) const

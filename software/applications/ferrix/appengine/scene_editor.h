@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "editor/editor.h"
 #include "framebuilding/timeline_builder.h"
 #include "korvel_widgets/commands/stackable_command.h"
+#include "output/fixture_model_element.h"
 #include "programming/look.h"
 #include "stream/bitvector.h"
 
@@ -52,6 +54,11 @@ public:
     // Which of amber and white the selection can edit; announces editableFunctionsChanged.
     void refresh();
     const bitvector& editableFunctions() const { return m_editable; }
+    // What every chosen fixture that has the function takes its output from in place of a
+    // level of its own (FixtureModelElement::derivationOf): a level set on the function
+    // would reach none of them. None when one of them plays it as set, for the level then
+    // reaches that one.
+    FixtureModelElement::Derivation derivation(uint32_t functionId) const;
 
     void functionRanges(uint32_t functionId, std::vector<EditRangeInfo>& result) const;
     void distinctParameterValues(uint32_t functionId, std::vector<EditValue>& result) const;
@@ -67,6 +74,7 @@ signals:
 private:
     Editor* m_editor;
     bitvector m_editable;
+    std::map<uint32_t, FixtureModelElement::Derivation> m_derived;
 };
 
 // One change of the look inside a scene edit. Its first redo does nothing (the change is in

@@ -453,3 +453,71 @@ TEST(PlayFixElement, DefinitionsAndEffectStayWithTheirParameterAsTheLayoutChange
     EXPECT_EQ(output.fxPeriod, 100);
     EXPECT_EQ(output.fxAmplitude, 255 << 8);
 }
+
+// The fixture type tells the windows which of its white and amber the player takes from
+// the colour (or the intensity) every frame, so that they do not offer a level that never
+// plays: what it says is what the player does. Pure red, a white and an amber of 200: a
+// derived one plays what the colour gives, one of its own plays 200.
+TEST(PlayFixElement, TheWhiteAndAmberTheTypeSaysItDerivesAreTheOnesThePlayerReplaces)
+{
+    using E = FixtureModelElement;
+    using D = E::Derivation;
+    Parameter virtualIntensity = definition(false);
+    virtualIntensity.isVirtual = true;
+    const struct Row
+    {
+        const char* what;
+        uint16_t flags;
+        std::map<uint32_t, Parameter> parameters;
+        D white;
+        D amber;
+    } rows[] = {
+        {"colour with white", E::CmyMixing | E::HasWhite, colourDefinitions({kCyan, kMagenta, kYellow, kWhite}),
+         D::FromColour, D::None},
+        {"colour with white and amber", E::CmyMixing | E::HasWhite | E::HasAmber,
+         colourDefinitions({kCyan, kMagenta, kYellow, kAmber, kWhite}), D::FromColour, D::FromColour},
+        {"colour with a white not flagged", E::CmyMixing, colourDefinitions({kCyan, kMagenta, kYellow, kWhite}),
+         D::None, D::None},
+        {"white beside an intensity, no colour", E::HasWhite, colourDefinitions({kIntensity, kWhite}), D::None,
+         D::None},
+        {"emitter mixing", E::HueTableMixing | E::VirtualColour | E::HasWhite,
+         colourDefinitions({kCyan, kMagenta, kYellow, kWhite}), D::None, D::None},
+        {"virtual colour: white follows the intensity", E::VirtualColour | E::HasWhite,
+         [&] {
+             std::map<uint32_t, Parameter> defs = colourDefinitions({kCyan, kMagenta, kYellow, kWhite});
+             defs[kIntensity] = virtualIntensity;
+             return defs;
+         }(),
+         D::FromIntensity, D::None},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig(row.parameters, row.flags);
+        const auto type = Archive::get<FixtureModel>(rig.typeId, rig.database);
+        ASSERT_TRUE(type);
+        const E& element = type->elements.at(0);
+        EXPECT_EQ(element.derivationOf(kWhite), row.white);
+        EXPECT_EQ(element.derivationOf(kAmber), row.amber);
+        EXPECT_EQ(element.derivationOf(kCyan), D::None);
+
+        Playback playback;
+        if (row.parameters.contains(kCyan))
+            rig.add(playback, kCyan, 255, 0);
+        if (row.parameters.contains(kIntensity))
+            rig.add(playback, kIntensity, 100, 0);
+        rig.add(playback, kWhite, 200, 0);
+        if (row.parameters.contains(kAmber))
+            rig.add(playback, kAmber, 200, 0);
+        rig.frame();
+        // Following the intensity, the white plays what the intensity plays (less the red
+        // filtered out of a virtual intensity).
+        const int expectedWhite = row.white == D::FromColour      ? 0
+                                  : row.white == D::FromIntensity ? int(rig.param(kIntensity).output)
+                                                                  : 200;
+        EXPECT_EQ(rig.param(kWhite).output, expectedWhite);
+        if (row.white == D::FromIntensity)
+            EXPECT_NE(expectedWhite, 200);
+        if (row.parameters.contains(kAmber))
+            EXPECT_EQ(rig.param(kAmber).output, row.amber == D::FromColour ? 0 : 200);
+    }
+}

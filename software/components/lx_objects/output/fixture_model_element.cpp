@@ -282,6 +282,23 @@ bool FixtureModelElement::intensityAffectsColour() const
     return flags & VirtualColour;
 }
 
+FixtureModelElement::Derivation FixtureModelElement::derivationOf(uint32_t functionId) const
+{
+    // Emitter mixing plays every emitter as it is set.
+    if ((flags & HueTableMixing) || !hasParameter(functionId))
+        return Derivation::None;
+    const bool redGreen = hasParameter(Cyan) && hasParameter(Magenta);
+    if (functionId == Amber)
+        return (flags & HasAmber) && redGreen ? Derivation::FromColour : Derivation::None;
+    if (functionId != White || !(flags & HasWhite))
+        return Derivation::None;
+    // Without the colour's parameters (or, for a virtual colour, an intensity) there is
+    // nothing to take the white from, and the white plays as set.
+    if (flags & VirtualColour)
+        return hasParameter(Intensity) ? Derivation::FromIntensity : Derivation::None;
+    return redGreen && hasParameter(Yellow) ? Derivation::FromColour : Derivation::None;
+}
+
 const ParamRange* FixtureModelElement::proportionalRange(uint32_t functionId) const
 {
     const Parameter* found = parameter(functionId);

@@ -142,6 +142,19 @@ public:
 
     bool intensityIsVirtual() const;
     bool intensityAffectsColour() const;
+
+    // What the player works a function's output out of every frame, in place of any level
+    // of its own: the white and amber of a colour-mixing element flagged with them are taken
+    // from its red, green and blue (the white from its intensity when the colour is
+    // virtual). A level set on the function is kept but never reaches the channel.
+    enum class Derivation
+    {
+        None,
+        FromColour,
+        FromIntensity,
+    };
+    Derivation derivationOf(uint32_t functionId) const;
+
     const ParamRange* proportionalRange(uint32_t functionId) const;
     // The DMX value of a fraction across the function's proportional range; 0 without one.
     uint16_t valueAt(uint32_t functionId, uint32_t fraction) const;

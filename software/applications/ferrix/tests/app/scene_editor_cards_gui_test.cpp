@@ -1,20 +1,27 @@
 // The static scene editor's live cards as the user meets them in the main window, on a
-// project of RGB, RGBW and tunable white fixtures saved and opened again with File > Open:
-// a number a card's box cannot take (past its top, below its bottom, with decimals) is given
-// up whole when it is confirmed, where it went out as the digits the box kept ("300" as 30);
-// a number typed into a blank box goes out even when it is the one the box held unseen; each
-// number confirmed or button clicked is one undo step of its own (the white of the RGBW type
-// on its function card the same way); and what was typed is what the fixtures' channels send
-// once the scene is committed, saved, opened again and played.
+// project of RGB, RGBW, tunable white and own-white RGBW fixtures saved and opened again
+// with File > Open: a number a card's box cannot take (past its top, below its bottom, with
+// decimals) is given up whole when it is confirmed, where it went out as the digits the box
+// kept ("300" as 30); a number typed into a blank box goes out even when it is the one the box
+// held unseen; each number confirmed or button clicked is one undo step of its own (a white on
+// its function card the same way); the white the RGBW type takes from its colour is shown on
+// its function card but cannot be set there; and what was typed is what the fixtures'
+// channels send once the scene is committed, saved, opened again and played.
 #include <gtest/gtest.h>
 
+#include <QtCore/QUuid>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include "app/zelvo_app.h"
 #include "appengine/scene_editor.h"
 #include "appengine/simulation/simulation_controller.h"
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_creation_commands.h"
@@ -38,6 +45,7 @@
 #include "scenes/scene.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/patched_fixtures_test_support.h"
 #include "tests/app/scene_editor_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/scene/cards/colour_cards.h"
@@ -53,9 +61,32 @@ namespace {
 using namespace walkthrough_gui_driver;
 
 
-// Two fixtures of each of the RGB, RGBW and tunable white types, each pair one above the
-// other on the plan and patched ten channels apart from the universe's start, and a static
-// scene, in a project saved and opened again.
+// A type of the project's own whose white is a channel of its own, as a project may hold one:
+// the library's RGBW type without the flag that has its white taken from its colour.
+FixtureModelKey addOwnWhiteType()
+{
+    const FixtureLibraryEntry* rgbw = main_window_test::libraryType(QStringLiteral("RGBW"));
+    if (!rgbw) {
+        ADD_FAILURE() << "no RGBW type";
+        return FixtureModelKey();
+    }
+    FixtureModel model = rgbw->current().model;
+    FixtureModelElement& element = model.elements.at(0);
+    EXPECT_EQ(element.derivationOf(ExtendedFunctionEditor::WHITE_FUNCTION), FixtureModelElement::Derivation::FromColour);
+    element.flags &= uint16_t(~FixtureModelElement::HasWhite);
+    model.spec.key = FixtureModelKey(FixtureModelKey::CUSTOM_MANUFACTURER, 1, 0);
+    model.spec.uuid = QUuid(QStringLiteral("{5b0f3f9e-2d6c-4c1e-9a51-3e2f0d6b7a11}"));
+    model.spec.name = QStringLiteral("RGBW Own White");
+    Archive::EditContext context;
+    const Archive::ObjectId type = patched_fixtures_test::addFixtureType(model);
+    UsageTracker::updateFixtureModel(*Archive::getCurrent<FixtureModel>(type));
+    context.commit();
+    return model.spec.key;
+}
+
+// Two fixtures of each of the RGB, RGBW, tunable white and own-white RGBW types, each pair
+// one above the other on the plan and patched ten channels apart from the universe's start,
+// and a static scene, in a project saved and opened again.
 class SceneEditorCardsGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 protected:
@@ -71,6 +102,12 @@ protected:
         }
         ASSERT_TRUE(undo->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine().editingContext(),
                                                                     engine().libraryServices().fixtureLibrary())));
+        // The RGBW type's white is taken from its colour: this one's plays as set. Its pair
+        // stands between the RGB and the RGBW pairs.
+        const FixtureModelKey ownWhite = addOwnWhiteType();
+        ASSERT_TRUE(ownWhite.isValid());
+        keys.push_back(ownWhite);
+        const int columns[] = {0, 2, 4, 1};
         auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
                                              engine().editingContext(), engine().nextSpaceColour(),
                                              engine().workspaceServices().preferences());
@@ -84,7 +121,7 @@ protected:
         for (size_t t = 0; t < keys.size(); ++t) {
             for (int k = 0; k < 2; ++k) {
                 auto* create = new CreateFixtureCommand(keys[t], space->spaceId(),
-                                                        {QPoint(1000 + 2000 * int(t), 1200 + 2500 * k)},
+                                                        {QPoint(1000 + 1000 * columns[t], 1200 + 2500 * k)},
                                                         engine().editingContext());
                 ASSERT_TRUE(undo->push(create));
                 settleEditor();
@@ -332,14 +369,14 @@ TEST_F(SceneEditorCardsGuiTest, EachNumberConfirmedOrLevelClickedIsAStepOfItsOwn
     }
 }
 
-// The white of the RGBW pair on its extended function card, the same way: a number its box
-// cannot take is given up whole, where it went out as the digits the box kept, and each
-// number confirmed is one undo step of its own, where they all were one.
+// The white of the own-white RGBW pair on its extended function card, the same way: a
+// number its box cannot take is given up whole, where it went out as the digits the box kept,
+// and each number confirmed is one undo step of its own, where they all were one.
 TEST_F(SceneEditorCardsGuiTest, TheFunctionCardGivesUpANumberWholeAndMakesAStepOfEach)
 {
     ASSERT_NO_FATAL_FAILURE(openScene());
     QUndoStack* steps = editor()->undoStack();
-    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    ASSERT_NO_FATAL_FAILURE(choose({6, 7}));
     ASSERT_NO_FATAL_FAILURE(typeInto(cards()->intensityCard()->spinBox(), QStringLiteral("255"), Qt::Key_Return));
     FunctionEditorWidget* card = whiteCard();
     ASSERT_NE(card, nullptr);
@@ -381,6 +418,76 @@ TEST_F(SceneEditorCardsGuiTest, TheFunctionCardGivesUpANumberWholeAndMakesAStepO
         settleEditor();
         EXPECT_EQ(white->text(), before);
     }
+}
+
+// The RGBW type takes its white from its colour every frame, so a white set on its function
+// card never played (pure red with white at full sent 255 0 0 0), yet the card took it. The
+// card shows the white the look holds and cannot be set, its tip saying why. Where the chosen
+// fixtures include a type whose white plays as set, the card is for that one and can be set.
+TEST_F(SceneEditorCardsGuiTest, TheWhiteAFixtureTypeTakesFromItsColourIsShownButCannotBeSet)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    const QString why = QStringLiteral("The chosen fixtures take their white from their colour: set the colour instead.");
+    // The tip the user meets over the card's slider.
+    const auto tipOver = [](QWidget* widget) {
+        QToolTip::hideText();
+        const QPoint at(widget->width() / 2, widget->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+
+    // Both RGBW pairs at full pure red; the white reaches the own-white pair, so the card can
+    // be set for them, and the white typed goes to all four.
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3, 6, 7}));
+    ASSERT_NO_FATAL_FAILURE(typeInto(cards()->intensityCard()->spinBox(), QStringLiteral("255"), Qt::Key_Return));
+    for (ColourSpinBox* box : cards()->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
+        if (box->component() == ColourSlider::Red)
+            ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("255"), Qt::Key_Return));
+        else if (box->component() == ColourSlider::Green || box->component() == ColourSlider::Blue)
+            ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("0"), Qt::Key_Return));
+    }
+    FunctionEditorWidget* card = whiteCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->content()->isEnabled());
+    EXPECT_NE(tipOver(card->slider()).toStdString(), why.toStdString());
+    ASSERT_TRUE(card->isSliderMode());
+    ASSERT_NO_FATAL_FAILURE(clickCentre(card->slider()));
+    settleEditor();
+    ASSERT_TRUE(card->spinBox()->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(typeInto(card->spinBox(), QStringLiteral("200"), Qt::Key_Return));
+    EXPECT_EQ(card->spinBox()->text(), QStringLiteral("200"));
+
+    // The own-white pair alone: the same.
+    ASSERT_NO_FATAL_FAILURE(choose({6, 7}));
+    card = whiteCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->content()->isEnabled());
+    EXPECT_EQ(card->spinBox()->text(), QStringLiteral("200"));
+
+    // The RGBW pair alone: the card shows the white the look holds for it, but cannot be set.
+    ASSERT_NO_FATAL_FAILURE(choose({2, 3}));
+    card = whiteCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->content()->isEnabled());
+    EXPECT_FALSE(card->slider()->isEnabled());
+    EXPECT_FALSE(card->spinBox()->isEnabled());
+    EXPECT_EQ(card->spinBox()->text(), QStringLiteral("200"));
+    EXPECT_TRUE(card->isActive()) << "the look holds a white for them";
+    EXPECT_EQ(tipOver(card->slider()).toStdString(), why.toStdString());
+    saveForReview(QStringLiteral("scene_editor_derived_white"));
+
+    // Played, the RGBW fixtures send the red their colour gives, the own-white ones their
+    // white besides.
+    ASSERT_NO_FATAL_FAILURE(commitSaveOpenAgainAndPlay());
+    for (size_t fixture : {2, 3})
+        EXPECT_EQ(channelsOf(fixture, 4), (std::vector<int>{255, 0, 0, 0})) << fixture;
+    for (size_t fixture : {6, 7})
+        EXPECT_EQ(channelsOf(fixture, 4), (std::vector<int>{255, 0, 0, 200})) << fixture;
+    PlaybackAPI::releaseScene(int32_t(m_static), 0, PlaybackAPI::engineTime());
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
 }
 
 } // namespace

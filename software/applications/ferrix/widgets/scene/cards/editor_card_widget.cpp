@@ -17,7 +17,11 @@ void EditorCardWidget::Frame::paintEvent(QPaintEvent*)
     ++m_paintCount;
     QPainter painter(this);
     const QPalette& p = palette();
-    const QPen pen = ZelvoStyle::stylePen(p.color(m_card->isActive() ? QPalette::Button : QPalette::AlternateBase), 1);
+    // A card that cannot be set keeps the outline of one that holds nothing: the disabled
+    // colours of the stronger one vanish into the background, and the card with them.
+    const QColor outline = !isEnabled() ? p.color(QPalette::Active, QPalette::AlternateBase)
+                                        : p.color(m_card->isActive() ? QPalette::Button : QPalette::AlternateBase);
+    const QPen pen = ZelvoStyle::stylePen(outline, 1);
     const QBrush brush(p.color(QPalette::Active, QPalette::Base));
     ZelvoStyle::drawRoundedRect(&painter, QRectF(rect()), pen, brush, ZelvoStyle::smallMargin());
 }

@@ -107,6 +107,30 @@ void FunctionEditorWidget::setFunction(int32_t functionId)
         m_rangeButtons->setRanges(m_ranges);
     m_sliderMode = m_ranges.size() == 1 && !(m_ranges.front().flags & AS_BUTTONS_FLAG);
     m_stack->setCurrentIndex(m_sliderMode ? 0 : 1);
+    m_derivation = m_editor && functionId >= 0 ? m_editor->derivation(uint32_t(functionId))
+                                               : FixtureModelElement::Derivation::None;
+    showDerivation();
+}
+
+void FunctionEditorWidget::showDerivation()
+{
+    using D = FixtureModelElement::Derivation;
+    QString why;
+    if (m_derivation == D::FromIntensity)
+        why = tr("The chosen fixtures take their white from their intensity: set the intensity instead.");
+    else if (m_derivation == D::FromColour && m_functionId == ExtendedFunctionEditor::AMBER_FUNCTION)
+        why = tr("The chosen fixtures take their amber from their colour: set the colour instead.");
+    else if (m_derivation == D::FromColour)
+        why = tr("The chosen fixtures take their white from their colour: set the colour instead.");
+    // The Clear button stays: taking the unplayed level out of the look does what it says.
+    content()->setEnabled(why.isEmpty());
+    content()->setToolTip(why);
+}
+
+void FunctionEditorWidget::retranslateUi()
+{
+    EditorCardWidget::retranslateUi();
+    showDerivation();
 }
 
 void FunctionEditorWidget::clear()

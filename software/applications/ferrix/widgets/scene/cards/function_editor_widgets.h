@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "output/fixture_model_element.h"
 #include "widgets/scene/cards/editor_card_widget.h"
 #include "widgets/scene/cards/function_slider.h"
 
@@ -37,11 +38,17 @@ public:
     QStackedWidget* stack() const { return m_stack; }
     KorvelDoubleSpinBox* spinBox() const { return m_spinBox; }
 
+    void retranslateUi() override;
+
 public slots:
     void clear() override;
     void refresh();
 
 private:
+    // A function the chosen fixtures take from their colour (or intensity) is shown with
+    // what the look holds for it, but cannot be set, its tip saying why: a level set there
+    // would never play.
+    void showDerivation();
     void write(int32_t rangeIndex, int32_t value);
     void startNewStep();
     void onSliderChanged(std::optional<uires16> value);
@@ -50,6 +57,7 @@ private:
 
     ExtendedFunctionEditor* m_editor;
     int32_t m_functionId = -1;
+    FixtureModelElement::Derivation m_derivation = FixtureModelElement::Derivation::None;
     std::vector<EditRangeInfo> m_ranges;
     int32_t m_currentRange = -1;
     uint8_t m_currentRangeState = 0;
