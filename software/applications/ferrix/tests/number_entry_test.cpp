@@ -217,7 +217,7 @@ TEST_F(NumberEntryTest, UserNumberBoxPutsTheOwnNumberBackWhenLeftOnATakenOne)
 
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("4"));
-    EXPECT_EQ(box->value(), 4);
+    EXPECT_EQ(box->value(), 5) << "taken once confirmed, not at each key";
     other->setFocus();
     EXPECT_EQ(box->value(), 3) << "4 is another object's";
     EXPECT_EQ(box->lastRefusal(), QStringLiteral("Number 4 is in use: the number stays 3."));

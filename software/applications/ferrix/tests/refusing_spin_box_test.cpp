@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "korvel_widgets/input/delta_spin_box.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
+#include "widgets/user_number_spin_box.h"
 
 namespace refusing_spin_box_test {
 
@@ -23,7 +26,15 @@ struct Page
     Page()
     {
         auto* column = new QVBoxLayout(&host);
-        box = new Box([this](bool refused) { said.push_back(refused); }, &host);
+        if constexpr (std::is_constructible_v<Box, std::function<void(bool)>, QWidget*>) {
+            box = new Box([this](bool refused) { said.push_back(refused); }, &host);
+        } else {
+            // A box that signals its refusals; typing takes one back, as the pages have it.
+            box = new Box(&host);
+            QObject::connect(box, &Box::inputRefused, &host, [this] { said.push_back(true); });
+            QObject::connect(box->template findChild<QLineEdit*>(), &QLineEdit::textEdited, &host,
+                             [this] { said.push_back(false); });
+        }
         after = new QLineEdit(&host);
         column->addWidget(box);
         column->addWidget(after);
@@ -59,7 +70,11 @@ using refusing_spin_box_test::Page;
 // is put back whole when confirmed, and the owner is told. A box that takes its number once
 // confirmed keeps the one before the typing; one that follows the keys has taken the first
 // keys' number on the way ("15"), and keeps that.
-TEST(RefusingSpinBox, ANumberPastTheRangeStandsAsTypedAndIsPutBackWholeWhenConfirmed)
+// For each box kind: the refusing box of the pages, the angle box's base and the object
+// number box.
+namespace refusing_spin_box_test {
+template <class Box>
+void numberPastTheRangeStandsAsTyped()
 {
     struct Row
     {
@@ -83,7 +98,7 @@ TEST(RefusingSpinBox, ANumberPastTheRangeStandsAsTypedAndIsPutBackWholeWhenConfi
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Page<RefusingSpinBox> page;
+        Page<Box> page;
         page.box->setKeyboardTracking(row.tracking);
         page.box->setRange(1, 100);
         page.box->setSuffix(QString::fromLatin1(row.suffix));
@@ -100,6 +115,24 @@ TEST(RefusingSpinBox, ANumberPastTheRangeStandsAsTypedAndIsPutBackWholeWhenConfi
             page.typeOver(QStringLiteral("3"));
             EXPECT_FALSE(page.refused());
         }
+    }
+}
+} // namespace refusing_spin_box_test
+
+TEST(RefusingSpinBox, ANumberPastTheRangeStandsAsTypedAndIsPutBackWholeWhenConfirmed)
+{
+    using refusing_spin_box_test::numberPastTheRangeStandsAsTyped;
+    {
+        SCOPED_TRACE("RefusingSpinBox");
+        numberPastTheRangeStandsAsTyped<RefusingSpinBox>();
+    }
+    {
+        SCOPED_TRACE("DeltaSpinBox");
+        numberPastTheRangeStandsAsTyped<DeltaSpinBox>();
+    }
+    {
+        SCOPED_TRACE("UserNumberSpinBox");
+        numberPastTheRangeStandsAsTyped<UserNumberSpinBox>();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -236,14 +237,15 @@ TEST_F(RemoteDevicePropertyWidgetTest, ARefusedNumberGoesBackToTheDevicesOwn)
     const Archive::ObjectId second = addDevice(DMX_NODE, 2);
     select({second});
     RemoteDeviceNumberSpinBox* box = page->numberBox();
+    // Confirmed with Return: the box takes its number once confirmed.
     box->findChild<QLineEdit*>()->setText(QStringLiteral("1"));
-    emit box->editingFinished();
+    QTest::keyClick(box, Qt::Key_Return);
     Korvel::setMessageBoxRunner({});
     EXPECT_EQ(numberOf(second), 2u);
     EXPECT_EQ(box->text(), QStringLiteral("2"));
 
     box->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
-    emit box->editingFinished();
+    QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(numberOf(second), 3u);
     EXPECT_EQ(box->text(), QStringLiteral("3"));
 }

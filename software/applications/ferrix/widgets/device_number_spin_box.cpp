@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <climits>
 
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QLineEdit>
 
 #include "appengine/usage_tracker.h"
+#include "korvel_widgets/input/mixed_value_box.h"
 #include "output/rd_key.h"
 
 DeviceNumberSpinBox::DeviceNumberSpinBox(uint32_t maximum, QWidget* parent)
     : QSpinBox(parent), m_maximum(std::min<uint32_t>(maximum, INT_MAX))
 {
     setRange(1, int(std::max<uint32_t>(m_maximum, 1)));
+    setKeyboardTracking(false);
 }
 
 DeviceNumberSpinBox::~DeviceNumberSpinBox() = default;
@@ -48,10 +51,20 @@ bool DeviceNumberSpinBox::setModels(const QList<uint8_t>& models)
     return setNodeKeys(keys);
 }
 
+QValidator::State DeviceNumberSpinBox::validate(QString& text, int& pos) const
+{
+    return standingNumber(*this, text, QSpinBox::validate(text, pos));
+}
+
 void DeviceNumberSpinBox::stepBy(int steps)
 {
     if (steps == 0)
         return;
+    // A number typed and not yet confirmed is stepped from.
+    if (hasAcceptableInput()) {
+        const QSignalBlocker blocker(this);
+        interpretText();
+    }
     const bool up = steps > 0;
     uint32_t candidate = uint32_t(value());
     while (up ? candidate < m_maximum : candidate > 1) {

@@ -9,7 +9,10 @@
 
 // Picks the number of a new or edited device, from 1 to a maximum, stepping over the
 // numbers that devices of the same types already have. A box with no types, or whose
-// types leave no number free, is disabled and shows no number.
+// types leave no number free, is disabled and shows no number. A number typed past the top
+// of the range stands as typed and is put back whole when confirmed (standingNumber); the
+// box does not follow the keys, as its page takes the number once confirmed, so what it
+// keeps then is the number before the typing.
 class DeviceNumberSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
     // Moves to the nearest free number in the direction of the step; at the end of the
     // range nothing changes.
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
     // Text that is no number of the range (0, or the box emptied) is put back to the number
     // held as the box is left or confirmed; inputRefused says so, for the page to tell why.
     void fixup(QString& input) const override;

@@ -345,6 +345,9 @@ void FixturePropertyWidget::connectEditors()
     connect(m_width, &LengthSpinBox::valueChanged, this, [this](double value) { setValue(Model::Width, value); });
     connect(m_height, &LengthSpinBox::valueChanged, this, [this](double value) { setValue(Model::Height, value); });
     connect(m_angle, &QSpinBox::valueChanged, this, [this](int angle) { setValue(Model::Angle, uint(angle)); });
+    connect(m_angle, &DeltaSpinBox::inputRefused, this,
+            [this] { refuseRange(true, m_angle, m_angleCaption, m_appearanceRefusal); });
+    m_refusals->takenBackByTyping(m_angle, m_appearanceRefusal);
     connect(m_angle, &DeltaSpinBox::valueStepped, this, [this](int delta) { adjustModelValue(Model::Angle, delta); });
     connect(m_maximumIntensity, &QSpinBox::editingFinished, this,
             [this] { setValue(Model::MaximumIntensity, uint(m_maximumIntensity->value())); });

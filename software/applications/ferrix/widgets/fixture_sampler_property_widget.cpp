@@ -64,6 +64,8 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
     // angle into its place in [0, 360).
     connect(m_angle, &QSpinBox::valueChanged, this,
             [this](int angle) { setValue(FixtureSamplerPropertyModel::Angle, angle); });
+    connect(m_angle, &DeltaSpinBox::inputRefused, this, [this] { refuseCount(true, m_angle, m_angleLabel); });
+    m_refusals->takenBackByTyping(m_angle, m_countRefusal);
 
     setPropertyModel(model);
     if (!model)

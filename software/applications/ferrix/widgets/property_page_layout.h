@@ -13,6 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
+#include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
 
 #include "appengine/style/zelvo_style.h"
@@ -89,9 +90,15 @@ inline QString rangeRefusal(const QAbstractSpinBox* box, const QString& caption)
     QString highest;
     QString held;
     if (const auto* number = qobject_cast<const QSpinBox*>(box)) {
-        lowest = QString::number(number->minimum()) + number->suffix();
-        highest = QString::number(number->maximum()) + number->suffix();
-        held = QString::number(number->value()) + number->suffix();
+        // An angle box shows the angle it holds as -179 to 180; a box showing values that
+        // differ has put its unit aside.
+        const auto* delta = qobject_cast<const DeltaSpinBox*>(box);
+        const QString unit = delta ? delta->unit() : number->suffix();
+        const int shown = qobject_cast<const RotationSpinBox*>(box) ? RotationSpinBox::normaliseAngle(number->value())
+                                                                    : number->value();
+        lowest = QString::number(number->minimum()) + unit;
+        highest = QString::number(number->maximum()) + unit;
+        held = QString::number(shown) + unit;
     } else if (const auto* length = qobject_cast<const QDoubleSpinBox*>(box)) {
         lowest = length->textFromValue(length->minimum()) + length->suffix();
         highest = length->textFromValue(length->maximum()) + length->suffix();

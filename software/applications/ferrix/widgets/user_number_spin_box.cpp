@@ -4,10 +4,12 @@
 #include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
+#include "korvel_widgets/input/mixed_value_box.h"
 
 UserNumberSpinBox::UserNumberSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setRange(1, MAXIMUM_NUMBER);
+    setKeyboardTracking(false);
     // Return on a taken number: the page decides what the box shows then (its own number
     // again, or the typed one to correct), the box says why the number was not taken.
     connect(this, &QSpinBox::editingFinished, this, [this] {
@@ -56,10 +58,20 @@ void UserNumberSpinBox::fixup(QString& input) const
     emit const_cast<UserNumberSpinBox*>(this)->inputRefused();
 }
 
+QValidator::State UserNumberSpinBox::validate(QString& text, int& pos) const
+{
+    return standingNumber(*this, text, QSpinBox::validate(text, pos));
+}
+
 void UserNumberSpinBox::stepBy(int steps)
 {
     if (!isBound() || steps == 0)
         return;
+    // A number typed and not yet confirmed is stepped from.
+    if (hasAcceptableInput()) {
+        const QSignalBlocker blocker(this);
+        interpretText();
+    }
     const bool up = steps > 0;
     const int64_t current = value();
     const int64_t top = maximum();
@@ -94,6 +106,9 @@ void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
 {
     // Text that is no number at all is put back below, by the own number or by the box.
     const bool noNumber = !hasAcceptableInput();
+    // The box does not follow the keys: a number typed is its own before it is checked.
+    if (!noNumber)
+        interpretText();
     // Taken by another object, or the object's own: either way its own number is what stays,
     // and a number of another object's is said to be in use.
     if (isTaken())

@@ -12,7 +12,10 @@
 // when the user leaves it on a number that is taken, puts the object's own number back.
 // Left or Return on a number another object holds, a tip at the box says that it is in use
 // (refusedText), so that what was typed does not vanish unexplained. Unbound, it is a plain
-// number box whose arrows do nothing.
+// number box whose arrows do nothing. A number typed past the top of the range stands as
+// typed and is put back whole when confirmed (standingNumber), said as text that is no number
+// of the range is; as the pages take the number once confirmed, the box does not follow the
+// keys, and what it keeps then is the number before the typing.
 class UserNumberSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -41,6 +44,7 @@ public:
     void showNumber(const QVariant& number);
 
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
     // Text that is no number of the range (0, or the box emptied) is put back to the number
     // held as the box is left or confirmed; inputRefused says so, for the page to tell why.
     void fixup(QString& input) const override;

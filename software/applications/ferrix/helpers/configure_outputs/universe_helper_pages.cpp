@@ -1,5 +1,7 @@
 #include "helpers/configure_outputs/universe_helper_pages.h"
 
+#include <tuple>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
@@ -17,6 +19,7 @@
 #include "ru_dev/models/universe_filter_model.h"
 #include "ru_dev/models/universe_model.h"
 #include "widgets/action_texts.h"
+#include "widgets/spin_box_refusal.h"
 #include "widgets/universe_range_edit.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -360,7 +363,18 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     grid->addWidget(m_net, 1, 0);
     grid->addWidget(m_subNet, 1, 1);
     grid->addWidget(m_universe, 1, 2);
-    grid->addWidget(m_wholeSubNet, 2, 0, 1, 3);
+    // Under each box, what it cannot take: a key past the top of its range leaves no trace in
+    // the field, while the addresses went on with the number of the keys before it.
+    for (const auto& [column, box, caption] : {std::tuple{0, m_net, m_netLabel}, std::tuple{1, m_subNet, m_subNetLabel},
+                                               std::tuple{2, m_universe, m_universeLabel}}) {
+        auto* label = new QLabel();
+        label->setObjectName(box->objectName() + QStringLiteral("Refusal"));
+        grid->addWidget(label, 2, column);
+        m_refusals.push_back(new SpinBoxRefusal(
+            box, label, [this, box = box, caption = caption] { return rangeText(box, caption); },
+            [this] { emit validityChanged(); }));
+    }
+    grid->addWidget(m_wholeSubNet, 3, 0, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -388,6 +402,39 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     followAddresses();
 }
 
+bool CreateArtNetUniverseHelperPage::isValid() const
+{
+    for (const SpinBoxRefusal* refusal : m_refusals) {
+        if (!refusal->reason().isEmpty())
+            return false;
+    }
+    return CreateUniverseHelperPage::isValid();
+}
+
+QString CreateArtNetUniverseHelperPage::invalidReason() const
+{
+    for (const SpinBoxRefusal* refusal : m_refusals) {
+        if (const QString why = refusal->reason(); !why.isEmpty())
+            return why;
+    }
+    return CreateUniverseHelperPage::invalidReason();
+}
+
+QLabel* CreateArtNetUniverseHelperPage::refusalLabel(const QSpinBox* box) const
+{
+    return findChild<QLabel*>(box->objectName() + QStringLiteral("Refusal"));
+}
+
+QString CreateArtNetUniverseHelperPage::rangeText(const QSpinBox* box, const QLabel* caption) const
+{
+    if (!box->isEnabled() || box->text().isEmpty())
+        return {};
+    return universeText("CreateArtNetUniverseHelperPage", "%1 is from %2 to %3.")
+        .arg(caption->text())
+        .arg(box->minimum())
+        .arg(box->maximum());
+}
+
 void CreateArtNetUniverseHelperPage::retranslateUi()
 {
     retranslateCommon(universeText("CreateArtNetUniverseHelperPage", "Add Art-Net Outputs"));
@@ -395,6 +442,8 @@ void CreateArtNetUniverseHelperPage::retranslateUi()
     m_subNetLabel->setText(universeText("CreateArtNetUniverseHelperPage", "Sub-Net"));
     m_universeLabel->setText(universeText("CreateArtNetUniverseHelperPage", "Universe"));
     m_wholeSubNet->setText(universeText("CreateArtNetUniverseHelperPage", "All universes in sub-net"));
+    for (SpinBoxRefusal* refusal : m_refusals)
+        refusal->update();
 }
 
 void CreateArtNetUniverseHelperPage::pageEntered()

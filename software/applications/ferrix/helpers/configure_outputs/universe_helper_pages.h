@@ -2,6 +2,8 @@
 
 #include <QtCore/QList>
 
+#include <vector>
+
 #include "appengine/services/editing_context.h"
 #include "appengine/services/helper_context.h"
 #include "output/universe_address.h"
@@ -15,6 +17,7 @@ class DeviceServices;
 class QCheckBox;
 class QLabel;
 class QSpinBox;
+class SpinBoxRefusal;
 class UniverseFilterModel;
 class UniverseRangeEdit;
 class ZelvoTitleLabel;
@@ -176,6 +179,9 @@ class CreateArtNetUniverseHelperPage : public CreateUniverseHelperPage
 public:
     explicit CreateArtNetUniverseHelperPage(HelperWidget* helper);
 
+    // Also waits while a box shows no number of its range, or just refused a key past it.
+    bool isValid() const override;
+    QString invalidReason() const override;
     void retranslateUi() override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
@@ -184,11 +190,17 @@ public:
     QSpinBox* subNetBox() const { return m_subNet; }
     QSpinBox* universeBox() const { return m_universe; }
     QCheckBox* wholeSubNetBox() const { return m_wholeSubNet; }
+    // Under the net, sub-net and universe box: which numbers it takes, when it cannot take
+    // what was typed.
+    QLabel* refusalLabel(const QSpinBox* box) const;
 
 private:
     void onTextEdited();
     void onBoxesChanged();
     void followAddresses();
+    // What the box's refusal says: empty while it is blank (it stands for several addresses)
+    // or disabled.
+    QString rangeText(const QSpinBox* box, const QLabel* caption) const;
 
     QLabel* m_netLabel;
     QLabel* m_subNetLabel;
@@ -197,6 +209,7 @@ private:
     QSpinBox* m_subNet;
     QSpinBox* m_universe;
     QCheckBox* m_wholeSubNet;
+    std::vector<SpinBoxRefusal*> m_refusals;
 };
 
 // New sACN universes, typed as numbers and ranges from 1.

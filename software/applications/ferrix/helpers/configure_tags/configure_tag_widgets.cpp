@@ -168,7 +168,13 @@ void ConfigureTagWidget::addComponents(bool withNumber)
         numberComponent = std::make_unique<TagNumberComponent>();
         numberComponent->addToGrid(m_grid);
         numberComponent->undoManager = m_undoManager;
+        connect(numberComponent.get(), &FormComponent::errorShownChanged, this, &ConfigureTagWidget::validityChanged);
     }
+}
+
+QString ConfigureTagWidget::numberRefusal() const
+{
+    return numberComponent && numberComponent->isErrorShown() ? numberComponent->errorLabel->text() : QString();
 }
 
 void ConfigureTagWidget::retranslate()
@@ -359,12 +365,12 @@ void AstroOrActualTagWidget::retranslate()
 
 bool AstroOrActualTagWidget::isValid() const
 {
-    return !timeComponent->isOffsetRefused();
+    return !timeComponent->isOffsetRefused() && ConfigureTagWidget::isValid();
 }
 
 QString AstroOrActualTagWidget::invalidReason() const
 {
-    return timeComponent->isOffsetRefused() ? timeComponent->offsetRefusal->text() : QString();
+    return timeComponent->isOffsetRefused() ? timeComponent->offsetRefusal->text() : ConfigureTagWidget::invalidReason();
 }
 
 void AstroOrActualTagWidget::bindTag(Archive::ObjectId id)

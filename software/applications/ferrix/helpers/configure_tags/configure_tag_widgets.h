@@ -85,9 +85,9 @@ public:
 
     virtual TagSet::Type tagSetType() const = 0;
     virtual void retranslate();
-    virtual bool isValid() const { return true; }
+    virtual bool isValid() const { return numberRefusal().isEmpty(); }
     // Why the tag cannot be committed, for the page's disabled button; empty when valid.
-    virtual QString invalidReason() const { return QString(); }
+    virtual QString invalidReason() const { return numberRefusal(); }
 
     // Takes a tag only of a set of the widget's kind.
     void setTag(Archive::ObjectId tagId);
@@ -108,6 +108,9 @@ protected:
     void addComponents(bool withNumber);
     // Name and number as stored.
     void readCommon(Archive::ObjectId id);
+    // What the number box says of a number it put back, until it is typed in again; empty
+    // while it says nothing. It keeps Commit off, as the kinds' own refusals do.
+    QString numberRefusal() const;
     // Focus goes to the name, whose text is then selected.
     void focusInEvent(QFocusEvent* event) override;
 
@@ -127,9 +130,9 @@ public:
 
     TagSet::Type tagSetType() const override { return TagSet::Type::Season; }
     void retranslate() override;
-    bool isValid() const override { return m_valid; }
+    bool isValid() const override { return m_valid && ConfigureTagWidget::isValid(); }
     // The message beside the date.
-    QString invalidReason() const override { return m_valid ? QString() : dateTakenText(); }
+    QString invalidReason() const override { return m_valid ? ConfigureTagWidget::invalidReason() : dateTakenText(); }
 
     QLabel* captionLabel = nullptr;
     QLabel* errorLabel = nullptr;

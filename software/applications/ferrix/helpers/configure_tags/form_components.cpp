@@ -243,6 +243,16 @@ QWidget* NumberComponent::createEditor()
 {
     spinBox = new UserNumberSpinBox();
     connect(spinBox, &QSpinBox::editingFinished, this, [this] { commit(); });
+    // Text that is no number of the range (0, emptied, or past the top) is put back to the
+    // number held as the box is left or confirmed: said under the box, where the form has a
+    // line for it, which keeps Commit off until the box is typed in again.
+    connect(spinBox, &UserNumberSpinBox::inputRefused, this, [this] {
+        setErrorText(ConfigureTagsTexts::translated("NumberComponent", "Type a number from %1 to %2.")
+                         .arg(spinBox->minimum())
+                         .arg(spinBox->maximum()));
+        setErrorVisible(true);
+    });
+    connect(spinBox->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this] { setErrorVisible(false); });
     return wrap(spinBox, 0);
 }
 

@@ -558,6 +558,42 @@ TEST_F(ConfigureOutputsHelperGuiTest, TheArtNetBoxesAndTheTypedUniversesFollowEa
         EXPECT_FALSE(create->universeBox()->isEnabled());
         picture(QStringLiteral("configure_outputs_artnet_create"));
 
+        // A key past the top of a box's range: the addresses took the number of the keys
+        // before it, and went on without a word. It is said under the box, and Finish waits
+        // until the box is typed in again.
+        create->wholeSubNetBox()->setFocus();
+        QTest::keyClick(create->wholeSubNetBox(), Qt::Key_Space);
+        ASSERT_TRUE(create->universeBox()->isEnabled());
+        const struct
+        {
+            QSpinBox* box;
+            const char* typed;
+            const char* range;
+            const char* said;
+        } past[] = {
+            {create->netBox(), "200", "5120", "Net is from 0 to 127."},
+            {create->subNetBox(), "20", "32", "Sub-Net is from 0 to 15."},
+            {create->universeBox(), "16", "1", "Universe is from 0 to 15."},
+        };
+        for (const auto& row : past) {
+            SCOPED_TRACE(row.typed);
+            typeUniverses(create, QStringLiteral("0"));
+            QLabel* said = create->refusalLabel(row.box);
+            ASSERT_NE(said, nullptr);
+            EXPECT_FALSE(said->isVisible());
+            row.box->setFocus();
+            row.box->selectAll();
+            QTest::keyClicks(row.box, QString::fromLatin1(row.typed));
+            EXPECT_EQ(create->rangeEdit()->text(), QString::fromLatin1(row.range));
+            EXPECT_TRUE(said->isVisible());
+            EXPECT_EQ(said->text(), QString::fromLatin1(row.said));
+            EXPECT_FALSE(helper.finishButton()->isEnabled()) << "Finish waits";
+            if (row.box == create->netBox())
+                picture(QStringLiteral("configure_outputs_artnet_create_refused"));
+            QTest::keyClick(row.box, Qt::Key_Backspace);
+            EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
+        }
+
         typeUniverses(create, QStringLiteral("4660"));
         finish(helper);
         ASSERT_EQ(page(helper), Helper::ArtNetUniverses);

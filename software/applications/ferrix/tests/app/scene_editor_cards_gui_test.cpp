@@ -298,6 +298,24 @@ TEST_F(SceneEditorCardsGuiTest, ANumberACardCannotTakeIsGivenUpWholeAndATypedOne
         EXPECT_EQ(intensity->text(), QStringLiteral("128"));
         EXPECT_EQ(steps->index(), afterTyped);
     }
+    // The same on the colour card's red, where a tip at the box says what it keeps.
+    ColourSpinBox* red = nullptr;
+    for (ColourSpinBox* box : cards()->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
+        if (box->component() == ColourSlider::Red)
+            red = box;
+    }
+    ASSERT_NE(red, nullptr);
+    const QString redHeld = red->text();
+    for (const auto& row : refused) {
+        SCOPED_TRACE(std::string("red, ") + row.typed);
+        QToolTip::hideText();
+        ASSERT_NO_FATAL_FAILURE(typeInto(red, QLatin1String(row.typed), row.key));
+        EXPECT_EQ(red->text(), redHeld);
+        EXPECT_EQ(steps->index(), afterTyped);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), "This channel is from 0 to 255: it stays " + redHeld + ".");
+    }
+    QToolTip::hideText();
 
     // The RGBW pair: 0, the number its blank box holds unseen.
     ASSERT_NO_FATAL_FAILURE(choose({2, 3}));

@@ -363,7 +363,7 @@ TEST_F(SelectionPanesGuiTest, ATabClickedWhileAnArrayIsPaintedLeavesThePaintingF
 }
 
 // A count or length the grid page of a painted array could not take (emptied, 0, or below
-// the fixture's smallest size) was put back as the field was left or confirmed, without a
+// the fixture's smallest size), or an angle typed past its range, was put back as the field was left or confirmed, without a
 // word. It is now said under the page until the box is typed in again, the array stays as it
 // was, and counts typed and confirmed are the array committed and in the reopened project.
 TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTypedCountsAreCommitted)
@@ -400,6 +400,9 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
         {"gridXSpacing", "X spacing", "", Qt::Key_Return, page->fixtureRefusal()},
         {"arrayFixtureWidth", "Width", "", Qt::Key_Tab, page->fixtureRefusal()},
         {"arrayFixtureHeight", "Height", "1", Qt::Key_Return, page->fixtureRefusal()},
+        // Past the range: the last key was refused unseen, and 40 went out.
+        {"arrayAngle", "Angle", "400", Qt::Key_Tab, page->arrayRefusal()},
+        {"arrayFixtureAngle", "Angle", "-500", Qt::Key_Return, page->fixtureRefusal()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");

@@ -6,6 +6,8 @@
 // under it and keeps Commit off until a number is typed there.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QtTest/QTest>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractItemView>
@@ -34,6 +36,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/control/control_context_widget.h"
 #include "widgets/object_view_widget.h"
+#include "widgets/user_number_spin_box.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_segmented_control.h"
 
@@ -238,6 +241,68 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
         ASSERT_TRUE(tag) << road.what;
         EXPECT_EQ(tag->astroOffset(), road.typed) << road.what;
     }
+}
+
+// A number the number box of a tag's page cannot take (0, emptied, or past the top, whose
+// last key was refused unseen so that 100000 went out as 10000) is put back to the tag's own
+// and said under the box, and Commit waits until the box is typed in again; the tag keeps
+// its number.
+TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            Archive::ObjectId set = Archive::INVALID_OBJECT;
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::TwentyFourHourRhythm, set));
+            const QString said = QStringLiteral("Type a number from 1 to 99999.");
+            const struct
+            {
+                const char* typed;
+                Qt::Key confirm;
+            } rows[] = {{"0", Qt::Key_Return}, {"", Qt::Key_Tab}, {"100000", Qt::Key_Return}, {"100000", Qt::Key_Tab}};
+
+            // The set's first tag, opened by a double click in its list.
+            auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+            ASSERT_NE(list, nullptr);
+            QAbstractItemView* view = list->tagList->view();
+            const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+            deliverPosted();
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag);
+            auto* tagWidget = qobject_cast<ConfigureTagWidget*>(helper.tagPage()->currentWidget);
+            ASSERT_NE(tagWidget, nullptr);
+            ASSERT_NE(tagWidget->numberComponent, nullptr);
+            TagNumberComponent* number = tagWidget->numberComponent.get();
+            const Archive::ObjectId tag = number->objectId;
+            const uint32_t tagOwn = Archive::get<Tag>(tag)->userObjectId.number();
+            for (const auto& row : rows) {
+                SCOPED_TRACE(std::string("tag, '") + row.typed + "'");
+                ASSERT_NO_FATAL_FAILURE(typeOver(number->spinBox, QString::fromLatin1(row.typed), row.confirm));
+                ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag)
+                    << "Commit did not take it";
+                EXPECT_FALSE(helper.finishButton()->isEnabled());
+                EXPECT_EQ(Archive::get<Tag>(tag)->userObjectId.number(), tagOwn);
+                EXPECT_EQ(number->spinBox->text(), QString::number(tagOwn));
+                EXPECT_TRUE(number->errorLabel->isVisible());
+                EXPECT_EQ(number->errorLabel->text(), said);
+                if (row.confirm == Qt::Key_Tab && std::string_view(row.typed) == "100000")
+                    helper_gui_driver::picture(QStringLiteral("tag_number_refused"));
+                QTest::mouseClick(number->spinBox, Qt::LeftButton, {}, QPoint(8, number->spinBox->height() / 2));
+                QTest::keyClick(number->spinBox, Qt::Key_End);
+                QTest::keyClicks(number->spinBox, QStringLiteral("1"));
+                EXPECT_FALSE(number->errorLabel->isVisible()) << "typing again takes it back";
+                QTest::keyClick(number->spinBox, Qt::Key_Backspace);
+                QTest::keyClick(number->spinBox, Qt::Key_Tab);
+                deliverPosted();
+            }
+            while (helper.isVisible() && helper.finishButton()->isEnabled())
+                clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
 }
 
 // A refusal belongs to what was typed on this visit: a rhythm tag left with its offset

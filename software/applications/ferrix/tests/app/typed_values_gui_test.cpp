@@ -306,6 +306,10 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
          "Maximum intensity is from 0% to 100%: it stays 100%."},
         {"fixtureEffectOrder", "2005", Qt::Key_Return, page->topRefusal(), "Effect order is from 1 to 2000: it stays 1."},
         {"fixtureWidth", "2000", Qt::Key_Tab, page->appearanceRefusal(), "Width is from 4 to 1024: it stays 24."},
+        {"fixtureAngle", "400", Qt::Key_Tab, page->appearanceRefusal(), "Angle is from -360° to 360°: it stays 0°."},
+        {"fixtureAngle", "-1000", Qt::Key_Return, page->appearanceRefusal(),
+         "Angle is from -360° to 360°: it stays 0°."},
+        {"fixtureNumber", "100000", Qt::Key_Return, page->topRefusal(), "Number is from 1 to 99999: it stays 1."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
@@ -339,6 +343,8 @@ TEST_F(TypedValuesGuiTest, AValueTheFixturePageCannotKeepIsSaidUnderItsSection)
     EXPECT_EQ(int(instance->width), 240);
     EXPECT_EQ(int(instance->height), 240);
     EXPECT_EQ(int(fixture->effectOrder), 7);
+    EXPECT_EQ(int(instance->angle), 0);
+    EXPECT_EQ(int(fixture->userId.number()), 1);
 }
 
 // The same on the space page: a number of none, an emptied position, and a position past
@@ -375,6 +381,8 @@ TEST_F(TypedValuesGuiTest, AValueTheSpacePageCannotKeepIsSaidUnderItsSection)
     const Row rows[] = {
         {"spaceNumber", "0", Qt::Key_Return, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
         {"spaceNumber", "", Qt::Key_Tab, page->spaceRefusal(), "Number is from 1 to 99999: it stays " + own + "."},
+        {"spaceNumber", "100000", Qt::Key_Tab, page->spaceRefusal(),
+         "Number is from 1 to 99999: it stays " + own + "."},
         {"spaceX", "", Qt::Key_Tab, page->placementRefusal(), "it stays 20."},
         {"spaceX", "65", Qt::Key_Return, page->placementRefusal(),
          "A space stays inside the space around it: X stops at its outline, at 50."},
@@ -429,7 +437,8 @@ TEST_F(TypedValuesGuiTest, AGroupNumberOfNoneIsSaidUnderTheRows)
     ASSERT_NE(page, nullptr);
     UserNumberSpinBox* number = page->numberEditor();
     const QString own = number->text();
-    for (const auto& [typed, confirm] : {std::pair{"0", Qt::Key_Return}, std::pair{"", Qt::Key_Tab}}) {
+    for (const auto& [typed, confirm] :
+         {std::pair{"0", Qt::Key_Return}, std::pair{"", Qt::Key_Tab}, std::pair{"100000", Qt::Key_Return}}) {
         SCOPED_TRACE(typed);
         QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(6, number->height() / 2));
         QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
@@ -501,6 +510,7 @@ TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
     const Row rows[] = {
         {"sceneNumber", "0", Qt::Key_Return, page->sceneRefusal(), "it stays " + number + ".", number},
         {"sceneNumber", "", Qt::Key_Tab, page->sceneRefusal(), "it stays " + number + ".", number},
+        {"sceneNumber", "100000", Qt::Key_Tab, page->sceneRefusal(), "it stays " + number + ".", number},
         {"sceneX", "", Qt::Key_Tab, page->placementRefusal(), "it stays " + x + ".", x},
         {"sceneFade", "", Qt::Key_Tab, page->timingRefusal(), "Type a length of time, such as 1:30 or 45s.", fade},
     };
@@ -1028,6 +1038,8 @@ TEST_F(TypedValuesGuiTest, APixelGridCountThePageCannotTakeIsSaidUnderTheCounts)
         {"fixtureSamplerColumns", "", Qt::Key_Return, "Columns is from 1 to 1000: it stays " + columns + ".",
          columns},
         {"fixtureSamplerColumns", "0", Qt::Key_Tab, "Columns is from 1 to 1000: it stays " + columns + ".", columns},
+        {"fixtureSamplerAngle", "400", Qt::Key_Tab, QString::fromUtf8("Angle is from -360° to 360°: it stays 0°."),
+         QString::fromUtf8("0°")},
     };
     QLabel* said = page->countRefusal();
     for (const Row& row : cases) {
@@ -1042,6 +1054,8 @@ TEST_F(TypedValuesGuiTest, APixelGridCountThePageCannotTakeIsSaidUnderTheCounts)
         EXPECT_EQ(text->text(), row.shownAfter);
         if (row.confirm == Qt::Key_Tab && std::string_view(row.field) == "fixtureSamplerRows")
             saveForReview(QStringLiteral("pixel_grid_page_refused_count"));
+        if (std::string_view(row.field) == "fixtureSamplerAngle")
+            saveForReview(QStringLiteral("pixel_grid_page_refused_angle"));
         QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
         QTest::keyClicks(text, QStringLiteral("1"));
         EXPECT_FALSE(said->isVisible()) << "typing again takes it back";
@@ -1139,6 +1153,7 @@ TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
         {"31", Qt::Key_Tab, UserNumberSpinBox::refusedText(31, 30)},
         {"", Qt::Key_Tab, range},
         {"0", Qt::Key_Return, range},
+        {"300", Qt::Key_Tab, range},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("'") + row.typed + "' " + (row.confirm == Qt::Key_Tab ? "Tab" : "Return"));

@@ -117,6 +117,14 @@ QLabel* ArrayCreationPropertyWidget::addRefusalLine(
                 [this, label, box = box, caption = caption] { refuseRange(true, label, box->spinBox(), caption); });
         m_refusals->takenBackByTyping(box->spinBox(), label);
     }
+    // The angle of the section the line is under.
+    RotationSpinBox* angle = counts ? m_angle : m_fixtureAngle;
+    const QLabel* angleCaption = counts ? m_angleCaption : m_fixtureAngleCaption;
+    if (angle) {
+        connect(angle, &DeltaSpinBox::inputRefused, this,
+                [this, label, angle, angleCaption] { refuseRange(true, label, angle, angleCaption); });
+        m_refusals->takenBackByTyping(angle, label);
+    }
     return label;
 }
 

@@ -5,13 +5,17 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "korvel_widgets/colour/colour_button.h"
 #include "korvel_widgets/util/widget_utils.h"
 
 ColourSpinBox::ColourSpinBox(ColourSlider::Component component, QWidget* parent)
-    : QSpinBox(parent), m_component(component)
+    : MixedValueBox(parent), m_component(component)
 {
+    // Typed digits report when editing finishes, so the number kept for text given up is the
+    // one before the typing.
+    setKeyboardTracking(false);
     if (component == ColourSlider::Hue) {
         setRange(0, 359);
         setWrapping(true);
@@ -19,6 +23,15 @@ ColourSpinBox::ColourSpinBox(ColourSlider::Component component, QWidget* parent)
         setRange(0, 255);
     }
     connect(this, &QSpinBox::editingFinished, this, &ColourSpinBox::emitColour);
+    // Typing again takes back what a refusal said.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_refusal.isEmpty())
+            return;
+        if (toolTip() == m_refusal)
+            setToolTip(isCleared() ? tr("The colours differ in this channel") : QString());
+        m_refusal.clear();
+        QToolTip::hideText();
+    });
     // A blank box stands for values that differ; an empty field would read as missing.
     showMixedValuesMark(lineEdit());
 }
@@ -39,9 +52,39 @@ void ColourSpinBox::stepBy(int steps)
         emitColour();
 }
 
+void ColourSpinBox::fixup(QString& input) const
+{
+    QSpinBox::fixup(input);
+    if (!takingBackMixed())
+        const_cast<ColourSpinBox*>(this)->refused();
+}
+
+QString ColourSpinBox::refusedText() const
+{
+    if (showsMixedValues() || isCleared())
+        return tr("This channel is from %1 to %2: each colour keeps its own.").arg(minimum()).arg(maximum());
+    return tr("This channel is from %1 to %2: it stays %3.").arg(minimum()).arg(maximum()).arg(value());
+}
+
+void ColourSpinBox::refused()
+{
+    // Kept on the box for a look later, and shown once the focus has gone where Tab took it,
+    // which would hide a tip shown before.
+    const QString text = refusedText();
+    m_refusal = text;
+    setToolTip(text);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            if (toolTip() == text)
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+        },
+        Qt::QueuedConnection);
+}
+
 void ColourSpinBox::clear()
 {
-    QSpinBox::clear();
+    MixedValueBox::clear();
     m_lastValue = -1;
     setToolTip(tr("The colours differ in this channel"));
 }

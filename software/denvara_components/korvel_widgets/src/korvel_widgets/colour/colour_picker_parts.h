@@ -10,13 +10,17 @@
 
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/colour/hs_picker.h"
+#include "korvel_widgets/input/mixed_value_box.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "core/rgb_data.h"
 
 // A spin box for one channel: 0 to 359 wrapping for the hue, 0 to 255 otherwise. Steps
 // report at once; typed digits report when editing finishes; a blank box left blank
-// reports nothing. A blank box (the shown colours disagree) shows a dash.
-class ColourSpinBox : public QSpinBox
+// reports nothing. A blank box (the shown colours disagree) shows a dash. A number past the
+// range stands as typed and is given up whole when confirmed, and a tip at the box says what
+// the channel keeps, as for a box emptied: the box keeps the number before the typing, or
+// stays blank (MixedValueBox), rather than send the digits it had kept.
+class ColourSpinBox : public MixedValueBox<QSpinBox>
 {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
     // Shows a value without reporting it.
     void showValue(int value);
     void stepBy(int steps) override;
+    void fixup(QString& input) const override;
+    // What the tip says when typed text was given up.
+    QString refusedText() const;
 
 public slots:
     void clear() override;
@@ -35,9 +42,14 @@ public slots:
 signals:
     void colourChanged(ColourSlider::Component component, int value);
 
+protected:
+    void refused() override;
+
 private:
     ColourSlider::Component m_component;
     int m_lastValue = -1;
+    // What the last refusal said, until the box is typed in again.
+    QString m_refusal;
 };
 
 // A framed preview of a colour; a click on a complete colour reports it. While it shows

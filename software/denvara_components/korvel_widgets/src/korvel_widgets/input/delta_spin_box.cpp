@@ -78,6 +78,20 @@ void DeltaSpinBox::keyPressEvent(QKeyEvent* event)
         QSpinBox::keyPressEvent(event);
 }
 
+QValidator::State DeltaSpinBox::validate(QString& text, int& pos) const
+{
+    return standingNumber(*this, text, QSpinBox::validate(text, pos));
+}
+
+void DeltaSpinBox::fixup(QString& input) const
+{
+    // Left blank in delta mode, the box changes none of the objects, as it should.
+    const bool blankDelta = m_deltaMode != 0 && cleanText().isEmpty();
+    QSpinBox::fixup(input);
+    if (!blankDelta)
+        emit const_cast<DeltaSpinBox*>(this)->inputRefused();
+}
+
 QAbstractSpinBox::StepEnabled DeltaSpinBox::stepEnabled() const
 {
     // Offsets can go either way whatever the shown value.
@@ -161,6 +175,19 @@ void DeltaDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
     if (!gaveUpTyping(event, lineEdit(), m_deltaMode != 0))
         QDoubleSpinBox::keyPressEvent(event);
+}
+
+QValidator::State DeltaDoubleSpinBox::validate(QString& text, int& pos) const
+{
+    return standingNumber(*this, text, QDoubleSpinBox::validate(text, pos));
+}
+
+void DeltaDoubleSpinBox::fixup(QString& input) const
+{
+    const bool blankDelta = m_deltaMode != 0 && cleanText().isEmpty();
+    QDoubleSpinBox::fixup(input);
+    if (!blankDelta)
+        emit const_cast<DeltaDoubleSpinBox*>(this)->inputRefused();
 }
 
 QAbstractSpinBox::StepEnabled DeltaDoubleSpinBox::stepEnabled() const

@@ -3,10 +3,16 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include "korvel_widgets/input/mixed_value_box.h"
+
 // An integer spin box with a delta mode for a selection whose values differ: the field is
 // empty and a step announces its count through valueStepped instead of setting a value,
-// so that every selected object can move by the same amount.
-class DeltaSpinBox : public QSpinBox
+// so that every selected object can move by the same amount. Text that reads as a number
+// past the range stands as typed and is put back whole when confirmed (standingNumber), as
+// is text that is no number of the range; inputRefused says so, for the page to tell why.
+// The box takes its number once confirmed, so what it keeps then is the number before the
+// typing (in delta mode: each object its own).
+class DeltaSpinBox : public QSpinBox, public MixedValuesShown
 {
     Q_OBJECT
 
@@ -16,11 +22,20 @@ public:
     void setDeltaMode(bool on);
     bool isDeltaMode() const { return m_deltaMode != 0; }
 
+    bool showsMixedValues() const override { return isDeltaMode(); }
+    // The suffix of the numbers, also while delta mode has put it aside.
+    QString unit() const { return m_deltaMode != 0 ? m_savedSuffix : suffix(); }
+
     QSize sizeHint() const override;
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& input) const override;
 
 signals:
     void valueStepped(int steps);
+    // Typed text was put back: a number out of the range, or the box emptied while it showed
+    // a number.
+    void inputRefused();
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -49,7 +64,7 @@ protected:
 };
 
 // The double-valued twin of DeltaSpinBox.
-class DeltaDoubleSpinBox : public QDoubleSpinBox
+class DeltaDoubleSpinBox : public QDoubleSpinBox, public MixedValuesShown
 {
     Q_OBJECT
 
@@ -59,12 +74,17 @@ public:
     void setDeltaMode(bool on);
     bool isDeltaMode() const { return m_deltaMode != 0; }
 
+    bool showsMixedValues() const override { return isDeltaMode(); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void stepBy(int steps) override;
+    QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& input) const override;
 
 signals:
     void valueStepped(double steps);
+    void inputRefused();
 
 protected:
     StepEnabled stepEnabled() const override;

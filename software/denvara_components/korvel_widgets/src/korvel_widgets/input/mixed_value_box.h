@@ -14,6 +14,23 @@ inline bool readsAsNumber(const QString& text)
     return !text.trimmed().isEmpty() && number.match(text).hasMatch();
 }
 
+// The state of a number box's text, of which `state` is the box's own: a key that would take
+// the number out of the range (the last 0 of "150" in a box of 1 to 100) is not refused
+// unseen, for then the box kept 15 and confirmed a number the user never typed. Text that
+// reads as a number after the prefix and suffix stands as typed (Intermediate), to be put
+// back whole when it is confirmed (fixup), which the box's owner is to be told.
+template <class Box>
+QValidator::State standingNumber(const Box& box, QString text, QValidator::State state)
+{
+    if (state != QValidator::Invalid)
+        return state;
+    if (!box.prefix().isEmpty() && text.startsWith(box.prefix()))
+        text.remove(0, box.prefix().size());
+    if (!box.suffix().isEmpty() && text.endsWith(box.suffix()))
+        text.chop(box.suffix().size());
+    return readsAsNumber(text) ? QValidator::Intermediate : state;
+}
+
 // Asked of a box whether its empty text stands for values that differ.
 class MixedValuesShown
 {
@@ -32,8 +49,7 @@ public:
 // Escape gives up what was typed and leaves the box blank. A number typed and confirmed is
 // the box's own from then on, as a shown value is.
 // A key that would take the number out of the range (the last 0 of "150" in a box of 1 to
-// 100, a third decimal) is not refused unseen, for then the box kept 15 and confirmed a
-// number the user never typed: the text stands as typed and is put back whole when it is
+// 100, a third decimal) stands as typed (standingNumber) and is put back whole when it is
 // confirmed (fixup), which the box's owner is told as any other refusal. A box that follows
 // the keys (keyboard tracking) has taken the number of the first keys on the way ("15"),
 // and its owner with it: that is the number it keeps. A box that takes its number once
@@ -59,9 +75,7 @@ public:
         // it is confirmed.
         if (state == QValidator::Acceptable && !Box::lineEdit()->isModified())
             m_cleared = false;
-        if (state != QValidator::Invalid)
-            return state;
-        return readsAsNumber(numberIn(text)) ? QValidator::Intermediate : state;
+        return standingNumber(*this, text, state);
     }
 
 protected:
@@ -91,16 +105,6 @@ protected:
     }
 
 private:
-    // The typed text without the box's prefix and suffix.
-    QString numberIn(QString text) const
-    {
-        if (!Box::prefix().isEmpty() && text.startsWith(Box::prefix()))
-            text.remove(0, Box::prefix().size());
-        if (!Box::suffix().isEmpty() && text.endsWith(Box::suffix()))
-            text.chop(Box::suffix().size());
-        return text;
-    }
-
     template <class Confirm>
     void confirm(const Confirm& base)
     {
