@@ -73,6 +73,8 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QString::number(day));
+        // The box takes a day once it is confirmed.
+        QTest::keyClick(box, Qt::Key_Return);
     }
     static std::pair<int, int> dateOf(Archive::ObjectId tagId)
     {

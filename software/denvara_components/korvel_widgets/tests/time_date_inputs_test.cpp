@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QDateEdit>
@@ -378,6 +380,46 @@ TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)
     changed.clear();
     box.setDay(12);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// A key that would take the day past the month's last was refused unseen, and the first keys
+// were taken on the way: "45" went out as the 4th. Text that is no day of the month is given
+// up whole as it is confirmed, the day before the typing staying, and said.
+TEST(DayInMonthSpinBox, ADayTheMonthDoesNotHaveIsGivenUpWholeAndSaid)
+{
+    const struct
+    {
+        Korvel::Month month;
+        const char* typed;
+        Qt::Key confirm;
+        // The day after it; refused when it is the one before.
+        int day;
+    } rows[] = {
+        {Korvel::January, "45", Qt::Key_Return, 12}, {Korvel::April, "31", Qt::Key_Return, 12},
+        {Korvel::January, "0", Qt::Key_Return, 12},  {Korvel::January, "", Qt::Key_Return, 12},
+        {Korvel::January, "21", Qt::Key_Return, 21}, {Korvel::February, "29", Qt::Key_Return, 12},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " in month " + std::to_string(int(row.month)));
+        DayInMonthSpinBox box;
+        box.setMonth(row.month);
+        box.setDay(12);
+        box.show();
+        QSpinBox* spin = box.spinBox();
+        spin->setFocus();
+        spin->selectAll();
+        QSignalSpy changed(&box, &DayInMonthSpinBox::dayChanged);
+        QSignalSpy refused(&box, &DayInMonthSpinBox::dayRefused);
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, QString::fromLatin1(row.typed));
+        EXPECT_EQ(spin->text(), QString::fromLatin1(row.typed)) << "it stands as typed";
+        EXPECT_EQ(changed.count(), 0) << "no day is taken before it is confirmed";
+        QTest::keyClick(spin, row.confirm);
+        EXPECT_EQ(box.day(), row.day);
+        EXPECT_EQ(spin->text(), QString::number(row.day));
+        EXPECT_EQ(refused.count(), row.day == 12 ? 1 : 0);
+        EXPECT_EQ(changed.count(), row.day == 12 ? 0 : 1);
+    }
 }
 
 TEST(MonthComboBox, ListsTheMonthsAndSelectsSilently)

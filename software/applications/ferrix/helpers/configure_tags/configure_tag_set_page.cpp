@@ -65,7 +65,12 @@ ConfigureTagSetPage::ConfigureTagSetPage(HelperWidget* helper, const HelperConte
     m_name->addToRow(row);
     row->setStretch(1, 1);
     m_number = std::make_unique<TagSetNumberComponent>();
-    m_number->addToRow(row);
+    // What the number box could not take is said on a line under the row, as the tag page
+    // says it beside its box, and keeps Commit off until the box is typed in again.
+    auto* numberError = new QHBoxLayout();
+    numberError->setContentsMargins(0, 0, 0, 0);
+    m_number->addToRow(row, numberError);
+    connect(m_number.get(), &FormComponent::errorShownChanged, this, &HelperPage::validityChanged);
     m_colour = std::make_unique<TagSetColourComponent>();
     m_colour->addToRow(row);
     for (FormComponent* component : {static_cast<FormComponent*>(m_name.get()), static_cast<FormComponent*>(m_number.get()),
@@ -74,6 +79,7 @@ ConfigureTagSetPage::ConfigureTagSetPage(HelperWidget* helper, const HelperConte
     m_number->setNumberArray(TagSet::ARRAY_ID);
     m_number->setNumberScope(-1);
     layout->addLayout(row);
+    layout->addLayout(numberError);
     layout->addItem(createVerticalSpacer());
 
     m_switch = new ZelvoSegmentedControl();
@@ -146,6 +152,8 @@ void ConfigureTagSetPage::setTagSet(Archive::ObjectId id)
     m_name->objectId = id;
     m_number->objectId = id;
     m_colour->objectId = id;
+    // A refusal belongs to what was typed on the visit before.
+    m_number->setErrorVisible(false);
     const auto tagSet = Archive::get<TagSet>(id);
     const uint8_t kind = tagSet ? uint8_t(tagSet->type()) : uint8_t(TagSet::Type::Base);
     showSide(m_tags, kind);
@@ -211,7 +219,7 @@ void ConfigureTagSetPage::retranslateUi()
 
 bool ConfigureTagSetPage::isValid() const
 {
-    return (!currentTagsWidget || currentTagsWidget->isValid()) &&
+    return !m_number->isErrorShown() && (!currentTagsWidget || currentTagsWidget->isValid()) &&
            (!currentPropertiesWidget || currentPropertiesWidget->isValid());
 }
 
@@ -219,6 +227,8 @@ QString ConfigureTagSetPage::invalidReason() const
 {
     // A widget's reason is empty while it is valid. Asked for its reason alone, it is not
     // asked isValid a second time, which may move the focus to the input at fault.
+    if (m_number->isErrorShown())
+        return m_number->errorLabel->text();
     for (const ConfigureTagSetWidget* widget : {currentTagsWidget, currentPropertiesWidget})
         if (const QString reason = widget ? widget->invalidReason() : QString(); !reason.isEmpty())
             return reason;

@@ -199,6 +199,8 @@ void ConfigureTagWidget::bindTag(Archive::ObjectId id)
 {
     nameComponent->objectId = id;
     if (numberComponent) {
+        // A refusal belongs to what was typed on the visit before.
+        numberComponent->setErrorVisible(false);
         numberComponent->setNumberArray(Tag::ARRAY_ID);
         numberComponent->objectId = id;
         numberComponent->setNumberScope(UsageTracker::tagSetOfTag(int32_t(id)));
@@ -254,6 +256,9 @@ AnnualEventTagWidget::AnnualEventTagWidget(UndoManager* undoManager, QWidget* pa
     m_layout->addWidget(dayMonth);
     m_layout->addStretch(1);
     connect(dayMonth, &DayMonthWidget::dateChanged, this, &AnnualEventTagWidget::onDateChanged);
+    connect(dayMonth->daySpinBox, &DayInMonthSpinBox::dayRefused, this, [this] { setDayRefused(true); });
+    connect(dayMonth->daySpinBox->spinBox()->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+            [this] { setDayRefused(false); });
     setFocusProxy(nameComponent->editor);
     setTabOrder(nameComponent->lineEdit, numberComponent->spinBox);
     updateErrorMargin();
@@ -282,12 +287,47 @@ void AnnualEventTagWidget::retranslate()
 {
     ConfigureTagWidget::retranslate();
     captionLabel->setText(ConfigureTagsTexts::translated("AnnualEventTagWidget", "Set when this season starts each year"));
-    errorLabel->setText(dateTakenText());
+    updateError();
 }
 
 QString AnnualEventTagWidget::dateTakenText()
 {
     return ConfigureTagsTexts::translated("AnnualEventTagWidget", "A tag is already configured for the selected date.");
+}
+
+QString AnnualEventTagWidget::dayRefusedText() const
+{
+    return ConfigureTagsTexts::translated("AnnualEventTagWidget", "Type a day from 1 to %1.")
+        .arg(dayMonth->daySpinBox->spinBox()->maximum());
+}
+
+QString AnnualEventTagWidget::invalidReason() const
+{
+    if (m_dayRefused)
+        return dayRefusedText();
+    return m_valid ? ConfigureTagWidget::invalidReason() : dateTakenText();
+}
+
+void AnnualEventTagWidget::setDayRefused(bool refused)
+{
+    if (refused == m_dayRefused)
+        return;
+    m_dayRefused = refused;
+    updateError();
+    emit validityChanged();
+}
+
+void AnnualEventTagWidget::updateError()
+{
+    errorLabel->setText(m_dayRefused ? dayRefusedText() : dateTakenText());
+    errorLabel->setVisible(m_dayRefused || !m_valid);
+}
+
+void AnnualEventTagWidget::bindTag(Archive::ObjectId id)
+{
+    // A refusal belongs to what was typed on the visit before.
+    setDayRefused(false);
+    ConfigureTagWidget::bindTag(id);
 }
 
 void AnnualEventTagWidget::updateFromTag(Archive::ObjectId id)
@@ -323,15 +363,17 @@ void AnnualEventTagWidget::validateDate(int day, int month)
     for (const QDate& date : m_otherDates)
         if (date.month() == month + 1 && date.day() == day)
             valid = false;
-    errorLabel->setVisible(!valid);
     if (valid != m_valid) {
         m_valid = valid;
         emit validityChanged();
     }
+    updateError();
 }
 
 void AnnualEventTagWidget::onDateChanged(int day, Korvel::Month month)
 {
+    // Another day, stepped to or typed, or another month chosen.
+    setDayRefused(false);
     validateDate(day, month);
     if (m_valid && m_undoManager)
         m_undoManager->push(new SetAnnualEventTagDateCommand(int32_t(tagId), day, int(month)));

@@ -130,20 +130,27 @@ public:
 
     TagSet::Type tagSetType() const override { return TagSet::Type::Season; }
     void retranslate() override;
-    bool isValid() const override { return m_valid && ConfigureTagWidget::isValid(); }
+    bool isValid() const override { return m_valid && !m_dayRefused && ConfigureTagWidget::isValid(); }
     // The message beside the date.
-    QString invalidReason() const override { return m_valid ? ConfigureTagWidget::invalidReason() : dateTakenText(); }
+    QString invalidReason() const override;
 
     QLabel* captionLabel = nullptr;
     QLabel* errorLabel = nullptr;
     DayMonthWidget* dayMonth = nullptr;
 
 protected:
+    void bindTag(Archive::ObjectId id) override;
     void updateFromTag(Archive::ObjectId id) override;
     void changeEvent(QEvent* event) override;
 
 private:
     static QString dateTakenText();
+    QString dayRefusedText() const;
+    // A day the box gave up, said beside the caption until the box is typed in again or
+    // another date is chosen; it keeps Commit off, as a date taken does.
+    void setDayRefused(bool refused);
+    // The message beside the caption as the date stands: the day refused before the date taken.
+    void updateError();
     // The message ends where the text of the name field above it ends, not on the edge.
     void updateErrorMargin();
     void collectOtherDates();
@@ -151,6 +158,7 @@ private:
     void onDateChanged(int day, Korvel::Month month);
 
     bool m_valid = true;
+    bool m_dayRefused = false;
     std::vector<QDate> m_otherDates;
 };
 

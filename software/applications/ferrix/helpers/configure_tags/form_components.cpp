@@ -117,12 +117,14 @@ void FormComponent::addToGrid(QGridLayout* layout)
     layout->addWidget(errorLabel, row, 2);
 }
 
-void FormComponent::addToRow(QHBoxLayout* layout)
+void FormComponent::addToRow(QHBoxLayout* layout, QBoxLayout* errorLine)
 {
     // Nothing would own an error label that no layout places.
-    createWidgets(false);
+    createWidgets(errorLine != nullptr);
     layout->addWidget(label);
     layout->addWidget(editor);
+    if (errorLine)
+        errorLine->addWidget(errorLabel);
 }
 
 void FormComponent::addToColumn(QVBoxLayout* layout)

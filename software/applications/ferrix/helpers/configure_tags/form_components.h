@@ -14,6 +14,7 @@
 
 class ColourPopoverHandler;
 class NaturalTimeEditWidget;
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -45,10 +46,11 @@ public:
     ~FormComponent() override;
 
     // Each makes the widgets, then places them: a grid row (caption right-aligned in
-    // column 0, editor in 1, error label in 2), a row (caption and editor; it has no error
-    // label, and its error texts are dropped), or a column (caption and error label side by side over the editor).
+    // column 0, editor in 1, error label in 2), a row (caption and editor; without a line
+    // for it there is no error label, and its error texts are dropped), or a column (caption
+    // and error label side by side over the editor).
     void addToGrid(QGridLayout* layout);
-    void addToRow(QHBoxLayout* layout);
+    void addToRow(QHBoxLayout* layout, QBoxLayout* errorLine = nullptr);
     void addToColumn(QVBoxLayout* layout);
 
     // Shows a stored value; never pushes a command.

@@ -3,9 +3,11 @@
 // fade longer than the set keeps is kept as the longest, and an emptied field shows the set's
 // fade again; the two refusals are said beside the caption and keep the set's Commit off.
 // The same holds for the offset of a sun event that starts a tag: an emptied offset is said
-// under it and keeps Commit off until a number is typed there.
+// under it and keeps Commit off until a number is typed there; and for the number boxes of
+// the set's and the tag's pages and the day a season starts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 #include <QtTest/QTest>
@@ -28,6 +30,7 @@
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "helpers/configure_tags/tag_list_widget.h"
+#include "korvel_widgets/input/day_in_month_spin_box.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "tests/app/main_window_test_support.h"
@@ -243,66 +246,136 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
     }
 }
 
-// A number the number box of a tag's page cannot take (0, emptied, or past the top, whose
-// last key was refused unseen so that 100000 went out as 10000) is put back to the tag's own
-// and said under the box, and Commit waits until the box is typed in again; the tag keeps
-// its number.
+// What a number box of the tags helper cannot take (0, emptied, or past the top, whose last
+// key was refused unseen, so that a number of 100000 went out as 10000 and a season's start
+// of the 45th as the 4th) is put back to the own one and said at the box, and Commit waits
+// until the box is typed in again; the set or tag keeps its own. The set's page said nothing
+// and Return committed it; the season's day said nothing, and the first key was taken.
+// Opened again, the tag's page says nothing of the visit before.
 TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
 {
     showSelectionHome();
     clickControlTab();
     auto* control = window().findChild<ControlContextWidget*>();
     ASSERT_NE(control, nullptr);
-    const bool drove = driveModalHelper<ConfigureTagsHelper>(
-        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
-            Archive::ObjectId set = Archive::INVALID_OBJECT;
-            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::TwentyFourHourRhythm, set));
-            const QString said = QStringLiteral("Type a number from 1 to 99999.");
-            const struct
-            {
-                const char* typed;
-                Qt::Key confirm;
-            } rows[] = {{"0", Qt::Key_Return}, {"", Qt::Key_Tab}, {"100000", Qt::Key_Return}, {"100000", Qt::Key_Tab}};
-
-            // The set's first tag, opened by a double click in its list.
-            auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-            ASSERT_NE(list, nullptr);
-            QAbstractItemView* view = list->tagList->view();
-            const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
-            deliverPosted();
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag);
-            auto* tagWidget = qobject_cast<ConfigureTagWidget*>(helper.tagPage()->currentWidget);
-            ASSERT_NE(tagWidget, nullptr);
-            ASSERT_NE(tagWidget->numberComponent, nullptr);
-            TagNumberComponent* number = tagWidget->numberComponent.get();
-            const Archive::ObjectId tag = number->objectId;
-            const uint32_t tagOwn = Archive::get<Tag>(tag)->userObjectId.number();
-            for (const auto& row : rows) {
-                SCOPED_TRACE(std::string("tag, '") + row.typed + "'");
-                ASSERT_NO_FATAL_FAILURE(typeOver(number->spinBox, QString::fromLatin1(row.typed), row.confirm));
-                ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag)
-                    << "Commit did not take it";
-                EXPECT_FALSE(helper.finishButton()->isEnabled());
-                EXPECT_EQ(Archive::get<Tag>(tag)->userObjectId.number(), tagOwn);
-                EXPECT_EQ(number->spinBox->text(), QString::number(tagOwn));
-                EXPECT_TRUE(number->errorLabel->isVisible());
-                EXPECT_EQ(number->errorLabel->text(), said);
-                if (row.confirm == Qt::Key_Tab && std::string_view(row.typed) == "100000")
-                    helper_gui_driver::picture(QStringLiteral("tag_number_refused"));
-                QTest::mouseClick(number->spinBox, Qt::LeftButton, {}, QPoint(8, number->spinBox->height() / 2));
-                QTest::keyClick(number->spinBox, Qt::Key_End);
-                QTest::keyClicks(number->spinBox, QStringLiteral("1"));
-                EXPECT_FALSE(number->errorLabel->isVisible()) << "typing again takes it back";
-                QTest::keyClick(number->spinBox, Qt::Key_Backspace);
-                QTest::keyClick(number->spinBox, Qt::Key_Tab);
-                deliverPosted();
-            }
-            while (helper.isVisible() && helper.finishButton()->isEnabled())
-                clickCentre(helper.finishButton());
-        });
-    ASSERT_TRUE(drove);
+    enum class Box
+    {
+        SetNumber,
+        TagNumber,
+        SeasonDay
+    };
+    const struct
+    {
+        Box box;
+        const char* name;
+        TagSet::Type kind;
+        // Past the top of the box's range.
+        const char* past;
+        const char* picture;
+    } boxes[] = {
+        {Box::SetNumber, "set number", TagSet::Type::TwentyFourHourRhythm, "100000", "tag_set_number_refused"},
+        {Box::TagNumber, "tag number", TagSet::Type::TwentyFourHourRhythm, "100000", "tag_number_refused"},
+        {Box::SeasonDay, "season day", TagSet::Type::Season, "45", "season_day_refused"},
+    };
+    for (const auto& road : boxes) {
+        SCOPED_TRACE(road.name);
+        const bool drove = driveModalHelper<ConfigureTagsHelper>(
+            control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+                Archive::ObjectId set = Archive::INVALID_OBJECT;
+                ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
+                // The set's first tag, opened by a double click in its list.
+                const auto openFirstTag = [&]() -> ConfigureTagWidget* {
+                    auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+                    if (!list)
+                        return nullptr;
+                    QAbstractItemView* view = list->tagList->view();
+                    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+                    deliverPosted();
+                    if (helper.currentPageId().value_or(-1) != ConfigureTagsHelper::ConfigureTag)
+                        return nullptr;
+                    return qobject_cast<ConfigureTagWidget*>(helper.tagPage()->currentWidget);
+                };
+                // The box, where it says what it cannot take, what it says, and the set's or
+                // tag's own number.
+                QSpinBox* box = nullptr;
+                QLabel* saidAt = nullptr;
+                QString said;
+                std::function<int()> own;
+                int page = ConfigureTagsHelper::ConfigureTag;
+                ConfigureTagWidget* tagWidget = nullptr;
+                const auto find = [&] {
+                    if (road.box == Box::SetNumber) {
+                        page = ConfigureTagsHelper::ConfigureTagSet;
+                        TagSetNumberComponent* number = helper.tagSetPage()->numberComponent();
+                        box = number->spinBox;
+                        saidAt = number->errorLabel;
+                        said = QStringLiteral("Type a number from 1 to 99999.");
+                        own = [set] { return int(Archive::get<TagSet>(set)->userObjectId.number()); };
+                        return;
+                    }
+                    tagWidget = openFirstTag();
+                    ASSERT_NE(tagWidget, nullptr);
+                    const Archive::ObjectId tag = tagWidget->tagId;
+                    if (road.box == Box::TagNumber) {
+                        ASSERT_NE(tagWidget->numberComponent, nullptr);
+                        box = tagWidget->numberComponent->spinBox;
+                        saidAt = tagWidget->numberComponent->errorLabel;
+                        said = QStringLiteral("Type a number from 1 to 99999.");
+                        own = [tag] { return int(Archive::get<Tag>(tag)->userObjectId.number()); };
+                    } else {
+                        auto* season = qobject_cast<AnnualEventTagWidget*>(tagWidget);
+                        ASSERT_NE(season, nullptr);
+                        box = season->dayMonth->daySpinBox->spinBox();
+                        saidAt = season->errorLabel;
+                        said = QStringLiteral("Type a day from 1 to %1.").arg(box->maximum());
+                        own = [tag] { return int(Archive::get<AnnualEventTag>(tag)->day); };
+                    }
+                };
+                ASSERT_NO_FATAL_FAILURE(find());
+                const int kept = own();
+                const struct
+                {
+                    const char* typed;
+                    Qt::Key confirm;
+                } rows[] = {{"0", Qt::Key_Return}, {"", Qt::Key_Tab}, {road.past, Qt::Key_Return}, {road.past, Qt::Key_Tab}};
+                for (const auto& row : rows) {
+                    SCOPED_TRACE(std::string("'") + row.typed + "'");
+                    ASSERT_NO_FATAL_FAILURE(typeOver(box, QString::fromLatin1(row.typed), row.confirm));
+                    ASSERT_EQ(helper.currentPageId().value_or(-1), page) << "Commit did not take it";
+                    EXPECT_FALSE(helper.finishButton()->isEnabled());
+                    EXPECT_EQ(own(), kept);
+                    EXPECT_EQ(box->text(), QString::number(kept));
+                    EXPECT_TRUE(saidAt->isVisible());
+                    EXPECT_EQ(saidAt->text(), said);
+                    EXPECT_EQ(helper.currentPage()->invalidReason(), said);
+                    if (row.confirm == Qt::Key_Tab && std::string_view(row.typed) == road.past)
+                        helper_gui_driver::picture(QString::fromLatin1(road.picture));
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                    QTest::keyClick(box, Qt::Key_End);
+                    QTest::keyClicks(box, QStringLiteral("1"));
+                    EXPECT_FALSE(saidAt->isVisible()) << "typing again takes it back";
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                    QTest::keyClick(box, Qt::Key_Tab);
+                    deliverPosted();
+                    EXPECT_TRUE(helper.finishButton()->isEnabled());
+                }
+                if (tagWidget) {
+                    // Left refused (Cancel, nothing changed) and opened again.
+                    ASSERT_NO_FATAL_FAILURE(typeOver(box, QString::fromLatin1(road.past), Qt::Key_Tab));
+                    ASSERT_TRUE(saidAt->isVisible());
+                    clickCentre(helper.cancelButton());
+                    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+                    ASSERT_NO_FATAL_FAILURE(find());
+                    EXPECT_FALSE(saidAt->isVisible()) << "the visit before is not said again";
+                    EXPECT_TRUE(helper.finishButton()->isEnabled());
+                }
+                while (helper.isVisible() && helper.finishButton()->isEnabled())
+                    clickCentre(helper.finishButton());
+            });
+        ASSERT_TRUE(drove);
+    }
 }
 
 // A refusal belongs to what was typed on this visit: a rhythm tag left with its offset

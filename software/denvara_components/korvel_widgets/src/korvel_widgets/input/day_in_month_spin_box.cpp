@@ -5,13 +5,40 @@
 #include <QSpinBox>
 
 #include "core/calendar.h"
+#include "korvel_widgets/input/mixed_value_box.h"
 
-DayInMonthSpinBox::DayInMonthSpinBox(QWidget* parent) : QWidget(parent), m_spinBox(new QSpinBox(this))
+namespace day_in_month_spin_box_detail {
+
+class DaySpinBox final : public QSpinBox
+{
+public:
+    explicit DaySpinBox(DayInMonthSpinBox* owner) : QSpinBox(owner), m_owner(owner) {}
+
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        return standingNumber(*this, text, QSpinBox::validate(text, pos));
+    }
+    // Asked only of text that is no day of the month, as it is confirmed.
+    void fixup(QString& input) const override
+    {
+        QSpinBox::fixup(input);
+        emit m_owner->dayRefused();
+    }
+
+private:
+    DayInMonthSpinBox* m_owner;
+};
+
+} // namespace day_in_month_spin_box_detail
+
+DayInMonthSpinBox::DayInMonthSpinBox(QWidget* parent)
+    : QWidget(parent), m_spinBox(new day_in_month_spin_box_detail::DaySpinBox(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_spinBox);
     m_spinBox->setWrapping(true);
+    m_spinBox->setKeyboardTracking(false);
     m_spinBox->setValue(1);
     connect(m_spinBox, &QSpinBox::valueChanged, this, &DayInMonthSpinBox::dayChanged);
     updateRange();
