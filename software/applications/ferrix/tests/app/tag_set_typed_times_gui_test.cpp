@@ -234,6 +234,9 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
                 ASSERT_EQ(helper.currentPageId().value_or(-1), road.committedTo);
                 while (helper.isVisible() && helper.finishButton()->isEnabled())
                     clickCentre(helper.finishButton());
+                // Left open by a failure, the helper would keep the next box from being reached.
+                if (helper.isVisible())
+                    helper.QDialog::reject();
             });
         ASSERT_TRUE(drove);
     }
@@ -313,6 +316,7 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
                         saidAt = number->errorLabel;
                         said = QStringLiteral("Type a number from 1 to 99999.");
                         own = [set] { return int(Archive::get<TagSet>(set)->userObjectId.number()); };
+                        ASSERT_NE(saidAt, nullptr) << "the row has a place to say it";
                         return;
                     }
                     tagWidget = openFirstTag();
@@ -373,6 +377,9 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
                 }
                 while (helper.isVisible() && helper.finishButton()->isEnabled())
                     clickCentre(helper.finishButton());
+                // Left open by a failure, the helper would keep the next box from being reached.
+                if (helper.isVisible())
+                    helper.QDialog::reject();
             });
         ASSERT_TRUE(drove);
     }
