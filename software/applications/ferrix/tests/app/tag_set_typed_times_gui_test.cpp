@@ -69,6 +69,23 @@ void addTagSet(ConfigureTagsHelper& helper, TagSet::Type kind, Archive::ObjectId
     made = helper.tagSetPage()->tagSetId;
 }
 
+// The shown set's first tag, opened by a double click in its list: its page's widget, or
+// none when the tag page did not come.
+ConfigureTagWidget* openFirstTag(ConfigureTagsHelper& helper)
+{
+    auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+    if (!list)
+        return nullptr;
+    QAbstractItemView* view = list->tagList->view();
+    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+    deliverPosted();
+    if (helper.currentPageId().value_or(-1) != ConfigureTagsHelper::ConfigureTag)
+        return nullptr;
+    return helper.tagPage()->currentWidget;
+}
+
 // A click into the box, its text selected and typed over, then the key.
 void typeOver(QSpinBox* box, const QString& text, Qt::Key confirm)
 {
@@ -286,20 +303,7 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
             control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
                 Archive::ObjectId set = Archive::INVALID_OBJECT;
                 ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
-                // The set's first tag, opened by a double click in its list.
-                const auto openFirstTag = [&]() -> ConfigureTagWidget* {
-                    auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-                    if (!list)
-                        return nullptr;
-                    QAbstractItemView* view = list->tagList->view();
-                    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
-                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
-                    deliverPosted();
-                    if (helper.currentPageId().value_or(-1) != ConfigureTagsHelper::ConfigureTag)
-                        return nullptr;
-                    return qobject_cast<ConfigureTagWidget*>(helper.tagPage()->currentWidget);
-                };
+                const auto openFirstTag = [&] { return tag_set_typed_times_gui_test::openFirstTag(helper); };
                 // The box, where it says what it cannot take, what it says, and the set's or
                 // tag's own number.
                 QSpinBox* box = nullptr;
@@ -397,17 +401,8 @@ TEST_F(TagSetTypedTimesGuiTest, AnOffsetRefusalEndsWithTheVisit)
         control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
             Archive::ObjectId set = Archive::INVALID_OBJECT;
             ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::TwentyFourHourRhythm, set));
-            // The set's first tag, opened by a double click in its list.
             const auto openFirstTag = [&]() -> AstroOrActualTimeComponent* {
-                auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-                if (!list)
-                    return nullptr;
-                QAbstractItemView* view = list->tagList->view();
-                const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
-                deliverPosted();
-                auto* tagWidget = qobject_cast<AstroOrActualTagWidget*>(helper.tagPage()->currentWidget);
+                auto* tagWidget = qobject_cast<AstroOrActualTagWidget*>(tag_set_typed_times_gui_test::openFirstTag(helper));
                 return tagWidget ? tagWidget->timeComponent.get() : nullptr;
             };
             AstroOrActualTimeComponent* start = openFirstTag();
