@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <QtTest/QTest>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -205,6 +206,12 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
         SCOPED_TRACE(road.what);
         const bool drove = driveModalHelper<ConfigureTagsHelper>(
             control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+                // Left open by a failure (an ASSERT leaves this early), the helper would keep the next
+                // box from being reached, and the test waiting.
+                const auto closeLeftOpen = qScopeGuard([&] {
+                    if (helper.isVisible())
+                        helper.QDialog::reject();
+                });
                 Archive::ObjectId set = Archive::INVALID_OBJECT;
                 ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
                 AstroOrActualTimeComponent* start = nullptr;
@@ -251,9 +258,6 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
                 ASSERT_EQ(helper.currentPageId().value_or(-1), road.committedTo);
                 while (helper.isVisible() && helper.finishButton()->isEnabled())
                     clickCentre(helper.finishButton());
-                // Left open by a failure, the helper would keep the next box from being reached.
-                if (helper.isVisible())
-                    helper.QDialog::reject();
             });
         ASSERT_TRUE(drove);
     }
@@ -301,6 +305,12 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
         SCOPED_TRACE(road.name);
         const bool drove = driveModalHelper<ConfigureTagsHelper>(
             control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+                // Left open by a failure (an ASSERT leaves this early), the helper would keep the next
+                // box from being reached, and the test waiting.
+                const auto closeLeftOpen = qScopeGuard([&] {
+                    if (helper.isVisible())
+                        helper.QDialog::reject();
+                });
                 Archive::ObjectId set = Archive::INVALID_OBJECT;
                 ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
                 const auto openFirstTag = [&] { return tag_set_typed_times_gui_test::openFirstTag(helper); };
@@ -381,9 +391,6 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
                 }
                 while (helper.isVisible() && helper.finishButton()->isEnabled())
                     clickCentre(helper.finishButton());
-                // Left open by a failure, the helper would keep the next box from being reached.
-                if (helper.isVisible())
-                    helper.QDialog::reject();
             });
         ASSERT_TRUE(drove);
     }
