@@ -87,6 +87,16 @@ ConfigureTagWidget* openFirstTag(ConfigureTagsHelper& helper)
     return helper.tagPage()->currentWidget;
 }
 
+// Closes the helper when the scope ends if it is still open: left open by a failed check (an
+// ASSERT leaves early), it would keep the next box from being reached, and the test waiting.
+auto closedWhenLeft(ConfigureTagsHelper& helper)
+{
+    return qScopeGuard([&helper] {
+        if (helper.isVisible())
+            helper.QDialog::reject();
+    });
+}
+
 // A click into the box, its text selected and typed over, then the key.
 void typeOver(QSpinBox* box, const QString& text, Qt::Key confirm)
 {
@@ -206,12 +216,7 @@ TEST_F(TagSetTypedTimesGuiTest, AnEmptiedStartOffsetIsRefusedAloud)
         SCOPED_TRACE(road.what);
         const bool drove = driveModalHelper<ConfigureTagsHelper>(
             control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
-                // Left open by a failure (an ASSERT leaves this early), the helper would keep the next
-                // box from being reached, and the test waiting.
-                const auto closeLeftOpen = qScopeGuard([&] {
-                    if (helper.isVisible())
-                        helper.QDialog::reject();
-                });
+                const auto closeLeftOpen = closedWhenLeft(helper);
                 Archive::ObjectId set = Archive::INVALID_OBJECT;
                 ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
                 AstroOrActualTimeComponent* start = nullptr;
@@ -305,12 +310,7 @@ TEST_F(TagSetTypedTimesGuiTest, ANumberTheBoxCannotTakeIsSaidAndTheOwnOneStays)
         SCOPED_TRACE(road.name);
         const bool drove = driveModalHelper<ConfigureTagsHelper>(
             control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
-                // Left open by a failure (an ASSERT leaves this early), the helper would keep the next
-                // box from being reached, and the test waiting.
-                const auto closeLeftOpen = qScopeGuard([&] {
-                    if (helper.isVisible())
-                        helper.QDialog::reject();
-                });
+                const auto closeLeftOpen = closedWhenLeft(helper);
                 Archive::ObjectId set = Archive::INVALID_OBJECT;
                 ASSERT_NO_FATAL_FAILURE(addTagSet(helper, road.kind, set));
                 const auto openFirstTag = [&] { return tag_set_typed_times_gui_test::openFirstTag(helper); };
