@@ -6,10 +6,12 @@
 // is kept, undone and redone with the window's buttons, and in the project opened again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
@@ -99,6 +101,15 @@ protected:
         settleEditor();
         ASSERT_FALSE(popup->isVisible());
         ASSERT_EQ(picker->currentText(), name);
+    }
+    // The property's editor as the pane shows it; null when it has none.
+    static AbstractPropertyEditor* editorOf(PropertyType type)
+    {
+        for (const auto& [key, editor] : presetPane()->propertyEditor()->editors()) {
+            if (editor->type() == type)
+                return editor;
+        }
+        return nullptr;
     }
     // The field of the property's editor: a time field, or the line of a number box.
     static QLineEdit* fieldOf(PropertyType type)
@@ -336,6 +347,141 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowNoValueAndTakeOnlyWha
     EXPECT_EQ(densityOf(30000), "40%");
 }
 
+
+// A combo's entry chosen from its list as the user chooses it with the keyboard: the list
+// opened (F4), the entry's row reached with the arrows from the top, Return. Mouse clicks on
+// an open list are ignored for a moment after it opens, by the wall clock.
+void chooseFromList(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int target = combo->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_F4);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < target; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), target);
+    QTest::keyClick(list, Qt::Key_Return);
+    settleEditor();
+    ASSERT_FALSE(list->isVisible());
+}
+
+// Two presets of the same effect that differ in one property chosen together: a list, a
+// level or a colour step showed the first one's value, as if the other held it too, and for
+// a level the first one's value typed there went to neither. Each now shows that they differ
+// (a list with no entry, a level box empty); clicked into, its list opened and closed or its
+// field left with Tab, it changes neither; the first one's value chosen or typed there goes to
+// both as one step.
+TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTheyDiffer)
+{
+    struct Row
+    {
+        const char* preset;
+        PropertyType property;
+        // What the first preset is given alone, so that the two differ.
+        std::function<void()> setFirst;
+        // What the editor shows of the preset's value.
+        std::function<std::string()> shown;
+        // Whether the editor shows that the chosen presets differ.
+        std::function<bool()> showsDiffer;
+        // The user clicks into the editor or opens it and closes it and leaves it, unchanged.
+        std::function<void()> leave;
+        // The first one's value given to every chosen preset.
+        std::function<void()> chooseTheFirsts;
+    };
+    const auto combo = [](PropertyType type) { return editorOf(type)->widget()->findChild<QComboBox*>(); };
+    const auto levelBox = [](PropertyType type) { return editorOf(type)->widget()->findChild<QSpinBox*>(); };
+    const auto levelRow = [&](const char* preset, PropertyType type, const char* typed) {
+        return Row{preset,
+                   type,
+                   [=] { typeInto(type, QString::fromLatin1(typed), Qt::Key_Return); },
+                   [=] { return levelBox(type)->text().toStdString(); },
+                   [=] { return levelBox(type)->cleanText().isEmpty(); },
+                   [=] {
+                       QLineEdit* field = fieldOf(type);
+                       QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+                       QTest::keyClick(levelBox(type), Qt::Key_Tab);
+                       settleEditor();
+                   },
+                   [=] { typeInto(type, QString::fromLatin1(typed), Qt::Key_Return); }};
+    };
+    const Row rows[] = {
+        {"Follow", PresetTemplates::Direction,
+         [&] {
+             QComboBox* list = combo(PresetTemplates::Direction);
+             chooseFromList(list, list->itemText(list->currentIndex() == 0 ? 1 : 0));
+         },
+         [&] { return combo(PresetTemplates::Direction)->currentText().toStdString(); },
+         [&] { return combo(PresetTemplates::Direction)->currentIndex() == -1; },
+         [&] {
+             QComboBox* list = combo(PresetTemplates::Direction);
+             // A click opens its list, Escape closes it; F4 opens it, F4 closes it; Tab on.
+             clickCentre(list);
+             EXPECT_TRUE(list->view()->isVisible()) << "a click opens the list";
+             QTest::keyClick(list->view(), Qt::Key_Escape);
+             QTest::keyClick(list, Qt::Key_F4);
+             QTest::keyClick(list->view(), Qt::Key_F4);
+             settleEditor();
+             EXPECT_FALSE(list->view()->isVisible());
+             QTest::keyClick(list, Qt::Key_Tab);
+             settleEditor();
+         },
+         {}},
+        levelRow("White", PresetTemplates::Intensity, "90"),
+        levelRow("White", PresetTemplates::Temperature, "40"),
+    };
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(placeAnotherPreset(25000));
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    const auto chooseBoth = [] {
+        clickPresetAt(10000);
+        clickPresetAt(30000, Qt::ControlModifier);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.preset << " " << int(row.property));
+        chooseBoth();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+        ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(row.preset)));
+        ASSERT_NE(editorOf(row.property), nullptr);
+        const auto shownBy = [&](int ms) {
+            clickPresetAt(ms);
+            return row.shown();
+        };
+        const std::string other = shownBy(30000);
+        clickPresetAt(10000);
+        ASSERT_NO_FATAL_FAILURE(row.setFirst());
+        const std::string first = shownBy(10000);
+        ASSERT_NE(first, other);
+        ASSERT_EQ(shownBy(30000), other) << "the other keeps its own";
+
+        chooseBoth();
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
+        EXPECT_TRUE(row.showsDiffer()) << "shows " << row.shown();
+        saveForReview(QStringLiteral("preset_properties_differ_%1").arg(int(row.property)));
+        const int before = steps->index();
+        ASSERT_NO_FATAL_FAILURE(row.leave());
+        EXPECT_EQ(steps->index(), before) << "left unchanged, it changes neither";
+        EXPECT_TRUE(row.showsDiffer()) << "shows " << row.shown();
+        EXPECT_EQ(said().toStdString(), "");
+        EXPECT_EQ(shownBy(10000), first);
+        EXPECT_EQ(shownBy(30000), other) << "the other keeps its own";
+
+        chooseBoth();
+        if (row.chooseTheFirsts) {
+            ASSERT_NO_FATAL_FAILURE(row.chooseTheFirsts());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(chooseFromList(combo(row.property), QString::fromStdString(first)));
+        }
+        EXPECT_EQ(steps->index(), before + 1) << "one step";
+        EXPECT_FALSE(row.showsDiffer());
+        EXPECT_EQ(row.shown(), first);
+        EXPECT_EQ(shownBy(10000), first);
+        EXPECT_EQ(shownBy(30000), first) << "the other takes the first one's";
+    }
+}
 
 // Escape in a preset's field holding typed text went on to the window, which left the scene
 // editor (asking whether to throw the edit away). It gives up the typing now: the field shows

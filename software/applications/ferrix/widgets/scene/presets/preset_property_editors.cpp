@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 
+#include "korvel_widgets/property/abstract_property_widget.h"
 #include "ru_dev/presets/preset_building_blocks.h"
 #include "widgets/property_page_layout.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
@@ -17,6 +18,12 @@ namespace preset_property_editors_local {
 
 // The property that says how many colours a colour list has.
 constexpr uint16_t COLOUR_COUNT_TYPE = 2;
+
+// What a level box shows for a value: past the top of the range, none.
+uint16_t levelOf(const QVariant& value)
+{
+    return value.isValid() ? uint16_t(value.toUInt()) : uint16_t(LevelEditWidget::MAXIMUM + 1);
+}
 
 } // namespace preset_property_editors_local
 
@@ -42,13 +49,17 @@ BooleanPropertyEditorWidget::BooleanPropertyEditorWidget(PresetTemplates::Abstra
                                                          QWidget* parent)
     : PropertyEditorWidget(controller, description.key.type, parent)
 {
-    QObject::connect(control(), &QCheckBox::toggled, this, [this](bool on) { store(QVariant(on)); });
+    // The state, not the toggle: a box showing presets that differ is checked underneath its
+    // partial state, and a click from there to checked toggles nothing.
+    QObject::connect(control(), &QCheckBox::stateChanged, this, [this](int state) {
+        if (state != Qt::PartiallyChecked)
+            store(QVariant(state == Qt::Checked));
+    });
 }
 
 void BooleanPropertyEditorWidget::refresh()
 {
-    const QSignalBlocker blocker(control());
-    control()->setChecked(storedValue().toBool());
+    AbstractPropertyWidget::updateCheckBox(control(), shownValue());
 }
 
 // --- ColourPropertyEditorWidget --------------------------------------------------------------
@@ -92,7 +103,7 @@ ColourTemperaturePropertyEditorWidget::ColourTemperaturePropertyEditorWidget(
 void ColourTemperaturePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
-    control()->setValue(uint16_t(storedValue().toUInt()));
+    control()->setValue(levelOf(shownValue()));
 }
 
 // --- DiscretePropertyEditorWidget ------------------------------------------------------------
@@ -111,8 +122,7 @@ DiscretePropertyEditorWidget::DiscretePropertyEditorWidget(PresetTemplates::Abst
 
 void DiscretePropertyEditorWidget::refresh()
 {
-    const QSignalBlocker blocker(control());
-    control()->setCurrentIndex(control()->findData(storedValue()));
+    AbstractPropertyWidget::updateComboBox(control(), shownValue());
 }
 
 // --- FloatingPointPropertyEditorWidget -------------------------------------------------------
@@ -165,7 +175,7 @@ IntensityPropertyEditorWidget::IntensityPropertyEditorWidget(PresetTemplates::Ab
 void IntensityPropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
-    control()->setValue(uint16_t(storedValue().toUInt()));
+    control()->setValue(levelOf(shownValue()));
 }
 
 // --- PercentPropertyEditorWidget -------------------------------------------------------------

@@ -69,6 +69,9 @@ protected:
     // Whether the edited presets differ in the property, storedValue() being one of them:
     // the editor then shows none, and typing a number there gives it to every one.
     bool differs() const { return m_controller->valuesDiffer(PresetTemplates::PropertyKey{m_type, 0}); }
+    // What the editor shows: none (an invalid value, which a control shows as its
+    // indeterminate state) while the edited presets differ in the property.
+    QVariant shownValue() const { return differs() ? QVariant() : storedValue(); }
     void store(const QVariant& value, uint16_t index = 0)
     {
         m_controller->setValue(PresetTemplates::PropertyKey{m_type, index}, value);
