@@ -68,6 +68,7 @@ namespace {
 
 using walkthrough_gui_driver::app;
 using walkthrough_gui_driver::clickCentre;
+using walkthrough_gui_driver::clickCheckBox;
 using walkthrough_gui_driver::driveModalHelper;
 using walkthrough_gui_driver::engine;
 using walkthrough_gui_driver::window;
@@ -413,12 +414,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
 
     // Mobile pairing by a click on its box: one more.
     const bool pairing = stationOf(placed.panel).allowsMobilePairing;
-    {
-        QCheckBox* box = widget->mobilePairingBox();
-        QStyleOptionButton option;
-        option.initFrom(box);
-        clickCentre(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
-    }
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(widget->mobilePairingBox()));
     EXPECT_EQ(undo->index(), start + 2);
     EXPECT_NE(stationOf(placed.panel).allowsMobilePairing, pairing);
 

@@ -336,12 +336,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
         }
     }
     ASSERT_NE(reflect, nullptr);
-    {
-        QStyleOptionButton option;
-        option.initFrom(reflect);
-        const QRect box = reflect->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, reflect);
-        QTest::mouseClick(reflect, Qt::LeftButton, {}, box.center());
-    }
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(reflect));
     settleEditor();
     ASSERT_TRUE(reflect->isChecked());
     ASSERT_NO_FATAL_FAILURE(expectPlayed("reflected", true));

@@ -10,8 +10,10 @@
 #include <string>
 #include <tuple>
 
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
@@ -19,6 +21,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/scene_editor.h"
+#include "commands/import_media_clip_command.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_timeline_el_editor.h"
@@ -36,12 +39,14 @@
 #include "widgets/scene/presets/preset_template_library_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
+#include "widgets/zelvo_segmented_control.h"
 
 namespace preset_properties_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
 using PresetTemplates::PropertyType;
+using Popup = PresetTemplateLibraryWidget::Popup;
 
 
 
@@ -82,15 +87,20 @@ protected:
         QTest::mouseClick(area, Qt::LeftButton, modifiers, QPoint(area->mapper().timeToPos(ms), area->rowHeight() / 2));
         settleEditor();
     }
-    // The preset of the name picked as the user picks it: a click on the picker, then on its
-    // row in the list of effects.
-    static void pickPreset(const QString& name)
+    // The preset of the name picked as the user picks it: a click on the picker, on the page's
+    // segment (effects unless told), then on its row in the page's list.
+    static void pickPreset(const QString& name, int page = PresetTemplateLibraryWidget::Popup::EffectPage)
     {
         PresetTemplateLibraryWidget* picker = presetPane()->libraryWidget();
         ASSERT_NO_FATAL_FAILURE(clickCentre(picker));
         PresetTemplateLibraryWidget::Popup* popup = picker->popup();
         ASSERT_TRUE(popup->isVisible());
-        PresetTemplateLibraryWidget::Popup::ListView* list = popup->list(PresetTemplateLibraryWidget::Popup::EffectPage);
+        // The popup opens on the page of the preset held; its segments turn it.
+        ZelvoSegmentedControl* segments = popup->segments();
+        for (int x = 2; x < segments->width() && popup->page() != page; x += 8)
+            QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(x, segments->height() / 2));
+        ASSERT_EQ(popup->page(), page);
+        PresetTemplateLibraryWidget::Popup::ListView* list = popup->list(page);
         const QModelIndexList rows =
             list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << name.toStdString();
@@ -370,16 +380,18 @@ void chooseFromList(QComboBox* combo, const QString& text)
 }
 
 // Two presets of the same effect that differ in one property chosen together: a list, a
-// level or a colour step showed the first one's value, as if the other held it too, and for
-// a level the first one's value typed there went to neither. Each now shows that they differ
-// (a list with no entry, a level box empty); clicked into, its list opened and closed or its
-// field left with Tab, it changes neither; the first one's value chosen or typed there goes to
-// both as one step.
-TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTheyDiffer)
+// level or a check box showed the first one's value, as if the other held it too; the first
+// one's level typed there went to neither, and a click on the box meant to check both (as it
+// showed the first one) took the check from the first. Each now shows that they differ (a
+// list with no entry, a level box empty, a box partly checked); clicked into, its list opened
+// and closed, or left with Tab, it changes neither; the first one's value chosen, typed or
+// clicked there goes to both as one step.
+TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListALevelOrACheckShowThatTheyDiffer)
 {
     struct Row
     {
         const char* preset;
+        int page;
         PropertyType property;
         // What the first preset is given alone, so that the two differ.
         std::function<void()> setFirst;
@@ -392,10 +404,12 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTh
         // The first one's value given to every chosen preset.
         std::function<void()> chooseTheFirsts;
     };
+    const auto check = [](PropertyType type) { return editorOf(type)->widget()->findChild<QCheckBox*>(); };
     const auto combo = [](PropertyType type) { return editorOf(type)->widget()->findChild<QComboBox*>(); };
     const auto levelBox = [](PropertyType type) { return editorOf(type)->widget()->findChild<QSpinBox*>(); };
     const auto levelRow = [&](const char* preset, PropertyType type, const char* typed) {
         return Row{preset,
+                   Popup::EffectPage,
                    type,
                    [=] { typeInto(type, QString::fromLatin1(typed), Qt::Key_Return); },
                    [=] { return levelBox(type)->text().toStdString(); },
@@ -409,7 +423,7 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTh
                    [=] { typeInto(type, QString::fromLatin1(typed), Qt::Key_Return); }};
     };
     const Row rows[] = {
-        {"Follow", PresetTemplates::Direction,
+        {"Follow", Popup::EffectPage, PresetTemplates::Direction,
          [&] {
              QComboBox* list = combo(PresetTemplates::Direction);
              chooseFromList(list, list->itemText(list->currentIndex() == 0 ? 1 : 0));
@@ -432,7 +446,33 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTh
          {}},
         levelRow("White", PresetTemplates::Intensity, "90"),
         levelRow("White", PresetTemplates::Temperature, "40"),
+        // A picture's preset: the first one reflected, the other not.
+        {"Still.png", Popup::MediaPage, PresetTemplates::ReflectHorizontally,
+         [&] { clickCheckBox(check(PresetTemplates::ReflectHorizontally)); },
+         [&] {
+             const Qt::CheckState state = check(PresetTemplates::ReflectHorizontally)->checkState();
+             return std::string(state == Qt::Checked ? "checked" : state == Qt::Unchecked ? "unchecked" : "partly");
+         },
+         [&] { return check(PresetTemplates::ReflectHorizontally)->checkState() == Qt::PartiallyChecked; },
+         [&] {
+             // Reached with Tab and left with Tab.
+             QCheckBox* box = check(PresetTemplates::ReflectHorizontally);
+             box->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(box, Qt::Key_Tab);
+             settleEditor();
+         },
+         // One click from partly checked checks it, as the first one is.
+         [&] { clickCheckBox(check(PresetTemplates::ReflectHorizontally)); }},
     };
+    // The project holds a picture, for a preset that plays it.
+    const QString picture = m_folder.filePath(QStringLiteral("Still.png"));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new ImportMediaClipCommand(engine().editingContext(), {picture})));
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+
     ASSERT_NO_FATAL_FAILURE(placeAPreset());
     ASSERT_NO_FATAL_FAILURE(placeAnotherPreset(25000));
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
@@ -444,7 +484,7 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListOrALevelShowThatTh
         SCOPED_TRACE(testing::Message() << row.preset << " " << int(row.property));
         chooseBoth();
         ASSERT_EQ(editor()->elementEditor()->selection().count(), 2u);
-        ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(row.preset)));
+        ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(row.preset), row.page));
         ASSERT_NE(editorOf(row.property), nullptr);
         const auto shownBy = [&](int ms) {
             clickPresetAt(ms);

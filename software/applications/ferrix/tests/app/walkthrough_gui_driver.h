@@ -15,7 +15,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
@@ -143,6 +146,16 @@ inline void clickCentre(QWidget* widget, const QPoint& at = QPoint())
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
     deliverPosted();
+}
+
+// A click on the box of a check box, where it takes the click however wide the box is laid
+// out.
+inline void clickCheckBox(QCheckBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    clickCentre(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
 // A click on the view's first row.
