@@ -14,13 +14,39 @@ namespace {
 constexpr RGBData INITIAL_STEP_COLOUR(0, 0, 2, 0, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 constexpr RGBData ADDED_STEP_COLOUR(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 
+// What the colours hold alike: each component they all hold at one value, the others left
+// out (a temperature they share stays, so a picker opened on it shows it).
+RGBData commonColour(const std::vector<RGBData>& colours)
+{
+    if (colours.empty())
+        return RGBData(0, 0, 0, 0, 0, 0);
+    RGBData common = colours.front();
+    for (const RGBData& colour : colours) {
+        common.componentMask &= colour.componentMask;
+        const struct
+        {
+            uint8_t mine;
+            uint8_t theirs;
+            uint8_t bit;
+        } components[] = {{common.red, colour.red, RGBData::RED_BIT},
+                          {common.green, colour.green, RGBData::GREEN_BIT},
+                          {common.blue, colour.blue, RGBData::BLUE_BIT},
+                          {common.alpha, colour.alpha, RGBData::ALPHA_BIT},
+                          {common.level, colour.level, RGBData::LEVEL_BIT}};
+        for (const auto& component : components)
+            if (component.mine != component.theirs)
+                common.componentMask &= uint8_t(~component.bit);
+    }
+    return common;
+}
+
 } // namespace
 
 ColourChaseEditor::ColourChaseEditor(QWidget* parent)
     : QWidget(parent), m_undefinedBrush(Korvel::checkerboardBrush(4).brush())
 {
     for (int i = 0; i < 2; ++i)
-        m_steps.push_back({INITIAL_STEP_COLOUR, addButton(INITIAL_STEP_COLOUR)});
+        m_steps.push_back({INITIAL_STEP_COLOUR, addButton(INITIAL_STEP_COLOUR), {}});
     layoutButtons();
 }
 
@@ -55,11 +81,36 @@ void ColourChaseEditor::onButtonClicked()
     m_pickerStep = index;
 }
 
+std::vector<RGBData> ColourChaseEditor::stepSelectionColours(uint step) const
+{
+    return step < m_steps.size() ? m_steps[step].selection : std::vector<RGBData>();
+}
+
+void ColourChaseEditor::setStepColours(uint step, const std::vector<RGBData>& colours)
+{
+    if (step >= m_steps.size())
+        return;
+    Step& shown = m_steps[step];
+    shown.colour = commonColour(colours);
+    if (shown.colour.isComplete()) {
+        // They differ in nothing the step shows.
+        setStepColour(step, shown.colour);
+        return;
+    }
+    shown.button->setColour(shown.colour);
+    shown.button->setSelectionColours(colours);
+    shown.selection = shown.button->selectionColours();
+    if (step == m_pickerStep)
+        updateColourPicker(m_popover, shown.colour);
+    update();
+}
+
 void ColourChaseEditor::setStepColour(uint step, RGBData colour)
 {
     if (step >= m_steps.size())
         return;
     m_steps[step].colour = colour;
+    m_steps[step].selection.clear();
     m_steps[step].button->setColour(colour);
     if (step == m_pickerStep)
         updateColourPicker(m_popover, colour);
@@ -81,7 +132,7 @@ void ColourChaseEditor::setStepCount(uint count)
                                                                                              : ADDED_STEP_COLOUR;
             ColourButton* button = addButton(colour);
             button->show();
-            m_steps.push_back({colour, button});
+            m_steps.push_back({colour, button, {}});
         }
     }
     layoutButtons();
@@ -125,6 +176,8 @@ void ColourChaseEditor::paintEvent(QPaintEvent*)
         const int next = int(start + cellWidth);
         const RGBData& colour = m_steps[i].colour;
         const QRect cell(start, y, next - start, height);
+        // A step whose chases differ is undefined here too: bands in the strip would read as
+        // further steps, so its button alone shows the colours.
         if (colour.isComplete())
             painter.fillRect(cell, QColor(colour.red, colour.green, colour.blue, colour.alpha));
         else

@@ -24,7 +24,10 @@ public:
     QSize minimumSizeHint() const override;
 
     int stepCount() const { return int(m_steps.size()); }
+    // For a step showing differing colours, what they hold alike: an incomplete colour.
     RGBData stepColour(uint step) const;
+    // The differing colours a step shows; empty unless setStepColours gave them.
+    std::vector<RGBData> stepSelectionColours(uint step) const;
     ColourButton* stepButton(uint step) const;
     uint pickerStep() const { return m_pickerStep; }
     uint8_t pickerOption() const { return m_pickerOption; }
@@ -32,6 +35,10 @@ public:
 public slots:
     void setStepCount(uint count);
     void setStepColour(uint step, RGBData colour);
+    // Shows that the edited chases differ in the step: each of their colours side by side,
+    // and a picker open on the step shows only the components they hold alike. Announces
+    // nothing; setStepColour ends it.
+    void setStepColours(uint step, const std::vector<RGBData>& colours);
 
 signals:
     void colourChanged(uint step, RGBData colour);
@@ -50,6 +57,7 @@ private:
     {
         RGBData colour;
         ColourButton* button;
+        std::vector<RGBData> selection;
     };
 
     ColourButton* addButton(const RGBData& colour);

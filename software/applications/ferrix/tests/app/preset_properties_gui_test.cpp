@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -34,6 +35,9 @@
 #include "tests/app/scene_editor_test_support.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "korvel_widgets/colour/colour_button.h"
+#include "korvel_widgets/colour/hs_picker.h"
+#include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
@@ -380,13 +384,14 @@ void chooseFromList(QComboBox* combo, const QString& text)
 }
 
 // Two presets of the same effect that differ in one property chosen together: a list, a
-// level or a check box showed the first one's value, as if the other held it too; the first
-// one's level typed there went to neither, and a click on the box meant to check both (as it
-// showed the first one) took the check from the first. Each now shows that they differ (a
-// list with no entry, a level box empty, a box partly checked); clicked into, its list opened
-// and closed, or left with Tab, it changes neither; the first one's value chosen, typed or
-// clicked there goes to both as one step.
-TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListALevelOrACheckShowThatTheyDiffer)
+// level, a colour step or a check box showed the first one's value, as if the other held it
+// too; the first one's level typed there went to neither, the step's picker opened on the
+// first one's colour, and a click on the box meant to check both (as it showed the first
+// one) took the check from the first. Each now shows that they differ (a list with no entry,
+// a level box empty, the step's button with both colours and a picker of no colour, a box
+// partly checked); clicked into, opened and closed, or left with Tab, it changes neither; the
+// first one's value chosen, typed, picked or clicked there goes to both as one step.
+TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowThatTheyDifferInEveryKindOfProperty)
 {
     struct Row
     {
@@ -403,6 +408,26 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListALevelOrACheckShow
         std::function<void()> leave;
         // The first one's value given to every chosen preset.
         std::function<void()> chooseTheFirsts;
+    };
+    const auto chase = [] {
+        auto* colour = dynamic_cast<ColourPropertyEditorWidget*>(editorOf(PresetTemplates::Colour));
+        return colour ? colour->control() : nullptr;
+    };
+    // The first step's picker opened with a click on the step, a click on its wheel, then a
+    // click on the step again to close it.
+    const auto pickOnTheWheel = [&] {
+        ZelvoColourChaseEditor* steps = chase();
+        ASSERT_NE(steps, nullptr);
+        clickCentre(steps->stepButton(0));
+        settleEditor();
+        ZelvoColourPickerWidget* picker = steps->colourPicker();
+        ASSERT_TRUE(picker->isVisible());
+        HSPicker* wheel = picker->wheel();
+        clickCentre(wheel, wheel->pointFor(0.33f, 0.8f));
+        settleEditor();
+        clickCentre(steps->stepButton(0));
+        settleEditor();
+        ASSERT_FALSE(picker->isVisible());
     };
     const auto check = [](PropertyType type) { return editorOf(type)->widget()->findChild<QCheckBox*>(); };
     const auto combo = [](PropertyType type) { return editorOf(type)->widget()->findChild<QComboBox*>(); };
@@ -446,6 +471,47 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferInAListALevelOrACheckShow
          {}},
         levelRow("White", PresetTemplates::Intensity, "90"),
         levelRow("White", PresetTemplates::Temperature, "40"),
+        // A colour step: the first one given a colour on the picker's wheel.
+        {"Chase", Popup::EffectPage, PresetTemplates::Colour, [&] { pickOnTheWheel(); },
+         [&] {
+             const RGBData colour = chase()->stepColour(0);
+             if (!chase()->stepSelectionColours(0).empty())
+                 return std::string("differing");
+             return QStringLiteral("%1,%2,%3").arg(colour.red).arg(colour.green).arg(colour.blue).toStdString();
+         },
+         [&] {
+             // Each one's colour side by side on the step's button, none taken for the step.
+             return !chase()->stepColour(0).isComplete() && chase()->stepSelectionColours(0).size() == 2
+                    && chase()->stepButton(0)->selectionColours().size() == 2;
+         },
+         [&] {
+             // The step's picker opened, showing only the channels the two hold alike, and closed
+             // with a click on the step.
+             ZelvoColourChaseEditor* steps = chase();
+             const std::vector<RGBData> each = steps->stepSelectionColours(0);
+             ASSERT_EQ(each.size(), 2u);
+             clickCentre(steps->stepButton(0));
+             settleEditor();
+             ZelvoColourPickerWidget* picker = steps->colourPicker();
+             ASSERT_TRUE(picker->isVisible());
+             saveForReview(QStringLiteral("preset_properties_differ_colour_picker"));
+             const int channels[][3] = {{ZelvoColourPickerWidget::Red, each[0].red, each[1].red},
+                                        {ZelvoColourPickerWidget::Green, each[0].green, each[1].green},
+                                        {ZelvoColourPickerWidget::Blue, each[0].blue, each[1].blue}};
+             for (const auto& [channel, first, other] : channels) {
+                 const QString text = picker->spinBox(ZelvoColourPickerWidget::Channel(channel))->text();
+                 EXPECT_EQ(text.toStdString(), first == other ? std::to_string(first) : std::string())
+                     << "channel " << channel;
+             }
+             for (int channel : {ZelvoColourPickerWidget::Hue, ZelvoColourPickerWidget::Saturation,
+                                 ZelvoColourPickerWidget::Intensity})
+                 EXPECT_EQ(picker->spinBox(ZelvoColourPickerWidget::Channel(channel))->text().toStdString(), "")
+                     << "channel " << channel;
+             clickCentre(steps->stepButton(0));
+             settleEditor();
+             EXPECT_FALSE(picker->isVisible());
+         },
+         [&] { pickOnTheWheel(); }},
         // A picture's preset: the first one reflected, the other not.
         {"Still.png", Popup::MediaPage, PresetTemplates::ReflectHorizontally,
          [&] { clickCheckBox(check(PresetTemplates::ReflectHorizontally)); },

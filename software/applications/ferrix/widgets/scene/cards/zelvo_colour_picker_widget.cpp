@@ -264,6 +264,25 @@ void ZelvoColourPickerWidget::setColour(const RGBData& colour)
     refreshControls();
 }
 
+void ZelvoColourPickerWidget::setCommonColour(const RGBData& colour)
+{
+    m_colour = colour;
+    // Read as its bytes, a channel the colours differ in showed one of them as if all held
+    // it, and that level picked again went to none of the others.
+    RGBData read = colour;
+    for (int k = Red; k <= Blue; ++k) {
+        if (colour.componentMask & (1u << k))
+            m_levels[k] = float(byteOf(read, k)) / 255.0f;
+        else
+            m_levels[k].reset();
+    }
+    m_levels[Hue].reset();
+    m_levels[Saturation].reset();
+    m_levels[Intensity].reset();
+    hsiFromRgb();
+    refreshControls();
+}
+
 void ZelvoColourPickerWidget::showPopover(PopoverPointer& popover, ColourButton& anchor, Qt::Edge edge,
                                           Callback onChanged, Callback onClosed, bool offerTemperature)
 {
@@ -272,7 +291,10 @@ void ZelvoColourPickerWidget::showPopover(PopoverPointer& popover, ColourButton&
     if (std::any_of(open.begin(), open.end(), [this](PopoverWidget* p) { return p->content() == this; }))
         PopoverWidget::closePopovers(this);
     m_temperature->setVisible(offerTemperature);
-    setColour(anchor.colour());
+    if (anchor.selectionColours().empty())
+        setColour(anchor.colour());
+    else
+        setCommonColour(anchor.colour());
     m_onChanged = std::move(onChanged);
     m_onClosed = std::move(onClosed);
     popover = PopoverWidget::popup(this, anchor.parentWidget(), anchor.geometry(), edge);

@@ -69,7 +69,11 @@ public:
     const RGBData& colour() const { return m_colour; }
     // Shows a colour without announcing it.
     void setColour(const RGBData& colour);
-    // Opens the picker as a popover at the button, for a new caller.
+    // Shows what colours that differ hold alike, without announcing it: the channels the
+    // colour flags, and none for the others, so that any level picked there is a change.
+    void setCommonColour(const RGBData& colour);
+    // Opens the picker as a popover at the button, for a new caller; on a button showing
+    // differing colours, with what they hold alike.
     void showPopover(PopoverPointer& popover, ColourButton& anchor, Qt::Edge edge, Callback onChanged,
                      Callback onClosed, bool offerTemperature);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
@@ -83,8 +84,17 @@ void ColourPropertyEditorWidget::refresh()
     const QVariant count = controller()->value(PropertyKey{COLOUR_COUNT_TYPE, 0});
     const uint steps = count.isValid() ? count.toUInt() : 1u;
     chase->setStepCount(steps);
-    for (uint step = 0; step < steps; ++step)
-        chase->setStepColour(step, PresetTemplates::colourFromVariant(controller()->value(PropertyKey{type(), uint16_t(step)})));
+    for (uint step = 0; step < steps; ++step) {
+        const PropertyKey key{type(), uint16_t(step)};
+        if (!differs(key.index)) {
+            chase->setStepColour(step, PresetTemplates::colourFromVariant(controller()->value(key)));
+            continue;
+        }
+        std::vector<RGBData> each;
+        for (const QVariant& value : controller()->values(key))
+            each.push_back(PresetTemplates::colourFromVariant(value));
+        chase->setStepColours(step, each);
+    }
 }
 
 // --- ColourTemperaturePropertyEditorWidget ---------------------------------------------------

@@ -66,9 +66,13 @@ protected:
     // What a number box says when it put typed text back.
     QString rangeText(const QAbstractSpinBox* box) const;
     QVariant storedValue() const { return m_controller->value(PresetTemplates::PropertyKey{m_type, 0}); }
-    // Whether the edited presets differ in the property, storedValue() being one of them:
-    // the editor then shows none, and typing a number there gives it to every one.
-    bool differs() const { return m_controller->valuesDiffer(PresetTemplates::PropertyKey{m_type, 0}); }
+    // Whether the edited presets differ in the property (at the index of a list of values),
+    // storedValue() being one of them: the editor then shows that they differ, and a value
+    // typed or chosen there goes to every one.
+    bool differs(uint16_t index = 0) const
+    {
+        return m_controller->valuesDiffer(PresetTemplates::PropertyKey{m_type, index});
+    }
     // What the editor shows: none (an invalid value, which a control shows as its
     // indeterminate state) while the edited presets differ in the property.
     QVariant shownValue() const { return differs() ? QVariant() : storedValue(); }

@@ -25,6 +25,11 @@ PopoverPointer ZelvoColourChaseEditor::createColourPicker(uint step, ColourButto
 
 void ZelvoColourChaseEditor::updateColourPicker(const PopoverPointer& popover, const RGBData& colour)
 {
-    if (auto* picker = qobject_cast<ZelvoColourPickerWidget*>(popover.contentWidget()))
+    auto* picker = qobject_cast<ZelvoColourPickerWidget*>(popover.contentWidget());
+    if (!picker)
+        return;
+    if (stepSelectionColours(pickerStep()).empty())
         picker->setColour(colour);
+    else
+        picker->setCommonColour(colour);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
@@ -35,12 +37,15 @@ public:
 
     virtual void setPresetTemplateId(PresetTemplateId id) = 0;
     virtual QVariant value(const PropertyKey& key) const = 0;
+    // The property's value in each of the edited values, the one value() gives first; that
+    // one alone here.
+    virtual std::vector<QVariant> values(const PropertyKey& key) const { return {value(key)}; }
     // Whether the edited values differ in the property, where value() gives one of them:
-    // the editors then show none. False here.
-    virtual bool valuesDiffer(const PropertyKey& key) const
+    // the editors then show that they differ rather than that one.
+    bool valuesDiffer(const PropertyKey& key) const
     {
-        (void)key;
-        return false;
+        const std::vector<QVariant> each = values(key);
+        return std::any_of(each.begin(), each.end(), [&](const QVariant& read) { return read != each.front(); });
     }
     virtual void setValue(const PropertyKey& key, const QVariant& value) = 0;
     virtual PropertyDescriptions properties() const = 0;

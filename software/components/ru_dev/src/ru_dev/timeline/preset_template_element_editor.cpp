@@ -1,7 +1,6 @@
 #include "ru_dev/timeline/preset_template_element_editor.h"
 
 #include <iterator>
-#include <optional>
 
 #include <QtGui/QAction>
 
@@ -157,22 +156,17 @@ QVariant ElementEditor::value(const PropertyKey& key) const
     return instance->value(timeline->elementData(id).value, key);
 }
 
-bool ElementEditor::valuesDiffer(const PropertyKey& key) const
+std::vector<QVariant> ElementEditor::values(const PropertyKey& key) const
 {
+    std::vector<QVariant> read;
     const auto& timeline = m_editor.rowModel()->timeline();
     if (!timeline)
-        return false;
-    std::optional<QVariant> first;
+        return read;
     for (const auto& [id, tracked] : m_tracked) {
-        if (!tracked.instance || !timeline->hasElement(id))
-            continue;
-        const QVariant read = tracked.instance->value(timeline->elementData(id).value, key);
-        if (!first)
-            first = read;
-        else if (read != *first)
-            return true;
+        if (tracked.instance && timeline->hasElement(id))
+            read.push_back(tracked.instance->value(timeline->elementData(id).value, key));
     }
-    return false;
+    return read;
 }
 
 // --- Changes --------------------------------------------------------------------------

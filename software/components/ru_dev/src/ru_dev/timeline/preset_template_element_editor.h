@@ -32,8 +32,8 @@ public:
 
     void setPresetTemplateId(PresetTemplateId id) override;
     QVariant value(const PropertyKey& key) const override;
-    // Whether the selected elements' instances read differing values of the key.
-    bool valuesDiffer(const PropertyKey& key) const override;
+    // What each selected element's instance reads of the key, in the order of the elements.
+    std::vector<QVariant> values(const PropertyKey& key) const override;
     void setValue(const PropertyKey& key, const QVariant& value) override;
     PropertyDescriptions properties() const override;
 

@@ -1,5 +1,7 @@
 #include "korvel_widgets/colour/colour_button.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "korvel_widgets/painting/painting_utils.h"
@@ -19,6 +21,25 @@ QColor drawnColour(const RGBData& colour)
     return QColor(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
+std::vector<RGBData> distinctColours(const std::vector<RGBData>& colours)
+{
+    std::vector<RGBData> distinct;
+    for (const RGBData& colour : colours)
+        if (colour.isComplete() && std::find(distinct.begin(), distinct.end(), colour) == distinct.end())
+            distinct.push_back(colour);
+    return distinct;
+}
+
+void paintColourBands(QPainter& painter, const QRect& inside, const std::vector<RGBData>& colours)
+{
+    const int count = std::min(int(colours.size()), std::max(1, inside.width()));
+    for (int i = 0; i < count; ++i) {
+        const int left = inside.left() + inside.width() * i / count;
+        const int right = inside.left() + inside.width() * (i + 1) / count;
+        painter.fillRect(QRect(left, inside.top(), right - left, inside.height()), drawnColour(colours[i]));
+    }
+}
+
 ColourButton::ColourButton(QWidget* parent) : TranslatableWidget<QPushButton, Ui::NoForm>(parent)
 {
     retranslateUi();
@@ -27,15 +48,27 @@ ColourButton::ColourButton(QWidget* parent) : TranslatableWidget<QPushButton, Ui
 
 void ColourButton::retranslateUi()
 {
+    if (!m_colour.isComplete() && !m_selection.empty()) {
+        setToolTip(tr("The colours differ"));
+        return;
+    }
     const QColor drawn = drawnColour(m_colour);
     setToolTip(tr("rgb(%1,%2,%3)").arg(drawn.red()).arg(drawn.green()).arg(drawn.blue()));
 }
 
 void ColourButton::setColour(RGBData colour)
 {
-    if (colour == m_colour)
+    if (colour == m_colour && m_selection.empty())
         return;
     m_colour = colour;
+    m_selection.clear();
+    retranslateUi();
+    update();
+}
+
+void ColourButton::setSelectionColours(const std::vector<RGBData>& colours)
+{
+    m_selection = distinctColours(colours);
     retranslateUi();
     update();
 }
@@ -62,6 +95,10 @@ void ColourButton::paintEvent(QPaintEvent* event)
     const int m = int(Korvel::dpiScaled(m_margin));
     const QRect fill(m, m, width() - 2 * m, height() - 2 * m);
     QPainter painter(this);
+    if (!m_colour.isComplete() && !m_selection.empty()) {
+        paintColourBands(painter, fill, m_selection);
+        return;
+    }
     if (!m_colour.isComplete()) {
         // An empty slot: an outline where a colour would go, so the slot reads as empty.
         painter.setRenderHint(QPainter::Antialiasing);

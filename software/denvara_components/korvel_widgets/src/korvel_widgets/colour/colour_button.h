@@ -12,6 +12,8 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "core/rgb_data.h"
 
+class QPainter;
+
 class ColourButton : public TranslatableWidget<QPushButton, Ui::NoForm>
 {
     Q_OBJECT
@@ -20,6 +22,10 @@ public:
 
     const RGBData& colour() const { return m_colour; }
     int margin() const { return m_margin; }
+    // The differing colours of a selection, shown side by side while the colour is not
+    // complete; setColour forgets them.
+    const std::vector<RGBData>& selectionColours() const { return m_selection; }
+    void setSelectionColours(const std::vector<RGBData>& colours);
 
     void retranslateUi() override;
     // Room for a swatch that reads as a colour, not as a thin line.
@@ -38,11 +44,19 @@ protected:
 
 private:
     RGBData m_colour{0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE};
+    std::vector<RGBData> m_selection;
     int m_margin = 4;
 };
 
 // The drawn form of a colour: invalid unless red, green, blue and alpha all count.
 QColor drawnColour(const RGBData& colour);
+
+// The complete colours among those of a selection, each once, in their order: what is shown
+// of colours that differ.
+std::vector<RGBData> distinctColours(const std::vector<RGBData>& colours);
+// Side-by-side bands over the rectangle, one per colour, at least a pixel each; colours
+// beyond what fits are left out.
+void paintColourBands(QPainter& painter, const QRect& inside, const std::vector<RGBData>& colours);
 
 // The few most recently used colours, newest first.
 class ColourSwatch : public QObject

@@ -114,10 +114,7 @@ void ColourLabel::setColour(const RGBData& colour)
 
 void ColourLabel::setSelectionColours(const std::vector<RGBData>& colours)
 {
-    m_selection.clear();
-    for (const RGBData& colour : colours)
-        if (colour.isComplete() && std::find(m_selection.begin(), m_selection.end(), colour) == m_selection.end())
-            m_selection.push_back(colour);
+    m_selection = distinctColours(colours);
     update();
 }
 
@@ -133,19 +130,7 @@ void ColourLabel::paintEvent(QPaintEvent* event)
     if (m_colour.isComplete())
         painter.fillRect(inside, drawnColour(m_colour));
     else if (!m_selection.empty())
-        paintSelection(painter, inside);
-}
-
-// Side-by-side bands, one per distinct colour, at least a pixel each; colours beyond
-// what fits are left out.
-void ColourLabel::paintSelection(QPainter& painter, const QRect& inside)
-{
-    const int count = std::min(int(m_selection.size()), std::max(1, inside.width()));
-    for (int i = 0; i < count; ++i) {
-        const int left = inside.left() + inside.width() * i / count;
-        const int right = inside.left() + inside.width() * (i + 1) / count;
-        painter.fillRect(QRect(left, inside.top(), right - left, inside.height()), drawnColour(m_selection[i]));
-    }
+        paintColourBands(painter, inside, m_selection);
 }
 
 void ColourLabel::mouseReleaseEvent(QMouseEvent* event)

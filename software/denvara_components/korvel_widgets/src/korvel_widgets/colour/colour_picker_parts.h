@@ -75,8 +75,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintSelection(QPainter& painter, const QRect& inside);
-
     RGBData m_colour;
     std::vector<RGBData> m_selection;
     CheckerboardBrush m_checkerboard;
