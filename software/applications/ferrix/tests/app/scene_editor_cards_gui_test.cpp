@@ -462,10 +462,11 @@ TEST_F(SceneEditorCardsGuiTest, TheWhiteAFixtureTypeTakesFromItsColourIsShownBut
     ASSERT_NO_FATAL_FAILURE(choose({2, 3, 6, 7}));
     ASSERT_NO_FATAL_FAILURE(typeInto(cards()->intensityCard()->spinBox(), QStringLiteral("255"), Qt::Key_Return));
     for (ColourSpinBox* box : cards()->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
-        if (box->component() == ColourSlider::Red)
+        if (box->component() == ColourSlider::Red) {
             ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("255"), Qt::Key_Return));
-        else if (box->component() == ColourSlider::Green || box->component() == ColourSlider::Blue)
+        } else if (box->component() == ColourSlider::Green || box->component() == ColourSlider::Blue) {
             ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("0"), Qt::Key_Return));
+        }
     }
     FunctionEditorWidget* card = whiteCard();
     ASSERT_NE(card, nullptr);
