@@ -7,7 +7,10 @@
 // file as it was, and a save once the place is good holds every change. Save As onto a
 // folder's name, and into the folders where the program unpacks projects, which it removes.
 // Save onto a disk that refuses the write. Save Project for the controller into a place that
-// refuses the file.
+// refuses the file. Every other road that would put another project in place of the open
+// one (File > New, File > Open, Open Recent, a path handed to the program), failing or
+// cancelled on its way: the open project stays whole, with its unsaved change, its title,
+// its plan, its undo and the engine that plays it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -38,6 +42,18 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/operations/zelvo_project_initialiser.h"
+#include "helpers/new_project/new_project_helper.h"
+#include "helpers/project_properties/project_profile_properties_page.h"
+#include "io/file_archive.h"
+#include "output/fixture_instance.h"
+#include "playback/override_values.h"
+#include "playback/playback_api.h"
+#include "project/project_properties.h"
+#include "stream/binary_out_stream.h"
+#include "widgets/recent_file_menu.h"
 #include "archive/archive_access.h"
 #include "archive/staged_files.h"
 #include "commands/space_commands.h"
@@ -48,6 +64,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/settings/recent_files.h"
 #include "project_file_test_support.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -90,6 +107,7 @@ protected:
     void answer(QMessageBox& box)
     {
         m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
+
         for (QAbstractButton* button : box.buttons())
             m_boxes.back().buttons << button->text();
         if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
@@ -923,6 +941,296 @@ TEST_F(FileRefusalsGuiTest, SaveForTheControllerThatCannotBeWrittenSaysWhy)
             << m_boxes[0].informative.toStdString();
         EXPECT_FALSE(QFileInfo::exists(refused));
     }
+}
+
+
+// --- What replaces the open project, failing or cancelled -----------------------------------
+
+constexpr int32_t kFull = 0x10000;
+
+// The project a replacement is tried against, as the user has it open: saved with a fixture
+// on the plan, opened from File > Open, and a space drawn since that is not saved.
+struct OpenProject
+{
+    QString path;
+    // The spaces the file holds; the drawn one is one more.
+    int spaces = 0;
+    int32_t drawnSpace = -1;
+    int32_t fixture = -1;
+    int32_t instance = -1;
+    QString title;
+};
+
+ZelvoPlanScene& planScene()
+{
+    return *app().engine()->canvasServices().planScene();
+}
+
+// The id of the space added last.
+int32_t lastSpace()
+{
+    int32_t last = -1;
+    for (auto it = Archive::iterateCurrent<Space>(); it.advance();)
+        last = std::max(last, int32_t(it.current().objectId()));
+    return last;
+}
+
+// Whether the engine plays the open project: played from the simulator's tool bar, the
+// fixture lit red by an override shows red on the plan, whose colours follow the engine.
+void expectThePlanPlaysTheFixture(int32_t fixture, int32_t instance)
+{
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+    ASSERT_TRUE(app().engine()->simulationServices().simulationController()->projectSimulationInForce());
+    OverrideValues red;
+    red.intensity = kFull;
+    red.red = kFull;
+    red.colourTemperature = kFull / 2;
+    PlaybackAPI::setFixtureOverride(fixture, red);
+    PlaybackAPI::waitForEngine();
+    PlaybackAPI::waitForEngine();
+    const auto lit = [&] {
+        const QColor live = main_window_test::planColourOf(Archive::ObjectId(instance));
+        return live.isValid() && live.red() > 200 && live.green() < 60 && live.blue() < 60;
+    };
+    (void)QTest::qWaitFor(lit, 5000);
+    EXPECT_TRUE(lit()) << "the plan shows what the engine plays: "
+                       << main_window_test::describe(main_window_test::planColourOf(Archive::ObjectId(instance)))
+                              .toStdString();
+    PlaybackAPI::clearOverrides(0);
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+    deliverPosted();
+}
+
+class ReplacementRefusalsGuiTest : public FileRefusalsGuiTest
+{
+protected:
+    // The project saved at the name with an RGB fixture, opened again from File > Open, and a
+    // space drawn since.
+    void openWithAnUnsavedSpace(const QString& name)
+    {
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200)}));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(file(name)));
+        m_open.path = file(name);
+        m_open.spaces = spaceCount();
+        for (auto it = Archive::iterateCurrent<FixtureInstance>(); it.advance();) {
+            m_open.instance = int32_t(it.current().objectId());
+            m_open.fixture = int32_t(it->fixtureId);
+        }
+        ASSERT_GE(m_open.instance, 0);
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        m_open.drawnSpace = lastSpace();
+        ASSERT_EQ(spaceCount(), m_open.spaces + 1);
+        ASSERT_TRUE(window().isWindowModified());
+        m_open.title = window().QWidget::windowTitle();
+        ASSERT_TRUE(m_open.title.startsWith(QFileInfo(name).fileName() + QStringLiteral("[*]")))
+            << m_open.title.toStdString();
+    }
+
+    // The open project as it was: its file, its unsaved space (marked unsaved, Save on), the
+    // title, the project page with the space and the fixture on the plan.
+    void expectTheOpenProjectWhole()
+    {
+        ASSERT_NE(app().project(), nullptr) << "the open project stays open";
+        EXPECT_EQ(app().projectFilePath(), m_open.path);
+        EXPECT_EQ(spaceCount(), m_open.spaces + 1) << "with its unsaved space";
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_TRUE(window().isWindowModified()) << "and its mark of unsaved changes";
+        EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+        EXPECT_TRUE(KorvelApp::closeAction->isEnabled());
+        EXPECT_EQ(window().QWidget::windowTitle(), m_open.title);
+        EXPECT_FALSE(window().isLandingPageShown());
+        EXPECT_NE(planScene().spaceItem(m_open.drawnSpace), nullptr) << "the plan shows the space";
+        EXPECT_NE(planScene().fixtureItem(m_open.instance), nullptr) << "and the fixture";
+    }
+
+    // Undo takes the drawn space away, from the plan too, and Redo puts it back unsaved.
+    void expectUndoAndRedoOfTheSpace()
+    {
+        UndoManager* undo = app().engine()->editingContext().undoManager();
+        ASSERT_TRUE(undo->undoAction()->isEnabled());
+        undo->undoAction()->trigger();
+        deliverPosted();
+        EXPECT_EQ(spaceCount(), m_open.spaces);
+        EXPECT_EQ(planScene().spaceItem(m_open.drawnSpace), nullptr);
+        ASSERT_TRUE(undo->redoAction()->isEnabled());
+        undo->redoAction()->trigger();
+        deliverPosted();
+        EXPECT_EQ(spaceCount(), m_open.spaces + 1);
+        EXPECT_NE(planScene().spaceItem(lastSpace()), nullptr);
+        EXPECT_TRUE(window().isWindowModified());
+        m_open.drawnSpace = lastSpace();
+    }
+
+    OpenProject m_open;
+};
+
+// A project file whose every array of its database says the stream version, as a newer
+// program (or an older one) saves it; empty when it could not be made.
+QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, uint16_t version)
+{
+    QByteArray packed = file.mid(ProjectFileHeader::WRITTEN_SIZE);
+    QBuffer in(&packed);
+    in.open(QIODevice::ReadOnly);
+    FileArchive reader;
+    if (!reader.open(FileArchive::Read, &in, FileArchive::TarGzip) || !reader.extractAll(scratch))
+        return QByteArray();
+    reader.close();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QDirIterator files(scratch, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QByteArray magic;
+    QDataStream(&magic, QIODevice::WriteOnly) << quint64(BinaryOutStream::MAGIC);
+    int newer = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile read(path);
+        if (!read.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QByteArray bytes = read.readAll();
+        if (bytes.startsWith(magic) && bytes.size() > magic.size() + 2) {
+            bytes[magic.size()] = char(version >> 8);
+            bytes[magic.size() + 1] = char(version & 0xff);
+            ++newer;
+        }
+        entries.emplace_back(QDir(scratch).relativeFilePath(path), bytes);
+    }
+    if (newer == 0)
+        return QByteArray();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    out.write(file.left(ProjectFileHeader::WRITTEN_SIZE));
+    FileArchive writer;
+    if (!writer.open(FileArchive::Write, &out, FileArchive::TarGzip))
+        return QByteArray();
+    for (const auto& [name, data] : entries) {
+        if (!writer.addData(data, name))
+            return QByteArray();
+    }
+    return writer.close() ? out.data() : QByteArray();
+}
+
+// A file the open is pointed at that cannot replace the project, and what the refusal says.
+struct RefusedSource
+{
+    const char* what;
+    QString name;
+    // Puts it at the path, from the open project's whole file.
+    std::function<bool(const QString& path, const QByteArray& whole)> make;
+    bool modesMustHold;
+    // The refusal's text and the start of its informative text, of the path.
+    std::function<QString(const QString&)> text;
+    QString words;
+};
+
+// Every road that opens another project file in place of the open one, each pointed at a
+// file that cannot be opened (gone, a folder, unreadable, damaged, of a newer format or a
+// newer database than this build reads), after the question about the unsaved change is
+// answered Discard: the refusal names the file and says why, and the open project stays
+// whole: its file, its unsaved space and mark, the title, the plan, undo and redo, and the
+// engine that plays it.
+TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    const QByteArray whole = contentOf(m_open.path);
+    ASSERT_GT(whole.size(), 2000);
+    const auto failedToOpen = [](const QString& path) {
+        return QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path);
+    };
+    const std::vector<RefusedSource> sources = {
+        {"a file that is gone", QStringLiteral("Gone.vnproj"), [](const QString&, const QByteArray&) { return true; },
+         false, failedToOpen, QStringLiteral("The file does not exist.")},
+        {"a folder", QStringLiteral("Folder.vnproj"),
+         [](const QString& path, const QByteArray&) { return QDir().mkpath(path); }, false, failedToOpen,
+         QStringLiteral("It is a folder, not a project file.")},
+        {"a file the user may not read", QStringLiteral("Locked.vnproj"),
+         [](const QString& path, const QByteArray& bytes) {
+             return replaceOnDisk(path, bytes) && QFile::setPermissions(path, QFileDevice::Permissions());
+         },
+         true, failedToOpen, QStringLiteral("The file cannot be read.")},
+        {"a file cut short", QStringLiteral("Short.vnproj"),
+         [](const QString& path, const QByteArray& bytes) { return replaceOnDisk(path, bytes.left(bytes.size() / 2)); },
+         false, failedToOpen, QStringLiteral("The file is cut short or damaged.")},
+        {"a file of a newer format", QStringLiteral("Newer format.vnproj"),
+         [](const QString& path, const QByteArray& bytes) {
+             QByteArray newer = bytes;
+             newer[4] = char(0);
+             newer[5] = char(ProjectFileHeader::WRITTEN_VERSION + 1);
+             return replaceOnDisk(path, newer);
+         },
+         false,
+         [](const QString& path) {
+             return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
+         },
+         QStringLiteral("Its file format is newer than this version reads: open it with the newer version that "
+                        "saved it.")},
+        {"a file with a newer database", QStringLiteral("Newer database.vnproj"),
+         [this](const QString& path, const QByteArray& bytes) {
+             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
+             return !newer.isEmpty() && replaceOnDisk(path, newer);
+         },
+         false,
+         [](const QString& path) {
+             return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
+         },
+         QStringLiteral("You must use version")},
+    };
+    struct Road
+    {
+        const char* what;
+        std::function<void(const QString&)> open;
+    };
+    const Road roads[] = {
+        {"File > Open", [this](const QString& path) {
+             m_files = {path};
+             openFromTheMainMenu();
+         }},
+        {"Open Recent",
+         [](const QString& path) {
+             app().recentFiles()->add(path);
+             QAction* entry = nullptr;
+             for (QAction* action : window().openRecentMenu()->actions()) {
+                 if (action->data().toString() == RecentFiles::normalisePath(path))
+                     entry = action;
+             }
+             ASSERT_NE(entry, nullptr) << "the file is a recent one";
+             entry->trigger();
+             deliverPosted();
+         }},
+        {"a path handed to the program",
+         [](const QString& path) {
+             QCoreApplication::postEvent(&app(), new FileOpenedEvent(path));
+             deliverPosted();
+         }},
+    };
+    for (const RefusedSource& source : sources) {
+        SCOPED_TRACE(source.what);
+        const QString path = file(source.name);
+        ASSERT_TRUE(source.make(path, whole));
+        const std::shared_ptr<void> readable(nullptr, [path](void*) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            m_boxes.clear();
+            m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+            m_pictureName = &road == roads && source.name == QStringLiteral("Newer format.vnproj")
+                                ? QStringLiteral("open_newer_format")
+                                : QString();
+            {
+                const ModesHoldForRoot modes;
+                if (source.modesMustHold && !modes.holding())
+                    continue;
+                ASSERT_NO_FATAL_FAILURE(road.open(path));
+            }
+            ASSERT_EQ(m_boxes.size(), 2u);
+            EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+            EXPECT_EQ(m_boxes[1].text, source.text(path));
+            EXPECT_TRUE(m_boxes[1].informative.startsWith(source.words)) << m_boxes[1].informative.toStdString();
+            EXPECT_TRUE(m_replies.empty()) << "every box answered";
+            ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+            ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
 }
 
 } // namespace
