@@ -1233,5 +1233,237 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
     ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
 }
 
+
+// Every road that replaces the open project asks about its unsaved change first. Answered
+// Cancel, and answered Save where the save fails (its folder may not be written), nothing
+// further is asked or done: no file is chosen, no helper shows, the other project (a good
+// file) is not opened, and the open project stays whole.
+TEST_F(ReplacementRefusalsGuiTest, TheSaveQuestionCancelledOrItsSaveFailingReplacesNothing)
+{
+    const QString folder = file(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("site/Own.vnproj")));
+    const QString other = file(QStringLiteral("Other.vnproj"));
+    ASSERT_TRUE(QFile::copy(m_open.path, other));
+    int helpersAsked = 0;
+    app().setNewProjectRunner([&] {
+        ++helpersAsked;
+        return ZelvoApp::defaultProjectInitialiser();
+    });
+    const std::shared_ptr<void> runner(nullptr,
+                                       [](void*) { app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser); });
+    struct Road
+    {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Road roads[] = {
+        {"File > New", [] { chooseInTheMainMenu(KorvelApp::newAction); }},
+        {"File > Open", [] { openFromTheMainMenu(); }},
+        {"Open Recent of another project",
+         [&] {
+             app().recentFiles()->add(other);
+             for (QAction* action : window().openRecentMenu()->actions()) {
+                 if (action->data().toString() == RecentFiles::normalisePath(other))
+                     return action->trigger();
+             }
+             ADD_FAILURE() << "no recent entry";
+         }},
+        {"a path handed to the program",
+         [&] { QCoreApplication::postEvent(&app(), new FileOpenedEvent(other)); }},
+    };
+    const QByteArray saved = contentOf(m_open.path);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        for (const bool saveFails : {false, true}) {
+            SCOPED_TRACE(saveFails ? "Save, which fails" : "Cancel");
+            m_boxes.clear();
+            m_files = {other};
+            m_replies = saveFails ? std::deque<QString>{QStringLiteral("Save"), QStringLiteral("Cancel")}
+                                  : std::deque<QString>{QStringLiteral("Cancel")};
+            helpersAsked = 0;
+            if (saveFails) {
+                const bool ran = blockedWhile(folderBlocks()[0], folder, [&] {
+                    road.replace();
+                    deliverPosted();
+                });
+                if (!ran)
+                    continue;
+            } else {
+                road.replace();
+                deliverPosted();
+            }
+            ASSERT_EQ(m_boxes.size(), saveFails ? 2u : 1u);
+            EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+            if (saveFails) {
+                EXPECT_EQ(m_boxes[1].title, QStringLiteral("Failed to save project"));
+            }
+            EXPECT_EQ(m_files.size(), 1u) << "no file was chosen";
+            EXPECT_EQ(helpersAsked, 0) << "no helper showed";
+            EXPECT_EQ(contentOf(m_open.path), saved);
+            ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// File > New after Discard, its helper cancelled on each of its pages, and a new project
+// whose working folder cannot be made: the open project stays whole, and the failure names
+// the folder and says why.
+TEST_F(ReplacementRefusalsGuiTest, NewCancelledOnEachPageOrFailingLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    using Helper = NewProjectHelper;
+    // Cancelled on the profile, fixtures, canvas, location and controller pages, with a name
+    // typed (which Cancel asks about). The helper itself, which the test run otherwise leaves out.
+    app().setNewProjectRunner({});
+    const std::shared_ptr<void> runner(nullptr,
+                                       [](void*) { app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser); });
+    for (int nexts = 0; nexts < 5; ++nexts) {
+        SCOPED_TRACE(nexts);
+        m_boxes.clear();
+        m_replies = {QStringLiteral("Discard")};
+        const bool ran = helper_gui_driver::runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+            helper_gui_driver::replaceText(helper.profilePage()->profileWidget()->nameEdit(),
+                                           QStringLiteral("Never made"));
+            for (int step = 0; step < nexts; ++step)
+                helper_gui_driver::click(helper.nextButton());
+            helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"));
+            helper_gui_driver::click(helper.cancelButton());
+            EXPECT_FALSE(helper.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name,
+                  QStringLiteral("Never made"));
+    }
+
+    // The folder where every project is unpacked refuses a new one.
+    app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+    const QString root = QDir::cleanPath(app().project()->workingFolderRoot());
+    m_boxes.clear();
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+    const ModesHoldForRoot modes;
+    ASSERT_TRUE(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::shared_ptr<void> writable(nullptr, [root](void*) {
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (!modes.holding())
+        GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+    chooseInTheMainMenu(KorvelApp::newAction);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, QStringLiteral("Failed to create the project"));
+    EXPECT_TRUE(m_boxes[1].informative.contains(QStringLiteral("You may not write in this folder.")))
+        << m_boxes[1].informative.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+    ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// The questions on the way of an open, answered so that nothing opens: the backup offered
+// before a file an older version saved is opened (Cancel, or Save and then no place
+// chosen), and the open project's own file, gone since, chosen again under Open Recent
+// (Lose Changes, then the refusal): the open project stays whole.
+TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    const QString older = file(QStringLiteral("Older.vnproj"));
+    const QByteArray made =
+        withDatabaseVersion(contentOf(m_open.path), file(QStringLiteral("unpacked older")), ZelvoApp::ARCHIVE_VERSION - 1);
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_TRUE(replaceOnDisk(older, made));
+    const auto openRecent = [](const QString& path) {
+        app().recentFiles()->add(path);
+        for (QAction* action : window().openRecentMenu()->actions()) {
+            if (action->data().toString() == RecentFiles::normalisePath(path))
+                return action->trigger();
+        }
+        ADD_FAILURE() << "no recent entry for " << path.toStdString();
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<void()> open;
+        std::deque<QString> replies;
+        QStringList titles;
+    };
+    const Row rows[] = {
+        {"the backup of an older file cancelled", [&] {
+             m_files = {older};
+             openFromTheMainMenu();
+         },
+         {QStringLiteral("Discard"), QStringLiteral("Cancel")},
+         {QStringLiteral("Project is modified"), QStringLiteral("Save a backup")}},
+        {"the backup of an older file saved nowhere", [&] {
+             m_files = {older};
+             openFromTheMainMenu();
+         },
+         {QStringLiteral("Discard"), QStringLiteral("Save")},
+         {QStringLiteral("Project is modified"), QStringLiteral("Save a backup")}},
+        {"the open project's own file, gone, under Open Recent",
+         [&] {
+             ASSERT_TRUE(QFile::rename(m_open.path, m_open.path + QStringLiteral(".away")));
+             openRecent(m_open.path);
+             deliverPosted();
+             ASSERT_TRUE(QFile::rename(m_open.path + QStringLiteral(".away"), m_open.path));
+         },
+         {QStringLiteral("Lose Changes"), QStringLiteral("Close")},
+         {QStringLiteral("Revert project"), QStringLiteral("Open project")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_boxes.clear();
+        m_replies = row.replies;
+        ASSERT_NO_FATAL_FAILURE(row.open());
+        deliverPosted();
+        QStringList titles;
+        for (const ShownBox& box : m_boxes)
+            titles << box.title;
+        EXPECT_EQ(titles, row.titles);
+        EXPECT_TRUE(m_replies.empty());
+        ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// With no project open, a card of the landing page whose file cannot be opened (gone, a
+// folder, of a newer format): the refusal names the file, and the window stays as it was,
+// the landing page with the project's entries off and the title without a project.
+TEST_F(ReplacementRefusalsGuiTest, ARecentCardOfAFileThatCannotOpenLeavesTheLandingPageAsItWas)
+{
+    const QString saved = file(QStringLiteral("Saved.vnproj"));
+    m_files = {saved};
+    ASSERT_TRUE(app().saveProject());
+    QByteArray newer = contentOf(saved);
+    newer[5] = char(ProjectFileHeader::WRITTEN_VERSION + 1);
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_TRUE(window().isLandingPageShown());
+    const QString title = window().QWidget::windowTitle();
+    const QString folder = file(QStringLiteral("Folder.vnproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString newerFile = file(QStringLiteral("Newer.vnproj"));
+    ASSERT_TRUE(replaceOnDisk(newerFile, newer));
+    for (const QString& path : {file(QStringLiteral("Gone.vnproj")), folder, newerFile}) {
+        SCOPED_TRACE(path.toStdString());
+        app().recentFiles()->add(path);
+        deliverPosted();
+        m_boxes.clear();
+        m_replies = {QStringLiteral("OK")};
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openByRecentCard(RecentFiles::normalisePath(path)));
+        deliverPosted();
+        ASSERT_EQ(m_boxes.size(), 1u) << "no question without a project";
+        EXPECT_TRUE(m_boxes[0].text.contains(Korvel::unbrokenPath(path))) << m_boxes[0].text.toStdString();
+        EXPECT_EQ(app().project(), nullptr);
+        EXPECT_TRUE(window().isLandingPageShown());
+        EXPECT_FALSE(KorvelApp::saveAction->isEnabled());
+        EXPECT_FALSE(KorvelApp::saveAsNewAction->isEnabled());
+        EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+        EXPECT_EQ(window().QWidget::windowTitle(), title);
+    }
+}
 } // namespace
 } // namespace file_refusals_gui_test
