@@ -31,11 +31,14 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -48,6 +51,7 @@
 #include "helpers/new_project/new_project_helper.h"
 #include "helpers/project_properties/project_profile_properties_page.h"
 #include "io/file_archive.h"
+#include "io/working_folder.h"
 #include "output/fixture_instance.h"
 #include "playback/override_values.h"
 #include "playback/playback_api.h"
@@ -1362,9 +1366,9 @@ TEST_F(ReplacementRefusalsGuiTest, NewCancelledOnEachPageOrFailingLeavesTheOpenP
     ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
 }
 
-// The questions on the way of an open, answered so that nothing opens: the backup offered
-// before a file an older version saved is opened (Cancel, or Save and then no place
-// chosen), and the open project's own file, gone since, chosen again under Open Recent
+// The questions on the way of an open, answered so that nothing opens: the lock of another
+// instance kept, the backup offered before a file an older version saved is opened (Cancel,
+// or Save and then no place chosen), and the open project's own file, gone since, chosen again under Open Recent
 // (Lose Changes, then the refusal): the open project stays whole.
 TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhole)
 {
@@ -1389,7 +1393,36 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
         std::deque<QString> replies;
         QStringList titles;
     };
+    // Another project whose working folder another instance of the program holds locked.
+    const QString held = file(QStringLiteral("Held.vnproj"));
+    ASSERT_TRUE(QFile::copy(m_open.path, held));
+    const QString heldFolder = QDir(app().project()->workingFolderRoot())
+                                   .filePath(WorkingFolder::folderName(held, app().project()->projectUuid()));
+    ASSERT_TRUE(QDir().mkpath(heldFolder));
+    QLockFile otherInstance(heldFolder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+    ASSERT_TRUE(otherInstance.lock());
+    // The question about the lock is a modal box of its own: Cancel is clicked in its loop.
+    QString lockTitle;
+    QTimer cancelTheLock;
+    QObject::connect(&cancelTheLock, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Cancel))
+            return;
+        lockTitle = box->windowTitle();
+        box->button(QMessageBox::Cancel)->click();
+    });
     const Row rows[] = {
+        {"another project that another instance holds, its lock kept",
+         [&] {
+             m_files = {held};
+             cancelTheLock.start(0);
+             openFromTheMainMenu();
+             cancelTheLock.stop();
+             EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
+             EXPECT_TRUE(QFileInfo(heldFolder).isDir()) << "the other instance's folder is left alone";
+         },
+         {QStringLiteral("Discard")},
+         {QStringLiteral("Project is modified")}},
         {"the backup of an older file cancelled", [&] {
              m_files = {older};
              openFromTheMainMenu();
