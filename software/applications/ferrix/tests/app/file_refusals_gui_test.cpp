@@ -1149,7 +1149,7 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
          [](const QString& path, const QByteArray& bytes) {
              return replaceOnDisk(path, bytes) && QFile::setPermissions(path, QFileDevice::Permissions());
          },
-         true, failedToOpen, QStringLiteral("The file cannot be read.")},
+         true, failedToOpen, QStringLiteral("The file cannot be read.\nYou may not read this file.")},
         {"a file cut short", QStringLiteral("Short.vnproj"),
          [](const QString& path, const QByteArray& bytes) { return replaceOnDisk(path, bytes.left(bytes.size() / 2)); },
          false, failedToOpen, QStringLiteral("The file is cut short or damaged.")},
@@ -1216,9 +1216,10 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
             SCOPED_TRACE(road.what);
             m_boxes.clear();
             m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
-            m_pictureName = &road == roads && source.name == QStringLiteral("Newer format.vnproj")
-                                ? QStringLiteral("open_newer_format")
-                                : QString();
+            m_pictureName = &road != roads                                       ? QString()
+                            : source.name == QStringLiteral("Newer format.vnproj") ? QStringLiteral("open_newer_format")
+                            : source.name == QStringLiteral("Locked.vnproj")       ? QStringLiteral("open_unreadable")
+                                                                                   : QString();
             {
                 const ModesHoldForRoot modes;
                 if (source.modesMustHold && !modes.holding())

@@ -186,6 +186,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                                : tr("The file is damaged or is not a project.");
             if (readable && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
+            // Why the system refused the read, in the words of the open that was refused
+            // ("You may not read this file.").
+            else if (file.isFile() && !readable && !project->errorText().isEmpty())
+                what += QLatin1Char('\n') + project->errorText();
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
                        what, project->errorText());
         }
