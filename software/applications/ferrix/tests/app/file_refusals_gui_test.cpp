@@ -55,6 +55,7 @@
 #include "output/fixture_instance.h"
 #include "playback/override_values.h"
 #include "playback/playback_api.h"
+#include "ru_dev/plan/plan_feedback.h"
 #include "project/project_properties.h"
 #include "stream/binary_out_stream.h"
 #include "widgets/recent_file_menu.h"
@@ -992,11 +993,17 @@ void expectThePlanPlaysTheFixture(int32_t fixture, int32_t instance)
     PlaybackAPI::setFixtureOverride(fixture, red);
     PlaybackAPI::waitForEngine();
     PlaybackAPI::waitForEngine();
+    // What the engine's end of frame and the feedback's timer would bring, brought now.
+    PlanFeedback* feedback = app().engine()->canvasServices().planFeedback();
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_TRUE(feedback->isRunning());
+    feedback->forceFrameEvent();
+    feedback->forceTimerTick();
+    deliverPosted();
     const auto lit = [&] {
         const QColor live = main_window_test::planColourOf(Archive::ObjectId(instance));
         return live.isValid() && live.red() > 200 && live.green() < 60 && live.blue() < 60;
     };
-    (void)QTest::qWaitFor(lit, 5000);
     EXPECT_TRUE(lit()) << "the plan shows what the engine plays: "
                        << main_window_test::describe(main_window_test::planColourOf(Archive::ObjectId(instance)))
                               .toStdString();
