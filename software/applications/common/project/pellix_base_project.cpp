@@ -25,8 +25,10 @@ bool PellixBaseProject::writeHeader(QIODevice& device)
 int PellixBaseProject::readHeader(QIODevice& device, QString& errorText)
 {
     const int result = m_header.read(device, errorText);
-    if (result < 0 && errorText == QCoreApplication::translate("QObject", "File format is too new"))
+    if (result < 0 && errorText == QCoreApplication::translate("QObject", "File format is too new")) {
         setErrorReason(QCoreApplication::translate("WorkingFolder", "it was saved in a newer format than this version reads"));
+        setNewerFormat();
+    }
     return result;
 }
 

@@ -7,7 +7,10 @@
 // file as it was, and a save once the place is good holds every change. Save As onto a
 // folder's name, and into the folders where the program unpacks projects, which it removes.
 // Save onto a disk that refuses the write. Save Project for the controller into a place that
-// refuses the file.
+// refuses the file. Every other road that would put another project in place of the open
+// one (File > New, File > Open, Open Recent, a path handed to the program), failing or
+// cancelled on its way: the open project stays whole, with its unsaved change, its title,
+// its plan, its undo and the engine that plays it.
 
 #include <gtest/gtest.h>
 
@@ -23,21 +26,39 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/operations/zelvo_project_initialiser.h"
+#include "helpers/new_project/new_project_helper.h"
+#include "helpers/project_properties/project_profile_properties_page.h"
+#include "io/file_archive.h"
+#include "io/working_folder.h"
+#include "output/fixture_instance.h"
+#include "playback/override_values.h"
+#include "playback/playback_api.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "project/project_properties.h"
+#include "stream/binary_out_stream.h"
+#include "widgets/recent_file_menu.h"
 #include "archive/archive_access.h"
 #include "archive/staged_files.h"
 #include "commands/space_commands.h"
@@ -48,6 +69,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/settings/recent_files.h"
 #include "project_file_test_support.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -90,6 +112,7 @@ protected:
     void answer(QMessageBox& box)
     {
         m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
+
         for (QAbstractButton* button : box.buttons())
             m_boxes.back().buttons << button->text();
         if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
@@ -925,5 +948,563 @@ TEST_F(FileRefusalsGuiTest, SaveForTheControllerThatCannotBeWrittenSaysWhy)
     }
 }
 
+
+// --- What replaces the open project, failing or cancelled -----------------------------------
+
+constexpr int32_t kFull = 0x10000;
+
+// The project a replacement is tried against, as the user has it open: saved with a fixture
+// on the plan, opened from File > Open, and a space drawn since that is not saved.
+struct OpenProject
+{
+    QString path;
+    // The spaces the file holds; the drawn one is one more.
+    int spaces = 0;
+    int32_t drawnSpace = -1;
+    int32_t fixture = -1;
+    int32_t instance = -1;
+    QString title;
+};
+
+ZelvoPlanScene& planScene()
+{
+    return *app().engine()->canvasServices().planScene();
+}
+
+// The id of the space added last.
+int32_t lastSpace()
+{
+    int32_t last = -1;
+    for (auto it = Archive::iterateCurrent<Space>(); it.advance();)
+        last = std::max(last, int32_t(it.current().objectId()));
+    return last;
+}
+
+// Whether the engine plays the open project: played from the simulator's tool bar, the
+// fixture lit red by an override shows red on the plan, whose colours follow the engine.
+void expectThePlanPlaysTheFixture(int32_t fixture, int32_t instance)
+{
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+    ASSERT_TRUE(app().engine()->simulationServices().simulationController()->projectSimulationInForce());
+    OverrideValues red;
+    red.intensity = kFull;
+    red.red = kFull;
+    red.colourTemperature = kFull / 2;
+    PlaybackAPI::setFixtureOverride(fixture, red);
+    PlaybackAPI::waitForEngine();
+    PlaybackAPI::waitForEngine();
+    // What the engine's end of frame and the feedback's timer would bring, brought now.
+    PlanFeedback* feedback = app().engine()->canvasServices().planFeedback();
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_TRUE(feedback->isRunning());
+    feedback->forceFrameEvent();
+    feedback->forceTimerTick();
+    deliverPosted();
+    const auto lit = [&] {
+        const QColor live = main_window_test::planColourOf(Archive::ObjectId(instance));
+        return live.isValid() && live.red() > 200 && live.green() < 60 && live.blue() < 60;
+    };
+    EXPECT_TRUE(lit()) << "the plan shows what the engine plays: "
+                       << main_window_test::describe(main_window_test::planColourOf(Archive::ObjectId(instance)))
+                              .toStdString();
+    PlaybackAPI::clearOverrides(0);
+    main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+    deliverPosted();
+}
+
+class ReplacementRefusalsGuiTest : public FileRefusalsGuiTest
+{
+protected:
+    // The project saved at the name with an RGB fixture, opened again from File > Open, and a
+    // space drawn since.
+    void openWithAnUnsavedSpace(const QString& name)
+    {
+        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200)}));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(file(name)));
+        m_open.path = file(name);
+        m_open.spaces = spaceCount();
+        for (auto it = Archive::iterateCurrent<FixtureInstance>(); it.advance();) {
+            m_open.instance = int32_t(it.current().objectId());
+            m_open.fixture = int32_t(it->fixtureId);
+        }
+        ASSERT_GE(m_open.instance, 0);
+        ASSERT_NO_FATAL_FAILURE(drawASpace());
+        m_open.drawnSpace = lastSpace();
+        ASSERT_EQ(spaceCount(), m_open.spaces + 1);
+        ASSERT_TRUE(window().isWindowModified());
+        m_open.title = window().QWidget::windowTitle();
+        ASSERT_TRUE(m_open.title.startsWith(QFileInfo(name).fileName() + QStringLiteral("[*]")))
+            << m_open.title.toStdString();
+    }
+
+    // The open project as it was: its file, its unsaved space (marked unsaved, Save on), the
+    // title, the project page with the space and the fixture on the plan.
+    void expectTheOpenProjectWhole()
+    {
+        ASSERT_NE(app().project(), nullptr) << "the open project stays open";
+        EXPECT_EQ(app().projectFilePath(), m_open.path);
+        EXPECT_EQ(spaceCount(), m_open.spaces + 1) << "with its unsaved space";
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_TRUE(window().isWindowModified()) << "and its mark of unsaved changes";
+        EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+        EXPECT_TRUE(KorvelApp::closeAction->isEnabled());
+        EXPECT_EQ(window().QWidget::windowTitle(), m_open.title);
+        EXPECT_FALSE(window().isLandingPageShown());
+        EXPECT_NE(planScene().spaceItem(m_open.drawnSpace), nullptr) << "the plan shows the space";
+        EXPECT_NE(planScene().fixtureItem(m_open.instance), nullptr) << "and the fixture";
+    }
+
+    // Undo takes the drawn space away, from the plan too, and Redo puts it back unsaved.
+    void expectUndoAndRedoOfTheSpace()
+    {
+        UndoManager* undo = app().engine()->editingContext().undoManager();
+        ASSERT_TRUE(undo->undoAction()->isEnabled());
+        undo->undoAction()->trigger();
+        deliverPosted();
+        EXPECT_EQ(spaceCount(), m_open.spaces);
+        EXPECT_EQ(planScene().spaceItem(m_open.drawnSpace), nullptr);
+        ASSERT_TRUE(undo->redoAction()->isEnabled());
+        undo->redoAction()->trigger();
+        deliverPosted();
+        EXPECT_EQ(spaceCount(), m_open.spaces + 1);
+        EXPECT_NE(planScene().spaceItem(lastSpace()), nullptr);
+        EXPECT_TRUE(window().isWindowModified());
+        m_open.drawnSpace = lastSpace();
+    }
+
+    OpenProject m_open;
+};
+
+// A project file whose every array of its database says the stream version, as a newer
+// program (or an older one) saves it; empty when it could not be made.
+QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, uint16_t version)
+{
+    QByteArray packed = file.mid(ProjectFileHeader::WRITTEN_SIZE);
+    QBuffer in(&packed);
+    in.open(QIODevice::ReadOnly);
+    FileArchive reader;
+    if (!reader.open(FileArchive::Read, &in, FileArchive::TarGzip) || !reader.extractAll(scratch))
+        return QByteArray();
+    reader.close();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QDirIterator files(scratch, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QByteArray magic;
+    QDataStream(&magic, QIODevice::WriteOnly) << quint64(BinaryOutStream::MAGIC);
+    int newer = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile read(path);
+        if (!read.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QByteArray bytes = read.readAll();
+        if (bytes.startsWith(magic) && bytes.size() > magic.size() + 2) {
+            bytes[magic.size()] = char(version >> 8);
+            bytes[magic.size() + 1] = char(version & 0xff);
+            ++newer;
+        }
+        entries.emplace_back(QDir(scratch).relativeFilePath(path), bytes);
+    }
+    if (newer == 0)
+        return QByteArray();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    out.write(file.left(ProjectFileHeader::WRITTEN_SIZE));
+    FileArchive writer;
+    if (!writer.open(FileArchive::Write, &out, FileArchive::TarGzip))
+        return QByteArray();
+    for (const auto& [name, data] : entries) {
+        if (!writer.addData(data, name))
+            return QByteArray();
+    }
+    return writer.close() ? out.data() : QByteArray();
+}
+
+// A file the open is pointed at that cannot replace the project, and what the refusal says.
+struct RefusedSource
+{
+    const char* what;
+    QString name;
+    // Puts it at the path, from the open project's whole file.
+    std::function<bool(const QString& path, const QByteArray& whole)> make;
+    bool modesMustHold;
+    // The refusal's text and the start of its informative text, of the path.
+    std::function<QString(const QString&)> text;
+    QString words;
+};
+
+// Every road that opens another project file in place of the open one, each pointed at a
+// file that cannot be opened (gone, a folder, unreadable, damaged, of a newer format or a
+// newer database than this build reads), after the question about the unsaved change is
+// answered Discard: the refusal names the file and says why, and the open project stays
+// whole: its file, its unsaved space and mark, the title, the plan, undo and redo, and the
+// engine that plays it.
+TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    const QByteArray whole = contentOf(m_open.path);
+    ASSERT_GT(whole.size(), 2000);
+    const auto failedToOpen = [](const QString& path) {
+        return QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path);
+    };
+    const std::vector<RefusedSource> sources = {
+        {"a file that is gone", QStringLiteral("Gone.vnproj"), [](const QString&, const QByteArray&) { return true; },
+         false, failedToOpen, QStringLiteral("The file does not exist.")},
+        {"a folder", QStringLiteral("Folder.vnproj"),
+         [](const QString& path, const QByteArray&) { return QDir().mkpath(path); }, false, failedToOpen,
+         QStringLiteral("It is a folder, not a project file.")},
+        {"a file the user may not read", QStringLiteral("Locked.vnproj"),
+         [](const QString& path, const QByteArray& bytes) {
+             return replaceOnDisk(path, bytes) && QFile::setPermissions(path, QFileDevice::Permissions());
+         },
+         true, failedToOpen, QStringLiteral("The file cannot be read.\nYou may not read this file.")},
+        {"a file cut short", QStringLiteral("Short.vnproj"),
+         [](const QString& path, const QByteArray& bytes) { return replaceOnDisk(path, bytes.left(bytes.size() / 2)); },
+         false, failedToOpen, QStringLiteral("The file is cut short or damaged.")},
+        {"a file of a newer format", QStringLiteral("Newer format.vnproj"),
+         [](const QString& path, const QByteArray& bytes) {
+             QByteArray newer = bytes;
+             newer[4] = char(0);
+             newer[5] = char(ProjectFileHeader::WRITTEN_VERSION + 1);
+             return replaceOnDisk(path, newer);
+         },
+         false,
+         [](const QString& path) {
+             return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
+         },
+         QStringLiteral("Its file format is newer than this version reads: open it with the newer version that "
+                        "saved it.")},
+        {"a file with a newer database", QStringLiteral("Newer database.vnproj"),
+         [this](const QString& path, const QByteArray& bytes) {
+             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
+             return !newer.isEmpty() && replaceOnDisk(path, newer);
+         },
+         false,
+         [](const QString& path) {
+             return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
+         },
+         QStringLiteral("You must use version")},
+    };
+    struct Road
+    {
+        const char* what;
+        std::function<void(const QString&)> open;
+    };
+    const Road roads[] = {
+        {"File > Open", [this](const QString& path) {
+             m_files = {path};
+             openFromTheMainMenu();
+         }},
+        {"Open Recent",
+         [](const QString& path) {
+             app().recentFiles()->add(path);
+             QAction* entry = nullptr;
+             for (QAction* action : window().openRecentMenu()->actions()) {
+                 if (action->data().toString() == RecentFiles::normalisePath(path))
+                     entry = action;
+             }
+             ASSERT_NE(entry, nullptr) << "the file is a recent one";
+             entry->trigger();
+             deliverPosted();
+         }},
+        {"a path handed to the program",
+         [](const QString& path) {
+             QCoreApplication::postEvent(&app(), new FileOpenedEvent(path));
+             deliverPosted();
+         }},
+    };
+    for (const RefusedSource& source : sources) {
+        SCOPED_TRACE(source.what);
+        const QString path = file(source.name);
+        ASSERT_TRUE(source.make(path, whole));
+        const std::shared_ptr<void> readable(nullptr, [path](void*) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            m_boxes.clear();
+            m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+            m_pictureName = &road != roads                                       ? QString()
+                            : source.name == QStringLiteral("Newer format.vnproj") ? QStringLiteral("open_newer_format")
+                            : source.name == QStringLiteral("Locked.vnproj")       ? QStringLiteral("open_unreadable")
+                                                                                   : QString();
+            {
+                const ModesHoldForRoot modes;
+                if (source.modesMustHold && !modes.holding())
+                    continue;
+                ASSERT_NO_FATAL_FAILURE(road.open(path));
+            }
+            ASSERT_EQ(m_boxes.size(), 2u);
+            EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+            EXPECT_EQ(m_boxes[1].text, source.text(path));
+            EXPECT_TRUE(m_boxes[1].informative.startsWith(source.words)) << m_boxes[1].informative.toStdString();
+            EXPECT_TRUE(m_replies.empty()) << "every box answered";
+            ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+            ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+
+// Every road that replaces the open project asks about its unsaved change first. Answered
+// Cancel, and answered Save where the save fails (its folder may not be written), nothing
+// further is asked or done: no file is chosen, no helper shows, the other project (a good
+// file) is not opened, and the open project stays whole.
+TEST_F(ReplacementRefusalsGuiTest, TheSaveQuestionCancelledOrItsSaveFailingReplacesNothing)
+{
+    const QString folder = file(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("site/Own.vnproj")));
+    const QString other = file(QStringLiteral("Other.vnproj"));
+    ASSERT_TRUE(QFile::copy(m_open.path, other));
+    int helpersAsked = 0;
+    app().setNewProjectRunner([&] {
+        ++helpersAsked;
+        return ZelvoApp::defaultProjectInitialiser();
+    });
+    const std::shared_ptr<void> runner(nullptr,
+                                       [](void*) { app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser); });
+    struct Road
+    {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Road roads[] = {
+        {"File > New", [] { chooseInTheMainMenu(KorvelApp::newAction); }},
+        {"File > Open", [] { openFromTheMainMenu(); }},
+        {"Open Recent of another project",
+         [&] {
+             app().recentFiles()->add(other);
+             for (QAction* action : window().openRecentMenu()->actions()) {
+                 if (action->data().toString() == RecentFiles::normalisePath(other))
+                     return action->trigger();
+             }
+             ADD_FAILURE() << "no recent entry";
+         }},
+        {"a path handed to the program",
+         [&] { QCoreApplication::postEvent(&app(), new FileOpenedEvent(other)); }},
+    };
+    const QByteArray saved = contentOf(m_open.path);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        for (const bool saveFails : {false, true}) {
+            SCOPED_TRACE(saveFails ? "Save, which fails" : "Cancel");
+            m_boxes.clear();
+            m_files = {other};
+            m_replies = saveFails ? std::deque<QString>{QStringLiteral("Save"), QStringLiteral("Cancel")}
+                                  : std::deque<QString>{QStringLiteral("Cancel")};
+            helpersAsked = 0;
+            if (saveFails) {
+                const bool ran = blockedWhile(folderBlocks()[0], folder, [&] {
+                    road.replace();
+                    deliverPosted();
+                });
+                if (!ran)
+                    continue;
+            } else {
+                road.replace();
+                deliverPosted();
+            }
+            ASSERT_EQ(m_boxes.size(), saveFails ? 2u : 1u);
+            EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+            if (saveFails) {
+                EXPECT_EQ(m_boxes[1].title, QStringLiteral("Failed to save project"));
+            }
+            EXPECT_EQ(m_files.size(), 1u) << "no file was chosen";
+            EXPECT_EQ(helpersAsked, 0) << "no helper showed";
+            EXPECT_EQ(contentOf(m_open.path), saved);
+            ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// File > New after Discard, its helper cancelled on each of its pages, and a new project
+// whose working folder cannot be made: the open project stays whole, and the failure names
+// the folder and says why.
+TEST_F(ReplacementRefusalsGuiTest, NewCancelledOnEachPageOrFailingLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    using Helper = NewProjectHelper;
+    // Cancelled on the profile, fixtures, canvas, location and controller pages, with a name
+    // typed (which Cancel asks about). The helper itself, which the test run otherwise leaves out.
+    app().setNewProjectRunner({});
+    const std::shared_ptr<void> runner(nullptr,
+                                       [](void*) { app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser); });
+    for (int nexts = 0; nexts < 5; ++nexts) {
+        SCOPED_TRACE(nexts);
+        m_boxes.clear();
+        m_replies = {QStringLiteral("Discard")};
+        const bool ran = helper_gui_driver::runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+            helper_gui_driver::replaceText(helper.profilePage()->profileWidget()->nameEdit(),
+                                           QStringLiteral("Never made"));
+            for (int step = 0; step < nexts; ++step)
+                helper_gui_driver::click(helper.nextButton());
+            helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"));
+            helper_gui_driver::click(helper.cancelButton());
+            EXPECT_FALSE(helper.isVisible());
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name,
+                  QStringLiteral("Never made"));
+    }
+
+    // The folder where every project is unpacked refuses a new one.
+    app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+    const QString root = QDir::cleanPath(app().project()->workingFolderRoot());
+    m_boxes.clear();
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+    const ModesHoldForRoot modes;
+    ASSERT_TRUE(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::shared_ptr<void> writable(nullptr, [root](void*) {
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (!modes.holding())
+        GTEST_SKIP() << "root's right to write anywhere cannot be set aside here";
+    chooseInTheMainMenu(KorvelApp::newAction);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, QStringLiteral("Failed to create the project"));
+    EXPECT_TRUE(m_boxes[1].informative.contains(QStringLiteral("You may not write in this folder.")))
+        << m_boxes[1].informative.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+    ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// The questions on the way of an open, answered so that nothing opens: the lock of another
+// instance kept, the backup offered before a file an older version saved is opened (Cancel,
+// or Save and then no place chosen), and the open project's own file, gone since, chosen again under Open Recent
+// (Lose Changes, then the refusal): the open project stays whole.
+TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
+    const QString older = file(QStringLiteral("Older.vnproj"));
+    const QByteArray made =
+        withDatabaseVersion(contentOf(m_open.path), file(QStringLiteral("unpacked older")), ZelvoApp::ARCHIVE_VERSION - 1);
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_TRUE(replaceOnDisk(older, made));
+    const auto openRecent = [](const QString& path) {
+        app().recentFiles()->add(path);
+        for (QAction* action : window().openRecentMenu()->actions()) {
+            if (action->data().toString() == RecentFiles::normalisePath(path))
+                return action->trigger();
+        }
+        ADD_FAILURE() << "no recent entry for " << path.toStdString();
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<void()> open;
+        std::deque<QString> replies;
+        QStringList titles;
+    };
+    // Another project whose working folder another instance of the program holds locked.
+    const QString held = file(QStringLiteral("Held.vnproj"));
+    ASSERT_TRUE(QFile::copy(m_open.path, held));
+    const QString heldFolder = QDir(app().project()->workingFolderRoot())
+                                   .filePath(WorkingFolder::folderName(held, app().project()->projectUuid()));
+    ASSERT_TRUE(QDir().mkpath(heldFolder));
+    QLockFile otherInstance(heldFolder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+    ASSERT_TRUE(otherInstance.lock());
+    // The question about the lock is a modal box of its own: Cancel is clicked in its loop.
+    QString lockTitle;
+    QTimer cancelTheLock;
+    QObject::connect(&cancelTheLock, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Cancel))
+            return;
+        lockTitle = box->windowTitle();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    const Row rows[] = {
+        {"another project that another instance holds, its lock kept",
+         [&] {
+             m_files = {held};
+             cancelTheLock.start(0);
+             openFromTheMainMenu();
+             cancelTheLock.stop();
+             EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
+             EXPECT_TRUE(QFileInfo(heldFolder).isDir()) << "the other instance's folder is left alone";
+         },
+         {QStringLiteral("Discard")},
+         {QStringLiteral("Project is modified")}},
+        {"the backup of an older file cancelled", [&] {
+             m_files = {older};
+             openFromTheMainMenu();
+         },
+         {QStringLiteral("Discard"), QStringLiteral("Cancel")},
+         {QStringLiteral("Project is modified"), QStringLiteral("Save a backup")}},
+        {"the backup of an older file saved nowhere", [&] {
+             m_files = {older};
+             openFromTheMainMenu();
+         },
+         {QStringLiteral("Discard"), QStringLiteral("Save")},
+         {QStringLiteral("Project is modified"), QStringLiteral("Save a backup")}},
+        {"the open project's own file, gone, under Open Recent",
+         [&] {
+             ASSERT_TRUE(QFile::rename(m_open.path, m_open.path + QStringLiteral(".away")));
+             openRecent(m_open.path);
+             deliverPosted();
+             ASSERT_TRUE(QFile::rename(m_open.path + QStringLiteral(".away"), m_open.path));
+         },
+         {QStringLiteral("Lose Changes"), QStringLiteral("Close")},
+         {QStringLiteral("Revert project"), QStringLiteral("Open project")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_boxes.clear();
+        m_replies = row.replies;
+        ASSERT_NO_FATAL_FAILURE(row.open());
+        deliverPosted();
+        QStringList titles;
+        for (const ShownBox& box : m_boxes)
+            titles << box.title;
+        EXPECT_EQ(titles, row.titles);
+        EXPECT_TRUE(m_replies.empty());
+        ASSERT_NO_FATAL_FAILURE(expectTheOpenProjectWhole());
+        ASSERT_NO_FATAL_FAILURE(expectUndoAndRedoOfTheSpace());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectThePlanPlaysTheFixture(m_open.fixture, m_open.instance));
+}
+
+// With no project open, a card of the landing page whose file cannot be opened (gone, a
+// folder, of a newer format): the refusal names the file, and the window stays as it was,
+// the landing page with the project's entries off and the title without a project.
+TEST_F(ReplacementRefusalsGuiTest, ARecentCardOfAFileThatCannotOpenLeavesTheLandingPageAsItWas)
+{
+    const QString saved = file(QStringLiteral("Saved.vnproj"));
+    m_files = {saved};
+    ASSERT_TRUE(app().saveProject());
+    QByteArray newer = contentOf(saved);
+    newer[5] = char(ProjectFileHeader::WRITTEN_VERSION + 1);
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_TRUE(window().isLandingPageShown());
+    const QString title = window().QWidget::windowTitle();
+    const QString folder = file(QStringLiteral("Folder.vnproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString newerFile = file(QStringLiteral("Newer.vnproj"));
+    ASSERT_TRUE(replaceOnDisk(newerFile, newer));
+    for (const QString& path : {file(QStringLiteral("Gone.vnproj")), folder, newerFile}) {
+        SCOPED_TRACE(path.toStdString());
+        app().recentFiles()->add(path);
+        deliverPosted();
+        m_boxes.clear();
+        m_replies = {QStringLiteral("OK")};
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openByRecentCard(RecentFiles::normalisePath(path)));
+        deliverPosted();
+        ASSERT_EQ(m_boxes.size(), 1u) << "no question without a project";
+        EXPECT_TRUE(m_boxes[0].text.contains(Korvel::unbrokenPath(path))) << m_boxes[0].text.toStdString();
+        EXPECT_EQ(app().project(), nullptr);
+        EXPECT_TRUE(window().isLandingPageShown());
+        EXPECT_FALSE(KorvelApp::saveAction->isEnabled());
+        EXPECT_FALSE(KorvelApp::saveAsNewAction->isEnabled());
+        EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+        EXPECT_EQ(window().QWidget::windowTitle(), title);
+    }
+}
 } // namespace
 } // namespace file_refusals_gui_test

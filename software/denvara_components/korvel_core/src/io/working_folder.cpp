@@ -336,6 +336,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
 {
     m_errorText.clear();
     m_errorReason.clear();
+    m_newerFormat = false;
     QString root = workingFolderRoot();
     if (root.isEmpty())
         return ExtractFailed;

@@ -104,6 +104,9 @@ public:
     // "The file is damaged or is not a project." ("it holds more than 1,000,000
     // entries"); empty after success and for failures on this machine's side.
     const QString& errorReason() const { return m_errorReason; }
+    // The last extract stopped at a header of a newer format than this version reads: the
+    // file is good, only too new for it.
+    bool newerFormat() const { return m_newerFormat; }
     const QString& filePath() const { return m_filePath; }
     const QString& folderPath() const { return m_folderPath; }
     const QString& renameTarget() const { return m_renameTarget; }
@@ -117,6 +120,8 @@ protected:
     void setErrorText(const QString& text) { m_errorText = text; }
     // For readHeader: the reason, when it knows one better than the header's shape.
     void setErrorReason(const QString& reason) { m_errorReason = reason; }
+    // For readHeader: the header is of a newer format than this version reads.
+    void setNewerFormat() { m_newerFormat = true; }
 
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
@@ -126,6 +131,7 @@ private:
 
     QString m_errorText;
     QString m_errorReason;
+    bool m_newerFormat = false;
     int m_folderLimit;
     bool m_keepFolder;
     QString m_filePath;

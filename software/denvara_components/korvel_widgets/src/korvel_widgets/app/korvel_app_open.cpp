@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -163,14 +164,32 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         // reason for whoever looks into it.
         if (extracted == WorkingFolder::ExtractFailed) {
             const QFileInfo file(path);
-            QString what = !file.exists()       ? tr("The file does not exist.")
-                           : file.isDir()       ? tr("It is a folder, not a project file.")
-                           : !file.isReadable() ? tr("The file cannot be read.")
+            // Asked of the file itself: the system's check of the modes answers yes for root,
+            // and past other rules of the system, where the open is refused.
+            QFile probe(path);
+            const bool readable = file.isFile() && probe.open(QIODevice::ReadOnly);
+            probe.close();
+            if (readable && project->newerFormat()) {
+                // A good file, only too new: told as the one whose database is newer.
+                refuseFile(path, uiText(UiText::CannotOpen),
+                           uiText(UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path)),
+                           tr("Its file format is newer than this version reads: open it with the newer version "
+                              "that saved it."),
+                           project->errorText());
+                return false;
+            }
+            QString what = !file.exists() ? tr("The file does not exist.")
+                           : file.isDir() ? tr("It is a folder, not a project file.")
+                           : !readable    ? tr("The file cannot be read.")
                            : readerFoundTheFileCutShort(project->errorReason())
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
-            if (file.isFile() && file.isReadable() && !project->errorReason().isEmpty())
+            if (readable && !project->errorReason().isEmpty())
                 what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
+            // Why the system refused the read, in the words of the open that was refused
+            // ("You may not read this file.").
+            else if (file.isFile() && !readable && !project->errorText().isEmpty())
+                what += QLatin1Char('\n') + project->errorText();
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
                        what, project->errorText());
         }
