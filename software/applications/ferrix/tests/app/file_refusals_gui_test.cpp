@@ -1106,17 +1106,7 @@ QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, u
     }
     if (newer == 0)
         return QByteArray();
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    out.write(file.left(ProjectFileHeader::WRITTEN_SIZE));
-    FileArchive writer;
-    if (!writer.open(FileArchive::Write, &out, FileArchive::TarGzip))
-        return QByteArray();
-    for (const auto& [name, data] : entries) {
-        if (!writer.addData(data, name))
-            return QByteArray();
-    }
-    return writer.close() ? out.data() : QByteArray();
+    return project_file_test::archivedAfter(file.left(ProjectFileHeader::WRITTEN_SIZE), entries);
 }
 
 // A file the open is pointed at that cannot replace the project, and what the refusal says.
