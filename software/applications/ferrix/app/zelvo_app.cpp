@@ -279,6 +279,12 @@ bool ZelvoApp::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && project() && saveAction && !saveAction->isEnabled()
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Save))
         commitTypedInput();
+    // Any other shortcut acts without the focus leaving the field: what it does (Ctrl+G makes
+    // a group of the chosen fixtures and shows the group's page instead) would leave a value
+    // typed there and not yet committed behind, lost or taken later by what then shows.
+    // Committed first, it goes where it was typed before the shortcut acts.
+    if (event->type() == QEvent::Shortcut && project())
+        commitTypedInput();
     if (receiver->isWindowType())
         return QApplication::notify(receiver, event);
 

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
@@ -561,6 +562,79 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeThatChangesNothingMakesNoUndoStep)
     ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
     settleEditor();
     EXPECT_EQ(std::get<1>(storedTimes()), 15000);
+}
+
+// A time typed for the chosen preset and not yet confirmed (no Return, no Tab), then the
+// editor's Commit or Cancel clicked, Ctrl+S pressed in the field, or a click on the row that
+// lets the preset go: the buttons take no focus of their own, so the typed time could be
+// committed without it or outlive a Cancel into the scene. It goes with the edit as if it had
+// been confirmed, with Cancel it goes with the rest, and the file opened again holds that.
+TEST_F(SceneEditorEntriesGuiTest, ATimeTypedAndNotConfirmedGoesWithTheEditAsItEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
+    ASSERT_EQ(std::get<0>(storedTimes()), 5000);
+    ASSERT_EQ(std::get<1>(storedTimes()), 15000);
+    using Id = TimelineElementTimeModel::PropertyId;
+    enum Action { Commit, Cancel, CtrlS, LetGo };
+    const struct
+    {
+        Action action;
+        Id field;
+        const char* typed;
+        int32_t start;
+        int32_t end;
+    } rows[] = {
+        {Commit, Id::Start, "2s", 2000, 15000}, {Cancel, Id::Start, "4s", 2000, 15000},
+        {CtrlS, Id::End, "12s", 2000, 12000},   {Commit, Id::Duration, "6s", 2000, 8000},
+        {Cancel, Id::End, "20s", 2000, 8000},   {CtrlS, Id::Start, "3s", 3000, 8000},
+        {LetGo, Id::End, "9s", 3000, 9000},     {Cancel, Id::Duration, "1s", 3000, 9000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "action " << int(row.action) << ", " << row.typed);
+        editor()->editScene(int32_t(m_scene));
+        settleEditor();
+        ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+        NaturalTimeEditWidget* field = window().findChild<TimelineElementTimeWidget*>()->timeEditor(row.field);
+        ASSERT_TRUE(field->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        switch (row.action) {
+        case Commit:
+        case LetGo:
+            if (row.action == LetGo) {
+                TimelineWidget* area = elementArea();
+                QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->mapper().timeToPos(500), area->rowHeight() / 2));
+                settleEditor();
+                EXPECT_EQ(editor()->elementEditor()->selection().count(), 0u);
+            }
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+            break;
+        case Cancel:
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
+            break;
+        case CtrlS:
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            settleEditor();
+            ASSERT_TRUE(editor()->hasEditedScene()) << "the save leaves the edit open";
+            EXPECT_EQ(std::get<0>(storedTimes()), row.start) << "the edit holds the typed time";
+            EXPECT_EQ(std::get<1>(storedTimes()), row.end);
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+            break;
+        }
+        settleEditor();
+        ASSERT_FALSE(editor()->hasEditedScene());
+        // The focus leaving the field afterwards brings nothing in.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        settleEditor();
+        EXPECT_EQ(std::get<0>(storedTimes()), row.start);
+        EXPECT_EQ(std::get<1>(storedTimes()), row.end);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+        EXPECT_EQ(std::get<0>(storedTimes()), row.start) << "in the file opened again";
+        EXPECT_EQ(std::get<1>(storedTimes()), row.end);
+    }
 }
 
 } // namespace

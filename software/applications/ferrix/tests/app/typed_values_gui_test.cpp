@@ -28,6 +28,7 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "output/fixture.h"
+#include "groups/group.h"
 #include "programming/compact_duration.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -625,6 +626,65 @@ TEST_F(TypedValuesGuiTest, ATypedNameNotYetConfirmedIsSavedByCtrlSAndByCloseAnsw
         EXPECT_EQ(Archive::get<Fixture>(0)->userId.name(), typed) << "the file holds the typed name";
     }
     Korvel::setMessageBoxRunner({});
+}
+
+// A value typed into a fixture's field and not yet confirmed, then a shortcut that acts on
+// the chosen fixtures without taking the focus from the field (Ctrl+G groups them and shows
+// the group's page): the value was lost without a word. It goes to the fixture it was typed
+// for before the shortcut acts, and the file opened again by its path holds it.
+TEST_F(TypedValuesGuiTest, ATypedValueNotYetConfirmedGoesToItsFixtureBeforeAShortcutActs)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    PageObjects objects;
+    ASSERT_NO_FATAL_FAILURE(makePageObjects(folder, objects));
+    const QString file = folder.filePath(QStringLiteral("Typed.") + app().projectFileExtension());
+    const struct
+    {
+        const char* field;
+        QString typed;
+        std::function<QString(const Fixture&)> held;
+    } cases[] = {
+        {"fixtureName", QStringLiteral("Stage left"), [](const Fixture& f) { return f.userId.name(); }},
+        {"fixtureNumber", QStringLiteral("77"), [](const Fixture& f) { return QString::number(f.userId.number()); }},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> act;
+    } shortcuts[] = {
+        {"Ctrl+G", [](QWidget* field) { QTest::keyClick(field, Qt::Key_G, Qt::ControlModifier); }},
+    };
+    const auto groups = [] {
+        int count = 0;
+        for (auto it = Archive::iterateCurrent<Group>(); it.advance();)
+            ++count;
+        return count;
+    };
+    for (const auto& shortcut : shortcuts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(shortcut.name) + ", " + c.field);
+            selectOnly(ZelvoContext::Fixtures, objects.selects().fixture);
+            auto* field = window().propertiesWidget()->findChild<QWidget*>(QLatin1String(c.field));
+            ASSERT_TRUE(field && field->isVisible());
+            auto* text = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(text, c.typed);
+            const int before = groups();
+            shortcut.act(text);
+            settle();
+            EXPECT_EQ(groups(), before + 1) << "the shortcut acted";
+            EXPECT_EQ(c.held(*Archive::get<Fixture>(0)), c.typed) << "the fixture it was typed for holds it";
+            EXPECT_NE(c.held(*Archive::get<Fixture>(1)), c.typed);
+        }
+    }
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.held(*Archive::get<Fixture>(0)), c.typed) << c.field << " in the file opened again";
 }
 
 // A value typed into a field and confirmed with Return, the focus still in the field: Ctrl+Z
