@@ -340,6 +340,28 @@ TEST_F(ProcessorWizardTest, AKessraProcessorPairsAndFinishStoresThePairingAsOneS
     EXPECT_EQ(storedPairing(), "K-1 | FAKE0001 | credentials");
 }
 
+// Return in the password's one field is Next: with five digits the page stays and sends
+// nothing, with six it goes on and sends them. It did nothing at all: only a click on Next
+// went on.
+TEST_F(ProcessorWizardTest, ReturnInThePasswordGoesOnAsNextDoes)
+{
+    openSelection({processor("T-3", Narv::TolmHub, "10.0.0.13")});
+    checkRow(QStringLiteral("T-3"));
+    click(wizard->nextButton());
+    ASSERT_EQ(wizard->currentPageId(), Password);
+    QLineEdit* field = wizard->password->passwordField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("01234"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(wizard->currentPageId(), Password) << "five digits are not a password";
+    EXPECT_TRUE(lastRequest().isEmpty());
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(wizard->currentPageId(), Progress);
+    ASSERT_TRUE(waitFor([this] { return !lastRequest().isEmpty(); }));
+    EXPECT_EQ(lastRequest(), QByteArray("{\"id\":4,\"otp\":\"012345\",\"serial\":\"T-3\"}"));
+}
+
 TEST_F(ProcessorWizardTest, ATolmHubAsksForSixDigitsAndAWrongPasswordEndsTheAttempt)
 {
     openSelection({processor("T-2", Narv::TolmHub, "10.0.0.12")});

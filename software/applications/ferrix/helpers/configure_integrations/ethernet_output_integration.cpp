@@ -450,6 +450,7 @@ void EthernetOutputIntegrationSceneMappingWidget::rebuild()
         m_edits.push_back(edit);
         showMessage(row, m_editor->message(row));
         connect(edit, &QLineEdit::editingFinished, this, [this, row] { onEditingFinished(row); });
+        connect(edit, &QLineEdit::textEdited, this, &EthernetOutputIntegrationSceneMappingWidget::messageTyped);
     }
     m_grid->setRowStretch(m_editor->rowCount(), 1);
     retranslate();
@@ -469,6 +470,15 @@ QLineEdit* EthernetOutputIntegrationSceneMappingWidget::messageEdit(index_t row)
 SpaceChildLabel* EthernetOutputIntegrationSceneMappingWidget::sceneLabel(index_t row) const
 {
     return row >= 0 && row < index_t(m_labels.size()) ? m_labels[size_t(row)] : nullptr;
+}
+
+bool EthernetOutputIntegrationSceneMappingWidget::hasTypedMessage() const
+{
+    for (size_t row = 0; row < m_edits.size(); ++row) {
+        if (m_edits[row]->text() != m_shown[row].first)
+            return true;
+    }
+    return false;
 }
 
 void EthernetOutputIntegrationSceneMappingWidget::showMessage(index_t row, const QByteArray& message)
@@ -529,6 +539,8 @@ ConfigureEthernetOutputIntegrationPage::ConfigureEthernetOutputIntegrationPage(H
     setFocusProxy(m_deviceWidget);
     connect(m_switch, &SegmentedControl::currentIndexChanged, m_views, &QStackedWidget::setCurrentIndex);
     connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
+    connect(m_sceneWidget, &EthernetOutputIntegrationSceneMappingWidget::messageTyped, this,
+            &HelperPage::validityChanged);
     connect(m_deviceWidget, &EthernetOutputIntegrationDeviceEditorWidget::portRefusalChanged, this,
             &HelperPage::validityChanged);
     connect(this, &HelperPage::validityChanged, this, &ConfigureEthernetOutputIntegrationPage::showCommitNote);
@@ -565,7 +577,8 @@ void ConfigureEthernetOutputIntegrationPage::retranslateUi()
 
 bool ConfigureEthernetOutputIntegrationPage::isValid() const
 {
-    return undoManager()->canUndo() && m_deviceWidget->portReason().isEmpty();
+    // A message typed and not yet taken is a change: the click on Commit takes it.
+    return (undoManager()->canUndo() || m_sceneWidget->hasTypedMessage()) && m_deviceWidget->portReason().isEmpty();
 }
 
 void ConfigureEthernetOutputIntegrationPage::pageEntered()

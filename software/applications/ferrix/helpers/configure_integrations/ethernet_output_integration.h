@@ -173,6 +173,13 @@ public:
     void retranslate();
     QLineEdit* messageEdit(index_t row) const;
     SpaceChildLabel* sceneLabel(index_t row) const;
+    // Whether a field shows a message typed and not yet taken (which it is as the field is
+    // left or confirmed, or as Commit is clicked).
+    bool hasTypedMessage() const;
+
+signals:
+    // A message field's text was typed in.
+    void messageTyped();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/flavour_definition.h"
@@ -30,6 +31,13 @@ constexpr double MAX_VOLTS = 24.0;
 int tenths(const QDoubleSpinBox* box)
 {
     return int(std::lround(box->value() * 10.0));
+}
+
+int shownTenths(const QDoubleSpinBox* box)
+{
+    if (!box->hasAcceptableInput())
+        return tenths(box);
+    return int(std::lround(box->valueFromText(box->cleanText()) * 10.0));
 }
 
 void setTenths(QDoubleSpinBox* box, int value)
@@ -98,6 +106,12 @@ ConfigureGpioInputWidget::ConfigureGpioInputWidget(int index, const FlavourDefin
     connect(m_low, &QDoubleSpinBox::valueChanged, this, &ConfigureGpioInputWidget::onLowChanged);
     connect(m_high, &QDoubleSpinBox::valueChanged, this, &ConfigureGpioInputWidget::onHighChanged);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &ConfigureGpioInputWidget::onKindChanged);
+    // The boxes' own textChanged waits for the value, as keyboard tracking is off; their
+    // lines tell of each key.
+    for (QDoubleSpinBox* box : {m_low, m_high}) {
+        if (auto* line = box->findChild<QLineEdit*>())
+            connect(line, &QLineEdit::textChanged, this, &ConfigureGpioInputWidget::textTyped);
+    }
     retranslateUi();
 }
 
@@ -114,6 +128,16 @@ int ConfigureGpioInputWidget::low() const
 int ConfigureGpioInputWidget::high() const
 {
     return configure_controller_gpio_detail::tenths(m_high);
+}
+
+int ConfigureGpioInputWidget::shownLow() const
+{
+    return configure_controller_gpio_detail::shownTenths(m_low);
+}
+
+int ConfigureGpioInputWidget::shownHigh() const
+{
+    return configure_controller_gpio_detail::shownTenths(m_high);
 }
 
 void ConfigureGpioInputWidget::setKind(int kind)
@@ -223,6 +247,8 @@ ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, const Hel
         layout->addWidget(m_inputs[std::size_t(index)]);
         connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::valuesChanged, this,
                 &HelperPage::validityChanged);
+        connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::textTyped, this,
+                &HelperPage::validityChanged);
         connect(m_inputs[std::size_t(index)], &ConfigureGpioInputWidget::refusalChanged, this,
                 &HelperPage::validityChanged);
     }
@@ -237,6 +263,17 @@ QByteArray ConfigureGpioInputsPage::inputBytes() const
         bytes.append(char(input->kind()));
         bytes.append(char(input->low()));
         bytes.append(char(input->high()));
+    }
+    return bytes;
+}
+
+QByteArray ConfigureGpioInputsPage::shownBytes() const
+{
+    QByteArray bytes;
+    for (const ConfigureGpioInputWidget* input : m_inputs) {
+        bytes.append(char(input->kind()));
+        bytes.append(char(input->shownLow()));
+        bytes.append(char(input->shownHigh()));
     }
     return bytes;
 }
@@ -278,8 +315,9 @@ ConfigureGpioInputWidget* ConfigureGpioInputsPage::refusedInput() const
 bool ConfigureGpioInputsPage::isValid() const
 {
     // A threshold put back keeps Commit off until it is typed again: committed, the value
-    // the field went back to would be stored in place of the one the user meant.
-    return !refusedInput() && inputBytes() != storedBytes();
+    // the field went back to would be stored in place of the one the user meant. A number
+    // typed and not yet confirmed is a change: the click on Commit confirms it.
+    return !refusedInput() && shownBytes() != storedBytes();
 }
 
 QString ConfigureGpioInputsPage::invalidReason() const

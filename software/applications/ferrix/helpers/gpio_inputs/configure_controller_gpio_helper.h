@@ -33,6 +33,11 @@ public:
     // Whole tenths of a volt.
     int low() const;
     int high() const;
+    // The same, as the fields show them: a number typed and not yet confirmed counts, so
+    // that Commit is on for it (the click on Commit confirms it). A text that is no number
+    // counts as the field's value.
+    int shownLow() const;
+    int shownHigh() const;
     // None of the setters signals.
     void setKind(int kind);
     void setLow(int tenths);
@@ -52,6 +57,8 @@ public:
 
 signals:
     void valuesChanged();
+    // A threshold's text changed, before it counts as a value.
+    void textTyped();
     void refusalChanged();
 
 protected:
@@ -88,6 +95,8 @@ public:
 
     // Kind, low and high of input 0, then of input 1.
     QByteArray inputBytes() const;
+    // The same, with the thresholds as their fields show them (shownLow(), shownHigh()).
+    QByteArray shownBytes() const;
     // The same, as the project's controller holds them now.
     static QByteArray storedBytes();
 

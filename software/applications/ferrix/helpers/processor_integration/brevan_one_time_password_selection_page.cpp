@@ -5,9 +5,11 @@
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include "appengine/style/zelvo_style.h"
 #include "helpers/processor_integration/brevan_processor_integration_helper_model.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "widgets/zelvo_header_label.h"
 
 BrevanOneTimePasswordSelectionPage::BrevanOneTimePasswordSelectionPage(HelperWidget* helper,
@@ -29,6 +31,14 @@ BrevanOneTimePasswordSelectionPage::BrevanOneTimePasswordSelectionPage(HelperWid
     layout->addStretch(1);
     setFocusProxy(m_field);
     connect(m_field, &QLineEdit::textChanged, this, &HelperPage::validityChanged);
+    // The one field of the page: Return goes on with the six digits as Next does, and with
+    // fewer stays, Next's tool tip saying what the page waits for.
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        HelperWidget* owner = this->helper();
+        QPushButton* next = owner && isCurrentPage() ? owner->nextButton() : nullptr;
+        if (next && next->isVisible() && next->isEnabled())
+            next->click();
+    });
 }
 
 QString BrevanOneTimePasswordSelectionPage::oneTimePassword() const

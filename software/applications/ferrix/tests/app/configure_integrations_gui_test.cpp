@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
 #include <QtCore/QTimer>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QDialogButtonBox>
@@ -16,6 +18,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "helper_gui_driver.h"
+#include "main_window_test_support.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_integrations/configure_dali_integration_page.h"
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
@@ -798,5 +801,64 @@ TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
     EXPECT_EQ(EthernetOutputMessageText::display(QByteArray("a\\b")), QStringLiteral("a\\b")) << "UTF-8 as it is";
 }
 
+
+// A scene's message typed and not yet confirmed was no change to Commit: the field hands it
+// on as it is left, so Commit stayed off, its note saying to change a scene's message, and
+// its click did nothing. Commit is now on for what the field shows and takes it, and the
+// project saved and opened again holds it.
+TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputCommitTakesAMessageTypedAndNotConfirmed)
+{
+    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Scene>(); it.advance();) {
+        sceneId = it.current().objectId();
+        break;
+    }
+    ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
+    {
+        Archive::EditContext context;
+        auto settings = Archive::edit<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
+        settings->address = 0xC0A80A14;
+        settings->port = 5000;
+        context.commit();
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Messages.") + app().projectFileExtension());
+    std::optional<main_window_test::FileDialogsAnswered> answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto message = [sceneId] {
+        return Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)
+            ->message(uint32_t(sceneId));
+    };
+    ASSERT_TRUE(message().isEmpty());
+
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::EthernetOutput);
+        openSettings(helper, Integrations::EthernetOutput);
+        ASSERT_EQ(helper.currentPageId(), Helper::EthernetOutput);
+        auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+        ASSERT_EQ(page->views()->currentWidget(), page->sceneWidget()) << "a configured device opens on the scenes";
+        QLineEdit* field = nullptr;
+        for (int row = 0; page->sceneEditor()->sceneId(row) != Archive::ObjectId(-1); ++row) {
+            if (page->sceneEditor()->sceneId(row) == sceneId)
+                field = page->sceneWidget()->messageEdit(row);
+        }
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing to commit before a key";
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("lights up"));
+        EXPECT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
+        EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+        EXPECT_FALSE(page->commitNote()->isVisible());
+        pictures(QStringLiteral("integrations_ethernet_output_message_typed"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols) << "Commit takes the typed message";
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(message(), QByteArray("lights up"));
+    answered.emplace(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    EXPECT_EQ(message(), QByteArray("lights up"));
+}
 } // namespace
 } // namespace configure_integrations_gui_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -64,6 +65,7 @@
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
 #include "korvel_widgets/input/show_more_combo_box.h"
+#include "main_window_test_support.h"
 #include "network_tab_driver.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
@@ -365,6 +367,64 @@ TEST_F(ControllerPageHelpersGuiTest, AnEmptiedInputThresholdIsRefusedAloudUntilT
     const QByteArray stored = ConfigureGpioInputsPage::storedBytes();
     EXPECT_EQ(int(uint8_t(stored[1])), 40);
     EXPECT_EQ(int(uint8_t(stored[2])), 60);
+}
+
+// A threshold typed and not confirmed was no change to Commit: the fields wait for a whole
+// number before it counts, so Commit stayed off, saying there was nothing to commit, and
+// its click did nothing. Commit is now on for what the field shows, its click takes the
+// number, and the project saved and opened again holds it; the stored number typed again is
+// still no change.
+TEST_F(ControllerPageHelpersGuiTest, AThresholdTypedAndNotConfirmedIsWhatCommitStores)
+{
+    startProject(false);
+    QTemporaryDir folder;
+    main_window_test::FileDialogsAnswered answered(
+        folder.filePath(QStringLiteral("Inputs.") + app().projectFileExtension()));
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+    // Analog, the first kind, shows the thresholds: committed first, so that what is typed
+    // next is the only change.
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureInputs);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerGpioHelper>(
+        button, [&](ConfigureControllerGpioHelper& helper) {
+            QComboBox* kind = helper.page()->input(0)->kindBox();
+            kind->setFocus();
+            QTest::keyClick(kind, Qt::Key_Home);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        }));
+    ASSERT_EQ(int(uint8_t(ConfigureGpioInputsPage::storedBytes()[0])), int(GpioInputConfig::Analog));
+    const QByteArray before = ConfigureGpioInputsPage::storedBytes();
+    const int high = uint8_t(before[2]);
+    ASSERT_NE(high, 70);
+
+    QUndoStack& stack = *engine().editingContext().undoManager()->baseStack();
+    const int steps = stack.count();
+    button = controllerButton(ControllerPropertyModel::ConfigureInputs);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerGpioHelper>(
+        button, [&](ConfigureControllerGpioHelper& helper) {
+            ConfigureGpioInputWidget* input = helper.page()->input(0);
+            ASSERT_TRUE(input->highBox()->isVisible());
+            // The number it holds, typed again: nothing to commit.
+            helper_gui_driver::retypeBox(input->highBox(), QString::number(high / 10.0, 'f', 1));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_FALSE(helper.finishButton()->toolTip().isEmpty());
+            helper_gui_driver::retypeBox(input->highBox(), QStringLiteral("7"));
+            EXPECT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
+            EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+            helper_gui_driver::picture(QStringLiteral("gpio_inputs_threshold_typed"));
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            EXPECT_FALSE(helper.isVisible()) << "Commit takes the typed number";
+        }));
+    EXPECT_EQ(stack.count(), steps + 1);
+    EXPECT_EQ(int(uint8_t(ConfigureGpioInputsPage::storedBytes()[2])), 70);
+    main_window_test::FileDialogsAnswered again(folder.filePath(QStringLiteral("Inputs.") + app().projectFileExtension()));
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const QByteArray reopened = ConfigureGpioInputsPage::storedBytes();
+    EXPECT_EQ(int(uint8_t(reopened[0])), int(GpioInputConfig::Analog));
+    EXPECT_EQ(int(uint8_t(reopened[1])), int(uint8_t(before[1])));
+    EXPECT_EQ(int(uint8_t(reopened[2])), 70);
 }
 
 TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheControllerSends)
