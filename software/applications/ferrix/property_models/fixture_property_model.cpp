@@ -213,6 +213,13 @@ FixturePropertyModel::FixturePropertyModel(const EditingContext& editing, const 
             &FixturePropertyModel::onFixtureOrderEditingEntered);
     connect(machine->editFixtureOrder(), &QAbstractState::exited, this,
             &FixturePropertyModel::onFixtureOrderEditingExited);
+    // The patch lives in the universes, not in the fixtures: a fixture of the selection
+    // unpatched or patched (from the Patch tab, by Unpatch, by Undo) stays selected, and
+    // Unpatch follows what it would act on.
+    connect(PatchCache::instance(), &PatchCache::patchChanged, this, [this] {
+        if (selectedFixtures().any())
+            updateActions();
+    });
 
     m_spaceFilter = new SpaceFilterModel(m.geometryCache, this);
     if (m.spaces)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <QtCore/QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 
 #include "appengine/scene_editor.h"
 #include "canvas/zelvo_plan_items.h"
@@ -31,7 +33,16 @@
 #include "ru_dev/plan/plan_fixture.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
+#include "commands/patch_commands.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+#include "plan_tools/fixture_painter.h"
 #include "tests/app/main_window_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/patch/patch_view.h"
+#include "widgets/patch/patch_widget.h"
 #include "tests/scene_command_members.h"
 #include "widgets/browser.h"
 #include "widgets/item_context_menus.h"
@@ -505,6 +516,108 @@ TEST_F(ContextMenuEntriesGuiTest, EditIsOffWhereTheEditorWouldOpenNothingAndTheE
     QTest::keyClick(&window(), Qt::Key_Escape);
     settle();
     editor->setAsker({});
+}
+
+// Unpatch in a fixture's menu follows the patch while the fixture stays selected: once the
+// fixture was unpatched (by the entry itself, or by Delete on the Patch tab's grid) the entry
+// stayed on and did nothing; Undo patches it again where it was, and the entry is on again.
+TEST_F(ContextMenuEntriesGuiTest, UnpatchFollowsThePatchOfTheFixtureStillSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(openSavedProject());
+    // Both fixtures patched to the first DMX universe, saved and opened again.
+    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();)
+        if (it->address().kind() == UniverseAddress::Dmx && dmx == Archive::INVALID_OBJECT)
+            dmx = it.current().objectId();
+    ASSERT_NE(dmx, Archive::INVALID_OBJECT);
+    PatchIndex patched;
+    for (const int32_t fixture : {0, 1}) {
+        const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
+        ASSERT_NE(type, nullptr);
+        patched.addPatch(fixture, type->patchGroupTotals().begin()->first, int32_t(dmx), uint16_t(10 * (fixture + 1)));
+    }
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})));
+    {
+        main_window_test::FileDialogsAnswered answered(m_folder.filePath(QStringLiteral("Menus.") + app().projectFileExtension()));
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    }
+    settle();
+    m_plan = window().findChild<PlanView*>();
+    const QPoint at = onPlan<PlanFixture>();
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    const auto patchOf = [](int32_t fixture) {
+        QStringList points;
+        for (const PatchPoint& point : PatchCache::instance()->index().selectFixture(fixture))
+            points << QStringLiteral("%1:%2").arg(point.universeId).arg(point.firstChannel);
+        return points.join(QLatin1Char(' '));
+    };
+    const auto unpatchEntry = [this]() -> std::optional<Entry> {
+        for (const Entry& entry : m_entries)
+            if (entry.path == QStringLiteral("Unpatch"))
+                return entry;
+        return std::nullopt;
+    };
+    const QString notPatched = QStringLiteral("None of the selected fixtures is patched.");
+
+    const struct
+    {
+        const char* how;
+        std::function<void()> unpatch;
+    } ways[] = {
+        {"the menu's Unpatch",
+         [&] {
+             m_choose = QStringLiteral("Unpatch");
+             rightClick(m_plan->viewport(), at);
+             m_choose.clear();
+         }},
+        {"Delete on the Patch tab's grid",
+         [&] {
+             SelectionContextWidget* tabs = window().contextWidget()->selectionContext();
+             QTabBar* bar = tabs->tabWidget()->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->tabWidget()->indexOf(tabs->patchPage())).center());
+             settle();
+             selection->selectUniverse(dmx, SelectionManager::SelectExclusive);
+             settle();
+             PatchView* grid = tabs->patchWidget()->patchView();
+             const auto fixture = int32_t(selection->selection(Fixture::ARRAY_ID).find_first());
+             const int channel = fixture == 0 ? 10 : 20;
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->cellRect(channel).center() - grid->viewContext().scrollOffset);
+             settle();
+             ASSERT_EQ(selection->selection(Fixture::ARRAY_ID).count(), 1u);
+             ASSERT_TRUE(selection->isSelected(Fixture::ARRAY_ID, Archive::ObjectId(fixture)));
+             QTest::keyClick(grid, Qt::Key_Delete);
+             settle();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(chooseAt(m_plan->viewport(), at));
+        const auto fixture = int32_t(selection->selection(Fixture::ARRAY_ID).find_first());
+        const QString before = patchOf(fixture);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(unpatchEntry() && unpatchEntry()->enabled);
+        const int steps = undoIndex();
+        way.unpatch();
+        ASSERT_EQ(undoIndex(), steps + 1);
+        ASSERT_TRUE(patchOf(fixture).isEmpty());
+        ASSERT_TRUE(selection->isSelected(Fixture::ARRAY_ID, Archive::ObjectId(fixture))) << "still selected";
+        // The menu of the fixture still selected.
+        if (&way == &ways[0])
+            m_picture = QStringLiteral("plan_fixture_menu_unpatched");
+        rightClick(m_plan->viewport(), at);
+        m_picture.clear();
+        ASSERT_TRUE(unpatchEntry().has_value());
+        EXPECT_FALSE(unpatchEntry()->enabled);
+        EXPECT_TRUE(unpatchEntry()->tip.contains(notPatched)) << unpatchEntry()->tip.toStdString();
+        QTest::keyClick(m_plan->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(patchOf(fixture), before) << "patched again where it was";
+        rightClick(m_plan->viewport(), at);
+        ASSERT_TRUE(unpatchEntry().has_value());
+        EXPECT_TRUE(unpatchEntry()->enabled);
+    }
 }
 
 } // namespace
