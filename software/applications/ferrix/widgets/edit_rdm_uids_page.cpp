@@ -5,6 +5,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
 #include "archive/change_signal.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -41,6 +42,21 @@ QString EditRdmUidsPage::UidInputDialog::placeholderText() const
     return tr("Manufacturer:Device(:Subdevice)");
 }
 
+QString EditRdmUidsPage::UidInputDialog::refusalOf(const QString& text) const
+{
+    // A UID names one device: the fixture holding it keeps it, and the list would take it
+    // nowhere without a word.
+    const std::optional<Rdm::DeviceId> uid = parseUid(text);
+    if (!uid)
+        return QString();
+    const int32_t holder = UsageTracker::fixtureOfRdmUid(uid->toUint64());
+    if (holder < 0)
+        return QString();
+    if (holder == m_fixtureId)
+        return tr("This fixture has the UID already.");
+    return tr("%1 has the UID already.").arg(ObjectNames::fixtureName(Archive::ObjectId(holder), true));
+}
+
 // --- EditRdmUidsPage -----------------------------------------------------------------------
 
 EditRdmUidsPage::EditRdmUidsPage(HelperWidget* helper, UndoManager& undoManager, int fixtureId)
@@ -66,7 +82,7 @@ EditRdmUidsPage::EditRdmUidsPage(HelperWidget* helper, UndoManager& undoManager,
 
     // The dialog lies over the whole helper, not over the page alone.
     QWidget* host = findDialogHostWidget(this);
-    m_dialog = new UidInputDialog(host ? host : this);
+    m_dialog = new UidInputDialog(fixtureId, host ? host : this);
     m_dialog->hide();
     m_dialog->setValidator(uidPattern());
 

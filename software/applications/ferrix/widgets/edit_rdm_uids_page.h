@@ -35,12 +35,17 @@ public:
     class UidInputDialog : public ValidatedInputDialog
     {
     public:
-        using ValidatedInputDialog::ValidatedInputDialog;
+        // A UID is asked for the fixture: one it or another fixture holds is refused.
+        UidInputDialog(int fixtureId, QWidget* parent) : ValidatedInputDialog(parent), m_fixtureId(fixtureId) {}
         QString titleText() const override;
         QString subtitleText() const override { return {}; }
         QString inputLabelText() const override;
         QString errorText() const override;
         QString placeholderText() const override;
+        QString refusalOf(const QString& text) const override;
+
+    private:
+        int m_fixtureId;
     };
 
     // The commands go to the undo manager (the engine's), through the page's own.

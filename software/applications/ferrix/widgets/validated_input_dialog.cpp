@@ -50,17 +50,30 @@ bool ValidatedInputDialog::textMatches() const
 
 void ValidatedInputDialog::onTextChanged()
 {
-    if (m_errorShown)
-        m_error->setVisible(!textMatches());
+    if (!m_errorShown)
+        return;
+    // A refusal of the text typed before goes with it; the form's error stays while it holds.
+    m_error->setText(errorText());
+    m_error->setVisible(!textMatches());
+}
+
+void ValidatedInputDialog::refuse(const QString& why)
+{
+    m_error->setText(why);
+    m_error->show();
+    m_errorShown = true;
+    m_lineEdit->setFocus(Qt::OtherFocusReason);
+    m_lineEdit->selectAll();
 }
 
 void ValidatedInputDialog::accept()
 {
     if (!textMatches()) {
-        m_error->show();
-        m_errorShown = true;
-        m_lineEdit->setFocus(Qt::OtherFocusReason);
-        m_lineEdit->selectAll();
+        refuse(errorText());
+        return;
+    }
+    if (const QString why = refusalOf(m_lineEdit->text()); !why.isEmpty()) {
+        refuse(why);
         return;
     }
     done(QVariant(m_lineEdit->text()));
@@ -107,6 +120,11 @@ QString ValidatedInputDialog::errorText() const
 }
 
 QString ValidatedInputDialog::placeholderText() const
+{
+    return QString();
+}
+
+QString ValidatedInputDialog::refusalOf(const QString&) const
 {
     return QString();
 }

@@ -34,6 +34,9 @@ public:
     virtual QString inputLabelText() const;
     virtual QString errorText() const;
     virtual QString placeholderText() const;
+    // Why a text of the right form is still not taken (the value is in use, say), said where
+    // the form's error is; empty when it is taken.
+    virtual QString refusalOf(const QString& text) const;
 
     QLineEdit* lineEdit() const { return m_lineEdit; }
     QLabel* errorLabel() const { return m_error; }
@@ -43,6 +46,7 @@ public:
 private:
     bool textMatches() const;
     void onTextChanged();
+    void refuse(const QString& why);
 
     ZelvoHeaderLabel* m_header;
     QLineEdit* m_lineEdit;

@@ -12,6 +12,9 @@
 #include <QtTest/QTest>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
@@ -61,6 +64,13 @@
 #include "widgets/scene/scene_properties_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/user_number_spin_box.h"
+#include "naming/object_names.h"
+#include "output/rdm_device_id.h"
+#include "ru_dev/commands/rdm_uid_commands.h"
+#include "widgets/edit_rdm_uids_page.h"
+#include "widgets/object_view_widget.h"
+#include "models/fixture_rdm_uids_model.h"
+#include "review_pictures.h"
 
 namespace typed_values_gui_test {
 namespace {
@@ -1242,6 +1252,103 @@ TEST_F(TypedValuesGuiTest, ARemoteDeviceNumberThePageCannotTakeIsSaidUnderIt)
     settle();
     EXPECT_EQ(Archive::get<RemoteDevice>(devices[0])->number(), 45) << "the reopened project holds the typed number";
     EXPECT_EQ(Archive::get<RemoteDevice>(devices[1])->number(), 31);
+}
+
+// A UID typed for a fixture's RDM list that another fixture holds, or that the fixture has
+// already, was taken by the dialog and then added nowhere, without a word. The dialog keeps
+// it and says which fixture holds it; a free UID goes to the list, and the file opened again
+// holds exactly what the list showed.
+TEST_F(TypedValuesGuiTest, AnRdmUidInUseIsRefusedInTheDialogWhereItIsTyped)
+{
+    window().resize(1600, 1000);
+    QTemporaryDir folder;
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+    const uint64_t taken = Rdm::DeviceId{0x4f52, 0, 7}.toUint64();
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddRdmUidToFixtureCommand(1, taken)));
+    const QString file = folder.filePath(QStringLiteral("Uids.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    selectOnly(ZelvoContext::Fixtures, [](ZelvoSelectionManager& s) { s.selectFixture(0, SelectionManager::SelectExclusive); });
+    QToolButton* edit = visibleButtonOf(engine().workspaceServices().propertyModels()->fixturePropertyModel()->action(
+        FixturePropertyModel::EditRdmDeviceIdsAction));
+    ASSERT_NE(edit, nullptr);
+
+    const struct
+    {
+        const char* typed;
+        // Said under the field, the dialog kept; empty when the UID is taken into the list.
+        QString said;
+    } rows[] = {
+        {"4f52:00000007", QStringLiteral("%1 has the UID already.").arg(ObjectNames::fixtureName(1, true))},
+        {"4F52:00000010:2", QString()},
+        {"4f52:00000010:2", QStringLiteral("This fixture has the UID already.")},
+    };
+    const uint64_t added = Rdm::DeviceId{0x4f52, 2, 0x10}.toUint64();
+    bool drove = false;
+    // The helper and its dialog run event loops of their own: each is driven from inside.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
+        EditRdmUidsHelper* helper = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* shown = qobject_cast<EditRdmUidsHelper*>(widget); shown && shown->isVisible())
+                helper = shown;
+        if (!helper)
+            return;
+        driver.stop();
+        deliverPosted();
+        EditRdmUidsPage* page = helper->uidsPage();
+        QAction* add = page->listWidget()->action(ObjectViewWidget::AddAction);
+        QToolButton* addButton = nullptr;
+        for (QToolButton* button : page->listWidget()->findChildren<QToolButton*>())
+            if (button->defaultAction() == add && button->isVisible())
+                addButton = button;
+        if (!addButton) {
+            ADD_FAILURE() << "the list's Add button";
+            helper->reject();
+            return;
+        }
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.typed);
+            EditRdmUidsPage::UidInputDialog* dialog = page->inputDialog();
+            bool kept = false;
+            QString error;
+            QTimer::singleShot(0, helper, [&] {
+                QLineEdit* field = dialog->lineEdit();
+                QTest::keyClicks(field, QString::fromLatin1(row.typed));
+                clickCentre(dialog->buttonBox()->button(QDialogButtonBox::Ok));
+                kept = dialog->isVisible();
+                error = dialog->errorLabel()->isVisible() ? dialog->errorLabel()->text() : QString();
+                if (kept) {
+                    EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "the typed UID stays";
+                    if (&row == &rows[0])
+                        korvel::test::saveReviewPicture(helper, QStringLiteral("edit_rdm_uids_dialog_uid_in_use"));
+                    dialog->reject();
+                }
+            });
+            clickCentre(addButton);
+            deliverPosted();
+            EXPECT_EQ(kept, !row.said.isEmpty());
+            EXPECT_EQ(error, row.said);
+            EXPECT_EQ(Archive::get<Fixture>(1)->rdmUids, std::vector<uint64_t>{taken});
+            EXPECT_EQ(page->model().rowCount(), &row == &rows[0] ? 0 : 1) << "the free UID, once";
+        }
+        EXPECT_EQ(Archive::get<Fixture>(0)->rdmUids, std::vector<uint64_t>{added});
+        clickCentre(helper->finishButton());
+        drove = !helper->isVisible();
+        if (helper->isVisible())
+            helper->reject();
+    });
+    driver.start();
+    clickCentre(edit);
+    settle();
+    EXPECT_TRUE(drove) << "Commit closed the helper";
+
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    EXPECT_EQ(Archive::get<Fixture>(0)->rdmUids, std::vector<uint64_t>{added});
+    EXPECT_EQ(Archive::get<Fixture>(1)->rdmUids, std::vector<uint64_t>{taken});
 }
 
 } // namespace
