@@ -12,7 +12,9 @@
     asm volatile("");
 }
 
-// The same for a line about to be written.
+// The same for a line about to be written. On the baseline x86-64 target the compiler
+// has no write prefetch (it needs PRFCHW) and emits the read one: the line still comes
+// ahead, only not yet owned. Emitting the write form by hand measured no faster.
 [[gnu::always_inline]] inline void prefetchLineForWrite(const void* address)
 {
     __builtin_prefetch(address, 1);
