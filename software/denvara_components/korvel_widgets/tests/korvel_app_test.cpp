@@ -93,6 +93,37 @@ TEST_F(KorvelAppTest, CommitOnAnotherThreadReachesOnArchiveEditOnce)
     EXPECT_EQ(app().archiveEdits, before + 1);
 }
 
+TEST_F(KorvelAppTest, CommitsOfAnotherThreadMadeBeforeTheGuiThreadTurnsReachOnArchiveEditOnce)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId database = app().project()->databaseId();
+    const auto commitLamps = [database](int count) {
+        std::thread worker([database, count] {
+            for (int i = 0; i < count; ++i) {
+                Archive::EditContext context(database);
+                auto lamp = Archive::ObjectPtr<Lamp>::fromNewObject(new Lamp());
+                lamp->value = 100 + i;
+                Archive::ObjectId objectId = Archive::INVALID_OBJECT;
+                Archive::add(LampArray, objectId, lamp, database);
+                context.commit();
+            }
+        });
+        worker.join();
+    };
+    const int before = app().archiveEdits;
+    commitLamps(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().archiveEdits, before + 1) << "one call catches up with the three commits";
+    EXPECT_EQ(lampValues().size(), 3u);
+
+    // The call that caught up lets the next commit ask for its own.
+    commitLamps(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().archiveEdits, before + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().archiveEdits, before + 2);
+}
+
 TEST_F(KorvelAppTest, SecondRegistrationForAnArrayReplacesTheFirst)
 {
     int first = 0;

@@ -88,10 +88,25 @@ KorvelApp::KorvelApp(int& argc, char** argv) : QApplication(argc, argv)
     m_databaseCallbacks.postCommit = [this](Archive::DatabaseId) {
         if (!m_projectOpen.load())
             return;
-        if (QThread::currentThread() == thread())
+        if (QThread::currentThread() == thread()) {
             onArchiveEdit();
-        else
-            QMetaObject::invokeMethod(this, "onArchiveEdit", Qt::QueuedConnection);
+            return;
+        }
+        // The background builders commit in bursts, one commit per cue built, faster than
+        // the GUI thread takes the calls (after opening a project with programming, hundreds
+        // of them, each waking the I/O modules' thread, in front of the user's first
+        // action). Only the call of the latest commit catches up, once for all the commits
+        // before it: it comes after whatever those commits queued for the GUI thread, as
+        // each call did before. A call that never runs leaves nothing behind: the next
+        // commit's call catches up again.
+        const uint64_t commit = m_otherThreadCommits.fetch_add(1) + 1;
+        QMetaObject::invokeMethod(
+            this,
+            [this, commit] {
+                if (m_otherThreadCommits.load() == commit)
+                    onArchiveEdit();
+            },
+            Qt::QueuedConnection);
     };
 
     newAction = makeFileAction(this, QKeySequence::New, QAction::NoRole, true);

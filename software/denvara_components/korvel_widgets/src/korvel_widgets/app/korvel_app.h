@@ -209,7 +209,9 @@ public:
     // written), so that the user's first action after the open waits for none of it.
     // Subclasses that show the project also lay out and paint it here.
     virtual void finishOpen();
-    // After every commit of the project database, on the GUI thread.
+    // After every commit of the project database, on the GUI thread: at once after the GUI
+    // thread's own commits; for the commits of other threads once the event loop gets to
+    // them, once for all those it finds queued.
     Q_INVOKABLE virtual void onArchiveEdit();
 
     // --- The framework's own operations ---------------------------------------------------
@@ -351,6 +353,9 @@ private:
     std::unique_ptr<ArchiveProject> m_project;
     // Read by commits of other threads, which must not touch the project itself.
     std::atomic_bool m_projectOpen{false};
+    // The commits of other threads so far; each queues a call that runs onArchiveEdit()
+    // only if no later one was made by then.
+    std::atomic<uint64_t> m_otherThreadCommits{0};
     PersistentRecentFiles* m_recentFiles = nullptr;
     ScopeLockable m_busy;
     bool m_launched = false;
