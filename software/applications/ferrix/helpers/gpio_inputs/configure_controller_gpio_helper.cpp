@@ -258,22 +258,21 @@ ConfigureGpioInputsPage::ConfigureGpioInputsPage(HelperWidget* helper, const Hel
 
 QByteArray ConfigureGpioInputsPage::inputBytes() const
 {
-    QByteArray bytes;
-    for (const ConfigureGpioInputWidget* input : m_inputs) {
-        bytes.append(char(input->kind()));
-        bytes.append(char(input->low()));
-        bytes.append(char(input->high()));
-    }
-    return bytes;
+    return bytes(false);
 }
 
 QByteArray ConfigureGpioInputsPage::shownBytes() const
 {
+    return bytes(true);
+}
+
+QByteArray ConfigureGpioInputsPage::bytes(bool asShown) const
+{
     QByteArray bytes;
     for (const ConfigureGpioInputWidget* input : m_inputs) {
         bytes.append(char(input->kind()));
-        bytes.append(char(input->shownLow()));
-        bytes.append(char(input->shownHigh()));
+        bytes.append(char(asShown ? input->shownLow() : input->low()));
+        bytes.append(char(asShown ? input->shownHigh() : input->high()));
     }
     return bytes;
 }

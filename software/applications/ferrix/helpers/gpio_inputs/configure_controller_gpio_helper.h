@@ -112,6 +112,8 @@ public:
 private:
     // The first input whose threshold was put back; null when none was.
     ConfigureGpioInputWidget* refusedInput() const;
+    // inputBytes(), or shownBytes() when asShown.
+    QByteArray bytes(bool asShown) const;
 
     EditingContext m_editing;
     ZelvoTitleLabel* m_title;

@@ -116,6 +116,14 @@ void answerWith(const QString& buttonText)
     });
 }
 
+// The project's first scene; INVALID_OBJECT when it has none.
+Archive::ObjectId firstSceneId()
+{
+    for (auto it = Archive::iterate<Scene>(); it.advance();)
+        return it.current().objectId();
+    return Archive::INVALID_OBJECT;
+}
+
 void pictures(const QString& name)
 {
     picture(name);
@@ -316,11 +324,7 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneS
 // until the user edits it.
 TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessagesByteForByte)
 {
-    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<Scene>(); it.advance();) {
-        sceneId = it.current().objectId();
-        break;
-    }
+    const Archive::ObjectId sceneId = firstSceneId();
     ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
     const QByteArray raw("on\xff\xfe\\x41 \xc3\xa9", 11);
     {
@@ -808,11 +812,7 @@ TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 // project saved and opened again holds it.
 TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputCommitTakesAMessageTypedAndNotConfirmed)
 {
-    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<Scene>(); it.advance();) {
-        sceneId = it.current().objectId();
-        break;
-    }
+    const Archive::ObjectId sceneId = firstSceneId();
     ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
     {
         Archive::EditContext context;
