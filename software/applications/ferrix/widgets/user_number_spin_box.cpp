@@ -1,6 +1,7 @@
 #include "widgets/user_number_spin_box.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
@@ -111,8 +112,18 @@ void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
         interpretText();
     // Taken by another object, or the object's own: either way its own number is what stays,
     // and a number of another object's is said to be in use.
-    if (isTaken())
-        say(refusedText(value(), m_ownNumber));
+    if (isTaken()) {
+        const QString text = refusedText(value(), m_ownNumber);
+        say(text);
+        // The widget the focus goes to hides every tip as it takes the focus, this one with
+        // it: left by Tab or a click, the box put its own number back without a word. Said
+        // again once the focus has moved within the window, while nothing else was said
+        // meanwhile.
+        QTimer::singleShot(0, this, [this, text] {
+            if (isVisible() && isActiveWindow() && m_lastRefusal == text && !QToolTip::isVisible())
+                say(text);
+        });
+    }
     if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId))
         setValue(m_ownNumber);
     QSpinBox::focusOutEvent(event);

@@ -193,7 +193,11 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
     EXPECT_TRUE(transport.action(SimulatorActions::Forward)->isEnabled());
     EXPECT_TRUE(plainTip(transport.action(SimulatorActions::Forward)->toolTip())
                     .contains(QStringLiteral("Jump forward 10 seconds")));
-    EXPECT_TRUE(offOnesSayWhy("simulating", undone));
+    // The clock runs at the real rate: nothing lower to step down to, nothing to reset.
+    std::map<QString, QString> simulating = undone;
+    simulating[QStringLiteral("Decrease rate")] = QStringLiteral("The simulation runs at its lowest rate, 1×.");
+    simulating[QStringLiteral("Reset rate")] = QStringLiteral("The simulation runs at the real rate, 1×.");
+    EXPECT_TRUE(offOnesSayWhy("simulating", simulating));
     main_window_test::clickSimulatorButton(SimulatorActions::Stop);
     EXPECT_FALSE(transport.action(SimulatorActions::Forward)->isEnabled());
     EXPECT_TRUE(offOnesSayWhy("the simulation stopped", undone));

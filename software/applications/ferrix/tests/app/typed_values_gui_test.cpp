@@ -270,6 +270,73 @@ TEST_F(TypedValuesGuiTest, ANumberInUseKeepsTheOwnNumberAndSaysSo)
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == said);
 }
 
+// The number of another scene, typed on a scene's page and left with Tab: the box put the
+// scene's own number back, and the tip that said why vanished as the next field took the
+// focus, so the number was refused without a word. The tip stays; with Return the box keeps
+// the typed number to correct, the tip saying it is in use. A free number is taken, and the
+// project opened again holds what the page showed.
+TEST_F(TypedValuesGuiTest, ASceneNumberInUseIsSaidAtTheBoxWhetherLeftOrConfirmed)
+{
+    window().resize(1600, 1000);
+    std::vector<Archive::ObjectId> scenes;
+    for (const QPointF at : {QPointF(120, 300), QPointF(300, 300)}) {
+        auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false, engine().editingContext(),
+                                              scene_command_test::sceneCommandMembersOf(engine()));
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+        scenes.push_back(Archive::ObjectId(create->sceneId()));
+    }
+    settle();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Numbers.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const auto numberOf = [](Archive::ObjectId scene) { return int(Archive::get<Scene>(scene)->userId.number()); };
+    const int own = numberOf(scenes[0]);
+    const int taken = numberOf(scenes[1]);
+    ASSERT_NE(own, taken);
+    const auto first = [id = scenes[0]](ZelvoSelectionManager& s) { s.selectScene(id, SelectionManager::SelectExclusive); };
+    const struct
+    {
+        const char* what;
+        Qt::Key confirm;
+        int shown;
+        QString said;
+    } roads[] = {
+        {"Tab", Qt::Key_Tab, own, UserNumberSpinBox::refusedText(taken, own)},
+        {"Return", Qt::Key_Return, taken, UserNumberSpinBox::refusedText(taken, UserNumberSpinBox::NONE)},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        QToolTip::hideText();
+        selectOnly(ZelvoContext::Scenes, first);
+        QLineEdit* text = retypeAndConfirm(window().propertiesWidget(), "sceneNumber",
+                                           QString::number(taken).toLatin1().constData(), road.confirm, settle);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::number(road.shown));
+        EXPECT_EQ(numberOf(scenes[0]), own) << "the scene keeps its own number";
+        EXPECT_EQ(numberOf(scenes[1]), taken);
+        EXPECT_TRUE(QToolTip::isVisible()) << "said at the box";
+        EXPECT_EQ(QToolTip::text(), road.said);
+        if (road.confirm == Qt::Key_Tab)
+            saveForReview(QStringLiteral("scene_page_number_in_use"));
+    }
+    QToolTip::hideText();
+    selectOnly(ZelvoContext::Scenes, first);
+    const int free = taken + 40;
+    QLineEdit* text =
+        retypeAndConfirm(window().propertiesWidget(), "sceneNumber", QString::number(free).toLatin1().constData(),
+                         Qt::Key_Return, settle);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QString::number(free));
+    EXPECT_EQ(numberOf(scenes[0]), free);
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(numberOf(scenes[0]), free);
+    EXPECT_EQ(numberOf(scenes[1]), taken);
+}
+
 // A value the fixture page cannot keep as typed went without a word: a position past the
 // space's outline stopped on it, one wholly outside left the fixture where it was, a
 // number below a box's range, or a box emptied (the fixture's number too), was put back as the field was left or

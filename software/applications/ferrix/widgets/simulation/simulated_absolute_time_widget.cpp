@@ -124,6 +124,19 @@ void SimulatedAbsoluteTimeWidget::showDateTime(const QDateTime& dateTime)
 void SimulatedAbsoluteTimeWidget::showRate(uint rate)
 {
     m_rateLabel->setText(tr("Rate") + QStringLiteral(": ") + QString::number(rate) + QChar(0x00D7));
+    updateRateActions();
+}
+
+// A step that cannot change the rate is off, and says why: at either end of the steps, or
+// already at the real rate, its click did nothing.
+void SimulatedAbsoluteTimeWidget::updateRateActions()
+{
+    const uint rate = m_time.rate();
+    setEnabledOrSayWhy(m_increase, rate < rateSteps.last(),
+                       tr("The simulation runs at its highest rate, %1×.").arg(rateSteps.last()));
+    setEnabledOrSayWhy(m_decrease, rate > rateSteps.first(),
+                       tr("The simulation runs at its lowest rate, %1×.").arg(rateSteps.first()));
+    setEnabledOrSayWhy(m_reset, rate != 1, tr("The simulation runs at the real rate, 1×."));
 }
 
 void SimulatedAbsoluteTimeWidget::increaseRate()
@@ -152,6 +165,7 @@ void SimulatedAbsoluteTimeWidget::retranslateUi()
     setActionTextAndToolTip(m_increase, tr("Increase rate"), tr("Increase the simulation rate"));
     setActionTextAndToolTip(m_decrease, tr("Decrease rate"), tr("Decrease the simulation rate"));
     setActionTextAndToolTip(m_reset, tr("Reset rate"), tr("Reset the simulation rate"));
+    // The whys, in the new language too.
     showRate(m_time.rate());
 }
 

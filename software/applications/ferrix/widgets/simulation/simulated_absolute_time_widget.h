@@ -51,6 +51,7 @@ private:
     void updateDateTimeFormat();
     void showDateTime(const QDateTime& dateTime);
     void showRate(uint rate);
+    void updateRateActions();
 
     SimulatedAbsoluteTime& m_time;
     SimulatedDateTimeEdit* m_editor = nullptr;

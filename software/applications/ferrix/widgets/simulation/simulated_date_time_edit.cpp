@@ -5,6 +5,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
@@ -137,6 +138,19 @@ void SimulatedDateTimeEdit::showEvent(QShowEvent* event)
     m_timeEdit->setTime(now.time());
     m_timeEdit->setFocus();
     TranslatableWidget<QWidget>::showEvent(event);
+}
+
+// Return in the time field (which passes it on) or on the calendar sets the date and time
+// as Commit does: the popover stayed open, and a click outside then abandoned what was typed.
+void SimulatedDateTimeEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        event->accept();
+        m_commit->trigger();
+        return;
+    }
+    TranslatableWidget<QWidget>::keyPressEvent(event);
 }
 
 void SimulatedDateTimeEdit::commit()
