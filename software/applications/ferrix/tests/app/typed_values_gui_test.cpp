@@ -97,6 +97,17 @@ protected:
         settle();
         return field;
     }
+    // Two static scenes placed side by side on the project's space, each a step of its own.
+    static void placeTwoScenes(std::vector<Archive::ObjectId>& scenes)
+    {
+        for (const QPointF at : {QPointF(120, 300), QPointF(300, 300)}) {
+            auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false, engine().editingContext(),
+                                                  scene_command_test::sceneCommandMembersOf(engine()));
+            ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
+            scenes.push_back(Archive::ObjectId(create->sceneId()));
+        }
+        settle();
+    }
     using Select = std::function<void(ZelvoSelectionManager&)>;
     // An object of each page the pane shows for one selected object.
     struct PageObjects
@@ -279,13 +290,7 @@ TEST_F(TypedValuesGuiTest, ASceneNumberInUseIsSaidAtTheBoxWhetherLeftOrConfirmed
 {
     window().resize(1600, 1000);
     std::vector<Archive::ObjectId> scenes;
-    for (const QPointF at : {QPointF(120, 300), QPointF(300, 300)}) {
-        auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false, engine().editingContext(),
-                                              scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
-        scenes.push_back(Archive::ObjectId(create->sceneId()));
-    }
-    settle();
+    ASSERT_NO_FATAL_FAILURE(placeTwoScenes(scenes));
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Numbers.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
@@ -542,13 +547,7 @@ TEST_F(TypedValuesGuiTest, AValueTheScenePageCannotKeepIsSaidUnderItsSection)
 {
     window().resize(1600, 1000);
     std::vector<Archive::ObjectId> scenes;
-    for (const QPointF at : {QPointF(120, 300), QPointF(300, 300)}) {
-        auto* create = new CreateSceneCommand(Scene::Static, SpaceLocation(0, at), false, engine().editingContext(),
-                                              scene_command_test::sceneCommandMembersOf(engine()));
-        ASSERT_TRUE(engine().editingContext().undoManager()->push(create));
-        scenes.push_back(Archive::ObjectId(create->sceneId()));
-    }
-    settle();
+    ASSERT_NO_FATAL_FAILURE(placeTwoScenes(scenes));
     const auto select = [](std::vector<Archive::ObjectId> ids) {
         return [ids](ZelvoSelectionManager& s) {
             for (Archive::ObjectId id : ids)
