@@ -515,9 +515,11 @@ TEST(PlayFixElement, TheWhiteAndAmberTheTypeSaysItDerivesAreTheOnesThePlayerRepl
                                   : row.white == D::FromIntensity ? int(rig.param(kIntensity).output)
                                                                   : 200;
         EXPECT_EQ(rig.param(kWhite).output, expectedWhite);
-        if (row.white == D::FromIntensity)
+        if (row.white == D::FromIntensity) {
             EXPECT_NE(expectedWhite, 200);
-        if (row.parameters.contains(kAmber))
+        }
+        if (row.parameters.contains(kAmber)) {
             EXPECT_EQ(rig.param(kAmber).output, row.amber == D::FromColour ? 0 : 200);
+        }
     }
 }
