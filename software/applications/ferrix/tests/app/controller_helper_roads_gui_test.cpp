@@ -219,5 +219,44 @@ TEST_F(ControllerHelperRoadsGuiTest, LiveOutputLostAfterTheLoginTakesFinishAwayU
     manager.liveOutputAction->setChecked(false);
 }
 
+// "View log..." of a controller the table knows only from the remote site: the log cannot be
+// asked for there, so the helper stays on its start page, which says why, rather than
+// showing a log page that would soon call the log empty.
+TEST_F(ControllerHelperRoadsGuiTest, ViewLogOfAControllerOnlyOnTheRemoteSiteSaysWhyAndAsksForNoLog)
+{
+    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
+    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
+                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
+    nodes().setRemoteSiteStatus(remote, 1);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+
+    std::vector<HelperPageId> shown;
+    QString title;
+    QString subtitle;
+    bool cancelOn = false;
+    controller_page_test::runFromControllerPage<ControllerLogViewerHelper>(
+        ControllerPropertyModel::ViewLog, [&](ControllerLogViewerHelper& helper) {
+            ASSERT_TRUE(waitFor([&] { return helper.currentPageId().has_value(); }));
+            helper_gui_driver::deliverPosted();
+            for (const auto& entry : helper.history())
+                shown.push_back(entry.id);
+            title = titleOf(helper.startPage()->header());
+            subtitle = subtitleOf(helper.startPage()->header());
+            cancelOn = helper.cancelButton()->isVisible() && helper.cancelButton()->isEnabled();
+            picture(&helper, QStringLiteral("log_remote_only"));
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+    EXPECT_EQ(shown, std::vector<HelperPageId>{ControllerLogViewerHelper::START_PAGE});
+    EXPECT_EQ(title, QStringLiteral("The log cannot be viewed."));
+    EXPECT_EQ(subtitle, QStringLiteral("Viewing the log is not supported via cloud."));
+    EXPECT_TRUE(cancelOn);
+    EXPECT_NE(nodes().logNode(), remote) << "no log was asked for";
+}
+
 } // namespace
 } // namespace controller_helper_roads_gui_test
