@@ -258,5 +258,81 @@ TEST_F(ControllerHelperRoadsGuiTest, ViewLogOfAControllerOnlyOnTheRemoteSiteSays
     EXPECT_NE(nodes().logNode(), remote) << "no log was asked for";
 }
 
+// "Reload firmware..." on the controller page, refused by the controller with each of its
+// refusals: the outcome says the upload failed and why, and Retry sends the image again.
+TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadTheControllerRefusesSaysWhyAndRetries)
+{
+    QTemporaryDir firmware;
+    ASSERT_TRUE(firmware.isValid());
+    const QByteArray image(3000, 'v');
+    {
+        QFile file(firmware.filePath(QStringLiteral("vgk.app")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(image);
+    }
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("firmware"));
+    QDir::setSearchPaths(QStringLiteral("firmware"), {firmware.path()});
+    const auto pathsAgain = qScopeGuard([&] { QDir::setSearchPaths(QStringLiteral("firmware"), searchPaths); });
+
+    struct Outcome
+    {
+        QString title;
+        QString subtitle;
+        bool retryOn = false;
+    };
+    const uint64_t refusals[] = {0x7FFFFFFFFFFFFFFEull, 0x7FFFFFFFFFFFFFFDull, 0x7FFFFFFFFFFFFFFCull,
+                                 0x7FFFFFFFFFFFFFF0ull};
+    std::vector<Outcome> outcomes;
+    int results = 0;
+    // The button above the controller's page, reached through its card on the Network tab.
+    ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
+    QAction* reload = engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ReloadFirmware);
+    QToolButton* button =
+        network_tab_driver::pageButton(helper_gui_driver::window().propertiesWidget()->controllerPage(), reload);
+    ASSERT_NE(button, nullptr) << "enabled " << reload->isEnabled() << " visible " << reload->isVisible() << " "
+                               << reload->toolTip().toStdString();
+    network_tab_driver::runFromButton<ReloadControllerFirmwareHelper>(
+        button, [&](ReloadControllerFirmwareHelper& helper) {
+            ASSERT_TRUE(waitFor([&] {
+                return isAt(helper, ReloadControllerFirmwareHelper::START_PAGE) && helper.nextButton()->isEnabled();
+            })) << subtitleOf(helper.startPage()->header()).toStdString();
+            QObject::connect(&nodes(), &NodeController::nodeUploadResult, &helper, [&](const NodeKey& key, int) {
+                results += key == m_fake.key();
+            });
+            m_fake.setAckValue(refusals[0]);
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            if (isAt(helper, ReloadControllerFirmwareHelper::LOGIN_PAGE))
+                logIn(helper);
+            for (size_t row = 0; row < std::size(refusals); ++row) {
+                if (row > 0) {
+                    m_fake.setAckValue(refusals[row]);
+                    QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+                }
+                ASSERT_TRUE(waitFor([&] { return isAt(helper, ReloadControllerFirmwareHelper::FINISH_PAGE); }, 10000))
+                    << "row " << row;
+                Outcome outcome;
+                outcome.title = titleOf(helper.finishPage()->header());
+                outcome.subtitle = subtitleOf(helper.finishPage()->header());
+                outcome.retryOn = helper.nextButton()->isVisible() && helper.nextButton()->isEnabled() &&
+                                  helper.nextButton()->text() == QStringLiteral("Retry");
+                outcomes.push_back(outcome);
+                if (row == 0)
+                    picture(&helper, QStringLiteral("firmware_refused"));
+            }
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+    ASSERT_EQ(outcomes.size(), std::size(refusals));
+    for (size_t row = 0; row < outcomes.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(outcomes[row].title, QStringLiteral("Upload Failed"));
+        EXPECT_EQ(outcomes[row].subtitle, QStringLiteral("There was a remote error."));
+        EXPECT_TRUE(outcomes[row].retryOn);
+    }
+    EXPECT_EQ(results, int(std::size(refusals))) << "each attempt sent the image and heard its refusal";
+    EXPECT_EQ(m_fake.uploadKind(), NodeController::FIRMWARE_TRANSFER_KIND);
+    EXPECT_TRUE(m_fake.uploadedData().startsWith(image));
+    m_fake.setAckValue(std::nullopt);
+}
+
 } // namespace
 } // namespace controller_helper_roads_gui_test
