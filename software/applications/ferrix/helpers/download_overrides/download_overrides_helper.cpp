@@ -68,7 +68,6 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
     }
     handler.setText(tr("Downloading overrides"));
     handler.beginIndeterminateStage(0);
-    QEventLoop loop;
     ProgressHandler* progress = &handler;
     const auto onProgress = connect(&m_controller, &NodeController::nodeDownloadProgress, this,
                                     [key, progress](const NodeKey& from, int done, int) {
@@ -80,19 +79,26 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
                                         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 10);
                                     });
     const auto onResult = connect(&m_controller, &NodeController::nodeDownloadResult, this,
-                                  [this, key, progress, &loop](const NodeKey& from, int result) {
+                                  [this, key, progress](const NodeKey& from, int result) {
                                       if (from != key)
                                           return;
                                       progress->endStage();
                                       m_result = codeOf(result);
-                                      loop.quit();
                                   });
     // A retry writes into the same file: nothing of an earlier attempt may stay behind.
     const QSharedPointer<QFile> file = m_storage.downloadFile();
     const bool emptied = file && file->isOpen() && file->resize(0) && file->seek(0);
     if (emptied && m_controller.downloadOverrideDatabase(key, file)) {
-        if (!m_result)
-            loop.exec();
+        // Until the controller's result, or until the user cancels: the controller's
+        // transfer is stopped then, or it would go on filling the file and keep the next
+        // attempt from starting.
+        while (!m_result && !handler.isCancelled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (!m_result) {
+            m_controller.cancelDownload(key);
+            handler.endStage();
+            m_result = 2;
+        }
     } else {
         handler.endStage();
         m_result = 1;
