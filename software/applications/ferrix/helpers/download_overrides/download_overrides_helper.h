@@ -57,6 +57,8 @@ public:
     LombaOverrideDatabaseStorage& storage() { return m_storage; }
 
     static int codeOf(int transferResult);
+    // The most a controller's override database may bring.
+    static int64_t largestDownload();
 
 private:
     NodeController& m_controller;

@@ -1230,6 +1230,64 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndApp
     EXPECT_EQ(uidsOf(fixture), (std::vector<uint64_t>{0x4f520000000b}));
 }
 
+// Overrides that come short, long or larger than any that could be unpacked: the failed
+// page says what went wrong with the overrides, the last before more than the bound is
+// stored, and nothing reaches the project.
+TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithTheirReason)
+{
+    const uint32_t fixture = addFixture();
+    FixtureOverrides overrides;
+    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f520000000d},
+                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const QByteArray archive = overrideArchive(overrides);
+    ASSERT_FALSE(archive.isEmpty());
+    runTheOpenProject();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    struct Case
+    {
+        const char* name;
+        uint64_t announced;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"short", uint64_t(archive.size()) + 100, QStringLiteral(" ended the transfer before it had sent all the overrides.")},
+        {"long", uint64_t(archive.size()) / 2, QStringLiteral(" sent more than the size of the overrides it announced.")},
+        {"too large", uint64_t(1) << 40,
+         QStringLiteral(" offered is too large to download: the overrides cannot be larger than ")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_fake.setDownloadContent(archive, 1000);
+        m_fake.setDownloadAnnouncedTotal(row.announced);
+        m_fake.setDownloadEnds(true);
+        QString subtitle;
+        qint64 stored = -1;
+        runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                       [&](DownloadAndApplyOverridesHelper& helper) {
+            ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+                logIn(helper);
+            ASSERT_TRUE(waitFor([&] {
+                return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
+                       isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
+            }, 10000));
+            ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE));
+            subtitle = subtitleOf(helper.failedPage()->header());
+            if (const QSharedPointer<QFile> file = helper.overrides().storage().downloadFile())
+                stored = file->size();
+            if (row.announced > uint64_t(archive.size()) * 2)
+                picture(&helper, QStringLiteral("overrides_too_large"));
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(subtitle.contains(row.reason)) << subtitle.toStdString();
+        EXPECT_LE(stored, qint64(archive.size()));
+        EXPECT_EQ(stack->count(), stepsBefore) << "nothing applied";
+        EXPECT_TRUE(uidsOf(fixture).empty());
+    }
+}
+
 // A controller that runs this project may hold overrides an upload would lose: Next on the
 // start page warns, and the upload goes on only once "I understand" is ticked, a tick
 // that re-entering the page clears.
