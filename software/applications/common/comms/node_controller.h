@@ -203,7 +203,8 @@ public:
     // is stored (TransferTooLarge); negative sets no bound.
     bool downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device,
                          int64_t maxBytes = -1);
-    bool downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device);
+    // maxBytes as for downloadProject.
+    bool downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device, int64_t maxBytes = -1);
     // Appends the node's stored resources to the output and finishes the promise at the
     // last frame, after 2000 ms without one, or when the session resets.
     bool requestResourceList(const NodeKey& key, const std::shared_ptr<QList<QUuid>>& output,

@@ -65,12 +65,13 @@ bool NodeController::downloadProject(const NodeKey& key, uint32_t resourceTypes,
     return true;
 }
 
-bool NodeController::downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device)
+bool NodeController::downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device,
+                                              int64_t maxBytes)
 {
     NodeEntry* node = withDownloadableNode(key);
     if (!node || !device)
         return false;
-    node->startDownload(NetFrame::buildHeaderOnly(NetMessage::DOWNLOAD_OVERRIDE_DATABASE), device);
+    node->startDownload(NetFrame::buildHeaderOnly(NetMessage::DOWNLOAD_OVERRIDE_DATABASE), device, maxBytes);
     return true;
 }
 

@@ -652,7 +652,11 @@ QString UploadFinishedPage::failureText(int result)
     switch (result) {
     case NodeController::TransferTimeout: return tr("The upload timed out.");
     case NodeController::TransferSessionReset: return tr("The connection failed.");
-    case NodeController::TransferRefused: return tr("There was a remote error.");
+    // Each refusal the node can acknowledge with is an error at its end.
+    case NodeController::TransferRefused:
+    case NodeController::TransferRefusedE:
+    case NodeController::TransferRefusedD:
+    case NodeController::TransferRefusedC: return tr("There was a remote error.");
     default: return QString();
     }
 }

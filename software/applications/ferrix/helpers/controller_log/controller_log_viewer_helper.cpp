@@ -411,7 +411,9 @@ ControllerLogViewerHelper::~ControllerLogViewerHelper() = default;
 bool ControllerLogViewerHelper::initialise()
 {
     m_start->refresh();
-    if (m_model.watcher().isSameNetwork() && m_model.watcher().isSameFirmware())
+    // As followController: only a controller the log can be asked of on the local network
+    // gets the log page, which would call the log of one seen through the remote site empty.
+    if (m_model.watcher().nodeInfo().isReachable())
         showPageSequence({START_PAGE, LOG_PAGE});
     else
         showPage(START_PAGE);

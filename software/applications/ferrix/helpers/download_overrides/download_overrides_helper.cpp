@@ -58,6 +58,12 @@ int RemoteArchiveOverrides::codeOf(int transferResult)
     return transferResult == NodeController::TransferCancelled ? 2 : DownloadProjectHelperModel::codeOf(transferResult);
 }
 
+int64_t RemoteArchiveOverrides::largestDownload()
+{
+    // The same archive bound as a project file's, which only adds its own header.
+    return DownloadProjectHelperModel::largestProjectFile();
+}
+
 void RemoteArchiveOverrides::download(ProgressHandler& handler)
 {
     m_result.reset();
@@ -68,7 +74,6 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
     }
     handler.setText(tr("Downloading overrides"));
     handler.beginIndeterminateStage(0);
-    QEventLoop loop;
     ProgressHandler* progress = &handler;
     const auto onProgress = connect(&m_controller, &NodeController::nodeDownloadProgress, this,
                                     [key, progress](const NodeKey& from, int done, int) {
@@ -80,19 +85,28 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
                                         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 10);
                                     });
     const auto onResult = connect(&m_controller, &NodeController::nodeDownloadResult, this,
-                                  [this, key, progress, &loop](const NodeKey& from, int result) {
+                                  [this, key, progress](const NodeKey& from, int result) {
                                       if (from != key)
                                           return;
                                       progress->endStage();
                                       m_result = codeOf(result);
-                                      loop.quit();
                                   });
     // A retry writes into the same file: nothing of an earlier attempt may stay behind.
     const QSharedPointer<QFile> file = m_storage.downloadFile();
     const bool emptied = file && file->isOpen() && file->resize(0) && file->seek(0);
-    if (emptied && m_controller.downloadOverrideDatabase(key, file)) {
-        if (!m_result)
-            loop.exec();
+    // No more is taken than the unpacking would accept: a controller cannot fill the disk
+    // with what would be refused anyway.
+    if (emptied && m_controller.downloadOverrideDatabase(key, file, largestDownload())) {
+        // Until the controller's result, or until the user cancels: the controller's
+        // transfer is stopped then, or it would go on filling the file and keep the next
+        // attempt from starting.
+        while (!m_result && !handler.isCancelled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (!m_result) {
+            m_controller.cancelDownload(key);
+            handler.endStage();
+            m_result = 2;
+        }
     } else {
         handler.endStage();
         m_result = 1;
@@ -168,7 +182,16 @@ DownloadOverridesFailedPage::DownloadOverridesFailedPage(HelperWidget* helper, R
 
 QString DownloadOverridesFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
 {
-    // The same texts as a failed project download; no file of the user's is written here.
+    // What came short, long or too large was the overrides, not a project.
+    if (result == DownloadProjectHelperModel::SHORTER_THAN_ANNOUNCED)
+        return tr("%1 ended the transfer before it had sent all the overrides.").arg(name);
+    if (result == DownloadProjectHelperModel::LONGER_THAN_ANNOUNCED)
+        return tr("%1 sent more than the size of the overrides it announced.").arg(name);
+    if (result == DownloadProjectHelperModel::TOO_LARGE)
+        return tr("What %1 offered is too large to download: the overrides cannot be larger than %2.")
+            .arg(name, ObjectNames::byteSizeText(uint64_t(RemoteArchiveOverrides::largestDownload())));
+    // Otherwise the same texts as a failed project download; no file of the user's is
+    // written here.
     return DownloadProjectFailedPage::subtitleFor(result == 4 ? std::optional<int>(7) : result, name);
 }
 

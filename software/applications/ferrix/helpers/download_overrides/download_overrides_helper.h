@@ -44,8 +44,8 @@ public:
                            QObject* parent = nullptr);
     ~RemoteArchiveOverrides() override;
 
-    // The progress page's task: waits for the controller's result, also when the page was
-    // left meanwhile.
+    // The progress page's task: waits for the controller's result; a cancelled page stops
+    // the controller's transfer (result 2).
     void download(ProgressHandler& handler);
     bool succeeded() const { return m_result == 0; }
     // Unpacks and applies the download, then tells the controller table this controller's
@@ -57,6 +57,8 @@ public:
     LombaOverrideDatabaseStorage& storage() { return m_storage; }
 
     static int codeOf(int transferResult);
+    // The most a controller's override database may bring.
+    static int64_t largestDownload();
 
 private:
     NodeController& m_controller;

@@ -186,13 +186,11 @@ void ReloadControllerFirmwareFinishPage::updateTexts()
     if (m_result != 0) {
         m_header->setTitle(tr("Upload Failed"));
         m_versionBox->hide();
-        switch (m_result) {
-        case NodeController::TransferTimeout: m_header->setSubtitle(tr("The upload timed out.")); break;
-        case NodeController::TransferSessionReset: m_header->setSubtitle(tr("The connection failed.")); break;
-        case NodeController::TransferRefused: m_header->setSubtitle(tr("There was a remote error.")); break;
-        case NodeController::TransferCancelled: m_header->setSubtitle(tr("The upload was cancelled.")); break;
-        default: break;
-        }
+        // The reasons of the other transfer pages, so that every refusal is named.
+        const QString reason = m_result == NodeController::TransferCancelled ? tr("The upload was cancelled.")
+                                                                              : UploadFinishedPage::failureText(m_result);
+        if (!reason.isNull())
+            m_header->setSubtitle(reason);
         return;
     }
     const NodeInfo info = m_watcher.nodeInfo();

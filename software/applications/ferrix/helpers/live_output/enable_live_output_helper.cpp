@@ -142,7 +142,9 @@ void EnableOutputHelper::onNodeChanged()
 {
     // The manager hears the same change first: its readiness is the controller's as of now.
     if (m_manager->readiness() == LiveOutputManager::NotReady) {
-        backToPage(START_PAGE);
+        // A helper that opened on the login or the finish page never passed the start page:
+        // it is shown now, as Finish must not switch the function on meanwhile.
+        backToPage(START_PAGE) || showPage(START_PAGE);
         return;
     }
     if (m_startPage->isCurrentPage())

@@ -1156,6 +1156,138 @@ TEST_F(ControllerTransfersGuiTest, AnOverrideDatabaseWithoutOverridesMarksTheCon
     EXPECT_TRUE(nodes().overridesApplied(m_fake.key()));
 }
 
+// Cancel while the overrides come in: the controller's transfer stops, the helper closes at
+// once, nothing reaches the project, and the next attempt downloads them rather than
+// finding the controller still busy with the one given up.
+TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndAppliesNothing)
+{
+    const uint32_t fixture = addFixture();
+    FixtureOverrides overrides;
+    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f520000000b},
+                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const QByteArray archive = overrideArchive(overrides);
+    ASSERT_FALSE(archive.isEmpty());
+    runTheOpenProject();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    // Half of it, then nothing more while the user waits.
+    m_fake.setDownloadContent(archive.left(archive.size() / 2), 1000);
+    m_fake.setDownloadAnnouncedTotal(uint64_t(archive.size()));
+    m_fake.setDownloadEnds(false);
+
+    bool closed = false;
+    QList<int> results;
+    runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                   [&](DownloadAndApplyOverridesHelper& helper) {
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        int received = 0;
+        QObject::connect(&nodes(), &NodeController::nodeDownloadProgress, &helper,
+                         [&](const NodeKey& key, int done, int) { received = key == m_fake.key() ? done : received; });
+        QObject::connect(&nodes(), &NodeController::nodeDownloadResult, &helper, [&](const NodeKey& key, int code) {
+            if (key == m_fake.key())
+                results.append(code);
+        });
+        // From inside the transfer's wait, as the user clicks while the data comes in.
+        whenTrue(&helper, [&] { return received >= int(archive.size() / 2); }, [&] {
+            EXPECT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::PROGRESS_PAGE));
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+            closed = !helper.isVisible();
+        });
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+            logIn(helper);
+        waitFor([&] { return !helper.isVisible(); }, 10000);
+    });
+    EXPECT_TRUE(closed) << "Cancel closed the helper";
+    EXPECT_EQ(results, QList<int>{NodeController::TransferCancelled})
+        << "the controller's transfer was cancelled, not left to run out";
+    const QList<QByteArray> frames = m_fake.receivedFrames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const QByteArray& frame) {
+        return NetFrame::isKind(frame, NetMessage::TRANSFER_CANCEL);
+    })) << "the controller was told";
+    EXPECT_EQ(stack->count(), stepsBefore) << "nothing applied";
+    EXPECT_TRUE(uidsOf(fixture).empty());
+    EXPECT_FALSE(nodes().overridesApplied(m_fake.key()));
+
+    // Downloaded whole the next time.
+    m_fake.setDownloadContent(archive, 1000);
+    m_fake.setDownloadAnnouncedTotal(std::nullopt);
+    m_fake.setDownloadEnds(true);
+    runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                   [&](DownloadAndApplyOverridesHelper& helper) {
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+            logIn(helper);
+        ASSERT_TRUE(waitFor([&] {
+            return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
+                   isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
+        }, 10000));
+        ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE))
+            << subtitleOf(helper.failedPage()->header()).toStdString();
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(uidsOf(fixture), (std::vector<uint64_t>{0x4f520000000b}));
+}
+
+// Overrides that come short, long or larger than any that could be unpacked: the failed
+// page says what went wrong with the overrides, the last before more than the bound is
+// stored, and nothing reaches the project.
+TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithTheirReason)
+{
+    const uint32_t fixture = addFixture();
+    FixtureOverrides overrides;
+    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f520000000d},
+                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const QByteArray archive = overrideArchive(overrides);
+    ASSERT_FALSE(archive.isEmpty());
+    runTheOpenProject();
+    QUndoStack* stack = engine().editingContext().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    struct Case
+    {
+        const char* name;
+        uint64_t announced;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"short", uint64_t(archive.size()) + 100, QStringLiteral(" ended the transfer before it had sent all the overrides.")},
+        {"long", uint64_t(archive.size()) / 2, QStringLiteral(" sent more than the size of the overrides it announced.")},
+        {"too large", uint64_t(1) << 40,
+         QStringLiteral(" offered is too large to download: the overrides cannot be larger than ")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_fake.setDownloadContent(archive, 1000);
+        m_fake.setDownloadAnnouncedTotal(row.announced);
+        m_fake.setDownloadEnds(true);
+        QString subtitle;
+        qint64 stored = -1;
+        runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                       [&](DownloadAndApplyOverridesHelper& helper) {
+            ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+                logIn(helper);
+            ASSERT_TRUE(waitFor([&] {
+                return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
+                       isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
+            }, 10000));
+            ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE));
+            subtitle = subtitleOf(helper.failedPage()->header());
+            if (const QSharedPointer<QFile> file = helper.overrides().storage().downloadFile())
+                stored = file->size();
+            if (row.announced > uint64_t(archive.size()) * 2)
+                picture(&helper, QStringLiteral("overrides_too_large"));
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(subtitle.contains(row.reason)) << subtitle.toStdString();
+        EXPECT_LE(stored, qint64(archive.size()));
+        EXPECT_EQ(stack->count(), stepsBefore) << "nothing applied";
+        EXPECT_TRUE(uidsOf(fixture).empty());
+    }
+}
+
 // A controller that runs this project may hold overrides an upload would lose: Next on the
 // start page warns, and the upload goes on only once "I understand" is ticked, a tick
 // that re-entering the page clears.
