@@ -1,12 +1,12 @@
 #include "widgets/rdm_discovery_device_interface.h"
 
-#include <QtCore/QCoreApplication>
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "comms/node_watcher.h"
 #include "comms/rdm_device_discovery.h"
 #include "comms/rdm_universe_comms_interface.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "models/fixture_library_sort_filter_model.h"
 #include "models/rdm_device_model.h"
@@ -130,10 +130,12 @@ void RdmDiscoveryDeviceInterface::discover(ProgressHandler& progress)
     m_discovery->start();
     // The discovery reports 100 when it finishes, is stopped or falls silent, so the loop
     // ends; one that ended without a report (its controller went) ends it too.
-    while (percent < 100 && !progress.isCancelled() && m_discovery->status() == RdmDeviceDiscovery::Discovering) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        progress.advance(1);
-    }
+    processEventsUntil(
+        [&] {
+            progress.advance(1);
+            return percent >= 100 || progress.isCancelled() || m_discovery->status() != RdmDeviceDiscovery::Discovering;
+        },
+        20);
     if (m_discovery->status() == RdmDeviceDiscovery::Discovering)
         m_discovery->stop();
     m_model->dropMismatchedLinks();

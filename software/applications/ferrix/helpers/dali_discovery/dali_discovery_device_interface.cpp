@@ -7,6 +7,7 @@
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "device_types/device_model.h"
 #include "output/remote_device.h"
@@ -137,17 +138,17 @@ void DaliDiscoveryDeviceInterface::runOperation(ProgressHandler& progress, uint6
         lastReport = m_clock();
     });
     start();
-    while (reached < steps) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    processEventsUntil([&] {
         if (reached >= steps)
-            break;
+            return true;
         const bool silent = m_clock() - lastReport > idleTimeoutMs;
         if (silent || (cancellable && progress.isCancelled())) {
             m_timedOut = silent;
             m_dali->stop();
-            break;
+            return true;
         }
-    }
+        return false;
+    });
     disconnect(connection);
     progress.endStage();
 }

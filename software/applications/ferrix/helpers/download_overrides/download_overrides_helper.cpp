@@ -7,6 +7,7 @@
 #include "appengine/services/device_services.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/download_project/download_project_helper.h"
@@ -100,8 +101,7 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
         // Until the controller's result, or until the user cancels: the controller's
         // transfer is stopped then, or it would go on filling the file and keep the next
         // attempt from starting.
-        while (!m_result && !handler.isCancelled())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        processEventsUntil([&] { return m_result || handler.isCancelled(); });
         if (!m_result) {
             m_controller.cancelDownload(key);
             handler.endStage();

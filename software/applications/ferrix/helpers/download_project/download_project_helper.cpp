@@ -24,6 +24,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "comms/node_controller.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "io/file_archive.h"
@@ -137,8 +138,7 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
     if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received, bound)) {
         m_result = 1;
     } else {
-        while (!m_result && !(cancelFlag && cancelFlag->load()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        processEventsUntil([&] { return m_result || (cancelFlag && cancelFlag->load()); });
         if (!m_result) {
             m_controller.cancelDownload(key);
             m_result = 2;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <map>
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
 #include "appengine/services/device_services.h"
@@ -14,6 +13,7 @@
 #include "commands/operations/fixture_patch_operations.h"
 #include "comms/node_controller.h"
 #include "comms/node_watcher.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "discovery/discovered_fixture_set.h"
 #include "fixture_library/fixture_library.h"
@@ -234,8 +234,8 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
     // Sent is not done: only the device's own report of its new address says it took it.
     progress.setDetailText(tr("Waiting for the devices to confirm their new addresses."));
     const int64_t start = now();
-    while (!pending.empty() && !progress.isCancelled() && now() - start < READDRESS_CONFIRM_MS)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsUntil(
+        [&] { return pending.empty() || progress.isCancelled() || now() - start >= READDRESS_CONFIRM_MS; }, 20);
     disconnect(reports);
     for (const auto& [uid, device] : pending)
         m_readdressFailures.push_back({device->uid, device->newAddress, 0});

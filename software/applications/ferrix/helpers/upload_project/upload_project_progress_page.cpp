@@ -2,7 +2,6 @@
 
 #include <future>
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFuture>
@@ -14,6 +13,7 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_upload_manager.h"
+#include "core/event_wait.h"
 #include "core/progress_handler.h"
 #include "comms/node_controller.h"
 #include "framebuilding/timeline_builder.h"
@@ -98,9 +98,13 @@ bool UploadProjectProgressPage::requestResources(ProgressHandler& handler)
     // A request the table does not take would never be answered: the upload ends there
     // rather than waiting for ever.
     const bool sent = m_controller.requestResourceList(m_target, resources, promise);
-    while (sent && !future.isFinished() && !handler.isCancelled()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        handler.advance(1);
+    if (sent) {
+        processEventsUntil(
+            [&] {
+                handler.advance(1);
+                return future.isFinished() || handler.isCancelled();
+            },
+            20);
     }
     promise.reset();
     handler.endStage();
