@@ -151,8 +151,11 @@ TEST_F(ArrayCreationWidgetTest, TheCanvasBoundsTheCirclesPositionAndRadius)
     // An odd extent: half of it, whole millimetres.
     model->applyValue(CanvasSizeProperty, QSize(2001, 4000));
     EXPECT_EQ(circle->radiusEditor()->maximum(), 1000.0);
-    EXPECT_EQ(grid->xEditor()->maximum(), 2001.0);
-    EXPECT_EQ(grid->yEditor()->maximum(), 4000.0);
+    // The grid's corner lies within one extent of the canvas round it.
+    EXPECT_EQ(grid->xEditor()->minimum(), -2001.0);
+    EXPECT_EQ(grid->xEditor()->maximum(), 4002.0);
+    EXPECT_EQ(grid->yEditor()->minimum(), -4000.0);
+    EXPECT_EQ(grid->yEditor()->maximum(), 8000.0);
     // Before a canvas is known nothing is bounded anew.
     model->applyValue(CanvasSizeProperty, QSize());
     EXPECT_EQ(circle->radiusEditor()->maximum(), 1000.0);

@@ -35,7 +35,9 @@
 #include "commands/fixture_library_commands.h"
 #include "commands/space_commands.h"
 #include "fixture_library/fixture_library.h"
+#include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
@@ -550,6 +552,13 @@ TEST_F(SelectionPanesGuiTest, TheCirclePageSaysARadiusOrCountTheRingCannotHaveAn
         centre += at / double(placed.size());
     for (const QPointF& at : placed)
         EXPECT_NEAR(QLineF(centre, at).length(), 300, 1) << "30 cm from the ring's centre";
+
+    // The tool keeps its last shape: the grid again, for the arrays painted after.
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    date_time_edit_rows::clickSegment(arrays->shapeSwitch(), ArrayCreationWidget::GRID_PAGE);
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->cancelAction())));
 }
 
 // The Commit button of a painted array went off while a fixture of the array lay outside its
@@ -611,13 +620,14 @@ TEST_F(SelectionPanesGuiTest, EscapeInAnArrayFieldGivesUpTheTypingAndASecondDisc
         int shape;
         const char* field;
     } fields[] = {
+        {ArrayCreationWidget::CIRCLE_PAGE, "circleRadius"},
+        {ArrayCreationWidget::CIRCLE_PAGE, "circleFixtureCount"},
+        {ArrayCreationWidget::CIRCLE_PAGE, "arrayFixtureAngle"},
+        // The grid last: the tool keeps its last shape for the arrays painted after.
         {ArrayCreationWidget::GRID_PAGE, "gridColumns"},
         {ArrayCreationWidget::GRID_PAGE, "gridXSpacing"},
         {ArrayCreationWidget::GRID_PAGE, "arrayFixtureWidth"},
         {ArrayCreationWidget::GRID_PAGE, "arrayAngle"},
-        {ArrayCreationWidget::CIRCLE_PAGE, "circleRadius"},
-        {ArrayCreationWidget::CIRCLE_PAGE, "circleFixtureCount"},
-        {ArrayCreationWidget::CIRCLE_PAGE, "arrayFixtureAngle"},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.field);
@@ -643,12 +653,83 @@ TEST_F(SelectionPanesGuiTest, EscapeInAnArrayFieldGivesUpTheTypingAndASecondDisc
         EXPECT_EQ(tool.parameters().angle, before.angle);
         EXPECT_EQ(tool.parameters().fixtureAngle, before.fixtureAngle);
     }
-    QLineEdit* text = arrays->circlePage()->countEditor()->findChild<QLineEdit*>();
+    QLineEdit* text = arrays->gridPage()->columnsEditor()->findChild<QLineEdit*>();
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
     QTest::keyClick(text, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(painting->active()) << "Escape with nothing typed discards the array";
     EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
+}
+
+// A grid whose first fixtures stand on its space's edge has its corner before the space's
+// origin, as the plan's tip at the corner says: the grid page's boxes ran from 0, so that a
+// corner typed there was refused, and one the plan gave (a grid painted at a space's edge)
+// showed as 0, the next count typed moving the grid to the corner shown. The page takes and
+// shows the plan's corner, keeps it as the grid is resized, and the committed fixtures stand
+// there in the project opened again by its path.
+TEST_F(SelectionPanesGuiTest, TheGridPageShowsTheCornerThePlanShowsAndKeepsItAsTheGridIsResized)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Corner.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
+    ASSERT_TRUE(page->isVisible());
+    // The plan's tip at the grid's corner: "x, y".
+    const auto planCorner = [] {
+        for (QGraphicsItem* item : engine().canvasServices().planScene()->items()) {
+            if (auto* tip = dynamic_cast<PlanToolTip*>(item); tip && tip->isVisible() && tip->textItem()->text().contains(QStringLiteral(", ")))
+                return tip->textItem()->text();
+        }
+        return QString();
+    };
+    const auto pageCorner = [page] {
+        return page->xEditor()->spinBox()->text() + QStringLiteral(", ") + page->yEditor()->spinBox()->text();
+    };
+    ASSERT_FALSE(planCorner().isEmpty());
+    EXPECT_EQ(pageCorner(), planCorner());
+
+    // The first column's fixtures half out of the space, their centres on its edge.
+    ASSERT_NE(retypeAndConfirm(page, "gridX", "-12", Qt::Key_Tab, settle), nullptr);
+    EXPECT_FALSE(page->arrayRefusal()->isVisible()) << page->arrayRefusal()->text().toStdString();
+    EXPECT_TRUE(planCorner().startsWith(QStringLiteral("-12, "))) << planCorner().toStdString();
+    EXPECT_EQ(pageCorner(), planCorner());
+    const QString typed = pageCorner();
+    korvel::test::saveReviewPicture(page, QStringLiteral("array_grid_page_corner_before_origin"));
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "3", Qt::Key_Return, settle), nullptr);
+    EXPECT_EQ(pageCorner(), typed) << "resizing keeps the corner";
+    EXPECT_EQ(planCorner(), typed);
+    ASSERT_TRUE(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction())->isEnabled())
+        << "the fixtures' centres are in the space";
+    const double cornerY = page->yEditor()->value();
+    const int rows = page->rowsEditor()->value();
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction())));
+    settle();
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    std::vector<QPointF> placed;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        placed.push_back(it->location.position);
+    ASSERT_EQ(placed.size(), size_t(3 * rows));
+    // The fixtures are 24 cm square: their centres half a fixture in from the corner.
+    double left = placed.front().x();
+    double top = placed.front().y();
+    for (const QPointF& at : placed) {
+        left = std::min(left, at.x());
+        top = std::min(top, at.y());
+    }
+    EXPECT_EQ(left - 120, -120);
+    EXPECT_EQ(top - 120, cornerY);
 }
 
 } // namespace

@@ -712,8 +712,13 @@ void RectangularArrayCreationPropertyWidget::updateEditor(int propertyId, const 
         const QSize size = value.toSize();
         if (!size.isValid())
             break;
-        setRange(m_x, 0, size.width());
-        setRange(m_y, 0, size.height());
+        // The corner of a grid whose fixtures stand on the canvas lies within one extent of
+        // the canvas round it: a fixture at a space's edge puts the corner before the space's
+        // origin, and a turned grid's corner may lie past the far edge. Cut to the canvas, the
+        // box would show another corner than the plan, and the next count or size typed would
+        // move the grid to the corner shown.
+        setRange(m_x, -size.width(), 2.0 * size.width());
+        setRange(m_y, -size.height(), 2.0 * size.height());
         refreshPosition();
         break;
     }
