@@ -20,6 +20,7 @@
 #include "output/pixel_matrix.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_painter.h"
+#include "widgets/action_texts.h"
 
 using namespace FixtureArray;
 
@@ -652,13 +653,6 @@ void ArrayCreationToolPropertyModel::updateStatusTexts()
 {
     const bool tooMany = m_errorStatus->tooManyFixtures();
     const bool outside = m_errorStatus->outsideSpace();
-    // The mode enables its actions while it is active; only then may an error hold the
-    // commit back.
-    if (m.stateMachine) {
-        FixtureArrayPainterState* state = m.stateMachine->fixtureArrayPainter();
-        if (state->active())
-            state->commitAction()->setEnabled(!tooMany && !outside);
-    }
     m_stateText.setTitleText(tr("Painting fixture array..."));
     if (tooMany && outside)
         m_stateText.setTipText(tr("Exceeded maximum number of fixtures, and a fixture is outside the parent space."));
@@ -668,6 +662,13 @@ void ArrayCreationToolPropertyModel::updateStatusTexts()
         m_stateText.setTipText(tr("A fixture is outside the parent space."));
     else
         m_stateText.setTipText(QString());
+    // The mode enables its actions while it is active; only then may an error hold the
+    // commit back, which its tip says as the mode's bar does.
+    if (m.stateMachine) {
+        FixtureArrayPainterState* state = m.stateMachine->fixtureArrayPainter();
+        if (state->active())
+            setEnabledOrSayWhy(state->commitAction(), !tooMany && !outside, m_stateText.tipText());
+    }
 }
 
 void ArrayCreationToolPropertyModel::readFixtureType()

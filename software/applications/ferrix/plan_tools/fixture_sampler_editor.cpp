@@ -68,9 +68,10 @@ FixtureSamplerEditor::FixtureSamplerEditor(Members members, QObject* parent)
       m_cancelAction(new QAction(this)),
       m_renderer(std::make_unique<FixtureSamplerRenderer>(this))
 {
-    m_editAction->setEnabled(false);
     m_editAction->setVisible(false);
     retranslateActions();
+    // Off until one space is chosen, which setSpace follows.
+    setEnabledOrSayWhy(m_editAction, false, tr("Select one space."));
     connect(m_editAction, &QAction::triggered, this,
             [this] { m.stateMachine->postEvent(new ActivateFixtureSamplerEditorEvent()); });
     connect(m_commitAction, &QAction::triggered, this, &FixtureSamplerEditor::requestCommit);
@@ -141,7 +142,8 @@ void FixtureSamplerEditor::setSpace(int32_t spaceId)
     if (spaceId == m_spaceId)
         return;
     m_spaceId = spaceId;
-    m_editAction->setEnabled(spaceId != -1);
+    // The grid edit is of one space's grid.
+    setEnabledOrSayWhy(m_editAction, spaceId != -1, tr("Select one space."));
     m_samplerId = -1;
     if (spaceId != -1) {
         const auto space = Archive::get<Space>(Archive::ObjectId(spaceId));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -144,13 +145,17 @@ TEST_F(ArrayCreationWidgetTest, TheCanvasBoundsTheCirclesPositionAndRadius)
     EXPECT_EQ(circle->xEditor()->maximum(), 3000.0);
     EXPECT_EQ(circle->yEditor()->minimum(), 0.0);
     EXPECT_EQ(circle->yEditor()->maximum(), 2000.0);
-    EXPECT_EQ(circle->radiusEditor()->minimum(), 0.0);
+    // No ring has a radius of none: the least is one step of the unit's last digit.
+    EXPECT_EQ(circle->radiusEditor()->minimum(), 1.0);
     EXPECT_EQ(circle->radiusEditor()->maximum(), 1000.0);
     // An odd extent: half of it, whole millimetres.
     model->applyValue(CanvasSizeProperty, QSize(2001, 4000));
     EXPECT_EQ(circle->radiusEditor()->maximum(), 1000.0);
-    EXPECT_EQ(grid->xEditor()->maximum(), 2001.0);
-    EXPECT_EQ(grid->yEditor()->maximum(), 4000.0);
+    // The grid's corner lies within one extent of the canvas round it.
+    EXPECT_EQ(grid->xEditor()->minimum(), -2001.0);
+    EXPECT_EQ(grid->xEditor()->maximum(), 4002.0);
+    EXPECT_EQ(grid->yEditor()->minimum(), -4000.0);
+    EXPECT_EQ(grid->yEditor()->maximum(), 8000.0);
     // Before a canvas is known nothing is bounded anew.
     model->applyValue(CanvasSizeProperty, QSize());
     EXPECT_EQ(circle->radiusEditor()->maximum(), 1000.0);
@@ -161,6 +166,30 @@ TEST_F(ArrayCreationWidgetTest, TheCanvasBoundsTheCirclesPositionAndRadius)
     model->applyValue(CanvasSizeProperty, QSize(8000, 6000));
     EXPECT_EQ(circle->radiusEditor()->value(), 2500.0);
     EXPECT_EQ(model->value(RadiusProperty).toDouble(), 2500.0) << "showing never edits";
+}
+
+// The radius box runs from the least ring its unit shows, one step of the last digit in
+// whole millimetres, and follows a change of the unit.
+TEST_F(ArrayCreationWidgetTest, TheRadiusBoxBeginsAtTheLeastRingItsUnitShows)
+{
+    model->applyValue(CanvasSizeProperty, QSize(8000, 6000));
+    const struct
+    {
+        Korvel::LengthUnit unit;
+        double least;
+    } units[] = {
+        {Korvel::LengthUnit::Centimeters, 1}, {Korvel::LengthUnit::Meters, 1}, {Korvel::LengthUnit::Feet, 3},
+        {Korvel::LengthUnit::Inches, 25},     {Korvel::LengthUnit::Millimeters, 1},
+    };
+    for (const auto& row : units) {
+        SCOPED_TRACE(int(row.unit));
+        engine.workspaceServices().lengthStrategy()->setUnit(row.unit);
+        EXPECT_EQ(circle->radiusEditor()->minimum(), row.least);
+        EXPECT_EQ(circle->radiusEditor()->maximum(), 3000.0);
+        // What the box shows as its least is a ring the tool takes.
+        const KorvelDoubleSpinBox* box = circle->radiusEditor()->spinBox();
+        EXPECT_GT(std::round(Korvel::toMillimetres(box->minimum(), row.unit)), 0.0) << box->minimum();
+    }
 }
 
 TEST_F(ArrayCreationWidgetTest, ResizingTheGridKeepsTheShownCornerAndMovesTheStoredPointInOneChange)

@@ -27,6 +27,7 @@
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "groups/group.h"
+#include "groups/space.h"
 #include "output/controller.h"
 #include "scenes/scene.h"
 #include "tests/scene_command_members.h"
@@ -206,8 +207,8 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
 }
 
 // The pages of what the user selects, on each tab: an empty group, the project's controller
-// (not on the network), two scenes. Each control off there says why; an empty group shows
-// no selection entries at all, having no fixtures to select.
+// (not on the network), two scenes, two spaces. Each control off there says why; an empty
+// group shows no selection entries at all, having no fixtures to select.
 TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
 {
     window().resize(1600, 1000);
@@ -220,6 +221,7 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
     ASSERT_TRUE(undo->push(group));
     // The commands go with the stack's clear below: only their objects' ids are kept.
     const auto groupId = Archive::ObjectId(group->groupId());
+    const int32_t spaceId = space->spaceId();
     std::vector<Archive::ObjectId> scenes;
     for (int n = 0; n < 2; ++n) {
         auto* scene = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(120 + 60 * n, 300)), false,
@@ -257,6 +259,14 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
              selection->selectScene(scenes[1], SelectionManager::Select);
          },
          {{QStringLiteral("Edit..."), QStringLiteral("Select one scene.")}}},
+        // The grid and the effect order are each one space's.
+        {"two spaces", ZelvoContext::Spaces,
+         [&] {
+             selection->selectSpace(0, SelectionManager::Select);
+             selection->selectSpace(Archive::ObjectId(spaceId), SelectionManager::Select);
+         },
+         {{QStringLiteral("Edit pixel grid..."), QStringLiteral("Select one space.")},
+          {QStringLiteral("Edit effect order..."), QStringLiteral("Select one space.")}}},
     };
     QTabBar* tabs = window().contextWidget()->selectionContext()->tabWidget()->tabBar();
     for (const Case& c : cases) {
@@ -265,6 +275,7 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
         selection->clearArray(Group::ARRAY_ID);
         selection->clearArray(Controller::ARRAY_ID);
         selection->clearArray(Scene::ARRAY_ID);
+        selection->clearArray(Space::ARRAY_ID);
         c.select();
         selection->publishChanges();
         settle();

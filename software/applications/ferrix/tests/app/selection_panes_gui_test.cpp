@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QtCore/QLineF>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -22,6 +23,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
@@ -33,10 +35,16 @@
 #include "commands/fixture_library_commands.h"
 #include "commands/space_commands.h"
 #include "fixture_library/fixture_library.h"
+#include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/state/korvel_state.h"
 #include "output/fixture.h"
+#include "output/fixture_instance.h"
+#include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_painter.h"
 #include "review_pictures.h"
+#include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -55,6 +63,7 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 using helper_gui_driver::retypeAndConfirm;
+using helper_gui_driver::typeOver;
 
 // The plan's space, in plan coordinates.
 const QRectF SPACE(100, 100, 1600, 1200);
@@ -453,6 +462,274 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     deliverPosted();
     EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 10u) << "the reopened project holds the typed grid";
+}
+
+// The circle page of a painted array took a radius of 0 (its box ran from 0) and showed it,
+// while the ring kept its own radius without a word, so that the page no longer showed the
+// ring on the plan. A radius or a count the ring cannot have is now said under the page, the
+// box showing what the ring keeps, and the ring typed and committed with the Commit button
+// is the one in the project opened again by its path.
+TEST_F(SelectionPanesGuiTest, TheCirclePageSaysARadiusOrCountTheRingCannotHaveAndCommitsTheTypedRing)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Ring.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    date_time_edit_rows::clickSegment(arrays->shapeSwitch(), ArrayCreationWidget::CIRCLE_PAGE);
+    settle();
+    CircularArrayCreationPropertyWidget* page = arrays->circlePage();
+    ASSERT_TRUE(page->isVisible());
+    const ArrayCreationToolPropertyModel& tool = *engine().workspaceServices().arrayCreationToolPropertyModel();
+    const FixtureArray::Parameters ring = tool.parameters();
+    ASSERT_EQ(ring.shape, FixtureArray::Circle);
+    ASSERT_GT(ring.radius, 0);
+    struct Row
+    {
+        const char* field;
+        const char* caption;
+        const char* typed;
+        Qt::Key confirm;
+    };
+    const Row rows[] = {
+        {"circleRadius", "Radius", "0", Qt::Key_Return},
+        {"circleRadius", "Radius", "0", Qt::Key_Tab},
+        {"circleRadius", "Radius", "-3", Qt::Key_Return},
+        {"circleFixtureCount", "Fixture count", "0", Qt::Key_Return},
+    };
+    QLabel* said = page->arrayRefusal();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " '" + row.typed + "'");
+        const QString held = page->findChild<QWidget*>(QLatin1String(row.field))->findChild<QLineEdit*>()->text();
+        QLineEdit* text = retypeAndConfirm(page, row.field, row.typed, row.confirm, settle);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_TRUE(said->text().startsWith(QLatin1String(row.caption) + QStringLiteral(" is from")))
+            << said->text().toStdString();
+        EXPECT_TRUE(said->text().endsWith(QStringLiteral("it stays ") + held + QStringLiteral(".")))
+            << said->text().toStdString();
+        EXPECT_FALSE(said->text().contains(QStringLiteral(" from 0 "))) << "a ring of no radius is none";
+        EXPECT_EQ(text->text(), held) << "the box shows the ring's";
+        EXPECT_EQ(tool.parameters().radius, ring.radius);
+        EXPECT_EQ(tool.parameters().size, ring.size);
+        if (row.confirm == Qt::Key_Return && std::string_view(row.field) == "circleRadius")
+            korvel::test::saveReviewPicture(page, QStringLiteral("array_circle_page_refused_radius"));
+        // Typed in again, what was said goes.
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible());
+        typeOver(text, text, held);
+        QTest::keyClick(text, Qt::Key_Return);
+        settle();
+    }
+
+    ASSERT_NE(retypeAndConfirm(page, "circleRadius", "30", Qt::Key_Tab, settle), nullptr);
+    ASSERT_NE(retypeAndConfirm(page, "circleFixtureCount", "6", Qt::Key_Return, settle), nullptr);
+    EXPECT_FALSE(said->isVisible());
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction())));
+    settle();
+    ASSERT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    const auto ringOf = [] {
+        std::vector<QPointF> at;
+        for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+            at.push_back(it->location.position);
+        return at;
+    };
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const std::vector<QPointF> placed = ringOf();
+    ASSERT_EQ(placed.size(), 6u) << "the reopened project holds the typed ring";
+    QPointF centre;
+    for (const QPointF& at : placed)
+        centre += at / double(placed.size());
+    for (const QPointF& at : placed)
+        EXPECT_NEAR(QLineF(centre, at).length(), 300, 1) << "30 cm from the ring's centre";
+
+    // The tool keeps its last shape: the grid again, for the arrays painted after.
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    date_time_edit_rows::clickSegment(arrays->shapeSwitch(), ArrayCreationWidget::GRID_PAGE);
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->cancelAction())));
+}
+
+// The Commit button of a painted array went off while a fixture of the array lay outside its
+// space, its tip saying only "Commit the array". It says why as it goes off, its own tip
+// comes back once the array fits again, and its click then commits the array.
+TEST_F(SelectionPanesGuiTest, TheArraysCommitSaysWhyItIsOff)
+{
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    date_time_edit_rows::clickSegment(arrays->shapeSwitch(), ArrayCreationWidget::GRID_PAGE);
+    settle();
+    RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
+    ASSERT_TRUE(page->isVisible());
+    // Whatever the shape the tool began with, a grid that fits.
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "5", Qt::Key_Return, settle), nullptr);
+    ASSERT_NE(retypeAndConfirm(page, "gridRows", "3", Qt::Key_Return, settle), nullptr);
+    QAction* commit = engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction();
+    QToolButton* button = visibleButtonOf(commit);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << plainTip(commit->toolTip()).toStdString();
+    const QString own = plainTip(commit->toolTip());
+    ASSERT_TRUE(own.contains(QStringLiteral("Commit the array"))) << own.toStdString();
+
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "40", Qt::Key_Return, settle), nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "forty columns leave the space";
+    EXPECT_TRUE(plainTip(commit->toolTip()).contains(QStringLiteral("A fixture is outside the parent space.")))
+        << plainTip(commit->toolTip()).toStdString();
+    saveForReview(QStringLiteral("array_commit_off_outside_its_space"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
+
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "5", Qt::Key_Return, settle), nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(plainTip(commit->toolTip()), own);
+    ASSERT_NO_FATAL_FAILURE(clickCentre(button));
+    settle();
+    EXPECT_FALSE(engine().editingContext().stateMachine()->fixtureArrayPainter()->active());
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 15u);
+}
+
+// Escape in a field of a painted array's page, with a number typed there, discarded the whole
+// array: the page did not give up the typing as the other pages do, and the key went on to
+// the window. The first Escape now gives up the typing only, the field showing the array's
+// again; leaving the field then changes nothing, and a second Escape discards the array.
+TEST_F(SelectionPanesGuiTest, EscapeInAnArrayFieldGivesUpTheTypingAndASecondDiscardsTheArray)
+{
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    const ArrayCreationToolPropertyModel& tool = *engine().workspaceServices().arrayCreationToolPropertyModel();
+    KorvelState* painting = engine().editingContext().stateMachine()->fixtureArrayPainter();
+    const struct
+    {
+        int shape;
+        const char* field;
+    } fields[] = {
+        {ArrayCreationWidget::CIRCLE_PAGE, "circleRadius"},
+        {ArrayCreationWidget::CIRCLE_PAGE, "circleFixtureCount"},
+        {ArrayCreationWidget::CIRCLE_PAGE, "arrayFixtureAngle"},
+        // The grid last: the tool keeps its last shape for the arrays painted after.
+        {ArrayCreationWidget::GRID_PAGE, "gridColumns"},
+        {ArrayCreationWidget::GRID_PAGE, "gridXSpacing"},
+        {ArrayCreationWidget::GRID_PAGE, "arrayFixtureWidth"},
+        {ArrayCreationWidget::GRID_PAGE, "arrayAngle"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        date_time_edit_rows::clickSegment(arrays->shapeSwitch(), f.shape);
+        settle();
+        QWidget* page = arrays->pages()->currentWidget();
+        auto* field = page->findChild<QWidget*>(QLatin1String(f.field));
+        ASSERT_TRUE(field && field->isVisible());
+        QLineEdit* text = field->findChild<QLineEdit*>();
+        const QString held = text->text();
+        const FixtureArray::Parameters before = tool.parameters();
+        typeOver(text, text, QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(painting->active()) << "the array is still being painted";
+        EXPECT_EQ(text->text(), held);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(tool.parameters().size, before.size);
+        EXPECT_EQ(tool.parameters().spacing, before.spacing);
+        EXPECT_EQ(tool.parameters().elementSize, before.elementSize);
+        EXPECT_EQ(tool.parameters().radius, before.radius);
+        EXPECT_EQ(tool.parameters().angle, before.angle);
+        EXPECT_EQ(tool.parameters().fixtureAngle, before.fixtureAngle);
+    }
+    QLineEdit* text = arrays->gridPage()->columnsEditor()->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+    QTest::keyClick(text, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(painting->active()) << "Escape with nothing typed discards the array";
+    EXPECT_EQ(Archive::objectCount(Fixture::ARRAY_ID), 0u);
+}
+
+// A grid whose first fixtures stand on its space's edge has its corner before the space's
+// origin, as the plan's tip at the corner says: the grid page's boxes ran from 0, so that a
+// corner typed there was refused, and one the plan gave (a grid painted at a space's edge)
+// showed as 0, the next count typed moving the grid to the corner shown. The page takes and
+// shows the plan's corner, keeps it as the grid is resized, and the committed fixtures stand
+// there in the project opened again by its path.
+TEST_F(SelectionPanesGuiTest, TheGridPageShowsTheCornerThePlanShowsAndKeepsItAsTheGridIsResized)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Corner.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    fitSpace();
+    dragAnArray();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ASSERT_NE(arrays, nullptr);
+    RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
+    ASSERT_TRUE(page->isVisible());
+    // The plan's tip at the grid's corner: "x, y".
+    const auto planCorner = [] {
+        for (QGraphicsItem* item : engine().canvasServices().planScene()->items()) {
+            if (auto* tip = dynamic_cast<PlanToolTip*>(item); tip && tip->isVisible() && tip->textItem()->text().contains(QStringLiteral(", ")))
+                return tip->textItem()->text();
+        }
+        return QString();
+    };
+    const auto pageCorner = [page] {
+        return page->xEditor()->spinBox()->text() + QStringLiteral(", ") + page->yEditor()->spinBox()->text();
+    };
+    ASSERT_FALSE(planCorner().isEmpty());
+    EXPECT_EQ(pageCorner(), planCorner());
+
+    // The first column's fixtures half out of the space, their centres on its edge.
+    ASSERT_NE(retypeAndConfirm(page, "gridX", "-12", Qt::Key_Tab, settle), nullptr);
+    EXPECT_FALSE(page->arrayRefusal()->isVisible()) << page->arrayRefusal()->text().toStdString();
+    EXPECT_TRUE(planCorner().startsWith(QStringLiteral("-12, "))) << planCorner().toStdString();
+    EXPECT_EQ(pageCorner(), planCorner());
+    const QString typed = pageCorner();
+    korvel::test::saveReviewPicture(page, QStringLiteral("array_grid_page_corner_before_origin"));
+    ASSERT_NE(retypeAndConfirm(page, "gridColumns", "3", Qt::Key_Return, settle), nullptr);
+    EXPECT_EQ(pageCorner(), typed) << "resizing keeps the corner";
+    EXPECT_EQ(planCorner(), typed);
+    ASSERT_TRUE(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction())->isEnabled())
+        << "the fixtures' centres are in the space";
+    const double cornerY = page->yEditor()->value();
+    const int rows = page->rowsEditor()->value();
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(engine().editingContext().stateMachine()->fixtureArrayPainter()->commitAction())));
+    settle();
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    std::vector<QPointF> placed;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        placed.push_back(it->location.position);
+    ASSERT_EQ(placed.size(), size_t(3 * rows));
+    // The fixtures are 24 cm square: their centres half a fixture in from the corner.
+    double left = placed.front().x();
+    double top = placed.front().y();
+    for (const QPointF& at : placed) {
+        left = std::min(left, at.x());
+        top = std::min(top, at.y());
+    }
+    EXPECT_EQ(left - 120, -120);
+    EXPECT_EQ(top - 120, cornerY);
 }
 
 } // namespace

@@ -60,12 +60,20 @@ void setRange(LengthSpinBox* editor, double minimum, double maximum)
     editor->setRange(minimum, maximum);
 }
 
+// The ring's smallest radius, in whole millimetres: the tool lays out no ring of none, and
+// one step of the last digit the unit shows is the least the radius box can show above it.
+double smallestRadius(const Korvel::LengthStrategy& lengths)
+{
+    const double step = std::pow(10.0, -lengths.decimals());
+    return std::max(1.0, std::round(Korvel::toMillimetres(step, lengths.unit())));
+}
+
 } // namespace array_creation_property_widget_detail
 
 // --- Shared ---------------------------------------------------------------------------------
 
 ArrayCreationPropertyWidget::ArrayCreationPropertyWidget(const WorkspaceServices& workspace, QWidget* parent)
-    : TranslatableWidget(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
+    : PropertiesView(parent), m_workspace(&workspace), m_refusals(std::make_unique<PropertyRefusals>())
 {
     using namespace array_creation_property_widget_detail;
 }
@@ -78,7 +86,7 @@ void ArrayCreationPropertyWidget::showEvent(QShowEvent* event)
         if (label)
             label->hide();
     }
-    TranslatableWidget::showEvent(event);
+    PropertiesView::showEvent(event);
 }
 
 QSpinBox* ArrayCreationPropertyWidget::countBox(const char* name, const QLabel* caption)
@@ -383,6 +391,12 @@ void CircularArrayCreationPropertyWidget::buildPage()
     m_radiusCaption = caption(this);
     m_radius = new LengthSpinBox(lengths, this);
     m_radius->setObjectName(QStringLiteral("circleRadius"));
+    boundRadius();
+    // A unit of other steps has another smallest radius.
+    connect(lengths.get(), &Korvel::LengthStrategy::unitChanged, this, [this] {
+        boundRadius();
+        refreshProperty(RadiusProperty);
+    });
     for (const int direction : CIRCLE_DIRECTIONS)
         m_direction->addIconSegment(QIcon(), direction);
 
@@ -425,6 +439,13 @@ void CircularArrayCreationPropertyWidget::connectEditors()
             [this](int index) { setValue(DirectionProperty, m_direction->segmentData(index)); });
 }
 
+void CircularArrayCreationPropertyWidget::boundRadius()
+{
+    using namespace array_creation_property_widget_detail;
+    const double smallest = smallestRadius(*m_workspace->lengthStrategy());
+    setRange(m_radius, smallest, std::max(smallest, m_radiusMaximum));
+}
+
 void CircularArrayCreationPropertyWidget::submitLength(int propertyId, double millimetres)
 {
     using namespace array_creation_property_widget_detail;
@@ -444,7 +465,8 @@ void CircularArrayCreationPropertyWidget::updateEditor(int propertyId, const QVa
             break;
         setRange(m_x, 0, size.width());
         setRange(m_y, 0, size.height());
-        setRange(m_radius, 0, std::min(size.width(), size.height()) / 2);
+        m_radiusMaximum = std::min(size.width(), size.height()) / 2;
+        boundRadius();
         // A narrower range may have cut what the boxes show.
         for (int id : {int(XProperty), int(YProperty), int(RadiusProperty)})
             refreshProperty(id);
@@ -690,8 +712,13 @@ void RectangularArrayCreationPropertyWidget::updateEditor(int propertyId, const 
         const QSize size = value.toSize();
         if (!size.isValid())
             break;
-        setRange(m_x, 0, size.width());
-        setRange(m_y, 0, size.height());
+        // The corner of a grid whose fixtures stand on the canvas lies within one extent of
+        // the canvas round it: a fixture at a space's edge puts the corner before the space's
+        // origin, and a turned grid's corner may lie past the far edge. Cut to the canvas, the
+        // box would show another corner than the plan, and the next count or size typed would
+        // move the grid to the corner shown.
+        setRange(m_x, -size.width(), 2.0 * size.width());
+        setRange(m_y, -size.height(), 2.0 * size.height());
         refreshPosition();
         break;
     }

@@ -7,6 +7,7 @@
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "plan_tools/fixture_array.h"
+#include "widgets/properties_view.h"
 
 class ArrayCreationToolPropertyModel;
 class LengthSpinBox;
@@ -24,8 +25,10 @@ class ZelvoSegmentedControl;
 // array tool property model, with a space list, a fixture shape list and the fixture's
 // size and angle. The model turns every edit into a change of the tool (an undo step of
 // the tool once the array exists). A count or length the boxes cannot take (emptied, or
-// out of range) is put back and said under the page, until it is typed in again.
-class ArrayCreationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
+// out of range) is put back and said under the page, until it is typed in again. Escape in
+// a field holding typed text gives up the typing, as on the other pages; only an Escape
+// with nothing typed goes on to the window, which discards the array.
+class ArrayCreationPropertyWidget : public PropertiesView<TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>>
 {
     Q_OBJECT
 
@@ -137,6 +140,8 @@ public:
 private:
     void buildPage();
     void connectEditors();
+    // The radius box from the smallest ring the unit shows to the largest the canvas holds.
+    void boundRadius();
 
     QLabel* m_xCaption;
     LengthSpinBox* m_x;
@@ -146,6 +151,8 @@ private:
     QSpinBox* m_count;
     QLabel* m_radiusCaption;
     LengthSpinBox* m_radius;
+    // In millimetres; until the canvas is known, the box's own.
+    double m_radiusMaximum = 1000;
 };
 
 // The "Grid" page: columns and rows of fixtures. Its X and Y are those of the grid's
