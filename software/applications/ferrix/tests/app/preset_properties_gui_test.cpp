@@ -39,6 +39,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "korvel_widgets/colour/colour_button.h"
 #include "korvel_widgets/colour/hs_picker.h"
+#include "widgets/scene/cards/colour_temperature_widget.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
@@ -637,14 +638,14 @@ TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
 
 
 
-// A number typed into a channel of a colour step's picker and not confirmed, then the picker
-// closed by a click on the step, a click elsewhere in the pane or the editor's Commit: the
-// popover closed before the box lost the focus, and the number went to nobody, so the step
-// kept its colour without a word and the file opened again held the old one. It goes to the
-// step as if confirmed, one step of its own that Undo takes back; Escape gives it up, and
-// Cancel drops it with the rest of the edit. A number past a channel's range (a red of 300,
-// a hue of 400) was given up without a word: the box's tip says why now, until it is typed
-// in again.
+// A number typed into a channel of a colour step's picker, or its temperature column, and not
+// confirmed, then the picker closed by a click on the step, a click elsewhere in the pane or
+// the editor's Commit: the popover closed before the box lost the focus, and the number went
+// to nobody, so the step kept its colour without a word and the file opened again held the
+// old one. It goes to the step as if confirmed, a step that Undo takes back; Escape gives it
+// up, and Cancel drops it with the rest of the edit. A number past a box's range (a red of
+// 300, a hue of 400, a temperature of 256) was given up without a word: the box's tip says
+// why now, until it is typed in again.
 TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePickerClosesAndARefusedOneIsSaid)
 {
     using Picker = ZelvoColourPickerWidget;
@@ -656,11 +657,16 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
         auto* colour = dynamic_cast<ColourPropertyEditorWidget*>(editorOf(PresetTemplates::Colour));
         return colour ? colour->control() : nullptr;
     };
-    // The first step's colour as the preset holds it.
+    // The first step's colour as the preset holds it: red, green, blue and temperature.
     const auto stored = [] {
         const RGBData colour = PresetTemplates::colourFromVariant(
             editorOf(PresetTemplates::Colour)->controller()->value(PresetTemplates::PropertyKey{PresetTemplates::Colour, 0}));
-        return QStringLiteral("%1,%2,%3").arg(colour.red).arg(colour.green).arg(colour.blue).toStdString();
+        return QStringLiteral("%1,%2,%3 %4")
+            .arg(colour.red)
+            .arg(colour.green)
+            .arg(colour.blue)
+            .arg(colour.level)
+            .toStdString();
     };
     const auto openPicker = [&]() -> Picker* {
         if (!chase())
@@ -670,26 +676,34 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
         Picker* picker = chase()->colourPicker();
         return picker && picker->isVisible() ? picker : nullptr;
     };
-    const auto typeInto = [](Picker* picker, Picker::Channel channel, const char* text) {
-        QSpinBox* box = picker->spinBox(channel);
+    // A channel's box, or the temperature column's for ChannelCount.
+    const auto boxOf = [](Picker* picker, int channel) {
+        return channel < Picker::ChannelCount ? picker->spinBox(Picker::Channel(channel))
+                                              : picker->temperatureWidget()->spinBox();
+    };
+    const auto typeInto = [&](Picker* picker, int channel, const char* text) {
+        QSpinBox* box = boxOf(picker, channel);
         QLineEdit* line = box->findChild<QLineEdit*>();
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::fromLatin1(text));
     };
-    ASSERT_EQ(stored(), "255,255,0");
+    ASSERT_EQ(stored(), "255,255,0 128");
+    const int temperature = Picker::ChannelCount;
 
     enum Close { OnTheStep, ElsewhereInThePane, Escape };
     const struct
     {
-        Picker::Channel channel;
+        int channel;
         const char* typed;
         Close close;
         const char* held;
     } rows[] = {
-        {Picker::Red, "200", OnTheStep, "200,255,0"},
-        {Picker::Green, "120", ElsewhereInThePane, "200,120,0"},
-        {Picker::Blue, "60", Escape, "200,120,0"},
+        {Picker::Red, "200", OnTheStep, "200,255,0 128"},
+        {Picker::Green, "120", ElsewhereInThePane, "200,120,0 128"},
+        {temperature, "40", ElsewhereInThePane, "200,120,0 40"},
+        {Picker::Blue, "60", Escape, "200,120,0 40"},
+        {temperature, "90", Escape, "200,120,0 40"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "channel " << int(row.channel) << ", close " << int(row.close));
@@ -700,7 +714,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
         switch (row.close) {
         case OnTheStep: clickCentre(chase()->stepButton(0)); break;
         case ElsewhereInThePane: clickCentre(presetPane(), QPoint(4, 4)); break;
-        case Escape: QTest::keyClick(picker->spinBox(row.channel), Qt::Key_Escape); break;
+        case Escape: QTest::keyClick(boxOf(picker, row.channel), Qt::Key_Escape); break;
         }
         settleEditor();
         EXPECT_FALSE(picker->isVisible());
@@ -714,7 +728,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
             // Undo takes it back, Redo gives it again.
             ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
             settleEditor();
-            EXPECT_EQ(stored(), "255,255,0");
+            EXPECT_EQ(stored(), "255,255,0 128");
             ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->redoAction())));
             settleEditor();
             EXPECT_EQ(stored(), row.held);
@@ -724,25 +738,26 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     // Past a channel's range: given up, and said at the box until it is typed in again.
     const struct
     {
-        Picker::Channel channel;
+        int channel;
         const char* typed;
         const char* says;
     } refused[] = {
         {Picker::Red, "300", "Red is from 0 to 255: it stays 200."},
         {Picker::Hue, "400", "Hue is from 0 to 359: it stays %1."},
+        {temperature, "256", "Temperature is from 0 to 255: it stays 40."},
     };
     Picker* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     for (const auto& row : refused) {
         SCOPED_TRACE(row.typed);
-        QSpinBox* box = picker->spinBox(row.channel);
+        QSpinBox* box = boxOf(picker, row.channel);
         const QString before = box->text();
         const int index = steps->index();
         typeInto(picker, row.channel, row.typed);
         QTest::keyClick(box, Qt::Key_Return);
         settleEditor();
         EXPECT_EQ(box->text(), before);
-        EXPECT_EQ(stored(), "200,120,0");
+        EXPECT_EQ(stored(), "200,120,0 40");
         EXPECT_EQ(steps->index(), index) << "no step";
         const QString says = row.channel == Picker::Hue ? QString::fromLatin1(row.says).arg(before)
                                                         : QString::fromLatin1(row.says);
@@ -759,7 +774,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
             picker = openPicker();
         ASSERT_NE(picker, nullptr);
     }
-    EXPECT_EQ(stored(), "200,120,0") << "Escape gave up the 1";
+    EXPECT_EQ(stored(), "200,120,0 40") << "Escape gave up the 1";
 
     // Typed, then the editor's Commit: committed with it, and in the file opened again; typed,
     // then Cancel: dropped with the edit.
@@ -768,7 +783,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     editor()->editScene(int32_t(m_scene));
     settleEditor();
     ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
-    EXPECT_EQ(stored(), "200,120,80") << "in the file opened again";
+    EXPECT_EQ(stored(), "200,120,80 40") << "in the file opened again";
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
     typeInto(picker, Picker::Blue, "30");
@@ -779,8 +794,9 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     editor()->editScene(int32_t(m_scene));
     settleEditor();
     ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
-    EXPECT_EQ(stored(), "200,120,80") << "Cancel dropped the 30";
+    EXPECT_EQ(stored(), "200,120,80 40") << "Cancel dropped the 30";
 }
+
 
 } // namespace
 } // namespace preset_properties_gui_test

@@ -114,6 +114,8 @@ ZelvoColourPickerWidget::ZelvoColourPickerWidget(ColourPalette* palette, QWidget
     connect(this, &ZelvoColourPickerWidget::colourChanged, &m_provider, &ColourSwatchDataProvider::colourChanged);
     connect(m_temperature, &ColourTemperatureWidget::valueChanged, this, &ZelvoColourPickerWidget::onTemperature);
     m_temperature->spinBox()->installEventFilter(this);
+    connect(m_temperature, &ColourTemperatureWidget::inputRefused, this,
+            [this](bool refused) { sayRefused(ChannelCount, refused); });
     connect(m_wheel, &HSPicker::colourSelectInProgress, this, &ZelvoColourPickerWidget::onWheel);
     refreshControls();
 }
@@ -307,7 +309,8 @@ void ZelvoColourPickerWidget::showPopover(PopoverPointer& popover, ColourButton&
 
 void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
 {
-    QSpinBox* box = m_spinBoxes[channel];
+    // ChannelCount stands for the temperature column's box.
+    QSpinBox* box = channel < ChannelCount ? m_spinBoxes[channel] : m_temperature->spinBox();
     if (!refused) {
         if (!box->toolTip().isEmpty()) {
             box->setToolTip(QString());
@@ -318,9 +321,11 @@ void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
     // Said at the box, for the popover has no line of its own to say it on; kept there for a
     // look later, and shown once the focus has gone where Tab took it, which would hide a tip
     // shown before. The box still shows the text given up while it is told.
-    const QString names[ChannelCount] = {tr("Red"), tr("Green"), tr("Blue"), tr("Hue"), tr("Saturation"),
-                                         tr("Intensity")};
-    const QString text = m_levels[channel]
+    const QString names[ChannelCount + 1] = {tr("Red"),        tr("Green"),     tr("Blue"),       tr("Hue"),
+                                             tr("Saturation"), tr("Intensity"), tr("Temperature")};
+    const bool held = channel < ChannelCount ? m_levels[channel].has_value()
+                                             : (m_colour.componentMask & RGBData::LEVEL_BIT) != 0;
+    const QString text = held
                              ? tr("%1 is from 0 to %2: it stays %3.")
                                    .arg(names[channel])
                                    .arg(box->maximum())

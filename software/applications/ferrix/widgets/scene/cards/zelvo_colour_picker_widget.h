@@ -101,8 +101,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // A channel's box gave up typed text (true; a number past its range), or is typed in
-    // again (false): the box's tip says why, and typing takes it back.
+    // A channel's box (ChannelCount: the temperature column's) gave up typed text (true; a
+    // number past its range), or is typed in again (false): the box's tip says why, and
+    // typing takes it back.
     void sayRefused(int channel, bool refused);
     void onChannelEdited(int channel, float level);
     void onWheel(uint hue, uint saturation);
