@@ -594,20 +594,33 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowThatTheyDifferInEvery
 
 // Escape in a preset's field holding typed text went on to the window, which left the scene
 // editor (asking whether to throw the edit away). It gives up the typing now: the field shows
-// what the preset holds, the editor stays open, and Tab on stores nothing. With nothing typed,
-// Escape goes on to the window as before.
+// what the preset holds, the editor stays open, and Tab on stores nothing. An intensity or a
+// temperature box went on showing the typed number, which Tab then stored; it shows the held
+// one again too. With nothing typed, Escape goes on to the window as before.
 TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
 {
     ASSERT_NO_FATAL_FAILURE(placeAPreset());
-    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
     int asked = 0;
     editor()->setAsker([&asked](bool) {
         ++asked;
         return SceneEditor::LeaveAnswer::Discard;
     });
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
-    for (const PropertyType property : {PresetTemplates::LoopTime, PresetTemplates::Density}) {
-        SCOPED_TRACE(int(property));
+    const struct
+    {
+        const char* preset;
+        PropertyType property;
+    } rows[] = {{"White", PresetTemplates::Intensity},
+                {"White", PresetTemplates::Temperature},
+                {"Chase", PresetTemplates::LoopTime},
+                {"Chase", PresetTemplates::Density}};
+    QString picked;
+    for (const auto& [preset, property] : rows) {
+        SCOPED_TRACE(testing::Message() << preset << " " << int(property));
+        if (picked != QLatin1String(preset)) {
+            ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(preset)));
+            picked = QString::fromLatin1(preset);
+        }
         QLineEdit* field = fieldOf(property);
         ASSERT_NE(field, nullptr);
         const QString kept = field->text();
@@ -796,6 +809,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
     EXPECT_EQ(stored(), "200,120,80 40") << "Cancel dropped the 30";
 }
+
 
 
 } // namespace
