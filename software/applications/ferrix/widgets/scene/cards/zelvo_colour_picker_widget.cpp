@@ -320,7 +320,7 @@ void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
     }
     // Said at the box, for the popover has no line of its own to say it on; kept there for a
     // look later, and shown once the focus has gone where Tab took it, which would hide a tip
-    // shown before. The box still shows the text given up while it is told.
+    // shown before. The box's value is still the one it keeps.
     const QString names[ChannelCount + 1] = {tr("Red"),        tr("Green"),     tr("Blue"),       tr("Hue"),
                                              tr("Saturation"), tr("Intensity"), tr("Temperature")};
     const bool held = channel < ChannelCount ? m_levels[channel].has_value()
