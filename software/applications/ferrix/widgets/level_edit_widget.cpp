@@ -36,8 +36,8 @@ LevelEditWidget::LevelEditWidget(int sliderKind, Scale scale, QWidget* parent)
 
 void LevelEditWidget::setValue(uint16_t value)
 {
-    if (value == m_value)
-        return;
+    // Shown again when it is the value held, too: text typed into the box and given up
+    // (Escape) stood there until another value came, and Tab then handed it on.
     m_value = value;
     const QSignalBlocker spinBlocker(m_spinBox);
     const QSignalBlocker sliderBlocker(m_slider);

@@ -25,7 +25,7 @@ public:
     };
 
     uint16_t value() const { return m_value; }
-    // Shows the value without announcing it.
+    // Shows the value without announcing it, over any text typed into the box.
     void setValue(uint16_t value);
 
     QSpinBox* spinBox() const { return m_spinBox; }

@@ -20,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include "appengine/scene_editor.h"
 #include "commands/import_media_clip_command.h"
@@ -30,6 +31,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "scenes/scene.h"
+#include "ru_dev/presets/preset_building_blocks.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/scene_editor_test_support.h"
@@ -37,6 +39,7 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "korvel_widgets/colour/colour_button.h"
 #include "korvel_widgets/colour/hs_picker.h"
+#include "widgets/scene/cards/colour_temperature_widget.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
@@ -591,20 +594,33 @@ TEST_F(PresetPropertiesGuiTest, ChosenPresetsThatDifferShowThatTheyDifferInEvery
 
 // Escape in a preset's field holding typed text went on to the window, which left the scene
 // editor (asking whether to throw the edit away). It gives up the typing now: the field shows
-// what the preset holds, the editor stays open, and Tab on stores nothing. With nothing typed,
-// Escape goes on to the window as before.
+// what the preset holds, the editor stays open, and Tab on stores nothing. An intensity or a
+// temperature box went on showing the typed number, which Tab then stored; it shows the held
+// one again too. With nothing typed, Escape goes on to the window as before.
 TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
 {
     ASSERT_NO_FATAL_FAILURE(placeAPreset());
-    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
     int asked = 0;
     editor()->setAsker([&asked](bool) {
         ++asked;
         return SceneEditor::LeaveAnswer::Discard;
     });
     QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
-    for (const PropertyType property : {PresetTemplates::LoopTime, PresetTemplates::Density}) {
-        SCOPED_TRACE(int(property));
+    const struct
+    {
+        const char* preset;
+        PropertyType property;
+    } rows[] = {{"White", PresetTemplates::Intensity},
+                {"White", PresetTemplates::Temperature},
+                {"Chase", PresetTemplates::LoopTime},
+                {"Chase", PresetTemplates::Density}};
+    QString picked;
+    for (const auto& [preset, property] : rows) {
+        SCOPED_TRACE(testing::Message() << preset << " " << int(property));
+        if (picked != QLatin1String(preset)) {
+            ASSERT_NO_FATAL_FAILURE(pickPreset(QString::fromLatin1(preset)));
+            picked = QString::fromLatin1(preset);
+        }
         QLineEdit* field = fieldOf(property);
         ASSERT_NE(field, nullptr);
         const QString kept = field->text();
@@ -632,6 +648,169 @@ TEST_F(PresetPropertiesGuiTest, EscapeInAPresetsFieldGivesUpWhatWasTyped)
     EXPECT_EQ(asked, 1);
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
 }
+
+
+
+// A number typed into a channel of a colour step's picker, or its temperature column, and not
+// confirmed, then the picker closed by a click on the step, a click elsewhere in the pane or
+// the editor's Commit: the popover closed before the box lost the focus, and the number went
+// to nobody, so the step kept its colour without a word and the file opened again held the
+// old one. It goes to the step as if confirmed, a step that Undo takes back; Escape gives it
+// up, and Cancel drops it with the rest of the edit. A number past a box's range (a red of
+// 300, a hue of 400, a temperature of 256) was given up without a word: the box's tip says
+// why now, until it is typed in again.
+TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePickerClosesAndARefusedOneIsSaid)
+{
+    using Picker = ZelvoColourPickerWidget;
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    ASSERT_NO_FATAL_FAILURE(pickPreset(QStringLiteral("Chase")));
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    UndoManager* undo = engine().editingContext().undoManager();
+    const auto chase = [] {
+        auto* colour = dynamic_cast<ColourPropertyEditorWidget*>(editorOf(PresetTemplates::Colour));
+        return colour ? colour->control() : nullptr;
+    };
+    // The first step's colour as the preset holds it: red, green, blue and temperature.
+    const auto stored = [] {
+        const RGBData colour = PresetTemplates::colourFromVariant(
+            editorOf(PresetTemplates::Colour)->controller()->value(PresetTemplates::PropertyKey{PresetTemplates::Colour, 0}));
+        return QStringLiteral("%1,%2,%3 %4")
+            .arg(colour.red)
+            .arg(colour.green)
+            .arg(colour.blue)
+            .arg(colour.level)
+            .toStdString();
+    };
+    const auto openPicker = [&]() -> Picker* {
+        if (!chase())
+            return nullptr;
+        clickCentre(chase()->stepButton(0));
+        settleEditor();
+        Picker* picker = chase()->colourPicker();
+        return picker && picker->isVisible() ? picker : nullptr;
+    };
+    // A channel's box, or the temperature column's for ChannelCount.
+    const auto boxOf = [](Picker* picker, int channel) {
+        return channel < Picker::ChannelCount ? picker->spinBox(Picker::Channel(channel))
+                                              : picker->temperatureWidget()->spinBox();
+    };
+    const auto typeInto = [&](Picker* picker, int channel, const char* text) {
+        QSpinBox* box = boxOf(picker, channel);
+        QLineEdit* line = box->findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    ASSERT_EQ(stored(), "255,255,0 128");
+    const int temperature = Picker::ChannelCount;
+
+    enum Close { OnTheStep, ElsewhereInThePane, Escape };
+    const struct
+    {
+        int channel;
+        const char* typed;
+        Close close;
+        const char* held;
+    } rows[] = {
+        {Picker::Red, "200", OnTheStep, "200,255,0 128"},
+        {Picker::Green, "120", ElsewhereInThePane, "200,120,0 128"},
+        {temperature, "40", ElsewhereInThePane, "200,120,0 40"},
+        {Picker::Blue, "60", Escape, "200,120,0 40"},
+        {temperature, "90", Escape, "200,120,0 40"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "channel " << int(row.channel) << ", close " << int(row.close));
+        Picker* picker = openPicker();
+        ASSERT_NE(picker, nullptr);
+        const int index = steps->index();
+        typeInto(picker, row.channel, row.typed);
+        switch (row.close) {
+        case OnTheStep: clickCentre(chase()->stepButton(0)); break;
+        case ElsewhereInThePane: clickCentre(presetPane(), QPoint(4, 4)); break;
+        case Escape: QTest::keyClick(boxOf(picker, row.channel), Qt::Key_Escape); break;
+        }
+        settleEditor();
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(stored(), row.held);
+        if (row.close == Escape) {
+            EXPECT_EQ(steps->index(), index) << "no step";
+        } else {
+            EXPECT_TRUE(undo_text_test::undoOffers(*undo, QStringLiteral("Set Colour")));
+        }
+        if (row.close == OnTheStep) {
+            // Undo takes it back, Redo gives it again.
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->undoAction())));
+            settleEditor();
+            EXPECT_EQ(stored(), "255,255,0 128");
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(undo->redoAction())));
+            settleEditor();
+            EXPECT_EQ(stored(), row.held);
+        }
+    }
+
+    // Past a channel's range: given up, and said at the box until it is typed in again.
+    const struct
+    {
+        int channel;
+        const char* typed;
+        const char* says;
+    } refused[] = {
+        {Picker::Red, "300", "Red is from 0 to 255: it stays 200."},
+        {Picker::Hue, "400", "Hue is from 0 to 359: it stays %1."},
+        {temperature, "256", "Temperature is from 0 to 255: it stays 40."},
+    };
+    Picker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.typed);
+        QSpinBox* box = boxOf(picker, row.channel);
+        const QString before = box->text();
+        const int index = steps->index();
+        typeInto(picker, row.channel, row.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        settleEditor();
+        EXPECT_EQ(box->text(), before);
+        EXPECT_EQ(stored(), "200,120,0 40");
+        EXPECT_EQ(steps->index(), index) << "no step";
+        const QString says = row.channel == Picker::Hue ? QString::fromLatin1(row.says).arg(before)
+                                                        : QString::fromLatin1(row.says);
+        EXPECT_EQ(box->toolTip(), says);
+        EXPECT_EQ(QToolTip::text(), says);
+        if (row.channel == Picker::Red)
+            saveForReview(QStringLiteral("preset_colour_channel_refused"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("1"));
+        EXPECT_EQ(box->toolTip(), QString()) << "typing again takes it back";
+        QTest::keyClick(box, Qt::Key_Escape);
+        settleEditor();
+        if (!picker->isVisible())
+            picker = openPicker();
+        ASSERT_NE(picker, nullptr);
+    }
+    EXPECT_EQ(stored(), "200,120,0 40") << "Escape gave up the 1";
+
+    // Typed, then the editor's Commit: committed with it, and in the file opened again; typed,
+    // then Cancel: dropped with the edit.
+    typeInto(picker, Picker::Blue, "80");
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    EXPECT_EQ(stored(), "200,120,80 40") << "in the file opened again";
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    typeInto(picker, Picker::Blue, "30");
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
+    settleEditor();
+    ASSERT_FALSE(editor()->hasEditedScene());
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    ASSERT_NO_FATAL_FAILURE(chooseThePresetWithAClick());
+    EXPECT_EQ(stored(), "200,120,80 40") << "Cancel dropped the 30";
+}
+
+
 
 } // namespace
 } // namespace preset_properties_gui_test

@@ -9,6 +9,10 @@
 // channels send once the scene is committed, saved, opened again and played.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <QtCore/QUuid>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
@@ -507,6 +511,76 @@ TEST_F(SceneEditorCardsGuiTest, TheWhiteAFixtureTypeTakesFromItsColourIsShownBut
         EXPECT_EQ(channelsOf(fixture, 4), (std::vector<int>{255, 0, 0, 200})) << fixture;
     PlaybackAPI::releaseScene(int32_t(m_static), 0, PlaybackAPI::engineTime());
     main_window_test::clickSimulatorButton(SimulatorActions::Stop);
+}
+
+
+// Escape in a card's number box, typed and not confirmed, went on to the window, which asked
+// to leave the scene editor (Discard would have dropped the whole edit), and the typed number
+// stood in the box for Tab to send out. It gives up the typing now: the box shows the number
+// the fixtures hold again, the focus stays in it, the editor stays open, and Tab on makes no
+// step. With nothing typed, Escape goes on to the window as before.
+TEST_F(SceneEditorCardsGuiTest, EscapeInACardsBoxGivesUpWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(openScene());
+    ASSERT_NO_FATAL_FAILURE(choose({4, 5}));
+    QSpinBox* intensity = cards()->intensityCard()->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(intensity, QStringLiteral("255"), Qt::Key_Return));
+    QSpinBox* temperature = cards()->temperatureCard()->temperatureWidget()->spinBox();
+    ASSERT_NO_FATAL_FAILURE(typeInto(temperature, QStringLiteral("10"), Qt::Key_Return));
+    int asked = 0;
+    editor()->setAsker([&asked](bool) {
+        ++asked;
+        return SceneEditor::LeaveAnswer::Cancel;
+    });
+    // The project closes unasked after the test, also after a failed step.
+    const std::shared_ptr<void> discardAfter(nullptr, [](void*) {
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    });
+    QUndoStack* steps = editor()->undoStack();
+    const auto red = [this]() -> QAbstractSpinBox* {
+        for (ColourSpinBox* box : cards()->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
+            if (box->component() == ColourSlider::Red)
+                return box;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* card;
+        std::vector<size_t> fixtures;
+        std::function<QAbstractSpinBox*()> box;
+    } rows[] = {
+        {"intensity", {4, 5}, [&] { return intensity; }},
+        {"temperature", {4, 5}, [&] { return temperature; }},
+        {"colour", {0, 1}, red},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.card);
+        ASSERT_NO_FATAL_FAILURE(choose(row.fixtures));
+        QAbstractSpinBox* box = row.box();
+        ASSERT_NE(box, nullptr);
+        const int index = steps->index();
+        // A number of its own first, so that the typed one differs from the held one.
+        ASSERT_NO_FATAL_FAILURE(typeInto(box, QStringLiteral("30"), Qt::Key_Return));
+        const QString kept = box->text();
+        ASSERT_EQ(steps->index(), index + 1);
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("20")));
+        QTest::keyClick(box, Qt::Key_Escape);
+        settleEditor();
+        EXPECT_EQ(asked, 0) << "the window was not asked to leave";
+        ASSERT_TRUE(editor()->hasEditedScene());
+        EXPECT_EQ(box->text(), kept);
+        EXPECT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        settleEditor();
+        EXPECT_EQ(box->text(), kept);
+        EXPECT_EQ(steps->index(), index + 1) << "no step";
+    }
+    // Nothing typed: the window leaves the editor, asking first.
+    intensity->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(intensity, Qt::Key_Escape);
+    settleEditor();
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

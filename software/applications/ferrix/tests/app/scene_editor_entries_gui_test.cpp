@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include <QtTest/QTest>
@@ -635,6 +636,59 @@ TEST_F(SceneEditorEntriesGuiTest, ATimeTypedAndNotConfirmedGoesWithTheEditAsItEn
         EXPECT_EQ(std::get<0>(storedTimes()), row.start) << "in the file opened again";
         EXPECT_EQ(std::get<1>(storedTimes()), row.end);
     }
+}
+
+
+// Escape in a preset's time beside the timeline, typed and not confirmed, went on to the
+// window, which asked to leave the scene editor (Discard would have dropped the whole edit),
+// and the typed time stood in the field for Tab to store. It gives up the typing now, as in
+// the properties pane: the field shows the preset's time again, the focus stays in it, the
+// editor stays open, and Tab on stores nothing. With nothing typed, Escape goes on to the
+// window as before.
+TEST_F(SceneEditorEntriesGuiTest, EscapeInAPresetsTimeGivesUpWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    int asked = 0;
+    editor()->setAsker([&asked](bool) {
+        ++asked;
+        return SceneEditor::LeaveAnswer::Cancel;
+    });
+    // The project closes unasked after the test, also after a failed step.
+    const std::shared_ptr<void> discardAfter(nullptr, [](void*) {
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    });
+    QUndoStack* steps = engine().editingContext().undoManager()->activeStack();
+    using Id = TimelineElementTimeModel::PropertyId;
+    auto* times = window().findChild<TimelineElementTimeWidget*>();
+    ASSERT_NE(times, nullptr);
+    for (const Id id : {Id::Start, Id::End, Id::Duration, Id::FadeTime, Id::ReleaseTime}) {
+        SCOPED_TRACE(int(id));
+        NaturalTimeEditWidget* field = times->timeEditor(id);
+        ASSERT_TRUE(field->isVisible());
+        const QString kept = field->text();
+        const int index = steps->index();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("3s"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        settleEditor();
+        EXPECT_EQ(asked, 0) << "the window was not asked to leave";
+        ASSERT_TRUE(editor()->hasEditedScene());
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Tab);
+        settleEditor();
+        EXPECT_EQ(field->text(), kept);
+        EXPECT_EQ(steps->index(), index) << "nothing stored";
+        EXPECT_EQ(std::get<0>(storedTimes()), 5000);
+        EXPECT_EQ(std::get<1>(storedTimes()), 15000);
+    }
+    // Nothing typed: the window leaves the editor, asking first.
+    NaturalTimeEditWidget* field = times->timeEditor(Id::Start);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Escape);
+    settleEditor();
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using namespace colour_temperature_local;
 
 ColourTemperatureWidget::ColourTemperatureWidget(QWidget* parent)
     : QWidget(parent)
-    , m_spinBox(new LevelSpinBox(this))
+    , m_spinBox(new LevelSpinBox([this](bool refused) { emit inputRefused(refused); }, this))
     , m_slider(new ColourSlider(ColourSlider::Temperature, Qt::Vertical, this))
     , m_buttonColumn(new QWidget(this))
 {

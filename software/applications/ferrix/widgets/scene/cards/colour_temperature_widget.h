@@ -35,6 +35,9 @@ signals:
     // slider begins: what follows is a change of its own.
     void changeBegins();
     void valueChanged(uint8_t value);
+    // The box gave up typed text (true; a number past its range) as it was confirmed, or is
+    // typed in again (false), for an owner with room to say why.
+    void inputRefused(bool refused);
 
 private:
     void onSpinBoxChanged(int value);

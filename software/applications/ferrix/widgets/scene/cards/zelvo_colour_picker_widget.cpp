@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolTip>
 
 #include "core/colour_conversion.h"
 #include "korvel_widgets/colour/colour_button.h"
@@ -88,8 +91,9 @@ ZelvoColourPickerWidget::ZelvoColourPickerWidget(ColourPalette* palette, QWidget
         m_labels[k]->setAlignment(Qt::AlignCenter);
         m_sliders[k] = new ColourSlider(ColourSlider::Component(k), Qt::Horizontal, this);
         m_sliders[k]->setFocusPolicy(Qt::NoFocus);
-        m_spinBoxes[k] = new LevelSpinBox(this);
+        m_spinBoxes[k] = new LevelSpinBox([this, k](bool refused) { sayRefused(k, refused); }, this);
         m_spinBoxes[k]->setRange(0, maximumOf(k));
+        m_spinBoxes[k]->installEventFilter(this);
         m_spinBoxes[k]->setWrapping(k == Hue);
         grid->addWidget(m_labels[k], k, 0);
         grid->addWidget(m_sliders[k], k, 1);
@@ -109,6 +113,9 @@ ZelvoColourPickerWidget::ZelvoColourPickerWidget(ColourPalette* palette, QWidget
 
     connect(this, &ZelvoColourPickerWidget::colourChanged, &m_provider, &ColourSwatchDataProvider::colourChanged);
     connect(m_temperature, &ColourTemperatureWidget::valueChanged, this, &ZelvoColourPickerWidget::onTemperature);
+    m_temperature->spinBox()->installEventFilter(this);
+    connect(m_temperature, &ColourTemperatureWidget::inputRefused, this,
+            [this](bool refused) { sayRefused(ChannelCount, refused); });
     connect(m_wheel, &HSPicker::colourSelectInProgress, this, &ZelvoColourPickerWidget::onWheel);
     refreshControls();
 }
@@ -300,6 +307,52 @@ void ZelvoColourPickerWidget::showPopover(PopoverPointer& popover, ColourButton&
     popover = PopoverWidget::popup(this, anchor.parentWidget(), anchor.geometry(), edge);
 }
 
+void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
+{
+    // ChannelCount stands for the temperature column's box.
+    QSpinBox* box = channel < ChannelCount ? m_spinBoxes[channel] : m_temperature->spinBox();
+    if (!refused) {
+        if (!box->toolTip().isEmpty()) {
+            box->setToolTip(QString());
+            QToolTip::hideText();
+        }
+        return;
+    }
+    // Said at the box, for the popover has no line of its own to say it on; kept there for a
+    // look later, and shown once the focus has gone where Tab took it, which would hide a tip
+    // shown before. The box's value is still the one it keeps.
+    const QString names[ChannelCount + 1] = {tr("Red"),        tr("Green"),     tr("Blue"),       tr("Hue"),
+                                             tr("Saturation"), tr("Intensity"), tr("Temperature")};
+    const bool held = channel < ChannelCount ? m_levels[channel].has_value()
+                                             : (m_colour.componentMask & RGBData::LEVEL_BIT) != 0;
+    const QString text = held
+                             ? tr("%1 is from 0 to %2: it stays %3.")
+                                   .arg(names[channel])
+                                   .arg(box->maximum())
+                                   .arg(box->value())
+                             : tr("%1 is from 0 to %2: each colour keeps its own.")
+                                   .arg(names[channel])
+                                   .arg(box->maximum());
+    box->setToolTip(text);
+    QMetaObject::invokeMethod(
+        box,
+        [box, text] {
+            if (box->isVisible() && box->toolTip() == text)
+                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ZelvoColourPickerWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape gives up what was typed before the popover closes on it: closing confirms what a
+    // box holds (hideEvent), and the typed number would then go to the step.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+        refreshControls();
+    return TranslatableWidget<QWidget>::eventFilter(watched, event);
+}
+
 void ZelvoColourPickerWidget::showEvent(QShowEvent* event)
 {
     TranslatableWidget<QWidget>::showEvent(event);
@@ -308,6 +361,12 @@ void ZelvoColourPickerWidget::showEvent(QShowEvent* event)
 
 void ZelvoColourPickerWidget::hideEvent(QHideEvent* event)
 {
+    // A number typed and not yet confirmed: a click elsewhere (the step's button, the
+    // editor's Commit) closes the popover before the box loses the focus, and the box then
+    // confirmed it with nobody left to take it, so the step kept its colour without a word.
+    // The focus leaving now confirms it to the step, as Tab would.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     TranslatableWidget<QWidget>::hideEvent(event);
     if (m_onClosed && m_colour.isComplete())
         m_onClosed(m_colour);

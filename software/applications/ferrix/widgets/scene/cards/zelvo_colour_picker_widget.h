@@ -26,7 +26,10 @@ class QSpinBox;
 // green, blue, hue, saturation and intensity rows, a hue/saturation wheel, a
 // colour-temperature column and the project's colour swatch. Red, green and blue on one
 // side and hue, saturation and intensity on the other are kept in step; a channel the user
-// has not touched yet stays unset, so a partial colour stays partial.
+// has not touched yet stays unset, so a partial colour stays partial. A number typed into a
+// channel goes to the colour once confirmed (Return, Tab, a click elsewhere, the popover
+// closing); Escape gives it up; one past the channel's range is given up and its box's tip
+// says why.
 class ZelvoColourPickerWidget : public TranslatableWidget<QWidget>
 {
     Q_OBJECT
@@ -93,10 +96,15 @@ signals:
     void colourChanged(RGBData colour);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A channel's box (ChannelCount: the temperature column's) gave up typed text (true; a
+    // number past its range), or is typed in again (false): the box's tip says why, and
+    // typing takes it back.
+    void sayRefused(int channel, bool refused);
     void onChannelEdited(int channel, float level);
     void onWheel(uint hue, uint saturation);
     void onTemperature(uint8_t value);

@@ -2,7 +2,13 @@
 
 #include <utility>
 
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
 
@@ -12,6 +18,7 @@
 #include "editor/direct_colour_editor.h"
 #include "editor/editor.h"
 #include "editor/icmy_editor.h"
+#include "korvel_widgets/input/mixed_value_box.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "widgets/scene/cards/colour_cards.h"
 #include "widgets/scene/cards/direct_colour_editor_widget.h"
@@ -93,6 +100,29 @@ void StaticSceneContextWidget::enableEditableCards()
     m_temperature->setEnabled(editable & 2);
     m_swatches->setEnabled(editable & 4);
     m_icmy->setEnabled(editable & 4);
+}
+
+void StaticSceneContextWidget::keyPressEvent(QKeyEvent* event)
+{
+    auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+    QLineEdit* field = box ? box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    // A blank box of differing values that was typed in and emptied again stands for them
+    // still: nothing typed stands there.
+    const auto* mixed = dynamic_cast<const MixedValuesShown*>(box);
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field || !isAncestorOf(box)
+        || !field->isModified() || (mixed && mixed->showsMixedValues())) {
+        TranslatableWidget<QWidget>::keyPressEvent(event);
+        return;
+    }
+    // The cards' boxes take their number once confirmed, so the one they hold is the one the
+    // card showed: shown again, over the typing, without announcing it.
+    const QSignalBlocker blocker(box);
+    if (auto* whole = qobject_cast<QSpinBox*>(box))
+        whole->setValue(whole->value());
+    else if (auto* fraction = qobject_cast<QDoubleSpinBox*>(box))
+        fraction->setValue(fraction->value());
+    field->setModified(false);
+    event->accept();
 }
 
 void StaticSceneContextWidget::retranslateUi()

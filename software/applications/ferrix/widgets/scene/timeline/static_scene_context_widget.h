@@ -41,6 +41,13 @@ public:
     DirectColourEditorWidget* directColourCard() const { return m_direct; }
     ExtendedFunctionEditorWidget* extendedFunctionCard() const { return m_extended; }
 
+protected:
+    // Escape in a card's number box holding typed text gives the typing up: the box shows the
+    // number it held again and the key goes no further. It went on to the window, which left
+    // the scene editor, and the typed number stood to go out with Tab. With nothing typed it
+    // goes on as before.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showUsableCards();
     void enableEditableCards();

@@ -40,7 +40,8 @@ QString skewDirectionText(SkewDirection value)
 using namespace timeline_element_time_widget_detail;
 
 TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, QWidget* parent)
-    : TranslatableWidget<AbstractPropertyWidget>(parent), m_refusals(std::make_unique<PropertyRefusals>())
+    : PropertiesView<TranslatableWidget<AbstractPropertyWidget>>(parent)
+    , m_refusals(std::make_unique<PropertyRefusals>())
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/properties_view.h"
 
 class NaturalTimeEditWidget;
 class PropertyRefusals;
@@ -17,8 +18,10 @@ class SceneEditor;
 
 // The form beside the element area that shows and edits the times of the selected timeline
 // elements (start, end, length, fade, release) and their skew type and direction, as the
-// element time model of the scene editor's element editor gives them.
-class TimelineElementTimeWidget : public TranslatableWidget<AbstractPropertyWidget>
+// element time model of the scene editor's element editor gives them. Escape in a time typed
+// there gives the typing up, as in a page of the properties pane (PropertiesView): it went on
+// to the window, which left the scene editor, and the typed time stood to be stored by Tab.
+class TimelineElementTimeWidget : public PropertiesView<TranslatableWidget<AbstractPropertyWidget>>
 {
     Q_OBJECT
 
