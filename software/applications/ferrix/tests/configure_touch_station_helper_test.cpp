@@ -515,10 +515,11 @@ TEST_F(ConfigureTouchStationHelperTest, TheProjectSidePagesReturnToTheProjectPag
         ASSERT_EQ(current(*helper), Helper::TagSettingsPageId);
         TagSettingsPage* tagPage = helper->tagSettingsPage();
         tagPage->displayMode()->clickSegment(1);
-        EXPECT_EQ(helper->propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(), 1);
         shoot(*helper, QStringLiteral("5_tag_settings"));
         click(helper->finishButton());
         ASSERT_EQ(current(*helper), Helper::ProjectPagesPage);
+        EXPECT_EQ(helper->propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(), 1)
+            << "Commit takes the mode chosen";
 
         // Renaming: Cancel keeps the names, Commit takes them.
         click(project->renameButton());

@@ -253,14 +253,33 @@ void WelcomeOptionsPage::takeZone(bool zoneA)
     m_coordinator->setWelcomePageSettings(settings);
 }
 
+void WelcomeOptionsPage::showZones(const WelcomePageSettings& settings)
+{
+    m_zoneA->setZoneSettings(settings.zoneA);
+    m_zoneB->setZoneSettings(settings.zoneB);
+}
+
 void WelcomeOptionsPage::pageEntered()
 {
+    // The helper's pages may have been read again from the station since the last visit.
+    m_entered = m_coordinator->workingPageSet().welcome;
+    showZones(m_entered);
     const QVariant modelClass = m_propertyModel->value(TouchStationPropertyModel::ModelClass);
     // The mobile app shows no clock on its welcome page.
     if (!modelClass.isValid() || modelClass.value<StationModel::ModelClass>() == StationModel::MobileTouchApplication) {
         m_zoneA->removeTextAndTimeMode();
         m_zoneB->removeTextAndTimeMode();
     }
+}
+
+bool WelcomeOptionsPage::pageLeft(HelperLeaveReason reason)
+{
+    // Cancel drops what was chosen or typed here: the zones were taken as they were edited.
+    if (reason == HelperLeaveReason::Cancel) {
+        m_coordinator->setWelcomePageSettings(m_entered);
+        showZones(m_entered);
+    }
+    return true;
 }
 
 void WelcomeOptionsPage::retranslateUi()

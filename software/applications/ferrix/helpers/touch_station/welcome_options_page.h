@@ -65,7 +65,8 @@ private:
     std::map<Editor, QWidget*> m_editors;
 };
 
-// The welcome page's two zones.
+// The welcome page's two zones. Each edit goes into the helper's pages at once; Cancel takes
+// the page back to the zones it was entered with, Commit keeps them.
 class WelcomeOptionsPage : public HelperPage
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ public:
     WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator, AbstractPropertyModel* propertyModel);
 
     void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
 
     WelcomeZoneEditWidget* zoneA() const { return m_zoneA; }
@@ -81,6 +83,7 @@ public:
 
 private:
     void takeZone(bool zoneA);
+    void showZones(const WelcomePageSettings& settings);
 
     PageModelCoordinator* m_coordinator;
     AbstractPropertyModel* m_propertyModel;
@@ -89,4 +92,6 @@ private:
     QLabel* m_zoneBQuestion;
     WelcomeZoneEditWidget* m_zoneA;
     WelcomeZoneEditWidget* m_zoneB;
+    // The zones as the page was entered with them, which Cancel puts back.
+    WelcomePageSettings m_entered;
 };

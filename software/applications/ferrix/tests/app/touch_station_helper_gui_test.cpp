@@ -48,6 +48,15 @@
 #include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
+#include "helpers/touch_station/touch_item_delegates.h"
+#include "helpers/touch_station/welcome_options_page.h"
+#include "property_models/touch_station_property_model.h"
+#include "appengine/style/zelvo_style.h"
+#include "tags/tag_set.h"
+#include "tests/app/date_time_edit_rows.h"
+#include "widgets/zelvo_segmented_control.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include "models/theme_library_model.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
@@ -364,6 +373,160 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsPicturedWithTheStationsOwnPages)
         saveForReview(QStringLiteral("touch_helper_theme_plain_pages"));
     });
 }
+
+
+// The gear of a project page's card on the Project step clicked, as a user opens the
+// settings of the Welcome or the Tags page.
+void clickPageSettings(ConfigureTouchStationHelper& helper, Touch::PageTemplateType type)
+{
+    QListView* view = helper.projectPagesPage()->view();
+    QModelIndex card;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex candidate = view->model()->index(row, 0);
+        if (candidate.data(ProjectPageTemplatesModel::TypeRole).value<Touch::PageTemplateType>() == type)
+            card = candidate;
+    }
+    ASSERT_TRUE(card.isValid());
+    ASSERT_EQ(card.data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "the page is on, with its gear";
+    auto* delegate = qobject_cast<ProjectPageCardDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(card);
+    const CardStyle style = delegate->rowOptions(option, card);
+    for (int x = option.rect.right(); x > option.rect.left(); --x) {
+        const auto [id, area] = ZelvoStyle::hitTestRowAction(style, QPoint(x, option.rect.center().y()));
+        if (id == ProjectPageCardDelegate::SETTINGS_ACTION) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
+            deliverPosted();
+            return;
+        }
+    }
+    FAIL() << "the card shows no gear";
+}
+
+// Cancel on the Welcome and Tags page settings, side pages of the Project step, kept what
+// was typed or chosen there: the zones took each edit at once, the display mode and the
+// shown tag sets each click, and Finish wrote them to the panel all the same. Cancel now
+// leads back with the settings the page was entered with, and Commit keeps the new ones,
+// which the panel holds after Finish and in the project saved and opened again.
+TEST_F(TouchStationHelperGuiTest, CancelOnThePageSettingsDropsWhatWasChangedThere)
+{
+    const QString reception = QStringLiteral("Harbour reception");
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
+                                            {projectPages({Touch::Welcome, Touch::Tags}, reception)});
+    (void)other;
+    Archive::ObjectId moods = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto set = Archive::create<CustomTagSet>();
+        set->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
+        set->allowManualOverride = true;
+        UsageTracker::addTagSet(*set);
+        moods = set->objectId();
+        context.commit();
+    }
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Welcome.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+
+    const auto shownSet = [](ConfigureTouchStationHelper& helper) {
+        QListView* list = helper.tagSettingsPage()->tagSets()->view();
+        return list->model()->index(0, 0).data(Qt::CheckStateRole).toInt();
+    };
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        const WelcomePageSettings entered = helper.pageCoordinator()->workingPageSet().welcome;
+        ASSERT_EQ(entered.zoneA.data.toString(), reception);
+
+        // The welcome text typed over and left, the second zone given a text too: Cancel.
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage);
+        WelcomeZoneEditWidget* zoneA = helper.welcomePage()->zoneA();
+        WelcomeZoneEditWidget* zoneB = helper.welcomePage()->zoneB();
+        ASSERT_EQ(zoneA->textEdit()->text(), reception);
+        helper_gui_driver::typeOver(zoneA->textEdit(), zoneA->textEdit(), QStringLiteral("Front desk"));
+        QTest::keyClick(zoneA->textEdit(), Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(
+            zoneB->modeBox(), Touch::welcomePageZoneModeName(Touch::Text)));
+        deliverPosted();
+        ASSERT_EQ(helper.pageCoordinator()->workingPageSet().welcome.zoneA.data.toString(), QStringLiteral("Front desk"))
+            << "taken as it was left";
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.pageCoordinator()->workingPageSet().welcome, entered) << "Cancel drops the zones' edits";
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        EXPECT_EQ(zoneA->textEdit()->text(), reception) << "shown again as the panel has it";
+        EXPECT_EQ(zoneB->zoneSettings(), entered.zoneB);
+        helper_gui_driver::picture(QStringLiteral("touch_welcome_after_cancel"));
+
+        // Typed again, and Return commits it.
+        helper_gui_driver::typeOver(zoneA->textEdit(), zoneA->textEdit(), QStringLiteral("Front desk"));
+        QTest::keyClick(zoneA->textEdit(), Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.pageCoordinator()->workingPageSet().welcome.zoneA.data.toString(), QStringLiteral("Front desk"));
+
+        // The Tags page shown paginated and the set hidden: Cancel.
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Tags));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::TagSettingsPageId);
+        ZelvoSegmentedControl* mode = helper.tagSettingsPage()->displayMode();
+        QListView* sets = helper.tagSettingsPage()->tagSets()->view();
+        ASSERT_EQ(sets->model()->rowCount(), 1);
+        ASSERT_EQ(shownSet(helper), int(Qt::Checked));
+        ASSERT_EQ(mode->currentIndex(), int(Touch::Popover));
+        date_time_edit_rows::clickSegment(mode, int(Touch::Paginated));
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualRect(sets->model()->index(0, 0)).center());
+        deliverPosted();
+        ASSERT_EQ(shownSet(helper), int(Qt::Unchecked)) << "the click hid the set";
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(),
+                  int(Touch::Popover));
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Tags));
+        EXPECT_EQ(mode->currentIndex(), int(Touch::Popover)) << "shown again as the panel has it";
+        EXPECT_EQ(shownSet(helper), int(Qt::Checked));
+        helper_gui_driver::picture(QStringLiteral("touch_tag_settings_after_cancel"));
+
+        // Chosen again and committed.
+        date_time_edit_rows::clickSegment(mode, int(Touch::Paginated));
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualRect(sets->model()->index(0, 0)).center());
+        deliverPosted();
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto check = [&, panel = panel](const char* when) {
+        SCOPED_TRACE(when);
+        const auto station = Archive::get<TouchStation>(panel);
+        ASSERT_TRUE(station);
+        ASSERT_FALSE(station->pageSets.empty());
+        EXPECT_EQ(station->pageSets.front().welcome.zoneA.data.toString(), QStringLiteral("Front desk"));
+        EXPECT_EQ(station->pageSets.front().welcome.zoneB.mode, Touch::Nothing) << "the cancelled zone";
+        EXPECT_EQ(station->tagSetDisplayMode, int32_t(Touch::Paginated));
+        EXPECT_TRUE(size_t(moods) < station->visibleTagSets.size() && station->visibleTagSets.test(size_t(moods)))
+            << "the set is hidden";
+    };
+    check("finished");
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    check("opened again");
+}
+
 
 } // namespace
 } // namespace touch_station_helper_gui_test
