@@ -608,25 +608,27 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
     QLineEdit* code = widget->codeField()->lineEdit();
     ASSERT_TRUE(widget->codeArea()->isVisible());
     EXPECT_TRUE(pages.page.isValid());
+    // A last key refused (a ninth digit) is said though the code is valid.
     const struct {
         const char* typed;
         const char* shown;
         bool valid;
-    } rows[] = {{"123", "123", false},       {"1234", "1234", true},         {"12a3", "123", false},
-                {"123456789", "12345678", true}, {"", "", false},              {"00042", "00042", true}};
+        bool said;
+    } rows[] = {{"123", "123", false, true},           {"1234", "1234", true, false}, {"12a3", "123", false, true},
+                {"123456789", "12345678", true, true}, {"", "", false, true},         {"00042", "00042", true, false}};
     for (const auto& row : rows) {
         code->clear();
         QTest::keyClicks(code, QString::fromUtf8(row.typed));
         EXPECT_EQ(code->text(), QString::fromUtf8(row.shown)) << row.typed;
         EXPECT_EQ(pages.page.isValid(), row.valid) << row.typed;
-        EXPECT_EQ(widget->errorLabel()->isVisible(), !row.valid) << row.typed;
+        EXPECT_EQ(widget->errorLabel()->isVisible(), row.said) << row.typed;
         EXPECT_EQ(pages.helper.finishButton()->isEnabled(), row.valid) << row.typed << ": Finish follows";
         // A refused code's Finish says why in the error label's words.
         EXPECT_EQ(pages.helper.finishButton()->toolTip(), row.valid ? QString() : widget->errorLabel()->text())
             << row.typed;
         QTest::keyClick(code, Qt::Key_Return);
     }
-    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 characters."));
+    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 digits."));
     EXPECT_EQ(pages.properties.value(TouchStationPropertyModel::AccessCode).toString(), QStringLiteral("00042"))
         << "only acceptable codes are written";
     code->clear();

@@ -49,7 +49,10 @@
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
 #include "helpers/touch_station/touch_item_delegates.h"
+#include "helpers/touch_station/station_settings_page.h"
 #include "helpers/touch_station/welcome_options_page.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/switch_control.h"
 #include "property_models/touch_station_property_model.h"
 #include "appengine/style/zelvo_style.h"
 #include "tags/tag_set.h"
@@ -527,6 +530,63 @@ TEST_F(TouchStationHelperGuiTest, CancelOnThePageSettingsDropsWhatWasChangedTher
     check("opened again");
 }
 
+
+
+// A key the panel's access code cannot take, a letter or a ninth digit, was dropped without a
+// word, the rule speaking of characters where only digits are taken. The rule is said under
+// the code as the key is refused, until the code takes the next one, and Finish keeps the
+// code shown, which the project holds when saved and opened again.
+TEST_F(TouchStationHelperGuiTest, AKeyTheAccessCodeCannotTakeIsSaid)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME);
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Code.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        TouchStationAccessCodeWidget* access = helper.settingsPage()->accessCode();
+        clickCentre(access->requiredSwitch());
+        ASSERT_TRUE(access->codeArea()->isVisible());
+        QLineEdit* code = access->codeField()->lineEdit();
+        QLabel* said = access->errorLabel();
+        const QString rule = QStringLiteral("Access code must be between 4 and 8 digits.");
+        const struct
+        {
+            const char* typed;
+            const char* shown;
+            bool refused;
+        } keys[] = {{"12", "12", false}, {"a", "12", true}, {"34", "1234", false}, {"5678", "12345678", false},
+                    {"9", "12345678", true}};
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.typed);
+            QTest::keyClicks(code, QString::fromLatin1(key.typed));
+            deliverPosted();
+            EXPECT_EQ(code->text(), QString::fromLatin1(key.shown));
+            EXPECT_EQ(said->isVisible(), key.refused || code->text().size() < 4);
+            EXPECT_EQ(said->text(), rule);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), code->text().size() >= 4);
+            if (key.refused && code->text().size() >= 4)
+                helper_gui_driver::picture(QStringLiteral("touch_access_code_key_refused"));
+        }
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(Archive::get<TouchStation>(panel)->accessCode(), QStringLiteral("12345678"));
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto station = Archive::get<TouchStation>(panel);
+    ASSERT_TRUE(station);
+    EXPECT_TRUE(station->accessCodeRequired);
+    EXPECT_EQ(station->accessCode(), QStringLiteral("12345678"));
+}
 
 } // namespace
 } // namespace touch_station_helper_gui_test
