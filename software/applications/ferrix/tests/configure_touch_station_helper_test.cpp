@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -595,6 +596,55 @@ protected:
         StationSettingsPage page;
     };
 };
+
+// A fixture page's switch and options that are off say why in their tool tips: a page's
+// options while the page is off, and, with a group among the chosen, the scene and master
+// pages and every option, which groups do not have.
+TEST(FixturePagePropertyWidget, ItsOffSwitchesAndOptionsSayWhy)
+{
+    Touch::registerPageTemplateModelTypes();
+    ActiveFixturePageTemplates templates;
+    QUndoStack stack;
+    FixturePagePropertyModel model(&templates, &stack);
+    FixturePagePropertyWidget widget(&model);
+    const Key space{0, 2};
+    const Key group{1, 3};
+    const QString pageOff = QStringLiteral("Switch the page on to choose its options.");
+    const QString groupPage = QStringLiteral("Groups have no scenes and no master of their own: the page is for spaces.");
+    const QString groupOption = QStringLiteral("The options are for spaces: a group's pages have none.");
+    const FixturePagePropertyWidget::Row& scenes = widget.row(Touch::SceneRecall);
+    const FixturePagePropertyWidget::Row& colour = widget.row(Touch::ColourOverride);
+    const struct
+    {
+        const char* what;
+        Touch::FixturePageKeys chosen;
+        bool scenesOn;
+        QString scenesSwitch, scenesOption, colourSwitch, colourOption;
+    } rows[] = {
+        {"a space, its pages off", {space}, false, {}, pageOff, {}, pageOff},
+        {"a space, its scene page on", {space}, true, {}, {}, {}, pageOff},
+        {"a space and a group", {space, group}, true, groupPage, groupOption, {}, groupOption},
+        {"the space again", {space}, true, {}, {}, {}, pageOff},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        model.setSelection(row.chosen);
+        if (row.scenesOn && row.chosen.size() == 1)
+            ASSERT_TRUE(model.setValue(FixturePagePropertyModel::propertyId(Touch::SceneRecall), true) ||
+                        model.value(FixturePagePropertyModel::propertyId(Touch::SceneRecall)).toBool());
+        EXPECT_EQ(scenes.switchControl->isEnabled(), row.scenesSwitch.isEmpty());
+        EXPECT_EQ(scenes.switchControl->toolTip(), row.scenesSwitch);
+        EXPECT_EQ(colour.switchControl->toolTip(), row.colourSwitch);
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_EQ(box->isEnabled(), row.scenesOption.isEmpty()) << option;
+            EXPECT_EQ(box->toolTip(), row.scenesOption) << option;
+        }
+        for (const auto& [option, box] : colour.optionBoxes) {
+            EXPECT_EQ(box->isEnabled(), row.colourOption.isEmpty()) << option;
+            EXPECT_EQ(box->toolTip(), row.colourOption) << option;
+        }
+    }
+}
 
 TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
 {

@@ -49,7 +49,10 @@
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
 #include "helpers/touch_station/touch_item_delegates.h"
+#include "helpers/touch_station/fixture_pages_page.h"
 #include "helpers/touch_station/station_settings_page.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTreeView>
 #include "helpers/touch_station/welcome_options_page.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/switch_control.h"
@@ -586,6 +589,64 @@ TEST_F(TouchStationHelperGuiTest, AKeyTheAccessCodeCannotTakeIsSaid)
     ASSERT_TRUE(station);
     EXPECT_TRUE(station->accessCodeRequired);
     EXPECT_EQ(station->accessCode(), QStringLiteral("12345678"));
+}
+
+
+// On the Pages step a space's page options that are off say why, the page being off, and
+// the page switched on there is the panel's after Finish and in the project saved and opened
+// again.
+TEST_F(TouchStationHelperGuiTest, APagesOffOptionsSayWhyAndItsSwitchIsKept)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME);
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Pages.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const Archive::ObjectId space = Archive::get<TouchStation>(panel)->location.spaceId;
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        QTreeView* tree = helper.fixturePagesPage()->tree()->findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        const QModelIndex node = tree->model()->index(0, 0);
+        ASSERT_TRUE(node.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+        deliverPosted();
+        const FixturePagePropertyWidget::Row& scenes = helper.fixturePagesPage()->properties()->row(Touch::SceneRecall);
+        ASSERT_TRUE(scenes.switchControl->isVisible());
+        ASSERT_EQ(scenes.switchControl->currentIndex(), 0) << "off on a new panel";
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_FALSE(box->isEnabled()) << option;
+            EXPECT_EQ(box->toolTip(), QStringLiteral("Switch the page on to choose its options.")) << option;
+        }
+        helper_gui_driver::picture(QStringLiteral("touch_pages_options_off"));
+        date_time_edit_rows::clickSegment(scenes.switchControl, 1);
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_TRUE(box->isEnabled()) << option;
+            EXPECT_EQ(box->toolTip(), QString()) << option;
+        }
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto holdsScenes = [&, panel = panel] {
+        const auto station = Archive::get<TouchStation>(panel);
+        if (!station || station->pageSets.empty())
+            return false;
+        const auto& pages = station->pageSets.front().fixturePages;
+        const auto found = pages.find(Touch::FixturePageKey{Touch::FixturePageKey::SPACE, uint32_t(space)});
+        return found != pages.end() && Touch::pageListHolds(found->second, Touch::SceneRecall);
+    };
+    EXPECT_TRUE(holdsScenes());
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    EXPECT_TRUE(holdsScenes()) << "opened again";
 }
 
 } // namespace
