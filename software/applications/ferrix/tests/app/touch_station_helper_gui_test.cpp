@@ -50,6 +50,8 @@
 #include "helpers/touch_station/theme_pages.h"
 #include "helpers/touch_station/touch_item_delegates.h"
 #include "helpers/touch_station/fixture_pages_page.h"
+#include "korvel_widgets/input/file_path_widget.h"
+#include <QtGui/QImage>
 #include "helpers/touch_station/station_settings_page.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTreeView>
@@ -647,6 +649,75 @@ TEST_F(TouchStationHelperGuiTest, APagesOffOptionsSayWhyAndItsSwitchIsKept)
     dialogs.answerOnceMore(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     EXPECT_TRUE(holdsScenes()) << "opened again";
+}
+
+
+// A picture path typed for a welcome zone that names no file was taken without a word, and
+// Finish left the zone without a picture. The Welcome page keeps Commit off while a zone's
+// path names no file, saying so, Return included; a picture that is there is taken into the
+// project and stays the panel's when the project is saved and opened again.
+TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAloud)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
+                                            {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString picture = files.filePath(QStringLiteral("lobby.png"));
+    QImage lobby(64, 32, QImage::Format_RGB32);
+    lobby.fill(Qt::darkCyan);
+    ASSERT_TRUE(lobby.save(picture));
+    const QString file = files.filePath(QStringLiteral("Picture.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage);
+        WelcomeZoneEditWidget* zoneA = helper.welcomePage()->zoneA();
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(zoneA->modeBox(), Touch::welcomePageZoneModeName(Touch::Image)));
+        deliverPosted();
+        auto* path = zoneA->imagePath()->findChild<QLineEdit*>();
+        ASSERT_NE(path, nullptr);
+        ASSERT_TRUE(path->isVisible());
+        const QString said = QStringLiteral("There is no picture file at the path given for Zone A.");
+        helper_gui_driver::typeOver(path, path, files.filePath(QStringLiteral("nowhere/lobby.png")));
+        QTest::keyClick(path, Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage) << "Return refused";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), said);
+        EXPECT_TRUE(helper.welcomePage()->refusalLabel()->isVisible());
+        EXPECT_EQ(helper.welcomePage()->refusalLabel()->text(), said) << "said on the page";
+        helper_gui_driver::picture(QStringLiteral("touch_welcome_picture_refused"));
+
+        helper_gui_driver::typeOver(path, path, picture);
+        deliverPosted();
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_FALSE(helper.welcomePage()->refusalLabel()->isVisible());
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto check = [&, panel = panel](const char* when) {
+        SCOPED_TRACE(when);
+        const auto station = Archive::get<TouchStation>(panel);
+        ASSERT_TRUE(station);
+        EXPECT_EQ(station->pageSets.front().welcome.zoneA.mode, Touch::Image);
+        EXPECT_FALSE(station->welcomeImageResource(0).isNull()) << "the picture is in the project";
+    };
+    check("finished");
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    check("opened again");
 }
 
 } // namespace
