@@ -50,6 +50,8 @@
 #include "helpers/touch_station/theme_pages.h"
 #include "helpers/touch_station/touch_item_delegates.h"
 #include "helpers/touch_station/fixture_pages_page.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "widgets/properties/station_property_widget.h"
 #include "korvel_widgets/input/file_path_widget.h"
 #include <QtGui/QImage>
 #include "helpers/touch_station/station_settings_page.h"
@@ -718,6 +720,54 @@ TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAlo
     dialogs.answerOnceMore(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     check("opened again");
+}
+
+
+// Two panels in different spaces selected together: the station page's X and Y, which give a
+// position within one space, were off without a word. They say why in their tool tips, and
+// with one panel selected again they are on and say nothing.
+TEST_F(TouchStationHelperGuiTest, ThePositionOfPanelsInDifferentSpacesSaysWhyItIsOff)
+{
+    Archive::ObjectId panels[2] = {Archive::INVALID_OBJECT, Archive::INVALID_OBJECT};
+    {
+        Archive::EditContext context;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t space =
+                PellixOperations::createSpace({}, QPolygonF(QRectF(i * 9000, 0, 8000, 6000)), 0);
+            auto* station = new TouchStation();
+            station->model.modelClass = StationModel::TouchScreen;
+            station->location = SpaceLocation(Archive::ObjectId(space), QPointF(i * 9000 + 4000, 3000));
+            panels[i] = touch_station_gui_test::addStationWithLink(station, 20, QStringLiteral("LINK"));
+        }
+        UsageTracker::commitWithUsage(context);
+    }
+    ASSERT_NO_FATAL_FAILURE(touch_station_gui_test::selectPanelOnNetworkPlan(panels[0]));
+    // The second panel added to the selection, as the plan's Ctrl+click adds it.
+    engine().editingContext().selectionManager()->selectStation(panels[1], SelectionManager::Select);
+    deliverPosted();
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[1]));
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[0]));
+    auto* page = window().findChild<StationPropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    const QString why =
+        QStringLiteral("The selected stations are in different spaces: a position is given within one space.");
+    for (auto* position : {page->findChild<LengthSpinBox*>(QStringLiteral("stationX")),
+                           page->findChild<LengthSpinBox*>(QStringLiteral("stationY"))}) {
+        ASSERT_NE(position, nullptr);
+        EXPECT_TRUE(position->isVisible());
+        EXPECT_FALSE(position->isEnabled()) << position->objectName().toStdString();
+        EXPECT_EQ(position->toolTip(), why) << position->objectName().toStdString();
+    }
+    helper_gui_driver::picture(QStringLiteral("station_position_off"));
+
+    engine().editingContext().selectionManager()->selectStation(panels[1], SelectionManager::SelectExclusive);
+    deliverPosted();
+    ASSERT_FALSE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[0]));
+    for (auto* position : {page->findChild<LengthSpinBox*>(QStringLiteral("stationX")),
+                           page->findChild<LengthSpinBox*>(QStringLiteral("stationY"))}) {
+        EXPECT_TRUE(position->isEnabled()) << position->objectName().toStdString();
+        EXPECT_EQ(position->toolTip(), QString()) << position->objectName().toStdString();
+    }
 }
 
 } // namespace
