@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -515,10 +516,11 @@ TEST_F(ConfigureTouchStationHelperTest, TheProjectSidePagesReturnToTheProjectPag
         ASSERT_EQ(current(*helper), Helper::TagSettingsPageId);
         TagSettingsPage* tagPage = helper->tagSettingsPage();
         tagPage->displayMode()->clickSegment(1);
-        EXPECT_EQ(helper->propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(), 1);
         shoot(*helper, QStringLiteral("5_tag_settings"));
         click(helper->finishButton());
         ASSERT_EQ(current(*helper), Helper::ProjectPagesPage);
+        EXPECT_EQ(helper->propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(), 1)
+            << "Commit takes the mode chosen";
 
         // Renaming: Cancel keeps the names, Commit takes them.
         click(project->renameButton());
@@ -595,6 +597,55 @@ protected:
     };
 };
 
+// A fixture page's switch and options that are off say why in their tool tips: a page's
+// options while the page is off, and, with a group among the chosen, the scene and master
+// pages and every option, which groups do not have.
+TEST(FixturePagePropertyWidget, ItsOffSwitchesAndOptionsSayWhy)
+{
+    Touch::registerPageTemplateModelTypes();
+    ActiveFixturePageTemplates templates;
+    QUndoStack stack;
+    FixturePagePropertyModel model(&templates, &stack);
+    FixturePagePropertyWidget widget(&model);
+    const Key space{0, 2};
+    const Key group{1, 3};
+    const QString pageOff = QStringLiteral("Switch the page on to choose its options.");
+    const QString groupPage = QStringLiteral("Groups have no scenes and no master of their own: the page is for spaces.");
+    const QString groupOption = QStringLiteral("The options are for spaces: a group's pages have none.");
+    const FixturePagePropertyWidget::Row& scenes = widget.row(Touch::SceneRecall);
+    const FixturePagePropertyWidget::Row& colour = widget.row(Touch::ColourOverride);
+    const struct
+    {
+        const char* what;
+        Touch::FixturePageKeys chosen;
+        bool scenesOn;
+        QString scenesSwitch, scenesOption, colourSwitch, colourOption;
+    } rows[] = {
+        {"a space, its pages off", {space}, false, {}, pageOff, {}, pageOff},
+        {"a space, its scene page on", {space}, true, {}, {}, {}, pageOff},
+        {"a space and a group", {space, group}, true, groupPage, groupOption, {}, groupOption},
+        {"the space again", {space}, true, {}, {}, {}, pageOff},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        model.setSelection(row.chosen);
+        if (row.scenesOn && row.chosen.size() == 1)
+            ASSERT_TRUE(model.setValue(FixturePagePropertyModel::propertyId(Touch::SceneRecall), true) ||
+                        model.value(FixturePagePropertyModel::propertyId(Touch::SceneRecall)).toBool());
+        EXPECT_EQ(scenes.switchControl->isEnabled(), row.scenesSwitch.isEmpty());
+        EXPECT_EQ(scenes.switchControl->toolTip(), row.scenesSwitch);
+        EXPECT_EQ(colour.switchControl->toolTip(), row.colourSwitch);
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_EQ(box->isEnabled(), row.scenesOption.isEmpty()) << option;
+            EXPECT_EQ(box->toolTip(), row.scenesOption) << option;
+        }
+        for (const auto& [option, box] : colour.optionBoxes) {
+            EXPECT_EQ(box->isEnabled(), row.colourOption.isEmpty()) << option;
+            EXPECT_EQ(box->toolTip(), row.colourOption) << option;
+        }
+    }
+}
+
 TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
 {
     const Archive::ObjectId a = addStation();
@@ -607,25 +658,27 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
     QLineEdit* code = widget->codeField()->lineEdit();
     ASSERT_TRUE(widget->codeArea()->isVisible());
     EXPECT_TRUE(pages.page.isValid());
+    // A last key refused (a ninth digit) is said though the code is valid.
     const struct {
         const char* typed;
         const char* shown;
         bool valid;
-    } rows[] = {{"123", "123", false},       {"1234", "1234", true},         {"12a3", "123", false},
-                {"123456789", "12345678", true}, {"", "", false},              {"00042", "00042", true}};
+        bool said;
+    } rows[] = {{"123", "123", false, true},           {"1234", "1234", true, false}, {"12a3", "123", false, true},
+                {"123456789", "12345678", true, true}, {"", "", false, true},         {"00042", "00042", true, false}};
     for (const auto& row : rows) {
         code->clear();
         QTest::keyClicks(code, QString::fromUtf8(row.typed));
         EXPECT_EQ(code->text(), QString::fromUtf8(row.shown)) << row.typed;
         EXPECT_EQ(pages.page.isValid(), row.valid) << row.typed;
-        EXPECT_EQ(widget->errorLabel()->isVisible(), !row.valid) << row.typed;
+        EXPECT_EQ(widget->errorLabel()->isVisible(), row.said) << row.typed;
         EXPECT_EQ(pages.helper.finishButton()->isEnabled(), row.valid) << row.typed << ": Finish follows";
         // A refused code's Finish says why in the error label's words.
         EXPECT_EQ(pages.helper.finishButton()->toolTip(), row.valid ? QString() : widget->errorLabel()->text())
             << row.typed;
         QTest::keyClick(code, Qt::Key_Return);
     }
-    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 characters."));
+    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 digits."));
     EXPECT_EQ(pages.properties.value(TouchStationPropertyModel::AccessCode).toString(), QStringLiteral("00042"))
         << "only acceptable codes are written";
     code->clear();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QProxyStyle>
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
@@ -143,6 +146,46 @@ TEST_F(TaggingEditViewTest, PressingAChipTogglesItForTheSelectedScenes)
     EXPECT_EQ(carriers(t[0]), "110");
     history().undo();
     EXPECT_EQ(carriers(t[0]), "100");
+}
+
+// Where the desktop opens items with one click (the style's hint), a click on a chip brought
+// an activation after its press, which toggled the chip straight back: the click changed
+// nothing. A click toggles the chip once there as it does elsewhere, and a double click as a
+// click does.
+TEST_F(TaggingEditViewTest, AClickTogglesOnceWhereOneClickOpensItems)
+{
+    class OneClickOpens : public QProxyStyle
+    {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override
+        {
+            if (hint == QStyle::SH_ItemView_ActivateItemOnSingleClick)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    for (const bool oneClickOpens : {false, true}) {
+        SCOPED_TRACE(oneClickOpens ? "one click opens" : "a double click opens");
+        OneClickOpens style;
+        if (oneClickOpens)
+            view->setStyle(&style);
+        const auto restore = qScopeGuard([this] { view->setStyle(nullptr); });
+        ASSERT_EQ(carriers(t[1]), "000");
+        press(chip(1));
+        EXPECT_EQ(carriers(t[1]), "110") << "the click tags the selected scenes";
+        press(chip(1));
+        EXPECT_EQ(carriers(t[1]), "000");
+        // A double click as the window system delivers it: a click, then the double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(chip(1)));
+        rereadScenes();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(chip(1)));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre(chip(1)));
+        rereadScenes();
+        EXPECT_EQ(carriers(t[1]), "110");
+        press(chip(1));
+        ASSERT_EQ(carriers(t[1]), "000");
+    }
 }
 
 TEST_F(TaggingEditViewTest, HeadersAndAnEmptySelectionToggleNothing)

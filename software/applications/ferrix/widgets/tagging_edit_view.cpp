@@ -1,5 +1,8 @@
 #include "widgets/tagging_edit_view.h"
 
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QMouseEvent>
+
 #include "korvel_widgets/commands/undo_manager.h"
 #include "ru_dev/commands/toggle_tag_command.h"
 #include "tagging/display_data_cache.h"
@@ -17,7 +20,13 @@ TaggingEditView::TaggingEditView(UndoManager& undoManager, QAbstractItemModel* m
     setFrameStyle(0);
     setLayoutMode(TopHeaders);
 
-    connect(this, &QAbstractItemView::activated, this, &TaggingEditView::toggleTag);
+    // The keyboard's activation toggles the current chip; a mouse press toggles the chip
+    // pressed. The activation a click brings as well, where the desktop opens items with
+    // one click, would toggle it straight back.
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (!m_inMouseActivation)
+            toggleTag(index);
+    });
     connect(this, &QAbstractItemView::pressed, this, &TaggingEditView::toggleTag);
     connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
         if (isTag(index))
@@ -27,6 +36,20 @@ TaggingEditView::TaggingEditView(UndoManager& undoManager, QAbstractItemModel* m
         if (isTag(index))
             m_cache->setHoveredTag(Archive::INVALID_OBJECT);
     });
+}
+
+void TaggingEditView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QScopedValueRollback<bool> fromMouse(m_inMouseActivation, true);
+    TagsView::mouseReleaseEvent(event);
+}
+
+void TaggingEditView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The double click's first press has toggled the chip: the double click toggles it no
+    // further, on any desktop.
+    const QScopedValueRollback<bool> fromMouse(m_inMouseActivation, true);
+    TagsView::mouseDoubleClickEvent(event);
 }
 
 bool TaggingEditView::isTag(const QModelIndex& index)

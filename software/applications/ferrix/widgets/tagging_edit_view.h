@@ -26,9 +26,16 @@ public:
 
     void toggleTag(const QModelIndex& index);
 
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     static bool isTag(const QModelIndex& index);
 
     UndoManager& m_undoManager;
     Tagging::DisplayDataCache* m_cache;
+    // While the view handles a release or a double click: an activation then comes from the
+    // mouse, whose press has toggled the tag already.
+    bool m_inMouseActivation = false;
 };

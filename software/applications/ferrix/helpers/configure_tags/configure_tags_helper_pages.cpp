@@ -65,6 +65,7 @@ TagSetsPage::TagSetsPage(HelperWidget* helper, const HelperContext<WorkspaceServ
     buildView();
     setUpModel();
     updateActions();
+    updateSelectionActions();
 }
 
 TagSetsPage::~TagSetsPage()
@@ -150,8 +151,16 @@ void TagSetsPage::onSelectionChanged()
         if (id >= 0 && id < TAG_SET_CAPACITY)
             m_selected.set(size_t(id));
     }
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(m_selected.any());
-    m_view->action(ObjectViewWidget::EditAction)->setEnabled(m_selected.count() == 1);
+    updateSelectionActions();
+}
+
+void TagSetsPage::updateSelectionActions()
+{
+    setEnabledOrSayWhy(m_view->action(ObjectViewWidget::DeleteAction), m_selected.any(),
+                       pageText("TagSetsPage", "Select the tag sets to delete first."));
+    setEnabledOrSayWhy(m_view->action(ObjectViewWidget::EditAction), m_selected.count() == 1,
+                       m_selected.any() ? pageText("TagSetsPage", "Select one tag set to edit.")
+                                        : pageText("TagSetsPage", "Select a tag set first."));
 }
 
 Archive::ObjectId TagSetsPage::lowestSelected() const

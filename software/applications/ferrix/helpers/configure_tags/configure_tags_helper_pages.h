@@ -57,6 +57,8 @@ private:
     void updateActions();
     void updateTitle();
     void onSelectionChanged();
+    // Edit and Delete follow the selection, saying why they are off.
+    void updateSelectionActions();
     void deleteSelectedTagSets();
     Archive::ObjectId lowestSelected() const;
 

@@ -285,8 +285,13 @@ void TagListWidget::updateActions()
     const QModelIndex root = rootIndex();
     const int rows = root.isValid() ? m_proxyModel->rowCount(root) : 0;
     const int selected = int(m_selectedTags.count());
-    action(DeleteAction)->setEnabled(m_addDeleteEnabled && selected != 0 && rows - selected >= 2);
-    action(EditAction)->setEnabled(selected == 1);
+    // The set keeps two tags at least: deleting more is refused.
+    setEnabledOrSayWhy(action(DeleteAction), m_addDeleteEnabled && selected != 0 && rows - selected >= 2,
+                       selected == 0 ? ConfigureTagsTexts::translated("TagListWidget", "Select the tags to delete first.")
+                                     : ConfigureTagsTexts::translated("TagListWidget", "A tag set keeps two tags at least."));
+    setEnabledOrSayWhy(action(EditAction), selected == 1,
+                       selected == 0 ? ConfigureTagsTexts::translated("TagListWidget", "Select a tag first.")
+                                     : ConfigureTagsTexts::translated("TagListWidget", "Select one tag to edit."));
 }
 
 void TagListWidget::onDoubleClicked(const QModelIndex& index)

@@ -246,6 +246,24 @@ void FixturePagePropertyWidget::updateEditor(int propertyId, const QVariant& val
     }
     updateSegmentedControl(row.switchControl, value.isValid() ? QVariant(int(value.toBool())) : QVariant());
     row.options->setEnabled(value.isValid() && value.toBool());
+    sayWhyOff(row);
+}
+
+void FixturePagePropertyWidget::sayWhyOff(Row& row)
+{
+    // Off by the model's flags only while a group is chosen: groups have no scenes and no
+    // master of their own, and none of the options apply to them.
+    row.switchControl->setToolTip(row.switchControl->isEnabled()
+                                      ? QString()
+                                      : tr("Groups have no scenes and no master of their own: the page is for spaces."));
+    for (const auto& [option, box] : row.optionBoxes) {
+        QString why;
+        if (box->testAttribute(Qt::WA_ForceDisabled))
+            why = tr("The options are for spaces: a group's pages have none.");
+        else if (!row.options->isEnabled())
+            why = tr("Switch the page on to choose its options.");
+        box->setToolTip(why);
+    }
 }
 
 void FixturePagePropertyWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
@@ -259,11 +277,12 @@ void FixturePagePropertyWidget::updateEditorState(int propertyId, AbstractProper
     if (option != 0) {
         if (const auto box = row.optionBoxes.find(option); box != row.optionBoxes.end())
             box->second->setEnabled(enabled);
-        return;
+    } else {
+        row.title->setEnabled(enabled);
+        row.description->setEnabled(enabled);
+        row.switchControl->setEnabled(enabled);
     }
-    row.title->setEnabled(enabled);
-    row.description->setEnabled(enabled);
-    row.switchControl->setEnabled(enabled);
+    sayWhyOff(row);
 }
 
 void FixturePagePropertyWidget::retranslateUi()

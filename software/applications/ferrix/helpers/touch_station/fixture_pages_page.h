@@ -73,6 +73,9 @@ public:
     const Row& row(Touch::PageTemplateType type) const { return m_rows.at(type); }
 
 private:
+    // The tool tips of the row's switch and options say why they are off.
+    void sayWhyOff(Row& row);
+
     std::map<Touch::PageTemplateType, Row> m_rows;
     QLabel* m_spaceHeading;
     QLabel* m_spaceDescription;

@@ -162,9 +162,11 @@ void TagSetViewWidget::retranslateUi()
     m_label->setText(tr("Select which tag sets are visible"));
 }
 
-TagSettingsPage::TagSettingsPage(HelperWidget* helper, AbstractPropertyModel* propertyModel, QAbstractItemModel* tagSets)
+TagSettingsPage::TagSettingsPage(HelperWidget* helper, AbstractPropertyModel* propertyModel,
+                                 CheckableTagSetProxyModel* tagSets)
     : HelperPage(helper),
       m_propertyModel(propertyModel),
+      m_tagSetModel(tagSets),
       m_title(new ZelvoTitleLabel(this)),
       m_label(new QLabel(this)),
       m_displayMode(new ZelvoSegmentedControl(this)),
@@ -188,9 +190,28 @@ TagSettingsPage::TagSettingsPage(HelperWidget* helper, AbstractPropertyModel* pr
         if (id == TouchStationPropertyModel::TagSetDisplayMode)
             showDisplayMode(value);
     });
-    connect(m_displayMode, &SegmentedControl::currentIndexChanged, this, [this](int index) {
-        m_propertyModel->setValue(TouchStationPropertyModel::TagSetDisplayMode, index);
-    });
+    connect(m_displayMode, &SegmentedControl::currentIndexChanged, this, [this](int index) { m_chosenMode = index; });
+}
+
+void TagSettingsPage::pageEntered()
+{
+    m_chosenMode.reset();
+    showDisplayMode(m_propertyModel->value(TouchStationPropertyModel::TagSetDisplayMode));
+    m_enteredHidden = m_tagSetModel->hiddenTagSets();
+}
+
+bool TagSettingsPage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason == HelperLeaveReason::Finish) {
+        if (m_chosenMode)
+            m_propertyModel->setValue(TouchStationPropertyModel::TagSetDisplayMode, *m_chosenMode);
+    } else if (reason == HelperLeaveReason::Cancel) {
+        // The tag sets were shown or hidden as they were ticked.
+        m_tagSetModel->setHiddenTagSets(m_enteredHidden);
+        showDisplayMode(m_propertyModel->value(TouchStationPropertyModel::TagSetDisplayMode));
+    }
+    m_chosenMode.reset();
+    return true;
 }
 
 void TagSettingsPage::showDisplayMode(const QVariant& value)

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <QtWidgets/QWidget>
 
+#include "archive/archive_ids.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "stream/bitvector.h"
 #include "stations/touch_types.h"
 #include "widgets/util/helper/helper_page.h"
 
 class AbstractPropertyModel;
 class CardButton;
+class CheckableTagSetProxyModel;
 class PageModelCoordinator;
 class PageTypeFilterModel;
 class ProjectPageCardDelegate;
@@ -93,14 +97,17 @@ private:
     TagSetItemDelegate* m_delegate;
 };
 
-// The Tags page's settings: how tag sets are shown, and which of them.
+// The Tags page's settings: how tag sets are shown, and which of them. Commit keeps what was
+// chosen on the page; Cancel leaves the settings as the page was entered with them.
 class TagSettingsPage : public HelperPage
 {
     Q_OBJECT
 
 public:
-    TagSettingsPage(HelperWidget* helper, AbstractPropertyModel* propertyModel, QAbstractItemModel* tagSets);
+    TagSettingsPage(HelperWidget* helper, AbstractPropertyModel* propertyModel, CheckableTagSetProxyModel* tagSets);
     void retranslateUi() override;
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
 
     ZelvoSegmentedControl* displayMode() const { return m_displayMode; }
     TagSetViewWidget* tagSets() const { return m_tagSets; }
@@ -109,8 +116,14 @@ private:
     void showDisplayMode(const QVariant& value);
 
     AbstractPropertyModel* m_propertyModel;
+    CheckableTagSetProxyModel* m_tagSetModel;
     ZelvoTitleLabel* m_title;
     QLabel* m_label;
     ZelvoSegmentedControl* m_displayMode;
     TagSetViewWidget* m_tagSets;
+    // The mode chosen on this visit, staged on Commit: with stations that show their tag
+    // sets differently, the segments show one mode that none was chosen to take.
+    std::optional<int> m_chosenMode;
+    // The hidden tag sets as the page was entered with them, which Cancel puts back.
+    std::map<Archive::ObjectId, bitvector> m_enteredHidden;
 };

@@ -249,13 +249,22 @@ TouchStationAccessCodeWidget::TouchStationAccessCodeWidget(QWidget* parent)
     };
     connect(m_code->lineEdit(), &QLineEdit::editingFinished, this, finish);
     connect(m_code, &PasswordWidget::returnPressed, this, finish);
-    connect(m_code->lineEdit(), &QLineEdit::textChanged, this, [this] { emit accessCodeEdited(); });
+    connect(m_code->lineEdit(), &QLineEdit::textChanged, this, [this] {
+        m_keyRefused = false;
+        emit accessCodeEdited();
+    });
+    // A key the code cannot take (a letter, a ninth digit) is said, not dropped unseen, until
+    // the code takes the next one.
+    connect(m_code->lineEdit(), &QLineEdit::inputRejected, this, [this] {
+        m_keyRefused = true;
+        m_error->setVisible(true);
+    });
 }
 
 bool TouchStationAccessCodeWidget::isAccessCodeValid()
 {
     const bool valid = m_codeArea->isHidden() || m_code->lineEdit()->hasAcceptableInput();
-    m_error->setVisible(!valid);
+    m_error->setVisible(!valid || (m_keyRefused && !m_codeArea->isHidden()));
     return valid;
 }
 
@@ -290,7 +299,7 @@ void TouchStationAccessCodeWidget::retranslateUi()
 
 QString TouchStationAccessCodeWidget::accessCodeRuleText()
 {
-    return tr("Access code must be between 4 and 8 characters.");
+    return tr("Access code must be between 4 and 8 digits.");
 }
 
 // --- Settings page ----------------------------------------------------------------------------

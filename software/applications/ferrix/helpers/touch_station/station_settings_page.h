@@ -96,7 +96,8 @@ class TouchStationAccessCodeWidget : public TranslatableWidget<AbstractPropertyW
 public:
     explicit TouchStationAccessCodeWidget(QWidget* parent = nullptr);
 
-    // Valid when the code is acceptable or not asked for; shows the error label when not.
+    // Valid when the code is acceptable or not asked for; shows the error label when not, or
+    // while the last key typed was refused.
     bool isAccessCodeValid();
     // What an acceptable code is: the error label's words.
     static QString accessCodeRuleText();
@@ -119,6 +120,7 @@ private:
     QLabel* m_codeLabel;
     QLabel* m_error;
     PasswordWidget* m_code;
+    bool m_keyRefused = false;
 };
 
 // The Settings checkpoint: access code, settings shortcut and default page.

@@ -153,6 +153,13 @@ void TagSetItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& in
 
 // --- Checkable tag sets -----------------------------------------------------------------------
 
+void CheckableTagSetProxyModel::setHiddenTagSets(const HiddenTagSets& hidden)
+{
+    m_hidden = hidden;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
 QVariant CheckableTagSetProxyModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::CheckStateRole)

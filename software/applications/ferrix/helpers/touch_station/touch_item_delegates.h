@@ -90,7 +90,8 @@ public:
 
     using QIdentityProxyModel::QIdentityProxyModel;
 
-    void setHiddenTagSets(const HiddenTagSets& hidden) { m_hidden = hidden; }
+    // The rows' check states follow.
+    void setHiddenTagSets(const HiddenTagSets& hidden);
     const HiddenTagSets& hiddenTagSets() const { return m_hidden; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -1,6 +1,7 @@
 #include "helpers/touch_station/welcome_options_page.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
@@ -15,6 +16,7 @@
 #include "property_models/touch_station_property_model.h"
 #include "ru_dev/models/tag_filter_models.h"
 #include "stations/station.h"
+#include "widgets/negative_text.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace welcome_options_page_detail {
@@ -225,8 +227,12 @@ WelcomeOptionsPage::WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinato
       m_zoneAQuestion(new QLabel(this)),
       m_zoneBQuestion(new QLabel(this)),
       m_zoneA(new WelcomeZoneEditWidget(coordinator, this)),
-      m_zoneB(new WelcomeZoneEditWidget(coordinator, this))
+      m_zoneB(new WelcomeZoneEditWidget(coordinator, this)),
+      m_refusal(new QLabel(this))
 {
+    m_refusal->setWordWrap(true);
+    useNegativeColour(m_refusal);
+    m_refusal->hide();
     m_zoneA->setZoneSettings(coordinator->workingPageSet().welcome.zoneA);
     m_zoneB->setZoneSettings(coordinator->workingPageSet().welcome.zoneB);
     auto* layout = new QVBoxLayout(this);
@@ -236,10 +242,52 @@ WelcomeOptionsPage::WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinato
     layout->addWidget(m_zoneA);
     layout->addWidget(m_zoneBQuestion);
     layout->addWidget(m_zoneB);
+    layout->addWidget(m_refusal);
     layout->addStretch(1);
     setFocusProxy(m_zoneA);
     connect(m_zoneA, &WelcomeZoneEditWidget::zoneSettingsChanged, this, [this] { takeZone(true); });
     connect(m_zoneB, &WelcomeZoneEditWidget::zoneSettingsChanged, this, [this] { takeZone(false); });
+    for (WelcomeZoneEditWidget* zone : {m_zoneA, m_zoneB})
+        connect(zone, &WelcomeZoneEditWidget::zoneSettingsChanged, this, &WelcomeOptionsPage::updateRefusal);
+}
+
+void WelcomeOptionsPage::updateRefusal()
+{
+    const QString why = refusal();
+    m_refusal->setText(why);
+    m_refusal->setVisible(!why.isEmpty());
+    emit validityChanged();
+}
+
+QString WelcomeOptionsPage::refusal() const
+{
+    // A picture chosen or typed here is taken into the project on Finish: a path that names
+    // no file would leave the zone without a picture. The one the page was entered with is
+    // the panel's stored copy, whatever became of its file since.
+    const std::pair<const WelcomeZoneEditWidget*, const WelcomePageZoneSettings*> zones[] = {
+        {m_zoneA, &m_entered.zoneA}, {m_zoneB, &m_entered.zoneB}};
+    for (const auto& [zone, entered] : zones) {
+        const WelcomePageZoneSettings shown = zone->zoneSettings();
+        const QString path = shown.data.toString();
+        if (shown.mode != Touch::Image || path.isEmpty())
+            continue;
+        if (entered->mode == Touch::Image && entered->data.toString() == path)
+            continue;
+        if (!QFileInfo(path).isFile())
+            return zone == m_zoneA ? tr("There is no picture file at the path given for Zone A.")
+                                   : tr("There is no picture file at the path given for Zone B.");
+    }
+    return QString();
+}
+
+bool WelcomeOptionsPage::isValid() const
+{
+    return refusal().isEmpty();
+}
+
+QString WelcomeOptionsPage::invalidReason() const
+{
+    return refusal();
 }
 
 void WelcomeOptionsPage::takeZone(bool zoneA)
@@ -253,14 +301,35 @@ void WelcomeOptionsPage::takeZone(bool zoneA)
     m_coordinator->setWelcomePageSettings(settings);
 }
 
+void WelcomeOptionsPage::showZones(const WelcomePageSettings& settings)
+{
+    m_zoneA->setZoneSettings(settings.zoneA);
+    m_zoneB->setZoneSettings(settings.zoneB);
+}
+
 void WelcomeOptionsPage::pageEntered()
 {
+    // The helper's pages may have been read again from the station since the last visit.
+    m_entered = m_coordinator->workingPageSet().welcome;
+    showZones(m_entered);
+    updateRefusal();
     const QVariant modelClass = m_propertyModel->value(TouchStationPropertyModel::ModelClass);
     // The mobile app shows no clock on its welcome page.
     if (!modelClass.isValid() || modelClass.value<StationModel::ModelClass>() == StationModel::MobileTouchApplication) {
         m_zoneA->removeTextAndTimeMode();
         m_zoneB->removeTextAndTimeMode();
     }
+}
+
+bool WelcomeOptionsPage::pageLeft(HelperLeaveReason reason)
+{
+    // Cancel drops what was chosen or typed here: the zones were taken as they were edited.
+    if (reason == HelperLeaveReason::Cancel) {
+        m_coordinator->setWelcomePageSettings(m_entered);
+        showZones(m_entered);
+        updateRefusal();
+    }
+    return true;
 }
 
 void WelcomeOptionsPage::retranslateUi()

@@ -65,7 +65,8 @@ private:
     std::map<Editor, QWidget*> m_editors;
 };
 
-// The welcome page's two zones.
+// The welcome page's two zones. Each edit goes into the helper's pages at once; Cancel takes
+// the page back to the zones it was entered with, Commit keeps them.
 class WelcomeOptionsPage : public HelperPage
 {
     Q_OBJECT
@@ -74,13 +75,22 @@ public:
     WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator, AbstractPropertyModel* propertyModel);
 
     void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
+    // A picture path given here that names no file keeps Commit off, saying so.
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     WelcomeZoneEditWidget* zoneA() const { return m_zoneA; }
     WelcomeZoneEditWidget* zoneB() const { return m_zoneB; }
+    QLabel* refusalLabel() const { return m_refusal; }
 
 private:
     void takeZone(bool zoneA);
+    void showZones(const WelcomePageSettings& settings);
+    QString refusal() const;
+    // The refusal said under the zones, and Commit following it.
+    void updateRefusal();
 
     PageModelCoordinator* m_coordinator;
     AbstractPropertyModel* m_propertyModel;
@@ -89,4 +99,8 @@ private:
     QLabel* m_zoneBQuestion;
     WelcomeZoneEditWidget* m_zoneA;
     WelcomeZoneEditWidget* m_zoneB;
+    // Under the zones, why Commit is off.
+    QLabel* m_refusal;
+    // The zones as the page was entered with them, which Cancel puts back.
+    WelcomePageSettings m_entered;
 };

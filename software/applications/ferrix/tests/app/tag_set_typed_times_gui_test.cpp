@@ -4,7 +4,8 @@
 // fade again; the two refusals are said beside the caption and keep the set's Commit off.
 // The same holds for the offset of a sun event that starts a tag: an emptied offset is said
 // under it and keeps Commit off until a number is typed there; and for the number boxes of
-// the set's and the tag's pages and the day a season starts.
+// the set's and the tag's pages and the day a season starts. The lists' Edit and Delete buttons
+// say why they are off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,16 +52,21 @@ using namespace walkthrough_gui_driver;
 
 using TagSetTypedTimesGuiTest = WalkthroughWindowTest;
 
+// The visible tool button of a list's action; none when the list shows none.
+QToolButton* buttonOf(ObjectViewWidget* list, int action)
+{
+    for (auto* button : list->findChildren<QToolButton*>())
+        if (button->defaultAction() == list->action(action) && button->isVisible())
+            return button;
+    return nullptr;
+}
+
 // The tag sets page's add button clicked and the kind chosen: the new set's page, and its id.
 void addTagSet(ConfigureTagsHelper& helper, TagSet::Type kind, Archive::ObjectId& made)
 {
     auto* sets = qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
     ASSERT_NE(sets, nullptr);
-    QAction* add = sets->listView()->action(ObjectViewWidget::AddAction);
-    QToolButton* adder = nullptr;
-    for (auto* button : sets->findChildren<QToolButton*>())
-        if (button->defaultAction() == add && button->isVisible())
-            adder = button;
+    QToolButton* adder = buttonOf(sets->listView(), ObjectViewWidget::AddAction);
     ASSERT_NE(adder, nullptr);
     clickCentre(adder);
     auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
@@ -427,6 +433,78 @@ TEST_F(TagSetTypedTimesGuiTest, AnOffsetRefusalEndsWithTheVisit)
             helper.QDialog::reject();
         });
     EXPECT_TRUE(drove);
+}
+
+
+// The Edit and Delete buttons of the tag sets page and of a set's tag list were off without a
+// word while nothing, or more than one, was selected, and Delete stayed off for a set whose
+// tags it would leave fewer than two. Each now says why it is off in its tool tip, and its
+// own tip is back as soon as it is on.
+TEST_F(TagSetTypedTimesGuiTest, TheListsOffButtonsSayWhy)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    const auto expectOff = [](QToolButton* button, const char* why) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled()) << why;
+        EXPECT_TRUE(button->toolTip().contains(QString::fromLatin1(why))) << button->toolTip().toStdString();
+    };
+    const auto expectOn = [](QToolButton* button, const char* own) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled()) << own;
+        EXPECT_TRUE(button->toolTip().contains(QString::fromLatin1(own))) << button->toolTip().toStdString();
+    };
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            const auto closeLeftOpen = closedWhenLeft(helper);
+            Archive::ObjectId set = Archive::INVALID_OBJECT;
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::Custom, set));
+            auto* tags = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+            ASSERT_NE(tags, nullptr);
+            ObjectViewWidget* list = tags->tagList;
+            QAbstractItemView* view = list->view();
+            ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 2) << "a new set's two tags";
+            const auto row = [view](int at) {
+                return view->visualRect(view->model()->index(at, 0, view->rootIndex())).center();
+            };
+            view->clearSelection();
+            expectOff(buttonOf(list, ObjectViewWidget::EditAction), "Select a tag first.");
+            expectOff(buttonOf(list, ObjectViewWidget::DeleteAction), "Select the tags to delete first.");
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row(0));
+            expectOn(buttonOf(list, ObjectViewWidget::EditAction), "Modify the selected tag");
+            expectOff(buttonOf(list, ObjectViewWidget::DeleteAction), "A tag set keeps two tags at least.");
+            helper_gui_driver::picture(QStringLiteral("tag_list_delete_off"));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, row(1));
+            expectOff(buttonOf(list, ObjectViewWidget::EditAction), "Select one tag to edit.");
+
+            // A third tag: one of three may go.
+            QToolButton* add = buttonOf(list, ObjectViewWidget::AddAction);
+            ASSERT_NE(add, nullptr);
+            clickCentre(add);
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTag);
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+            ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 3);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row(2));
+            expectOn(buttonOf(list, ObjectViewWidget::DeleteAction), "Remove the selected tag from the tag set");
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
+
+            auto* sets = qobject_cast<TagSetsPage*>(helper.currentPage());
+            ASSERT_NE(sets, nullptr);
+            sets->listView()->view()->clearSelection();
+            expectOff(buttonOf(sets->listView(), ObjectViewWidget::EditAction), "Select a tag set first.");
+            expectOff(buttonOf(sets->listView(), ObjectViewWidget::DeleteAction), "Select the tag sets to delete first.");
+            helper_gui_driver::picture(QStringLiteral("tag_sets_edit_off"));
+            QAbstractItemView* setView = sets->listView()->view();
+            QTest::mouseClick(setView->viewport(), Qt::LeftButton, {}, setView->visualRect(setView->model()->index(0, 0)).center());
+            expectOn(buttonOf(sets->listView(), ObjectViewWidget::EditAction), "Modify the selected tag set");
+            expectOn(buttonOf(sets->listView(), ObjectViewWidget::DeleteAction), "Remove the selected tag sets");
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
 }
 
 } // namespace

@@ -48,6 +48,25 @@
 #include "helpers/touch_station/station_pages_preview.h"
 #include "helpers/touch_station/theme_models.h"
 #include "helpers/touch_station/theme_pages.h"
+#include "helpers/touch_station/touch_item_delegates.h"
+#include "helpers/touch_station/fixture_pages_page.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "widgets/properties/station_property_widget.h"
+#include "korvel_widgets/input/file_path_widget.h"
+#include <QtGui/QImage>
+#include "helpers/touch_station/station_settings_page.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTreeView>
+#include "helpers/touch_station/welcome_options_page.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/switch_control.h"
+#include "property_models/touch_station_property_model.h"
+#include "appengine/style/zelvo_style.h"
+#include "tags/tag_set.h"
+#include "tests/app/date_time_edit_rows.h"
+#include "widgets/zelvo_segmented_control.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include "models/theme_library_model.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
@@ -363,6 +382,392 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsPicturedWithTheStationsOwnPages)
         EXPECT_FALSE(texts.contains(reception));
         saveForReview(QStringLiteral("touch_helper_theme_plain_pages"));
     });
+}
+
+
+// The gear of a project page's card on the Project step clicked, as a user opens the
+// settings of the Welcome or the Tags page.
+void clickPageSettings(ConfigureTouchStationHelper& helper, Touch::PageTemplateType type)
+{
+    QListView* view = helper.projectPagesPage()->view();
+    QModelIndex card;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex candidate = view->model()->index(row, 0);
+        if (candidate.data(ProjectPageTemplatesModel::TypeRole).value<Touch::PageTemplateType>() == type)
+            card = candidate;
+    }
+    ASSERT_TRUE(card.isValid());
+    ASSERT_EQ(card.data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "the page is on, with its gear";
+    auto* delegate = qobject_cast<ProjectPageCardDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(card);
+    const CardStyle style = delegate->rowOptions(option, card);
+    for (int x = option.rect.right(); x > option.rect.left(); --x) {
+        const auto [id, area] = ZelvoStyle::hitTestRowAction(style, QPoint(x, option.rect.center().y()));
+        if (id == ProjectPageCardDelegate::SETTINGS_ACTION) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
+            deliverPosted();
+            return;
+        }
+    }
+    FAIL() << "the card shows no gear";
+}
+
+// Cancel on the Welcome and Tags page settings, side pages of the Project step, kept what
+// was typed or chosen there: the zones took each edit at once, the display mode and the
+// shown tag sets each click, and Finish wrote them to the panel all the same. Cancel now
+// leads back with the settings the page was entered with, and Commit keeps the new ones,
+// which the panel holds after Finish and in the project saved and opened again.
+TEST_F(TouchStationHelperGuiTest, CancelOnThePageSettingsDropsWhatWasChangedThere)
+{
+    const QString reception = QStringLiteral("Harbour reception");
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
+                                            {projectPages({Touch::Welcome, Touch::Tags}, reception)});
+    (void)other;
+    Archive::ObjectId moods = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto set = Archive::create<CustomTagSet>();
+        set->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
+        set->allowManualOverride = true;
+        UsageTracker::addTagSet(*set);
+        moods = set->objectId();
+        context.commit();
+    }
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Welcome.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+
+    const auto shownSet = [](ConfigureTouchStationHelper& helper) {
+        QListView* list = helper.tagSettingsPage()->tagSets()->view();
+        return list->model()->index(0, 0).data(Qt::CheckStateRole).toInt();
+    };
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        const WelcomePageSettings entered = helper.pageCoordinator()->workingPageSet().welcome;
+        ASSERT_EQ(entered.zoneA.data.toString(), reception);
+
+        // The welcome text typed over and left, the second zone given a text too: Cancel.
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage);
+        WelcomeZoneEditWidget* zoneA = helper.welcomePage()->zoneA();
+        WelcomeZoneEditWidget* zoneB = helper.welcomePage()->zoneB();
+        ASSERT_EQ(zoneA->textEdit()->text(), reception);
+        helper_gui_driver::typeOver(zoneA->textEdit(), zoneA->textEdit(), QStringLiteral("Front desk"));
+        QTest::keyClick(zoneA->textEdit(), Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(
+            zoneB->modeBox(), Touch::welcomePageZoneModeName(Touch::Text)));
+        deliverPosted();
+        ASSERT_EQ(helper.pageCoordinator()->workingPageSet().welcome.zoneA.data.toString(), QStringLiteral("Front desk"))
+            << "taken as it was left";
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.pageCoordinator()->workingPageSet().welcome, entered) << "Cancel drops the zones' edits";
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        EXPECT_EQ(zoneA->textEdit()->text(), reception) << "shown again as the panel has it";
+        EXPECT_EQ(zoneB->zoneSettings(), entered.zoneB);
+        helper_gui_driver::picture(QStringLiteral("touch_welcome_after_cancel"));
+
+        // Typed again, and Return commits it.
+        helper_gui_driver::typeOver(zoneA->textEdit(), zoneA->textEdit(), QStringLiteral("Front desk"));
+        QTest::keyClick(zoneA->textEdit(), Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.pageCoordinator()->workingPageSet().welcome.zoneA.data.toString(), QStringLiteral("Front desk"));
+
+        // The Tags page shown paginated and the set hidden: Cancel.
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Tags));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::TagSettingsPageId);
+        ZelvoSegmentedControl* mode = helper.tagSettingsPage()->displayMode();
+        QListView* sets = helper.tagSettingsPage()->tagSets()->view();
+        ASSERT_EQ(sets->model()->rowCount(), 1);
+        ASSERT_EQ(shownSet(helper), int(Qt::Checked));
+        ASSERT_EQ(mode->currentIndex(), int(Touch::Popover));
+        date_time_edit_rows::clickSegment(mode, int(Touch::Paginated));
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualRect(sets->model()->index(0, 0)).center());
+        deliverPosted();
+        ASSERT_EQ(shownSet(helper), int(Qt::Unchecked)) << "the click hid the set";
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        EXPECT_EQ(helper.propertyModel()->value(TouchStationPropertyModel::TagSetDisplayMode).toInt(),
+                  int(Touch::Popover));
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Tags));
+        EXPECT_EQ(mode->currentIndex(), int(Touch::Popover)) << "shown again as the panel has it";
+        EXPECT_EQ(shownSet(helper), int(Qt::Checked));
+        helper_gui_driver::picture(QStringLiteral("touch_tag_settings_after_cancel"));
+
+        // Chosen again and committed.
+        date_time_edit_rows::clickSegment(mode, int(Touch::Paginated));
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualRect(sets->model()->index(0, 0)).center());
+        deliverPosted();
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto check = [&, panel = panel](const char* when) {
+        SCOPED_TRACE(when);
+        const auto station = Archive::get<TouchStation>(panel);
+        ASSERT_TRUE(station);
+        ASSERT_FALSE(station->pageSets.empty());
+        EXPECT_EQ(station->pageSets.front().welcome.zoneA.data.toString(), QStringLiteral("Front desk"));
+        EXPECT_EQ(station->pageSets.front().welcome.zoneB.mode, Touch::Nothing) << "the cancelled zone";
+        EXPECT_EQ(station->tagSetDisplayMode, int32_t(Touch::Paginated));
+        EXPECT_TRUE(size_t(moods) < station->visibleTagSets.size() && station->visibleTagSets.test(size_t(moods)))
+            << "the set is hidden";
+    };
+    check("finished");
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    check("opened again");
+}
+
+
+
+// A key the panel's access code cannot take, a letter or a ninth digit, was dropped without a
+// word, the rule speaking of characters where only digits are taken. The rule is said under
+// the code as the key is refused, until the code takes the next one, and Finish keeps the
+// code shown, which the project holds when saved and opened again.
+TEST_F(TouchStationHelperGuiTest, AKeyTheAccessCodeCannotTakeIsSaid)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME);
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Code.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        TouchStationAccessCodeWidget* access = helper.settingsPage()->accessCode();
+        clickCentre(access->requiredSwitch());
+        ASSERT_TRUE(access->codeArea()->isVisible());
+        QLineEdit* code = access->codeField()->lineEdit();
+        QLabel* said = access->errorLabel();
+        const QString rule = QStringLiteral("Access code must be between 4 and 8 digits.");
+        const struct
+        {
+            const char* typed;
+            const char* shown;
+            bool refused;
+        } keys[] = {{"12", "12", false}, {"a", "12", true}, {"34", "1234", false}, {"5678", "12345678", false},
+                    {"9", "12345678", true}};
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.typed);
+            QTest::keyClicks(code, QString::fromLatin1(key.typed));
+            deliverPosted();
+            EXPECT_EQ(code->text(), QString::fromLatin1(key.shown));
+            EXPECT_EQ(said->isVisible(), key.refused || code->text().size() < 4);
+            EXPECT_EQ(said->text(), rule);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), code->text().size() >= 4);
+            if (key.refused && code->text().size() >= 4)
+                helper_gui_driver::picture(QStringLiteral("touch_access_code_key_refused"));
+        }
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(Archive::get<TouchStation>(panel)->accessCode(), QStringLiteral("12345678"));
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto station = Archive::get<TouchStation>(panel);
+    ASSERT_TRUE(station);
+    EXPECT_TRUE(station->accessCodeRequired);
+    EXPECT_EQ(station->accessCode(), QStringLiteral("12345678"));
+}
+
+
+// On the Pages step a space's page options that are off say why, the page being off, and
+// the page switched on there is the panel's after Finish and in the project saved and opened
+// again.
+TEST_F(TouchStationHelperGuiTest, APagesOffOptionsSayWhyAndItsSwitchIsKept)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME);
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Pages.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const Archive::ObjectId space = Archive::get<TouchStation>(panel)->location.spaceId;
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::FixturePagesPage);
+        QTreeView* tree = helper.fixturePagesPage()->tree()->findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        const QModelIndex node = tree->model()->index(0, 0);
+        ASSERT_TRUE(node.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+        deliverPosted();
+        const FixturePagePropertyWidget::Row& scenes = helper.fixturePagesPage()->properties()->row(Touch::SceneRecall);
+        ASSERT_TRUE(scenes.switchControl->isVisible());
+        ASSERT_EQ(scenes.switchControl->currentIndex(), 0) << "off on a new panel";
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_FALSE(box->isEnabled()) << option;
+            EXPECT_EQ(box->toolTip(), QStringLiteral("Switch the page on to choose its options.")) << option;
+        }
+        helper_gui_driver::picture(QStringLiteral("touch_pages_options_off"));
+        date_time_edit_rows::clickSegment(scenes.switchControl, 1);
+        for (const auto& [option, box] : scenes.optionBoxes) {
+            EXPECT_TRUE(box->isEnabled()) << option;
+            EXPECT_EQ(box->toolTip(), QString()) << option;
+        }
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto holdsScenes = [&, panel = panel] {
+        const auto station = Archive::get<TouchStation>(panel);
+        if (!station || station->pageSets.empty())
+            return false;
+        const auto& pages = station->pageSets.front().fixturePages;
+        const auto found = pages.find(Touch::FixturePageKey{Touch::FixturePageKey::SPACE, uint32_t(space)});
+        return found != pages.end() && Touch::pageListHolds(found->second, Touch::SceneRecall);
+    };
+    EXPECT_TRUE(holdsScenes());
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    EXPECT_TRUE(holdsScenes()) << "opened again";
+}
+
+
+// A picture path typed for a welcome zone that names no file was taken without a word, and
+// Finish left the zone without a picture. The Welcome page keeps Commit off while a zone's
+// path names no file, saying so, Return included; a picture that is there is taken into the
+// project and stays the panel's when the project is saved and opened again.
+TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAloud)
+{
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
+                                            {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString picture = files.filePath(QStringLiteral("lobby.png"));
+    QImage lobby(64, 32, QImage::Format_RGB32);
+    lobby.fill(Qt::darkCyan);
+    ASSERT_TRUE(lobby.save(picture));
+    const QString file = files.filePath(QStringLiteral("Picture.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage);
+        WelcomeZoneEditWidget* zoneA = helper.welcomePage()->zoneA();
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(zoneA->modeBox(), Touch::welcomePageZoneModeName(Touch::Image)));
+        deliverPosted();
+        auto* path = zoneA->imagePath()->findChild<QLineEdit*>();
+        ASSERT_NE(path, nullptr);
+        ASSERT_TRUE(path->isVisible());
+        const QString said = QStringLiteral("There is no picture file at the path given for Zone A.");
+        helper_gui_driver::typeOver(path, path, files.filePath(QStringLiteral("nowhere/lobby.png")));
+        QTest::keyClick(path, Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage) << "Return refused";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), said);
+        EXPECT_TRUE(helper.welcomePage()->refusalLabel()->isVisible());
+        EXPECT_EQ(helper.welcomePage()->refusalLabel()->text(), said) << "said on the page";
+        helper_gui_driver::picture(QStringLiteral("touch_welcome_picture_refused"));
+
+        helper_gui_driver::typeOver(path, path, picture);
+        deliverPosted();
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_FALSE(helper.welcomePage()->refusalLabel()->isVisible());
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    const auto check = [&, panel = panel](const char* when) {
+        SCOPED_TRACE(when);
+        const auto station = Archive::get<TouchStation>(panel);
+        ASSERT_TRUE(station);
+        EXPECT_EQ(station->pageSets.front().welcome.zoneA.mode, Touch::Image);
+        EXPECT_FALSE(station->welcomeImageResource(0).isNull()) << "the picture is in the project";
+    };
+    check("finished");
+    dialogs.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    check("opened again");
+}
+
+
+// Two panels in different spaces selected together: the station page's X and Y, which give a
+// position within one space, were off without a word. They say why in their tool tips, and
+// with one panel selected again they are on and say nothing.
+TEST_F(TouchStationHelperGuiTest, ThePositionOfPanelsInDifferentSpacesSaysWhyItIsOff)
+{
+    Archive::ObjectId panels[2] = {Archive::INVALID_OBJECT, Archive::INVALID_OBJECT};
+    {
+        Archive::EditContext context;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t space =
+                PellixOperations::createSpace({}, QPolygonF(QRectF(i * 9000, 0, 8000, 6000)), 0);
+            auto* station = new TouchStation();
+            station->model.modelClass = StationModel::TouchScreen;
+            station->location = SpaceLocation(Archive::ObjectId(space), QPointF(i * 9000 + 4000, 3000));
+            panels[i] = touch_station_gui_test::addStationWithLink(station, 20, QStringLiteral("LINK"));
+        }
+        UsageTracker::commitWithUsage(context);
+    }
+    ASSERT_NO_FATAL_FAILURE(touch_station_gui_test::selectPanelOnNetworkPlan(panels[0]));
+    // The second panel added to the selection, as the plan's Ctrl+click adds it.
+    engine().editingContext().selectionManager()->selectStation(panels[1], SelectionManager::Select);
+    deliverPosted();
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[1]));
+    ASSERT_TRUE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[0]));
+    auto* page = window().findChild<StationPropertyWidget*>();
+    ASSERT_NE(page, nullptr);
+    const QString why =
+        QStringLiteral("The selected stations are in different spaces: a position is given within one space.");
+    for (auto* position : {page->findChild<LengthSpinBox*>(QStringLiteral("stationX")),
+                           page->findChild<LengthSpinBox*>(QStringLiteral("stationY"))}) {
+        ASSERT_NE(position, nullptr);
+        EXPECT_TRUE(position->isVisible());
+        EXPECT_FALSE(position->isEnabled()) << position->objectName().toStdString();
+        EXPECT_EQ(position->toolTip(), why) << position->objectName().toStdString();
+    }
+    helper_gui_driver::picture(QStringLiteral("station_position_off"));
+
+    engine().editingContext().selectionManager()->selectStation(panels[1], SelectionManager::SelectExclusive);
+    deliverPosted();
+    ASSERT_FALSE(engine().editingContext().selectionManager()->isSelected(Station::ARRAY_ID, panels[0]));
+    for (auto* position : {page->findChild<LengthSpinBox*>(QStringLiteral("stationX")),
+                           page->findChild<LengthSpinBox*>(QStringLiteral("stationY"))}) {
+        EXPECT_TRUE(position->isEnabled()) << position->objectName().toStdString();
+        EXPECT_EQ(position->toolTip(), QString()) << position->objectName().toStdString();
+    }
 }
 
 } // namespace

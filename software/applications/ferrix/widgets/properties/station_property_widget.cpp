@@ -187,11 +187,15 @@ void StationPropertyWidget::updateEditorState(int propertyId, AbstractPropertyMo
         m_space->setEnabled(enabled);
         break;
     case Model::X:
-        m_x->setEnabled(enabled);
+    case Model::Y: {
+        LengthSpinBox* position = propertyId == Model::X ? m_x : m_y;
+        position->setEnabled(enabled);
+        // Off only while the selected stations lie in different spaces.
+        position->setToolTip(enabled ? QString()
+                                     : tr("The selected stations are in different spaces: a position is "
+                                          "given within one space."));
         break;
-    case Model::Y:
-        m_y->setEnabled(enabled);
-        break;
+    }
     case Model::AllowsMobilePairing:
         m_mobilePairing->setVisible(visible);
         break;
