@@ -629,9 +629,10 @@ TEST(FixturePagePropertyWidget, ItsOffSwitchesAndOptionsSayWhy)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         model.setSelection(row.chosen);
-        if (row.scenesOn && row.chosen.size() == 1)
+        if (row.scenesOn && row.chosen.size() == 1) {
             ASSERT_TRUE(model.setValue(FixturePagePropertyModel::propertyId(Touch::SceneRecall), true) ||
                         model.value(FixturePagePropertyModel::propertyId(Touch::SceneRecall)).toBool());
+        }
         EXPECT_EQ(scenes.switchControl->isEnabled(), row.scenesSwitch.isEmpty());
         EXPECT_EQ(scenes.switchControl->toolTip(), row.scenesSwitch);
         EXPECT_EQ(colour.switchControl->toolTip(), row.colourSwitch);
@@ -678,7 +679,7 @@ TEST_F(StationSettingsTest, TheAccessCodeTakesFourToEightDigits)
             << row.typed;
         QTest::keyClick(code, Qt::Key_Return);
     }
-    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 digits."));
+    EXPECT_EQ(widget->errorLabel()->text(), QStringLiteral("Access code must be between 4 and 8 characters."));
     EXPECT_EQ(pages.properties.value(TouchStationPropertyModel::AccessCode).toString(), QStringLiteral("00042"))
         << "only acceptable codes are written";
     code->clear();

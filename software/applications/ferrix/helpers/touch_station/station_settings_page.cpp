@@ -299,7 +299,7 @@ void TouchStationAccessCodeWidget::retranslateUi()
 
 QString TouchStationAccessCodeWidget::accessCodeRuleText()
 {
-    return tr("Access code must be between 4 and 8 digits.");
+    return tr("Access code must be between 4 and 8 characters.");
 }
 
 // --- Settings page ----------------------------------------------------------------------------

@@ -562,7 +562,7 @@ TEST_F(TouchStationHelperGuiTest, AKeyTheAccessCodeCannotTakeIsSaid)
         ASSERT_TRUE(access->codeArea()->isVisible());
         QLineEdit* code = access->codeField()->lineEdit();
         QLabel* said = access->errorLabel();
-        const QString rule = QStringLiteral("Access code must be between 4 and 8 digits.");
+        const QString rule = QStringLiteral("Access code must be between 4 and 8 characters.");
         const struct
         {
             const char* typed;
