@@ -50,6 +50,8 @@ namespace {
 
 using comms_test::waitFor;
 using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::addRemoteSiteOnlyController;
+using controller_comms_gui_support::bindTheProjectsController;
 using controller_comms_gui_support::nodes;
 using controller_page_test::isAt;
 using helper_gui_driver::subtitleOf;
@@ -224,16 +226,8 @@ TEST_F(ControllerHelperRoadsGuiTest, LiveOutputLostAfterTheLoginTakesFinishAwayU
 // showing a log page that would soon call the log empty.
 TEST_F(ControllerHelperRoadsGuiTest, ViewLogOfAControllerOnlyOnTheRemoteSiteSaysWhyAndAsksForNoLog)
 {
-    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
-    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
-                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
-    nodes().setRemoteSiteStatus(remote, 1);
-    {
-        Archive::EditContext context;
-        Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
-        UsageTracker::commitWithUsage(context);
-    }
-    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+    const NodeKey remote = addRemoteSiteOnlyController(m_fake.key().identifier());
+    bindTheProjectsController(remote);
 
     std::vector<HelperPageId> shown;
     QString title;

@@ -102,6 +102,8 @@ using controller_helper_test::shownHelper;
 using helper_gui_driver::subtitleOf;
 using helper_gui_driver::titleOf;
 using controller_comms_gui_support::applyCommsSettings;
+using controller_comms_gui_support::addRemoteSiteOnlyController;
+using controller_comms_gui_support::bindTheProjectsController;
 using controller_comms_gui_support::nodes;
 using running_app::app;
 using running_app::engine;
@@ -226,6 +228,15 @@ QByteArray overrideArchive(const std::optional<FixtureOverrides>& overrides,
             return QByteArray();
     }
     return archive.close() ? bytes.data() : QByteArray();
+}
+
+// The overrides that give the fixture these RDM UIDs, made for the fixture as it stands.
+FixtureOverrides uidsFor(uint32_t fixture, std::vector<uint64_t> uids)
+{
+    FixtureOverrides overrides;
+    overrides.entries[fixture] =
+        FixtureOverrideEntry{{}, std::move(uids), Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    return overrides;
 }
 
 // A tar.gz with one entry.
@@ -901,9 +912,7 @@ TEST_F(ControllerTransfersGuiTest, TheRemoteHeaderCarriesTheProjectAndItsNewestP
 TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesAsOneUndoStepAfterARetry)
 {
     const uint32_t fixture = addFixture();
-    FixtureOverrides overrides;
-    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f5200000007, 0x4f5200000009},
-                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const FixtureOverrides overrides = uidsFor(fixture, {0x4f5200000007, 0x4f5200000009});
     const QByteArray archive = overrideArchive(overrides);
     ASSERT_FALSE(archive.isEmpty());
     runTheOpenProject();
@@ -1001,9 +1010,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
 TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAndMarkNothing)
 {
     const uint32_t fixture = addFixture();
-    FixtureOverrides overrides;
-    overrides.entries[fixture] =
-        FixtureOverrideEntry{{}, {0x4f5200000007}, Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const FixtureOverrides overrides = uidsFor(fixture, {0x4f5200000007});
     const QString escaped = QStringLiteral("escaped-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     const struct
     {
@@ -1086,10 +1093,7 @@ TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannot
 // press Download for.
 TEST_F(ControllerTransfersGuiTest, TheOverridesStartPageSaysWhyDownloadIsOff)
 {
-    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
-    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
-                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
-    nodes().setRemoteSiteStatus(remote, 1);
+    const NodeKey remote = addRemoteSiteOnlyController(m_fake.key().identifier());
     struct Row
     {
         const char* what;
@@ -1162,9 +1166,7 @@ TEST_F(ControllerTransfersGuiTest, AnOverrideDatabaseWithoutOverridesMarksTheCon
 TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndAppliesNothing)
 {
     const uint32_t fixture = addFixture();
-    FixtureOverrides overrides;
-    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f520000000b},
-                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const FixtureOverrides overrides = uidsFor(fixture, {0x4f520000000b});
     const QByteArray archive = overrideArchive(overrides);
     ASSERT_FALSE(archive.isEmpty());
     runTheOpenProject();
@@ -1236,9 +1238,7 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndApp
 TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithTheirReason)
 {
     const uint32_t fixture = addFixture();
-    FixtureOverrides overrides;
-    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f520000000d},
-                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const FixtureOverrides overrides = uidsFor(fixture, {0x4f520000000d});
     const QByteArray archive = overrideArchive(overrides);
     ASSERT_FALSE(archive.isEmpty());
     runTheOpenProject();
@@ -1529,16 +1529,8 @@ TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectT
         return cloud_test::Answer{200, {}, {{"ETag", "\"single\""}}};
     });
 
-    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
-    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
-                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
-    nodes().setRemoteSiteStatus(remote, 1);
-    {
-        Archive::EditContext context;
-        Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
-        UsageTracker::commitWithUsage(context);
-    }
-    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+    const NodeKey remote = addRemoteSiteOnlyController(m_fake.key().identifier());
+    bindTheProjectsController(remote);
 
     QList<HelperPageId> pages;
     QString startSubtitle;

@@ -177,6 +177,29 @@ protected:
         deliverPosted();
     }
 
+    // The project saved and opened again by its path (the caller answers the file dialog),
+    // the space filling the plan view and an array dragged on it: the array tool's pages,
+    // or null with the failure recorded.
+    ArrayCreationWidget* dragAnArrayInTheProjectOpenedAgain()
+    {
+        main_window_test::saveCloseAndOpenAgain();
+        if (HasFatalFailure())
+            return nullptr;
+        deliverPosted();
+        view = window().findChild<ZelvoPlanView*>();
+        if (!view) {
+            ADD_FAILURE() << "the reopened project shows no plan";
+            return nullptr;
+        }
+        fitSpace();
+        dragAnArray();
+        if (HasFatalFailure())
+            return nullptr;
+        auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+        EXPECT_NE(arrays, nullptr);
+        return arrays;
+    }
+
     // Arms the fixture painter with RGB and drags an array of four by three of them out of
     // the space's corner.
     void dragAnArray()
@@ -380,14 +403,7 @@ TEST_F(SelectionPanesGuiTest, ACountOrLengthTheArrayPageCannotTakeIsSaidAndTyped
     QTemporaryDir folder;
     main_window_test::FileDialogsAnswered answered(
         folder.filePath(QStringLiteral("Array.") + app().projectFileExtension()));
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    deliverPosted();
-    view = window().findChild<ZelvoPlanView*>();
-    ASSERT_NE(view, nullptr);
-    fitSpace();
-    dragAnArray();
-    ASSERT_FALSE(HasFatalFailure());
-    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ArrayCreationWidget* arrays = dragAnArrayInTheProjectOpenedAgain();
     ASSERT_NE(arrays, nullptr);
     RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
     ASSERT_TRUE(page->isVisible());
@@ -474,14 +490,7 @@ TEST_F(SelectionPanesGuiTest, TheCirclePageSaysARadiusOrCountTheRingCannotHaveAn
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Ring.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    deliverPosted();
-    view = window().findChild<ZelvoPlanView*>();
-    ASSERT_NE(view, nullptr);
-    fitSpace();
-    dragAnArray();
-    ASSERT_FALSE(HasFatalFailure());
-    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ArrayCreationWidget* arrays = dragAnArrayInTheProjectOpenedAgain();
     ASSERT_NE(arrays, nullptr);
     date_time_edit_rows::clickSegment(arrays->shapeSwitch(), ArrayCreationWidget::CIRCLE_PAGE);
     settle();
@@ -672,14 +681,7 @@ TEST_F(SelectionPanesGuiTest, TheGridPageShowsTheCornerThePlanShowsAndKeepsItAsT
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Corner.") + app().projectFileExtension());
     main_window_test::FileDialogsAnswered answered(file);
-    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
-    deliverPosted();
-    view = window().findChild<ZelvoPlanView*>();
-    ASSERT_NE(view, nullptr);
-    fitSpace();
-    dragAnArray();
-    ASSERT_FALSE(HasFatalFailure());
-    auto* arrays = qobject_cast<ArrayCreationWidget*>(properties().arrayCreationPage());
+    ArrayCreationWidget* arrays = dragAnArrayInTheProjectOpenedAgain();
     ASSERT_NE(arrays, nullptr);
     RectangularArrayCreationPropertyWidget* page = arrays->gridPage();
     ASSERT_TRUE(page->isVisible());
