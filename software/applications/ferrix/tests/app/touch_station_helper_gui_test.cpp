@@ -385,6 +385,19 @@ TEST_F(TouchStationHelperGuiTest, TheThemeIsPicturedWithTheStationsOwnPages)
 }
 
 
+// Commit on a project page's settings, back on the Project step, then Next to the
+// Settings step and Finish.
+void commitPageSettingsAndFinish(ConfigureTouchStationHelper& helper)
+{
+    QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    deliverPosted();
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+    QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+    QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    deliverPosted();
+}
+
 // The gear of a project page's card on the Project step clicked, as a user opens the
 // settings of the Welcome or the Tags page.
 void clickPageSettings(ConfigureTouchStationHelper& helper, Touch::PageTemplateType type)
@@ -509,14 +522,7 @@ TEST_F(TouchStationHelperGuiTest, CancelOnThePageSettingsDropsWhatWasChangedTher
         date_time_edit_rows::clickSegment(mode, int(Touch::Paginated));
         QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualRect(sets->model()->index(0, 0)).center());
         deliverPosted();
-        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-        deliverPosted();
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
-
-        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
-        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-        deliverPosted();
+        ASSERT_NO_FATAL_FAILURE(commitPageSettingsAndFinish(helper));
         finished = !helper.isVisible();
     });
     ASSERT_TRUE(finished);
@@ -699,13 +705,7 @@ TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAlo
         deliverPosted();
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         EXPECT_FALSE(helper.welcomePage()->refusalLabel()->isVisible());
-        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-        deliverPosted();
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
-        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
-        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
-        deliverPosted();
+        ASSERT_NO_FATAL_FAILURE(commitPageSettingsAndFinish(helper));
         finished = !helper.isVisible();
     });
     ASSERT_TRUE(finished);
