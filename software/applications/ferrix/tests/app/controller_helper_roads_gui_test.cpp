@@ -411,7 +411,7 @@ TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadRetriedWhileTheControllerIsG
                         Qt::QueuedConnection);
                 }
             });
-            // Retry, and the outcome once the helper has come to rest on a page of its own.
+            // The outcome once the helper has come to rest on a page of its own.
             const auto outcome = [&](Outcome& into) {
                 ASSERT_TRUE(waitFor([&] {
                     return !pages.isEmpty() && (pages.last() == Helper::FINISH_PAGE || pages.last() == Helper::REBOOT_PAGE);
