@@ -580,8 +580,22 @@ bool ReloadFirmwarePage::pageLeft(HelperLeaveReason reason)
     return true;
 }
 
+QString ReloadFirmwarePage::refusalText() const
+{
+    // The words of the start pages, for the state the table refused on.
+    NodeWatcher watcher(&m_controller);
+    watcher.setNodeKey(m_target);
+    const QString name = watcher.displayName();
+    if (watcher.isTransferring())
+        return tr("%1 is currently performing a file transfer.").arg(name);
+    if (watcher.nodeInfo().hasFlag(NodeInfo::WrongNetwork))
+        return tr("%1 is on the wrong network.").arg(name);
+    return tr("%1 is not online.").arg(name);
+}
+
 void ReloadFirmwarePage::run(ProgressHandler& handler)
 {
+    m_notStartedReason.clear();
     if (m_target.isNull()) {
         if (!handler.isCancelled())
             emit complete();
@@ -615,8 +629,13 @@ void ReloadFirmwarePage::run(ProgressHandler& handler)
                 progress->cancel();
             loop.exit(code);
         });
-    if (m_controller.reloadFirmware(m_target, file))
+    if (m_controller.reloadFirmware(m_target, file)) {
         loop.exec();
+    } else {
+        // Otherwise the outcome would be the previous attempt's.
+        m_result = NotStarted;
+        m_notStartedReason = refusalText();
+    }
     m_loop.clear();
     handler.endStage();
     disconnect(onProgress);
@@ -661,9 +680,10 @@ QString UploadFinishedPage::failureText(int result)
     }
 }
 
-void UploadFinishedPage::setResult(int result)
+void UploadFinishedPage::setResult(int result, const QString& reason)
 {
     m_result = result;
+    m_reason = reason;
     setButtonMask(result == 0 ? HelperNavigationMask(HelperNavigation::Finish)
                               : HelperNavigation::Next | HelperNavigation::Cancel);
     updateTexts();
@@ -690,7 +710,7 @@ void UploadFinishedPage::updateTexts()
         return;
     }
     m_header->setTitle(tr("Upload Failed"));
-    const QString reason = failureSubtitle();
+    const QString reason = m_reason.isEmpty() ? failureSubtitle() : m_reason;
     if (!reason.isNull())
         m_header->setSubtitle(reason);
 }

@@ -174,18 +174,26 @@ private:
 // owner sets the target before showing the page and reads result() after complete(): 0
 // success, 1 timed out, 2 connection failed, 3 remote error, 5 cancelled (also for a
 // missing, empty or unreadable file, which is reported before anything is sent), other
-// codes the table's own refusals. Leaving back or with Cancel cancels the transfer.
+// codes the table's own refusals, and NotStarted when the table would not begin the
+// transfer, with notStartedReason() saying why. Leaving back or with Cancel cancels the
+// transfer.
 class ReloadFirmwarePage : public HelperProgressPage
 {
     Q_OBJECT
 
 public:
+    // Outside the table's transfer codes: nothing was sent.
+    static constexpr int NotStarted = -1;
+
     ReloadFirmwarePage(HelperWidget* helper, NodeController& controller, const QString& firmwarePath);
 
     void setTarget(const NodeKey& key) { m_target = key; }
     const NodeKey& target() const { return m_target; }
     const QString& firmwarePath() const { return m_path; }
     int result() const { return m_result; }
+    // Why the last attempt did not start: the target is gone, on the wrong network or busy
+    // with another transfer; null after an attempt that started.
+    const QString& notStartedReason() const { return m_notStartedReason; }
     // The progress units of a file size for a target model: kilobytes, half-kilobytes for
     // the remote devices of models 109, 110 and 114.
     static uint64_t progressUnits(const NodeKey& target, int64_t size);
@@ -194,10 +202,13 @@ public:
     bool pageLeft(HelperLeaveReason reason) override;
 
 private:
+    QString refusalText() const;
+
     NodeController& m_controller;
     NodeKey m_target;
     QString m_path;
     int m_result = 2;
+    QString m_notStartedReason;
     QPointer<QEventLoop> m_loop;
 };
 
@@ -211,7 +222,8 @@ class UploadFinishedPage : public HelperPage
 public:
     UploadFinishedPage(HelperWidget* helper, NodeWatcher& watcher);
 
-    void setResult(int result);
+    // A failure's reason, when given, replaces the failure text of the code.
+    void setResult(int result, const QString& reason = QString());
     int result() const { return m_result; }
     virtual QString successText() const { return QString(); }
     // The subtitle of a failure code; null for codes that leave the subtitle as it was.
@@ -241,6 +253,7 @@ private:
     ZelvoHeaderLabel* m_header;
     QLabel* m_retryNote;
     int m_result = 3;
+    QString m_reason;
 };
 
 // Waits, without blocking the interface, until its predicate holds: it tests it about

@@ -157,9 +157,10 @@ ReloadControllerFirmwareFinishPage::ReloadControllerFirmwareFinishPage(HelperWid
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, &HelperPage::validityChanged);
 }
 
-void ReloadControllerFirmwareFinishPage::setResult(int result)
+void ReloadControllerFirmwareFinishPage::setResult(int result, const QString& reason)
 {
     m_result = result;
+    m_reason = reason;
     const NodeInfo info = m_watcher.nodeInfo();
     m_running->setText(info.version.toString());
     const bool matches = !info.hasFlag(NodeInfo::FirmwareMismatch) && m_watcher.isFound();
@@ -187,8 +188,11 @@ void ReloadControllerFirmwareFinishPage::updateTexts()
         m_header->setTitle(tr("Upload Failed"));
         m_versionBox->hide();
         // The reasons of the other transfer pages, so that every refusal is named.
-        const QString reason = m_result == NodeController::TransferCancelled ? tr("The upload was cancelled.")
-                                                                              : UploadFinishedPage::failureText(m_result);
+        QString reason = m_reason;
+        if (reason.isEmpty()) {
+            reason = m_result == NodeController::TransferCancelled ? tr("The upload was cancelled.")
+                                                                   : UploadFinishedPage::failureText(m_result);
+        }
         if (!reason.isNull())
             m_header->setSubtitle(reason);
         return;
@@ -275,7 +279,7 @@ void ReloadControllerFirmwareHelper::waitForReboot()
 {
     const int result = m_reload->result();
     if (result != 0) {
-        m_finish->setResult(result);
+        m_finish->setResult(result, m_reload->notStartedReason());
         showPage(FINISH_PAGE);
         return;
     }
@@ -314,7 +318,8 @@ ReloadRemoteDeviceFirmwareStartPage::ReloadRemoteDeviceFirmwareStartPage(HelperW
 
 bool ReloadRemoteDeviceFirmwareStartPage::isValid() const
 {
-    return m_fileExists && m_watcher.isFound() && m_watcher.isSameNetwork() && !m_watcher.isTransferring();
+    // The image goes over a local session only, as for the controller.
+    return m_fileExists && m_watcher.isOnLocalNetwork() && m_watcher.isSameNetwork() && !m_watcher.isTransferring();
 }
 
 void ReloadRemoteDeviceFirmwareStartPage::refresh()
@@ -331,6 +336,8 @@ QString ReloadRemoteDeviceFirmwareStartPage::subtitleText() const
         return tr("A device has not been selected.");
     if (!m_watcher.isFound())
         return tr("The device is not online.");
+    if (!m_watcher.isOnLocalNetwork())
+        return tr("Firmware reload is not supported via cloud.");
     if (!m_watcher.isSameNetwork())
         return tr("The device is on the wrong network.");
     if (m_watcher.isTransferring())
@@ -376,7 +383,7 @@ ReloadRemoteDeviceFirmwareHelper::ReloadRemoteDeviceFirmwareHelper(const HelperC
     m_finish->setNextAction([this] { backToPage(RELOAD_PAGE) || showPage(RELOAD_PAGE); });
     addPage(FINISH_PAGE, m_finish);
     connect(m_reload, &ReloadFirmwarePage::complete, this, [this] {
-        m_finish->setResult(m_reload->result());
+        m_finish->setResult(m_reload->result(), m_reload->notStartedReason());
         showPage(FINISH_PAGE);
     });
 

@@ -58,7 +58,8 @@ class ReloadControllerFirmwareFinishPage : public HelperPage
 public:
     ReloadControllerFirmwareFinishPage(HelperWidget* helper, NodeWatcher& watcher);
 
-    void setResult(int result);
+    // A failure's reason, when given, replaces the failure text of the code.
+    void setResult(int result, const QString& reason = QString());
     int result() const { return m_result; }
 
     bool isValid() const override;
@@ -79,6 +80,7 @@ private:
     QLabel* m_product;
     QLabel* m_expected;
     int m_result = 0;
+    QString m_reason;
 };
 
 // Reinstalls the shipped firmware on the project's controller: the start page, a login

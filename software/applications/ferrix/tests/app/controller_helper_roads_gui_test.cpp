@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
@@ -38,10 +39,14 @@
 #include "models/live_output_manager.h"
 #include "os/clock.h"
 #include "output/controller.h"
+#include "output/remote_device.h"
 #include "project/build_info.h"
 #include "property_models/controller_property_model.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/remote_device_property_model.h"
 #include "tests/app/running_app.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/properties_widget.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -71,6 +76,31 @@ QString nextSerial()
     static int count = 0;
     return QStringLiteral("ROAD%1").arg(++count, 4, 10, QLatin1Char('0'));
 }
+
+// The images the "firmware" search path finds while it lives, in place of the shipped ones.
+class ShippedFirmware
+{
+public:
+    ShippedFirmware(const QStringList& names, const QByteArray& image)
+        : m_paths(QDir::searchPaths(QStringLiteral("firmware")))
+    {
+        for (const QString& name : names) {
+            QFile file(m_dir.filePath(name));
+            m_written = m_written && file.open(QIODevice::WriteOnly) && file.write(image) == image.size();
+        }
+        QDir::setSearchPaths(QStringLiteral("firmware"), {m_dir.path()});
+    }
+    ~ShippedFirmware() { QDir::setSearchPaths(QStringLiteral("firmware"), m_paths); }
+    ShippedFirmware(const ShippedFirmware&) = delete;
+    ShippedFirmware& operator=(const ShippedFirmware&) = delete;
+
+    bool isValid() const { return m_dir.isValid() && m_written; }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_paths;
+    bool m_written = true;
+};
 
 template <class Helper>
 void logIn(Helper& helper)
@@ -146,6 +176,17 @@ protected:
     {
         m_fake.setDropReplies(false);
         nodes().discoveryController().sendDiscoveryRequest();
+    }
+
+    // The controller page's "Reload firmware..." button, reached through the controller's
+    // card on the Network tab.
+    static QToolButton* reloadControllerFirmwareButton()
+    {
+        if (!network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0))
+            return nullptr;
+        QAction* reload =
+            engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ReloadFirmware);
+        return network_tab_driver::pageButton(helper_gui_driver::window().propertiesWidget()->controllerPage(), reload);
     }
 
     // The visible button of the window's tool bars that triggers the action.
@@ -256,17 +297,9 @@ TEST_F(ControllerHelperRoadsGuiTest, ViewLogOfAControllerOnlyOnTheRemoteSiteSays
 // refusals: the outcome says the upload failed and why, and Retry sends the image again.
 TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadTheControllerRefusesSaysWhyAndRetries)
 {
-    QTemporaryDir firmware;
-    ASSERT_TRUE(firmware.isValid());
     const QByteArray image(3000, 'v');
-    {
-        QFile file(firmware.filePath(QStringLiteral("vgk.app")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(image);
-    }
-    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("firmware"));
-    QDir::setSearchPaths(QStringLiteral("firmware"), {firmware.path()});
-    const auto pathsAgain = qScopeGuard([&] { QDir::setSearchPaths(QStringLiteral("firmware"), searchPaths); });
+    const ShippedFirmware firmware({QStringLiteral("vgk.app")}, image);
+    ASSERT_TRUE(firmware.isValid());
 
     struct Outcome
     {
@@ -278,13 +311,8 @@ TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadTheControllerRefusesSaysWhyA
                                  0x7FFFFFFFFFFFFFF0ull};
     std::vector<Outcome> outcomes;
     int results = 0;
-    // The button above the controller's page, reached through its card on the Network tab.
-    ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
-    QAction* reload = engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ReloadFirmware);
-    QToolButton* button =
-        network_tab_driver::pageButton(helper_gui_driver::window().propertiesWidget()->controllerPage(), reload);
-    ASSERT_NE(button, nullptr) << "enabled " << reload->isEnabled() << " visible " << reload->isVisible() << " "
-                               << reload->toolTip().toStdString();
+    QToolButton* button = reloadControllerFirmwareButton();
+    ASSERT_NE(button, nullptr);
     network_tab_driver::runFromButton<ReloadControllerFirmwareHelper>(
         button, [&](ReloadControllerFirmwareHelper& helper) {
             ASSERT_TRUE(waitFor([&] {
@@ -326,6 +354,194 @@ TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadTheControllerRefusesSaysWhyA
     EXPECT_EQ(m_fake.uploadKind(), NodeController::FIRMWARE_TRANSFER_KIND);
     EXPECT_TRUE(m_fake.uploadedData().startsWith(image));
     m_fake.setAckValue(std::nullopt);
+}
+
+// A reload that succeeded on a controller that still reports another version offers Retry.
+// Retried while the controller has left the network, or while it is busy with another
+// transfer, nothing is sent: the outcome is a failure that says why, never the previous
+// "Upload Succeeded" with a wait for a reboot that will not come.
+TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadRetriedWhileTheControllerIsGoneOrBusySaysWhyItDidNotStart)
+{
+    const QByteArray image(3000, 'v');
+    const ShippedFirmware firmware({QStringLiteral("vgk.app")}, image);
+    ASSERT_TRUE(firmware.isValid());
+    m_fake.setReplyPair(QStringLiteral("version"), QStringLiteral("0.9.1"));
+    nodes().discoveryController().sendDiscoveryRequest();
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::FirmwareMismatch); }, 10000));
+
+    struct Outcome
+    {
+        QList<HelperPageId> pages;
+        QString title;
+        QString subtitle;
+        bool retryOn = false;
+    };
+    QString name;
+    Outcome succeeded;
+    Outcome whileGone;
+    bool retryOnWhenBack = false;
+    Outcome whileBusy;
+    int uploads = 0;
+    int uploadsWhileBusy = 0;
+    QToolButton* button = reloadControllerFirmwareButton();
+    ASSERT_NE(button, nullptr);
+    network_tab_driver::runFromButton<ReloadControllerFirmwareHelper>(
+        button, [&](ReloadControllerFirmwareHelper& helper) {
+            using Helper = ReloadControllerFirmwareHelper;
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::START_PAGE) && helper.nextButton()->isEnabled(); }))
+                << subtitleOf(helper.startPage()->header()).toStdString();
+            name = helper.watcher().displayName();
+            QObject::connect(&nodes(), &NodeController::nodeUploadResult, &helper,
+                             [&](const NodeKey& key, int) { uploads += key == m_fake.key(); });
+            QList<HelperPageId> pages;
+            bool retried = false;
+            QObject::connect(&helper, &HelperWidget::pageChanged, &helper, [&](HelperPageId id) {
+                pages.append(id);
+                // A wait for a reboot after a retry that sent nothing would never end: the
+                // test presses Finish, as the user would give up.
+                if (id == Helper::REBOOT_PAGE && retried) {
+                    QMetaObject::invokeMethod(
+                        &helper, [&] { QTest::mouseClick(helper.finishButton(), Qt::LeftButton); },
+                        Qt::QueuedConnection);
+                }
+            });
+            // The outcome once the helper has come to rest on a page of its own.
+            const auto outcome = [&](Outcome& into) {
+                ASSERT_TRUE(waitFor([&] {
+                    return !pages.isEmpty() && (pages.last() == Helper::FINISH_PAGE || pages.last() == Helper::REBOOT_PAGE);
+                }, 10000));
+                helper_gui_driver::deliverPosted();
+                into.pages = pages;
+                into.title = titleOf(helper.finishPage()->header());
+                into.subtitle = subtitleOf(helper.finishPage()->header());
+                into.retryOn = helper.nextButton()->isVisible() && helper.nextButton()->isEnabled() &&
+                               helper.nextButton()->text() == QStringLiteral("Retry");
+                pages.clear();
+            };
+
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            if (isAt(helper, Helper::LOGIN_PAGE))
+                logIn(helper);
+            // The table lets the controller go once the image is in, and hears it again
+            // after its restart.
+            ASSERT_TRUE(waitFor([&] {
+                nodes().discoveryController().sendDiscoveryRequest();
+                return isAt(helper, Helper::FINISH_PAGE);
+            }, 10000));
+            pages = {Helper::FINISH_PAGE};
+            outcome(succeeded);
+            retried = true;
+            ASSERT_TRUE(succeeded.retryOn);
+
+            loseTheController();
+            helper_gui_driver::deliverPosted();
+            pages.clear();
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            outcome(whileGone);
+            picture(&helper, QStringLiteral("firmware_retry_gone"));
+            if (!isAt(helper, Helper::FINISH_PAGE))
+                return;
+
+            bringTheControllerBack();
+            retryOnWhenBack = waitFor([&] {
+                nodes().discoveryController().sendDiscoveryRequest();
+                return helper.nextButton()->isEnabled();
+            }, 10000);
+            // Another transfer holds the controller: an upload it never acknowledges.
+            m_fake.setAcknowledges(false);
+            auto other = QSharedPointer<QBuffer>::create();
+            other->setData(QByteArray(5000, 'o'));
+            other->open(QIODevice::ReadOnly);
+            ASSERT_TRUE(nodes().reloadFirmware(m_fake.key(), other));
+            const auto otherEnds = qScopeGuard([&] {
+                nodes().cancelUpload(m_fake.key());
+                m_fake.setAcknowledges(true);
+            });
+            ASSERT_TRUE(waitFor([&] { return helper.watcher().isTransferring(); }));
+            pages.clear();
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            outcome(whileBusy);
+            uploadsWhileBusy = uploads;
+            picture(&helper, QStringLiteral("firmware_retry_busy"));
+            if (isAt(helper, Helper::FINISH_PAGE))
+                QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+    EXPECT_EQ(succeeded.title, QStringLiteral("Upload Succeeded"));
+    EXPECT_EQ(succeeded.subtitle, QStringLiteral("However, the firmware versions don't match."));
+    const struct
+    {
+        const char* what;
+        const Outcome& outcome;
+        QString reason;
+        bool retryOn;
+    } retries[] = {
+        {"gone", whileGone, name + QStringLiteral(" is not online."), false},
+        {"busy", whileBusy, name + QStringLiteral(" is currently performing a file transfer."), true},
+    };
+    for (const auto& retry : retries) {
+        SCOPED_TRACE(retry.what);
+        EXPECT_EQ(retry.outcome.pages, (QList<HelperPageId>{ReloadControllerFirmwareHelper::RELOAD_PAGE,
+                                                            ReloadControllerFirmwareHelper::FINISH_PAGE}))
+            << "no wait for a reboot";
+        EXPECT_EQ(retry.outcome.title, QStringLiteral("Upload Failed"));
+        EXPECT_EQ(retry.outcome.subtitle, retry.reason);
+        EXPECT_EQ(retry.outcome.retryOn, retry.retryOn);
+    }
+    EXPECT_TRUE(retryOnWhenBack) << "Retry comes back with the controller";
+    EXPECT_EQ(uploadsWhileBusy, 1) << "only the first attempt sent the image";
+}
+
+// "Reload firmware..." on the page of a remote device the program sees only through the
+// remote site: the image cannot go that way, so the start page says so, as the
+// controller's does, and Reload Firmware stays off with the same words.
+TEST_F(ControllerHelperRoadsGuiTest, AFirmwareReloadOfARemoteDeviceOnlyOnTheRemoteSiteSaysItIsNotSupported)
+{
+    const ShippedFirmware firmware({QStringLiteral("vgw.app")}, QByteArray(2000, 'w'));
+    ASSERT_TRUE(firmware.isValid());
+    const QString serial = QStringLiteral("RD%1").arg(m_fake.key().identifier());
+    Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto* added = new RemoteDevice(RDKey(111, 1));
+        added->setSerialNumber(serial);
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(added);
+        Archive::add(RemoteDevice::ARRAY_ID, deviceId, handle);
+        UsageTracker::updateRemoteDevice(*handle);
+        UsageTracker::commitWithUsage(context);
+    }
+    const NodeKey remote = NodeKey::ownModel(111, serial);
+    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
+                                  RemoteSiteNodeRecord{"s1", "dev-7", "Lobby", 1, 0});
+    nodes().setRemoteSiteStatus(remote, 1);
+
+    ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(RemoteDevice::ARRAY_ID, deviceId));
+    QAction* action = engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
+        RemoteDevicePropertyModel::ReloadFirmwareAction);
+    QToolButton* button =
+        network_tab_driver::pageButton(helper_gui_driver::window().propertiesWidget()->devicePage(), action);
+    ASSERT_NE(button, nullptr);
+    bool found = false;
+    QString title;
+    QString subtitle;
+    bool nextOn = true;
+    QString nextTip;
+    EXPECT_TRUE(network_tab_driver::runFromButton<ReloadRemoteDeviceFirmwareHelper>(
+        button, [&](ReloadRemoteDeviceFirmwareHelper& helper) {
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, ReloadRemoteDeviceFirmwareHelper::START_PAGE); }));
+            helper_gui_driver::deliverPosted();
+            found = helper.watcher().isFound();
+            title = titleOf(helper.startPage()->header());
+            subtitle = subtitleOf(helper.startPage()->header());
+            nextOn = helper.nextButton()->isEnabled();
+            nextTip = helper.nextButton()->toolTip();
+            picture(&helper, QStringLiteral("firmware_device_remote_only"));
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        }));
+    EXPECT_TRUE(found) << "the remote site knows the device";
+    EXPECT_EQ(title, QStringLiteral("The firmware cannot be reloaded."));
+    EXPECT_EQ(subtitle, QStringLiteral("Firmware reload is not supported via cloud."));
+    EXPECT_FALSE(nextOn);
+    EXPECT_EQ(nextTip, subtitle);
 }
 
 } // namespace
