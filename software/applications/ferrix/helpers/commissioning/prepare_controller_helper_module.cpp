@@ -191,13 +191,10 @@ void PrepareControllerHelperModule::onFirmwareReloaded()
         showPage(REBOOT_WAIT_PAGE);
         return;
     }
-    QString reason;
-    switch (result) {
-    case NodeController::TransferTimeout: reason = tr("The upload timed out."); break;
-    case NodeController::TransferSessionReset: reason = tr("The connection failed."); break;
-    case NodeController::TransferRefused: reason = tr("There was a remote error."); break;
-    default: break;
-    }
+    // The reasons of the other reload pages: why it did not start, or every refusal named.
+    QString reason = m_firmwarePage->notStartedReason();
+    if (reason.isEmpty())
+        reason = UploadFinishedPage::failureText(result);
     showMessage(tr("The firmware reload failed."), reason, tr("Ok"));
     backToChecklist();
 }
