@@ -307,5 +307,64 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
     });
 }
 
+
+// "Commit changes" on an interaction as it is stored changes nothing: the list comes back,
+// Cancel there closes the helper without asking to discard, and the project keeps no step.
+// A change made and taken back before the commit is no change either.
+TEST_F(ConfigureInteractionsGuiTest, CommitChangesOnAnUnchangedInteractionLeavesNothingToDiscard)
+{
+    {
+        Archive::EditContext context;
+        auto* binding = new InteractionBinding();
+        binding->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+        binding->setTargetKey(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
+        Archive::ObjectId id = DOOMED;
+        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        context.commit();
+        deliverPosted();
+    }
+    QUndoStack& history = *app().engine()->editingContext().undoManager()->baseStack();
+    const int steps = history.count();
+    runInHelper([&](Helper& helper) {
+        QAbstractItemView* list = helper.listPage()->listView()->view();
+        const auto editTheOne = [&] {
+            list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+            clickListAction(helper, ObjectViewWidget::EditAction);
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+            EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit changes"));
+        };
+        editTheOne();
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        EXPECT_FALSE(helper.undoManager()->canUndo()) << "nothing to keep or discard";
+
+        // Out to another output and back to the stored one before the commit.
+        editTheOne();
+        click(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Digital Output"));
+        if (helper.currentPageId() == Helper::PropertyInstancePage)
+            clickRow(helper, helper.instancePage()->view()->model()->index(0, 0).data().toString());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        click(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Suppress Schedule"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        EXPECT_FALSE(helper.undoManager()->canUndo());
+
+        // Cancel asks only about changes there are: with none it closes the helper at once.
+        QString asked;
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_EQ(asked, QString()) << "no message";
+        EXPECT_FALSE(helper.isVisible());
+    });
+    EXPECT_EQ(history.count(), steps);
+    const auto stored = Archive::get<InteractionBinding>(DOOMED);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->targetKey().propertyId, LombaIntegration::suppressSchedulePropertyId);
+}
+
 } // namespace
 } // namespace configure_interactions_gui_test
