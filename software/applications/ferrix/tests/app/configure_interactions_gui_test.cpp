@@ -366,5 +366,62 @@ TEST_F(ConfigureInteractionsGuiTest, CommitChangesOnAnUnchangedInteractionLeaves
     EXPECT_EQ(stored->targetKey().propertyId, LombaIntegration::suppressSchedulePropertyId);
 }
 
+// Edit and Delete of the list are off until the selection they act on, and their tool tips
+// say which selection that is; on, they say what they do.
+TEST_F(ConfigureInteractionsGuiTest, TheListsEditAndDeleteSayWhyTheyAreOff)
+{
+    {
+        Archive::EditContext context;
+        for (const Archive::ObjectId wanted : {Archive::ObjectId(4), DOOMED}) {
+            auto* binding = new InteractionBinding();
+            binding->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+            binding->setTargetKey(wanted == DOOMED
+                                      ? InteractionPropertyKey(LombaIntegration::digitalOutputPropertyId, 19, 0, 0)
+                                      : InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+            auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
+            Archive::ObjectId id = wanted;
+            Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        }
+        context.commit();
+        deliverPosted();
+    }
+    runInHelper([&](Helper& helper) {
+        ObjectViewWidget* view = helper.listPage()->listView();
+        QAbstractItemView* list = view->view();
+        QAction* edit = view->action(ObjectViewWidget::EditAction);
+        QAction* remove = view->action(ObjectViewWidget::DeleteAction);
+        struct Case
+        {
+            const char* selection;
+            std::vector<int> rows;
+            bool editOn;
+            bool deleteOn;
+            QString editSays;
+            QString deleteSays;
+        };
+        const std::vector<Case> cases = {
+            {"none", {}, false, false, QStringLiteral("Select an interaction first."),
+             QStringLiteral("Select the interactions to delete first.")},
+            {"one", {0}, true, true, QStringLiteral("Modify the selected interaction"),
+             QStringLiteral("Remove the selected interaction")},
+            {"two", {0, 1}, false, true, QStringLiteral("Select one interaction to edit."),
+             QStringLiteral("Remove the selected interaction")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.selection);
+            list->selectionModel()->clearSelection();
+            for (const int row : c.rows)
+                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(edit->isEnabled(), c.editOn);
+            EXPECT_EQ(remove->isEnabled(), c.deleteOn);
+            EXPECT_TRUE(edit->toolTip().contains(c.editSays)) << edit->toolTip().toStdString();
+            EXPECT_TRUE(remove->toolTip().contains(c.deleteSays)) << remove->toolTip().toStdString();
+        }
+        list->selectionModel()->clearSelection();
+        helper_gui_driver::picture(QStringLiteral("interactions_list_nothing_selected"));
+    });
+}
+
 } // namespace
 } // namespace configure_interactions_gui_test
