@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
@@ -32,6 +33,8 @@
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
 #include "helpers/new_project/new_project_helper.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "integrations/simple_ethernet_api_settings.h"
@@ -329,6 +332,19 @@ bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project
     auto* saved = dynamic_cast<ZelvoProject*>(&project);
     if (!saved)
         return false;
+    // A helper keeps its work in the project under an undo scope of its own until Finish: Save
+    // (Ctrl+S reaches it while the helper is open) would write work that Cancel then takes
+    // back from the project but not from the file.
+    if (kind == SaveKindSave) {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            const auto* helper = qobject_cast<const HelperWidget*>(widget);
+            if (helper && helper->isVisible() && helper->undoManager() && helper->undoManager()->canUndo()) {
+                handler.report(tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
+                                   .arg(helper->title()));
+                return false;
+            }
+        }
+    }
     if (kind == SaveKindSaveAsNew) {
         // The new working folder takes the open project's resources and frame arrays, so
         // that the new file holds everything the database refers to.

@@ -144,6 +144,15 @@ void InteractionBindingEditor::discardPendingTransform()
 
 bool InteractionBindingEditor::commit()
 {
+    // A binding committed as it is stored changes nothing: no step that the helper's Finish
+    // would keep and its Cancel would ask to discard.
+    if (m_bindingId != Archive::INVALID_OBJECT) {
+        const auto stored = Archive::get<InteractionBinding>(m_bindingId);
+        if (stored && *stored == m_binding) {
+            reset();
+            return true;
+        }
+    }
     StackableCommand* command = nullptr;
     if (m_bindingId == Archive::INVALID_OBJECT)
         command = new CreateInteractionBindingCommand(m_binding, m_context.editing());

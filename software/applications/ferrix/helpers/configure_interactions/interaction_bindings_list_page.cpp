@@ -146,8 +146,11 @@ void InteractionBindingsListPage::onSelectionChanged()
         if (id != Archive::INVALID_OBJECT && id < BINDING_CAPACITY)
             m_selected.set(size_t(id));
     }
-    m_view->action(ObjectViewWidget::EditAction)->setEnabled(m_selected.count() == 1);
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(m_selected.any());
+    // Off, the buttons say which selection they wait for.
+    setEnabledOrSayWhy(m_view->action(ObjectViewWidget::EditAction), m_selected.count() == 1,
+                       m_selected.any() ? tr("Select one interaction to edit.") : tr("Select an interaction first."));
+    setEnabledOrSayWhy(m_view->action(ObjectViewWidget::DeleteAction), m_selected.any(),
+                       tr("Select the interactions to delete first."));
 }
 
 void InteractionBindingsListPage::editSelected()

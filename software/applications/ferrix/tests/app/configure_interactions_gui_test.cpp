@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
@@ -25,6 +27,7 @@
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "helper_gui_driver.h"
+#include "main_window_test_support.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_interactions/interaction_binding_summary_page.h"
 #include "helpers/configure_interactions/interaction_bindings_list_page.h"
@@ -34,6 +37,7 @@
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_property_registry.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"
@@ -79,6 +83,20 @@ void clickListAction(Helper& helper, int kind)
         if (tool->defaultAction() == view->action(kind))
             return click(tool);
     FAIL() << "no button for action " << kind;
+}
+
+// The project closed (unsaved changes dropped) and opened again from its file with File,
+// Open... and the file dialog's next answer.
+void closeAndOpenAgain()
+{
+    app().setProjectModified(false);
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_EQ(app().project(), nullptr);
+    KorvelApp::openAction->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
+    ASSERT_NE(app().project(), nullptr);
 }
 
 class ConfigureInteractionsGuiTest : public ::testing::Test
@@ -305,6 +323,179 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
         window().resize(1280, 860);
         QCoreApplication::processEvents();
     });
+}
+
+
+// "Commit changes" on an interaction as it is stored changes nothing: the list comes back,
+// Cancel there closes the helper without asking to discard, and the project keeps no step.
+// A change made and taken back before the commit is no change either.
+TEST_F(ConfigureInteractionsGuiTest, CommitChangesOnAnUnchangedInteractionLeavesNothingToDiscard)
+{
+    {
+        Archive::EditContext context;
+        auto* binding = new InteractionBinding();
+        binding->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+        binding->setTargetKey(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
+        Archive::ObjectId id = DOOMED;
+        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        context.commit();
+        deliverPosted();
+    }
+    QUndoStack& history = *app().engine()->editingContext().undoManager()->baseStack();
+    const int steps = history.count();
+    runInHelper([&](Helper& helper) {
+        QAbstractItemView* list = helper.listPage()->listView()->view();
+        const auto editTheOne = [&] {
+            list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+            clickListAction(helper, ObjectViewWidget::EditAction);
+            ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+            EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit changes"));
+        };
+        editTheOne();
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        EXPECT_FALSE(helper.undoManager()->canUndo()) << "nothing to keep or discard";
+
+        // Out to another output and back to the stored one before the commit.
+        editTheOne();
+        click(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Digital Output"));
+        if (helper.currentPageId() == Helper::PropertyInstancePage)
+            clickRow(helper, helper.instancePage()->view()->model()->index(0, 0).data().toString());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        click(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Suppress Schedule"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        EXPECT_FALSE(helper.undoManager()->canUndo());
+
+        // Cancel asks only about changes there are: with none it closes the helper at once.
+        QString asked;
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_EQ(asked, QString()) << "no message";
+        EXPECT_FALSE(helper.isVisible());
+    });
+    EXPECT_EQ(history.count(), steps);
+    const auto stored = Archive::get<InteractionBinding>(DOOMED);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->targetKey().propertyId, LombaIntegration::suppressSchedulePropertyId);
+}
+
+// Edit and Delete of the list are off until the selection they act on, and their tool tips
+// say which selection that is; on, they say what they do.
+TEST_F(ConfigureInteractionsGuiTest, TheListsEditAndDeleteSayWhyTheyAreOff)
+{
+    {
+        Archive::EditContext context;
+        for (const Archive::ObjectId wanted : {Archive::ObjectId(4), DOOMED}) {
+            auto* binding = new InteractionBinding();
+            binding->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+            binding->setTargetKey(wanted == DOOMED
+                                      ? InteractionPropertyKey(LombaIntegration::digitalOutputPropertyId, 19, 0, 0)
+                                      : InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+            auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
+            Archive::ObjectId id = wanted;
+            Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        }
+        context.commit();
+        deliverPosted();
+    }
+    runInHelper([&](Helper& helper) {
+        ObjectViewWidget* view = helper.listPage()->listView();
+        QAbstractItemView* list = view->view();
+        QAction* edit = view->action(ObjectViewWidget::EditAction);
+        QAction* remove = view->action(ObjectViewWidget::DeleteAction);
+        struct Case
+        {
+            const char* selection;
+            std::vector<int> rows;
+            bool editOn;
+            bool deleteOn;
+            QString editSays;
+            QString deleteSays;
+        };
+        const std::vector<Case> cases = {
+            {"none", {}, false, false, QStringLiteral("Select an interaction first."),
+             QStringLiteral("Select the interactions to delete first.")},
+            {"one", {0}, true, true, QStringLiteral("Modify the selected interaction"),
+             QStringLiteral("Remove the selected interaction")},
+            {"two", {0, 1}, false, true, QStringLiteral("Select one interaction to edit."),
+             QStringLiteral("Remove the selected interaction")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.selection);
+            list->selectionModel()->clearSelection();
+            for (const int row : c.rows)
+                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(edit->isEnabled(), c.editOn);
+            EXPECT_EQ(remove->isEnabled(), c.deleteOn);
+            EXPECT_TRUE(edit->toolTip().contains(c.editSays)) << edit->toolTip().toStdString();
+            EXPECT_TRUE(remove->toolTip().contains(c.deleteSays)) << remove->toolTip().toStdString();
+        }
+        list->selectionModel()->clearSelection();
+        helper_gui_driver::picture(QStringLiteral("interactions_list_nothing_selected"));
+    });
+}
+
+
+// Ctrl+S while the helper holds work it has not finished is refused, and says so: the file
+// would keep the interaction that Cancel then takes back from the project. After Finish,
+// Ctrl+S saves it.
+TEST_F(ConfigureInteractionsGuiTest, SaveWhileTheHelperHoldsWorkIsRefusedAndSaid)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Interactions.") + app().projectFileExtension());
+    std::optional<main_window_test::FileDialogsAnswered> answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    const auto createOne = [](Helper& helper) {
+        clickListAction(helper, ObjectViewWidget::AddAction);
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        click(helper.summaryPage()->sourceCard());
+        clickRow(helper, QStringLiteral("Push Button"));
+        click(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Suppress Schedule"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+    };
+    // What the message of a refused save says.
+    const auto saveAndReadMessage = [](Helper& helper) {
+        QString said;
+        Korvel::setMessageBoxRunner([&said](QMessageBox& box) { said += box.informativeText(); });
+        QTest::keyClick(helper.listPage()->listView()->view(), Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        Korvel::setMessageBoxRunner({});
+        return said;
+    };
+    runInHelper([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(createOne(helper));
+        const QString said = saveAndReadMessage(helper);
+        EXPECT_EQ(said, QStringLiteral(
+            "Finish or cancel Configure Interactions first: its changes are not part of the project until Finish."));
+        QString asked;
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"), &asked);
+        click(helper.cancelButton());
+        EXPECT_EQ(asked, QStringLiteral("Discard all changes made?"));
+    });
+    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 0);
+    answered.emplace(file);
+    ASSERT_NO_FATAL_FAILURE(closeAndOpenAgain());
+    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 0) << "the file keeps no cancelled work";
+
+    runInHelper([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(createOne(helper));
+        click(helper.finishButton());
+    });
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    answered.emplace(file);
+    ASSERT_NO_FATAL_FAILURE(closeAndOpenAgain());
+    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1) << "finished, the interaction is saved";
 }
 
 } // namespace
