@@ -1,0 +1,160 @@
+// A tag renamed in place in the tags helper's list of the running main window, reached from
+// the Control tab's card: a click on the selected tag opens its name for typing, Return
+// puts the name on the tag, Escape leaves it, an emptied name gives the tag its numbered
+// name back; the main window's Undo takes the visit back and Redo brings it again, and the
+// project saved and opened again by path keeps the name.
+#include <gtest/gtest.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include "archive/typed_access.h"
+#include "helpers/configure_tags/configure_tag_set_page.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
+#include "helpers/configure_tags/tag_list_widget.h"
+#include "helpers/configure_tags/tag_set_kind_widgets.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "naming/object_names.h"
+#include "ru_dev/models/tag_model.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/object_view_widget.h"
+
+namespace tag_list_rename_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+using TagListRenameGuiTest = WalkthroughWindowTest;
+
+QToolButton* buttonOf(ObjectViewWidget* list, int action)
+{
+    for (auto* button : list->findChildren<QToolButton*>())
+        if (button->defaultAction() == list->action(action) && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// A click on a tag to select it, unless it is selected already, and a click on the selected
+// tag: the view opens its editor once the double-click interval has passed, which is made
+// none for the test so that the posted timer is all there is to wait for.
+QLineEdit* openNameOf(QAbstractItemView* view, int row)
+{
+    const int interval = QApplication::doubleClickInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+    QApplication::setDoubleClickInterval(0);
+    // A press right after an editor closed does not open it again: the view lets its
+    // watch of that run out first.
+    QCoreApplication::processEvents();
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    const QPoint at = view->visualRect(index).center();
+    if (!view->selectionModel()->isSelected(index))
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    return editor && editor->isVisible() ? editor : nullptr;
+}
+
+TEST_F(TagListRenameGuiTest, ATagRenamedInPlaceIsKeptUndoneAndOpenedAgain)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Renamed.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ControlContextWidget* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(main_window_test::reopenOnTheControlTab(control));
+    Archive::ObjectId tags[2] = {Archive::INVALID_OBJECT, Archive::INVALID_OBJECT};
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            const auto closeLeftOpen = qScopeGuard([&helper] {
+                if (helper.isVisible())
+                    helper.QDialog::reject();
+            });
+            auto* sets = qobject_cast<TagSetsPage*>(helper.page(ConfigureTagsHelper::TagSets));
+            ASSERT_NE(sets, nullptr);
+            clickCentre(buttonOf(sets->listView(), ObjectViewWidget::AddAction));
+            auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
+            ASSERT_NE(behaviour, nullptr);
+            clickCentre(behaviour->button(QVariant::fromValue(TagSet::Type::Custom)));
+            auto* list = qobject_cast<TagListTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+            ASSERT_NE(list, nullptr);
+            QAbstractItemView* view = list->tagList->view();
+            ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 2);
+            for (int row = 0; row < 2; ++row)
+                tags[row] = Archive::ObjectId(
+                    view->model()->index(row, 0, view->rootIndex()).data(TagModel::ObjectIdRole).toInt());
+            const QString secondName = ObjectNames::tagName(tags[1]);
+
+            QLineEdit* editor = openNameOf(view, 0);
+            ASSERT_NE(editor, nullptr) << "a click on the selected tag opens its name";
+            helper_gui_driver::picture(QStringLiteral("tag_list_rename"));
+            QTest::keyClicks(editor, QStringLiteral("Lively"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            deliverPosted();
+            EXPECT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
+            EXPECT_TRUE(view->model()->index(0, 0, view->rootIndex()).data().toString().endsWith(
+                QStringLiteral(": Lively")));
+
+            editor = openNameOf(view, 1);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, QStringLiteral("Calm"));
+            QTest::keyClick(editor, Qt::Key_Escape);
+            deliverPosted();
+            EXPECT_EQ(ObjectNames::tagName(tags[1]), secondName) << "Escape leaves the name";
+
+            // An emptied name is the tag's numbered one, as the tag's own page takes it.
+            editor = openNameOf(view, 1);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, QStringLiteral("Calm"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            deliverPosted();
+            ASSERT_EQ(ObjectNames::tagName(tags[1]), QStringLiteral("Calm"));
+            editor = openNameOf(view, 1);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("Calm"));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClick(editor, Qt::Key_Return);
+            deliverPosted();
+            EXPECT_EQ(ObjectNames::tagName(tags[1]), secondName);
+
+            clickCentre(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
+            clickCentre(helper.finishButton());
+        });
+    ASSERT_TRUE(drove);
+    ASSERT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
+
+    QAction* undo = engine().editingContext().undoManager()->undoAction();
+    QAction* redo = engine().editingContext().undoManager()->redoAction();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    deliverPosted();
+    EXPECT_FALSE(Archive::get<Tag>(tags[0]) && ObjectNames::tagName(tags[0]) == QStringLiteral("Lively"))
+        << "Undo takes the visit back";
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    deliverPosted();
+    ASSERT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
+
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    EXPECT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
+}
+
+} // namespace
+} // namespace tag_list_rename_gui_test
