@@ -2,7 +2,9 @@
 // the Control tab's card: a click on the selected tag opens its name for typing, Return
 // puts the name on the tag, Escape leaves it, an emptied name gives the tag its numbered
 // name back; the main window's Undo takes the visit back and Redo brings it again, and the
-// project saved and opened again by path keeps the name.
+// project saved and opened again by path keeps the name. While the simulator plays, the
+// Control tab's tag list, before the save and after the opening, activates the tag clicked
+// in the playback engine and marks what the engine has active: one tag of a set at a time.
 #include <gtest/gtest.h>
 
 #include <QtCore/QScopeGuard>
@@ -25,20 +27,29 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "naming/object_names.h"
 #include "ru_dev/models/tag_model.h"
+#include "stream/bitvector.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "tests/app/helper_gui_driver.h"
+#include "appengine/simulation/simulator_actions.h"
+#include "appengine/simulation/simulation_controller.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "playback/playback_api.h"
+#include "ru_dev/models/tag_filter_models.h"
 #include "widgets/control/control_context_widget.h"
+#include "widgets/control/tag_simulation_widget.h"
+#include "widgets/tags_view.h"
 #include "widgets/object_view_widget.h"
 
-namespace tag_list_rename_gui_test {
+namespace tags_in_window_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
 
-using TagListRenameGuiTest = WalkthroughWindowTest;
+using TagsInWindowGuiTest = WalkthroughWindowTest;
+
+constexpr size_t TAG_CAPACITY = 800;
 
 QToolButton* buttonOf(ObjectViewWidget* list, int action)
 {
@@ -70,7 +81,7 @@ QLineEdit* openNameOf(QAbstractItemView* view, int row)
     return editor && editor->isVisible() ? editor : nullptr;
 }
 
-TEST_F(TagListRenameGuiTest, ATagRenamedInPlaceIsKeptUndoneAndOpenedAgain)
+TEST_F(TagsInWindowGuiTest, ATagRenamedInPlaceIsKeptAndTheControlTabActivatesIt)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Renamed.") + app().projectFileExtension());
@@ -151,10 +162,57 @@ TEST_F(TagListRenameGuiTest, ATagRenamedInPlaceIsKeptUndoneAndOpenedAgain)
     deliverPosted();
     ASSERT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
 
+    const auto walkSimulation = [&](const char* when) {
+        SCOPED_TRACE(when);
+        clickControlTab();
+        ControlContextWidget* control = window().findChild<ControlContextWidget*>();
+        ASSERT_NE(control, nullptr);
+        TagsView* view = control->tagSimulation()->view();
+        EXPECT_TRUE(view->isVisible());
+        QAbstractItemModel* model = view->model();
+        const auto chipOf = [model](Archive::ObjectId tag) {
+            for (int set = 0; set < model->rowCount(); ++set) {
+                const QModelIndex header = model->index(set, 0);
+                for (int row = 0; row < model->rowCount(header); ++row) {
+                    const QModelIndex chip = model->index(row, 0, header);
+                    if (chip.data(Qt::UserRole).toUInt() == tag)
+                        return chip;
+                }
+            }
+            return QModelIndex();
+        };
+        const auto active = [&](Archive::ObjectId tag) {
+            return chipOf(tag).data(TagSetSimulationProxyModel::ActiveRole).toBool();
+        };
+        ASSERT_TRUE(chipOf(tags[0]).isValid());
+        ASSERT_TRUE(chipOf(tags[1]).isValid());
+        EXPECT_EQ(chipOf(tags[0]).data().toString(), QStringLiteral("Lively")) << "the name given in the list";
+        // The engine plays while the simulator does: Play on the tool bar.
+        main_window_test::clickSimulatorButton(SimulatorActions::Play);
+        ASSERT_TRUE(engine().simulationServices().simulationController()->projectSimulationInForce());
+        for (const int clicked : {1, 0, 1}) {
+            SCOPED_TRACE(clicked);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(chipOf(tags[clicked])).center());
+            PlaybackAPI::waitForEngine();
+            PlaybackAPI::waitForEngine();
+            deliverPosted();
+            // What the list marks is what the engine has active.
+            bitvector engineActive(TAG_CAPACITY);
+            PlaybackAPI::activeTags(engineActive);
+            EXPECT_TRUE(engineActive.test(tags[clicked]));
+            EXPECT_FALSE(engineActive.test(tags[1 - clicked])) << "one tag of the set at a time";
+            EXPECT_TRUE(active(tags[clicked]));
+            EXPECT_FALSE(active(tags[1 - clicked]));
+        }
+    };
+    walkSimulation("before saving");
     answered.answerOnceMore(file);
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     EXPECT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
+
+    walkSimulation("opened again");
+    saveForReview(QStringLiteral("control_tag_simulation_active"));
 }
 
 } // namespace
-} // namespace tag_list_rename_gui_test
+} // namespace tags_in_window_gui_test
