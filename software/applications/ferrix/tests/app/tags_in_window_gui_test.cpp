@@ -4,7 +4,8 @@
 // name back; the main window's Undo takes the visit back and Redo brings it again, and the
 // project saved and opened again by path keeps the name. While the simulator plays, the
 // Control tab's tag list, before the save and after the opening, activates the tag clicked
-// in the playback engine and marks what the engine has active: one tag of a set at a time.
+// in the playback engine and marks what the engine has active, one tag of a set at a time,
+// and the space plays the scene tagged with it.
 #include <gtest/gtest.h>
 
 #include <QtCore/QScopeGuard>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
@@ -27,6 +29,9 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "naming/object_names.h"
 #include "ru_dev/models/tag_model.h"
+#include "ru_dev/operations/space_operations.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
 #include "stream/bitvector.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
@@ -162,6 +167,27 @@ TEST_F(TagsInWindowGuiTest, ATagRenamedInPlaceIsKeptAndTheControlTabActivatesIt)
     deliverPosted();
     ASSERT_EQ(ObjectNames::tagName(tags[0]), QStringLiteral("Lively"));
 
+    // A space with a scene for each tag, which the tag engine starts while its tag is active.
+    Archive::ObjectId scenes[2] = {Archive::INVALID_OBJECT, Archive::INVALID_OBJECT};
+    int32_t space = -1;
+    {
+        Archive::EditContext context;
+        space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
+        for (int i = 0; i < 2; ++i) {
+            auto content = Archive::create<StaticScene>();
+            content->look.setFadeTime(0);
+            auto scene = Archive::create<Scene>();
+            scene->userId = UserObjectId(70 + i, QString());
+            scene->type = Scene::Static;
+            scene->contentId = int32_t(content->objectId());
+            scene->location = SpaceLocation(Archive::ObjectId(space), QPointF(1000 + 2000 * i, 1000));
+            scene->setTagged(tags[i], true);
+            scenes[i] = scene->objectId();
+        }
+        UsageTracker::commitWithUsage(context);
+    }
+    deliverPosted();
+
     const auto walkSimulation = [&](const char* when) {
         SCOPED_TRACE(when);
         clickControlTab();
@@ -196,13 +222,15 @@ TEST_F(TagsInWindowGuiTest, ATagRenamedInPlaceIsKeptAndTheControlTabActivatesIt)
             PlaybackAPI::waitForEngine();
             PlaybackAPI::waitForEngine();
             deliverPosted();
-            // What the list marks is what the engine has active.
+            // What the list marks is what the engine has active, and the space plays the scene
+            // tagged with it.
             bitvector engineActive(TAG_CAPACITY);
             PlaybackAPI::activeTags(engineActive);
             EXPECT_TRUE(engineActive.test(tags[clicked]));
             EXPECT_FALSE(engineActive.test(tags[1 - clicked])) << "one tag of the set at a time";
             EXPECT_TRUE(active(tags[clicked]));
             EXPECT_FALSE(active(tags[1 - clicked]));
+            EXPECT_EQ(PlaybackAPI::spaceState(space).currentScene, int32_t(scenes[clicked])) << "the tagged scene plays";
         }
     };
     walkSimulation("before saving");
