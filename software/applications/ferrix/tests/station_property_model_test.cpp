@@ -15,6 +15,8 @@
 #include "output/remote_device.h"
 #include "property_model_test_support.h"
 #include "property_models/station_property_model.h"
+#include "review_pictures.h"
+#include "widgets/zelvo_progressive_disclosure_button.h"
 #include "widgets/properties/station_property_widget.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
@@ -208,6 +210,32 @@ TEST_F(StationPropertyModelTest, TheSimulatedOrientationFollowsAnOnlineDevice)
     emit nodes().nodeLost(keyOf(a));
     EXPECT_EQ(model().value(Model::SimulationOrientation).value<Touch::Orientation>(), Touch::Landscape);
     EXPECT_EQ(int(model().flags(Model::SimulationOrientation)), SHOWN) << "editable again";
+}
+
+// The station page's Orientation box went off without a word while a panel's device, online,
+// reported its own orientation. It says why, and says nothing once the device goes offline.
+TEST_F(StationPropertyModelTest, TheOrientationBoxSaysWhyItIsOffWhileTheDeviceDecides)
+{
+    const Archive::ObjectId a = addStation(spaceA, {100, 200}, StationModel::TouchScreen, true, Touch::Landscape);
+    select({a});
+    StationPropertyWidget panel(engine.workspaceServices());
+    panel.disclosure()->setChecked(true);
+    panel.resize(panel.sizeHint().expandedTo(QSize(320, 0)));
+    panel.show();
+    QComboBox* orientation = panel.orientationBox();
+    ASSERT_TRUE(orientation->isEnabled()) << "the device is offline";
+    EXPECT_EQ(orientation->toolTip(), QString());
+
+    report(a, true, Touch::Portrait);
+    EXPECT_FALSE(orientation->isEnabled());
+    EXPECT_EQ(orientation->toolTip(), QStringLiteral("The panel's device is online and reports its orientation: "
+                                                     "turn off \"Use physical orientation\" to choose one here."));
+    korvel::test::saveReviewPicture(&panel, QStringLiteral("station_orientation_off"));
+
+    report(a, false);
+    emit nodes().nodeLost(keyOf(a));
+    EXPECT_TRUE(orientation->isEnabled());
+    EXPECT_EQ(orientation->toolTip(), QString());
 }
 
 TEST_F(StationPropertyModelTest, ActionsHideUnlessEveryStationComesWithItsDevice)

@@ -201,6 +201,10 @@ void StationPropertyWidget::updateEditorState(int propertyId, AbstractPropertyMo
         break;
     case Model::SimulationOrientation:
         m_orientation->setEnabled(enabled);
+        // Off only while a selected panel's device is online and reports its own.
+        m_orientation->setToolTip(enabled ? QString()
+                                          : tr("The panel's device is online and reports its orientation: turn "
+                                               "off \"Use physical orientation\" to choose one here."));
         break;
     default:
         break;
