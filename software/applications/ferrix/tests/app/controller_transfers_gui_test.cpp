@@ -1203,9 +1203,12 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndApp
     EXPECT_TRUE(closed) << "Cancel closed the helper";
     EXPECT_EQ(results, QList<int>{NodeController::TransferCancelled})
         << "the controller's transfer was cancelled, not left to run out";
-    const QList<QByteArray> frames = m_fake.receivedFrames();
-    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const QByteArray& frame) {
-        return NetFrame::isKind(frame, NetMessage::TRANSFER_CANCEL);
+    // The stand-in hears the cancel over its socket, after the helper has closed.
+    EXPECT_TRUE(waitFor([&] {
+        const QList<QByteArray> frames = m_fake.receivedFrames();
+        return std::any_of(frames.begin(), frames.end(), [](const QByteArray& frame) {
+            return NetFrame::isKind(frame, NetMessage::TRANSFER_CANCEL);
+        });
     })) << "the controller was told";
     EXPECT_EQ(stack->count(), stepsBefore) << "nothing applied";
     EXPECT_TRUE(uidsOf(fixture).empty());
