@@ -37,9 +37,12 @@ class SceneEditorWindowTest : public walkthrough_gui_driver::WalkthroughWindowTe
 protected:
     void SetUp() override
     {
+        // Before the new project: an edit that an earlier test's last queued events opened
+        // again after its end is discarded unasked too, where the question would wait for
+        // an answer no test gives.
+        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
         WalkthroughWindowTest::SetUp();
         walkthrough_gui_driver::window().resize(1600, 1000);
-        editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     }
     void TearDown() override
     {
