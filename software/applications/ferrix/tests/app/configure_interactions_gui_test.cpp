@@ -181,21 +181,27 @@ protected:
 
     static constexpr Archive::ObjectId SPACE = 7;
     static constexpr Archive::ObjectId DOOMED = 5;
+
+    // A binding of the source to the target stored at DOOMED, as a project holds it.
+    static void storeBinding(const InteractionPropertyKey& source, const InteractionPropertyKey& target)
+    {
+        Archive::EditContext context;
+        auto* binding = new InteractionBinding();
+        binding->setSourceKey(source);
+        binding->setTargetKey(target);
+        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
+        Archive::ObjectId id = DOOMED;
+        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        context.commit();
+        deliverPosted();
+    }
 };
 
 TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreateEditAndDeleteAreOneStep)
 {
     // A binding the helper deletes.
     {
-        Archive::EditContext context;
-        auto* doomed = new InteractionBinding();
-        doomed->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
-        doomed->setTargetKey(InteractionPropertyKey(LombaIntegration::intensityMasterPropertyId, Space::ARRAY_ID, SPACE));
-        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(doomed);
-        Archive::ObjectId id = DOOMED;
-        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
-        context.commit();
-        deliverPosted();
+        storeBinding(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0), InteractionPropertyKey(LombaIntegration::intensityMasterPropertyId, Space::ARRAY_ID, SPACE));
     }
     QUndoStack& history = *app().engine()->editingContext().undoManager()->baseStack();
     const int steps = history.count();
@@ -332,15 +338,7 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
 TEST_F(ConfigureInteractionsGuiTest, CommitChangesOnAnUnchangedInteractionLeavesNothingToDiscard)
 {
     {
-        Archive::EditContext context;
-        auto* binding = new InteractionBinding();
-        binding->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
-        binding->setTargetKey(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
-        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(binding);
-        Archive::ObjectId id = DOOMED;
-        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
-        context.commit();
-        deliverPosted();
+        storeBinding(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0), InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
     }
     QUndoStack& history = *app().engine()->editingContext().undoManager()->baseStack();
     const int steps = history.count();

@@ -410,6 +410,20 @@ protected:
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
     }
 
+    // Download and apply's Download, through the login, until the overrides are applied or
+    // have failed.
+    static void downloadUntilAppliedOrFailed(DownloadAndApplyOverridesHelper& helper)
+    {
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+            logIn(helper);
+        ASSERT_TRUE(waitFor([&] {
+            return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
+                   isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
+        }, 10000));
+    }
+
     // From the start page through the login to the progress page.
     static bool startUpload(UploadProjectHelper& helper)
     {
@@ -1220,14 +1234,7 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringTheOverridesDownloadStopsItAndApp
     m_fake.setDownloadEnds(true);
     runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
                                                    [&](DownloadAndApplyOverridesHelper& helper) {
-        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
-        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-        if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
-            logIn(helper);
-        ASSERT_TRUE(waitFor([&] {
-            return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
-                   isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
-        }, 10000));
+        ASSERT_NO_FATAL_FAILURE(downloadUntilAppliedOrFailed(helper));
         ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE))
             << subtitleOf(helper.failedPage()->header()).toStdString();
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
@@ -1268,14 +1275,7 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithT
         qint64 stored = -1;
         runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
                                                        [&](DownloadAndApplyOverridesHelper& helper) {
-            ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
-            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-            if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
-                logIn(helper);
-            ASSERT_TRUE(waitFor([&] {
-                return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE) ||
-                       isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE);
-            }, 10000));
+            ASSERT_NO_FATAL_FAILURE(downloadUntilAppliedOrFailed(helper));
             ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE));
             subtitle = subtitleOf(helper.failedPage()->header());
             if (const QSharedPointer<QFile> file = helper.overrides().storage().downloadFile())
