@@ -329,6 +329,55 @@ private:
     std::unique_ptr<uint8_t[]> m_buffer;
 };
 
+// A fixed piece of work of about a paced frame's length on a warm core (a dependent chain
+// of integer steps with data-dependent loads and branches over 64 KB), timed as the frames
+// are: its CPU time after the same 20 ms sleep against back to back shows how much slower
+// the host runs any work that wakes after a sleep (its cores' clocks and idle states, a
+// virtual machine's wake-up), a factor the engine's paced figure carries and its code
+// cannot change.
+class HostControlWork
+{
+public:
+    HostControlWork() : m_data(1u << 14)
+    {
+        for (size_t i = 0; i < m_data.size(); ++i)
+            m_data[i] = static_cast<uint32_t>(i) * 2654435761u;
+    }
+    void run()
+    {
+        uint32_t a = 1;
+        for (int round = 0; round < 2; ++round) {
+            for (uint32_t value : m_data) {
+                a = a * 33 + value;
+                if (a & 0x100)
+                    a ^= m_data[(a >> 3) & 0x3FFF];
+            }
+        }
+        benchmark::DoNotOptimize(a);
+    }
+
+    // The mean CPU time of `runs` runs, each after a sleep to the next 20 ms step or
+    // back to back.
+    double meanMs(int runs, bool paced)
+    {
+        double sum = 0;
+        auto next = std::chrono::steady_clock::now();
+        for (int r = 0; r < runs; ++r) {
+            if (paced) {
+                next += std::chrono::milliseconds(20);
+                std::this_thread::sleep_until(next);
+            }
+            const double begin = threadCpuMs();
+            run();
+            sum += threadCpuMs() - begin;
+        }
+        return sum / runs;
+    }
+
+private:
+    std::vector<uint32_t> m_data;
+};
+
 // The engine playing the project frame by frame with cold caches: each frame starts after
 // a 20 ms sleep, as the engine really runs, or after the caches were evicted (Between).
 // Measured is the CPU time of the frame on this thread (neither the sleep nor the
@@ -402,6 +451,16 @@ void pacedFrames(benchmark::State& state, bool prepareCues, Between between = Be
         state.counters["prepared_cues"] = static_cast<double>(timeline->preparedLooksPlayed);
         state.counters["allocations_per_frame"] = static_cast<double>(allocations) / kPacedFrames;
         playing.reset();
+        if (between == Between::Sleep) {
+            // Measured beside the frames, in the same run: how much of the paced figure is
+            // the host's (1 where a sleep costs nothing).
+            HostControlWork control;
+            control.meanMs(20, false);
+            const double backToBack = control.meanMs(200, false);
+            const double paced = control.meanMs(200, true);
+            state.counters["host_control_back_to_back_ms"] = backToBack;
+            state.counters["host_slowdown_after_sleep"] = paced / backToBack;
+        }
         state.ResumeTiming();
     }
     OutputLive::setReceiver(nullptr);
