@@ -332,17 +332,15 @@ bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project
     auto* saved = dynamic_cast<ZelvoProject*>(&project);
     if (!saved)
         return false;
-    // A helper keeps its work in the project under an undo scope of its own until Finish: Save
-    // (Ctrl+S reaches it while the helper is open) would write work that Cancel then takes
-    // back from the project but not from the file.
-    if (kind == SaveKindSave) {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            const auto* helper = qobject_cast<const HelperWidget*>(widget);
-            if (helper && helper->isVisible() && helper->undoManager() && helper->undoManager()->canUndo()) {
-                handler.report(tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
-                                   .arg(helper->title()));
-                return false;
-            }
+    // A helper keeps its work in the project under an undo scope of its own until Finish: a
+    // save of any kind would write work that Cancel then takes back from the project but not
+    // from the file (Ctrl+S reaches Save while the helper is open), and Save As would also
+    // carry it into the project the helper then no longer edits.
+    for (const HelperWidget* helper : HelperWidget::shownHelpers()) {
+        if (helper->undoManager() && helper->undoManager()->canUndo()) {
+            handler.report(tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
+                               .arg(helper->title()));
+            return false;
         }
     }
     if (kind == SaveKindSaveAsNew) {

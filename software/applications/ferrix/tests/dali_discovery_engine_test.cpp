@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 
 #include "comms/channel_highlighter.h"
@@ -63,6 +64,30 @@ TEST_F(DaliDiscoveryEngineTest, ASearchFindsPresentAndClashingBallastsAndCountsT
     EXPECT_EQ(ballasts().rowCount(), 3);
     EXPECT_TRUE(helper->addressAction()->isVisible()) << "free slots are left";
     EXPECT_EQ(engine->deviceServices().daliController()->operation(), DaliController::Idle);
+}
+
+// Before an operation the highlight-off frames go out first: the search waits, the event
+// loop running, until the settle's timer has fired, and starts then.
+TEST_F(DaliDiscoveryEngineTest, AnOperationStartsOnceTheSettleHasPassed)
+{
+    bus().addDevice(false, 0x000100, 0);
+    createHelperEngine();
+    ASSERT_TRUE(waitForReady());
+    QTimer* settle = deviceInterface->settleTimer();
+    settle->setInterval(DaliDiscoveryDeviceInterface::SETTLE_MS);
+    DaliController& dali = *engine->deviceServices().daliController();
+    bool settling = false;
+    bool startedMeanwhile = true;
+    QTimer::singleShot(0, deviceInterface, [&] {
+        settling = settle->isActive();
+        startedMeanwhile = dali.operation() != DaliController::Idle;
+        settle->start(0);
+    });
+    auto progress = handler();
+    deviceInterface->searchBallasts(*progress);
+    EXPECT_TRUE(settling) << "the loop ran during the settle";
+    EXPECT_FALSE(startedMeanwhile);
+    EXPECT_EQ(ballasts().presentSet(), bit(0)) << "the search ran once it had passed";
 }
 
 TEST_F(DaliDiscoveryEngineTest, ASearchEndsWhenTheControllerFallsSilentOrIsCancelled)

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QtCore/QTimer>
+
 #include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "dali_bus_replies.h"
@@ -94,14 +96,15 @@ public:
         engine->libraryServices().fixtureLibrary()->addFixtureModel(model, LibrarySource::Downloaded, QString());
     }
 
-    // The device interface on the DALI universe and the engine over it. The clock stands
-    // still while the DALI controller runs an operation and moves on otherwise, so that the
-    // settle waits pass at once and neither a slow loop-back nor the controller's own
-    // pauses look like a silent controller.
+    // The device interface on the DALI universe and the engine over it. The settle before
+    // each operation passes at the next turn of the event loop; the clock stands still while
+    // the DALI controller runs an operation and moves on otherwise, so that neither a slow
+    // loop-back nor the controller's own pauses look like a silent controller.
     void createHelperEngine()
     {
         auto* device = new DaliDiscoveryDeviceInterface(engine->deviceServices().nodeController(),
                                                         engine->deviceServices().daliController());
+        device->settleTimer()->setInterval(0);
         device->setClock([this] {
             if (engine->deviceServices().daliController()->operation() == DaliController::Idle)
                 now += 50;

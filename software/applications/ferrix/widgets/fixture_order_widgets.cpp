@@ -20,6 +20,7 @@
 #include "widgets/property_page_layout.h"
 #include "widgets/property_refusals.h"
 #include "widgets/schedule_values/refusing_spin_box.h"
+#include "widgets/typed_field.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace fixture_order_widgets {
@@ -281,9 +282,9 @@ void FixtureOrderWidget::retranslateUi()
 
 void FixtureOrderWidget::keyPressEvent(QKeyEvent* event)
 {
-    QLineEdit* typed = PropertyPageLayout::lineEditOf(m_effectOrder);
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && typed->hasFocus() &&
-        typed->isModified()) {
+    QLineEdit* typed = typedField(this);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && typed
+        && typed == lineEditOf(m_effectOrder)) {
         onValueChanged(FixturePropertyModel::EffectOrder, m_model->value(FixturePropertyModel::EffectOrder));
         event->accept();
         return;

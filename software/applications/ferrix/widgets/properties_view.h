@@ -2,9 +2,7 @@
 
 #include <type_traits>
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -12,6 +10,7 @@
 
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/property/abstract_property_widget.h"
+#include "widgets/typed_field.h"
 
 // The base of every page of the properties panel, over the page's widget base (QWidget,
 // a translatable widget, or a translatable property widget bound to one property model).
@@ -79,13 +78,8 @@ private:
     bool giveUpTyped()
     {
         AbstractPropertyModel* model = this->propertyModel();
-        QWidget* focus = QApplication::focusWidget();
-        if (!model || !focus || !this->isAncestorOf(focus))
-            return false;
-        auto* edit = qobject_cast<QLineEdit*>(focus);
-        if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
-            edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!edit || !edit->isModified())
+        QLineEdit* edit = model ? typedField(this) : nullptr;
+        if (!edit)
             return false;
         const QString typed = edit->text();
         // A time field keeps the typed text over a time shown while it is edited.

@@ -38,6 +38,7 @@
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties/remote_device_property_widget.h"
 #include "widgets/properties/station_property_widget.h"
+#include "widgets/typed_field.h"
 #include "widgets/util/page_scrolling.h"
 
 namespace properties_panel {
@@ -259,23 +260,8 @@ PropertiesWidget::PropertiesWidget(const EditingContext& editing, const Workspac
 
 PropertiesWidget::~PropertiesWidget() = default;
 
-namespace properties_widget_detail {
-
-// The line edit that holds a field's typed text: the field itself, or a spin box's own.
-QLineEdit* typedTextOf(QObject* field)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        return edit;
-    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
-        return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    return nullptr;
-}
-
-} // namespace properties_widget_detail
-
 bool PropertiesWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    using properties_widget_detail::typedTextOf;
     // A field takes Undo and Redo for its own typing whatever it holds, so that Ctrl+Z
     // pressed after Return (the focus still in the field) did nothing at all, while the
     // window offered "Undo Set Fixture Name". A field edited since its value was confirmed
@@ -322,7 +308,7 @@ void PropertiesWidget::onFieldCommitted()
     // A value the project already held (or a spin box, which keeps the text it was typed
     // with) leaves the typing in the field's history: marked as confirmed, it stays there
     // for no key to reach. The field shows what the page set after the commit.
-    if (QLineEdit* text = properties_widget_detail::typedTextOf(sender()))
+    if (QLineEdit* text = typedTextOf(sender()))
         text->setModified(false);
 }
 

@@ -18,6 +18,7 @@
 
 #include "appengine/style/zelvo_style.h"
 #include "widgets/negative_text.h"
+#include "widgets/typed_field.h"
 
 // The grid every properties page lays its rows out on: captions right-aligned in the first
 // column, editors stretching in the second, section headings over both.
@@ -71,12 +72,6 @@ inline QLabel* refusalLabel(QWidget* parent, QGridLayout* layout)
     useNegativeColour(label);
     layout->addWidget(label, layout->rowCount(), 1);
     return label;
-}
-
-// The line edit of a spin box, which the box keeps to itself.
-inline QLineEdit* lineEditOf(QAbstractSpinBox* box)
-{
-    return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // What a page says when a box put typed text back (out of its range, or emptied): the range

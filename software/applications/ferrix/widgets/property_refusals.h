@@ -12,6 +12,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "widgets/typed_field.h"
+
 // What a properties page says under its sections when an editor shows other than what was
 // typed there (a box that put typed text back, a position stopped at an outline). A line
 // stays while the focus moves on, which a tip would not, and goes when its editor is typed
@@ -48,7 +50,7 @@ public:
     }
     void takenBackByTyping(QAbstractSpinBox* box, QLabel* label)
     {
-        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* line = lineEditOf(box))
             takenBackByTyping(line, label);
     }
 

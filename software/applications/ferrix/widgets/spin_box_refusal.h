@@ -6,13 +6,34 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolTip>
 
 #include "widgets/negative_text.h"
+#include "widgets/typed_field.h"
+
+// Why a field shows other than what was typed there, said in a tip under it, for a field with
+// no line of its own to say it on. The widget the focus goes to hides every tip as it takes
+// the focus: a field left by Tab or a click, the moment its typing is refused, lost the tip at
+// once. It is said again once the focus has moved within the window, while `stillMeant()`
+// holds (the field shows what the tip speaks of) and no other tip came meanwhile.
+inline void sayUnderField(QWidget* field, const QString& text, std::function<bool()> stillMeant)
+{
+    const auto say = [field, text] {
+        if (field->isVisible())
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+    };
+    say();
+    QTimer::singleShot(0, field, [field, text, say, stillMeant = std::move(stillMeant)] {
+        if (field->isActiveWindow() && stillMeant() && (!QToolTip::isVisible() || QToolTip::text() == text))
+            say();
+    });
+}
 
 // What a number box cannot take, said under it as it is typed: a spin box takes only the
 // numbers of its range and announces only those, so a number below the range (a port of 0, a
@@ -37,7 +58,7 @@ public:
         m_label->setWordWrap(true);
         m_label->hide();
         useNegativeColour(m_label);
-        if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (auto* line = lineEditOf(box)) {
             connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::takeBackKey);
             connect(line, &QLineEdit::inputRejected, this, [this] {
                 m_keyRefused = true;

@@ -1,11 +1,10 @@
 #include "widgets/user_number_spin_box.h"
 
 #include <QtCore/QSignalBlocker>
-#include <QtCore/QTimer>
-#include <QtWidgets/QToolTip>
 
 #include "appengine/usage_tracker.h"
 #include "korvel_widgets/input/mixed_value_box.h"
+#include "widgets/spin_box_refusal.h"
 
 UserNumberSpinBox::UserNumberSpinBox(QWidget* parent) : QSpinBox(parent)
 {
@@ -48,7 +47,7 @@ bool UserNumberSpinBox::isTaken() const
 void UserNumberSpinBox::say(const QString& text)
 {
     m_lastRefusal = text;
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    sayUnderField(this, text, [this, text] { return m_lastRefusal == text; });
 }
 
 UserNumberSpinBox::~UserNumberSpinBox() = default;
@@ -113,16 +112,9 @@ void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
     // Taken by another object, or the object's own: either way its own number is what stays,
     // and a number of another object's is said to be in use.
     if (isTaken()) {
-        const QString text = refusedText(value(), m_ownNumber);
-        say(text);
-        // The widget the focus goes to hides every tip as it takes the focus, this one with
-        // it: left by Tab or a click, the box put its own number back without a word. Said
-        // again once the focus has moved within the window, while nothing else was said
-        // meanwhile.
-        QTimer::singleShot(0, this, [this, text] {
-            if (isVisible() && isActiveWindow() && m_lastRefusal == text && !QToolTip::isVisible())
-                say(text);
-        });
+        // Left by Tab or a click, the box puts its own number back and says why, in a tip
+        // that outlasts the focus moving on.
+        say(refusedText(value(), m_ownNumber));
     }
     if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId))
         setValue(m_ownNumber);

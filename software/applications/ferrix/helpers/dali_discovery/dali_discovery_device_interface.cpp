@@ -1,7 +1,7 @@
 #include "dali_discovery_device_interface.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 
 #include "appengine/usage_tracker.h"
@@ -36,7 +36,10 @@ DaliDiscoveryDeviceInterface::DaliDiscoveryDeviceInterface(NodeController* nodeC
     , m_buffer(new ChannelHighlightBuffer(DaliBallastModel::SLOT_COUNT, this))
     , m_highlighter(new DaliBallastHighlighter(m_buffer, nodeController, this))
     , m_clock(steadyClock())
+    , m_settle(new QTimer(this))
 {
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(SETTLE_MS);
     connect(m_dali, &DaliController::onlineStateChanged, this,
             [this](DaliControllerOnlineState state) {
                 updateReadiness(int(state));
@@ -114,9 +117,8 @@ void DaliDiscoveryDeviceInterface::updateReadiness(int onlineState)
 void DaliDiscoveryDeviceInterface::settle()
 {
     m_buffer->clear();
-    const int64_t start = m_clock();
-    while (m_clock() - start < SETTLE_MS)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_settle->start();
+    processEventsUntil([this] { return !m_settle->isActive(); }, SETTLE_MS);
 }
 
 void DaliDiscoveryDeviceInterface::runOperation(ProgressHandler& progress, uint64_t steps, int idleTimeoutMs,

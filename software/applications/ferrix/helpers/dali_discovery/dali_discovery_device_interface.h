@@ -15,6 +15,7 @@ class DaliBallastHighlighter;
 class DaliBallastModel;
 class NodeController;
 class ProgressHandler;
+class QTimer;
 
 // Sets of short addresses: bit n is short address n (0-63).
 using DaliAddressSet = uint64_t;
@@ -50,9 +51,10 @@ signals:
 };
 
 // The device interface on the application's DALI controller. Every operation first clears
-// the highlight and lets the event loop run for a moment so that the highlight-off frames
-// reach the bus before the operation's own frames; the progress operations keep the event
-// loop running until the controller reports their end. GUI thread only.
+// the highlight and lets the event loop run for a moment (SETTLE_MS, on a timer, the thread
+// asleep between events) so that the highlight-off frames reach the bus before the
+// operation's own frames; the progress operations keep the event loop running until the
+// controller reports their end. GUI thread only.
 class DaliDiscoveryDeviceInterface : public AbstractDaliDiscoveryDeviceInterface
 {
     Q_OBJECT
@@ -75,7 +77,11 @@ public:
     ~DaliDiscoveryDeviceInterface() override;
 
     void bindToInterface(int interfaceId);
+    // The clock of the silence waits.
     void setClock(Clock clock);
+    // The single-shot timer of the moment before each operation; tests shorten it
+    // (setInterval(0)) or fire it early (start(0)), so that no test waits on the wall clock.
+    QTimer* settleTimer() const { return m_settle; }
 
     NodeWatcher* nodeWatcher() const override { return &m_watcher; }
     QString deviceName() const override;
@@ -109,5 +115,6 @@ private:
     ChannelHighlightBuffer* m_buffer;
     DaliBallastHighlighter* m_highlighter;
     Clock m_clock;
+    QTimer* m_settle;
     bool m_timedOut = false;
 };

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include "appengine/services/device_services.h"
 #include "archive/typed_access.h"
@@ -59,12 +60,6 @@ int RemoteArchiveOverrides::codeOf(int transferResult)
     return transferResult == NodeController::TransferCancelled ? 2 : DownloadProjectHelperModel::codeOf(transferResult);
 }
 
-int64_t RemoteArchiveOverrides::largestDownload()
-{
-    // The same archive bound as a project file's, which only adds its own header.
-    return DownloadProjectHelperModel::largestProjectFile();
-}
-
 void RemoteArchiveOverrides::download(ProgressHandler& handler)
 {
     m_result.reset();
@@ -95,9 +90,9 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
     // A retry writes into the same file: nothing of an earlier attempt may stay behind.
     const QSharedPointer<QFile> file = m_storage.downloadFile();
     const bool emptied = file && file->isOpen() && file->resize(0) && file->seek(0);
-    // No more is taken than the unpacking would accept: a controller cannot fill the disk
-    // with what would be refused anyway.
-    if (emptied && m_controller.downloadOverrideDatabase(key, file, largestDownload())) {
+    // The overrides are unpacked as a project file's archive is, which adds only its header.
+    m_bound = DownloadBound::forFolder(file ? QFileInfo(file->fileName()).absolutePath() : QString());
+    if (emptied && m_controller.downloadOverrideDatabase(key, file, m_bound.bytes)) {
         // Until the controller's result, or until the user cancels: the controller's
         // transfer is stopped then, or it would go on filling the file and keep the next
         // attempt from starting.
@@ -180,16 +175,19 @@ DownloadOverridesFailedPage::DownloadOverridesFailedPage(HelperWidget* helper, R
     setTextFormat(Qt::PlainText);
 }
 
-QString DownloadOverridesFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
+QString DownloadOverridesFailedPage::subtitleFor(const std::optional<int>& result, const QString& name,
+                                                const DownloadBound& bound)
 {
     // What came short, long or too large was the overrides, not a project.
     if (result == DownloadProjectHelperModel::SHORTER_THAN_ANNOUNCED)
         return tr("%1 ended the transfer before it had sent all the overrides.").arg(name);
     if (result == DownloadProjectHelperModel::LONGER_THAN_ANNOUNCED)
         return tr("%1 sent more than the size of the overrides it announced.").arg(name);
+    if (result == DownloadProjectHelperModel::TOO_LARGE && !bound.roomyFolder.isEmpty())
+        return tr("What %1 offered is too large to download: %2.").arg(name, bound.roomText());
     if (result == DownloadProjectHelperModel::TOO_LARGE)
         return tr("What %1 offered is too large to download: the overrides cannot be larger than %2.")
-            .arg(name, ObjectNames::byteSizeText(uint64_t(RemoteArchiveOverrides::largestDownload())));
+            .arg(name, ObjectNames::byteSizeText(uint64_t(bound.bytes)));
     // Otherwise the same texts as a failed project download; no file of the user's is
     // written here.
     return DownloadProjectFailedPage::subtitleFor(result == 4 ? std::optional<int>(7) : result, name);
@@ -203,7 +201,7 @@ void DownloadOverridesFailedPage::pageEntered()
 void DownloadOverridesFailedPage::retranslateUi()
 {
     setTitle(tr("The download failed."));
-    setSubtitle(subtitleFor(m_overrides.result(), m_overrides.watcher().displayName()));
+    setSubtitle(subtitleFor(m_overrides.result(), m_overrides.watcher().displayName(), m_overrides.bound()));
     setNextButtonText(tr("Retry"));
 }
 

@@ -7,6 +7,7 @@
 #include "appengine/services/helper_context.h"
 #include "comms/node_watcher.h"
 #include "comms/override_database_storage.h"
+#include "helpers/download_project/download_project_helper.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
@@ -57,14 +58,15 @@ public:
     LombaOverrideDatabaseStorage& storage() { return m_storage; }
 
     static int codeOf(int transferResult);
-    // The most a controller's override database may bring.
-    static int64_t largestDownload();
+    // The most the last download could bring, as a project download into the same folder.
+    const DownloadBound& bound() const { return m_bound; }
 
 private:
     NodeController& m_controller;
     NodeWatcher m_watcher;
     LombaOverrideDatabaseStorage m_storage;
     std::optional<int> m_result;
+    DownloadBound m_bound;
 };
 
 class DownloadAndApplyOverridesStartPage : public HelperInfoPage
@@ -94,7 +96,7 @@ class DownloadOverridesFailedPage : public HelperInfoPage
 public:
     DownloadOverridesFailedPage(HelperWidget* helper, RemoteArchiveOverrides& overrides);
 
-    static QString subtitleFor(const std::optional<int>& result, const QString& name);
+    static QString subtitleFor(const std::optional<int>& result, const QString& name, const DownloadBound& bound);
     void pageEntered() override;
     void retranslateUi() override;
 

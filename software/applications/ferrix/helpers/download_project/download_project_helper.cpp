@@ -129,13 +129,9 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
                                       if (from == key)
                                           m_result = codeOf(result);
                                   });
-    // No more is taken than a project file can be, nor than the temporary folder has room
-    // for: a controller cannot fill the disk with what would be refused anyway.
-    const int64_t largest = largestProjectFile();
-    const qint64 room = QStorageInfo(QFileInfo(received->fileName()).absolutePath()).bytesAvailable();
-    const bool roomIsTheBound = room >= 0 && room < largest;
-    const int64_t bound = roomIsTheBound ? int64_t(room) : largest;
-    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received, bound)) {
+    const DownloadBound bound = DownloadBound::forFolder(QFileInfo(received->fileName()).absolutePath());
+    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, received,
+                                      bound.bytes)) {
         m_result = 1;
     } else {
         processEventsUntil([&] { return m_result || (cancelFlag && cancelFlag->load()); });
@@ -148,10 +144,10 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
     disconnect(onProgress);
     disconnect(onResult);
     if (m_result == TOO_LARGE) {
-        const QString size = ObjectNames::byteSizeText(uint64_t(bound));
-        m_notAProjectReason = roomIsTheBound
-                                  ? tr("there is room for only %1 in %2").arg(size, QDir::toNativeSeparators(QFileInfo(received->fileName()).absolutePath()))
-                                  : tr("a project file cannot be larger than %1").arg(size);
+        m_notAProjectReason =
+            bound.roomyFolder.isEmpty()
+                ? tr("a project file cannot be larger than %1").arg(ObjectNames::byteSizeText(uint64_t(bound.bytes)))
+                : bound.roomText();
     }
     // Only a complete download of a project that opens replaces what is at the path.
     if (m_result == 0)
@@ -229,6 +225,21 @@ QString DownloadProjectHelperModel::openingProblem(QIODevice& received, const QB
     if (ApplicationHost::hostApplication())
         return ApplicationHost::hostApplication()->databaseLoadProblem(folder, &probe);
     return QString();
+}
+
+DownloadBound DownloadBound::forFolder(const QString& folder)
+{
+    const int64_t largest = DownloadProjectHelperModel::largestProjectFile();
+    const qint64 room = QStorageInfo(folder).bytesAvailable();
+    if (room >= 0 && room < largest)
+        return {int64_t(room), folder};
+    return {largest, QString()};
+}
+
+QString DownloadBound::roomText() const
+{
+    return DownloadProjectHelperModel::tr("there is room for only %1 in %2")
+        .arg(ObjectNames::byteSizeText(uint64_t(bytes)), QDir::toNativeSeparators(roomyFolder));
 }
 
 int64_t DownloadProjectHelperModel::largestProjectFile()

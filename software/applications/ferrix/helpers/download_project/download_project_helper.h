@@ -25,6 +25,20 @@ class ZelvoTitleLabel;
 // 4 write error, 5 connection error, 6 error at the controller, 7 other, 8 what came is no
 // project this program opens, 9 fewer bytes came than were announced, 10 more came, 11
 // more was offered than a project file can be or than there is room for).
+// How much a download from a controller into a folder may bring: no more than a project file
+// can be (what the unpacking of one accepts), nor than the folder has room for, so that a
+// controller cannot fill the disk with what would be refused anyway.
+struct DownloadBound
+{
+    int64_t bytes = 0;
+    // The folder's room, when that is the smaller: the folder then, for saying so.
+    QString roomyFolder;
+
+    static DownloadBound forFolder(const QString& folder);
+    // Why what was offered past the room is not taken: "there is room for only 2 GB in /tmp".
+    QString roomText() const;
+};
+
 class DownloadProjectHelperModel : public QObject
 {
     Q_OBJECT

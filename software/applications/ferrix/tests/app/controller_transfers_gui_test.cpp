@@ -1263,8 +1263,9 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithT
     const Case cases[] = {
         {"short", uint64_t(archive.size()) + 100, QStringLiteral(" ended the transfer before it had sent all the overrides.")},
         {"long", uint64_t(archive.size()) / 2, QStringLiteral(" sent more than the size of the overrides it announced.")},
-        {"too large", uint64_t(1) << 40,
-         QStringLiteral(" offered is too large to download: the overrides cannot be larger than ")},
+        // Bounded by what a project file's archive can be, or by the temporary folder's room
+        // where that is less.
+        {"too large", uint64_t(1) << 40, QStringLiteral(" offered is too large to download: ")},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -1285,6 +1286,11 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatComeShortLongOrTooLargeFailWithT
             QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
         });
         EXPECT_TRUE(subtitle.contains(row.reason)) << subtitle.toStdString();
+        if (row.announced > uint64_t(archive.size()) * 2) {
+            EXPECT_TRUE(subtitle.contains(QStringLiteral(": the overrides cannot be larger than "))
+                        || subtitle.contains(QStringLiteral(": there is room for only ")))
+                << subtitle.toStdString();
+        }
         EXPECT_LE(stored, qint64(archive.size()));
         EXPECT_EQ(stack->count(), stepsBefore) << "nothing applied";
         EXPECT_TRUE(uidsOf(fixture).empty());

@@ -1,7 +1,8 @@
 // The DALI discovery helper as a user reaches it: the Patch tab's "Discover..." on a DALI
 // universe of the running main window, against the stand-in controller on loop-back and
-// its simulated DALI bus. The device interface's settle and silence waits run on a clock
-// the test moves, so neither a slow machine nor the bus's pauses decide the outcome.
+// its simulated DALI bus. The device interface's settle passes at the next turn of the event
+// loop and its silence waits run on a clock the test moves, so neither a slow machine nor
+// the bus's pauses decide the outcome.
 
 #include <gtest/gtest.h>
 
@@ -416,8 +417,8 @@ protected:
     }
 
     // The device interface's clock: it stands still while the DALI controller runs an
-    // operation and moves on otherwise, so that the settle waits pass at once and neither a
-    // slow loop-back nor the controller's own pauses look like a silent controller.
+    // operation and moves on otherwise, so that neither a slow loop-back nor the
+    // controller's own pauses look like a silent controller.
     DaliDiscoveryDeviceInterface::Clock idleClock()
     {
         return [this] {
@@ -436,6 +437,7 @@ protected:
         const bool drove = driveModalHelper<Helper>(button, [&](Helper& helper) {
             helper.window()->activateWindow();
             helper.deviceInterface()->setClock(idleClock());
+            helper.deviceInterface()->settleTimer()->setInterval(0);
             steps(helper);
             if (helper.isVisible()) {
                 ADD_FAILURE() << "the steps left the helper open";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -11,11 +13,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 
 #include "archive/typed_access.h"
 #include "helper_gui_driver.h"
+#include "main_window_test_support.h"
 #include "helpers/project_properties/project_locale_edit_page.h"
 #include "helpers/project_properties/project_profile_properties_page.h"
 #include "helpers/project_properties/project_properties_helper.h"
@@ -24,6 +28,7 @@
 #include "io/archive_project.h"
 #include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/input/file_path_widget.h"
 #include "project/project_properties.h"
 #include "property_models/project_property_models.h"
@@ -269,6 +274,65 @@ TEST_F(ProjectPropertiesHelperGuiTest, ALocaleOutsideTheListIsKeptByAnUntouchedC
     ASSERT_TRUE(ran);
     EXPECT_EQ(stored().locale, iso);
     EXPECT_EQ(projectHistory().count(), steps);
+}
+
+// Save and Save As while the helper holds committed pages it has not finished are refused,
+// and say so: the file would keep the profile that Cancel then takes back from the project.
+// Save is reached by its key, which the helper lets through; Save As by its main menu entry's
+// action (the helper covers the menu and leaves that entry no key). Once the helper is
+// closed, Save As keeps its work.
+TEST_F(ProjectPropertiesHelperGuiTest, SavesWhileTheHelperHoldsWorkAreRefusedAndSaid)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Properties.") + app().projectFileExtension());
+    const Stored before = stored();
+    const auto commitName = [](Helper& helper, const QString& name) {
+        chooseMenu(helper, ProjectPropertiesMenuPage::Profile);
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), name);
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::MENU_PAGE_ID);
+    };
+    QAction* saveAs = KorvelApp::saveAsNewAction;
+    ASSERT_TRUE(window().mainMenu()->actions().contains(saveAs));
+    EXPECT_EQ(saveAs->text(), QStringLiteral("Save Project as New..."));
+    const struct
+    {
+        const char* what;
+        std::function<void()> save;
+    } saves[] = {
+        {"Save", [] { QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save); }},
+        {"Save As", [saveAs] { saveAs->trigger(); }},
+    };
+    for (const auto& row : saves) {
+        SCOPED_TRACE(row.what);
+        main_window_test::FileDialogsAnswered answered(file);
+        QString said;
+        const bool ran = runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
+            ASSERT_NO_FATAL_FAILURE(commitName(helper, QStringLiteral("Unfinished")));
+            ASSERT_TRUE(helper.undoManager()->canUndo());
+            Korvel::setMessageBoxRunner([&said](QMessageBox& box) { said += box.informativeText(); });
+            row.save();
+            QCoreApplication::processEvents();
+            click(helper.cancelButton());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(said, QStringLiteral("Finish or cancel Project Properties first: its changes are not part of the "
+                                       "project until Finish."));
+        EXPECT_FALSE(QFileInfo::exists(file)) << "nothing was written";
+        EXPECT_EQ(stored().profile.name, before.profile.name);
+    }
+
+    ASSERT_TRUE(runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(commitName(helper, QStringLiteral("Finished")));
+        click(helper.finishButton());
+    }));
+    main_window_test::FileDialogsAnswered answered(file);
+    saveAs->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "saved once the helper was closed";
+    EXPECT_EQ(app().projectFilePath(), file);
+    EXPECT_EQ(stored().profile.name, QStringLiteral("Finished"));
 }
 
 // --- Certificates --------------------------------------------------------------------------

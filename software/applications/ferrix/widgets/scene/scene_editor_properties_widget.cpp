@@ -7,7 +7,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/plan/space_meta_data.h"
@@ -28,6 +27,7 @@
 #include "widgets/rebuild_progress_action.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
+#include "widgets/spin_box_refusal.h"
 
 namespace scene_editor_properties_widget_detail {
 
@@ -189,10 +189,11 @@ void SceneEditorPropertiesWidget::submitLength()
     const QVariant kept = m_model->value(Model::Length);
     showValue(Model::Length, kept);
     // The timeline keeps a length no shorter than its presets: a shorter one typed leaves
-    // it longer (unchanged, when it ends with them already), and the field says so.
+    // it longer (unchanged, when it ends with them already), and the field says so, while it
+    // shows that length.
     if (typed != NaturalTimeEditWidget::NoTime && lengthOf(kept).count() > typed)
-        QToolTip::showText(m_length->mapToGlobal(QPoint(0, m_length->height())), lengthKeptText(m_length->text()),
-                           m_length);
+        sayUnderField(m_length, lengthKeptText(m_length->text()),
+                      [field = m_length, shown = m_length->text()] { return field->text() == shown; });
 }
 
 QString SceneEditorPropertiesWidget::lengthKeptText(const QString& kept)

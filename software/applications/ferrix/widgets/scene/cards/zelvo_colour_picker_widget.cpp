@@ -19,6 +19,7 @@
 #include "korvel_widgets/colour/hs_picker.h"
 #include "widgets/level_spin_box.h"
 #include "widgets/scene/cards/colour_temperature_widget.h"
+#include "widgets/spin_box_refusal.h"
 
 namespace colour_picker_local {
 
@@ -318,9 +319,8 @@ void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
         }
         return;
     }
-    // Said at the box, for the popover has no line of its own to say it on; kept there for a
-    // look later, and shown once the focus has gone where Tab took it, which would hide a tip
-    // shown before. The box's value is still the one it keeps.
+    // Said at the box, for the popover has no line of its own to say it on, and kept there
+    // for a look later. The box's value is still the one it keeps.
     const QString names[ChannelCount + 1] = {tr("Red"),        tr("Green"),     tr("Blue"),       tr("Hue"),
                                              tr("Saturation"), tr("Intensity"), tr("Temperature")};
     const bool held = channel < ChannelCount ? m_levels[channel].has_value()
@@ -334,13 +334,7 @@ void ZelvoColourPickerWidget::sayRefused(int channel, bool refused)
                                    .arg(names[channel])
                                    .arg(box->maximum());
     box->setToolTip(text);
-    QMetaObject::invokeMethod(
-        box,
-        [box, text] {
-            if (box->isVisible() && box->toolTip() == text)
-                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box);
-        },
-        Qt::QueuedConnection);
+    sayUnderField(box, text, [box, text] { return box->toolTip() == text; });
 }
 
 bool ZelvoColourPickerWidget::eventFilter(QObject* watched, QEvent* event)

@@ -1,8 +1,6 @@
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractSpinBox>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -16,6 +14,7 @@
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 #include "widgets/scene/presets/preset_property_editors.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
+#include "widgets/typed_field.h"
 
 using namespace PresetTemplates;
 
@@ -114,12 +113,8 @@ void PresetTemplatePropertyEditorWidget::rebuild()
 
 void PresetTemplatePropertyEditorWidget::keyPressEvent(QKeyEvent* event)
 {
-    QWidget* focus = QApplication::focusWidget();
-    auto* field = qobject_cast<QLineEdit*>(focus);
-    if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
-        field = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field || !isAncestorOf(field)
-        || !field->isModified()) {
+    QLineEdit* field = typedField(this);
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field) {
         QWidget::keyPressEvent(event);
         return;
     }

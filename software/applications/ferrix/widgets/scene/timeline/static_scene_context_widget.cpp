@@ -4,7 +4,6 @@
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -24,6 +23,7 @@
 #include "widgets/scene/cards/direct_colour_editor_widget.h"
 #include "widgets/scene/cards/function_editor_widgets.h"
 #include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/typed_field.h"
 
 StaticSceneContextWidget::StaticSceneContextWidget(SceneEditor& scenes,
                                                    std::unique_ptr<EditableFixtureSelector> selector, QWidget* parent)
@@ -104,13 +104,13 @@ void StaticSceneContextWidget::enableEditableCards()
 
 void StaticSceneContextWidget::keyPressEvent(QKeyEvent* event)
 {
-    auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
-    QLineEdit* field = box ? box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    QLineEdit* field = escape ? typedField(this) : nullptr;
+    auto* box = field ? qobject_cast<QAbstractSpinBox*>(field->parentWidget()) : nullptr;
     // A blank box of differing values that was typed in and emptied again stands for them
     // still: nothing typed stands there.
     const auto* mixed = dynamic_cast<const MixedValuesShown*>(box);
-    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !field || !isAncestorOf(box)
-        || !field->isModified() || (mixed && mixed->showsMixedValues())) {
+    if (!box || (mixed && mixed->showsMixedValues())) {
         TranslatableWidget<QWidget>::keyPressEvent(event);
         return;
     }

@@ -88,7 +88,25 @@ QDialogButtonBox::ButtonRole roleOfKind(int kind)
     }
 }
 
+// The helpers shown, in the order they were shown.
+std::vector<HelperWidget*>& shownHelpers()
+{
+    static std::vector<HelperWidget*> shown;
+    return shown;
+}
+
+void forget(HelperWidget* helper)
+{
+    std::vector<HelperWidget*>& shown = shownHelpers();
+    shown.erase(std::remove(shown.begin(), shown.end(), helper), shown.end());
+}
+
 } // namespace helper_widget_detail
+
+const std::vector<HelperWidget*>& HelperWidget::shownHelpers()
+{
+    return helper_widget_detail::shownHelpers();
+}
 
 // --- Content panel ------------------------------------------------------------------------------
 
@@ -218,6 +236,7 @@ void HelperWidget::buildLayout(QWidget* window)
 
 HelperWidget::~HelperWidget()
 {
+    helper_widget_detail::forget(this);
     for (const QMetaObject::Connection& connection : m_pageLifetimes)
         disconnect(connection);
     m_pageLifetimes.clear();
@@ -927,6 +946,8 @@ void HelperWidget::showEvent(QShowEvent* event)
     }
     raise();
     blockWindowBeneath();
+    helper_widget_detail::forget(this);
+    helper_widget_detail::shownHelpers().push_back(this);
     QCoreApplication::postEvent(QCoreApplication::instance(), new ShowHelperEvent());
     if (m_history.empty() && !m_pages.empty())
         showPage(m_pages.begin()->first);
@@ -936,6 +957,7 @@ void HelperWidget::showEvent(QShowEvent* event)
 void HelperWidget::hideEvent(QHideEvent* event)
 {
     unblockWindowBeneath();
+    helper_widget_detail::forget(this);
     QCoreApplication::postEvent(QCoreApplication::instance(), new HideHelperEvent());
     TranslatableWidget<QDialog, Ui::NoForm>::hideEvent(event);
 }

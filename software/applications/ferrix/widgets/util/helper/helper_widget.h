@@ -83,6 +83,8 @@ public:
     HelperPageId takeModulePageId() { return m_nextModulePageId--; }
 
     HelperUndoManager* undoManager() const { return m_undoManager.get(); }
+    // The helpers shown at the moment, whoever opened them, the one shown last at the end.
+    static const std::vector<HelperWidget*>& shownHelpers();
     const HelperCheckpoints& checkpoints() const { return m_checkpoints; }
 
     // --- Message dialogs over a helper (the main window when null) ---------------------------
