@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -180,6 +182,37 @@ TEST(QtThreadHandovers, ASenderDestroyedOnItsThreadAfterItsQueuedCallRanIsNoRace
     delivered.store(true, std::memory_order_relaxed);
     other.join();
     EXPECT_EQ(value, 3);
+#endif
+}
+
+// Qt counts the copies of a string's storage in the block itself, and whoever drops the last
+// copy frees it. Here that is Qt Network (a network address keeps its scope's name, as a line
+// edit keeps its text), after another thread dropped its own copy: only Qt's count orders the
+// two, and the sanitizer sees it change only in our code. The threads wait for each other with
+// a relaxed atomic, which orders nothing for the sanitizer.
+TEST(QtThreadHandovers, AStringWhoseLastCopyQtDropsAfterAnotherThreadDroppedItsOwnIsNoRace)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "what the thread sanitizer sees of Qt's shared strings";
+#else
+    auto address = std::make_unique<QHostAddress>(QStringLiteral("fe80::1"));
+    QString theirs;
+    {
+        const QString scope(64, QLatin1Char('s'));
+        address->setScopeId(scope);
+        ASSERT_EQ(address->scopeId(), scope);
+        theirs = scope;
+    }
+    std::atomic<bool> dropped{false};
+    std::thread other([&theirs, &dropped] {
+        theirs = QString();
+        dropped.store(true, std::memory_order_relaxed);
+    });
+    while (!dropped.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    // Qt Network drops the last copy, and frees the block.
+    address.reset();
+    other.join();
 #endif
 }
 

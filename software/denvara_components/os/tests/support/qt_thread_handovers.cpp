@@ -98,6 +98,20 @@
 // that none runs on a thread still ignoring. Qt's array growth called from our own code is
 // then still watched, on pool threads as on any other.
 //
+// Qt's strings, byte arrays and lists share one block of storage between their copies, and
+// count the copies in an atomic at the block's start: whoever drops the last copy frees the
+// block, and the count's acquire and release order every thread's use of the block before
+// that free. A copy dropped in our code is seen (Qt's inline code that changes the count is
+// compiled into ours); one dropped inside Qt's libraries is not. So when the playback thread
+// dropped its copy of an archive object's text and the GUI thread then deleted the line
+// edit that held the last one, the free inside Qt Widgets was reported against the playback
+// thread's decrement of the count, with no frame of ours on the freeing side. Qt frees such a
+// block only through QArrayData::deallocate(), which Qt's other libraries call through the
+// symbol (Qt Core's own calls go straight to its definition): so here the freeing thread first
+// acquires the block's address, where every thread that changed the count released, as Qt's
+// own last decrement does. Nothing is ignored, and for our own frees it adds nothing: a block
+// written or grown on two threads without order is reported as before.
+//
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
 // clone that is no thread for a fork: it raises the calling thread's ignore counts before,
@@ -123,6 +137,7 @@
 // every allocation stored a new and longer copy of it (gigabytes within a minute) and the
 // allocations became ever slower.
 #if defined(__SANITIZE_THREAD__)
+#include <QArrayData>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -568,6 +583,17 @@ void QThreadPool::start(QRunnable* runnable, int priority)
                 delete runnable;
         },
         priority);
+}
+
+void QArrayData::deallocate(QArrayData* data, qsizetype objectSize, qsizetype alignment) noexcept
+{
+    static const auto qtOwn =
+        qtCoreFunction<void (*)(QArrayData*, qsizetype, qsizetype)>("_ZN10QArrayData10deallocateEPS_xx");
+    // The count is the block's first member: its last decrement, wherever it ran, is ordered
+    // after every thread's change of it.
+    if (data)
+        __tsan_acquire(data);
+    qtOwn(data, objectSize, alignment);
 }
 
 extern "C" __attribute__((noreturn, no_sanitize("thread"))) void __longjmp_chk(jmp_buf environment, int value)
