@@ -131,7 +131,8 @@ private:
 };
 
 // Creates an account or changes one: name, password (left empty, an existing account
-// keeps its own) and rights, each right implying those below it.
+// keeps its own) and rights, each right implying those below it. A save the controller
+// refuses keeps the page, with what was typed, and says that nothing changed.
 class EditUserPage : public HelperPage
 {
     Q_OBJECT
@@ -153,6 +154,11 @@ public:
     QCheckBox* statusBox() const { return m_boxes[0]; }
     QCheckBox* controlBox() const { return m_boxes[1]; }
     QCheckBox* adminBox() const { return m_boxes[2]; }
+    // Why the last save changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool editsExistingUser() const;
@@ -167,6 +173,7 @@ private:
     PasswordEditWidget* m_password;
     QLabel* m_permissionsLabel;
     QCheckBox* m_boxes[3];
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };
 
 // The rights of the controller's web interface for users who are not logged in.
@@ -185,6 +192,11 @@ public:
     ZelvoHeaderLabel* headerLabel() const { return m_header; }
     QCheckBox* statusBox() const { return m_boxes[0]; }
     QCheckBox* controlBox() const { return m_boxes[1]; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showPermissions();
@@ -192,4 +204,5 @@ private:
     NodeUserEditor& m_editor;
     ZelvoHeaderLabel* m_header;
     QCheckBox* m_boxes[2];
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };
