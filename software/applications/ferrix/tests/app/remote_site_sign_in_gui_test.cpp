@@ -16,6 +16,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 #include "../../../common/tests/cloud_test_support.h"
@@ -109,9 +110,19 @@ protected:
         ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
         QAction* action =
             engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
-        QToolButton* button = network_tab_driver::pageButton(window().propertiesWidget()->controllerPage(), action);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureCloudHelper>(button, drive));
+        PropertiesContainerWidget* container =
+            window().propertiesWidget()->stack()->containerOf(window().propertiesWidget()->controllerPage());
+        ASSERT_TRUE(container && container->toolBar());
+        auto* button = qobject_cast<QToolButton*>(container->toolBar()->widgetForAction(action));
+        if (button && !button->isVisible())
+            button = nullptr;
+        ASSERT_TRUE(action->isVisible() && action->isEnabled());
+        // With the project on a site, the pane's tool bar has more actions than room: the action
+        // is then an entry of its overflow menu, which is what that entry triggers.
+        if (button)
+            EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureCloudHelper>(button, drive));
+        else
+            EXPECT_TRUE(helper_gui_driver::driveWhenShown<ConfigureCloudHelper>([action] { action->trigger(); }, drive));
     }
 
     // Connect, the stand-in's portal with Return, then the account's name and password with
@@ -180,6 +191,74 @@ TEST_F(RemoteSiteSignInGuiTest, APortalKnownOnceThePortalsAreReadAgainIsNamedWhe
     });
 }
 
+// The project on a site, logged out: the connection page's Login card said "Login to" with
+// no name where the portal became known after the program started. It names the portal; a
+// login cancelled while the service has not answered stays cancelled when the answer comes,
+// and the next login, with its code, keeps the site and stores the login in one undo step.
+TEST_F(RemoteSiteSignInGuiTest, ALoggedOutSiteLogsInAgainAndACancelledLoginStaysCancelled)
+{
+    answerSignIn(json(200, {{"data", QJsonObject{{"id", "u7"}}}}));
+    auto connection = shareCloudConnection(std::make_unique<CloudConnection>());
+    connection->setOriginDomain(cloud_test::portalHost);
+    connection->setApiDomain(QLatin1String(cloud_test::serviceHost));
+    connection->setSite(QStringLiteral("s1"), QStringLiteral("Gallery"));
+    ASSERT_TRUE(Archive::editInContext([&] {
+        Archive::edit<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID)->connection = connection;
+    }));
+    QUndoStack& history = helper_gui_driver::projectHistory();
+    const int before = history.count();
+    run([&](ConfigureCloudHelper& helper) {
+        CloudConnectionHelperModule& module = *helper.module();
+        ConfigureCloudConnectionPage* start = module.configurePage();
+        ASSERT_EQ(helper.currentPage(), start);
+        EXPECT_EQ(start->loginCard()->text(), QStringLiteral("Login to Orvane Cloud"));
+        EXPECT_EQ(start->changePortalCard()->cardStyle().subtitle, QStringLiteral("Orvane Cloud"));
+        helper_gui_driver::picture(QStringLiteral("remote_site_logged_out"));
+
+        m_env->service.hold("POST", "/authenticate");
+        helper_gui_driver::click(start->loginCard());
+        CloudLoginPage* page = module.loginPage();
+        ASSERT_EQ(helper.currentPage(), page);
+        EXPECT_EQ(helper_gui_driver::titleOf(page->headerLabel()), QStringLiteral("Login to Orvane Cloud"));
+        HelperLoginWidget* login = page->loginWidget();
+        typeInto(login->usernameEdit(), QStringLiteral("ann@example.com"));
+        typeInto(login->passwordWidget()->lineEdit(), QStringLiteral("right"));
+        QTest::keyClick(login->passwordWidget()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return m_env->service.requestsTo("/authenticate").size() == 1; }));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("Logging in to Orvane Cloud: wait for its answer."));
+        helper_gui_driver::click(helper.cancelButton());
+        ASSERT_EQ(helper.currentPage(), start);
+        // The cancelled login went with its working copy: the answer that comes after leads
+        // nowhere.
+        m_env->service.requestsTo("/authenticate")[0]->respond(
+            200, R"({"meta": {"token": "late", "two_factor_status": "active"}})");
+        helper_gui_driver::deliverPosted();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helper.currentPage(), start);
+        EXPECT_FALSE(module.configurator()->connection()->isConnected());
+
+        // The next login, answered as it comes.
+        helper_gui_driver::click(start->loginCard());
+        ASSERT_EQ(helper.currentPage(), page);
+        typeInto(login->passwordWidget()->lineEdit(), QStringLiteral("right"));
+        QTest::keyClick(login->passwordWidget()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return m_env->service.requestsTo("/authenticate").size() == 2; }));
+        m_env->service.requestsTo("/authenticate")[1]->respond(
+            200, R"({"meta": {"token": "first", "two_factor_status": "active"}})");
+        ASSERT_TRUE(waitFor([&] { return page->step() == CloudLoginPage::AwaitingCode; }));
+        typeCode(helper, QStringLiteral("123456"));
+        ASSERT_TRUE(waitFor([&] { return helper.currentPage() == start; }));
+        EXPECT_TRUE(start->logoutCard()->isVisible());
+        helper_gui_driver::click(helper.finishButton());
+    });
+    EXPECT_EQ(history.count(), before + 1);
+    const auto stored = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID);
+    ASSERT_TRUE(stored && stored->connection);
+    EXPECT_TRUE(stored->connection->isConnected());
+    EXPECT_EQ(stored->connection->siteId(), QStringLiteral("s1"));
+}
+
 // A code the service took while its user query then named no account (a page of HTML for
 // an answer): the login page sat on the code with Next on, and Next did nothing, for ever.
 // The sign-in starts again on the name and password, saying why; once the service answers
@@ -239,3 +318,4 @@ TEST_F(RemoteSiteSignInGuiTest, ACodeTakenWithoutAnAccountStartsTheSignInAgainSa
 
 } // namespace
 } // namespace remote_site_sign_in_gui_test
+
