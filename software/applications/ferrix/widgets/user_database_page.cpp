@@ -161,7 +161,16 @@ SecurityInitialisationPage::SecurityInitialisationPage(HelperWidget* helper, Nod
     retranslateUi();
 }
 
-SecurityInitialisationPage::~SecurityInitialisationPage() = default;
+SecurityInitialisationPage::~SecurityInitialisationPage()
+{
+    closePageMessage(m_overlay);
+}
+
+void SecurityInitialisationPage::hideEvent(QHideEvent* event)
+{
+    closePageMessage(m_overlay);
+    HelperPage::hideEvent(event);
+}
 
 void SecurityInitialisationPage::retranslateUi()
 {
@@ -245,8 +254,15 @@ bool SecurityInitialisationPage::commit()
     }
     if (!secured || (m_usernameValidator->isAcceptable() && m_passwordValidator->isAcceptable())) {
         // Off: the controller is initialised without accounts, so security stays disabled.
-        return m_editor.initialiseSecurity(secured ? m_usernameValidator->username() : QString(),
-                                           secured ? m_passwordValidator->password() : QString());
+        if (m_editor.initialiseSecurity(secured ? m_usernameValidator->username() : QString(),
+                                        secured ? m_passwordValidator->password() : QString()))
+            return true;
+        // The page stays with what was typed, and says why nothing happened.
+        showPageMessage(this, m_overlay, tr("The security settings couldn't be initialised."),
+                        m_editor.isInitialised()
+                            ? tr("%1 is initialised already, so nothing was changed.").arg(m_editor.displayName())
+                            : requestRefusedText(m_editor.displayName()));
+        return false;
     }
     if (!m_usernameValidator->isAcceptable())
         m_username->focusEntry();

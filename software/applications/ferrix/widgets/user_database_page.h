@@ -41,7 +41,8 @@ public:
 };
 
 // Initialises the security of a controller that has none yet: with the switch on, with a
-// first (administrator) account; with it off, without accounts, so security stays off.
+// first (administrator) account; with it off, without accounts, so security stays off. A
+// Commit the controller refuses keeps the page and says so.
 class SecurityInitialisationPage : public HelperPage
 {
     Q_OBJECT
@@ -64,6 +65,11 @@ public:
     QLabel* questionLabel() const { return m_question; }
     const std::shared_ptr<UsernameEditValidator>& usernameValidator() const { return m_usernameValidator; }
     const std::shared_ptr<PasswordEditValidator>& passwordValidator() const { return m_passwordValidator; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void onSwitchToggled(bool on);
@@ -78,6 +84,7 @@ private:
     SwitchControl* m_switch;
     UsernameEditWidget* m_username;
     PasswordEditWidget* m_password;
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };
 
 // The accounts of a controller: Add, Edit and Delete work through the user editor, whose

@@ -22,6 +22,7 @@
 #include "archive/typed_access.h"
 #include "comms/discovery_controller.h"
 #include "comms/net_frame.h"
+#include "comms/node_info.h"
 #include "controller_page_test_support.h"
 #include "fake_controller.h"
 #include "helpers/commissioning/node_login_page.h"
@@ -323,5 +324,76 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedDeletionSaysSoAndOffButtonsSayWhat
     });
 }
 
+// An uninitialised controller: "Configure controller..." opens on its security page. Commit
+// with a first account that the controller refused kept the page without a word, as if the
+// click had not come. It says now that nothing changed, keeping what was typed; taken, the
+// page goes on. Passwords that differ are refused first, in the words of the disabled
+// Commit's tip.
+TEST_F(ControllerUserAccountsGuiTest, ARefusedSecurityInitialisationKeepsThePageAndSaysSo)
+{
+    startProject();
+    m_fake->setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
+        return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
+    }, 10000));
+    ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
+    QToolButton* button = network_tab_driver::pageButton(
+        window().propertiesWidget()->controllerPage(),
+        engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController));
+    ASSERT_NE(button, nullptr);
+    const QString password = QStringLiteral("f1rstSecret");
+    node_test::LogCapture log;
+    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, Helper::SECURITY_PAGE);
+        }, 10000));
+        SecurityInitialisationPage* page = helper.securityPage();
+        helper_gui_driver::click(page->securitySwitch());
+        QTest::keyClicks(page->usernameWidget()->lineEdit(), QStringLiteral("root"));
+        QLineEdit* entry = page->passwordWidget()->passwordEntry()->lineEdit();
+        QLineEdit* confirmation = page->passwordWidget()->confirmationEntry()->lineEdit();
+        QTest::keyClicks(entry, password);
+        QTest::keyClicks(confirmation, QStringLiteral("other"));
+        helper_gui_driver::click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), QStringLiteral("The passwords do not match."));
+        helper_gui_driver::typeOver(confirmation, confirmation, password);
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+
+        m_fake->setCommandResult(REFUSED);
+        helper_gui_driver::click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
+        const auto messages = shownMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(helper_gui_driver::titleOf(messages[0]->header()),
+                  QStringLiteral("The security settings couldn't be initialised."));
+        EXPECT_TRUE(helper_gui_driver::subtitleOf(messages[0]->header()).contains(QStringLiteral("nothing was changed")));
+        EXPECT_EQ(page->usernameWidget()->lineEdit()->text(), QStringLiteral("root"));
+        EXPECT_EQ(entry->text(), password);
+        EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
+        picture(QStringLiteral("user_accounts_security_refused"));
+        answer(messages[0], QStringLiteral("Ok"));
+
+        // Taken: the page waits for the controller to report itself initialised, then the menu.
+        m_fake->setCommandResult(0);
+        m_fake->removeReplyPair(QStringLiteral("uninitialised"));
+        helper_gui_driver::click(helper.finishButton());
+        EXPECT_FALSE(isAt(helper, Helper::SECURITY_PAGE)) << "taken, the page goes on";
+        EXPECT_TRUE(shownMessages().empty());
+        EXPECT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, Helper::MENU_PAGE);
+        }, 10000));
+        if (isAt(helper, Helper::MENU_PAGE))
+            helper_gui_driver::click(helper.finishButton());
+    }));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+}
+
 } // namespace
 } // namespace controller_user_accounts_gui_test
+
