@@ -429,11 +429,13 @@ TEST_F(UserPagesSessionTest, AnEmptyPasswordKeepsTheOldOneAndARefusedGuestChange
     EXPECT_EQ(uint8_t(sent[0][13]), 2) << "neither a new name nor a password digest";
     EXPECT_EQ(userEditor.mode(), NodeUserEditor::NoEdit);
 
-    // A refused save still leaves the page, and the edit with it.
+    // A refused save keeps the page and its edit, for another try; Cancel ends the edit.
     userEditor.beginEditUser(QStringLiteral("bob"));
     page.pageEntered();
     fake.setCommandResult(9);
-    EXPECT_TRUE(page.pageLeft(HelperLeaveReason::Finish));
+    EXPECT_FALSE(page.pageLeft(HelperLeaveReason::Finish));
+    EXPECT_EQ(userEditor.mode(), NodeUserEditor::ChangingUser);
+    EXPECT_TRUE(page.pageLeft(HelperLeaveReason::Cancel));
     EXPECT_EQ(userEditor.mode(), NodeUserEditor::NoEdit) << "no refused edit is left waiting";
     fake.setCommandResult(0);
     const qsizetype sentSoFar = framesOfKind(fake, NetMessage::USER_ACCOUNT).size();

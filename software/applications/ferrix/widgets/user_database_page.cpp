@@ -61,6 +61,42 @@ void showOnBoxes(const NodeUserEditor& editor, QCheckBox* const* boxes, size_t c
     }
 }
 
+// Shows a message with Ok over the helper, in place of the one the page showed before; it
+// goes when answered.
+void showPageMessage(HelperPage* page, QPointer<ZelvoMessageOverlayDialog>& shown, const QString& title,
+                     const QString& text)
+{
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
+    ZelvoMessageOverlayDialog* dialog = HelperWidget::createMessageDialog(
+        page->helper(), title, text, {HelperDialogButton{QCoreApplication::translate("UserDatabasePage", "Ok"), 2,
+                                                         QVariant()}});
+    QObject::connect(dialog, &ZelvoOverlayDialog::finished, dialog, &QObject::deleteLater);
+    shown = dialog;
+    dialog->show();
+}
+
+void closePageMessage(QPointer<ZelvoMessageOverlayDialog>& shown)
+{
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
+    shown.clear();
+}
+
+// What a refused or unanswered account request tells the user: the request changed nothing,
+// and how to go on.
+QString requestRefusedText(const QString& controller)
+{
+    return QCoreApplication::translate("UserDatabasePage",
+                                       "%1 did not accept the request or did not answer it, so nothing was changed. "
+                                       "Check that it is still connected, then try again.")
+        .arg(controller);
+}
+
 } // namespace
 
 QString permissionsText(uint32_t permissions)
@@ -125,7 +161,16 @@ SecurityInitialisationPage::SecurityInitialisationPage(HelperWidget* helper, Nod
     retranslateUi();
 }
 
-SecurityInitialisationPage::~SecurityInitialisationPage() = default;
+SecurityInitialisationPage::~SecurityInitialisationPage()
+{
+    closePageMessage(m_overlay);
+}
+
+void SecurityInitialisationPage::hideEvent(QHideEvent* event)
+{
+    closePageMessage(m_overlay);
+    HelperPage::hideEvent(event);
+}
 
 void SecurityInitialisationPage::retranslateUi()
 {
@@ -209,8 +254,15 @@ bool SecurityInitialisationPage::commit()
     }
     if (!secured || (m_usernameValidator->isAcceptable() && m_passwordValidator->isAcceptable())) {
         // Off: the controller is initialised without accounts, so security stays disabled.
-        return m_editor.initialiseSecurity(secured ? m_usernameValidator->username() : QString(),
-                                           secured ? m_passwordValidator->password() : QString());
+        if (m_editor.initialiseSecurity(secured ? m_usernameValidator->username() : QString(),
+                                        secured ? m_passwordValidator->password() : QString()))
+            return true;
+        // The page stays with what was typed, and says why nothing happened.
+        showPageMessage(this, m_overlay, tr("The security settings couldn't be initialised."),
+                        m_editor.isInitialised()
+                            ? tr("%1 is initialised already, so nothing was changed.").arg(m_editor.displayName())
+                            : requestRefusedText(m_editor.displayName()));
+        return false;
     }
     if (!m_usernameValidator->isAcceptable())
         m_username->focusEntry();
@@ -301,10 +353,18 @@ void UserDatabasePage::refresh()
         m_selectedNames << row.data().toString();
     const bool hasUsers = m_editor.userCount() != 0;
     const bool oneSelected = m_selectedNames.size() == 1;
-    for (const int kind : {ObjectViewWidget::EditAction, ObjectViewWidget::DeleteAction}) {
-        QAction* action = m_list->action(kind);
+    // Edit and Delete work on one account: while they are off, their tips say what to select.
+    const QString why = m_selectedNames.isEmpty() ? tr("Select a user in the list first.")
+                                                  : tr("Select only one user: this works on one at a time.");
+    QAction* edit = m_list->action(ObjectViewWidget::EditAction);
+    QAction* remove = m_list->action(ObjectViewWidget::DeleteAction);
+    setEditActionText(edit);
+    setDeleteActionText(remove);
+    for (QAction* action : {edit, remove}) {
         action->setVisible(hasUsers);
         action->setEnabled(oneSelected);
+        if (!oneSelected)
+            action->setToolTip(why);
     }
     m_guestCard->setVisible(hasUsers);
     m_guestCard->cardStyle().subtitle = permissionsText(m_editor.guestPermissions());
@@ -339,6 +399,9 @@ void UserDatabasePage::deleteSelectedUser()
     if (!answer.isValid() || !answer.toBool())
         return;
     switch (m_userEditor.deleteUser(name)) {
+    case NodeUserEditor::Started:
+        // The list follows the controller's new user table.
+        break;
     case NodeUserEditor::LastAdministrator:
         showOverlay(tr("The user couldn't be deleted."),
                     tr("The last admin account can only be deleted if it is the last remaining account."));
@@ -348,7 +411,8 @@ void UserDatabasePage::deleteSelectedUser()
                     tr("The logged-in account can only be deleted if it is the last remaining account."));
         break;
     default:
-        // The list follows the controller's new user table.
+        // The account is still there: the list shows it, and this says why.
+        showOverlay(tr("The user couldn't be deleted."), requestRefusedText(m_editor.displayName()));
         break;
     }
 }
@@ -360,21 +424,12 @@ void UserDatabasePage::editGuest()
 
 void UserDatabasePage::showOverlay(const QString& title, const QString& text)
 {
-    closeOverlay();
-    ZelvoMessageOverlayDialog* dialog =
-        HelperWidget::createMessageDialog(helper(), title, text, {HelperDialogButton{tr("Ok"), 2, QVariant()}});
-    connect(dialog, &ZelvoOverlayDialog::finished, dialog, &QObject::deleteLater);
-    m_overlay = dialog;
-    dialog->show();
+    showPageMessage(this, m_overlay, title, text);
 }
 
 void UserDatabasePage::closeOverlay()
 {
-    if (m_overlay) {
-        m_overlay->hide();
-        m_overlay->deleteLater();
-    }
-    m_overlay.clear();
+    closePageMessage(m_overlay);
 }
 
 void UserDatabasePage::hideEvent(QHideEvent* event)
@@ -417,7 +472,16 @@ EditUserPage::EditUserPage(HelperWidget* helper, NodeUserEditor& editor)
     retranslateUi();
 }
 
-EditUserPage::~EditUserPage() = default;
+EditUserPage::~EditUserPage()
+{
+    closePageMessage(m_overlay);
+}
+
+void EditUserPage::hideEvent(QHideEvent* event)
+{
+    closePageMessage(m_overlay);
+    HelperPage::hideEvent(event);
+}
 
 bool EditUserPage::editsExistingUser() const
 {
@@ -514,11 +578,17 @@ bool EditUserPage::save()
         m_password->focusEntry();
         return false;
     }
-    // The page is left whatever the controller answered: the list then shows what the
-    // controller really holds. A refused edit is ended here, so that no stale edit waits.
-    if (!m_editor.commitEdit())
-        m_editor.cancelEdit();
-    return true;
+    // A refused or unanswered request changed nothing on the controller: the page stays with
+    // what was typed, for another try or Cancel, and says so. Leaving it would read as saved,
+    // and a password that was never set is not seen in the list.
+    const bool adding = !editsExistingUser();
+    const QString edited = m_editor.editedName();
+    if (m_editor.commitEdit())
+        return true;
+    showPageMessage(this, m_overlay,
+                    adding ? tr("The user couldn't be created.") : tr("The changes to %1 couldn't be saved.").arg(edited),
+                    requestRefusedText(tr("The controller")));
+    return false;
 }
 
 // --- EditGuestUserPage ---------------------------------------------------------------------
@@ -545,7 +615,16 @@ EditGuestUserPage::EditGuestUserPage(HelperWidget* helper, NodeUserEditor& edito
     retranslateUi();
 }
 
-EditGuestUserPage::~EditGuestUserPage() = default;
+EditGuestUserPage::~EditGuestUserPage()
+{
+    closePageMessage(m_overlay);
+}
+
+void EditGuestUserPage::hideEvent(QHideEvent* event)
+{
+    closePageMessage(m_overlay);
+    HelperPage::hideEvent(event);
+}
 
 void EditGuestUserPage::retranslateUi()
 {
@@ -574,8 +653,13 @@ bool EditGuestUserPage::pageLeft(HelperLeaveReason reason)
         m_editor.cancelEdit();
         return true;
     case HelperLeaveReason::Finish:
-        // A refused change keeps the page, with the edit still open for another try.
-        return m_editor.commitEdit();
+        // A refused change keeps the page, with the edit still open for another try, and
+        // says that nothing was changed.
+        if (m_editor.commitEdit())
+            return true;
+        showPageMessage(this, m_overlay, tr("The guest user permissions couldn't be changed."),
+                        requestRefusedText(tr("The controller")));
+        return false;
     default:
         return false;
     }

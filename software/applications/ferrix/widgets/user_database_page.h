@@ -41,7 +41,8 @@ public:
 };
 
 // Initialises the security of a controller that has none yet: with the switch on, with a
-// first (administrator) account; with it off, without accounts, so security stays off.
+// first (administrator) account; with it off, without accounts, so security stays off. A
+// Commit the controller refuses keeps the page and says so.
 class SecurityInitialisationPage : public HelperPage
 {
     Q_OBJECT
@@ -64,6 +65,11 @@ public:
     QLabel* questionLabel() const { return m_question; }
     const std::shared_ptr<UsernameEditValidator>& usernameValidator() const { return m_usernameValidator; }
     const std::shared_ptr<PasswordEditValidator>& passwordValidator() const { return m_passwordValidator; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void onSwitchToggled(bool on);
@@ -78,6 +84,7 @@ private:
     SwitchControl* m_switch;
     UsernameEditWidget* m_username;
     PasswordEditWidget* m_password;
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };
 
 // The accounts of a controller: Add, Edit and Delete work through the user editor, whose
@@ -131,7 +138,8 @@ private:
 };
 
 // Creates an account or changes one: name, password (left empty, an existing account
-// keeps its own) and rights, each right implying those below it.
+// keeps its own) and rights, each right implying those below it. A save the controller
+// refuses keeps the page, with what was typed, and says that nothing changed.
 class EditUserPage : public HelperPage
 {
     Q_OBJECT
@@ -153,6 +161,11 @@ public:
     QCheckBox* statusBox() const { return m_boxes[0]; }
     QCheckBox* controlBox() const { return m_boxes[1]; }
     QCheckBox* adminBox() const { return m_boxes[2]; }
+    // Why the last save changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool editsExistingUser() const;
@@ -167,6 +180,7 @@ private:
     PasswordEditWidget* m_password;
     QLabel* m_permissionsLabel;
     QCheckBox* m_boxes[3];
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };
 
 // The rights of the controller's web interface for users who are not logged in.
@@ -185,6 +199,11 @@ public:
     ZelvoHeaderLabel* headerLabel() const { return m_header; }
     QCheckBox* statusBox() const { return m_boxes[0]; }
     QCheckBox* controlBox() const { return m_boxes[1]; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_overlay.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showPermissions();
@@ -192,4 +211,5 @@ private:
     NodeUserEditor& m_editor;
     ZelvoHeaderLabel* m_header;
     QCheckBox* m_boxes[2];
+    QPointer<ZelvoMessageOverlayDialog> m_overlay;
 };

@@ -183,8 +183,12 @@ QString CloudConnectionConfigurator::noPortalText()
 
 void CloudConnectionConfigurator::reloadPortals()
 {
-    if (m_providers)
-        m_providers->load();
+    if (!m_providers)
+        return;
+    m_providers->load();
+    // The connection's portal may have become known (or been renamed) with the list: its
+    // name is read again, since choosing the same portal changes no origin to say so.
+    updatePortalName();
 }
 
 void CloudConnectionConfigurator::setState(State state)

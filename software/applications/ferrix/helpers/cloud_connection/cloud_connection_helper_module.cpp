@@ -20,6 +20,9 @@ CloudConnectionHelperModule::~CloudConnectionHelperModule() = default;
 
 bool CloudConnectionHelperModule::start(const std::shared_ptr<CloudConnection>& connection)
 {
+    // The portals as they are now, so that the connection's portal is named on the first
+    // page (its Login card) also when it became known after the program started.
+    m_configurator->reloadPortals();
     m_configurator->setConnection(connection);
     return showPage(CloudConnectionConfigurator::Idle);
 }

@@ -360,12 +360,31 @@ void CloudLoginPage::onTwoFactorFinished(bool success, const QString& error)
 {
     if (m_step != VerifyingCode)
         return;
-    if (success) {
+    const std::shared_ptr<CloudConnection>& connection = m_configurator->connection();
+    if (success && connection && connection->isConnected()) {
         m_twoFactorWidget->setErrorText(QString());
         setStep(Done);
         return;
     }
-    m_twoFactorWidget->setErrorText(error);
+    if (success) {
+        // The code was taken, but the service never said whose account it is: nothing goes on
+        // from here (the sites are the account's), so the sign-in starts again, saying why,
+        // rather than a page that shows Next and does nothing.
+        if (connection)
+            connection->logout();
+        m_loginWidget->setErrorText(
+            tr("%1 accepted the code but did not say which account is logged in. Log in again.")
+                .arg(m_configurator->portalName()));
+        m_twoFactorWidget->clear();
+        m_twoFactorWidget->setErrorText(QString());
+        setStep(Ready);
+        updateHeader();
+        m_stack->setCurrentWidget(m_loginWidget);
+        m_loginWidget->focusPassword();
+        return;
+    }
+    // A refusal without words from the service still says that the code was not taken.
+    m_twoFactorWidget->setErrorText(error.isEmpty() ? tr("The code was not accepted.") : error);
     m_twoFactorWidget->clear();
     m_twoFactorWidget->lineEdit()->setFocus();
     setStep(AwaitingCode);

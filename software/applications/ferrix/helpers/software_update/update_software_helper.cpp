@@ -99,8 +99,19 @@ void SoftwareReleaseDetailsPage::setRelease(const SoftwareVersion& version)
     m_version = AvailableSoftwareReleasesPage::packVersion(version);
     retranslateUi();
     m_notes->setHtml(m_monitor->releaseNotes(version));
+    const QUrl page = m_monitor->downloadPage(version);
+    // Only https addresses are handed to the browser: any other would show as a link whose
+    // click does nothing. The page then says why there is nothing to open.
+    if (!page.isValid() || page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        m_link->setTextFormat(Qt::PlainText);
+        m_link->setText(page.isEmpty() ? tr("The release feed gives no download page for this release.")
+                                       : tr("The release feed gives this release's download page at an address "
+                                            "that is not secure (https), so it is not opened from here."));
+        return;
+    }
     // The address comes from the feed: escaped, so it stays one anchor whatever it holds.
-    const QString address = m_monitor->downloadPage(version).toString().toHtmlEscaped();
+    const QString address = page.toString().toHtmlEscaped();
+    m_link->setTextFormat(Qt::RichText);
     m_link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
 }
 

@@ -96,9 +96,17 @@ TEST_F(UpdateNoticeTest, TheDownloadLinkIsOneEscapedAnchorOpenedOnlyWhenItIsHttp
         UpdateSoftwareHelper helper(&monitor, &host);
         QLabel* link = helper.detailsPage()->linkLabel();
         const QString address = monitor.downloadPage(v260).toString();
-        EXPECT_EQ(link->text(), QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped())) << row.page;
         EXPECT_FALSE(link->text().contains(QLatin1String("<img"))) << row.page;
         EXPECT_FALSE(link->openExternalLinks());
+        // An address that is not opened is no link: the label says why instead.
+        if (row.opened) {
+            EXPECT_EQ(link->textFormat(), Qt::RichText);
+            EXPECT_EQ(link->text(), QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped())) << row.page;
+        } else {
+            EXPECT_EQ(link->textFormat(), Qt::PlainText) << row.page;
+            EXPECT_TRUE(link->text().contains(QLatin1String("not secure (https)"))) << row.page;
+            EXPECT_FALSE(link->text().contains(address)) << row.page;
+        }
         emit link->linkActivated(address);
         EXPECT_EQ(recorder.opened.size(), row.opened ? 1 : 0) << row.page;
     }
