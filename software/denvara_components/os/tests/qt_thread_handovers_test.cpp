@@ -267,6 +267,37 @@ TEST(QtThreadHandoversDeathTest, ARaceInASlotCalledDirectlyFromAnotherThreadIsSt
 #endif
 }
 
+// The free of a string's storage inside Qt is ordered only after what the other threads did
+// before they changed its count of copies: a thread that writes into the storage without
+// holding a copy (through a pointer kept from one) is still reported against that free.
+TEST(QtThreadHandoversDeathTest, AWriteIntoAStringsStorageThatQtFreesIsStillReported)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "what the thread sanitizer sees of Qt's shared strings";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto address = std::make_unique<QHostAddress>(QStringLiteral("fe80::1"));
+            address->setScopeId(QString(64, QLatin1Char('s')));
+            // Valid while the address keeps the one copy left.
+            auto* const kept = const_cast<QChar*>(address->scopeId().constData());
+            std::atomic<bool> written{false};
+            std::thread other([kept, &written] {
+                kept[0] = QLatin1Char('o');
+                written.store(true, std::memory_order_relaxed);
+            });
+            while (!written.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            address.reset();
+            other.join();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(66), "ThreadSanitizer: data race")
+        << "a write into the storage by a thread that held no copy";
+#endif
+}
+
 // Qt's pool threads keep the pool's lists without our code on their stacks, and nothing
 // in the suppressions names Qt's array growth: a string of ours grown on a pool thread of
 // our own and on the calling thread, with nothing between, is reported, and many functions
