@@ -247,8 +247,9 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedAccountChangeKeepsThePageAndSaysNo
             if (passwordLine) {
                 EXPECT_EQ(passwordLine->text(), password) << "what was typed stays for another try";
                 EXPECT_EQ(passwordLine->echoMode(), QLineEdit::Password);
-                if (what == QLatin1String("add"))
+                if (what == QLatin1String("add")) {
                     EXPECT_EQ(helper.userPage()->usernameWidget()->lineEdit()->text(), QStringLiteral("cy"));
+                }
                 EXPECT_EQ(helper.userPage()->controlBox()->isChecked(), what != QLatin1String("add"));
             } else {
                 EXPECT_TRUE(helper.guestPage()->statusBox()->isChecked());
@@ -299,8 +300,9 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedDeletionSaysSoAndOffButtonsSayWhat
                 clickUser(users, QString::fromLatin1(step.click), step.extend ? Qt::ControlModifier : Qt::NoModifier);
             for (QToolButton* button : {edit, remove}) {
                 EXPECT_EQ(button->isEnabled(), step.on);
-                if (step.tip)
+                if (step.tip) {
                     EXPECT_TRUE(button->toolTip().startsWith(QString::fromLatin1(step.tip))) << button->toolTip().toStdString();
+                }
             }
             if (step.on) {
                 EXPECT_EQ(edit->toolTip(), QStringLiteral("Edit the selected user"));

@@ -84,8 +84,9 @@ TEST_F(SoftwareUpdateGuiTest, TheDownloadPageIsALinkOnlyWhereTheBrowserGetsIt)
                 QLabel* link = details->linkLabel();
                 shown = link->text();
                 EXPECT_EQ(link->textFormat(), row.link ? Qt::RichText : Qt::PlainText);
-                if (row.says)
+                if (row.says) {
                     EXPECT_TRUE(shown.contains(QLatin1String(row.says))) << shown.toStdString();
+                }
                 // The user's click on the start of the words.
                 QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->fontMetrics().averageCharWidth() * 2,
                                                                    link->height() / 2));
@@ -95,8 +96,9 @@ TEST_F(SoftwareUpdateGuiTest, TheDownloadPageIsALinkOnlyWhereTheBrowserGetsIt)
             });
         EXPECT_TRUE(drove);
         EXPECT_EQ(recorder.opened.size(), row.link ? 1 : 0);
-        if (row.link)
+        if (row.link) {
             EXPECT_EQ(recorder.opened.value(0), QUrl(QString::fromLatin1(row.page)));
+        }
     }
 }
 
