@@ -44,6 +44,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
 #include "widgets/fixture_order_widgets.h"
 #include "appengine/usage_tracker.h"
