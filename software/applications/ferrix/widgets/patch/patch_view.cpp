@@ -187,7 +187,7 @@ QSize PatchView::minimumSizeHint() const
 
 void PatchView::retranslateUi()
 {
-    setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Selected all of the patch"));
+    setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Select everything patched to this universe"));
     setActionTextAndToolTip(m_unpatchAction, tr("Unpatch"), tr("Unpatch the selected fixtures"));
 }
 

@@ -1,6 +1,6 @@
-// The Patch tab while a fixture type from the add panel is being placed, as a user meets it
-// in the main window: the project opened again from its file, the tab clicked, a universe
-// chosen in its list, then a type clicked in the add panel's fixture library.
+// The Patch tab as a user meets it in the main window: the project opened again from its file,
+// the tab clicked and a universe chosen in its list, then its grid's menu used, or a type
+// clicked in the add panel's fixture library to be placed.
 
 #include <string>
 
@@ -11,12 +11,21 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolTip>
 
+#include "commands/patch_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "output/fixture_model.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+#include "widgets/item_context_menus.h"
+#include "output/fixture.h"
+#include "output/universe.h"
 #include "output/universe_address.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "plan_tools/fixture_painter.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -29,7 +38,7 @@
 #include "widgets/zelvo_tab_widget.h"
 #include "ru_dev/models/universe_model.h"
 
-namespace patch_while_placing_gui_test {
+namespace patch_tab_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
@@ -49,16 +58,33 @@ std::string tipAt(QWidget* port, const QPoint& at)
     return shown == none ? std::string() : plainTip(shown).toStdString();
 }
 
-class PatchWhilePlacingGuiTest : public WalkthroughWindowTest
+class PatchTabGuiTest : public WalkthroughWindowTest
 {
 protected:
     void SetUp() override
     {
         WalkthroughWindowTest::SetUp();
         window().resize(1600, 1000);
+        // The grid's menu read as it shows, and the entry of m_choose taken.
+        engine().itemContextMenus().setMenuRunner([this](QMenu& menu, const QPoint&) {
+            m_menu.clear();
+            QAction* chosen = nullptr;
+            for (QAction* entry : menu.actions()) {
+                if (entry->isSeparator() || !entry->isVisible())
+                    continue;
+                m_menu << QStringLiteral("%1 (%2): %3")
+                              .arg(entry->text(), entry->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                                   plainTip(entry->toolTip()));
+                if (entry->text() == m_choose && entry->isEnabled())
+                    chosen = entry;
+            }
+            if (chosen)
+                chosen->trigger();
+        });
     }
     void TearDown() override
     {
+        engine().itemContextMenus().setMenuRunner({});
         QToolTip::hideText();
         PopoverWidget::closePopovers();
         WalkthroughWindowTest::TearDown();
@@ -106,8 +132,31 @@ protected:
         ASSERT_NE(engine().canvasServices().fixturePainter()->fixtureModelKey(), nullptr);
     }
 
+    // A right click on the grid's cell as the window gets it; its menu is read into m_menu.
+    void rightClickCell(int channel, const QString& choose = QString())
+    {
+        PatchView* grid = patchTab()->patchView();
+        const QPoint at = grid->cellRect(channel).center() - grid->viewContext().scrollOffset;
+        m_choose = choose;
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+        settle();
+        m_choose.clear();
+    }
+
     QTemporaryDir m_folder;
+    QStringList m_menu;
+    QString m_choose;
 };
+
+// Where the fixture is patched, as "universe:channel" pairs.
+std::string patchOf(int32_t fixture)
+{
+    QStringList points;
+    for (const PatchPoint& point : PatchCache::instance()->index().selectFixture(fixture))
+        points << QStringLiteral("%1:%2").arg(point.universeId).arg(point.firstChannel);
+    return points.join(QLatin1Char(' ')).toStdString();
+}
 
 // With an RGB type armed from the add panel, whose state bar asks for a click on the canvas or
 // the patch, the Patch tab dimmed a DALI universe's grid and its row in the list without a
@@ -115,7 +164,7 @@ protected:
 // universe were out of use. Both now say that the fixtures being placed cannot be patched to
 // DALI universes; a DMX universe, which takes them, and the DALI one once the type is put
 // away, say nothing of it.
-TEST_F(PatchWhilePlacingGuiTest, AUniverseThatCannotTakeTheArmedTypeSaysWhyOnTheGridAndInTheList)
+TEST_F(PatchTabGuiTest, AUniverseThatCannotTakeTheArmedTypeSaysWhyOnTheGridAndInTheList)
 {
     ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60)}));
     main_window_test::FileDialogsAnswered answered(
@@ -168,5 +217,69 @@ TEST_F(PatchWhilePlacingGuiTest, AUniverseThatCannotTakeTheArmedTypeSaysWhyOnThe
     EXPECT_EQ(tipAt(grid->viewport(), cell), "");
 }
 
+// The grid's own menu on a universe with two fixtures patched: Select all takes both (its tip
+// said "Selected all of the patch", as if done already), Unpatch is off until something is
+// chosen, saying so, and unpatches both as one step, which Undo takes back; the project saved
+// and opened again holds the patch as it was then.
+TEST_F(PatchTabGuiTest, TheGridsMenuSelectsEverythingAndUnpatchesItAsOneStep)
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(60, 60), QPoint(160, 60)}));
+    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();)
+        if (it->address().kind() == UniverseAddress::Dmx && dmx == Archive::INVALID_OBJECT)
+            dmx = it.current().objectId();
+    ASSERT_NE(dmx, Archive::INVALID_OBJECT);
+    PatchIndex patched;
+    for (const int32_t fixture : {0, 1}) {
+        const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
+        ASSERT_NE(type, nullptr);
+        patched.addPatch(fixture, type->patchGroupTotals().begin()->first, int32_t(dmx), uint16_t(10 * (fixture + 1)));
+    }
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})));
+    const QString file = m_folder.filePath(QStringLiteral("Grid.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    const std::string first = patchOf(0);
+    const std::string second = patchOf(1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+
+    ASSERT_NO_FATAL_FAILURE(clickPatchTab());
+    clickCentre(patchTab()->universeList()->viewport(), centreOf(rowOfKind(UniverseAddress::Dmx)));
+    settle();
+    // On an empty cell, nothing chosen.
+    rightClickCell(100);
+    EXPECT_EQ(m_menu.join(QStringLiteral(" | ")).toStdString(),
+              "Select all (on): Select all Select everything patched to this universe | "
+              "Unpatch (off): Unpatch Select patched fixtures first.");
+    rightClickCell(100, QStringLiteral("Select all"));
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    EXPECT_EQ(selection->selection(Fixture::ARRAY_ID).count(), 2u);
+    saveForReview(QStringLiteral("patch_grid_all_chosen"));
+    QUndoStack* steps = engine().editingContext().undoManager()->baseStack();
+    const int before = steps->index();
+    // On one of the chosen, which keeps them chosen (on an empty cell the click lets them go).
+    rightClickCell(10, QStringLiteral("Unpatch"));
+    EXPECT_EQ(steps->index(), before + 1) << "one step";
+    EXPECT_EQ(patchOf(0), "");
+    EXPECT_EQ(patchOf(1), "");
+    rightClickCell(100);
+    EXPECT_EQ(m_menu.join(QStringLiteral(" | ")).toStdString(),
+              "Select all (off): Select all Nothing is patched to this universe. | "
+              "Unpatch (off): Unpatch Nothing is patched to this universe.");
+    QTest::keyClick(patchTab()->patchView(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(patchOf(0), first) << "patched again where it was";
+    EXPECT_EQ(patchOf(1), second);
+
+    answered.answerOnceMore(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    settle();
+    EXPECT_EQ(patchOf(0), first);
+    EXPECT_EQ(patchOf(1), second);
+}
+
 } // namespace
-} // namespace patch_while_placing_gui_test
+} // namespace patch_tab_gui_test
