@@ -266,6 +266,23 @@
     </message>
 </context>
 <context>
+    <name>PatchView</name>
+    <message numerus="yes">
+        <source>A fixture of this type takes %n channel(s): this universe has %1.</source>
+        <translation>
+            <numerusform>A fixture of this type takes %n channel: this universe has %1.</numerusform>
+            <numerusform>A fixture of this type takes %n channels: this universe has %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The fixtures being placed take %n channel(s): this universe has %1.</source>
+        <translation>
+            <numerusform>The fixtures being placed take %n channel: this universe has %1.</numerusform>
+            <numerusform>The fixtures being placed take %n channels: this universe has %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PellixOperations</name>
     <message numerus="yes">
         <source>You can only add %n more piece(s) of media in this project.</source>

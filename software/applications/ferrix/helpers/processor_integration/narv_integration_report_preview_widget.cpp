@@ -1,5 +1,7 @@
 #include "helpers/processor_integration/narv_integration_report_preview_widget.h"
 
+#include <algorithm>
+
 #include <QtCore/QFileSystemWatcher>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -22,6 +24,30 @@ QString errorText(const ReportError& error)
     return text;
 }
 
+// Measures a row at the width its column gives it, so that a long message takes the lines it
+// needs: the tree asks its rows' heights with no width, and a message then stayed one line
+// high, its end (the row and the column of the report it names) cut to an ellipsis.
+class WrappingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappingDelegate(QTreeView* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        int depth = m_tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        // A valid rectangle: the style wraps only within one.
+        QStyleOptionViewItem measured(option);
+        measured.rect.setSize(QSize(std::max(1, m_tree->columnWidth(index.column()) - depth * m_tree->indentation()),
+                                    std::max(1, option.rect.height())));
+        return QStyledItemDelegate::sizeHint(measured, index);
+    }
+
+private:
+    QTreeView* m_tree;
+};
+
 } // namespace narv_integration_report_preview_widget_detail
 
 NarvIntegrationReportPreviewWidget::NarvIntegrationReportPreviewWidget(QWidget* parent)
@@ -36,10 +62,16 @@ NarvIntegrationReportPreviewWidget::NarvIntegrationReportPreviewWidget(QWidget* 
     m_errorTree->setMouseTracking(true);
     m_errorTree->setSelectionMode(QAbstractItemView::NoSelection);
     m_errorTree->setHeaderHidden(true);
-    // Item views draw their texts as they stand; the plain delegate keeps it so whatever
-    // the application's default delegate may learn.
-    m_errorTree->setItemDelegate(new QStyledItemDelegate(m_errorTree));
+    // Item views draw their texts as they stand; a plain delegate, which only measures the
+    // rows at their width, keeps it so whatever the application's default delegate may learn.
+    m_errorTree->setItemDelegate(new narv_integration_report_preview_widget_detail::WrappingDelegate(m_errorTree));
     m_errorTree->setWordWrap(true);
+    // The rows are measured again at the column's new width whenever it follows the view's.
+    connect(m_errorTree->header(), &QHeaderView::sectionResized, m_errorTree,
+            [tree = m_errorTree](int, int oldSize, int newSize) {
+                if (newSize != oldSize)
+                    tree->doItemsLayout();
+            });
     m_errorTree->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@
 #include "appengine/integration_meta_data.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "card_action_driver.h"
 #include "helper_gui_driver.h"
 #include "main_window_test_support.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
@@ -86,16 +87,8 @@ void openSettings(Helper& helper, Integrations::Protocol protocol)
 {
     IntegrationProtocolButton* card = helper.protocolsPage()->card(protocol);
     ASSERT_NE(card, nullptr);
-    const CardStyle style = card->filledCardStyle();
-    ASSERT_EQ(style.actions.size(), 1) << "only the enabled card offers its settings";
-    QPoint at;
-    for (int x = card->width() - 1; x > 0 && at.isNull(); --x) {
-        if (ZelvoStyle::hitTestRowAction(style, QPoint(x, card->height() / 2)).first == 0)
-            at = QPoint(x, card->height() / 2);
-    }
-    ASSERT_FALSE(at.isNull());
-    QTest::mouseClick(card, Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
+    ASSERT_EQ(card->filledCardStyle().actions.size(), 1) << "only the enabled card offers its settings";
+    card_action_driver::clickRowAction(*card, 0);
 }
 
 // Answers the next message over the helper with the button.

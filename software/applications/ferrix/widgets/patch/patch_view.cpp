@@ -37,6 +37,7 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "widgets/action_texts.h"
+#include "widgets/patch/zelvo_universe_patch_model.h"
 
 namespace patch_view_detail {
 
@@ -186,7 +187,7 @@ QSize PatchView::minimumSizeHint() const
 
 void PatchView::retranslateUi()
 {
-    setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Selected all of the patch"));
+    setActionTextAndToolTip(m_selectAllAction, tr("Select all"), tr("Select everything patched to this universe"));
     setActionTextAndToolTip(m_unpatchAction, tr("Unpatch"), tr("Unpatch the selected fixtures"));
 }
 
@@ -197,6 +198,26 @@ QString PatchView::whyNothingToSelect() const
     if (m_patch->records().empty())
         return tr("Nothing is patched to this universe.");
     return QString();
+}
+
+QString PatchView::whyPainterCannotPlace() const
+{
+    const AbstractPainter* painter = m_renderer.activePainter();
+    if (!painter || painter->canPlace())
+        return QString();
+    if (m_patch->universeId() == Archive::INVALID_OBJECT)
+        return tr("Choose a universe first.");
+    if (!painter->supportsUniverse())
+        return ZelvoUniversePatchModel::refusedKindText(m_patch->universeKind());
+    const int channels = m_patch->channelCount();
+    if (painter == &m_newFixturePainter) {
+        return tr("A fixture of this type takes %n channel(s): this universe has %1.", nullptr,
+                  int(m_newFixturePainter.footprint()))
+            .arg(channels);
+    }
+    return tr("The fixtures being placed take %n channel(s): this universe has %1.", nullptr,
+              int(m_existingFixturePainter.totalChannels()))
+        .arg(channels);
 }
 
 void PatchView::applyStyle()
@@ -415,6 +436,12 @@ bool PatchView::viewportEvent(QEvent* event)
 
 bool PatchView::showToolTip(QHelpEvent* event)
 {
+    // The grid dimmed while fixtures are being placed says why, wherever the pointer rests:
+    // the state bar asks for a click on the patch, which places nothing here.
+    if (const QString why = whyPainterCannotPlace(); !why.isEmpty()) {
+        QToolTip::showText(event->globalPos(), why, viewport(), viewport()->rect());
+        return true;
+    }
     const int channel = channelAt(event->pos());
     const PatchModel* patch = m_patch;
     const auto record = channel < 0 ? patch->end() : patch->recordAtChannel(uint32_t(channel));

@@ -474,6 +474,9 @@ public:
     void resetForClosedProject();
     // Why neither Select all nor Unpatch can act on the grid; empty when records are there.
     QString whyNothingToSelect() const;
+    // Why the fixtures being placed cannot go to this universe, which the grid then shows
+    // dimmed: its tool tip says this. Empty while they can, or nothing is being placed.
+    QString whyPainterCannotPlace() const;
 
     // A viewport point to its channel; -1 when it hits none.
     int channelAt(const QPoint& point) const;
