@@ -37,6 +37,7 @@
 #include "property_models/station_property_model.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
+#include "tags/tag_set_kinds.h"
 #include "tests/app/running_app.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
