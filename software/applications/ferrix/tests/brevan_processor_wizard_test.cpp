@@ -103,6 +103,7 @@ public:
         finish = new BrevanPairingFinishPage(this, model);
         finish->setButtonMask(buttons({HelperNavigation::Finish}));
         finish->setAcceptAction(backToOverview());
+        finish->setRejectAction(backToOverview());
         addPage(Finish, finish);
 
         connect(this, &HelperWidget::pageChanged, this, [this, &engine](HelperPageId id) {

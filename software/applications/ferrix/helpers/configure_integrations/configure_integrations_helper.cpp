@@ -367,6 +367,7 @@ void ConfigureIntegrationsHelper::createNarvPages(NodeController& nodes)
     m_finishPage = new BrevanPairingFinishPage(this, *m_processorModel);
     m_finishPage->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
     m_finishPage->setAcceptAction(backTo(Narv));
+    m_finishPage->setRejectAction(backTo(Narv));
     addPage(PairingFinish, m_finishPage);
 }
 

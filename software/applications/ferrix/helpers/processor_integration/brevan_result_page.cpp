@@ -18,6 +18,12 @@ void BrevanResultPage::setResult(bool success, const QString& message)
         m_success = success;
         emit validityChanged();
     }
+    // After a failure Finish waits for the controller to be online: Cancel (and Escape) lead
+    // on from the page meanwhile, as the host's reject action does, or the helper could not
+    // be left at all while the controller is away.
+    HelperNavigationMask buttons = buttonMask();
+    buttons.setFlag(HelperNavigation::Cancel, !success);
+    setButtonMask(buttons);
     setSubtitle(message);
 }
 

@@ -6,7 +6,8 @@ class BrevanProcessorIntegrationHelperModel;
 
 // The outcome of a step of the processor wizard: a title of the subclass's choosing over
 // the message the host gives with setResult. Valid after a success, or while the controller
-// is online (so that after a failure the user can still finish while it can be reached).
+// is online (so that after a failure the user can still finish while it can be reached);
+// after a failure it shows Cancel as well, which runs the host's reject action.
 class BrevanResultPage : public HelperInfoPage
 {
     Q_OBJECT

@@ -1,11 +1,14 @@
-// The processor integration's report page as a user meets it in the main window: the
+// The processor integration's pages as a user meets them in the main window: the
 // integrations helper opened from the main menu (its processor card shows in developer mode),
-// the processor card's settings, then "Refresh NARV configuration", and a report's path typed.
+// the processor card's settings, then "Refresh NARV configuration" and a report's path typed,
+// or a pairing's outcome.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -13,6 +16,7 @@
 #include "tests/app/card_action_driver.h"
 #include "tests/app/helper_gui_driver.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/processor_integration/brevan_result_page.h"
 #include "helpers/processor_integration/narv_import_integration_report_page.h"
 #include "helpers/processor_integration/narv_integration_report_preview_widget.h"
 #include "korvel_widgets/input/file_path_widget.h"
@@ -119,6 +123,47 @@ TEST_F(NarvReportProblemsGuiTest, EveryProblemOfAReportShowsWithItsRowAndColumn)
             });
             // Cancel back to the processor's page, to the protocols, then out, the choice of
             // protocol discarded.
+            for (int page = 0; page < 3 && helper.isVisible(); ++page) {
+                answerNextHelperMessage(QStringLiteral("Discard"));
+                click(helper.cancelButton());
+            }
+        });
+    EXPECT_TRUE(ran);
+}
+
+// A pairing that failed while the controller is away: Finish waits for the controller, and
+// its tip says so. The page had no other button and Escape did nothing, so the helper could
+// not be left until the controller came back; Cancel and Escape now lead back to the
+// processor's page. A success shows Finish alone, as before.
+TEST_F(NarvReportProblemsGuiTest, AFailedPairingCanBeLeftWhileTheControllerIsAway)
+{
+    const bool ran = runFromMainMenu<Helper>(
+        app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ConfigureIntegration),
+        [&](Helper& helper) {
+            ASSERT_NO_FATAL_FAILURE(openTheProcessorPage(helper));
+            for (const bool escape : {false, true}) {
+                SCOPED_TRACE(escape ? "Escape" : "Cancel");
+                helper.pairingFinishPage()->setResult(false, QStringLiteral("Unable to connect. Pairing refused"));
+                ASSERT_TRUE(helper.showPage(Helper::PairingFinish));
+                EXPECT_FALSE(helper.finishButton()->isEnabled());
+                EXPECT_EQ(helper.finishButton()->toolTip().toStdString(),
+                          "Vantix Control is not online: wait until it is online again to go on.");
+                ASSERT_TRUE(helper.cancelButton()->isVisible());
+                EXPECT_TRUE(helper.cancelButton()->isEnabled());
+                if (!escape)
+                    picture(QStringLiteral("processor_pairing_failed"));
+                if (escape)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &helper, Qt::Key_Escape);
+                else
+                    click(helper.cancelButton());
+                EXPECT_EQ(helper.currentPageId(), Helper::Narv);
+            }
+            helper.pairingFinishPage()->setResult(true, QStringLiteral("Connection established successfully"));
+            ASSERT_TRUE(helper.showPage(Helper::PairingFinish));
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            EXPECT_FALSE(helper.cancelButton()->isVisible()) << "a success has Finish alone";
+            click(helper.finishButton());
+            EXPECT_EQ(helper.currentPageId(), Helper::Narv);
             for (int page = 0; page < 3 && helper.isVisible(); ++page) {
                 answerNextHelperMessage(QStringLiteral("Discard"));
                 click(helper.cancelButton());
