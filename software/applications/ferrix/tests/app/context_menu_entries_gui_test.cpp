@@ -525,19 +525,8 @@ TEST_F(ContextMenuEntriesGuiTest, UnpatchFollowsThePatchOfTheFixtureStillSelecte
 {
     ASSERT_NO_FATAL_FAILURE(openSavedProject());
     // Both fixtures patched to the first DMX universe, saved and opened again.
-    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();)
-        if (it->address().kind() == UniverseAddress::Dmx && dmx == Archive::INVALID_OBJECT)
-            dmx = it.current().objectId();
+    const Archive::ObjectId dmx = main_window_test::patchToFirstDmxUniverse({0, 1});
     ASSERT_NE(dmx, Archive::INVALID_OBJECT);
-    PatchIndex patched;
-    for (const int32_t fixture : {0, 1}) {
-        const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
-        ASSERT_NE(type, nullptr);
-        patched.addPatch(fixture, type->patchGroupTotals().begin()->first, int32_t(dmx), uint16_t(10 * (fixture + 1)));
-    }
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(
-        new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})));
     {
         main_window_test::FileDialogsAnswered answered(m_folder.filePath(QStringLiteral("Menus.") + app().projectFileExtension()));
         ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());

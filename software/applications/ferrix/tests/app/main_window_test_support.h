@@ -18,6 +18,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_library_commands.h"
+#include "commands/patch_commands.h"
 #include "commands/space_commands.h"
 #include "appengine/zelvo_state_machine.h"
 #include "fixture_library/fixture_library.h"
@@ -25,6 +26,10 @@
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_index.h"
+#include "plan_tools/fixture_painter.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "tests/app/running_app.h"
@@ -137,6 +142,31 @@ inline bool placeRgbFixtures(const std::vector<QPoint>& points)
     if (!undo->push(space))
         return false;
     return undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), points, engine().editingContext()));
+}
+
+// The placed fixtures `fixtures` (their numbers in the plan's order, from 0) patched to the
+// project's first DMX universe, at channels 10, 20 and on, as one step of the patch command;
+// the universe, or INVALID_OBJECT when a step failed.
+inline Archive::ObjectId patchToFirstDmxUniverse(std::initializer_list<int32_t> fixtures)
+{
+    using walkthrough_gui_driver::engine;
+    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance() && dmx == Archive::INVALID_OBJECT;)
+        if (it->address().kind() == UniverseAddress::Dmx)
+            dmx = it.current().objectId();
+    if (dmx == Archive::INVALID_OBJECT)
+        return dmx;
+    PatchIndex patched;
+    for (const int32_t fixture : fixtures) {
+        const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
+        if (!type)
+            return Archive::INVALID_OBJECT;
+        patched.addPatch(fixture, type->patchGroupTotals().begin()->first, int32_t(dmx), uint16_t(10 * (fixture + 1)));
+    }
+    if (!engine().editingContext().undoManager()->push(
+            new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})))
+        return Archive::INVALID_OBJECT;
+    return dmx;
 }
 
 // The live colour the plan's renderer holds for the fixture item: what it paints for the
