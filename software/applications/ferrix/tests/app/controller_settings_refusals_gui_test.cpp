@@ -1,6 +1,6 @@
 // The controller's settings pages of "Configure controller..." (network, clock, time server,
-// advanced), as a user reaches them from the controller's card on the Network tab, against a
-// stand-in controller that refuses what it is sent.
+// advanced) and its security set-up, as a user reaches them from the controller's card on
+// the Network tab, against a stand-in controller that refuses what it is sent.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
 #include "network_tab_driver.h"
+#include "../../../common/tests/node_controller_test_support.h"
 #include "output/controller.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
@@ -246,6 +247,57 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSettingsChangeKeepsThePageAndS
         }
         helper_gui_driver::click(helper.finishButton());
     });
+}
+
+// Security set up with a first account that the controller refused: the program kept the
+// account's login for later, so that it went on logging in with an account the controller
+// does not have. It keeps the login only once the controller took the account, and never
+// the password itself.
+TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSecuritySetUpKeepsNoLogin)
+{
+    startProject();
+    m_fake->setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+    ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
+        return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
+    }, 10000));
+    const QString password = QStringLiteral("f1rstSecret");
+    node_test::LogCapture log;
+    runConfigureController([&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, Helper::SECURITY_PAGE);
+        }, 10000));
+        SecurityInitialisationPage* page = helper.securityPage();
+        helper_gui_driver::click(page->securitySwitch());
+        QTest::keyClicks(page->usernameWidget()->lineEdit(), QStringLiteral("root"));
+        QTest::keyClicks(page->passwordWidget()->passwordEntry()->lineEdit(), password);
+        QTest::keyClicks(page->passwordWidget()->confirmationEntry()->lineEdit(), password);
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+
+        m_fake->setCommandResult(REFUSED);
+        helper_gui_driver::click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
+        ZelvoMessageOverlayDialog* message = theMessage();
+        ASSERT_NE(message, nullptr);
+        EXPECT_FALSE(nodes().hasSavedLogin(m_fake->key())) << "no login kept for an account that was refused";
+        EXPECT_FALSE(nodes().isLoggedInAs(m_fake->key(), QStringLiteral("root")));
+        clickOk(message);
+
+        m_fake->setCommandResult(0);
+        m_fake->removeReplyPair(QStringLiteral("uninitialised"));
+        helper_gui_driver::click(helper.finishButton());
+        EXPECT_FALSE(isAt(helper, Helper::SECURITY_PAGE)) << "taken, the page goes on";
+        EXPECT_TRUE(nodes().hasSavedLogin(m_fake->key())) << "taken, the login is kept for the next session";
+        EXPECT_TRUE(waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, Helper::MENU_PAGE);
+        }, 10000));
+        if (isAt(helper, Helper::MENU_PAGE))
+            helper_gui_driver::click(helper.finishButton());
+    });
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
 }
 
 } // namespace
