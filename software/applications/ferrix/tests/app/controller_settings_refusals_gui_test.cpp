@@ -16,6 +16,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "comms/discovery_controller.h"
+#include "comms/net_frame.h"
 #include "comms/node_info.h"
 #include "controller_page_test_support.h"
 #include "fake_controller.h"
@@ -143,7 +144,7 @@ protected:
     std::unique_ptr<FakeController> m_fake;
 };
 
-// A change the controller refused: each settings page stayed without a word (the network
+// A change the controller refused or never answered: each settings page stayed without a word (the network
 // page waited for nothing), so that a click on Commit that changed nothing read as taken.
 // The page now stays with what was entered and says that nothing was changed and how to go
 // on; Cancel drops the edit and the controller's settings are what they were.
@@ -222,20 +223,36 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSettingsChangeKeepsThePageAndS
             }
             ASSERT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
 
-            m_fake->setCommandResult(REFUSED);
-            helper_gui_driver::click(helper.finishButton());
-            ASSERT_TRUE(isAt(helper, row.page)) << "a refusal keeps the page";
-            ZelvoMessageOverlayDialog* message = theMessage();
-            ASSERT_NE(message, nullptr);
-            EXPECT_EQ(helper_gui_driver::titleOf(message->header()), QString::fromLatin1(row.title));
-            const QString text = helper_gui_driver::subtitleOf(message->header());
-            EXPECT_TRUE(text.contains(QStringLiteral("nothing was changed"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("try again"))) << text.toStdString();
-            check();
-            helper_gui_driver::picture(QStringLiteral("controller_settings_refused_%1").arg(what));
-            clickOk(message);
-            EXPECT_TRUE(noMessage());
-            check();
+            // Refused, then not answered at all: the wait for the answer ends as its time-out
+            // would, as soon as the request has come.
+            for (const bool answers : {true, false}) {
+                SCOPED_TRACE(answers ? "refused" : "not answered");
+                m_fake->setCommandResult(REFUSED, 0, std::nullopt, answers);
+                QObject context;
+                if (!answers) {
+                    const NetMessage kind = what == QLatin1String("clock") ? NetMessage::SET_CLOCK
+                                                                           : NetMessage::CONFIGURATION;
+                    QObject::connect(m_fake.get(), &FakeController::frameReceived, &context,
+                                     [kind](const QByteArray& frame) {
+                                         if (NetFrame::isKind(frame, kind))
+                                             nodes().forceWaitTimeout();
+                                     });
+                }
+                helper_gui_driver::click(helper.finishButton());
+                ASSERT_TRUE(isAt(helper, row.page)) << "a refusal keeps the page";
+                ZelvoMessageOverlayDialog* message = theMessage();
+                ASSERT_NE(message, nullptr);
+                EXPECT_EQ(helper_gui_driver::titleOf(message->header()), QString::fromLatin1(row.title));
+                const QString text = helper_gui_driver::subtitleOf(message->header());
+                EXPECT_TRUE(text.contains(QStringLiteral("nothing was changed"))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("try again"))) << text.toStdString();
+                check();
+                if (answers)
+                    helper_gui_driver::picture(QStringLiteral("controller_settings_refused_%1").arg(what));
+                clickOk(message);
+                EXPECT_TRUE(noMessage());
+                check();
+            }
 
             // Cancel drops the edit: back to the menu, with the controller's settings unchanged.
             m_fake->setCommandResult(0);
@@ -249,10 +266,10 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSettingsChangeKeepsThePageAndS
     });
 }
 
-// Security set up with a first account that the controller refused: the program kept the
-// account's login for later, so that it went on logging in with an account the controller
-// does not have. It keeps the login only once the controller took the account, and never
-// the password itself.
+// Security set up with a first account that the controller refused or never answered: the
+// program kept the account's login for later, so that it went on logging in with an account
+// the controller does not have. It keeps the login only once the controller took the
+// account, and never the password itself.
 TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSecuritySetUpKeepsNoLogin)
 {
     startProject();
@@ -275,14 +292,25 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSecuritySetUpKeepsNoLogin)
         QTest::keyClicks(page->passwordWidget()->confirmationEntry()->lineEdit(), password);
         ASSERT_TRUE(helper.finishButton()->isEnabled());
 
-        m_fake->setCommandResult(REFUSED);
-        helper_gui_driver::click(helper.finishButton());
-        ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
-        ZelvoMessageOverlayDialog* message = theMessage();
-        ASSERT_NE(message, nullptr);
-        EXPECT_FALSE(nodes().hasSavedLogin(m_fake->key())) << "no login kept for an account that was refused";
-        EXPECT_FALSE(nodes().isLoggedInAs(m_fake->key(), QStringLiteral("root")));
-        clickOk(message);
+        // Refused, then not answered (the wait ended as its time-out would).
+        for (const bool answers : {true, false}) {
+            SCOPED_TRACE(answers ? "refused" : "not answered");
+            m_fake->setCommandResult(REFUSED, 0, std::nullopt, answers);
+            QObject context;
+            if (!answers) {
+                QObject::connect(m_fake.get(), &FakeController::frameReceived, &context, [](const QByteArray& frame) {
+                    if (NetFrame::isKind(frame, NetMessage::AUTHENTICATION))
+                        nodes().forceWaitTimeout();
+                });
+            }
+            helper_gui_driver::click(helper.finishButton());
+            ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
+            ZelvoMessageOverlayDialog* message = theMessage();
+            ASSERT_NE(message, nullptr);
+            EXPECT_FALSE(nodes().hasSavedLogin(m_fake->key())) << "no login kept for an account the controller lacks";
+            EXPECT_FALSE(nodes().isLoggedInAs(m_fake->key(), QStringLiteral("root")));
+            clickOk(message);
+        }
 
         m_fake->setCommandResult(0);
         m_fake->removeReplyPair(QStringLiteral("uninitialised"));
