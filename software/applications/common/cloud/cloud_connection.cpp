@@ -220,11 +220,20 @@ Cloud::PromisePtr<bool> CloudConnection::twoFactorAuth(const QString& oneTimePas
     const QJsonObject body{{QStringLiteral("one_time_password"), oneTimePassword}};
     return makePromise<bool>(post(QStringLiteral("/two_factor_authenticate"), body),
                              [this](const QJsonObject&, const Cloud::PromisePtr<bool>& promise) {
+                                 // Signed in only once the service has said who the user is. The
+                                 // code is spent either way: without the account the sign-in
+                                 // ends, and the failure says why.
                                  cacheUserId()->then(this, [this, promise](bool known, const QString& error) {
-                                     if (error.isEmpty())
-                                         promise->resolve(known);
-                                     else
-                                         promise->fail(error);
+                                     if (known && error.isEmpty() && isConnected()) {
+                                         promise->resolve(true);
+                                     } else {
+                                         m_authorization.clear();
+                                         m_userId.clear();
+                                         promise->fail(error.isEmpty() ? QStringLiteral(
+                                                           "The code was accepted, but the service did not say "
+                                                           "which account is logged in.")
+                                                                       : error);
+                                     }
                                      emitConnectionState();
                                  });
                              });

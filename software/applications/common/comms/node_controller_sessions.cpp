@@ -464,21 +464,26 @@ int NodeController::initialiseSecurity(const NodeKey& key, const QString& user, 
     if (!node || key.kind() != NodeKey::OWN_MODEL_KIND || !isControllerType(node->info().modelCode())
         || m_waitTimer->isActive())
         return RequestFailed;
-    QByteArray frame;
-    if (password.isEmpty()) {
-        frame = NetFrame::buildAuthInitialise(QString(), QByteArray(NetFrame::DIGEST_WIDTH, '\0'), key);
-    } else {
-        QByteArray digest = passwordDigest(password);
-        frame = NetFrame::buildAuthInitialise(user, digest, key);
-        saveLogin(key, *node, user, digest);
-        wipe(digest);
-    }
+    // Only the digest is kept, and only once the controller took the account: a refused or
+    // unanswered set-up leaves no login for an account the controller does not have.
+    QByteArray digest = password.isEmpty() ? QByteArray(NetFrame::DIGEST_WIDTH, '\0') : passwordDigest(password);
+    QByteArray frame = NetFrame::buildAuthInitialise(password.isEmpty() ? QString() : user, digest, key);
     const bool sent = node->info().hasFlag(NodeInfo::SessionUp) ? node->write(frame)
                                                                  : sendToGroup(*node, m_settings.sessionGroup, frame);
     wipe(frame);
-    if (!sent || !waitFor(WaitKind::Request, LOGIN_REQUEST_ID, node, REQUEST_TIMEOUT_MS))
-        return RequestFailed;
-    return m_lastResult;
+    const uint32_t sessionKey = node->sessionKey();
+    const bool answered = sent && waitFor(WaitKind::Request, LOGIN_REQUEST_ID, node, REQUEST_TIMEOUT_MS);
+    const int result = answered ? m_lastResult : RequestFailed;
+    // The node may have gone while the request waited.
+    node = entry(key);
+    if (result == RequestOk && !password.isEmpty() && node) {
+        saveLogin(key, *node, user, digest);
+        // A new session offered while the request waited found no login to restore: it goes now.
+        if (node->sessionKey() != sessionKey && node->info().hasFlag(NodeInfo::SessionUp) && node->groups() == 0)
+            sendSavedLogin(*node, m_savedLogins.at(key));
+    }
+    wipe(digest);
+    return result;
 }
 
 bool NodeController::isNodeAuthenticated(const NodeKey& key) const

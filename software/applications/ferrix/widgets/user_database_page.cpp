@@ -12,6 +12,7 @@
 #include "comms/node_watcher.h"
 #include "comms/security_groups.h"
 #include "models/node_user_database_model.h"
+#include "widgets/helper_page_message.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/password_edit_validator.h"
 #include "widgets/password_edit_widget.h"
@@ -59,42 +60,6 @@ void showOnBoxes(const NodeUserEditor& editor, QCheckBox* const* boxes, size_t c
         boxes[i]->setEnabled(editor.changeablePermissions() & PERMISSION_BITS[i]);
         boxes[i]->blockSignals(wasBlocked);
     }
-}
-
-// Shows a message with Ok over the helper, in place of the one the page showed before; it
-// goes when answered.
-void showPageMessage(HelperPage* page, QPointer<ZelvoMessageOverlayDialog>& shown, const QString& title,
-                     const QString& text)
-{
-    if (shown) {
-        shown->hide();
-        shown->deleteLater();
-    }
-    ZelvoMessageOverlayDialog* dialog = HelperWidget::createMessageDialog(
-        page->helper(), title, text, {HelperDialogButton{QCoreApplication::translate("UserDatabasePage", "Ok"), 2,
-                                                         QVariant()}});
-    QObject::connect(dialog, &ZelvoOverlayDialog::finished, dialog, &QObject::deleteLater);
-    shown = dialog;
-    dialog->show();
-}
-
-void closePageMessage(QPointer<ZelvoMessageOverlayDialog>& shown)
-{
-    if (shown) {
-        shown->hide();
-        shown->deleteLater();
-    }
-    shown.clear();
-}
-
-// What a refused or unanswered account request tells the user: the request changed nothing,
-// and how to go on.
-QString requestRefusedText(const QString& controller)
-{
-    return QCoreApplication::translate("UserDatabasePage",
-                                       "%1 did not accept the request or did not answer it, so nothing was changed. "
-                                       "Check that it is still connected, then try again.")
-        .arg(controller);
 }
 
 } // namespace
@@ -163,12 +128,12 @@ SecurityInitialisationPage::SecurityInitialisationPage(HelperWidget* helper, Nod
 
 SecurityInitialisationPage::~SecurityInitialisationPage()
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
 }
 
 void SecurityInitialisationPage::hideEvent(QHideEvent* event)
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
     HelperPage::hideEvent(event);
 }
 
@@ -258,10 +223,10 @@ bool SecurityInitialisationPage::commit()
                                         secured ? m_passwordValidator->password() : QString()))
             return true;
         // The page stays with what was typed, and says why nothing happened.
-        showPageMessage(this, m_overlay, tr("The security settings couldn't be initialised."),
+        helper_page_message::show(this, m_overlay, tr("The security settings couldn't be initialised."),
                         m_editor.isInitialised()
                             ? tr("%1 is initialised already, so nothing was changed.").arg(m_editor.displayName())
-                            : requestRefusedText(m_editor.displayName()));
+                            : helper_page_message::requestRefusedText(m_editor.displayName()));
         return false;
     }
     if (!m_usernameValidator->isAcceptable())
@@ -412,7 +377,7 @@ void UserDatabasePage::deleteSelectedUser()
         break;
     default:
         // The account is still there: the list shows it, and this says why.
-        showOverlay(tr("The user couldn't be deleted."), requestRefusedText(m_editor.displayName()));
+        showOverlay(tr("The user couldn't be deleted."), helper_page_message::requestRefusedText(m_editor.displayName()));
         break;
     }
 }
@@ -424,12 +389,12 @@ void UserDatabasePage::editGuest()
 
 void UserDatabasePage::showOverlay(const QString& title, const QString& text)
 {
-    showPageMessage(this, m_overlay, title, text);
+    helper_page_message::show(this, m_overlay, title, text);
 }
 
 void UserDatabasePage::closeOverlay()
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
 }
 
 void UserDatabasePage::hideEvent(QHideEvent* event)
@@ -474,12 +439,12 @@ EditUserPage::EditUserPage(HelperWidget* helper, NodeUserEditor& editor)
 
 EditUserPage::~EditUserPage()
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
 }
 
 void EditUserPage::hideEvent(QHideEvent* event)
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
     HelperPage::hideEvent(event);
 }
 
@@ -585,9 +550,9 @@ bool EditUserPage::save()
     const QString edited = m_editor.editedName();
     if (m_editor.commitEdit())
         return true;
-    showPageMessage(this, m_overlay,
+    helper_page_message::show(this, m_overlay,
                     adding ? tr("The user couldn't be created.") : tr("The changes to %1 couldn't be saved.").arg(edited),
-                    requestRefusedText(tr("The controller")));
+                    helper_page_message::requestRefusedText(tr("The controller")));
     return false;
 }
 
@@ -617,12 +582,12 @@ EditGuestUserPage::EditGuestUserPage(HelperWidget* helper, NodeUserEditor& edito
 
 EditGuestUserPage::~EditGuestUserPage()
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
 }
 
 void EditGuestUserPage::hideEvent(QHideEvent* event)
 {
-    closePageMessage(m_overlay);
+    helper_page_message::close(m_overlay);
     HelperPage::hideEvent(event);
 }
 
@@ -657,8 +622,8 @@ bool EditGuestUserPage::pageLeft(HelperLeaveReason reason)
         // says that nothing was changed.
         if (m_editor.commitEdit())
             return true;
-        showPageMessage(this, m_overlay, tr("The guest user permissions couldn't be changed."),
-                        requestRefusedText(tr("The controller")));
+        helper_page_message::show(this, m_overlay, tr("The guest user permissions couldn't be changed."),
+                        helper_page_message::requestRefusedText(tr("The controller")));
         return false;
     default:
         return false;

@@ -366,7 +366,10 @@ void CloudLoginPage::onTwoFactorFinished(bool success, const QString& error)
         setStep(Done);
         return;
     }
-    if (success) {
+    // A code refused leaves the first step's sign-in for another code; one taken while the
+    // service never said whose account it is ends the sign-in (the connection says so by
+    // failing and letting the sign-in go).
+    if (success || (connection && !connection->hasAuthorization())) {
         // The code was taken, but the service never said whose account it is: nothing goes on
         // from here (the sites are the account's), so the sign-in starts again, saying why,
         // rather than a page that shows Next and does nothing.

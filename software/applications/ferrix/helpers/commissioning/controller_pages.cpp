@@ -24,6 +24,7 @@
 #include "os/net/ipv4_config.h"
 #include "project/edition_constants.h"
 #include "widgets/card_styled_widget.h"
+#include "widgets/helper_page_message.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -267,7 +268,12 @@ bool ConfigureDeviceNetworkPage::pageLeft(HelperLeaveReason reason)
             return false;
         if (!m_ip->dhcp() && !validateSettings())
             return false;
-        return m_editor.applyNetworkSettings();
+        if (m_editor.applyNetworkSettings())
+            return true;
+        // The page stays with what was typed: leaving it would read as configured.
+        helper_page_message::show(this, m_message, tr("The network settings couldn't be changed."),
+                                  helper_page_message::requestRefusedText(m_editor.displayName()));
+        return false;
     }
     return true;
 }
@@ -522,10 +528,16 @@ bool SetNodeClockPage::pageLeft(HelperLeaveReason reason)
 {
     if (reason != HelperLeaveReason::Forward && reason != HelperLeaveReason::Finish)
         return true;
-    if (m_automatic->isChecked())
-        return m_watcher.setNodeClockToNow();
     // The controller's wall-clock time, carried without a zone conversion.
-    return m_watcher.setNodeClock(QDateTime(m_dateEdit->date(), m_timeEdit->time(), Qt::UTC));
+    const bool set = m_automatic->isChecked()
+                         ? m_watcher.setNodeClockToNow()
+                         : m_watcher.setNodeClock(QDateTime(m_dateEdit->date(), m_timeEdit->time(), Qt::UTC));
+    if (set)
+        return true;
+    // The page stays with the time entered, and says that the clock was not set.
+    helper_page_message::show(this, m_message, tr("The clock couldn't be set."),
+                              helper_page_message::requestRefusedText(m_watcher.displayName()));
+    return false;
 }
 
 void SetNodeClockPage::retranslateUi()
@@ -551,6 +563,7 @@ void SetNodeClockPage::showEvent(QShowEvent* event)
 void SetNodeClockPage::hideEvent(QHideEvent* event)
 {
     m_timer->stop();
+    helper_page_message::close(m_message);
     HelperPage::hideEvent(event);
 }
 

@@ -168,6 +168,7 @@ private:
     QLabel* m_dateLabel;
     QDateEdit* m_dateEdit;
     QTimer* m_timer;
+    QPointer<ZelvoMessageOverlayDialog> m_message;
 };
 
 // Sends a firmware image to the target while the page is current, with its progress. The

@@ -12,6 +12,7 @@
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "naming/object_names.h"
+#include "widgets/helper_page_message.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/card_widgets.h"
@@ -24,8 +25,11 @@ constexpr int SECTION_SPACING = 16;
 constexpr int LOG_LEVEL_COUNT = 6;
 
 // The settings pages send their edit on Finish and drop it on Back and Cancel; any other
-// way off the page (forward, home) is refused, so an edit is never left half-applied.
-bool leaveSettingsEdit(NodeEditor& editor, HelperLeaveReason reason)
+// way off the page (forward, home) is refused, so an edit is never left half-applied. A
+// Finish the controller refuses or leaves unanswered keeps the page with the edit, and the
+// page says so under the title given.
+bool leaveSettingsEdit(HelperPage* page, QPointer<ZelvoMessageOverlayDialog>& message, NodeEditor& editor,
+                       HelperLeaveReason reason, const QString& refusedTitle)
 {
     switch (reason) {
     case HelperLeaveReason::Back:
@@ -33,7 +37,11 @@ bool leaveSettingsEdit(NodeEditor& editor, HelperLeaveReason reason)
         editor.cancelNetworkEdit();
         return true;
     case HelperLeaveReason::Finish:
-        return editor.applyNetworkSettings();
+        if (editor.applyNetworkSettings())
+            return true;
+        helper_page_message::show(page, message, refusedTitle,
+                                  helper_page_message::requestRefusedText(editor.displayName()));
+        return false;
     default:
         return false;
     }
@@ -251,7 +259,13 @@ void ConfigureControllerSntpPage::pageEntered()
 
 bool ConfigureControllerSntpPage::pageLeft(HelperLeaveReason reason)
 {
-    return leaveSettingsEdit(m_editor, reason);
+    return leaveSettingsEdit(this, m_message, m_editor, reason, tr("The SNTP settings couldn't be changed."));
+}
+
+void ConfigureControllerSntpPage::hideEvent(QHideEvent* event)
+{
+    helper_page_message::close(m_message);
+    HelperPage::hideEvent(event);
 }
 
 void ConfigureControllerSntpPage::retranslateUi()
@@ -429,7 +443,13 @@ void ConfigureControllerAdvancedPage::pageEntered()
 
 bool ConfigureControllerAdvancedPage::pageLeft(HelperLeaveReason reason)
 {
-    return leaveSettingsEdit(m_editor, reason);
+    return leaveSettingsEdit(this, m_message, m_editor, reason, tr("The advanced settings couldn't be changed."));
+}
+
+void ConfigureControllerAdvancedPage::hideEvent(QHideEvent* event)
+{
+    helper_page_message::close(m_message);
+    HelperPage::hideEvent(event);
 }
 
 void ConfigureControllerAdvancedPage::retranslateUi()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include "widgets/util/helper/helper_page.h"
@@ -16,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QTimer;
 class SwitchControl;
+class ZelvoMessageOverlayDialog;
 class ZelvoTitleLabel;
 
 // The clock topic of the configure-controller helper: setting the time once, and the time
@@ -47,7 +49,8 @@ private:
 };
 
 // Whether the controller takes its time from a time server, which one and how often. The
-// edit is the editor's pending settings record: Finish sends it (a refusal keeps the page),
+// edit is the editor's pending settings record: Finish sends it (a refusal keeps the page
+// and says that nothing changed),
 // Back and Cancel drop it. Valid with a change, and never with SNTP on but no server.
 class ConfigureControllerSntpPage : public HelperPage
 {
@@ -66,6 +69,11 @@ public:
     IPAddressEdit* serverEdit() const { return m_server; }
     QComboBox* intervalBox() const { return m_interval; }
     QLabel* serverLabel() const { return m_serverLabel; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_message.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showServerWidgets(bool shown);
@@ -79,6 +87,7 @@ private:
     IPAddressEdit* m_server;
     QLabel* m_intervalLabel;
     QComboBox* m_interval;
+    QPointer<ZelvoMessageOverlayDialog> m_message;
 };
 
 // The controller's internal storage: its state and size, and formatting it (asked first;
@@ -142,6 +151,11 @@ public:
     QComboBox* levelBox() const { return m_level; }
     InformationPopupButton* watchdogInfo() const { return m_watchdogInfo; }
     InformationPopupButton* levelInfo() const { return m_levelInfo; }
+    // Why the last Commit changed nothing, while it is shown.
+    ZelvoMessageOverlayDialog* messageOverlay() const { return m_message.data(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     NodeEditor& m_editor;
@@ -152,4 +166,5 @@ private:
     QLabel* m_levelLabel;
     InformationPopupButton* m_levelInfo;
     QComboBox* m_level;
+    QPointer<ZelvoMessageOverlayDialog> m_message;
 };
