@@ -53,6 +53,7 @@
 #include "comms/net_frame_builders.h"
 #include "comms/net_frame_readers.h"
 #include "controller_page_test_support.h"
+#include "stand_in_controller_test_support.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
 #include "helpers/commissioning/controller_pages.h"
@@ -142,11 +143,7 @@ class ControllerPageHelpersGuiTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        if (m_fake) {
-            m_fake->closeSessions();
-            waitFor([&] { return !nodes().isConnected(m_fake->key()); }, 10000);
-            network_tab_driver::applyCommsSettings(9, false);
-        }
+        controller_page_test::disconnectStandIn(m_fake.get());
         app().setProjectModified(false);
         app().canCloseProject();
     }
@@ -156,26 +153,17 @@ protected:
     // settings name only "lo"), as the program does, instead of the tests' loop-back stand-in.
     void startProject(bool withFake, bool systemInterfaces = false)
     {
-        ASSERT_TRUE(app().onNewProject());
-        {
-            Archive::EditContext context;
-            auto controller = Archive::edit<Controller>(0);
-            ASSERT_TRUE(controller);
-            controller->setKind(7);
-            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
-            UsageTracker::commitWithUsage(context);
-        }
+        ASSERT_NO_FATAL_FAILURE(controller_page_test::startProjectOfTheStandIn());
         if (withFake) {
-            m_fake = std::make_unique<FakeController>();
-            m_fake->addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
-            ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
+            m_fake = controller_page_test::listeningStandIn();
+            ASSERT_TRUE(m_fake);
             network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
             if (systemInterfaces) {
                 nodes().stop();
                 nodes().interfaceMonitor().setInterfaceSource(&NetworkInterfaceMonitor::systemInterfaces);
                 nodes().start();
             }
-            ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
+            ASSERT_TRUE(controller_page_test::sessionWith(*m_fake));
         }
         engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
     }

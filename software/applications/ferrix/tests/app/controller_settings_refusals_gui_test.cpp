@@ -19,6 +19,7 @@
 #include "comms/net_frame.h"
 #include "comms/node_info.h"
 #include "controller_page_test_support.h"
+#include "stand_in_controller_test_support.h"
 #include "fake_controller.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/commissioning/node_login_page.h"
@@ -84,64 +85,15 @@ void clickOk(ZelvoMessageOverlayDialog* dialog)
     ADD_FAILURE() << "no Ok on the message";
 }
 
-class ControllerSettingsRefusalsGuiTest : public ::testing::Test
+class ControllerSettingsRefusalsGuiTest : public controller_page_test::StandInControllerTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_fake) {
-            m_fake->closeSessions();
-            waitFor([&] { return !nodes().isConnected(m_fake->key()); }, 10000);
-            network_tab_driver::applyCommsSettings(9, false);
-        }
-        helper_gui_driver::closeProjectUnasked();
-    }
-
-    // A new project whose controller is the stand-in, which holds the login "alice".
-    void startProject()
-    {
-        ASSERT_TRUE(helper_gui_driver::app().onNewProject());
-        {
-            Archive::EditContext context;
-            auto controller = Archive::edit<Controller>(0);
-            ASSERT_TRUE(controller);
-            controller->setKind(7);
-            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
-            UsageTracker::commitWithUsage(context);
-        }
-        m_fake = std::make_unique<FakeController>();
-        m_fake->addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
-        ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
-        network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
-        ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
-        engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
-    }
-
     // "Configure controller..." clicked on the controller's page; drive runs in its loop.
     void runConfigureController(const std::function<void(Helper&)>& drive)
     {
-        ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
-        QToolButton* button = network_tab_driver::pageButton(
-            window().propertiesWidget()->controllerPage(),
-            engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController));
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, drive));
+        StandInControllerTest::runConfigureController<Helper>(drive);
     }
 
-    static void logInToMenu(Helper& helper)
-    {
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return isAt(helper, Helper::LOGIN_PAGE);
-        }, 10000));
-        HelperLoginWidget* login = helper.loginPage()->loginWidget();
-        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
-        helper_gui_driver::click(helper.nextButton());
-        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }, 10000));
-    }
-
-    std::unique_ptr<FakeController> m_fake;
 };
 
 // A change the controller refused or never answered: each settings page stayed without a word (the network

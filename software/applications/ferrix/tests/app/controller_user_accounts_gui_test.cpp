@@ -24,6 +24,7 @@
 #include "comms/net_frame.h"
 #include "comms/node_info.h"
 #include "controller_page_test_support.h"
+#include "stand_in_controller_test_support.h"
 #include "fake_controller.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
@@ -83,68 +84,32 @@ void answer(ZelvoMessageOverlayDialog* dialog, const QString& text)
     ADD_FAILURE() << "no button " << text.toStdString();
 }
 
-class ControllerUserAccountsGuiTest : public ::testing::Test
+class ControllerUserAccountsGuiTest : public controller_page_test::StandInControllerTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_fake) {
-            m_fake->closeSessions();
-            waitFor([&] { return !nodes().isConnected(m_fake->key()); }, 10000);
-            network_tab_driver::applyCommsSettings(9, false);
-        }
-        helper_gui_driver::closeProjectUnasked();
-    }
-
     // A new project whose controller is the stand-in, which holds "alice" (admin, the login)
     // and "bob" (status only).
     void startProject()
     {
-        ASSERT_TRUE(app().onNewProject());
-        {
-            Archive::EditContext context;
-            auto controller = Archive::edit<Controller>(0);
-            ASSERT_TRUE(controller);
-            controller->setKind(7);
-            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
-            UsageTracker::commitWithUsage(context);
-        }
-        m_fake = std::make_unique<FakeController>();
-        m_fake->addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
-        StatusRecord status;
-        status.users = {{QStringLiteral("alice"), 7}, {QStringLiteral("bob"), 1}};
-        m_fake->setStatus(status);
-        ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
-        network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
-        ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
-        engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+        StandInControllerTest::startProject([](FakeController& fake) {
+            StatusRecord status;
+            status.users = {{QStringLiteral("alice"), 7}, {QStringLiteral("bob"), 1}};
+            fake.setStatus(status);
+        });
     }
 
     // "Configure controller..." on the controller's page, the login, then Users on the menu;
     // drive runs on the users page.
     void runOnUsersPage(const std::function<void(Helper&, UserDatabasePage&)>& drive)
     {
-        ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
-        QToolButton* button = network_tab_driver::pageButton(
-            window().propertiesWidget()->controllerPage(),
-            engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController));
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
-            ASSERT_TRUE(waitFor([&] {
-                nodes().discoveryController().sendDiscoveryRequest();
-                return isAt(helper, Helper::LOGIN_PAGE);
-            }, 10000));
-            HelperLoginWidget* login = helper.loginPage()->loginWidget();
-            QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-            QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
-            helper_gui_driver::click(helper.nextButton());
-            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }, 10000));
+        runConfigureController<Helper>([&](Helper& helper) {
+            ASSERT_NO_FATAL_FAILURE(logInToMenu(helper));
             helper_gui_driver::click(helper.menuPage()->card(ConfigureControllerMenuPage::UsersCard));
             ASSERT_TRUE(isAt(helper, Helper::USERS_PAGE));
             UserDatabasePage& users = *helper.usersPage();
             ASSERT_TRUE(waitFor([&] { return users.model()->rowCount() == 2; }));
             drive(helper, users);
-        }));
+        });
     }
 
     static QToolButton* listButton(UserDatabasePage& page, int kind)
@@ -185,8 +150,6 @@ protected:
             count += NetFrame::isKind(frame, NetMessage::USER_ACCOUNT) ? 1 : 0;
         return count;
     }
-
-    std::unique_ptr<FakeController> m_fake;
 };
 
 // A new account, a new password for one, or the guest rights, refused by the controller:
@@ -339,14 +302,9 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedSecurityInitialisationKeepsThePage
         nodes().discoveryController().sendDiscoveryRequest();
         return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
     }, 10000));
-    ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0));
-    QToolButton* button = network_tab_driver::pageButton(
-        window().propertiesWidget()->controllerPage(),
-        engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController));
-    ASSERT_NE(button, nullptr);
     const QString password = QStringLiteral("f1rstSecret");
     node_test::LogCapture log;
-    EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, [&](Helper& helper) {
+    runConfigureController<Helper>([&](Helper& helper) {
         ASSERT_TRUE(waitFor([&] {
             nodes().discoveryController().sendDiscoveryRequest();
             return isAt(helper, Helper::SECURITY_PAGE);
@@ -391,7 +349,7 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedSecurityInitialisationKeepsThePage
         }, 10000));
         if (isAt(helper, Helper::MENU_PAGE))
             helper_gui_driver::click(helper.finishButton());
-    }));
+    });
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(password)) << line.toStdString();
 }

@@ -1,7 +1,8 @@
 // The project's remote-site connection as a user makes it: the controller's card on the
 // Network tab, "Remote Site..." above its page, then Connect, the portal, the sign-in with
 // its one-time code and the site, against a stand-in service on loop-back that refuses or
-// answers badly.
+// answers badly; and the connection itself when the service takes the code but names no
+// account.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ namespace remote_site_sign_in_gui_test {
 namespace {
 
 using cloud_test::json;
+using cloud_test::Outcome;
 using cloud_test::waitFor;
 using helper_gui_driver::window;
 using network_tab_driver::engine;
@@ -56,6 +58,41 @@ void typeInto(QLineEdit* edit, const QString& text)
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
+}
+
+// The sign-in answers: the password "right" asks for a code, the code 123456 is taken; the
+// user query as given.
+void serveSignIn(cloud_test::CloudEnvironment& env, const cloud_test::Answer& currentUser)
+{
+    env.service.on("POST", "/authenticate", [](const net_test::ReceivedRequest& request) {
+        if (cloud_test::FakeHttpsServer::bodyOf(request).value("password").toString() != "right")
+            return json(401, {{"errors", QJsonArray{QJsonObject{{"detail", "Invalid email or password"}}}}});
+        return json(200, {{"meta", QJsonObject{{"token", "first"}, {"two_factor_status", "active"}}}});
+    });
+    env.service.on("POST", "/two_factor_authenticate", [](const net_test::ReceivedRequest& request) {
+        if (cloud_test::FakeHttpsServer::bodyOf(request).value("one_time_password").toString() != "123456")
+            return json(401, {{"errors", QJsonArray{QJsonObject{{"detail", "Wrong code"}}}}});
+        return json(200, {{"meta", QJsonObject{{"token", "second"}}}});
+    });
+    env.service.on("GET", "/users/current", currentUser);
+}
+
+// The user queries after a taken code that name no account: a page of HTML, an answer
+// without an id, and a refusal with the service's words.
+struct NoAccount
+{
+    const char* what;
+    cloud_test::Answer answer;
+    const char* reason; // in the failure, or null for the connection's own words
+};
+
+std::vector<NoAccount> noAccountAnswers()
+{
+    return {
+        {"html", cloud_test::Answer{200, "<html>busy</html>", {{"Content-Type", "text/html"}}}, nullptr},
+        {"no id", json(200, {{"data", QJsonObject{}}}), nullptr},
+        {"refused", json(503, {{"errors", QJsonArray{QJsonObject{{"detail", "Service busy"}}}}}), "Service busy"},
+    };
 }
 
 class RemoteSiteSignInGuiTest : public ::testing::Test
@@ -85,20 +122,10 @@ protected:
         engine().libraryServices().cloudProviderLibrary()->load();
     }
 
-    // The sign-in answers: a password "right", then the code 123456; the user query as given.
+    // The sign-in answers (serveSignIn), and the account's one site, "Gallery".
     void answerSignIn(const cloud_test::Answer& currentUser)
     {
-        m_env->service.on("POST", "/authenticate", [](const net_test::ReceivedRequest& request) {
-            if (cloud_test::FakeHttpsServer::bodyOf(request).value("password").toString() != "right")
-                return json(401, {{"errors", QJsonArray{QJsonObject{{"detail", "Invalid email or password"}}}}});
-            return json(200, {{"meta", QJsonObject{{"token", "first"}, {"two_factor_status", "active"}}}});
-        });
-        m_env->service.on("POST", "/two_factor_authenticate", [](const net_test::ReceivedRequest& request) {
-            if (cloud_test::FakeHttpsServer::bodyOf(request).value("one_time_password").toString() != "123456")
-                return json(401, {{"errors", QJsonArray{QJsonObject{{"detail", "Wrong code"}}}}});
-            return json(200, {{"meta", QJsonObject{{"token", "second"}}}});
-        });
-        m_env->service.on("GET", "/users/current", currentUser);
+        serveSignIn(*m_env, currentUser);
         m_env->service.on("GET", "/users/u7/projects",
                          json(200, {{"data", QJsonArray{QJsonObject{{"id", "s1"},
                                                                     {"attributes", QJsonObject{{"name", "Gallery"}}}}}}}));
@@ -314,6 +341,84 @@ TEST_F(RemoteSiteSignInGuiTest, ACodeTakenWithoutAnAccountStartsTheSignInAgainSa
     helper_gui_driver::deliverPosted();
     const auto undone = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID);
     EXPECT_TRUE(!undone || !undone->connection || undone->connection->siteId().isEmpty());
+}
+
+// The connection itself: the code is a failure with a reason, and the sign-in is gone.
+using CloudCodeWithoutAccountTest = cloud_test::CloudClientTest;
+
+TEST_F(CloudCodeWithoutAccountTest, ACodeTakenWithoutAnAccountFailsWithWhyAndEndsTheSignIn)
+{
+    for (const NoAccount& row : noAccountAnswers()) {
+        SCOPED_TRACE(row.what);
+        serveSignIn(env, row.answer);
+        Outcome<Cloud::LoginState> login;
+        connection.login(QStringLiteral("ann@example.com"), QStringLiteral("right"))->then(&connection, login.callback());
+        ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
+        ASSERT_EQ(login.value, Cloud::LoginState::TwoFactorRequired);
+        Outcome<bool> code;
+        connection.twoFactorAuth(QStringLiteral("123456"))->then(&connection, code.callback());
+        ASSERT_TRUE(waitFor([&] { return code.calls == 1; }));
+        EXPECT_FALSE(code.value) << "no success without an account";
+        EXPECT_FALSE(code.error.isEmpty()) << "the failure says why";
+        if (row.reason) {
+            EXPECT_EQ(code.error, QString::fromLatin1(row.reason));
+        }
+        EXPECT_FALSE(connection.isConnected());
+        EXPECT_FALSE(connection.hasAuthorization()) << "the spent code's sign-in is not kept";
+    }
+    // A code refused keeps the first step's sign-in for another code.
+    serveSignIn(env, json(200, {{"data", QJsonObject{{"id", "u7"}}}}));
+    Outcome<Cloud::LoginState> login;
+    connection.login(QStringLiteral("ann@example.com"), QStringLiteral("right"))->then(&connection, login.callback());
+    ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
+    Outcome<bool> wrong;
+    connection.twoFactorAuth(QStringLiteral("000000"))->then(&connection, wrong.callback());
+    ASSERT_TRUE(waitFor([&] { return wrong.calls == 1; }));
+    EXPECT_EQ(wrong.error, QStringLiteral("Wrong code"));
+    EXPECT_TRUE(connection.hasAuthorization());
+    Outcome<bool> right;
+    connection.twoFactorAuth(QStringLiteral("123456"))->then(&connection, right.callback());
+    ASSERT_TRUE(waitFor([&] { return right.calls == 1; }));
+    EXPECT_TRUE(right.value) << right.error.toStdString();
+    EXPECT_TRUE(connection.isConnected());
+}
+
+// The window: after a code taken with a user query that the service refused, the login page
+// sat on the spent code with the service's words, for a code that could never work. Every
+// such answer now starts the sign-in again on the name and password, saying why.
+TEST_F(RemoteSiteSignInGuiTest, EveryCodeTakenWithoutAnAccountStartsTheSignInAgain)
+{
+    run([&](ConfigureCloudHelper& helper) {
+        CloudConnectionHelperModule& module = *helper.module();
+        CloudLoginPage* page = module.loginPage();
+        HelperLoginWidget* login = page->loginWidget();
+        helper_gui_driver::click(module.configurePage()->connectCard());
+        ASSERT_EQ(helper.currentPage(), module.portalPage());
+        typeInto(module.portalPage()->originEdit(), QLatin1String(cloud_test::portalHost));
+        QTest::keyClick(module.portalPage()->originEdit(), Qt::Key_Return);
+        for (const NoAccount& row : noAccountAnswers()) {
+            SCOPED_TRACE(row.what);
+            answerSignIn(row.answer);
+            ASSERT_EQ(helper.currentPage(), page);
+            typeInto(login->usernameEdit(), QStringLiteral("ann@example.com"));
+            typeInto(login->passwordWidget()->lineEdit(), QStringLiteral("right"));
+            QTest::keyClick(login->passwordWidget()->lineEdit(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return page->step() != CloudLoginPage::LoggingIn; }));
+            ASSERT_EQ(page->step(), CloudLoginPage::AwaitingCode);
+            typeInto(page->twoFactorWidget()->lineEdit(), QStringLiteral("123456"));
+            QTest::keyClick(page->twoFactorWidget()->lineEdit(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return page->step() != CloudLoginPage::VerifyingCode; }));
+            EXPECT_EQ(page->step(), CloudLoginPage::Ready);
+            EXPECT_EQ(page->stack()->currentWidget(), login) << "back on the name and password";
+            EXPECT_TRUE(login->errorLabel()->isVisible());
+            EXPECT_TRUE(login->errorLabel()->text().contains(QStringLiteral("Log in again")))
+                << login->errorLabel()->text().toStdString();
+            EXPECT_FALSE(module.configurator()->connection()->hasAuthorization());
+            if (row.reason)
+                helper_gui_driver::picture(QStringLiteral("remote_site_code_refused_user_query"));
+        }
+        helper_gui_driver::click(helper.cancelButton());
+    });
 }
 
 } // namespace
