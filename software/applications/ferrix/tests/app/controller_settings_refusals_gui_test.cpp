@@ -225,11 +225,7 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSettingsChangeKeepsThePageAndS
 TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSecuritySetUpKeepsNoLogin)
 {
     startProject();
-    m_fake->setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
-    ASSERT_TRUE(waitFor([&] {
-        nodes().discoveryController().sendDiscoveryRequest();
-        return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(makeUninitialised());
     const QString password = QStringLiteral("f1rstSecret");
     node_test::LogCapture log;
     runConfigureController([&](Helper& helper) {

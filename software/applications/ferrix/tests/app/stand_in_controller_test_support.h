@@ -14,6 +14,7 @@
 #include "archive/typed_access.h"
 #include "controller_page_test_support.h"
 #include "comms/discovery_controller.h"
+#include "comms/node_info.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "fake_controller.h"
@@ -111,6 +112,17 @@ protected:
             engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::ConfigureController));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, drive));
+    }
+
+    // The stand-in answers as a controller whose security was never set up, and the
+    // program has heard so.
+    void makeUninitialised()
+    {
+        m_fake->setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
+        ASSERT_TRUE(comms_test::waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
+        }, 10000));
     }
 
     // The helper's login page answered with the stand-in's login, as typed; the menu follows.
