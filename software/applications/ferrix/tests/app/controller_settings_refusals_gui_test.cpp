@@ -229,15 +229,8 @@ TEST_F(ControllerSettingsRefusalsGuiTest, ARefusedSecuritySetUpKeepsNoLogin)
     const QString password = QStringLiteral("f1rstSecret");
     node_test::LogCapture log;
     runConfigureController([&](Helper& helper) {
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return isAt(helper, Helper::SECURITY_PAGE);
-        }, 10000));
-        SecurityInitialisationPage* page = helper.securityPage();
-        helper_gui_driver::click(page->securitySwitch());
-        QTest::keyClicks(page->usernameWidget()->lineEdit(), QStringLiteral("root"));
-        QTest::keyClicks(page->passwordWidget()->passwordEntry()->lineEdit(), password);
-        QTest::keyClicks(page->passwordWidget()->confirmationEntry()->lineEdit(), password);
+        SecurityInitialisationPage* page = typeFirstAccount(helper, password, password);
+        ASSERT_NE(page, nullptr);
         ASSERT_TRUE(helper.finishButton()->isEnabled());
 
         // Refused, then not answered (the wait ended as its time-out would).

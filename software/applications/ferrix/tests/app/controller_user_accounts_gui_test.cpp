@@ -301,17 +301,10 @@ TEST_F(ControllerUserAccountsGuiTest, ARefusedSecurityInitialisationKeepsThePage
     const QString password = QStringLiteral("f1rstSecret");
     node_test::LogCapture log;
     runConfigureController<Helper>([&](Helper& helper) {
-        ASSERT_TRUE(waitFor([&] {
-            nodes().discoveryController().sendDiscoveryRequest();
-            return isAt(helper, Helper::SECURITY_PAGE);
-        }, 10000));
-        SecurityInitialisationPage* page = helper.securityPage();
-        helper_gui_driver::click(page->securitySwitch());
-        QTest::keyClicks(page->usernameWidget()->lineEdit(), QStringLiteral("root"));
+        SecurityInitialisationPage* page = typeFirstAccount(helper, password, QStringLiteral("other"));
+        ASSERT_NE(page, nullptr);
         QLineEdit* entry = page->passwordWidget()->passwordEntry()->lineEdit();
         QLineEdit* confirmation = page->passwordWidget()->confirmationEntry()->lineEdit();
-        QTest::keyClicks(entry, password);
-        QTest::keyClicks(confirmation, QStringLiteral("other"));
         helper_gui_driver::click(helper.finishButton());
         ASSERT_TRUE(isAt(helper, Helper::SECURITY_PAGE));
         EXPECT_FALSE(helper.finishButton()->isEnabled());

@@ -23,6 +23,8 @@
 #include "property_models/controller_property_model.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/properties_widget.h"
+#include "widgets/switch_control.h"
+#include "widgets/user_database_page.h"
 #include "widgets/util/helper/helper_login_widget.h"
 
 // The project's controller served by a stand-in on loopback, as the window tests of the
@@ -123,6 +125,28 @@ protected:
             nodes().discoveryController().sendDiscoveryRequest();
             return nodes().nodeInfo(m_fake->key()).hasFlag(NodeInfo::Uninitialised);
         }, 10000));
+    }
+
+    // The security page an uninitialised stand-in opens the helper on, its switch turned on
+    // and the first account "root" typed with `password` (and `confirmation` in its second
+    // box); null (and a failure) when the page does not come.
+    static SecurityInitialisationPage* typeFirstAccount(ConfigureControllerHelper& helper, const QString& password,
+                                                        const QString& confirmation)
+    {
+        const bool shown = comms_test::waitFor([&] {
+            nodes().discoveryController().sendDiscoveryRequest();
+            return isAt(helper, ConfigureControllerHelper::SECURITY_PAGE);
+        }, 10000);
+        if (!shown) {
+            ADD_FAILURE() << "the helper does not open on the security page";
+            return nullptr;
+        }
+        SecurityInitialisationPage* page = helper.securityPage();
+        helper_gui_driver::click(page->securitySwitch());
+        QTest::keyClicks(page->usernameWidget()->lineEdit(), QStringLiteral("root"));
+        QTest::keyClicks(page->passwordWidget()->passwordEntry()->lineEdit(), password);
+        QTest::keyClicks(page->passwordWidget()->confirmationEntry()->lineEdit(), confirmation);
+        return page;
     }
 
     // The helper's login page answered with the stand-in's login, as typed; the menu follows.
