@@ -360,21 +360,19 @@ void CloudLoginPage::onTwoFactorFinished(bool success, const QString& error)
 {
     if (m_step != VerifyingCode)
         return;
-    const std::shared_ptr<CloudConnection>& connection = m_configurator->connection();
-    if (success && connection && connection->isConnected()) {
+    // The connection reports a code as taken only once the service said whose account it is.
+    if (success) {
         m_twoFactorWidget->setErrorText(QString());
         setStep(Done);
         return;
     }
     // A code refused leaves the first step's sign-in for another code; one taken while the
-    // service never said whose account it is ends the sign-in (the connection says so by
-    // failing and letting the sign-in go).
-    if (success || (connection && !connection->hasAuthorization())) {
-        // The code was taken, but the service never said whose account it is: nothing goes on
-        // from here (the sites are the account's), so the sign-in starts again, saying why,
-        // rather than a page that shows Next and does nothing.
-        if (connection)
-            connection->logout();
+    // service never said whose account it is ends the sign-in (the connection fails it and
+    // lets the sign-in go): nothing goes on from there (the sites are the account's), so the
+    // sign-in starts again, saying why, rather than a page that shows Next and does nothing.
+    const std::shared_ptr<CloudConnection>& connection = m_configurator->connection();
+    if (connection && !connection->hasAuthorization()) {
+        connection->logout();
         m_loginWidget->setErrorText(
             tr("%1 accepted the code but did not say which account is logged in. Log in again.")
                 .arg(m_configurator->portalName()));
