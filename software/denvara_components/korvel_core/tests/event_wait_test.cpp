@@ -40,6 +40,10 @@ TEST(ProcessEventsUntil, TheThreadSleepsUntilAnEventEndsTheWait)
     bool firstLook = false;
     bool done = false;
     std::atomic<int> looks = 0;
+    // What earlier tests left queued (a change of the default locale posts one) would
+    // wake the wait once more: the count is of this test's events alone.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     std::thread poster([&] {
         {
             std::unique_lock lock(mutex);
