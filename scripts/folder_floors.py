@@ -11,6 +11,8 @@ app. Tests are not counted: they may include any floor.
 
     scripts/folder_floors.py            the arrows and a summary
     scripts/folder_floors.py --files    also the include lines of each arrow that runs back up
+    scripts/folder_floors.py --check    as --files, and fails when an arrow runs back up or
+                                        a folder stands on no floor (the test command runs it)
 
 Only the application's own headers count: an include that names no file under the
 application's folder (a component's "appengine/usage_tracker.h", say) is not an arrow.
@@ -67,6 +69,8 @@ def main():
                                                        'software', 'applications', 'ferrix'),
                         help="the application's folder")
     parser.add_argument('--files', action='store_true', help='list the include lines of the arrows that run back up')
+    parser.add_argument('--check', action='store_true',
+                        help='as --files, and exit 1 when an arrow runs back up or a folder stands on no floor')
     options = parser.parse_args()
     root = os.path.normpath(options.root)
 
@@ -78,11 +82,14 @@ def main():
     for arrow in sorted(found):
         mark = 'up' if arrow in up else ('?' if arrow in outside else '')
         print(f'{mark:>3} {arrow[0]} -> {arrow[1]} ({len(found[arrow])})')
-        if options.files and arrow in up:
+        if (options.files or options.check) and arrow in up:
             for source, header in sorted(found[arrow]):
                 print(f'        {source}: {header}')
     print(f'{len(found)} arrows, {len(up)} running back up, {len(outside)} from or to a folder of no floor (?)')
-    return 0
+    if not found:
+        print(f'no include between the folders of {root}: is it the application?')
+        return 1
+    return 1 if options.check and (up or outside) else 0
 
 
 if __name__ == '__main__':

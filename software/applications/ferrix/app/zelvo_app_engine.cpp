@@ -798,6 +798,7 @@ void ZelvoAppEngine::createServiceBundles()
         .notificationMonitor = m_notificationMonitor.get(),
         .helperLaunchActions = m_helperLaunchActions.get(),
         .walkthroughReceiver = this,
+        .showWalkthroughs = &showWalkthroughs,
     });
     m_simulationServices = std::make_unique<SimulationServices>(SimulationServices::Members{
         .simulationController = m_simulationController.get(),

@@ -54,8 +54,10 @@ QStringList cardsByCell(SupportWidget& widget)
 struct Fixture
 {
     WalkthroughLibrary walkthroughs{libraryWalkthroughs(WalkthroughHost())};
-    HelpServices help{HelpServices::Members{.walkthroughLibrary = &walkthroughs}};
     QObject walkthroughReceiver;
+    HelpServices help{HelpServices::Members{.walkthroughLibrary = &walkthroughs,
+                                            .walkthroughReceiver = &walkthroughReceiver,
+                                            .showWalkthroughs = &showWalkthroughs}};
 };
 
 constexpr const char* HELP = "https://help.example.org/manual/Home.htm";
@@ -84,7 +86,7 @@ TEST(SupportWidget, CardsFillTwoColumnsAndSkipWhatTheEditionLacks)
         const CardFlavour flavour(QString::fromLatin1(row.help), QString::fromLatin1(SUPPORT),
                                   QString::fromLatin1(row.feedback));
         Fixture fixture;
-        SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
+        SupportWidget widget(flavour, fixture.help);
         widget.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(cardsByCell(widget), row.cards) << row.name;
@@ -100,7 +102,7 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
     const QString address = QStringLiteral("feedback@example.org?cc=other@example.net&body=x%20y");
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT), address);
     Fixture fixture;
-    SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
+    SupportWidget widget(flavour, fixture.help);
     widget.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(widget.urlButtons().size(), 3);
@@ -144,11 +146,25 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
     EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
+// Help services that cannot show the walkthroughs (a pane built without the engine) leave
+// the card off, saying so, rather than a card that opens nothing.
+TEST(SupportWidget, TheWalkthroughsCardIsOffWhereNothingShowsThem)
+{
+    const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT));
+    SupportWidget widget(flavour, HelpServices(HelpServices::Members{}));
+    widget.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget.walkthroughsButton()->isEnabled());
+    EXPECT_TRUE(widget.walkthroughsButton()->toolTip().contains(QStringLiteral("not available")));
+    widget.walkthroughsButton()->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST(SupportWidget, TextsFollowTheLanguageAndCardsTheTheme)
 {
     const CardFlavour flavour(QString::fromLatin1(HELP), QString::fromLatin1(SUPPORT));
     Fixture fixture;
-    SupportWidget widget(flavour, fixture.help, &fixture.walkthroughReceiver);
+    SupportWidget widget(flavour, fixture.help);
     QString title = QStringLiteral("Lighting forum");
     SupportWidget::UrlButton* forum = widget.addUrlButton(
         QUrl(QStringLiteral("https://forum.example.org/")), [&title] { return title; },
@@ -189,7 +205,7 @@ TEST(SupportWidget, PicturesInBothThemesAtTwoScales)
         QWidget pane;
         pane.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&pane);
-        auto* widget = new SupportWidget(flavour, fixture.help, &fixture.walkthroughReceiver);
+        auto* widget = new SupportWidget(flavour, fixture.help);
         layout->addWidget(widget);
         pane.resize(520, pane.sizeHint().height());
         pane.show();

@@ -147,8 +147,7 @@ HomeWidget::HomeWidget(const Members& members, QWidget* parent)
     , m_productLogo(new SvgView())
     , m_makerLogo(new SvgView())
     , m_support(new SupportWidget(*members.flavour,
-                                  members.helpServices ? *members.helpServices : HelpServices(HelpServices::Members{}),
-                                  home_widget_detail::walkthroughReceiverOf(members.helpServices)))
+                                  members.helpServices ? *members.helpServices : HelpServices(HelpServices::Members{})))
     , m_suggestions(new SuggestionsWidget(members.suggestionLibrary,
                                           home_widget_detail::walkthroughReceiverOf(members.helpServices)))
 {

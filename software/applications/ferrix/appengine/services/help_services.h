@@ -6,6 +6,7 @@ class HelpCenter;
 class HelperLaunchActions;
 class OnlineNotificationMonitor;
 class QObject;
+class QWidget;
 class VersionedSettings;
 class WalkthroughExecutor;
 class WalkthroughLibrary;
@@ -31,6 +32,9 @@ public:
         OnlineNotificationMonitor* notificationMonitor = nullptr;
         HelperLaunchActions* helperLaunchActions = nullptr;
         QObject* walkthroughReceiver = nullptr;
+        // Runs the walkthroughs helper over the window until it closes: the helpers lie above
+        // the panes that offer it, so the engine hands it in.
+        void (*showWalkthroughs)(const HelpServices& help, QWidget* window) = nullptr;
     };
 
     explicit HelpServices(const Members& members) : m(members) {}
@@ -44,6 +48,12 @@ public:
     OnlineNotificationMonitor* notificationMonitor() const { return m.notificationMonitor; }
     HelperLaunchActions* helperLaunchActions() const { return m.helperLaunchActions; }
     QObject* walkthroughReceiver() const { return m.walkthroughReceiver; }
+    bool canShowWalkthroughs() const { return m.showWalkthroughs != nullptr; }
+    void showWalkthroughs(QWidget* window) const
+    {
+        if (m.showWalkthroughs)
+            m.showWalkthroughs(*this, window);
+    }
 
 private:
     Members m;

@@ -251,6 +251,13 @@ void WalkthroughsPage::resetWalkthroughs()
 
 // --- Helpers ------------------------------------------------------------------------------------
 
+void showWalkthroughs(const HelpServices& help, QWidget* window)
+{
+    auto* helper = new WalkthroughsHelper(help, help.walkthroughReceiver(), window);
+    helper->exec();
+    delete helper;
+}
+
 void startWalkthroughFromHelper(QObject* walkthroughReceiver, HelperWidget* helper, const QUuid& id)
 {
     if (walkthroughReceiver)

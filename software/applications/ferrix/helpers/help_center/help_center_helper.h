@@ -163,6 +163,11 @@ private:
     WalkthroughsPage* m_page;
 };
 
+// Runs the walkthroughs helper over the window until it closes, then destroys it; a
+// walkthrough chosen in it starts, through the help services' receiver, once it has closed.
+// What the support pane's Walkthroughs card runs, handed to it by the engine.
+void showWalkthroughs(const HelpServices& help, QWidget* window);
+
 // Posts the start of the walkthrough to the receiver (the application engine), which runs it
 // once the dialog has closed, and closes the helper.
 void startWalkthroughFromHelper(QObject* walkthroughReceiver, HelperWidget* helper, const QUuid& id);

@@ -7,7 +7,6 @@
 #include <QKeySequence>
 
 #include "appengine/flavour_definition.h"
-#include "helpers/help_center/help_center_helper.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/action_texts.h"
 
@@ -48,12 +47,10 @@ void SupportWidget::UrlButton::retranslateUi()
     setToolTip(formatToolTipTable(title, QKeySequence(), m_description ? m_description() : QString()));
 }
 
-SupportWidget::SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QObject* walkthroughReceiver,
-                             QWidget* parent)
+SupportWidget::SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QWidget* parent)
     : TranslatableWidget<QWidget>(parent)
     , m_flavour(flavour)
     , m_help(help)
-    , m_walkthroughReceiver(walkthroughReceiver)
     , m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +81,7 @@ void SupportWidget::createWidgets()
     m_walkthroughsButton = new QPushButton(this);
     makeCard(m_walkthroughsButton);
     connect(m_walkthroughsButton, &QPushButton::clicked, this, &SupportWidget::showWalkthroughs);
+    m_walkthroughsButton->setEnabled(m_help.canShowWalkthroughs());
     addToNextCell(m_walkthroughsButton);
 
     const FlavourDefinition& flavour = m_flavour;
@@ -116,11 +114,7 @@ SupportWidget::UrlButton* SupportWidget::addUrlButton(const QUrl& url, TextFunct
 
 void SupportWidget::showWalkthroughs()
 {
-    // Made for each showing and gone once it closes; a walkthrough chosen in it starts
-    // after it has closed.
-    auto* helper = new WalkthroughsHelper(m_help, m_walkthroughReceiver, window());
-    helper->exec();
-    delete helper;
+    m_help.showWalkthroughs(window());
 }
 
 void SupportWidget::addToNextCell(QWidget* widget)
@@ -133,8 +127,10 @@ void SupportWidget::retranslateUi()
 {
     const QString title = tr("Walkthroughs");
     m_walkthroughsButton->setText(title);
-    m_walkthroughsButton->setToolTip(
-        formatToolTipTable(title, QKeySequence(), tr("Step-by-step instructions for guided tasks")));
+    m_walkthroughsButton->setToolTip(formatToolTipTable(
+        title, QKeySequence(),
+        m_help.canShowWalkthroughs() ? tr("Step-by-step instructions for guided tasks")
+                                     : tr("The walkthroughs are not available in this window.")));
     // Cards not polished yet take their texts when they are; the others take them now.
     for (UrlButton* button : std::as_const(m_urlButtons)) {
         const bool wasBlocked = button->blockSignals(true);

@@ -39,10 +39,9 @@ public:
         TextFunction m_description;
     };
 
-    // The edition names the addresses. The walkthroughs helper lists the help services'
-    // walkthroughs and posts the one chosen to the walkthrough receiver (the application engine).
-    SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QObject* walkthroughReceiver,
-                  QWidget* parent = nullptr);
+    // The edition names the addresses. The Walkthroughs card runs what the help services
+    // show the walkthroughs with, and is off where they have none.
+    SupportWidget(const FlavourDefinition& flavour, const HelpServices& help, QWidget* parent = nullptr);
 
     // Adds a card in the next cell. Creates nothing (and uses no cell) for an empty
     // address or for one that is not https or mailto: only those leave the program.
@@ -70,7 +69,6 @@ private:
 
     const FlavourDefinition& m_flavour;
     HelpServices m_help;
-    QObject* m_walkthroughReceiver;
     QGridLayout* m_layout;
     QPushButton* m_walkthroughsButton = nullptr;
     QList<UrlButton*> m_urlButtons;
