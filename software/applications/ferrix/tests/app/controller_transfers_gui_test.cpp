@@ -201,22 +201,21 @@ QByteArray overrideArchive(const std::optional<FixtureOverrides>& overrides,
                            const std::vector<std::pair<QString, QByteArray>>& extra = {})
 {
     QTemporaryDir folder;
-    const Archive::DatabaseId previous = Archive::currentDatabase();
+    // Built by its id, never made the current database: the open project's engine thread
+    // reads the current database while it runs.
     const Archive::DatabaseId id =
         Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::overrideDatabaseArrayDescriptors());
-    Archive::setCurrentDatabase(id);
     if (overrides) {
-        Archive::EditContext context;
+        Archive::EditContext context(id);
         auto object = Archive::ObjectPtr<FixtureOverrides>::fromNewObject(new FixtureOverrides(*overrides));
         Archive::ObjectId slot = FixtureOverrides::OBJECT_ID;
-        Archive::add(0, slot, object);
+        Archive::add(0, slot, object, id);
         context.commit();
     }
     const QUuid fileUuid = QUuid::createUuid();
     const QString path = folder.filePath(QStringLiteral("archive.dolk"));
     Archive::saveDatabaseAs(path, currentStreamVersion, Archive::SaveAsOption::Binary, Archive::SaveAsOption::Folder,
                             &fileUuid, id);
-    Archive::setCurrentDatabase(previous);
     Archive::destroyDatabase(id);
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
