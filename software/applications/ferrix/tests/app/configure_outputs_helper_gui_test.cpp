@@ -8,6 +8,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
@@ -56,6 +57,7 @@
 #include "ru_dev/models/universe_model.h"
 #include "helper_gui_driver.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
@@ -1296,6 +1298,86 @@ TEST_F(ConfigureOutputsHelperGuiTest, AnEmptiedVlanTagIsRefusedWhereItIsTyped)
     });
     EXPECT_EQ(Archive::get<Controller>(0)->vlanTag(), 12u);
     history().undo();
+}
+
+// What a user types in the helper, confirmed as a user confirms it (Return on the Add page,
+// Commit with the focus still in the field), is what the project keeps: one step of the
+// window's Undo, and the same after the project is saved, closed and opened by its path.
+TEST_F(ConfigureOutputsHelperGuiTest, TypedOutputsAndSettingsStayWithTheProjectOpenedAgain)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Outputs.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::ArtNet);
+        clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::AddAction);
+        CreateArtNetUniverseHelperPage* create = helper.createArtNetPage();
+        typeUniverses(create, QStringLiteral("1-3"));
+        QTest::keyClick(create->rangeEdit(), Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(page(helper), Helper::ArtNetUniverses) << "Return adds";
+        EXPECT_EQ(universeNumbers(UniverseAddress::ArtNet), (std::vector<uint32_t>{1, 2, 3}));
+
+        clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        clickCentre(widget->alternateIpSwitch());
+        IPAddressEdit* address = widget->ipWidget()->form().ipAddressEdit;
+        ASSERT_TRUE(address->hasFocus()) << "switching on goes to the address";
+        QTest::keyClicks(address, QStringLiteral("10.1.2.3"));
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(widget->ipWidget()->form().subnetMaskEdit, QStringLiteral("255.255.255.0")));
+        QSpinBox* vlan = widget->vlanBox();
+        vlan->setFocus();
+        vlan->selectAll();
+        QTest::keyClicks(vlan, QStringLiteral("12"));
+        finish(helper);
+        ASSERT_EQ(page(helper), Helper::ArtNetUniverses) << "Commit with the focus in the tag";
+        clickCentre(helper.backButton());
+
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
+        finish(helper);
+        QAbstractItemView* supplies = helper.kinetOutputsPage()->listView()->view();
+        ASSERT_EQ(supplies->model()->rowCount(), 1);
+        clickRow(supplies, 0);
+        supplies->setFocus();
+        QTest::keyClick(supplies, Qt::Key_F2);
+        IPAddressEdit* editor = nullptr;
+        ASSERT_TRUE(processUntil([&] { return (editor = supplies->findChild<IPAddressEdit*>()) != nullptr; }));
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    ASSERT_EQ(history().count(), steps + 1) << "one step for the run";
+    const auto kept = [] {
+        const auto controller = Archive::get<Controller>(0);
+        std::vector<uint32_t> supplies;
+        auto it = Archive::iterateCurrent<KinetPowerSupply>();
+        while (it.advance())
+            supplies.push_back(it->ipAddress());
+        return std::tuple{universeNumbers(UniverseAddress::ArtNet), controller->useAlternateIp(),
+                          controller->alternateIpAddress(), controller->alternateSubnetMask(),
+                          uint32_t(controller->vlanTag()), supplies};
+    };
+    const auto expected = std::tuple{std::vector<uint32_t>{1, 2, 3}, true, 0x0A010203u, 0xFFFFFF00u, 12u,
+                                     std::vector<uint32_t>{0x0A000009u}};
+    EXPECT_EQ(kept(), expected);
+    UndoManager* undo = engine().editingContext().undoManager();
+    undo->undoAction()->trigger();
+    deliverPosted();
+    EXPECT_TRUE(universeNumbers(UniverseAddress::ArtNet).empty());
+    EXPECT_FALSE(Archive::get<Controller>(0)->useAlternateIp());
+    EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
+    undo->redoAction()->trigger();
+    deliverPosted();
+    EXPECT_EQ(kept(), expected);
+
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    EXPECT_EQ(kept(), expected) << "as saved";
+    EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
