@@ -429,6 +429,13 @@ QString ConfigureOutputPropertiesHelperPage::invalidReason() const
     return m_widget->vlanReason();
 }
 
+void ConfigureOutputPropertiesHelperPage::pageEntered()
+{
+    // A password typed and left with Cancel or Escape never reached the project, and the
+    // field would still show it: it shows the project's own again.
+    m_widget->refreshProperty(ConfigureOutputsPropertyModel::SecureSacnPassword);
+}
+
 bool ConfigureOutputPropertiesHelperPage::pageLeft(HelperLeaveReason reason)
 {
     switch (reason) {

@@ -107,6 +107,7 @@ public:
 
     void setProtocol(OutputDriverType protocol);
     void retranslateUi() override;
+    void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     // Commit waits while the VLAN tag shown is not the one it would keep.
     bool isValid() const override;

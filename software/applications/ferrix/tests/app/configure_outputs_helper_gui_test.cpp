@@ -1380,5 +1380,43 @@ TEST_F(ConfigureOutputsHelperGuiTest, TypedOutputsAndSettingsStayWithTheProjectO
     EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char('|')).toStdString();
 }
 
+// A password typed on the sACN settings and left with Escape or Cancel is not kept: the field
+// shows the password the project has when the settings open again, and leaving it then
+// stores nothing.
+TEST_F(ConfigureOutputsHelperGuiTest, APasswordLeftWithCancelIsNotKeptInItsField)
+{
+    const int steps = history().count();
+    for (const Qt::Key leave : {Qt::Key_Escape, Qt::Key_unknown}) {
+        SCOPED_TRACE(leave == Qt::Key_Escape ? "Escape" : "Cancel");
+        run([&](Helper& helper) {
+            choose(helper, OutputDriverType::Sacn);
+            ObjectViewWidget* list = helper.universePage(OutputDriverType::Sacn)->listView();
+            clickAction(list, ObjectViewWidget::SettingsAction);
+            QLineEdit* password = helper.propertiesPage()->propertyWidget()->passwordEdit();
+            EXPECT_TRUE(password->text().isEmpty());
+            clickCentre(password);
+            QTest::keyClicks(password, QStringLiteral("secret"));
+            if (leave == Qt::Key_Escape)
+                QTest::keyClick(password, leave);
+            else
+                cancel(helper);
+            ASSERT_EQ(page(helper), Helper::SacnUniverses) << "back to the list without a question";
+            EXPECT_TRUE(properties().value(Model::SecureSacnPassword).toString().isEmpty());
+
+            clickAction(list, ObjectViewWidget::SettingsAction);
+            EXPECT_TRUE(password->text().isEmpty()) << "the discarded password still shows";
+            clickCentre(password);
+            QTest::keyClick(password, Qt::Key_Tab);
+            EXPECT_TRUE(properties().value(Model::SecureSacnPassword).toString().isEmpty())
+                << "the discarded password was stored";
+            finish(helper);
+            clickCentre(helper.backButton());
+            finish(helper);
+        });
+        EXPECT_TRUE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword().isEmpty());
+    }
+    EXPECT_EQ(history().count(), steps) << "nothing changed";
+}
+
 } // namespace
 } // namespace configure_outputs_helper_gui_test
