@@ -302,5 +302,38 @@ TEST_F(SceneTaggingHelperGuiTest, EscapeAsksBeforeDiscardingAndThenLeavesTheProj
     EXPECT_EQ(history().count(), steps) << "nothing to undo";
 }
 
+// The tag cards answer the keyboard: Tab goes from the scenes to the tags, an arrow key
+// moves between cards, Space on one gives the tag to the selected scenes or takes it and
+// leaves the helper open, and Return commits.
+TEST_F(SceneTaggingHelperGuiTest, SpaceOnATagCardTogglesItAndReturnCommits)
+{
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        clickScene(helper, bright);
+        TaggingEditView* tags = tagView(helper);
+        QTest::keyClick(sceneList(helper), Qt::Key_Tab);
+        settle();
+        ASSERT_TRUE(tags->hasFocus()) << "Tab goes from the scenes to the tags";
+        tags->setCurrentIndex(chipOf(helper, calm));
+        QTest::keyClick(tags, Qt::Key_Space);
+        settle();
+        EXPECT_TRUE(carries(bright, calm));
+        ASSERT_TRUE(helper.isVisible());
+        QTest::keyClick(tags, Qt::Key_Right);
+        EXPECT_EQ(tags->currentIndex(), chipOf(helper, lively));
+        QTest::keyClick(tags, Qt::Key_Space);
+        QTest::keyClick(tags, Qt::Key_Space);
+        settle();
+        EXPECT_FALSE(carries(bright, lively)) << "on and off again";
+        ASSERT_TRUE(helper.isVisible());
+        QTest::keyClick(tags, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(helper.isVisible()) << "Return commits";
+    });
+    EXPECT_TRUE(carries(bright, calm));
+    EXPECT_FALSE(carries(bright, lively));
+    EXPECT_EQ(history().count(), steps + 1);
+}
+
 } // namespace
 } // namespace scene_tagging_helper_gui_test
