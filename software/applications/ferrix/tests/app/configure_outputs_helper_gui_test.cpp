@@ -1418,5 +1418,58 @@ TEST_F(ConfigureOutputsHelperGuiTest, APasswordLeftWithCancelIsNotKeptInItsField
     EXPECT_EQ(history().count(), steps) << "nothing changed";
 }
 
+// Delete on the Art-Net, sACN and KiNET lists is off until outputs are selected, and its tool
+// tip says so then; with a selection it is on and says what it does.
+TEST_F(ConfigureOutputsHelperGuiTest, DeleteOffWithoutASelectionSaysWhy)
+{
+    run([&](Helper& helper) {
+        const struct
+        {
+            OutputDriverType protocol;
+            const char* why;
+        } rows[] = {
+            {OutputDriverType::ArtNet, "Select the outputs to delete first."},
+            {OutputDriverType::Sacn, "Select the outputs to delete first."},
+            {OutputDriverType::Kinet, "Select the power supplies to delete first."},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.why);
+            choose(helper, row.protocol);
+            ObjectViewWidget* list = nullptr;
+            if (row.protocol == OutputDriverType::Kinet) {
+                list = helper.kinetOutputsPage()->listView();
+                clickAction(list, ObjectViewWidget::AddAction);
+                chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+                finish(helper);
+            } else {
+                list = helper.universePage(row.protocol)->listView();
+                clickAction(list, ObjectViewWidget::AddAction);
+                typeUniverses(row.protocol == OutputDriverType::Sacn ? static_cast<CreateUniverseHelperPage*>(helper.createSacnPage())
+                                                                      : helper.createArtNetPage(),
+                              QStringLiteral("1-2"));
+                finish(helper);
+            }
+            ASSERT_GT(list->view()->model()->rowCount(), 0);
+            QAction* remove = list->action(ObjectViewWidget::DeleteAction);
+            QToolButton* button = toolButton(list, ObjectViewWidget::DeleteAction);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_FALSE(remove->isEnabled());
+            EXPECT_TRUE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)))
+                << plainTip(remove->toolTip()).toStdString();
+            clickRow(list->view(), 0);
+            EXPECT_TRUE(remove->isEnabled());
+            EXPECT_FALSE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)));
+            EXPECT_FALSE(remove->toolTip().isEmpty());
+            list->view()->clearSelection();
+            EXPECT_FALSE(remove->isEnabled());
+            EXPECT_TRUE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)));
+            clickCentre(helper.backButton());
+        }
+        answerNextMessage(QStringLiteral("Discard"));
+        cancel(helper);
+    });
+}
+
 } // namespace
 } // namespace configure_outputs_helper_gui_test
