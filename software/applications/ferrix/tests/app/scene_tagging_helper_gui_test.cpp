@@ -335,5 +335,40 @@ TEST_F(SceneTaggingHelperGuiTest, SpaceOnATagCardTogglesItAndReturnCommits)
     EXPECT_EQ(history().count(), steps + 1);
 }
 
+// A new project has no scene to tag: the card opens the page that says so, with Close
+// alone, and Escape closes it as Close does, as it closes every helper that shows only
+// Close.
+using SceneTaggingUnavailableGuiTest = WalkthroughWindowTest;
+
+TEST_F(SceneTaggingUnavailableGuiTest, EscapeClosesThePageThatSaysThereIsNothingToTag)
+{
+    const int steps = history().count();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        showSelectionHome();
+        clickControlTab();
+        auto* control = window().findChild<ControlContextWidget*>();
+        ASSERT_NE(control, nullptr);
+        bool closed = false;
+        const bool drove = driveModalHelper<Helper>(control->card(ControlContextWidget::TagScenesCard), [&](Helper& helper) {
+            helper.window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(helper.window()));
+            ASSERT_EQ(helper.currentPageId(), Helper::ERROR_PAGE_ID);
+            EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Close"));
+            EXPECT_FALSE(helper.cancelButton()->isVisible());
+            if (key == Qt::Key_Escape)
+                helper_gui_driver::picture(QStringLiteral("scene_tagging_unavailable"));
+            QTest::keyClick(&helper, key);
+            settle();
+            closed = !helper.isVisible();
+            if (helper.isVisible())
+                helper.QDialog::reject();
+        });
+        EXPECT_TRUE(drove);
+        EXPECT_TRUE(closed);
+    }
+    EXPECT_EQ(history().count(), steps);
+}
+
 } // namespace
 } // namespace scene_tagging_helper_gui_test
