@@ -99,6 +99,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     , m_kinetSync(new SwitchControl())
     , m_passwordLabel(new QLabel())
     , m_password(new QLineEdit())
+    , m_passwordRefusal(new QLabel())
 {
     m_refreshRate->setObjectName(QStringLiteral("refreshRate"));
     m_alternateIp->setObjectName(QStringLiteral("alternateIpSwitch"));
@@ -109,6 +110,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     m_artSync->setObjectName(QStringLiteral("artSyncSwitch"));
     m_kinetSync->setObjectName(QStringLiteral("kinetSyncSwitch"));
     m_password->setObjectName(QStringLiteral("sacnPassword"));
+    m_passwordRefusal->setObjectName(QStringLiteral("sacnPasswordRefusal"));
 
     for (int rate = 0; rate < 3; ++rate)
         m_refreshRate->addSegment(QString(), QVariant::fromValue(DmxRefreshRate(rate)));
@@ -128,6 +130,8 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     m_password->setEchoMode(QLineEdit::Password);
     m_refreshRateLabel->setWordWrap(true);
     m_passwordLabel->setWordWrap(true);
+    m_passwordRefusal->setWordWrap(true);
+    m_passwordRefusal->hide();
     m_passwordLabel->setBuddy(m_password);
     m_vlanLabel->setBuddy(m_vlan);
 
@@ -185,6 +189,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     sacn->addSpacing(SECTION_SPACING);
     sacn->addWidget(m_passwordLabel);
     sacn->addWidget(m_password);
+    sacn->addWidget(m_passwordRefusal);
     layout->addWidget(m_sacnGroup);
     layout->addStretch(1);
 
@@ -218,6 +223,16 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
             [this](bool on) { setValue(OutputsModel::ArtNetBroadcastDisabled, on); });
     connect(m_artSync, &QAbstractButton::toggled, this, [this](bool on) { setValue(OutputsModel::ArtSyncEnabled, on); });
     connect(m_kinetSync, &QAbstractButton::toggled, this, [this](bool on) { setValue(OutputsModel::KinetSyncEnabled, on); });
+    // The masked field shows no trace of a key past the longest password: it is said
+    // under it until the user deletes.
+    connect(m_password, &QLineEdit::inputRejected, this, [this] {
+        if (m_password->text().size() >= m_password->maxLength())
+            m_passwordRefusal->show();
+    });
+    connect(m_password, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() < m_password->maxLength())
+            m_passwordRefusal->hide();
+    });
     connect(m_password, &QLineEdit::editingFinished, this, [this] {
         if (m_password->isModified())
             setValue(OutputsModel::SecureSacnPassword, m_password->text());
@@ -254,6 +269,8 @@ void ConfigureOutputsPropertyWidget::retranslateUi()
                                         "output at the same time, rather than refreshing independently as new KiNET "
                                         "data arrives."));
     m_passwordLabel->setText(outputsWidgetText("Enter a password to use secure sACN"));
+    m_passwordRefusal->setText(outputsWidgetText("A password has at most %1 characters; the keys after them were not taken.")
+                                   .arg(PASSWORD_LENGTH));
     m_vlanCheck->update();
 }
 
@@ -324,6 +341,7 @@ void ConfigureOutputsPropertyWidget::updateEditor(int propertyId, const QVariant
         setSwitch(m_kinetSync, value);
         break;
     case OutputsModel::SecureSacnPassword:
+        m_passwordRefusal->hide();
         updateLineEdit(m_password, value, propertyFlags(propertyId));
         // Whatever the flags, the field stays masked.
         m_password->setEchoMode(QLineEdit::Password);

@@ -1471,5 +1471,42 @@ TEST_F(ConfigureOutputsHelperGuiTest, DeleteOffWithoutASelectionSaysWhy)
     });
 }
 
+// The secure sACN password takes 32 characters; keys past them, unseen in the masked field,
+// are said under it, until the user deletes. What was typed up to the last is committed.
+TEST_F(ConfigureOutputsHelperGuiTest, KeysPastTheLongestPasswordAreSaidUnderIt)
+{
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Sacn);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        QLineEdit* password = widget->passwordEdit();
+        QLabel* said = widget->passwordRefusal();
+        ASSERT_NE(said, nullptr);
+        EXPECT_FALSE(said->isVisible());
+        clickCentre(password);
+        QTest::keyClicks(password, QString(32, QLatin1Char('p')));
+        EXPECT_FALSE(said->isVisible()) << "32 are taken";
+        QTest::keyClicks(password, QStringLiteral("qq"));
+        EXPECT_EQ(password->text(), QString(32, QLatin1Char('p')));
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), QStringLiteral("A password has at most 32 characters; the keys after them were not taken."));
+        picture(QStringLiteral("configure_outputs_settings_password_refused"));
+        QTest::keyClick(password, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible()) << "deleting takes it back";
+        QTest::keyClicks(password, QStringLiteral("r"));
+        EXPECT_FALSE(said->isVisible());
+        finish(helper);
+        EXPECT_EQ(page(helper), Helper::SacnUniverses);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::SettingsAction);
+        EXPECT_FALSE(said->isVisible()) << "the settings open without it";
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword(),
+              QString(31, QLatin1Char('p')) + QLatin1Char('r'));
+    history().undo();
+}
+
 } // namespace
 } // namespace configure_outputs_helper_gui_test
