@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -1505,6 +1506,65 @@ TEST_F(ConfigureOutputsHelperGuiTest, KeysPastTheLongestPasswordAreSaidUnderIt)
     });
     EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword(),
               QString(31, QLatin1Char('p')) + QLatin1Char('r'));
+    history().undo();
+}
+
+// A supply's address typed in its row: Escape leaves the row as it was and the helper open,
+// Tab keeps the address as Return does, and another supply's address is refused with a word.
+TEST_F(ConfigureOutputsHelperGuiTest, ASuppliesTypedAddressIsLeftWithEscapeKeptWithTabAndNeverShared)
+{
+    run([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
+        finish(helper);
+        QAbstractItemView* view = helper.kinetOutputsPage()->listView()->view();
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        const auto edit = [&] {
+            clickRow(view, 0);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F2);
+            IPAddressEdit* editor = nullptr;
+            EXPECT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr; }));
+            return editor;
+        };
+        IPAddressEdit* editor = edit();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.5"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        deliverPosted();
+        EXPECT_TRUE(helper.isVisible()) << "Escape leaves the row, not the helper";
+        EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0u);
+        EXPECT_EQ(rowTitles(view), QStringList{QStringLiteral("No IP address")});
+        ASSERT_TRUE(processUntil([&] { return view->findChild<IPAddressEdit*>() == nullptr || !view->findChild<IPAddressEdit*>()->isVisible(); }));
+
+        editor = edit();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.6"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0x0A000006u) << "Tab keeps it";
+
+        // A second supply given the first one's address is refused with a word.
+        clickAction(helper.kinetOutputsPage()->listView(), ObjectViewWidget::AddAction);
+        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+        finish(helper);
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        QStringList told;
+        Korvel::setMessageBoxRunner([&told](QMessageBox& box) { told << box.text() + QLatin1Char(' ') + box.informativeText(); });
+        const auto restore = qScopeGuard([] { Korvel::setMessageBoxRunner({}); });
+        const int second = view->model()->index(0, 3).data(Qt::EditRole).toUInt() == 0 ? 0 : 1;
+        clickRow(view, second);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        ASSERT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr && editor->isVisible(); }));
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.6"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(second, 3).data(Qt::EditRole).toUInt(), 0u);
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.value(0).contains(QStringLiteral("already used"))) << told.join('|').toStdString();
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
     history().undo();
 }
 
