@@ -32,6 +32,11 @@
 
 #include "../../../../components/kinet_library/tests/kinet_fake_supply.h"
 #include "appengine/kinet_discovery_searcher.h"
+#include "appengine/usage_tracker.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+#include "commands/patch_commands.h"
+#include "plan_tools/fixture_painter.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -1566,6 +1571,75 @@ TEST_F(ConfigureOutputsHelperGuiTest, ASuppliesTypedAddressIsLeftWithEscapeKeptW
         finish(helper);
     });
     history().undo();
+}
+
+// Mirroring DMX 1 on DMX 2 asks first when fixtures are patched on DMX 2, and then takes
+// their patch off it: none is left behind for the DMX 2 that mirroring off brings back.
+TEST_F(ConfigureOutputsHelperGuiTest, MirroringTakesThePatchOffDmx2)
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(300, 200)}));
+    deliverPosted();
+    const auto dmx2 = [] { return UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Dmx, 1)); };
+    ASSERT_GE(dmx2(), 0);
+    {
+        PatchIndex patched;
+        for (const int32_t fixture : {0, 1}) {
+            const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
+            ASSERT_NE(type, nullptr);
+            patched.addPatch(fixture, type->patchGroupTotals().begin()->first, dmx2(), uint16_t(10 * (fixture + 1)));
+        }
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(
+            new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})));
+    }
+    deliverPosted();
+    const auto patchedOnDmx2 = [&] {
+        const int32_t universe = dmx2();
+        return universe < 0 ? 0 : PatchCache::instance()->patchedChannelCount(universe);
+    };
+    const auto recordsOn = [](int32_t universe) {
+        bitvector one(size_t(universe) + 1);
+        one.set(size_t(universe));
+        return PatchCache::instance()->index().selectUniverses(one).empty() ? 0 : 1;
+    };
+    ASSERT_GT(patchedOnDmx2(), 0);
+    const int32_t second = dmx2();
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Dmx);
+        clickAction(helper.universePage(OutputDriverType::Dmx)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        Answered asked;
+        answerNextMessage(QStringLiteral("Unpatch DMX 2"), &asked);
+        clickCentre(widget->mirrorSwitch());
+        EXPECT_EQ(asked.title, QStringLiteral("Are you sure?"));
+        EXPECT_TRUE(properties().value(Model::DmxMirrored).toBool());
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    ASSERT_EQ(history().count(), steps + 1);
+    deliverPosted();
+    EXPECT_LT(dmx2(), 0) << "mirrored: no DMX 2";
+    EXPECT_EQ(recordsOn(second), 0) << "no patch left on the DMX 2 that went";
+
+    // Mirroring off again brings an empty DMX 2.
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Dmx);
+        clickAction(helper.universePage(OutputDriverType::Dmx)->listView(), ObjectViewWidget::SettingsAction);
+        clickCentre(helper.propertiesPage()->propertyWidget()->mirrorSwitch());
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    deliverPosted();
+    ASSERT_GE(dmx2(), 0);
+    EXPECT_EQ(patchedOnDmx2(), 0) << "the unpatched fixtures came back on DMX 2";
+
+    // Both undone: the fixtures are patched on DMX 2 as before.
+    history().undo();
+    history().undo();
+    deliverPosted();
+    EXPECT_GT(patchedOnDmx2(), 0);
 }
 
 } // namespace
