@@ -19,6 +19,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "appengine/usage_tracker.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/scene_commands.h"
@@ -54,6 +55,13 @@ using Helper = SceneTaggingHelper;
 QUndoStack& history()
 {
     return *engine().editingContext().undoManager()->baseStack();
+}
+
+// Waits for the condition while events run, for at most ten seconds.
+template <class Condition>
+bool processUntil(Condition condition)
+{
+    return QTest::qWaitFor(condition, 10000);
 }
 
 bool carries(Archive::ObjectId scene, Archive::ObjectId tag)
@@ -368,6 +376,60 @@ TEST_F(SceneTaggingUnavailableGuiTest, EscapeClosesThePageThatSaysThereIsNothing
         EXPECT_TRUE(closed);
     }
     EXPECT_EQ(history().count(), steps);
+}
+
+// Opened with scenes selected in the window, the helper shows their space, chosen in the
+// space box as the list shows it, and those scenes selected; "All" then lists every scene
+// again with the selection kept.
+TEST_F(SceneTaggingHelperGuiTest, TheWindowsSelectedScenesOpenOnTheirSpace)
+{
+    for (const Archive::ObjectId space : {Archive::ObjectId(0), lobby}) {
+        SCOPED_TRACE(space);
+        Archive::ObjectId first = bright;
+        Archive::ObjectId second = dim;
+        if (space == 0) {
+            for (auto* scene : {&first, &second}) {
+                auto* command = new CreateSceneCommand(Scene::Static, SpaceLocation(0, QPointF(50, scene == &first ? 50 : 80)),
+                                                       false, engine().editingContext(),
+                                                       scene_command_test::sceneCommandMembersOf(engine()));
+                ASSERT_TRUE(engine().editingContext().undoManager()->push(command));
+                *scene = Archive::ObjectId(command->sceneId());
+            }
+            settle();
+        }
+        ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+        selection->clearArray(-1);
+        selection->selectObject(Scene::ARRAY_ID, first, SelectionManager::Select);
+        selection->selectObject(Scene::ARRAY_ID, second, SelectionManager::Select);
+        selection->publishChanges();
+        settle();
+        run([&](Helper& helper) {
+            EXPECT_EQ(helper.engine().sceneTaggingModel()->space(), space);
+            QComboBox* combo = helper.findChild<SceneTaggingWidget*>()->spaceCombo();
+            ASSERT_GE(combo->currentIndex(), 0);
+            EXPECT_EQ(Archive::ObjectId(combo->currentData(Qt::UserRole + 1).toUInt()), space)
+                << combo->currentText().toStdString();
+            EXPECT_EQ(sceneList(helper)->model()->rowCount(), 2);
+            EXPECT_EQ(sceneList(helper)->selectionModel()->selectedIndexes().size(), 2);
+            // Chosen in the box's open list: the keys move in it, Return takes the choice.
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_F4);
+            QAbstractItemView* choices = combo->view();
+            ASSERT_TRUE(processUntil([&] { return choices->isVisible(); }));
+            for (int step = 0; step < combo->count(); ++step)
+                QTest::keyClick(choices, Qt::Key_Down);
+            QTest::keyClick(choices, Qt::Key_Return);
+            settle();
+            ASSERT_EQ(combo->currentText(), QStringLiteral("All"));
+            EXPECT_EQ(sceneList(helper)->model()->rowCount(), 5);
+            EXPECT_EQ(sceneList(helper)->selectionModel()->selectedIndexes().size(), 2);
+            pressTag(helper, calm);
+            EXPECT_TRUE(carries(first, calm) && carries(second, calm));
+            EXPECT_FALSE(carries(warm, calm));
+            answerNextMessage(QStringLiteral("Discard"));
+            clickCentre(helper.cancelButton());
+        });
+    }
 }
 
 } // namespace
