@@ -285,7 +285,12 @@ bool CreateUniverseHelperPage::isValid() const
 
 QString CreateUniverseHelperPage::invalidReason() const
 {
-    return isValid() ? QString() : m_error->text();
+    if (isValid())
+        return QString();
+    // Nothing typed yet is no error to show under the field, but Add still says why it waits.
+    if (m_error->text().isEmpty())
+        return universeText("CreateUniverseHelperPage", "Type the universes to add, as in 1-4, 8, 10.");
+    return m_error->text();
 }
 
 bool CreateUniverseHelperPage::parse()

@@ -1642,5 +1642,36 @@ TEST_F(ConfigureOutputsHelperGuiTest, MirroringTakesThePatchOffDmx2)
     EXPECT_GT(patchedOnDmx2(), 0);
 }
 
+// Add on the Art-Net and sACN pages is off until universes are typed, and says so then:
+// when the page opens, and when the field is emptied again.
+TEST_F(ConfigureOutputsHelperGuiTest, AddOffOnAnEmptyUniverseListSaysWhy)
+{
+    run([&](Helper& helper) {
+        for (const OutputDriverType protocol : {OutputDriverType::ArtNet, OutputDriverType::Sacn}) {
+            SCOPED_TRACE(int(protocol));
+            choose(helper, protocol);
+            clickAction(helper.universePage(protocol)->listView(), ObjectViewWidget::AddAction);
+            CreateUniverseHelperPage* create = protocol == OutputDriverType::Sacn
+                                                   ? static_cast<CreateUniverseHelperPage*>(helper.createSacnPage())
+                                                   : helper.createArtNetPage();
+            const QString why = QStringLiteral("Type the universes to add, as in 1-4, 8, 10.");
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why) << "as the page opens";
+            EXPECT_TRUE(create->errorLabel()->text().isEmpty()) << "nothing typed is no error";
+            typeUniverses(create, QStringLiteral("7"));
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+            QTest::keyClick(create->rangeEdit(), Qt::Key_Backspace);
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why) << "emptied again";
+            if (protocol == OutputDriverType::Sacn)
+                picture(QStringLiteral("configure_outputs_sacn_create_empty"));
+            cancel(helper);
+            clickCentre(helper.backButton());
+        }
+        finish(helper);
+    });
+}
+
 } // namespace
 } // namespace configure_outputs_helper_gui_test
