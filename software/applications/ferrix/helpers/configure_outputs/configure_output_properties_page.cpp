@@ -21,6 +21,7 @@
 #include "patch/patch_cache.h"
 #include "project/edition_constants.h"
 #include "widgets/information_popup_button.h"
+#include "widgets/negative_text.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/helper_undo_manager.h"
@@ -131,6 +132,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     m_refreshRateLabel->setWordWrap(true);
     m_passwordLabel->setWordWrap(true);
     m_passwordRefusal->setWordWrap(true);
+    useNegativeColour(m_passwordRefusal);
     m_passwordRefusal->hide();
     m_passwordLabel->setBuddy(m_password);
     m_vlanLabel->setBuddy(m_vlan);
