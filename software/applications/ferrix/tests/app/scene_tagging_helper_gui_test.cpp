@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
@@ -430,6 +431,30 @@ TEST_F(SceneTaggingHelperGuiTest, TheWindowsSelectedScenesOpenOnTheirSpace)
             clickCentre(helper.cancelButton());
         });
     }
+}
+
+// Opened with no scene selected, a tag pressed has nothing to go on: the page says to select
+// scenes first while none is selected, and no more once one is.
+TEST_F(SceneTaggingHelperGuiTest, WithNoSceneSelectedThePageSaysToSelectScenesFirst)
+{
+    run([&](Helper& helper) {
+        auto* hint = helper.findChild<QLabel*>(QStringLiteral("selectScenesHint"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QStringLiteral("Select the scenes to tag on the left first."));
+        helper_gui_driver::picture(QStringLiteral("scene_tagging_select_first"));
+        pressTag(helper, calm);
+        EXPECT_FALSE(carries(bright, calm) || carries(dim, calm) || carries(warm, calm));
+        EXPECT_TRUE(hint->isVisible());
+        clickScene(helper, bright);
+        EXPECT_FALSE(hint->isVisible());
+        clickScene(helper, dim, Qt::ControlModifier);
+        clickScene(helper, dim, Qt::ControlModifier);
+        EXPECT_FALSE(hint->isVisible()) << "Bright is still selected";
+        clickScene(helper, bright, Qt::ControlModifier);
+        EXPECT_TRUE(hint->isVisible()) << "none selected again";
+        clickCentre(helper.cancelButton());
+    });
 }
 
 } // namespace
