@@ -21,6 +21,7 @@
 #include "patch/patch_cache.h"
 #include "project/edition_constants.h"
 #include "widgets/information_popup_button.h"
+#include "widgets/negative_text.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/helper_undo_manager.h"
@@ -99,6 +100,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     , m_kinetSync(new SwitchControl())
     , m_passwordLabel(new QLabel())
     , m_password(new QLineEdit())
+    , m_passwordRefusal(new QLabel())
 {
     m_refreshRate->setObjectName(QStringLiteral("refreshRate"));
     m_alternateIp->setObjectName(QStringLiteral("alternateIpSwitch"));
@@ -109,6 +111,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     m_artSync->setObjectName(QStringLiteral("artSyncSwitch"));
     m_kinetSync->setObjectName(QStringLiteral("kinetSyncSwitch"));
     m_password->setObjectName(QStringLiteral("sacnPassword"));
+    m_passwordRefusal->setObjectName(QStringLiteral("sacnPasswordRefusal"));
 
     for (int rate = 0; rate < 3; ++rate)
         m_refreshRate->addSegment(QString(), QVariant::fromValue(DmxRefreshRate(rate)));
@@ -128,6 +131,9 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     m_password->setEchoMode(QLineEdit::Password);
     m_refreshRateLabel->setWordWrap(true);
     m_passwordLabel->setWordWrap(true);
+    m_passwordRefusal->setWordWrap(true);
+    useNegativeColour(m_passwordRefusal);
+    m_passwordRefusal->hide();
     m_passwordLabel->setBuddy(m_password);
     m_vlanLabel->setBuddy(m_vlan);
 
@@ -185,6 +191,7 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
     sacn->addSpacing(SECTION_SPACING);
     sacn->addWidget(m_passwordLabel);
     sacn->addWidget(m_password);
+    sacn->addWidget(m_passwordRefusal);
     layout->addWidget(m_sacnGroup);
     layout->addStretch(1);
 
@@ -218,6 +225,16 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(HelperPage* page,
             [this](bool on) { setValue(OutputsModel::ArtNetBroadcastDisabled, on); });
     connect(m_artSync, &QAbstractButton::toggled, this, [this](bool on) { setValue(OutputsModel::ArtSyncEnabled, on); });
     connect(m_kinetSync, &QAbstractButton::toggled, this, [this](bool on) { setValue(OutputsModel::KinetSyncEnabled, on); });
+    // The masked field shows no trace of a key past the longest password: it is said
+    // under it until the user deletes.
+    connect(m_password, &QLineEdit::inputRejected, this, [this] {
+        if (m_password->text().size() >= m_password->maxLength())
+            m_passwordRefusal->show();
+    });
+    connect(m_password, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() < m_password->maxLength())
+            m_passwordRefusal->hide();
+    });
     connect(m_password, &QLineEdit::editingFinished, this, [this] {
         if (m_password->isModified())
             setValue(OutputsModel::SecureSacnPassword, m_password->text());
@@ -254,6 +271,8 @@ void ConfigureOutputsPropertyWidget::retranslateUi()
                                         "output at the same time, rather than refreshing independently as new KiNET "
                                         "data arrives."));
     m_passwordLabel->setText(outputsWidgetText("Enter a password to use secure sACN"));
+    m_passwordRefusal->setText(outputsWidgetText("A password has at most %1 characters; the keys after them were not taken.")
+                                   .arg(PASSWORD_LENGTH));
     m_vlanCheck->update();
 }
 
@@ -324,6 +343,7 @@ void ConfigureOutputsPropertyWidget::updateEditor(int propertyId, const QVariant
         setSwitch(m_kinetSync, value);
         break;
     case OutputsModel::SecureSacnPassword:
+        m_passwordRefusal->hide();
         updateLineEdit(m_password, value, propertyFlags(propertyId));
         // Whatever the flags, the field stays masked.
         m_password->setEchoMode(QLineEdit::Password);
@@ -427,6 +447,13 @@ bool ConfigureOutputPropertiesHelperPage::isValid() const
 QString ConfigureOutputPropertiesHelperPage::invalidReason() const
 {
     return m_widget->vlanReason();
+}
+
+void ConfigureOutputPropertiesHelperPage::pageEntered()
+{
+    // A password typed and left with Cancel or Escape never reached the project, and the
+    // field would still show it: it shows the project's own again.
+    m_widget->refreshProperty(ConfigureOutputsPropertyModel::SecureSacnPassword);
 }
 
 bool ConfigureOutputPropertiesHelperPage::pageLeft(HelperLeaveReason reason)

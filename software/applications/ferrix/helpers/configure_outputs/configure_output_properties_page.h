@@ -53,6 +53,8 @@ public:
     SwitchControl* kinetSyncSwitch() const { return m_kinetSync; }
     QWidget* sacnGroup() const { return m_sacnGroup; }
     QLineEdit* passwordEdit() const { return m_password; }
+    // Under the password after a key past its longest: the field never shows what it dropped.
+    QLabel* passwordRefusal() const { return m_passwordRefusal; }
 
 private:
     void showGroupsOf(OutputDriverType protocol);
@@ -91,6 +93,7 @@ private:
     QWidget* m_sacnGroup;
     QLabel* m_passwordLabel;
     QLineEdit* m_password;
+    QLabel* m_passwordRefusal;
 };
 
 // The settings page of the outputs helper: the property widget in a scroll area, with an
@@ -107,6 +110,7 @@ public:
 
     void setProtocol(OutputDriverType protocol);
     void retranslateUi() override;
+    void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     // Commit waits while the VLAN tag shown is not the one it would keep.
     bool isValid() const override;

@@ -258,6 +258,7 @@ KinetOutputsPage::KinetOutputsPage(HelperWidget* helper, const HelperContext<>& 
 
     layOutListPage(this, m_title, m_view);
     updateTitleAndActions();
+    onSelectionChanged();
 }
 
 KinetOutputsPage::~KinetOutputsPage()
@@ -268,6 +269,7 @@ KinetOutputsPage::~KinetOutputsPage()
 void KinetOutputsPage::retranslateUi()
 {
     updateTitleAndActions();
+    onSelectionChanged();
 }
 
 void KinetOutputsPage::pageEntered()
@@ -288,7 +290,8 @@ void KinetOutputsPage::onSelectionChanged()
     for (const QModelIndex& index : m_view->view()->selectionModel()->selectedIndexes())
         if (index.column() == 0)
             setGrowingBit(m_selected, index.data(SUPPLY_ID_ROLE).toLongLong());
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(m_selected.any());
+    setEnabledOrSayWhy(m_view->action(ObjectViewWidget::DeleteAction), m_selected.any(),
+                       kinetText("KinetOutputsPage", "Select the power supplies to delete first."));
 }
 
 void KinetOutputsPage::deleteSelectedPowerSupplies()

@@ -176,6 +176,7 @@ UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, const HelperContext
     m_view->action(ObjectViewWidget::AddAction)->setVisible(isEditable());
     layOutListPage(this, m_title, m_view);
     updateTitleAndActions();
+    onSelectionChanged();
 }
 
 UniverseHelperPage::~UniverseHelperPage()
@@ -191,6 +192,7 @@ bool UniverseHelperPage::isEditable() const
 void UniverseHelperPage::retranslateUi()
 {
     updateTitleAndActions();
+    onSelectionChanged();
 }
 
 void UniverseHelperPage::setDeleteActionText(QAction* action)
@@ -222,7 +224,12 @@ void UniverseHelperPage::onSelectionChanged()
     for (const QModelIndex& index : m_view->view()->selectionModel()->selectedIndexes())
         if (index.column() == 0)
             setGrowingBit(m_selected, index.data(UNIVERSE_ID_ROLE).toLongLong());
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(isEditable() && m_selected.any());
+    QAction* remove = m_view->action(ObjectViewWidget::DeleteAction);
+    // The DMX outputs' Delete says why it is never on in its own tool tip.
+    if (isEditable())
+        setEnabledOrSayWhy(remove, m_selected.any(), universeText("UniverseHelperPage", "Select the outputs to delete first."));
+    else
+        remove->setEnabled(false);
 }
 
 void UniverseHelperPage::deleteSelectedUniverses()
@@ -278,7 +285,12 @@ bool CreateUniverseHelperPage::isValid() const
 
 QString CreateUniverseHelperPage::invalidReason() const
 {
-    return isValid() ? QString() : m_error->text();
+    if (isValid())
+        return QString();
+    // Nothing typed yet is no error to show under the field, but Add still says why it waits.
+    if (m_error->text().isEmpty())
+        return universeText("CreateUniverseHelperPage", "Type the universes to add, as in 1-4, 8, 10.");
+    return m_error->text();
 }
 
 bool CreateUniverseHelperPage::parse()

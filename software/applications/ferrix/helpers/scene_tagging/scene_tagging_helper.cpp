@@ -40,3 +40,8 @@ QString SceneTaggingHelper::finishButtonText() const
 {
     return m_engine.isTaggingAvailable() ? tr("Commit") : tr("Close");
 }
+
+bool SceneTaggingHelper::closesOnEscape() const
+{
+    return !m_engine.isTaggingAvailable();
+}

@@ -30,6 +30,10 @@ public:
     void retranslateUi() override;
     QString finishButtonText() const override;
 
+protected:
+    // The page that says there is nothing to tag shows Close alone, and Escape closes it.
+    bool closesOnEscape() const override;
+
 private:
     SceneTaggingHelperEngine m_engine;
 };

@@ -65,6 +65,17 @@ SceneTaggingWidget::SceneTaggingWidget(ZelvoApplicationModels& models, UndoManag
 
     m_instructionLabel = new QLabel(this);
     m_instructionLabel->setWordWrap(true);
+    m_selectScenesHint = new QLabel(this);
+    m_selectScenesHint->setObjectName(QStringLiteral("selectScenesHint"));
+    m_selectScenesHint->setWordWrap(true);
+    // The tags keep their place whether it shows or not.
+    QSizePolicy hintPolicy = m_selectScenesHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    m_selectScenesHint->setSizePolicy(hintPolicy);
+    // The tags stay live without a selection (hovering one outlines the scenes that carry
+    // it), but a press then has no scene to go on: the page says so rather than nothing.
+    connect(engine->displayDataCache(), &Tagging::DisplayDataCache::objectSelectionChanged, this,
+            &SceneTaggingWidget::updateSelectScenesHint);
 
     m_tagView = new TaggingEditView(undo, engine->tagSetModel()->model(),
                                     engine->displayDataCache(), this);
@@ -76,6 +87,7 @@ SceneTaggingWidget::SceneTaggingWidget(ZelvoApplicationModels& models, UndoManag
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_instructionLabel);
+    right->addWidget(m_selectScenesHint);
     right->addWidget(m_tagView, 1);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +97,7 @@ SceneTaggingWidget::SceneTaggingWidget(ZelvoApplicationModels& models, UndoManag
 
     showSpace(scenes->space());
     selectApplicationSelection();
+    updateSelectScenesHint();
 }
 
 SceneTaggingWidget::~SceneTaggingWidget() = default;
@@ -92,6 +105,12 @@ SceneTaggingWidget::~SceneTaggingWidget() = default;
 void SceneTaggingWidget::retranslateUi()
 {
     m_instructionLabel->setText(tr("Select tags when scenes should be active"));
+    m_selectScenesHint->setText(tr("Select the scenes to tag on the left first."));
+}
+
+void SceneTaggingWidget::updateSelectScenesHint()
+{
+    m_selectScenesHint->setVisible(!m_engine->displayDataCache()->selectedObjects().any());
 }
 
 void SceneTaggingWidget::showSpace(Archive::ObjectId spaceId)

@@ -33,17 +33,21 @@ public:
     QComboBox* spaceCombo() const { return m_spaceCombo; }
     QListView* sceneList() const { return m_sceneList; }
     QLabel* instructionLabel() const { return m_instructionLabel; }
+    // Shown while no scene is selected, when a tag pressed has no scene to go on.
+    QLabel* selectScenesHint() const { return m_selectScenesHint; }
     TaggingEditView* tagView() const { return m_tagView; }
 
 private:
     void showSpace(Archive::ObjectId spaceId);
     void onSceneSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void selectApplicationSelection();
+    void updateSelectScenesHint();
 
     SceneTaggingHelperEngine* m_engine;
     SceneTaggingSpaceModel* m_spaceModel = nullptr;
     QComboBox* m_spaceCombo = nullptr;
     QListView* m_sceneList = nullptr;
     QLabel* m_instructionLabel = nullptr;
+    QLabel* m_selectScenesHint = nullptr;
     TaggingEditView* m_tagView = nullptr;
 };

@@ -7,7 +7,9 @@
 #include <functional>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
@@ -30,6 +32,11 @@
 
 #include "../../../../components/kinet_library/tests/kinet_fake_supply.h"
 #include "appengine/kinet_discovery_searcher.h"
+#include "appengine/usage_tracker.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+#include "commands/patch_commands.h"
+#include "plan_tools/fixture_painter.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -56,6 +63,7 @@
 #include "ru_dev/models/universe_model.h"
 #include "helper_gui_driver.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
@@ -1296,6 +1304,373 @@ TEST_F(ConfigureOutputsHelperGuiTest, AnEmptiedVlanTagIsRefusedWhereItIsTyped)
     });
     EXPECT_EQ(Archive::get<Controller>(0)->vlanTag(), 12u);
     history().undo();
+}
+
+// What a user types in the helper, confirmed as a user confirms it (Return on the Add page,
+// Commit with the focus still in the field), is what the project keeps: one step of the
+// window's Undo, and the same after the project is saved, closed and opened by its path.
+TEST_F(ConfigureOutputsHelperGuiTest, TypedOutputsAndSettingsStayWithTheProjectOpenedAgain)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Outputs.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::ArtNet);
+        clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::AddAction);
+        CreateArtNetUniverseHelperPage* create = helper.createArtNetPage();
+        typeUniverses(create, QStringLiteral("1-3"));
+        QTest::keyClick(create->rangeEdit(), Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(page(helper), Helper::ArtNetUniverses) << "Return adds";
+        EXPECT_EQ(universeNumbers(UniverseAddress::ArtNet), (std::vector<uint32_t>{1, 2, 3}));
+
+        clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        clickCentre(widget->alternateIpSwitch());
+        IPAddressEdit* address = widget->ipWidget()->form().ipAddressEdit;
+        ASSERT_TRUE(address->hasFocus()) << "switching on goes to the address";
+        QTest::keyClicks(address, QStringLiteral("10.1.2.3"));
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(widget->ipWidget()->form().subnetMaskEdit, QStringLiteral("255.255.255.0")));
+        QSpinBox* vlan = widget->vlanBox();
+        vlan->setFocus();
+        vlan->selectAll();
+        QTest::keyClicks(vlan, QStringLiteral("12"));
+        finish(helper);
+        ASSERT_EQ(page(helper), Helper::ArtNetUniverses) << "Commit with the focus in the tag";
+        clickCentre(helper.backButton());
+
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
+        finish(helper);
+        QAbstractItemView* supplies = helper.kinetOutputsPage()->listView()->view();
+        ASSERT_EQ(supplies->model()->rowCount(), 1);
+        clickRow(supplies, 0);
+        supplies->setFocus();
+        QTest::keyClick(supplies, Qt::Key_F2);
+        IPAddressEdit* editor = nullptr;
+        ASSERT_TRUE(processUntil([&] { return (editor = supplies->findChild<IPAddressEdit*>()) != nullptr; }));
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    ASSERT_EQ(history().count(), steps + 1) << "one step for the run";
+    const auto kept = [] {
+        const auto controller = Archive::get<Controller>(0);
+        std::vector<uint32_t> supplies;
+        auto it = Archive::iterateCurrent<KinetPowerSupply>();
+        while (it.advance())
+            supplies.push_back(it->ipAddress());
+        return std::tuple{universeNumbers(UniverseAddress::ArtNet), controller->useAlternateIp(),
+                          controller->alternateIpAddress(), controller->alternateSubnetMask(),
+                          uint32_t(controller->vlanTag()), supplies};
+    };
+    const auto expected = std::tuple{std::vector<uint32_t>{1, 2, 3}, true, 0x0A010203u, 0xFFFFFF00u, 12u,
+                                     std::vector<uint32_t>{0x0A000009u}};
+    EXPECT_EQ(kept(), expected);
+    UndoManager* undo = engine().editingContext().undoManager();
+    undo->undoAction()->trigger();
+    deliverPosted();
+    EXPECT_TRUE(universeNumbers(UniverseAddress::ArtNet).empty());
+    EXPECT_FALSE(Archive::get<Controller>(0)->useAlternateIp());
+    EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
+    undo->redoAction()->trigger();
+    deliverPosted();
+    EXPECT_EQ(kept(), expected);
+
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    EXPECT_EQ(kept(), expected) << "as saved";
+    EXPECT_TRUE(answered.boxes.isEmpty()) << answered.boxes.join(QLatin1Char('|')).toStdString();
+}
+
+// A password typed on the sACN settings and left with Escape or Cancel is not kept: the field
+// shows the password the project has when the settings open again, and leaving it then
+// stores nothing.
+TEST_F(ConfigureOutputsHelperGuiTest, APasswordLeftWithCancelIsNotKeptInItsField)
+{
+    const int steps = history().count();
+    for (const Qt::Key leave : {Qt::Key_Escape, Qt::Key_unknown}) {
+        SCOPED_TRACE(leave == Qt::Key_Escape ? "Escape" : "Cancel");
+        run([&](Helper& helper) {
+            choose(helper, OutputDriverType::Sacn);
+            ObjectViewWidget* list = helper.universePage(OutputDriverType::Sacn)->listView();
+            clickAction(list, ObjectViewWidget::SettingsAction);
+            QLineEdit* password = helper.propertiesPage()->propertyWidget()->passwordEdit();
+            EXPECT_TRUE(password->text().isEmpty());
+            clickCentre(password);
+            QTest::keyClicks(password, QStringLiteral("secret"));
+            if (leave == Qt::Key_Escape)
+                QTest::keyClick(password, leave);
+            else
+                cancel(helper);
+            ASSERT_EQ(page(helper), Helper::SacnUniverses) << "back to the list without a question";
+            EXPECT_TRUE(properties().value(Model::SecureSacnPassword).toString().isEmpty());
+
+            clickAction(list, ObjectViewWidget::SettingsAction);
+            EXPECT_TRUE(password->text().isEmpty()) << "the discarded password still shows";
+            clickCentre(password);
+            QTest::keyClick(password, Qt::Key_Tab);
+            EXPECT_TRUE(properties().value(Model::SecureSacnPassword).toString().isEmpty())
+                << "the discarded password was stored";
+            finish(helper);
+            clickCentre(helper.backButton());
+            finish(helper);
+        });
+        EXPECT_TRUE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword().isEmpty());
+    }
+    EXPECT_EQ(history().count(), steps) << "nothing changed";
+}
+
+// Delete on the Art-Net, sACN and KiNET lists is off until outputs are selected, and its tool
+// tip says so then; with a selection it is on and says what it does.
+TEST_F(ConfigureOutputsHelperGuiTest, DeleteOffWithoutASelectionSaysWhy)
+{
+    run([&](Helper& helper) {
+        const struct
+        {
+            OutputDriverType protocol;
+            const char* why;
+        } rows[] = {
+            {OutputDriverType::ArtNet, "Select the outputs to delete first."},
+            {OutputDriverType::Sacn, "Select the outputs to delete first."},
+            {OutputDriverType::Kinet, "Select the power supplies to delete first."},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.why);
+            choose(helper, row.protocol);
+            ObjectViewWidget* list = nullptr;
+            if (row.protocol == OutputDriverType::Kinet) {
+                list = helper.kinetOutputsPage()->listView();
+                clickAction(list, ObjectViewWidget::AddAction);
+                chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+                finish(helper);
+            } else {
+                list = helper.universePage(row.protocol)->listView();
+                clickAction(list, ObjectViewWidget::AddAction);
+                typeUniverses(row.protocol == OutputDriverType::Sacn ? static_cast<CreateUniverseHelperPage*>(helper.createSacnPage())
+                                                                      : helper.createArtNetPage(),
+                              QStringLiteral("1-2"));
+                finish(helper);
+            }
+            ASSERT_GT(list->view()->model()->rowCount(), 0);
+            QAction* remove = list->action(ObjectViewWidget::DeleteAction);
+            QToolButton* button = toolButton(list, ObjectViewWidget::DeleteAction);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_FALSE(remove->isEnabled());
+            EXPECT_TRUE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)))
+                << plainTip(remove->toolTip()).toStdString();
+            clickRow(list->view(), 0);
+            EXPECT_TRUE(remove->isEnabled());
+            EXPECT_FALSE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)));
+            EXPECT_FALSE(remove->toolTip().isEmpty());
+            list->view()->clearSelection();
+            EXPECT_FALSE(remove->isEnabled());
+            EXPECT_TRUE(plainTip(remove->toolTip()).contains(QLatin1String(row.why)));
+            clickCentre(helper.backButton());
+        }
+        answerNextMessage(QStringLiteral("Discard"));
+        cancel(helper);
+    });
+}
+
+// The secure sACN password takes 32 characters; keys past them, unseen in the masked field,
+// are said under it, until the user deletes. What was typed up to the last is committed.
+TEST_F(ConfigureOutputsHelperGuiTest, KeysPastTheLongestPasswordAreSaidUnderIt)
+{
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Sacn);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        QLineEdit* password = widget->passwordEdit();
+        QLabel* said = widget->passwordRefusal();
+        ASSERT_NE(said, nullptr);
+        EXPECT_FALSE(said->isVisible());
+        clickCentre(password);
+        QTest::keyClicks(password, QString(32, QLatin1Char('p')));
+        EXPECT_FALSE(said->isVisible()) << "32 are taken";
+        QTest::keyClicks(password, QStringLiteral("qq"));
+        EXPECT_EQ(password->text(), QString(32, QLatin1Char('p')));
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), QStringLiteral("A password has at most 32 characters; the keys after them were not taken."));
+        picture(QStringLiteral("configure_outputs_settings_password_refused"));
+        QTest::keyClick(password, Qt::Key_Backspace);
+        EXPECT_FALSE(said->isVisible()) << "deleting takes it back";
+        QTest::keyClicks(password, QStringLiteral("r"));
+        EXPECT_FALSE(said->isVisible());
+        finish(helper);
+        EXPECT_EQ(page(helper), Helper::SacnUniverses);
+        clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::SettingsAction);
+        EXPECT_FALSE(said->isVisible()) << "the settings open without it";
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->sacnPassword(),
+              QString(31, QLatin1Char('p')) + QLatin1Char('r'));
+    history().undo();
+}
+
+// A supply's address typed in its row: Escape leaves the row as it was and the helper open,
+// Tab keeps the address as Return does, and another supply's address is refused with a word.
+TEST_F(ConfigureOutputsHelperGuiTest, ASuppliesTypedAddressIsLeftWithEscapeKeptWithTabAndNeverShared)
+{
+    run([&](Helper& helper) {
+        ASSERT_NO_FATAL_FAILURE(openKinetLibraryPage(helper));
+        finish(helper);
+        QAbstractItemView* view = helper.kinetOutputsPage()->listView()->view();
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        const auto edit = [&] {
+            clickRow(view, 0);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F2);
+            IPAddressEdit* editor = nullptr;
+            EXPECT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr; }));
+            return editor;
+        };
+        IPAddressEdit* editor = edit();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.5"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        deliverPosted();
+        EXPECT_TRUE(helper.isVisible()) << "Escape leaves the row, not the helper";
+        EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0u);
+        EXPECT_EQ(rowTitles(view), QStringList{QStringLiteral("No IP address")});
+        ASSERT_TRUE(processUntil([&] { return view->findChild<IPAddressEdit*>() == nullptr || !view->findChild<IPAddressEdit*>()->isVisible(); }));
+
+        editor = edit();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.6"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(0, 3).data(Qt::EditRole).toUInt(), 0x0A000006u) << "Tab keeps it";
+
+        // A second supply given the first one's address is refused with a word.
+        clickAction(helper.kinetOutputsPage()->listView(), ObjectViewWidget::AddAction);
+        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromLibrary);
+        finish(helper);
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        QStringList told;
+        Korvel::setMessageBoxRunner([&told](QMessageBox& box) { told << box.text() + QLatin1Char(' ') + box.informativeText(); });
+        const auto restore = qScopeGuard([] { Korvel::setMessageBoxRunner({}); });
+        const int second = view->model()->index(0, 3).data(Qt::EditRole).toUInt() == 0 ? 0 : 1;
+        clickRow(view, second);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        ASSERT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr && editor->isVisible(); }));
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.6"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        EXPECT_EQ(view->model()->index(second, 3).data(Qt::EditRole).toUInt(), 0u);
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.value(0).contains(QStringLiteral("already used"))) << told.join('|').toStdString();
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    history().undo();
+}
+
+// Mirroring DMX 1 on DMX 2 asks first when fixtures are patched on DMX 2, and then takes
+// their patch off it: none is left behind for the DMX 2 that mirroring off brings back.
+TEST_F(ConfigureOutputsHelperGuiTest, MirroringTakesThePatchOffDmx2)
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(300, 200)}));
+    deliverPosted();
+    const auto dmx2 = [] { return UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Dmx, 1)); };
+    ASSERT_GE(dmx2(), 0);
+    {
+        PatchIndex patched;
+        for (const int32_t fixture : {0, 1}) {
+            const FixtureModel* type = FixturePainterPolicy::modelOfFixture(fixture);
+            ASSERT_NE(type, nullptr);
+            patched.addPatch(fixture, type->patchGroupTotals().begin()->first, dmx2(), uint16_t(10 * (fixture + 1)));
+        }
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(
+            new PatchFixturesCommand(patched, PatchIndex(), engine().editingContext(), {})));
+    }
+    deliverPosted();
+    const auto patchedOnDmx2 = [&] {
+        const int32_t universe = dmx2();
+        return universe < 0 ? 0 : PatchCache::instance()->patchedChannelCount(universe);
+    };
+    const auto recordsOn = [](int32_t universe) {
+        bitvector one(size_t(universe) + 1);
+        one.set(size_t(universe));
+        return PatchCache::instance()->index().selectUniverses(one).empty() ? 0 : 1;
+    };
+    ASSERT_GT(patchedOnDmx2(), 0);
+    const int32_t second = dmx2();
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Dmx);
+        clickAction(helper.universePage(OutputDriverType::Dmx)->listView(), ObjectViewWidget::SettingsAction);
+        ConfigureOutputsPropertyWidget* widget = helper.propertiesPage()->propertyWidget();
+        Answered asked;
+        answerNextMessage(QStringLiteral("Unpatch DMX 2"), &asked);
+        clickCentre(widget->mirrorSwitch());
+        EXPECT_EQ(asked.title, QStringLiteral("Are you sure?"));
+        EXPECT_TRUE(properties().value(Model::DmxMirrored).toBool());
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    ASSERT_EQ(history().count(), steps + 1);
+    deliverPosted();
+    EXPECT_LT(dmx2(), 0) << "mirrored: no DMX 2";
+    EXPECT_EQ(recordsOn(second), 0) << "no patch left on the DMX 2 that went";
+
+    // Mirroring off again brings an empty DMX 2.
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Dmx);
+        clickAction(helper.universePage(OutputDriverType::Dmx)->listView(), ObjectViewWidget::SettingsAction);
+        clickCentre(helper.propertiesPage()->propertyWidget()->mirrorSwitch());
+        finish(helper);
+        clickCentre(helper.backButton());
+        finish(helper);
+    });
+    deliverPosted();
+    ASSERT_GE(dmx2(), 0);
+    EXPECT_EQ(patchedOnDmx2(), 0) << "the unpatched fixtures came back on DMX 2";
+
+    // Both undone: the fixtures are patched on DMX 2 as before.
+    history().undo();
+    history().undo();
+    deliverPosted();
+    EXPECT_GT(patchedOnDmx2(), 0);
+}
+
+// Add on the Art-Net and sACN pages is off until universes are typed, and says so then:
+// when the page opens, and when the field is emptied again.
+TEST_F(ConfigureOutputsHelperGuiTest, AddOffOnAnEmptyUniverseListSaysWhy)
+{
+    run([&](Helper& helper) {
+        for (const OutputDriverType protocol : {OutputDriverType::ArtNet, OutputDriverType::Sacn}) {
+            SCOPED_TRACE(int(protocol));
+            choose(helper, protocol);
+            clickAction(helper.universePage(protocol)->listView(), ObjectViewWidget::AddAction);
+            CreateUniverseHelperPage* create = protocol == OutputDriverType::Sacn
+                                                   ? static_cast<CreateUniverseHelperPage*>(helper.createSacnPage())
+                                                   : helper.createArtNetPage();
+            const QString why = QStringLiteral("Type the universes to add, as in 1-4, 8, 10.");
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why) << "as the page opens";
+            EXPECT_TRUE(create->errorLabel()->text().isEmpty()) << "nothing typed is no error";
+            typeUniverses(create, QStringLiteral("7"));
+            EXPECT_TRUE(helper.finishButton()->isEnabled());
+            EXPECT_TRUE(helper.finishButton()->toolTip().isEmpty());
+            QTest::keyClick(create->rangeEdit(), Qt::Key_Backspace);
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why) << "emptied again";
+            if (protocol == OutputDriverType::Sacn)
+                picture(QStringLiteral("configure_outputs_sacn_create_empty"));
+            cancel(helper);
+            clickCentre(helper.backButton());
+        }
+        finish(helper);
+    });
 }
 
 } // namespace
