@@ -969,27 +969,13 @@ void ZelvoGui::onProjectActivated()
     });
 }
 
-namespace {
-
-// Lays out what asks for it now. A layout that changes a scroll area's size or range asks
-// the area and its parents for a layout in turn, posted anew: one pass would leave the area
-// with the scroll bar of the page's old height beside a page of the new width, which would
-// be painted so (the page's right edge under the bar) until the event loop came to it.
-void settlePendingLayouts()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-} // namespace
-
 void ZelvoGui::showOpenedProject()
 {
     if (!m_projectOpen || !isVisible())
         return;
     // The activation's layout changes first: the fixtures' page takes the geometry they
     // give, and the paint shows the page where it ends up.
-    settlePendingLayouts();
+    PageScrolling::settlePendingLayouts();
     // Fitted again on the page as it ends up: the activation fitted the plan to the view as
     // it was then, before the panes below took their height or its scroll bars showed.
     if (m_canvasView)
@@ -1030,7 +1016,7 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
     // the plan's items mark what they repaint now, where the scene's queued pass over its
     // dirty items would come after a paint that a tab or page change has asked for already,
     // and have most of the window painted a second time.
-    settlePendingLayouts();
+    PageScrolling::settlePendingLayouts();
     if (m_canvasView && m_canvasView->scene())
         QCoreApplication::sendPostedEvents(m_canvasView->scene(), QEvent::MetaCall);
 }

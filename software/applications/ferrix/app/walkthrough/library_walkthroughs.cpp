@@ -23,6 +23,7 @@
 #include "korvel_widgets/popover/popover_widget.h"
 #include "scenes/scene.h"
 #include "widgets/painter_widget.h"
+#include "widgets/util/page_scrolling.h"
 
 namespace library_walkthroughs_detail {
 
@@ -174,8 +175,12 @@ WalkthroughStep* GuidanceSequence::createStep(uint64_t index)
 void GuidanceSequence::zoomCanvasToFit() const
 {
     QWidget* window = m_host.mainWindow();
-    if (auto* canvas = window ? window->findChild<PlanView*>() : nullptr)
-        canvas->zoomToFit();
+    auto* canvas = window ? window->findChild<PlanView*>() : nullptr;
+    if (!canvas)
+        return;
+    // On the view as what the sequence just showed or closed leaves it.
+    PageScrolling::settlePendingLayouts();
+    canvas->zoomToFit();
 }
 
 void GuidanceSequence::resetPainting() const
@@ -277,7 +282,6 @@ GuiTourWalkthrough::Sequence::Sequence(const WalkthroughHost& host)
 
 void GuiTourWalkthrough::Sequence::prepare()
 {
-    zoomCanvasToFit();
     // The tour points at these panels: they show even where the user had hidden them.
     const ServiceBundles* bundles = host().bundles();
     if (ZelvoPreferences* preferences = bundles ? bundles->workspaceServices().preferences() : nullptr) {
@@ -289,6 +293,8 @@ void GuiTourWalkthrough::Sequence::prepare()
     }
     if (ZelvoSelectionManager* selection = bundles ? bundles->editingContext().selectionManager() : nullptr)
         selection->selectSpace(lw::FIRST_SPACE, SelectionManager::SelectExclusive);
+    // Fitted last: the panels shown and the space's tools take room from the plan.
+    zoomCanvasToFit();
 }
 
 // Patch a fixture.

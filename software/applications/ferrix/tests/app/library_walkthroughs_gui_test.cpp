@@ -269,6 +269,37 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
     EXPECT_FALSE(executor().isRunning());
 }
 
+// The tour opens on the plan with the panels it shows and the space it selects in place: the
+// plan it points at first shows as Zoom to fit shows it, not fitted to the view as it was
+// before the panels took their room.
+TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsThePlanAsZoomToFitShowsIt)
+{
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
+    preferences.action(ZelvoPreferences::BrowserVisible)->setChecked(false);
+    preferences.action(ZelvoPreferences::ToolsVisible)->setChecked(false);
+    deliverPosted();
+    engine().editingContext().selectionManager()->clearSelection(45);
+    auto* view = window().findChild<PlanView*>();
+    ASSERT_NE(view, nullptr);
+
+    start(guiTourWalkthroughId);
+    deliverPosted();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(executor().isRunning());
+    ASSERT_EQ(executor().stepText(), QLatin1String("Canvas"));
+    const QPoint shownOrigin = view->mapFromScene(QPointF(0, 0));
+    const double shownZoom = view->transform().m11();
+
+    view->zoomToFitAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(shownZoom, view->transform().m11());
+    const QPoint fittedOrigin = view->mapFromScene(QPointF(0, 0));
+    EXPECT_LE((shownOrigin - fittedOrigin).manhattanLength(), 1)
+        << "the plan's origin shows at " << shownOrigin.x() << ',' << shownOrigin.y() << ", fitted at "
+        << fittedOrigin.x() << ',' << fittedOrigin.y();
+    executor().stop();
+}
+
 TEST_F(LibraryWalkthroughsGuiTest, TheHelperWalkthroughsRaiseTheControlTabFirst)
 {
     createCommitted<Tag>();

@@ -185,6 +185,12 @@ void startAtTop(QScrollArea* scroller, QWidget* page)
     }
 }
 
+void settlePendingLayouts()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void bringIntoView(QWidget* widget)
 {
     if (!widget || !widget->isVisible())

@@ -73,6 +73,12 @@ void startAtTop(QScrollArea* scroller, QWidget* page);
 // otherwise appear below the visible part of a short page.
 void bringIntoView(QWidget* widget);
 
+// Lays out what asks for it now. A layout that changes a scroll area's size or range asks
+// the area and its parents for a layout in turn, posted anew: one pass would leave the area
+// with the scroll bar of the page's old height beside a page of the new width, which would
+// be painted so (the page's right edge under the bar) until the event loop came to it.
+void settlePendingLayouts();
+
 // Shows the hidden page once, unseen, at the geometry it would have in place of the shown
 // page (in a scroller round the pages, with or without the vertical bar the page would
 // bring or take away), paints it off the screen and hides it again before anything paints on the screen: a
