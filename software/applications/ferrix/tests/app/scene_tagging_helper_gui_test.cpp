@@ -71,31 +71,6 @@ bool carries(Archive::ObjectId scene, Archive::ObjectId tag)
     return stored && size_t(tag) < stored->tags.size() && stored->tags.test(size_t(tag));
 }
 
-// Answers the next message over the helper with the button of the text; its title goes to
-// title.
-void answerNextMessage(const QString& button, QString* title = nullptr)
-{
-    QTimer::singleShot(0, &window(), [button, title] {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<ZelvoMessageOverlayDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (title)
-                *title = dialog->header()->titleLabel()->text();
-            for (QAbstractButton* shown : dialog->buttonBox()->buttons()) {
-                if (shown->text() == button) {
-                    QTest::mouseClick(shown, Qt::LeftButton);
-                    return;
-                }
-            }
-            ADD_FAILURE() << "no button " << button.toStdString();
-            dialog->reject();
-            return;
-        }
-        ADD_FAILURE() << "no message to answer with " << button.toStdString();
-    });
-}
-
 // A project of two spaces, Lobby and Atrium, with the scenes Bright and Dim in the Lobby and
 // Warm in the Atrium, made as the plan's painters make them, and a tag set Moods {Calm,
 // Lively}.
@@ -295,13 +270,13 @@ TEST_F(SceneTaggingHelperGuiTest, EscapeAsksBeforeDiscardingAndThenLeavesTheProj
         pressTag(helper, calm);
         ASSERT_TRUE(carries(bright, calm) && carries(dim, calm));
         QString asked;
-        answerNextMessage(QStringLiteral("Cancel"), &asked);
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Cancel"), &asked);
         QTest::keyClick(sceneList(helper), Qt::Key_Escape);
         settle();
         EXPECT_EQ(asked, QStringLiteral("Discard all changes made?"));
         ASSERT_TRUE(helper.isVisible()) << "the user kept the changes";
         EXPECT_TRUE(carries(bright, calm));
-        answerNextMessage(QStringLiteral("Discard"));
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"));
         QTest::keyClick(sceneList(helper), Qt::Key_Escape);
         settle();
         EXPECT_FALSE(helper.isVisible());
@@ -427,7 +402,7 @@ TEST_F(SceneTaggingHelperGuiTest, TheWindowsSelectedScenesOpenOnTheirSpace)
             pressTag(helper, calm);
             EXPECT_TRUE(carries(first, calm) && carries(second, calm));
             EXPECT_FALSE(carries(warm, calm));
-            answerNextMessage(QStringLiteral("Discard"));
+            helper_gui_driver::answerNextHelperMessage(QStringLiteral("Discard"));
             clickCentre(helper.cancelButton());
         });
     }
