@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
@@ -155,6 +158,54 @@ TEST_F(FixtureSamplerEditGuiTest, ASaveInTheMiddleOfAGridEditIsRefusedAndTheFile
     EXPECT_TRUE(m_said.isEmpty()) << m_said.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(closeAndOpenAgain());
     EXPECT_EQ(stored(), Grid(5, original.second));
+}
+
+// A count or an angle the grid's page could not take is said under the counts, "it stays 5";
+// an Undo, a Redo or Best fit then showed another value in the box and left the line saying
+// the old one. The line goes once the page shows the grid otherwise, and stays while nothing
+// changed.
+TEST_F(FixtureSamplerEditGuiTest, WhatTheLineUnderTheCountsSaidGoesWhenTheGridChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(beginTheGridEdit());
+    UndoManager* undo = engine().editingContext().undoManager();
+    QAction* bestFit = nullptr;
+    for (QAction* action : page()->actions())
+        if (action->text() == QStringLiteral("Best fit"))
+            bestFit = action;
+    const auto said = [] {
+        return (page()->countRefusal()->isVisible() ? page()->countRefusal()->text() : QString()).toStdString();
+    };
+    ASSERT_NE(retypeAndConfirm(page(), "fixtureSamplerRows", "5", Qt::Key_Return, settle), nullptr);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        QString says;
+        // What shows the grid otherwise, then the rows the page shows after it.
+        QAction* change;
+        const char* rowsAfter;
+    } rows[] = {
+        {"fixtureSamplerRows", "0", QStringLiteral("Rows is from 1 to 1000: it stays 5."), undo->undoAction(), "1"},
+        {"fixtureSamplerColumns", "", QStringLiteral("Columns is from 1 to 1000: it stays 1."), undo->redoAction(), "5"},
+        {"fixtureSamplerAngle", "400", QString::fromUtf8("Angle is from -360° to 360°: it stays 0°."), bestFit, "1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        ASSERT_NE(row.change, nullptr);
+        ASSERT_NE(retypeAndConfirm(page(), row.field, row.typed, Qt::Key_Tab, settle), nullptr);
+        EXPECT_EQ(said(), row.says.toStdString());
+        // The focus moving on, or a box left unchanged, leaves it said.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(said(), row.says.toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(row.change)));
+        settle();
+        EXPECT_EQ(page()->rowsEditor()->text().toStdString(), row.rowsAfter);
+        EXPECT_EQ(said(), "") << "the page shows the grid otherwise";
+        if (row.change == bestFit)
+            saveForReview(QStringLiteral("pixel_grid_page_after_best_fit"));
+    }
+    EXPECT_TRUE(grid()->isEditing());
 }
 
 } // namespace
