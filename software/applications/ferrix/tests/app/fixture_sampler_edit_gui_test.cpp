@@ -4,10 +4,14 @@
 // again by its path.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSpinBox>
@@ -206,6 +210,49 @@ TEST_F(FixtureSamplerEditGuiTest, WhatTheLineUnderTheCountsSaidGoesWhenTheGridCh
             saveForReview(QStringLiteral("pixel_grid_page_after_best_fit"));
     }
     EXPECT_TRUE(grid()->isEditing());
+}
+
+// The project closed with a grid edit open asks about the edit before the save question: the
+// rows discarded are in neither the project nor the file, the rows committed and saved are.
+TEST_F(FixtureSamplerEditGuiTest, ClosingWithAGridEditOpenAsksAboutItAndTheFileHoldsTheAnswer)
+{
+    const Grid original = stored();
+    const struct
+    {
+        const char* answer;
+        std::vector<std::string> asked;
+        Grid reopened;
+    } rows[] = {
+        {"Discard", {"Do you want to commit or discard the changes?"}, original},
+        {"Commit",
+         {"Do you want to commit or discard the changes?", "The project is modified. Do you want to save changes?"},
+         Grid(5, original.second)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        ASSERT_NO_FATAL_FAILURE(beginTheGridEdit());
+        ASSERT_NE(retypeAndConfirm(page(), "fixtureSamplerRows", "5", Qt::Key_Return, settle), nullptr);
+        std::vector<std::string> asked;
+        Korvel::setMessageBoxRunner([&asked, &row](QMessageBox& box) {
+            asked.push_back(box.text().toStdString());
+            // The edit's question answered as the row says, the save question with Save.
+            for (QAbstractButton* button : box.buttons()) {
+                const QString text = button->text().remove(QLatin1Char('&'));
+                if (text == QLatin1String(row.answer) || text == QStringLiteral("Save")) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+        KorvelApp::closeAction->trigger();
+        settleEditor();
+        EXPECT_EQ(asked, row.asked);
+        ASSERT_EQ(app().project(), nullptr);
+        KorvelApp::openAction->trigger();
+        settleEditor();
+        ASSERT_NE(app().project(), nullptr);
+        EXPECT_EQ(stored(), row.reopened);
+    }
 }
 
 } // namespace
