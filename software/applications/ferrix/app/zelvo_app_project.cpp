@@ -44,6 +44,7 @@
 #include "interactions/interaction_property_library.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
+#include "plan_tools/fixture_sampler_editor.h"
 #include "models/live_output_manager.h"
 #include "project/project_defaults.h"
 #include "project/project_file_header.h"
@@ -340,6 +341,17 @@ bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project
         if (helper->undoManager() && helper->undoManager()->canUndo()) {
             handler.report(tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
                                .arg(helper->title()));
+            return false;
+        }
+    }
+    // The pixel-grid edit writes its steps into the project as it goes and takes them back
+    // on Cancel: a save now would put in the file what Cancel then takes back from the
+    // project alone, which then looks saved.
+    if (m_engine) {
+        const FixtureSamplerEditor* grid = m_engine->canvasServices().fixtureSamplerEditor();
+        if (grid && grid->holdsUncommittedChanges()) {
+            handler.report(tr("Commit or cancel the pixel grid edit first: its changes are not part of the "
+                              "project until Commit."));
             return false;
         }
     }

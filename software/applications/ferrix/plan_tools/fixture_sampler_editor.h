@@ -72,6 +72,9 @@ public:
     int32_t spaceId() const { return m_spaceId; }
     int32_t samplerId() const { return m_samplerId; }
     bool isEditing() const { return static_cast<bool>(m_exitAction); }
+    // A grid edit whose changes stand in the project's database but are not committed: a
+    // save now would write what Cancel then takes back from the project only.
+    bool holdsUncommittedChanges() const { return isEditing() && !m_undoStack.isClean(); }
 
     void setSpace(int32_t spaceId);
     void refreshRenderer();

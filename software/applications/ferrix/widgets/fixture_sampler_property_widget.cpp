@@ -96,19 +96,29 @@ void FixtureSamplerPropertyWidget::refuseCount(bool refused, QSpinBox* box, cons
 
 void FixtureSamplerPropertyWidget::updateEditor(int propertyId, const QVariant& value)
 {
+    QSpinBox* box = nullptr;
     switch (propertyId) {
     case FixtureSamplerPropertyModel::Rows:
-        updateSpinBox(m_rows, value);
+        box = m_rows;
         break;
     case FixtureSamplerPropertyModel::Columns:
-        updateSpinBox(m_columns, value);
+        box = m_columns;
         break;
     case FixtureSamplerPropertyModel::Angle:
-        updateIntSpinBox(m_angle, value.isValid() ? QVariant(int(value.toDouble())) : QVariant());
+        box = m_angle;
         break;
     default:
-        break;
+        return;
     }
+    const QString shown = box->text();
+    if (box == m_angle)
+        updateIntSpinBox(m_angle, value.isValid() ? QVariant(int(value.toDouble())) : QVariant());
+    else
+        updateSpinBox(box, value);
+    // The line says what a box stays; once the grid shows another value (an Undo, a Redo,
+    // Best fit) it no longer does.
+    if (box->text() != shown)
+        m_countRefusal->hide();
 }
 
 void FixtureSamplerPropertyWidget::retranslateUi()
