@@ -117,6 +117,20 @@ void RdmDiscoveryHelperModel::setDevices()
     m_patchToRemove = PatchIndex();
     m_readdressConfirmed = false;
     m_readdressFailures.clear();
+    m_addressesSent = false;
+}
+
+void RdmDiscoveryHelperModel::takeNewAddresses()
+{
+    const RdmDeviceModel* reported = m_interface.deviceInterface().deviceModel();
+    if (!m_addressesSent || !reported)
+        return;
+    m_addressesSent = false;
+    m_devices->setDevices(*reported);
+    m_readdressConfirmed = false;
+    m_readdressFailures.clear();
+    assignTypes();
+    applyExistingPatch();
 }
 
 bool RdmDiscoveryHelperModel::hasUnknownTypes() const
@@ -129,8 +143,12 @@ void RdmDiscoveryHelperModel::assignTypes()
     for (const auto& device : m_devices->devices()) {
         if (device->fixtureId == Rdm::DiscoveryModel::NoFixture) {
             const auto [type, group] = m_keys->typeForKey(device->rdmKey);
-            device->fixtureModelKey = type;
-            device->patchGroup = uint32_t(group);
+            // Devices of one key may report different footprints: only those whose footprint
+            // the type takes are patched as it.
+            const bool fits = type.isValid()
+                              && (group == RdmKeyMappingModel::NoPatchGroup || m_keys->channelsOf(type) == device->footprint);
+            device->fixtureModelKey = fits ? type : FixtureModelKey();
+            device->patchGroup = fits ? uint32_t(group) : uint32_t(RdmKeyMappingModel::NoPatchGroup);
             continue;
         }
         const auto type = rdm_discovery_helper_detail::projectTypeOf(device->fixtureId);
@@ -225,9 +243,10 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
     progress.setText(tr("Readdressing devices"));
     progress.beginStage(uint64_t(moved.size()) * 2, 0);
     for (const Rdm::DiscoveryModel::DiscoveredDevice* device : moved) {
-        if (devices.setDeviceStartAddress(device->uid, device->newAddress))
+        if (devices.setDeviceStartAddress(device->uid, device->newAddress)) {
             pending[device->uid.toUint64()] = device;
-        else
+            m_addressesSent = true;
+        } else
             m_readdressFailures.push_back({device->uid, device->newAddress, 0});
         progress.advance(1);
     }
@@ -239,9 +258,39 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
     disconnect(reports);
     for (const auto& [uid, device] : pending)
         m_readdressFailures.push_back({device->uid, device->newAddress, 0});
+    restoreUnconfirmedAddresses();
     progress.endStage();
     m_readdressConfirmed = m_readdressFailures.empty();
     return m_readdressConfirmed;
+}
+
+void RdmDiscoveryHelperModel::restoreUnconfirmedAddresses()
+{
+    // The controller's list takes each address as it goes out. A device that did not take
+    // it is where it said it is, or, when it said nothing, where discovery found it: else a
+    // later pass would patch it where it is not.
+    RdmDeviceModel* reported = m_interface.deviceInterface().deviceModel();
+    if (!reported)
+        return;
+    for (const ReaddressFailure& failure : m_readdressFailures) {
+        const QModelIndex row = reported->indexOfDevice(failure.uid);
+        if (!row.isValid())
+            continue;
+        Rdm::DeviceInfo info = reported->devices()[size_t(row.row())];
+        uint32_t address = failure.reported;
+        if (address == 0) {
+            for (const auto& device : m_devices->devices()) {
+                if (device->uid == failure.uid)
+                    address = device->address == Rdm::DiscoveryModel::NoAddress ? 0xFFFF : device->address + 1;
+            }
+        }
+        if (address == 0 || info.dmxStartAddress == address)
+            continue;
+        info.dmxStartAddress = uint16_t(address);
+        reported->addDevice(info);
+    }
+    // Listed again, a device finds its fixture by its UID again, as a discovery does.
+    reported->dropMismatchedLinks();
 }
 
 bool RdmDiscoveryHelperModel::addressesConfirmed() const
@@ -522,6 +571,7 @@ void RdmDiscoveryHelper::continueWithKnownTypes()
 
 void RdmDiscoveryHelper::checkConflicts()
 {
+    m_model->takeNewAddresses();
     m_model->applyExistingPatch();
     if (!m_model->hasConflicts()) {
         m_model->resetAddresses();
@@ -535,6 +585,7 @@ void RdmDiscoveryHelper::checkConflicts()
 
 void RdmDiscoveryHelper::addressDevices()
 {
+    m_model->takeNewAddresses();
     m_model->resetAddresses();
     if (!m_model->needsReaddressing())
         continueWithCapacity();

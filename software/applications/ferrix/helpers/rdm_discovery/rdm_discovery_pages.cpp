@@ -2,6 +2,8 @@
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QAction>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -91,13 +93,21 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
         return;
     }
     const QVariant type = index.data(RdmDeviceModel::FixtureModelKeyRole);
-    const QString typeText = type.canConvert<FixtureModelKey>() && type.value<FixtureModelKey>().isValid()
-                                 ? model->index(row, RdmDeviceModel::TypeColumn, index.parent()).data().toString()
-                                 : unknownTypeText(index.data(RdmDeviceModel::RdmKeyRole).value<RdmKey>());
+    const bool known = type.canConvert<FixtureModelKey>() && type.value<FixtureModelKey>().isValid();
+    const QModelIndex typeCell = model->index(row, RdmDeviceModel::TypeColumn, index.parent());
+    const QString typeText =
+        known ? typeCell.data().toString() : unknownTypeText(index.data(RdmDeviceModel::RdmKeyRole).value<RdmKey>());
     style.title = tr("New fixture");
     style.subtitle = tr("Start address: %1").arg(address) + QLatin1Char('\n')
                      + tr("Device UID: %1").arg(uidText(index)) + QLatin1Char('\n')
                      + tr("Type: %1").arg(typeText);
+    // A known type the device does not fit (its footprint differs) is not patched as it:
+    // the row says why, in the words of the device list.
+    QString problem = known ? typeCell.data(Qt::ToolTipRole).toString() : QString();
+    if (Qt::mightBeRichText(problem))
+        problem = QTextDocumentFragment::fromHtml(problem).toPlainText();
+    if (!problem.isEmpty())
+        style.subtitle += QLatin1Char('\n') + problem;
 }
 
 RdmDiscoveryPatchItemDelegate::RdmDiscoveryPatchItemDelegate(const FixtureLibrary* library, QObject* parent)

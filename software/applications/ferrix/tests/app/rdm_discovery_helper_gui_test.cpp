@@ -10,6 +10,7 @@
 #include <set>
 
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtGui/QAction>
@@ -51,6 +52,7 @@
 #include "models/fixture_library_items.h"
 #include "models/rdm_device_model.h"
 #include "models/zelvo_fixture_library_proxy_model.h"
+#include "naming/object_names.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -58,6 +60,7 @@
 #include "patch/patch_cache.h"
 #include "models/patch_model.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
@@ -407,13 +410,13 @@ TEST_F(RdmDiscoveryHelperGuiTest, ClashesAreReaddressedConfirmedAndPatchedAsOneU
                   (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5",
                                "New Zephyr Spot | Start address: 9"}));
         picture(helper, QStringLiteral("confirm_patch"));
-        // Back passes over the readdress pages, which cannot be undone.
+        // Back passes over the readdress pages, which cannot be undone; the same choice
+        // again finds the devices apart already, with nothing more to move.
         clickCentre(helper.backButton());
         EXPECT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
         clickCentre(clashes->button(QVariant(false)));
-        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
-        next(helper);
-        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(readdressed.empty());
         clickCentre(helper.finishButton());
     });
     ASSERT_EQ(history().count(), steps + 1);
@@ -637,6 +640,175 @@ TEST_F(RdmDiscoveryHelperGuiTest, APatchBeyondTheControllersCapacityIsRefusedBef
         clickCentre(helper.cancelButton());
     });
     EXPECT_EQ(history().count(), steps);
+}
+
+// A device that did not take its new address was still listed at it: Back to the devices
+// found and Next then patched it where it is not, with nothing left to readdress. The list
+// now shows it where it said it is (or, silent, where it was found), and the next pass
+// readdresses it again.
+TEST_F(RdmDiscoveryHelperGuiTest, AFailedReaddressGoneBackOverKeepsTheDeviceWhereItIs)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "refused" : "silent");
+        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
+        readdressed.clear();
+        refusing.clear();
+        silent.clear();
+        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+        const int steps = history().count();
+        run([&](Helper& helper) {
+            discover(helper);
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+            // The silent device's time runs out on the helper's clock, once the other
+            // device has confirmed its address.
+            const uint64_t answering = reported[1].id.toUint64();
+            bool confirmationHeard = false;
+            QObject listening;
+            QObject::connect(&helper.model().interface().deviceInterface(),
+                             &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
+                             [&](const Rdm::DeviceInfo& info) {
+                                 if (info.id.toUint64() == answering && readdressed.count(answering))
+                                     confirmationHeard = true;
+                             });
+            bool waited = false;
+            QTimer advance;
+            QObject::connect(&advance, &QTimer::timeout, [&] {
+                if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
+                    return;
+                waited = isAt(helper, Helper::ReaddressingPage);
+                clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
+            });
+            advance.start(10);
+            next(helper);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
+            advance.stop();
+            clickCentre(helper.backButton());
+            ASSERT_TRUE(isAt(helper, Helper::DiscoveredDevicesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                      (QStringList{"New fixture | Start address: 1\nDevice UID: 7a11:00000002\nType: Zephyr Wall",
+                                   "New fixture | Start address: 1\nDevice UID: 7a11:00000001\nType: Zephyr Spot"}))
+                << "the wide device took 1; the other is still at 1";
+            readdressed.clear();
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                      QStringList{"Current address: 1 New Address: 201"});
+            clickCentre(helper.cancelButton());
+        });
+        EXPECT_EQ(history().count(), steps);
+        EXPECT_TRUE(patchedFixtures().empty());
+    }
+}
+
+// Identical devices set apart ("No"), then Back and "Yes": the helper kept them together
+// at the address discovery found them at, and made one fixture there for devices that stand
+// at 1 and 5. A choice made again starts from where the devices went.
+TEST_F(RdmDiscoveryHelperGuiTest, AChoiceMadeAgainAfterAReaddressStartsFromTheNewAddresses)
+{
+    reported = {device(1, KnownKey, 4, 10), device(2, KnownKey, 4, 10)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        auto* clashes = pageOf<KeepPerfectClashesPage>(helper, Helper::KeepPerfectClashesChoicePage);
+        clickCentre(clashes->button(QVariant(false)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        ASSERT_EQ(readdressed.size(), 2u);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5"}));
+        clickCentre(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        readdressed.clear();
+        clickCentre(clashes->button(QVariant(true)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5"}));
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "nothing left to move";
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(),
+              (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {5, {KnownType, 1}}}));
+}
+
+// Devices of a type the library knows that report another footprint than the type's were
+// patched as that type over each other's channels, and Finish ended in "An unknown error
+// occurred". The devices page says the footprint does not match, the type is asked for, and
+// going on without one patches nothing.
+TEST_F(RdmDiscoveryHelperGuiTest, DevicesWhoseFootprintTheirTypeDoesNotTakeAreNotPatchedAsIt)
+{
+    QStringList boxes;
+    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
+    // The library's Zephyr Spot has 4 channels; these say 2.
+    reported = {device(1, KnownKey, 2, 1), device(2, KnownKey, 2, 3)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        const QString mismatch = QStringLiteral("The device's footprint doesn't match the footprint of Zephyr Spot.");
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  (QStringList{"New fixture | Start address: 1\nDevice UID: 7a11:00000001\nType: Zephyr Spot\n" + mismatch,
+                               "New fixture | Start address: 3\nDevice UID: 7a11:00000002\nType: Zephyr Spot\n" + mismatch}));
+        picture(helper, QStringLiteral("discovered_footprint_mismatch"));
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+        auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
+        EXPECT_EQ(rowTitles(types->view()), QStringList{"Unknown | Manufacturer 0x7A11 Model 0x0100 Personality 0x01"});
+        answerNextMessage(QStringLiteral("Continue"), nullptr);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
+        clickCentre(helper.finishButton());
+    });
+    Korvel::setMessageBoxRunner({});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(history().count(), steps);
+    EXPECT_TRUE(patchedFixtures().empty());
+}
+
+// The patch a discovery made, saved and opened again: the fixture keeps its UID, and a new
+// discovery finds it patched where the device is, leaves it and pushes nothing.
+TEST_F(RdmDiscoveryHelperGuiTest, ThePatchSavedAndOpenedAgainIsFoundByTheNextDiscovery)
+{
+    reported = {device(4, KnownKey, 4, 30)};
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    const std::map<int, std::pair<FixtureModelKey, size_t>> expected{{30, {KnownType, 1}}};
+    ASSERT_EQ(patchedFixtures(), expected);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Discovered.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    m_universe = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Dmx, 0));
+    ASSERT_GE(m_universe, 0);
+    EXPECT_EQ(patchedFixtures(), expected);
+    const int32_t fixture = UsageTracker::fixtureOfRdmUid(reported[0].id.toUint64());
+    ASSERT_GE(fixture, 0) << "the fixture holds the device's UID";
+
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  QStringList{ObjectNames::fixtureName(Archive::ObjectId(fixture), true) + " | Start address: 30"});
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_EQ(history().count(), steps);
+    EXPECT_EQ(patchedFixtures(), expected);
 }
 
 } // namespace
