@@ -106,6 +106,9 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
     QString problem = known ? typeCell.data(Qt::ToolTipRole).toString() : QString();
     if (Qt::mightBeRichText(problem))
         problem = QTextDocumentFragment::fromHtml(problem).toPlainText();
+    const uint footprint = model->index(row, RdmDeviceModel::FootprintColumn, index.parent()).data(Qt::EditRole).toUInt();
+    if (footprint > Rdm::DiscoveryModel::UniverseChannels)
+        problem = tr("The device reports %1 channels, more than a universe has: it is left out.").arg(footprint);
     if (!problem.isEmpty())
         style.subtitle += QLatin1Char('\n') + problem;
 }

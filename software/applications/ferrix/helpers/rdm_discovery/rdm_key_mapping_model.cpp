@@ -29,7 +29,9 @@ void RdmKeyMappingModel::setDevices(const std::vector<Reported>& devices)
     beginResetModel();
     m_entries.clear();
     for (const Reported& device : devices)
-        if (!device.linked)
+        // A device of more channels than a universe has is left out of the helper: there is
+        // no type to find for it.
+        if (!device.linked && device.footprint <= UniverseChannels)
             m_entries.push_back({device.rdmKey, FixtureModelKey(), NoPatchGroup, device.footprint});
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry& a, const Entry& b) { return a.rdmKey < b.rdmKey; });

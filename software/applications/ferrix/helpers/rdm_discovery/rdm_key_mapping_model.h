@@ -21,6 +21,7 @@ class RdmKeyMappingModel : public QAbstractListModel
 
 public:
     static constexpr int32_t NoPatchGroup = 256;
+    static constexpr uint32_t UniverseChannels = 512;
 
     enum Role
     {

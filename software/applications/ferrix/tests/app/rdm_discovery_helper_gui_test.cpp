@@ -811,5 +811,35 @@ TEST_F(RdmDiscoveryHelperGuiTest, ThePatchSavedAndOpenedAgainIsFoundByTheNextDis
     EXPECT_EQ(patchedFixtures(), expected);
 }
 
+// A device that reported more channels than a universe has could be placed nowhere, so the
+// helper stopped at "Failed to address the devices" and the other devices found could not
+// be patched either. The device's row says it is left out, and the others go on.
+TEST_F(RdmDiscoveryHelperGuiTest, AFootprintNoUniverseHoldsIsLeftOutAndTheOtherDevicesArePatched)
+{
+    for (const uint16_t footprint : {uint16_t(600), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(footprint);
+        reported = {device(1, KnownKey, 4, 1), device(2, UnknownKey, footprint, 5)};
+        const int steps = history().index();
+        run([&](Helper& helper) {
+            discover(helper);
+            const QStringList rows = shownRows(helper, Helper::DiscoveredDevicesPage);
+            ASSERT_EQ(rows.size(), 2);
+            EXPECT_TRUE(rows[1].endsWith(
+                QStringLiteral("\nThe device reports %1 channels, more than a universe has: it is left out.").arg(footprint)))
+                << rows[1].toStdString();
+            if (footprint == 600)
+                picture(helper, QStringLiteral("discovered_footprint_too_wide"));
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage), QStringList{"New Zephyr Spot | Start address: 1"});
+            clickCentre(helper.finishButton());
+        });
+        EXPECT_TRUE(readdressed.empty());
+        ASSERT_EQ(history().index(), steps + 1);
+        EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}}));
+        history().undo();
+    }
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
