@@ -37,6 +37,7 @@
 #include "comms/comms_settings.h"
 #include "comms/net_frame_builders.h"
 #include "comms/node_controller.h"
+#include "comms/rdm_device_discovery.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
@@ -244,6 +245,8 @@ protected:
             ++discoveries;
             for (const Rdm::DeviceInfo& info : reported)
                 m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, info));
+            if (endless)
+                return;
             Rdm::DeviceInfo end;
             end.id = Rdm::DeviceId{0xFFFF, 0, 0xFFFFFFFF};
             m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, end));
@@ -372,6 +375,8 @@ protected:
     std::set<uint64_t> silent;
     std::map<uint64_t, uint16_t> readdressed;
     int discoveries = 0;
+    // The discovery goes on: the end of the UID space is not reported.
+    bool endless = false;
     int64_t clock = 0;
     RdmDeviceModel::TypeChoices m_formerChoices;
 };
@@ -839,6 +844,54 @@ TEST_F(RdmDiscoveryHelperGuiTest, AFootprintNoUniverseHoldsIsLeftOutAndTheOtherD
         EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}}));
         history().undo();
     }
+}
+
+// A discovery still running is left by Escape or Cancel (the helper closes) and by Back (to
+// the start page); each stops it, so the controller is ready for the next one.
+TEST_F(RdmDiscoveryHelperGuiTest, EscapeCancelOrBackDuringADiscoveryStopsIt)
+{
+    reported = {device(1, KnownKey, 4, 1)};
+    endless = true;
+    enum Leave { Escape, Cancel, Back };
+    for (const Leave leave : {Escape, Cancel, Back}) {
+        SCOPED_TRACE(int(leave));
+        run([&](Helper& helper) {
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::StartPage) && helper.nextButton()->isEnabled(); }));
+            auto& devices = static_cast<RdmDiscoveryDeviceInterface&>(helper.model().interface().deviceInterface());
+            // Pressed from inside the discovery's own wait, once it has found the device.
+            bool pressed = false;
+            bool stillOpen = false;
+            QTimer press;
+            QObject::connect(&press, &QTimer::timeout, [&] {
+                if (pressed || !isAt(helper, Helper::DiscoveringPage) || devices.deviceModel()->rowCount() == 0)
+                    return;
+                pressed = true;
+                EXPECT_EQ(devices.discovery()->status(), RdmDeviceDiscovery::Discovering);
+                if (leave == Escape)
+                    QTest::keyClick(&helper, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(leave == Cancel ? helper.cancelButton() : helper.backButton(), Qt::LeftButton);
+                stillOpen = helper.isVisible();
+            });
+            press.start(10);
+            next(helper);
+            if (isAt(helper, Helper::LoginPage)) {
+                HelperLoginWidget* login = helper.loginPage()->loginWidget();
+                QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+                QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+                next(helper);
+            }
+            ASSERT_TRUE(waitFor([&] { return pressed; }, 5000));
+            deliverPosted();
+            EXPECT_EQ(stillOpen, leave == Back);
+            EXPECT_EQ(devices.discovery()->status(), RdmDeviceDiscovery::Ready) << "stopped";
+            if (leave == Back) {
+                EXPECT_TRUE(isAt(helper, Helper::StartPage)) << pageName(helper);
+                helper.reject();
+            }
+        });
+    }
+    endless = false;
 }
 
 } // namespace
