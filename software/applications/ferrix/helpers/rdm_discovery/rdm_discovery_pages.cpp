@@ -175,21 +175,27 @@ void RdmDiscoveryStartPage::updateTexts()
     setSubtitle(subtitleText());
 }
 
+QString RdmDiscoveryStartPage::notReadyText(const NodeWatcher* watcher)
+{
+    if (!watcher || watcher->nodeKey().identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(watcher ? watcher->typeName() : QString());
+    if (!watcher->isFound())
+        return tr("%1 is not online.").arg(watcher->displayName());
+    if (!watcher->isOnLocalNetwork())
+        return tr("RDM discovery is not supported via cloud.");
+    if (!watcher->isSameNetwork())
+        return tr("%1 is on the wrong network.").arg(watcher->displayName());
+    if (!watcher->isSameFirmware())
+        return tr("%1 is running a different firmware version.").arg(watcher->displayName());
+    if (watcher->isTransferring())
+        return tr("%1 is currently performing a file transfer.").arg(watcher->displayName());
+    return QString();
+}
+
 QString RdmDiscoveryStartPage::subtitleText() const
 {
-    if (!m_watcher || m_watcher->nodeKey().identifier().isEmpty())
-        return tr("There is no %1 assigned to the project.").arg(m_watcher ? m_watcher->typeName() : QString());
-    if (!m_watcher->isFound())
-        return tr("%1 is not online.").arg(m_watcher->displayName());
-    if (!m_watcher->isOnLocalNetwork())
-        return tr("RDM discovery is not supported via cloud.");
-    if (!m_watcher->isSameNetwork())
-        return tr("%1 is on the wrong network.").arg(m_watcher->displayName());
-    if (!m_watcher->isSameFirmware())
-        return tr("%1 is running a different firmware version.").arg(m_watcher->displayName());
-    if (m_watcher->isTransferring())
-        return tr("%1 is currently performing a file transfer.").arg(m_watcher->displayName());
-    return tr("Press Discover to start.");
+    const QString reason = notReadyText(m_watcher);
+    return reason.isEmpty() ? tr("Press Discover to start.") : reason;
 }
 
 void RdmDiscoveryStartPage::retranslateUi()
@@ -222,8 +228,8 @@ RdmDiscoveredDevicesPage::RdmDiscoveredDevicesPage(HelperWidget* helper, RdmDisc
     setFocusProxy(m_view);
 
     QAction* discover = m_model.discoverAction();
-    m_restart->setEnabled(discover->isEnabled());
-    connect(discover, &QAction::enabledChanged, m_restart, &QWidget::setEnabled);
+    updateRestartButton();
+    connect(discover, &QAction::enabledChanged, this, &RdmDiscoveredDevicesPage::updateRestartButton);
     connect(m_restart, &QAbstractButton::clicked, discover, &QAction::trigger);
 
     const auto rowsChanged = [this] {
@@ -234,8 +240,10 @@ RdmDiscoveredDevicesPage::RdmDiscoveredDevicesPage(HelperWidget* helper, RdmDisc
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(&m_model, &RdmDiscoveryHelperModel::controllerChanged, this, &RdmDiscoveredDevicesPage::updateTitle);
-    if (NodeWatcher* watcher = devices.nodeWatcher())
+    if (NodeWatcher* watcher = devices.nodeWatcher()) {
         connect(watcher, &NodeWatcher::nodeChanged, this, &RdmDiscoveredDevicesPage::updateButtonText);
+        connect(watcher, &NodeWatcher::nodeChanged, this, &RdmDiscoveredDevicesPage::updateRestartButton);
+    }
 }
 
 bool RdmDiscoveredDevicesPage::isValid() const
@@ -277,11 +285,31 @@ void RdmDiscoveredDevicesPage::updateButtonText()
         m_restart->setText(tr("%1 is offline").arg(watcher ? watcher->nodeKey().identifier() : QString()));
 }
 
+void RdmDiscoveredDevicesPage::updateRestartButton()
+{
+    const bool enabled = m_model.discoverAction()->isEnabled();
+    m_restart->setEnabled(enabled);
+    QString reason;
+    if (!enabled) {
+        // The controller's state first; a controller that is fine but no longer lets this
+        // session in (it restarted, or the login ran out) is the common remaining case.
+        const NodeWatcher* watcher = m_model.interface().deviceInterface().nodeWatcher();
+        reason = RdmDiscoveryStartPage::notReadyText(watcher);
+        if (reason.isEmpty() && watcher && !watcher->isAuthenticated())
+            reason = tr("You are no longer logged in to %1. Cancel, then discover again to log in.")
+                         .arg(watcher->displayName());
+        if (reason.isEmpty())
+            reason = tr("RDM discovery cannot be started.");
+    }
+    m_restart->setToolTip(reason);
+}
+
 void RdmDiscoveredDevicesPage::retranslateUi()
 {
     updateTitle();
     updateSubtitle();
     updateButtonText();
+    updateRestartButton();
 }
 
 void RdmDiscoveredDevicesPage::updateIcons()

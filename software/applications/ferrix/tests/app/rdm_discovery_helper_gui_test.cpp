@@ -894,5 +894,25 @@ TEST_F(RdmDiscoveryHelperGuiTest, EscapeCancelOrBackDuringADiscoveryStopsIt)
     endless = false;
 }
 
+// Logged out while the devices found show (the controller restarted, the login ran out),
+// "Restart discovery" went off without a word. Off, it now says why.
+TEST_F(RdmDiscoveryHelperGuiTest, RestartDiscoveryOffSaysWhy)
+{
+    reported = {device(1, KnownKey, 4, 1)};
+    run([&](Helper& helper) {
+        discover(helper);
+        auto* devices = pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage);
+        ASSERT_TRUE(devices->restartButton()->isEnabled());
+        EXPECT_TRUE(devices->restartButton()->toolTip().isEmpty());
+        ASSERT_TRUE(nodes().logout(m_fake.key()));
+        ASSERT_TRUE(waitFor([&] { return !devices->restartButton()->isEnabled(); }, 10000));
+        NodeWatcher* watcher = helper.model().interface().deviceInterface().nodeWatcher();
+        EXPECT_EQ(devices->restartButton()->toolTip(),
+                  QStringLiteral("You are no longer logged in to %1. Cancel, then discover again to log in.")
+                      .arg(watcher->displayName()));
+        clickCentre(helper.cancelButton());
+    });
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
