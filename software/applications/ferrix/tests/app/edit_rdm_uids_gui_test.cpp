@@ -28,6 +28,8 @@
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/edit_rdm_uids_page.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/zelvo_header_label.h"
@@ -162,15 +164,21 @@ TEST_F(EditRdmUidsGuiTest, TheKeyboardRoadThroughTheHelperAndUndoAfterCommit)
         deliverPosted();
         EXPECT_FALSE(helper.isVisible()) << "Return commits";
     }));
+    // The fixture's properties show what the list showed, after Undo and Redo too.
+    QLabel* shown = window().propertiesWidget()->fixturePage()->rdmUidLabel();
+    const QString secondText = Rdm::DeviceId::fromUint64(second).toString();
     EXPECT_EQ(uids(), std::vector<uint64_t>{second});
+    EXPECT_EQ(shown->text(), secondText);
     ASSERT_EQ(undo->baseStack()->count(), steps + 1);
     EXPECT_EQ(undo->undoAction()->text(), QStringLiteral("Undo Edit RDM UIDs"));
     undo->undoAction()->trigger();
     settle();
     EXPECT_TRUE(uids().empty());
+    EXPECT_EQ(shown->text(), QStringLiteral("None"));
     undo->redoAction()->trigger();
     settle();
     EXPECT_EQ(uids(), std::vector<uint64_t>{second});
+    EXPECT_EQ(shown->text(), secondText);
 }
 
 } // namespace
