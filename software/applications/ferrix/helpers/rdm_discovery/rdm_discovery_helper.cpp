@@ -246,8 +246,9 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
         if (devices.setDeviceStartAddress(device->uid, device->newAddress)) {
             pending[device->uid.toUint64()] = device;
             m_addressesSent = true;
-        } else
+        } else {
             m_readdressFailures.push_back({device->uid, device->newAddress, 0});
+        }
         progress.advance(1);
     }
     // Sent is not done: only the device's own report of its new address says it took it.

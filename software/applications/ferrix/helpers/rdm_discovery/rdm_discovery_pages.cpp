@@ -273,7 +273,14 @@ void RdmDiscoveredDevicesPage::updateSubtitle()
 QString RdmDiscoveredDevicesPage::subtitleText() const
 {
     const int rows = m_proxy->rowCount();
-    return rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows);
+    const QString found = rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows);
+    const AbstractRdmDiscoveryDeviceInterface& devices = m_model.interface().deviceInterface();
+    if (!devices.lastRunFellSilent())
+        return found;
+    // An unfinished search is no proof that nothing (or nothing more) is there.
+    const NodeWatcher* watcher = devices.nodeWatcher();
+    return found + QLatin1Char(' ')
+           + tr("%1 stopped answering before the search was finished.").arg(watcher ? watcher->displayName() : QString());
 }
 
 void RdmDiscoveredDevicesPage::updateButtonText()

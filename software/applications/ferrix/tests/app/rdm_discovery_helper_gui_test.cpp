@@ -914,5 +914,52 @@ TEST_F(RdmDiscoveryHelperGuiTest, RestartDiscoveryOffSaysWhy)
     });
 }
 
+// A controller that stopped answering in the middle of the search (or never answered) ended
+// the discovery as a finished one would: "No devices discovered." said nothing is there.
+// The page now says the search was not finished.
+TEST_F(RdmDiscoveryHelperGuiTest, AControllerThatStopsAnsweringLeavesTheSearchUnfinishedAndSaysSo)
+{
+    endless = true;
+    for (const bool any : {true, false}) {
+        SCOPED_TRACE(any ? "one device, then silence" : "silence");
+        reported = any ? std::vector<Rdm::DeviceInfo>{device(1, KnownKey, 4, 1)} : std::vector<Rdm::DeviceInfo>{};
+        discoveries = 0;
+        run([&](Helper& helper) {
+            auto& devices = static_cast<RdmDiscoveryDeviceInterface&>(helper.model().interface().deviceInterface());
+            // The silence is the discovery's own timer, run out at once once the controller
+            // has sent all it will.
+            QTimer silence;
+            QObject::connect(&silence, &QTimer::timeout, [&] {
+                if (discoveries == 0 || devices.discovery()->status() != RdmDeviceDiscovery::Discovering
+                    || devices.deviceModel()->rowCount() < int(reported.size()))
+                    return;
+                silence.stop();
+                devices.discovery()->timer()->start(0);
+            });
+            silence.start(10);
+            discover(helper);
+            const QString unfinished =
+                QStringLiteral("%1 stopped answering before the search was finished.").arg(devices.nodeWatcher()->displayName());
+            const QString said = (any ? QStringLiteral("1 device discovered. ") : QStringLiteral("No devices discovered. ")) + unfinished;
+            EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), said);
+            EXPECT_EQ(helper.nextButton()->isEnabled(), any);
+            if (!any) {
+                EXPECT_EQ(helper.nextButton()->toolTip(), said);
+                picture(helper, QStringLiteral("discovery_unfinished"));
+            }
+            // A search that runs to its end says nothing more.
+            endless = false;
+            clickCentre(pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage)->restartButton());
+            ASSERT_TRUE(waitFor([&] { return discoveries == 2 && isAt(helper, Helper::DiscoveredDevicesPage); }, 10000));
+            deliverPosted();
+            EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage),
+                      any ? QStringLiteral("1 device discovered.") : QStringLiteral("No devices discovered."));
+            endless = true;
+            clickCentre(helper.cancelButton());
+        });
+    }
+    endless = false;
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
