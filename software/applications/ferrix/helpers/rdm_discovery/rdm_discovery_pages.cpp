@@ -85,7 +85,9 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
     style.icon = m_icon;
     const QAbstractItemModel* model = index.model();
     const int row = index.row();
-    const QString address = model->index(row, RdmDeviceModel::StartAddressColumn, index.parent()).data(Qt::EditRole).toString();
+    // A device without an address reports 0xFFFF (or 0): no DMX address to show.
+    const uint reported = model->index(row, RdmDeviceModel::StartAddressColumn, index.parent()).data(Qt::EditRole).toUInt();
+    const QString address = reported == 0 || reported == 0xFFFF ? tr("none") : QString::number(reported);
     const int fixture = index.data(RdmDeviceModel::LinkedFixtureRole).toInt();
     if (fixture >= 0) {
         style.title = model->index(row, RdmDeviceModel::FixtureColumn, index.parent()).data().toString();

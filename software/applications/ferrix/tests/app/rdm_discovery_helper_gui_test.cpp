@@ -961,5 +961,24 @@ TEST_F(RdmDiscoveryHelperGuiTest, AControllerThatStopsAnsweringLeavesTheSearchUn
     endless = false;
 }
 
+// A device that reports no start address was listed at "Start address: 65535", a channel no
+// universe has. It reads "none" there, and the readdress page gives it its new address.
+TEST_F(RdmDiscoveryHelperGuiTest, ADeviceWithoutAnAddressIsListedWithNone)
+{
+    reported = {device(1, KnownKey, 4, 0xFFFF), device(2, KnownKey, 4, 1)};
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  (QStringList{"New fixture | Start address: none\nDevice UID: 7a11:00000001\nType: Zephyr Spot",
+                               "New fixture | Start address: 1\nDevice UID: 7a11:00000002\nType: Zephyr Spot"}));
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                  QStringList{"Current address: none New Address: 5"});
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "Cancel before Readdress sends nothing";
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
