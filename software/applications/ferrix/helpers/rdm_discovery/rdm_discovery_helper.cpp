@@ -1,8 +1,10 @@
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <map>
+#include <set>
 
 #include <QtGui/QAction>
 
@@ -171,14 +173,48 @@ bool RdmDiscoveryHelperModel::isAuthenticated() const
 
 void RdmDiscoveryHelperModel::applyExistingPatch()
 {
-    // A second pass (the user went back and chose again) starts from the devices' own bits.
-    for (const auto& device : m_devices->devices())
-        device->flags &= uint8_t(~(Rdm::DiscoveryModel::MatchesPatch | Rdm::DiscoveryModel::Kept));
-    m_patchToRemove = m_devices->applyExistingPatch(
-        m_interface.patchInterface().patchPoints(), keepExisting, [](int32_t fixtureId, int32_t patchGroup) {
-            const auto type = rdm_discovery_helper_detail::projectTypeOf(uint32_t(fixtureId));
-            return type ? type->channelCount(patchGroup, false) : -1;
-        });
+    const auto channelsOf = [](int32_t fixtureId, int32_t patchGroup) {
+        const auto type = rdm_discovery_helper_detail::projectTypeOf(uint32_t(fixtureId));
+        return type ? type->channelCount(patchGroup, false) : -1;
+    };
+    const auto apply = [&](const std::vector<PatchPoint>& points) {
+        // A second pass (the user went back and chose again) starts from the devices' own bits.
+        for (const auto& device : m_devices->devices())
+            device->flags &= uint8_t(~(Rdm::DiscoveryModel::MatchesPatch | Rdm::DiscoveryModel::Kept));
+        return m_devices->applyExistingPatch(points, keepExisting, channelsOf);
+    };
+    std::vector<PatchPoint> points = m_interface.patchInterface().patchPoints();
+    m_patchToRemove = apply(points);
+    if (keepExisting) {
+        // The patch kept is that of the fixtures not found again. A fixture whose device
+        // was found elsewhere on the universe is patched where its device is: its old patch
+        // here goes, else the device would clash with its own former channels (and be sent
+        // a new address for nothing) and the fixture would end up patched twice.
+        std::set<uint32_t> kept;
+        std::set<uint32_t> moved;
+        for (const auto& device : m_devices->devices()) {
+            if (device->fixtureId == Rdm::DiscoveryModel::NoFixture)
+                continue;
+            if (device->has(Rdm::DiscoveryModel::Kept))
+                kept.insert(device->fixtureId);
+            else if (device->isPatchable())
+                moved.insert(device->fixtureId);
+        }
+        for (const uint32_t fixture : kept)
+            moved.erase(fixture);
+        const auto movesWithItsDevice = [&moved](const PatchPoint& point) {
+            return point.linkValue == -1 && point.sourceId >= 0 && moved.count(uint32_t(point.sourceId)) != 0;
+        };
+        if (!moved.empty() && std::any_of(points.begin(), points.end(), movesWithItsDevice)) {
+            PatchIndex removed;
+            for (const PatchPoint& point : points)
+                if (movesWithItsDevice(point))
+                    removed.insert(point);
+            std::erase_if(points, movesWithItsDevice);
+            apply(points);
+            m_patchToRemove = std::move(removed);
+        }
+    }
     m_devices->announceDeviceChanges();
 }
 

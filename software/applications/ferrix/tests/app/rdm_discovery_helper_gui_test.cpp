@@ -980,5 +980,48 @@ TEST_F(RdmDiscoveryHelperGuiTest, ADeviceWithoutAnAddressIsListedWithNone)
     EXPECT_TRUE(readdressed.empty()) << "Cancel before Readdress sends nothing";
 }
 
+// A patched fixture's device set to another address, discovered again with the patch kept:
+// the device clashed with its own fixture's old channels, was sent a new address for nothing,
+// and the fixture ended up patched twice, at its old channels too. The fixture now moves to
+// where its device is; the patch of the fixtures not found again stays.
+TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesAFixtureToWhereItsDeviceIsNow)
+{
+    reported = {device(4, KnownKey, 4, 1), device(5, KnownKey, 4, 20)};
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    ASSERT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {20, {KnownType, 1}}}));
+    const int32_t moving = UsageTracker::fixtureOfRdmUid(reported[0].id.toUint64());
+    ASSERT_GE(moving, 0);
+
+    // The first device now stands at 3; the second is not found this time.
+    reported = {device(4, KnownKey, 4, 3)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  QStringList{ObjectNames::fixtureName(Archive::ObjectId(moving)) + " | Start address: 3"});
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "nothing to move";
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{3, {KnownType, 1}}, {20, {KnownType, 1}}}));
+    size_t patches = 0;
+    const auto range = PatchCache::instance()->index().patchPointsOf(m_universe);
+    for (auto it = range.first; it != range.second; ++it)
+        patches += it->sourceId == moving ? 1 : 0;
+    EXPECT_EQ(patches, 1u) << "patched once, where its device is";
+    history().undo();
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {20, {KnownType, 1}}}));
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
