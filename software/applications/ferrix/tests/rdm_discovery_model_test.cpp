@@ -127,8 +127,9 @@ TEST(RdmDiscoveryModelTest, ClashesAndPerfectClashesFollowTheChannelRanges)
 TEST(RdmDiscoveryModelTest, ReportsBecomeDevicesWithZeroBasedAddresses)
 {
     Model model;
-    fill(model, {{1, 1, 10, 0x0100, 42}, {2, 0xFFFF, 3}, {3, 20, 0}, {4, 0, 6}});
-    ASSERT_EQ(model.devices().size(), 3u) << "a device of footprint 0 is left out";
+    fill(model, {{1, 1, 10, 0x0100, 42}, {2, 0xFFFF, 3}, {3, 20, 0}, {4, 0, 6}, {5, 1, 513}, {6, 30, 512}});
+    ASSERT_EQ(model.devices().size(), 4u) << "a device of footprint 0, or wider than a universe, is left out";
+    EXPECT_EQ(deviceOf(model, 6).footprint, 512u) << "a whole universe is still a footprint";
     const Device& first = deviceOf(model, 1);
     EXPECT_EQ(first.address, 0u);
     EXPECT_EQ(first.newAddress, 0u);

@@ -104,4 +104,22 @@ TEST_F(RdmDiscoveryRunTest, CancellingStopsTheDiscoveryAndKeepsWhatWasFound)
     EXPECT_EQ(devices->devices()[0].id, (Rdm::DeviceId{0x4f52, 0, 5}));
 }
 
+TEST_F(RdmDiscoveryRunTest, ARunEndedBySilenceIsToldFromOneThatSearchedEveryUid)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    // The controller sends one device and then nothing: its silence ends the run.
+    QObject listed;
+    QObject::connect(devices->deviceModel(), &QAbstractItemModel::rowsInserted, &listed,
+                     [this] { devices->discovery()->timer()->start(0); });
+    QTimer::singleShot(0, [this] { report(device(0x4f52, 5)); });
+    devices->discover(progress);
+    QObject::disconnect(devices->deviceModel(), nullptr, &listed, nullptr);
+    EXPECT_TRUE(devices->lastRunFellSilent());
+    EXPECT_EQ(devices->devices().size(), 1u) << "what it found is kept";
+
+    QTimer::singleShot(0, [this] { report(device(0xFFFF, 0xFFFFFFFF)); });
+    devices->discover(progress);
+    EXPECT_FALSE(devices->lastRunFellSilent());
+}
+
 } // namespace rdm_discovery_run_test

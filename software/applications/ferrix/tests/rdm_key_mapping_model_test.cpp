@@ -72,6 +72,9 @@ TEST_F(RdmKeyMappingModelTest, EntriesAreTheDistinctKeysOfUnlinkedDevicesWithThe
         {"devices that are fixtures already never appear", {{UnknownKey, true, 6}, {WashKey, false, 10}},
          {{WashKey, WashType, 4, 10}}, false},
         {"a type with two patch groups has none", {{BarKey, false, 3}}, {{BarKey, BarType, 256, 3}}, false},
+        {"a footprint the library's type does not patch leaves the type to the user", {{WashKey, false, 8}},
+         {{WashKey, FixtureModelKey(), 256, 8}}, true},
+        {"a device wider than a universe has no entry", {{UnknownKey, false, 513}}, {}, false},
         {"nothing discovered", {}, {}, false},
     };
     for (const EntryCase& c : cases) {

@@ -1,5 +1,6 @@
 #include "widgets/rdm_discovery_device_interface.h"
 
+#include <QtCore/QTimer>
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
@@ -126,6 +127,11 @@ void RdmDiscoveryDeviceInterface::discover(ProgressHandler& progress)
             const int rows = m_model->rowCount();
             progress.setDetailText(rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows));
         });
+    // The discovery ends on silence as it ends on the last UID; only its silence timer
+    // tells the two apart.
+    m_fellSilent = false;
+    const QMetaObject::Connection silence =
+        connect(m_discovery->timer(), &QTimer::timeout, this, [this] { m_fellSilent = true; });
     m_model->clear();
     m_discovery->start();
     // The discovery reports 100 when it finishes, is stopped or falls silent, so the loop
@@ -140,6 +146,7 @@ void RdmDiscoveryDeviceInterface::discover(ProgressHandler& progress)
         m_discovery->stop();
     m_model->dropMismatchedLinks();
     disconnect(reports);
+    disconnect(silence);
     progress.endStage();
 }
 

@@ -42,6 +42,9 @@ public:
     // The 0-based start address; true once the request is handed to the controller.
     virtual bool setDeviceStartAddress(const Rdm::DeviceId& uid, unsigned address) = 0;
     virtual RdmDeviceModel* deviceModel() const = 0;
+    // The last run ended because the controller stopped answering before it had searched
+    // every UID: the devices listed may not be all there are.
+    virtual bool lastRunFellSilent() const { return false; }
 
 signals:
     void canDiscoverChanged(bool canDiscover);
@@ -92,6 +95,7 @@ public:
     std::vector<Rdm::DeviceInfo> devices() const override;
     bool setDeviceStartAddress(const Rdm::DeviceId& uid, unsigned address) override;
     RdmDeviceModel* deviceModel() const override { return m_model; }
+    bool lastRunFellSilent() const override { return m_fellSilent; }
 
     RdmDeviceDiscovery* discovery() const { return m_discovery; }
     const UniverseAddress& universeAddress() const { return m_address; }
@@ -109,6 +113,7 @@ private:
     UniverseAddress m_address;
     RdmDeviceModel* m_model;
     QPointer<FixtureLibrarySortFilterModel> m_picker;
+    bool m_fellSilent = false;
 };
 
 // The patch the project already has on the helper's universe, from the process-wide

@@ -1,8 +1,10 @@
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <map>
+#include <set>
 
 #include <QtGui/QAction>
 
@@ -117,6 +119,20 @@ void RdmDiscoveryHelperModel::setDevices()
     m_patchToRemove = PatchIndex();
     m_readdressConfirmed = false;
     m_readdressFailures.clear();
+    m_addressesSent = false;
+}
+
+void RdmDiscoveryHelperModel::takeNewAddresses()
+{
+    const RdmDeviceModel* reported = m_interface.deviceInterface().deviceModel();
+    if (!m_addressesSent || !reported)
+        return;
+    m_addressesSent = false;
+    m_devices->setDevices(*reported);
+    m_readdressConfirmed = false;
+    m_readdressFailures.clear();
+    assignTypes();
+    applyExistingPatch();
 }
 
 bool RdmDiscoveryHelperModel::hasUnknownTypes() const
@@ -129,8 +145,12 @@ void RdmDiscoveryHelperModel::assignTypes()
     for (const auto& device : m_devices->devices()) {
         if (device->fixtureId == Rdm::DiscoveryModel::NoFixture) {
             const auto [type, group] = m_keys->typeForKey(device->rdmKey);
-            device->fixtureModelKey = type;
-            device->patchGroup = uint32_t(group);
+            // Devices of one key may report different footprints: only those whose footprint
+            // the type takes are patched as it.
+            const bool fits = type.isValid()
+                              && (group == RdmKeyMappingModel::NoPatchGroup || m_keys->channelsOf(type) == device->footprint);
+            device->fixtureModelKey = fits ? type : FixtureModelKey();
+            device->patchGroup = fits ? uint32_t(group) : uint32_t(RdmKeyMappingModel::NoPatchGroup);
             continue;
         }
         const auto type = rdm_discovery_helper_detail::projectTypeOf(device->fixtureId);
@@ -153,14 +173,48 @@ bool RdmDiscoveryHelperModel::isAuthenticated() const
 
 void RdmDiscoveryHelperModel::applyExistingPatch()
 {
-    // A second pass (the user went back and chose again) starts from the devices' own bits.
-    for (const auto& device : m_devices->devices())
-        device->flags &= uint8_t(~(Rdm::DiscoveryModel::MatchesPatch | Rdm::DiscoveryModel::Kept));
-    m_patchToRemove = m_devices->applyExistingPatch(
-        m_interface.patchInterface().patchPoints(), keepExisting, [](int32_t fixtureId, int32_t patchGroup) {
-            const auto type = rdm_discovery_helper_detail::projectTypeOf(uint32_t(fixtureId));
-            return type ? type->channelCount(patchGroup, false) : -1;
-        });
+    const auto channelsOf = [](int32_t fixtureId, int32_t patchGroup) {
+        const auto type = rdm_discovery_helper_detail::projectTypeOf(uint32_t(fixtureId));
+        return type ? type->channelCount(patchGroup, false) : -1;
+    };
+    const auto apply = [&](const std::vector<PatchPoint>& points) {
+        // A second pass (the user went back and chose again) starts from the devices' own bits.
+        for (const auto& device : m_devices->devices())
+            device->flags &= uint8_t(~(Rdm::DiscoveryModel::MatchesPatch | Rdm::DiscoveryModel::Kept));
+        return m_devices->applyExistingPatch(points, keepExisting, channelsOf);
+    };
+    std::vector<PatchPoint> points = m_interface.patchInterface().patchPoints();
+    m_patchToRemove = apply(points);
+    if (keepExisting) {
+        // The patch kept is that of the fixtures not found again. A fixture whose device
+        // was found elsewhere on the universe is patched where its device is: its old patch
+        // here goes, else the device would clash with its own former channels (and be sent
+        // a new address for nothing) and the fixture would end up patched twice.
+        std::set<uint32_t> kept;
+        std::set<uint32_t> moved;
+        for (const auto& device : m_devices->devices()) {
+            if (device->fixtureId == Rdm::DiscoveryModel::NoFixture)
+                continue;
+            if (device->has(Rdm::DiscoveryModel::Kept))
+                kept.insert(device->fixtureId);
+            else if (device->isPatchable())
+                moved.insert(device->fixtureId);
+        }
+        for (const uint32_t fixture : kept)
+            moved.erase(fixture);
+        const auto movesWithItsDevice = [&moved](const PatchPoint& point) {
+            return point.linkValue == -1 && point.sourceId >= 0 && moved.count(uint32_t(point.sourceId)) != 0;
+        };
+        if (!moved.empty() && std::any_of(points.begin(), points.end(), movesWithItsDevice)) {
+            PatchIndex removed;
+            for (const PatchPoint& point : points)
+                if (movesWithItsDevice(point))
+                    removed.insert(point);
+            std::erase_if(points, movesWithItsDevice);
+            apply(points);
+            m_patchToRemove = std::move(removed);
+        }
+    }
     m_devices->announceDeviceChanges();
 }
 
@@ -225,10 +279,12 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
     progress.setText(tr("Readdressing devices"));
     progress.beginStage(uint64_t(moved.size()) * 2, 0);
     for (const Rdm::DiscoveryModel::DiscoveredDevice* device : moved) {
-        if (devices.setDeviceStartAddress(device->uid, device->newAddress))
+        if (devices.setDeviceStartAddress(device->uid, device->newAddress)) {
             pending[device->uid.toUint64()] = device;
-        else
+            m_addressesSent = true;
+        } else {
             m_readdressFailures.push_back({device->uid, device->newAddress, 0});
+        }
         progress.advance(1);
     }
     // Sent is not done: only the device's own report of its new address says it took it.
@@ -239,9 +295,39 @@ bool RdmDiscoveryHelperModel::readdress(ProgressHandler& progress)
     disconnect(reports);
     for (const auto& [uid, device] : pending)
         m_readdressFailures.push_back({device->uid, device->newAddress, 0});
+    restoreUnconfirmedAddresses();
     progress.endStage();
     m_readdressConfirmed = m_readdressFailures.empty();
     return m_readdressConfirmed;
+}
+
+void RdmDiscoveryHelperModel::restoreUnconfirmedAddresses()
+{
+    // The controller's list takes each address as it goes out. A device that did not take
+    // it is where it said it is, or, when it said nothing, where discovery found it: else a
+    // later pass would patch it where it is not.
+    RdmDeviceModel* reported = m_interface.deviceInterface().deviceModel();
+    if (!reported)
+        return;
+    for (const ReaddressFailure& failure : m_readdressFailures) {
+        const QModelIndex row = reported->indexOfDevice(failure.uid);
+        if (!row.isValid())
+            continue;
+        Rdm::DeviceInfo info = reported->devices()[size_t(row.row())];
+        uint32_t address = failure.reported;
+        if (address == 0) {
+            for (const auto& device : m_devices->devices()) {
+                if (device->uid == failure.uid)
+                    address = device->address == Rdm::DiscoveryModel::NoAddress ? 0xFFFF : device->address + 1;
+            }
+        }
+        if (address == 0 || info.dmxStartAddress == address)
+            continue;
+        info.dmxStartAddress = uint16_t(address);
+        reported->addDevice(info);
+    }
+    // Listed again, a device finds its fixture by its UID again, as a discovery does.
+    reported->dropMismatchedLinks();
 }
 
 bool RdmDiscoveryHelperModel::addressesConfirmed() const
@@ -522,6 +608,7 @@ void RdmDiscoveryHelper::continueWithKnownTypes()
 
 void RdmDiscoveryHelper::checkConflicts()
 {
+    m_model->takeNewAddresses();
     m_model->applyExistingPatch();
     if (!m_model->hasConflicts()) {
         m_model->resetAddresses();
@@ -535,6 +622,7 @@ void RdmDiscoveryHelper::checkConflicts()
 
 void RdmDiscoveryHelper::addressDevices()
 {
+    m_model->takeNewAddresses();
     m_model->resetAddresses();
     if (!m_model->needsReaddressing())
         continueWithCapacity();

@@ -83,6 +83,11 @@ public:
     // Whether the devices' addresses are settled: nothing to readdress, or a readdress that
     // every device confirmed since the addresses were last worked out.
     bool addressesConfirmed() const;
+    // After a readdress the devices stand where they confirmed (or said) they are, not where
+    // discovery found them: a choice made again (Back) starts from there. Rebuilds the
+    // devices from the controller's list with their types and the existing patch; nothing
+    // when no address went out since the devices were last built.
+    void takeNewAddresses();
 
     FixtureLibrary* fixtureLibrary() const { return m_fixtureLibrary; }
     const UniverseAddress& universeAddress() const { return m_address; }
@@ -98,6 +103,7 @@ signals:
 
 private:
     int64_t now() const;
+    void restoreUnconfirmedAddresses();
 
     EditingContext m_editing;
     FixtureLibrary* m_fixtureLibrary;
@@ -110,6 +116,8 @@ private:
     Clock m_clock;
     std::vector<ReaddressFailure> m_readdressFailures;
     bool m_readdressConfirmed = false;
+    // Some start address went out since the devices were last built.
+    bool m_addressesSent = false;
 };
 
 class RdmDiscoveryStartPage;

@@ -36,7 +36,9 @@ void DiscoveryModel::rebuildDevices(const std::vector<DeviceInfo>& reported,
     m_freeRanges.clear();
     m_unplaced.clear();
     for (const DeviceInfo& info : reported) {
-        if (info.dmxFootprint == 0)
+        // A footprint of more channels than a universe has is no answer a device can mean:
+        // no address would hold it, and readdressing it would stop every other device.
+        if (info.dmxFootprint == 0 || info.dmxFootprint > UniverseChannels)
             continue;
         auto device = std::make_unique<DiscoveredDevice>();
         device->uid = info.id;

@@ -83,7 +83,8 @@ public:
 
     virtual ~DiscoveryModel() = default;
 
-    // Rebuilds the devices from discovery's reports: devices of footprint 0 are left out,
+    // Rebuilds the devices from discovery's reports: devices of footprint 0 or of more
+    // channels than a universe has are left out,
     // fixtureOf gives the project fixture of a UID (NoFixture for none). Sorted by address,
     // then RDM key; clashes are marked.
     void rebuildDevices(const std::vector<DeviceInfo>& reported, const std::function<uint32_t(const DeviceId&)>& fixtureOf);

@@ -2,6 +2,8 @@
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QAction>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -83,7 +85,9 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
     style.icon = m_icon;
     const QAbstractItemModel* model = index.model();
     const int row = index.row();
-    const QString address = model->index(row, RdmDeviceModel::StartAddressColumn, index.parent()).data(Qt::EditRole).toString();
+    // A device without an address reports 0xFFFF (or 0): no DMX address to show.
+    const uint reported = model->index(row, RdmDeviceModel::StartAddressColumn, index.parent()).data(Qt::EditRole).toUInt();
+    const QString address = reported == 0 || reported == 0xFFFF ? tr("none") : QString::number(reported);
     const int fixture = index.data(RdmDeviceModel::LinkedFixtureRole).toInt();
     if (fixture >= 0) {
         style.title = model->index(row, RdmDeviceModel::FixtureColumn, index.parent()).data().toString();
@@ -91,13 +95,24 @@ void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const 
         return;
     }
     const QVariant type = index.data(RdmDeviceModel::FixtureModelKeyRole);
-    const QString typeText = type.canConvert<FixtureModelKey>() && type.value<FixtureModelKey>().isValid()
-                                 ? model->index(row, RdmDeviceModel::TypeColumn, index.parent()).data().toString()
-                                 : unknownTypeText(index.data(RdmDeviceModel::RdmKeyRole).value<RdmKey>());
+    const bool known = type.canConvert<FixtureModelKey>() && type.value<FixtureModelKey>().isValid();
+    const QModelIndex typeCell = model->index(row, RdmDeviceModel::TypeColumn, index.parent());
+    const QString typeText =
+        known ? typeCell.data().toString() : unknownTypeText(index.data(RdmDeviceModel::RdmKeyRole).value<RdmKey>());
     style.title = tr("New fixture");
     style.subtitle = tr("Start address: %1").arg(address) + QLatin1Char('\n')
                      + tr("Device UID: %1").arg(uidText(index)) + QLatin1Char('\n')
                      + tr("Type: %1").arg(typeText);
+    // A known type the device does not fit (its footprint differs) is not patched as it:
+    // the row says why, in the words of the device list.
+    QString problem = known ? typeCell.data(Qt::ToolTipRole).toString() : QString();
+    if (Qt::mightBeRichText(problem))
+        problem = QTextDocumentFragment::fromHtml(problem).toPlainText();
+    const uint footprint = model->index(row, RdmDeviceModel::FootprintColumn, index.parent()).data(Qt::EditRole).toUInt();
+    if (footprint > Rdm::DiscoveryModel::UniverseChannels)
+        problem = tr("The device reports %1 channels, more than a universe has: it is left out.").arg(footprint);
+    if (!problem.isEmpty())
+        style.subtitle += QLatin1Char('\n') + problem;
 }
 
 RdmDiscoveryPatchItemDelegate::RdmDiscoveryPatchItemDelegate(const FixtureLibrary* library, QObject* parent)
@@ -162,21 +177,27 @@ void RdmDiscoveryStartPage::updateTexts()
     setSubtitle(subtitleText());
 }
 
+QString RdmDiscoveryStartPage::notReadyText(const NodeWatcher* watcher)
+{
+    if (!watcher || watcher->nodeKey().identifier().isEmpty())
+        return tr("There is no %1 assigned to the project.").arg(watcher ? watcher->typeName() : QString());
+    if (!watcher->isFound())
+        return tr("%1 is not online.").arg(watcher->displayName());
+    if (!watcher->isOnLocalNetwork())
+        return tr("RDM discovery is not supported via cloud.");
+    if (!watcher->isSameNetwork())
+        return tr("%1 is on the wrong network.").arg(watcher->displayName());
+    if (!watcher->isSameFirmware())
+        return tr("%1 is running a different firmware version.").arg(watcher->displayName());
+    if (watcher->isTransferring())
+        return tr("%1 is currently performing a file transfer.").arg(watcher->displayName());
+    return QString();
+}
+
 QString RdmDiscoveryStartPage::subtitleText() const
 {
-    if (!m_watcher || m_watcher->nodeKey().identifier().isEmpty())
-        return tr("There is no %1 assigned to the project.").arg(m_watcher ? m_watcher->typeName() : QString());
-    if (!m_watcher->isFound())
-        return tr("%1 is not online.").arg(m_watcher->displayName());
-    if (!m_watcher->isOnLocalNetwork())
-        return tr("RDM discovery is not supported via cloud.");
-    if (!m_watcher->isSameNetwork())
-        return tr("%1 is on the wrong network.").arg(m_watcher->displayName());
-    if (!m_watcher->isSameFirmware())
-        return tr("%1 is running a different firmware version.").arg(m_watcher->displayName());
-    if (m_watcher->isTransferring())
-        return tr("%1 is currently performing a file transfer.").arg(m_watcher->displayName());
-    return tr("Press Discover to start.");
+    const QString reason = notReadyText(m_watcher);
+    return reason.isEmpty() ? tr("Press Discover to start.") : reason;
 }
 
 void RdmDiscoveryStartPage::retranslateUi()
@@ -209,8 +230,8 @@ RdmDiscoveredDevicesPage::RdmDiscoveredDevicesPage(HelperWidget* helper, RdmDisc
     setFocusProxy(m_view);
 
     QAction* discover = m_model.discoverAction();
-    m_restart->setEnabled(discover->isEnabled());
-    connect(discover, &QAction::enabledChanged, m_restart, &QWidget::setEnabled);
+    updateRestartButton();
+    connect(discover, &QAction::enabledChanged, this, &RdmDiscoveredDevicesPage::updateRestartButton);
     connect(m_restart, &QAbstractButton::clicked, discover, &QAction::trigger);
 
     const auto rowsChanged = [this] {
@@ -221,8 +242,10 @@ RdmDiscoveredDevicesPage::RdmDiscoveredDevicesPage(HelperWidget* helper, RdmDisc
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(&m_model, &RdmDiscoveryHelperModel::controllerChanged, this, &RdmDiscoveredDevicesPage::updateTitle);
-    if (NodeWatcher* watcher = devices.nodeWatcher())
+    if (NodeWatcher* watcher = devices.nodeWatcher()) {
         connect(watcher, &NodeWatcher::nodeChanged, this, &RdmDiscoveredDevicesPage::updateButtonText);
+        connect(watcher, &NodeWatcher::nodeChanged, this, &RdmDiscoveredDevicesPage::updateRestartButton);
+    }
 }
 
 bool RdmDiscoveredDevicesPage::isValid() const
@@ -252,7 +275,14 @@ void RdmDiscoveredDevicesPage::updateSubtitle()
 QString RdmDiscoveredDevicesPage::subtitleText() const
 {
     const int rows = m_proxy->rowCount();
-    return rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows);
+    const QString found = rows == 0 ? tr("No devices discovered.") : tr("%n device(s) discovered.", "", rows);
+    const AbstractRdmDiscoveryDeviceInterface& devices = m_model.interface().deviceInterface();
+    if (!devices.lastRunFellSilent())
+        return found;
+    // An unfinished search is no proof that nothing (or nothing more) is there.
+    const NodeWatcher* watcher = devices.nodeWatcher();
+    return found + QLatin1Char(' ')
+           + tr("%1 stopped answering before the search was finished.").arg(watcher ? watcher->displayName() : QString());
 }
 
 void RdmDiscoveredDevicesPage::updateButtonText()
@@ -264,11 +294,31 @@ void RdmDiscoveredDevicesPage::updateButtonText()
         m_restart->setText(tr("%1 is offline").arg(watcher ? watcher->nodeKey().identifier() : QString()));
 }
 
+void RdmDiscoveredDevicesPage::updateRestartButton()
+{
+    const bool enabled = m_model.discoverAction()->isEnabled();
+    m_restart->setEnabled(enabled);
+    QString reason;
+    if (!enabled) {
+        // The controller's state first; a controller that is fine but no longer lets this
+        // session in (it restarted, or the login ran out) is the common remaining case.
+        const NodeWatcher* watcher = m_model.interface().deviceInterface().nodeWatcher();
+        reason = RdmDiscoveryStartPage::notReadyText(watcher);
+        if (reason.isEmpty() && watcher && !watcher->isAuthenticated())
+            reason = tr("You are no longer logged in to %1. Cancel, then discover again to log in.")
+                         .arg(watcher->displayName());
+        if (reason.isEmpty())
+            reason = tr("RDM discovery cannot be started.");
+    }
+    m_restart->setToolTip(reason);
+}
+
 void RdmDiscoveredDevicesPage::retranslateUi()
 {
     updateTitle();
     updateSubtitle();
     updateButtonText();
+    updateRestartButton();
 }
 
 void RdmDiscoveredDevicesPage::updateIcons()

@@ -77,6 +77,9 @@ public:
     QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
 
+    // Why the watched controller cannot run a discovery; empty when it can.
+    static QString notReadyText(const NodeWatcher* watcher);
+
 private:
     void updateTexts();
     // Why discovery cannot start, or how to start it.
@@ -109,6 +112,8 @@ private:
     void updateSubtitle();
     QString subtitleText() const;
     void updateButtonText();
+    // On while discovery can run; off, it says why.
+    void updateRestartButton();
 
     RdmDiscoveryHelperModel& m_model;
     QSortFilterProxyModel* m_proxy;

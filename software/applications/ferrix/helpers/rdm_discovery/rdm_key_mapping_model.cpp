@@ -29,7 +29,9 @@ void RdmKeyMappingModel::setDevices(const std::vector<Reported>& devices)
     beginResetModel();
     m_entries.clear();
     for (const Reported& device : devices)
-        if (!device.linked)
+        // A device of more channels than a universe has is left out of the helper: there is
+        // no type to find for it.
+        if (!device.linked && device.footprint <= UniverseChannels)
             m_entries.push_back({device.rdmKey, FixtureModelKey(), NoPatchGroup, device.footprint});
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry& a, const Entry& b) { return a.rdmKey < b.rdmKey; });
@@ -37,7 +39,13 @@ void RdmKeyMappingModel::setDevices(const std::vector<Reported>& devices)
                                 [](const Entry& a, const Entry& b) { return a.rdmKey == b.rdmKey; }),
                     m_entries.end());
     for (Entry& entry : m_entries) {
-        entry.fixtureModelKey = m_library ? m_library->modelInfoForRdmKey(entry.rdmKey).key : FixtureModelKey();
+        // A device that reports another footprint than the library's type of its key
+        // patches would be patched over channels it does not take, or short of those it
+        // does: the user identifies it among the types of its footprint instead. (A type
+        // without a single patch group is never patched and stays as the library has it.)
+        const FixtureModelKey type = m_library ? m_library->modelInfoForRdmKey(entry.rdmKey).key : FixtureModelKey();
+        const uint32_t channels = channelsOf(type);
+        entry.fixtureModelKey = type.isValid() && (channels == 0 || channels == entry.footprint) ? type : FixtureModelKey();
         entry.patchGroup = patchGroupOf(entry.fixtureModelKey);
     }
     endResetModel();
@@ -108,4 +116,15 @@ int32_t RdmKeyMappingModel::patchGroupOf(const FixtureModelKey& key) const
         return NoPatchGroup;
     const FixtureModel::PatchGroupTotals& totals = type->patchGroupTotals();
     return totals.size() == 1 ? totals.front().first : NoPatchGroup;
+}
+
+uint32_t RdmKeyMappingModel::channelsOf(const FixtureModelKey& key) const
+{
+    if (!m_library || !key.isValid())
+        return 0;
+    const FixtureModel* type = m_library->findFixtureModel(key);
+    if (!type)
+        return 0;
+    const FixtureModel::PatchGroupTotals& totals = type->patchGroupTotals();
+    return totals.size() == 1 ? uint32_t(totals.front().second) : 0;
 }

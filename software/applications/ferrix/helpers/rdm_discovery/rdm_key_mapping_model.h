@@ -21,6 +21,7 @@ class RdmKeyMappingModel : public QAbstractListModel
 
 public:
     static constexpr int32_t NoPatchGroup = 256;
+    static constexpr uint32_t UniverseChannels = 512;
 
     enum Role
     {
@@ -61,6 +62,9 @@ public:
     // The type's single patch group; NoPatchGroup when it has several, none, or the
     // library lacks it.
     int32_t patchGroupOf(const FixtureModelKey& key) const;
+    // The channels the type's single patch group takes; 0 when it has not exactly one or the
+    // library lacks it. A device is patched as a type only when its footprint is this.
+    uint32_t channelsOf(const FixtureModelKey& key) const;
 
     const std::vector<Entry>& entries() const { return m_entries; }
     const FixtureLibrary* library() const { return m_library; }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtGui/QAction>
@@ -36,6 +37,7 @@
 #include "comms/comms_settings.h"
 #include "comms/net_frame_builders.h"
 #include "comms/node_controller.h"
+#include "comms/rdm_device_discovery.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
@@ -51,6 +53,7 @@
 #include "models/fixture_library_items.h"
 #include "models/rdm_device_model.h"
 #include "models/zelvo_fixture_library_proxy_model.h"
+#include "naming/object_names.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -58,6 +61,7 @@
 #include "patch/patch_cache.h"
 #include "models/patch_model.h"
 #include "review_pictures.h"
+#include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
@@ -241,6 +245,8 @@ protected:
             ++discoveries;
             for (const Rdm::DeviceInfo& info : reported)
                 m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, info));
+            if (endless)
+                return;
             Rdm::DeviceInfo end;
             end.id = Rdm::DeviceId{0xFFFF, 0, 0xFFFFFFFF};
             m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, end));
@@ -369,6 +375,8 @@ protected:
     std::set<uint64_t> silent;
     std::map<uint64_t, uint16_t> readdressed;
     int discoveries = 0;
+    // The discovery goes on: the end of the UID space is not reported.
+    bool endless = false;
     int64_t clock = 0;
     RdmDeviceModel::TypeChoices m_formerChoices;
 };
@@ -407,13 +415,13 @@ TEST_F(RdmDiscoveryHelperGuiTest, ClashesAreReaddressedConfirmedAndPatchedAsOneU
                   (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5",
                                "New Zephyr Spot | Start address: 9"}));
         picture(helper, QStringLiteral("confirm_patch"));
-        // Back passes over the readdress pages, which cannot be undone.
+        // Back passes over the readdress pages, which cannot be undone; the same choice
+        // again finds the devices apart already, with nothing more to move.
         clickCentre(helper.backButton());
         EXPECT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
         clickCentre(clashes->button(QVariant(false)));
-        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
-        next(helper);
-        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(readdressed.empty());
         clickCentre(helper.finishButton());
     });
     ASSERT_EQ(history().count(), steps + 1);
@@ -637,6 +645,382 @@ TEST_F(RdmDiscoveryHelperGuiTest, APatchBeyondTheControllersCapacityIsRefusedBef
         clickCentre(helper.cancelButton());
     });
     EXPECT_EQ(history().count(), steps);
+}
+
+// A device that did not take its new address was still listed at it: Back to the devices
+// found and Next then patched it where it is not, with nothing left to readdress. The list
+// now shows it where it said it is (or, silent, where it was found), and the next pass
+// readdresses it again.
+TEST_F(RdmDiscoveryHelperGuiTest, AFailedReaddressGoneBackOverKeepsTheDeviceWhereItIs)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "refused" : "silent");
+        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
+        readdressed.clear();
+        refusing.clear();
+        silent.clear();
+        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+        const int steps = history().count();
+        run([&](Helper& helper) {
+            discover(helper);
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+            // The silent device's time runs out on the helper's clock, once the other
+            // device has confirmed its address.
+            const uint64_t answering = reported[1].id.toUint64();
+            bool confirmationHeard = false;
+            QObject listening;
+            QObject::connect(&helper.model().interface().deviceInterface(),
+                             &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
+                             [&](const Rdm::DeviceInfo& info) {
+                                 if (info.id.toUint64() == answering && readdressed.count(answering))
+                                     confirmationHeard = true;
+                             });
+            bool waited = false;
+            QTimer advance;
+            QObject::connect(&advance, &QTimer::timeout, [&] {
+                if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
+                    return;
+                waited = isAt(helper, Helper::ReaddressingPage);
+                clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
+            });
+            advance.start(10);
+            next(helper);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
+            advance.stop();
+            clickCentre(helper.backButton());
+            ASSERT_TRUE(isAt(helper, Helper::DiscoveredDevicesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                      (QStringList{"New fixture | Start address: 1\nDevice UID: 7a11:00000002\nType: Zephyr Wall",
+                                   "New fixture | Start address: 1\nDevice UID: 7a11:00000001\nType: Zephyr Spot"}))
+                << "the wide device took 1; the other is still at 1";
+            readdressed.clear();
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                      QStringList{"Current address: 1 New Address: 201"});
+            clickCentre(helper.cancelButton());
+        });
+        EXPECT_EQ(history().count(), steps);
+        EXPECT_TRUE(patchedFixtures().empty());
+    }
+}
+
+// Identical devices set apart ("No"), then Back and "Yes": the helper kept them together
+// at the address discovery found them at, and made one fixture there for devices that stand
+// at 1 and 5. A choice made again starts from where the devices went.
+TEST_F(RdmDiscoveryHelperGuiTest, AChoiceMadeAgainAfterAReaddressStartsFromTheNewAddresses)
+{
+    reported = {device(1, KnownKey, 4, 10), device(2, KnownKey, 4, 10)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        auto* clashes = pageOf<KeepPerfectClashesPage>(helper, Helper::KeepPerfectClashesChoicePage);
+        clickCentre(clashes->button(QVariant(false)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        ASSERT_EQ(readdressed.size(), 2u);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5"}));
+        clickCentre(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        readdressed.clear();
+        clickCentre(clashes->button(QVariant(true)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5"}));
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "nothing left to move";
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(),
+              (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {5, {KnownType, 1}}}));
+}
+
+// Devices of a type the library knows that report another footprint than the type's were
+// patched as that type over each other's channels, and Finish ended in "An unknown error
+// occurred". The devices page says the footprint does not match, the type is asked for, and
+// going on without one patches nothing.
+TEST_F(RdmDiscoveryHelperGuiTest, DevicesWhoseFootprintTheirTypeDoesNotTakeAreNotPatchedAsIt)
+{
+    QStringList boxes;
+    Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) { boxes << box.text(); });
+    // The library's Zephyr Spot has 4 channels; these say 2.
+    reported = {device(1, KnownKey, 2, 1), device(2, KnownKey, 2, 3)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        const QString mismatch = QStringLiteral("The device's footprint doesn't match the footprint of Zephyr Spot.");
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  (QStringList{"New fixture | Start address: 1\nDevice UID: 7a11:00000001\nType: Zephyr Spot\n" + mismatch,
+                               "New fixture | Start address: 3\nDevice UID: 7a11:00000002\nType: Zephyr Spot\n" + mismatch}));
+        picture(helper, QStringLiteral("discovered_footprint_mismatch"));
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+        auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
+        EXPECT_EQ(rowTitles(types->view()), QStringList{"Unknown | Manufacturer 0x7A11 Model 0x0100 Personality 0x01"});
+        answerNextMessage(QStringLiteral("Continue"), nullptr);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
+        clickCentre(helper.finishButton());
+    });
+    Korvel::setMessageBoxRunner({});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(history().count(), steps);
+    EXPECT_TRUE(patchedFixtures().empty());
+}
+
+// The patch a discovery made, saved and opened again: the fixture keeps its UID, and a new
+// discovery finds it patched where the device is, leaves it and pushes nothing.
+TEST_F(RdmDiscoveryHelperGuiTest, ThePatchSavedAndOpenedAgainIsFoundByTheNextDiscovery)
+{
+    reported = {device(4, KnownKey, 4, 30)};
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    const std::map<int, std::pair<FixtureModelKey, size_t>> expected{{30, {KnownType, 1}}};
+    ASSERT_EQ(patchedFixtures(), expected);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Discovered.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered answered(file);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    deliverPosted();
+    m_universe = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Dmx, 0));
+    ASSERT_GE(m_universe, 0);
+    EXPECT_EQ(patchedFixtures(), expected);
+    const int32_t fixture = UsageTracker::fixtureOfRdmUid(reported[0].id.toUint64());
+    ASSERT_GE(fixture, 0) << "the fixture holds the device's UID";
+
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  QStringList{ObjectNames::fixtureName(Archive::ObjectId(fixture), true) + " | Start address: 30"});
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_EQ(history().count(), steps);
+    EXPECT_EQ(patchedFixtures(), expected);
+}
+
+// A device that reported more channels than a universe has could be placed nowhere, so the
+// helper stopped at "Failed to address the devices" and the other devices found could not
+// be patched either. The device's row says it is left out, and the others go on.
+TEST_F(RdmDiscoveryHelperGuiTest, AFootprintNoUniverseHoldsIsLeftOutAndTheOtherDevicesArePatched)
+{
+    for (const uint16_t footprint : {uint16_t(600), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(footprint);
+        reported = {device(1, KnownKey, 4, 1), device(2, UnknownKey, footprint, 5)};
+        const int steps = history().index();
+        run([&](Helper& helper) {
+            discover(helper);
+            const QStringList rows = shownRows(helper, Helper::DiscoveredDevicesPage);
+            ASSERT_EQ(rows.size(), 2);
+            EXPECT_TRUE(rows[1].endsWith(
+                QStringLiteral("\nThe device reports %1 channels, more than a universe has: it is left out.").arg(footprint)))
+                << rows[1].toStdString();
+            if (footprint == 600)
+                picture(helper, QStringLiteral("discovered_footprint_too_wide"));
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+            EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage), QStringList{"New Zephyr Spot | Start address: 1"});
+            clickCentre(helper.finishButton());
+        });
+        EXPECT_TRUE(readdressed.empty());
+        ASSERT_EQ(history().index(), steps + 1);
+        EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}}));
+        history().undo();
+    }
+}
+
+// A discovery still running is left by Escape or Cancel (the helper closes) and by Back (to
+// the start page); each stops it, so the controller is ready for the next one.
+TEST_F(RdmDiscoveryHelperGuiTest, EscapeCancelOrBackDuringADiscoveryStopsIt)
+{
+    reported = {device(1, KnownKey, 4, 1)};
+    endless = true;
+    enum Leave { Escape, Cancel, Back };
+    for (const Leave leave : {Escape, Cancel, Back}) {
+        SCOPED_TRACE(int(leave));
+        run([&](Helper& helper) {
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::StartPage) && helper.nextButton()->isEnabled(); }));
+            auto& devices = static_cast<RdmDiscoveryDeviceInterface&>(helper.model().interface().deviceInterface());
+            // Pressed from inside the discovery's own wait, once it has found the device.
+            bool pressed = false;
+            bool stillOpen = false;
+            QTimer press;
+            QObject::connect(&press, &QTimer::timeout, [&] {
+                if (pressed || !isAt(helper, Helper::DiscoveringPage) || devices.deviceModel()->rowCount() == 0)
+                    return;
+                pressed = true;
+                EXPECT_EQ(devices.discovery()->status(), RdmDeviceDiscovery::Discovering);
+                if (leave == Escape)
+                    QTest::keyClick(&helper, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(leave == Cancel ? helper.cancelButton() : helper.backButton(), Qt::LeftButton);
+                stillOpen = helper.isVisible();
+            });
+            press.start(10);
+            next(helper);
+            if (isAt(helper, Helper::LoginPage)) {
+                HelperLoginWidget* login = helper.loginPage()->loginWidget();
+                QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+                QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+                next(helper);
+            }
+            ASSERT_TRUE(waitFor([&] { return pressed; }, 5000));
+            deliverPosted();
+            EXPECT_EQ(stillOpen, leave == Back);
+            EXPECT_EQ(devices.discovery()->status(), RdmDeviceDiscovery::Ready) << "stopped";
+            if (leave == Back) {
+                EXPECT_TRUE(isAt(helper, Helper::StartPage)) << pageName(helper);
+                helper.reject();
+            }
+        });
+    }
+    endless = false;
+}
+
+// Logged out while the devices found show (the controller restarted, the login ran out),
+// "Restart discovery" went off without a word. Off, it now says why.
+TEST_F(RdmDiscoveryHelperGuiTest, RestartDiscoveryOffSaysWhy)
+{
+    reported = {device(1, KnownKey, 4, 1)};
+    run([&](Helper& helper) {
+        discover(helper);
+        auto* devices = pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage);
+        ASSERT_TRUE(devices->restartButton()->isEnabled());
+        EXPECT_TRUE(devices->restartButton()->toolTip().isEmpty());
+        ASSERT_TRUE(nodes().logout(m_fake.key()));
+        ASSERT_TRUE(waitFor([&] { return !devices->restartButton()->isEnabled(); }, 10000));
+        NodeWatcher* watcher = helper.model().interface().deviceInterface().nodeWatcher();
+        EXPECT_EQ(devices->restartButton()->toolTip(),
+                  QStringLiteral("You are no longer logged in to %1. Cancel, then discover again to log in.")
+                      .arg(watcher->displayName()));
+        clickCentre(helper.cancelButton());
+    });
+}
+
+// A controller that stopped answering in the middle of the search (or never answered) ended
+// the discovery as a finished one would: "No devices discovered." said nothing is there.
+// The page now says the search was not finished.
+TEST_F(RdmDiscoveryHelperGuiTest, AControllerThatStopsAnsweringLeavesTheSearchUnfinishedAndSaysSo)
+{
+    endless = true;
+    for (const bool any : {true, false}) {
+        SCOPED_TRACE(any ? "one device, then silence" : "silence");
+        reported = any ? std::vector<Rdm::DeviceInfo>{device(1, KnownKey, 4, 1)} : std::vector<Rdm::DeviceInfo>{};
+        discoveries = 0;
+        run([&](Helper& helper) {
+            auto& devices = static_cast<RdmDiscoveryDeviceInterface&>(helper.model().interface().deviceInterface());
+            // The silence is the discovery's own timer, run out at once once the controller
+            // has sent all it will.
+            QTimer silence;
+            QObject::connect(&silence, &QTimer::timeout, [&] {
+                if (discoveries == 0 || devices.discovery()->status() != RdmDeviceDiscovery::Discovering
+                    || devices.deviceModel()->rowCount() < int(reported.size()))
+                    return;
+                silence.stop();
+                devices.discovery()->timer()->start(0);
+            });
+            silence.start(10);
+            discover(helper);
+            const QString unfinished =
+                QStringLiteral("%1 stopped answering before the search was finished.").arg(devices.nodeWatcher()->displayName());
+            const QString said = (any ? QStringLiteral("1 device discovered. ") : QStringLiteral("No devices discovered. ")) + unfinished;
+            EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), said);
+            EXPECT_EQ(helper.nextButton()->isEnabled(), any);
+            if (!any) {
+                EXPECT_EQ(helper.nextButton()->toolTip(), said);
+                picture(helper, QStringLiteral("discovery_unfinished"));
+            }
+            // A search that runs to its end says nothing more.
+            endless = false;
+            clickCentre(pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage)->restartButton());
+            ASSERT_TRUE(waitFor([&] { return discoveries == 2 && isAt(helper, Helper::DiscoveredDevicesPage); }, 10000));
+            deliverPosted();
+            EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage),
+                      any ? QStringLiteral("1 device discovered.") : QStringLiteral("No devices discovered."));
+            endless = true;
+            clickCentre(helper.cancelButton());
+        });
+    }
+    endless = false;
+}
+
+// A device that reports no start address was listed at "Start address: 65535", a channel no
+// universe has. It reads "none" there, and the readdress page gives it its new address.
+TEST_F(RdmDiscoveryHelperGuiTest, ADeviceWithoutAnAddressIsListedWithNone)
+{
+    reported = {device(1, KnownKey, 4, 0xFFFF), device(2, KnownKey, 4, 1)};
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  (QStringList{"New fixture | Start address: none\nDevice UID: 7a11:00000001\nType: Zephyr Spot",
+                               "New fixture | Start address: 1\nDevice UID: 7a11:00000002\nType: Zephyr Spot"}));
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                  QStringList{"Current address: none New Address: 5"});
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "Cancel before Readdress sends nothing";
+}
+
+// A patched fixture's device set to another address, discovered again with the patch kept:
+// the device clashed with its own fixture's old channels, was sent a new address for nothing,
+// and the fixture ended up patched twice, at its old channels too. The fixture now moves to
+// where its device is; the patch of the fixtures not found again stays.
+TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesAFixtureToWhereItsDeviceIsNow)
+{
+    reported = {device(4, KnownKey, 4, 1), device(5, KnownKey, 4, 20)};
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    ASSERT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {20, {KnownType, 1}}}));
+    const int32_t moving = UsageTracker::fixtureOfRdmUid(reported[0].id.toUint64());
+    ASSERT_GE(moving, 0);
+
+    // The first device now stands at 3; the second is not found this time.
+    reported = {device(4, KnownKey, 4, 3)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  QStringList{ObjectNames::fixtureName(Archive::ObjectId(moving)) + " | Start address: 3"});
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(readdressed.empty()) << "nothing to move";
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{3, {KnownType, 1}}, {20, {KnownType, 1}}}));
+    size_t patches = 0;
+    const auto range = PatchCache::instance()->index().patchPointsOf(m_universe);
+    for (auto it = range.first; it != range.second; ++it)
+        patches += it->sourceId == moving ? 1 : 0;
+    EXPECT_EQ(patches, 1u) << "patched once, where its device is";
+    history().undo();
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {20, {KnownType, 1}}}));
 }
 
 } // namespace
