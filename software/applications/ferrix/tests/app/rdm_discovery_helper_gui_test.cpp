@@ -61,6 +61,7 @@
 #include "patch/patch_cache.h"
 #include "models/patch_model.h"
 #include "review_pictures.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
@@ -153,30 +154,6 @@ QStringList rowTitles(QAbstractItemView* view, int column = 0)
         titles << (card.subtitle.isEmpty() ? card.title : card.title + QStringLiteral(" | ") + card.subtitle);
     }
     return titles;
-}
-
-// Answers the next message over the helper with the button of the text; its title is kept.
-void answerNextMessage(const QString& button, QString* title)
-{
-    QTimer::singleShot(0, &window(), [button, title] {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<ZelvoMessageOverlayDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (title)
-                *title = dialog->header()->titleLabel()->text();
-            for (QAbstractButton* shown : dialog->buttonBox()->buttons()) {
-                if (shown->text() == button) {
-                    QTest::mouseClick(shown, Qt::LeftButton);
-                    return;
-                }
-            }
-            ADD_FAILURE() << "no button " << button.toStdString();
-            dialog->reject();
-            return;
-        }
-        ADD_FAILURE() << "no message to answer with " << button.toStdString();
-    });
 }
 
 class RdmDiscoveryHelperGuiTest : public WalkthroughWindowTest
@@ -489,7 +466,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, UnknownTypesAreIdentifiedFromTheLibraryAndReme
 
         // Going on with the type unknown asks first; Cancel stays.
         QString asked;
-        answerNextMessage(QStringLiteral("Cancel"), &asked);
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Cancel"), &asked);
         next(helper);
         EXPECT_EQ(asked, QStringLiteral("Some of the discovered devices have an unknown type."));
         EXPECT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
@@ -762,7 +739,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, DevicesWhoseFootprintTheirTypeDoesNotTakeAreNo
         ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
         auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
         EXPECT_EQ(rowTitles(types->view()), QStringList{"Unknown | Manufacturer 0x7A11 Model 0x0100 Personality 0x01"});
-        answerNextMessage(QStringLiteral("Continue"), nullptr);
+        helper_gui_driver::answerNextHelperMessage(QStringLiteral("Continue"));
         next(helper);
         ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
         EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
