@@ -168,6 +168,7 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
                                                                          QWidget* parent)
     : AbstractPropertyWidget(parent),
       m_broker(new QLineEdit(this)),
+      m_brokerNote(new QLabel(this)),
       m_port(new QSpinBox(this)),
       m_portRefusal(new QLabel(this)),
       m_portCheck(nullptr),
@@ -190,6 +191,9 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     m_portRefusal->setObjectName(QStringLiteral("brokerPortRefusal"));
     m_topicRootNote->setWordWrap(true);
     m_topicRootNote->hide();
+    m_brokerNote->setObjectName(QStringLiteral("brokerAddressNote"));
+    m_brokerNote->setWordWrap(true);
+    m_brokerNote->hide();
 
     m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
     m_port->setRange(1, 65535);
@@ -209,6 +213,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
         m_labels[i]->setBuddy(editors[i]);
         layout->addWidget(m_labels[i]);
         layout->addWidget(editors[i]);
+        if (i == 0)
+            layout->addWidget(m_brokerNote);
         if (i == 1)
             layout->addWidget(m_portRefusal);
         if (i == 6)
@@ -234,6 +240,9 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     connect(m_topicRoot, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::TopicRoot, text); });
     // A refused character is dropped without a sound: the note says why it did not appear.
     connect(m_topicRoot, &QLineEdit::inputRejected, m_topicRootNote, &QWidget::show);
+    // The same for the broker: a colon and port typed after the host, or a pasted URL, went
+    // without a trace, leaving another host in the field.
+    connect(m_broker, &QLineEdit::inputRejected, m_brokerNote, &QWidget::show);
     retranslate();
     setPropertyModel(editor);
 }
@@ -241,6 +250,19 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
 QString MqttIntegrationSettingsEditorWidget::portReason() const
 {
     return m_portCheck->reason();
+}
+
+QString MqttIntegrationSettingsEditorWidget::brokerReason() const
+{
+    // The validator lets through what may still become an address ("broker-", "broker.",
+    // "10.0.0."), and the field hands on every text; one label is a host of the local
+    // network and is kept as typed.
+    static const QRegularExpression oneLabel(QStringLiteral("^(?!-)[A-Za-z0-9-]{1,63}(?<!-)$"));
+    const QString text = m_broker->text();
+    if (text.isEmpty() || m_broker->hasAcceptableInput() || oneLabel.match(text).hasMatch())
+        return QString();
+    return tr("The broker's address is not complete: a host name or an IPv4 address ends with a letter or a "
+              "digit.");
 }
 
 void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVariant& value)
@@ -298,6 +320,8 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_labels[4]->setText(tr("What is the username?"));
     m_labels[5]->setText(tr("What is the password?"));
     m_labels[6]->setText(tr("What is the topic root?"));
+    m_brokerNote->setText(tr("A broker's address is a host name or an IPv4 address, without spaces or a port: the "
+                             "port has a box of its own."));
     m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces or "
                                 "control characters."));
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
@@ -361,7 +385,8 @@ void ConfigureMqttIntegrationPage::pageEntered()
 
 bool ConfigureMqttIntegrationPage::isValid() const
 {
-    return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty();
+    return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty()
+        && m_widget->brokerReason().isEmpty();
 }
 
 QString ConfigureMqttIntegrationPage::invalidReason() const
@@ -369,6 +394,8 @@ QString ConfigureMqttIntegrationPage::invalidReason() const
     // The port shown is not the one Commit would keep.
     if (const QString port = m_widget->portReason(); !port.isEmpty())
         return port;
+    if (const QString broker = m_widget->brokerReason(); !broker.isEmpty())
+        return broker;
     if (!m_editor->isAcceptable())
         return tr("A password needs a username: enter the username.");
     if (m_editor->isModified())

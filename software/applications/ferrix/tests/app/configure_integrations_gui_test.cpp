@@ -783,6 +783,106 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttAndEthernetOutputRefuseAPortOfNoneWhere
     projectHistory().undo();
 }
 
+// Escape in a scene's message field did nothing: the scene list kept every key from the
+// helper, so that Return would not commit, and took Cancel's key with it. Escape cancels the
+// page from there as from anywhere, asking about the message taken before.
+TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnEthernetOutputMessageFieldCancelsThePage)
+{
+    const Archive::ObjectId sceneId = firstSceneId();
+    ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::EthernetOutput);
+        openSettings(helper, Integrations::EthernetOutput);
+        ASSERT_EQ(helper.currentPageId(), Helper::EthernetOutput);
+        auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+        click(page->viewSwitch());
+        page->viewSwitch()->setCurrentIndex(0);
+        QLineEdit* field = nullptr;
+        for (int row = 0; page->sceneEditor()->sceneId(row) != Archive::ObjectId(-1); ++row) {
+            if (page->sceneEditor()->sceneId(row) == sceneId)
+                field = page->sceneWidget()->messageEdit(row);
+        }
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("up"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(helper.currentPageId(), Helper::EthernetOutput) << "Return in the field is not Commit";
+        QTest::keyClicks(field, QStringLiteral(" more"));
+        answerWith(QStringLiteral("Discard"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helper.currentPageId(), Helper::Protocols) << "Escape cancels the page";
+        EXPECT_TRUE(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)
+                        ->message(uint32_t(sceneId))
+                        .isEmpty());
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
+// The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
+// became the host "broker.example1883". It now says why the colon went; and an address it
+// lets through only as a beginning ("broker-", "broker.") is no longer committed as the
+// broker: Commit waits and says why. One label, such as "localhost", is a host and is kept.
+TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndWaitsForAWholeOne)
+{
+    const QString incomplete =
+        QStringLiteral("The broker's address is not complete: a host name or an IPv4 address ends with a letter or a digit.");
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
+        EXPECT_FALSE(widget->brokerNote()->isVisible());
+        struct Row
+        {
+            const char* typed;
+            const char* shown;
+            bool note;
+            bool commit;
+        } rows[] = {
+            {"broker.example", "broker.example", false, true},
+            {"broker.example:1883", "broker.example1883", true, true},
+            {"broker-", "broker-", false, false},
+            {"broker.", "broker.", false, false},
+            {"10.0.0.", "10.0.0.", false, false},
+            {"10.0.0.5", "10.0.0.5", false, true},
+            {"localhost", "localhost", false, true},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.typed);
+            widget->brokerNote()->hide();
+            typeOver(widget->brokerEdit(), widget->brokerEdit(), QString::fromLatin1(row.typed));
+            EXPECT_EQ(widget->brokerEdit()->text(), QString::fromLatin1(row.shown));
+            EXPECT_EQ(widget->brokerNote()->isVisible(), row.note);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.commit);
+            EXPECT_EQ(helper.finishButton()->toolTip(), row.commit ? QString() : incomplete);
+            EXPECT_EQ(mqtt->commitNote()->isVisible(), !row.commit);
+            if (row.note) {
+                EXPECT_TRUE(widget->brokerNote()->text().contains(QStringLiteral("port")));
+                pictures(QStringLiteral("integrations_mqtt_broker_refused"));
+            }
+            if (!row.commit) {
+                EXPECT_EQ(mqtt->commitNote()->text(), incomplete);
+                if (row.typed == rows[2].typed)
+                    pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
+                // Return does not commit it either.
+                QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
+                EXPECT_EQ(helper.currentPageId(), Helper::Mqtt);
+            }
+        }
+        pictures(QStringLiteral("integrations_mqtt_broker_localhost"));
+        QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress,
+              QStringLiteral("localhost"));
+    projectHistory().undo();
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {
