@@ -277,7 +277,7 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
         break;
     case Editor::UseTls:
         updateCheckableButton(m_tls, value);
-        m_validate->setEnabled(value.toBool());
+        showValidateState(value.toBool());
         break;
     case Editor::ValidateCertificates:
         updateCheckableButton(m_validate, value);
@@ -303,7 +303,15 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
 void MqttIntegrationSettingsEditorWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
 {
     if (propertyId == MqttIntegrationSettingsEditor::ValidateCertificates)
-        m_validate->setEnabled(flags.testFlag(AbstractPropertyModel::Enabled));
+        showValidateState(flags.testFlag(AbstractPropertyModel::Enabled));
+}
+
+void MqttIntegrationSettingsEditorWidget::showValidateState(bool enabled)
+{
+    m_validate->setEnabled(enabled);
+    // Off, the switch says why, and what turns it on.
+    m_validate->setToolTip(enabled ? QString()
+                                   : tr("Certificates are validated only over SSL/TLS: turn on Use SSL/TLS first."));
 }
 
 void MqttIntegrationSettingsEditorWidget::updateUsernamePlaceholder()
@@ -327,6 +335,7 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
     m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
     updateUsernamePlaceholder();
+    showValidateState(m_validate->isEnabled());
     if (m_portCheck)
         m_portCheck->update();
 }

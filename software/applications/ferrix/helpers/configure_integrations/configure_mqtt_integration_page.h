@@ -110,6 +110,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The certificate switch on or off, with the reason while it is off.
+    void showValidateState(bool enabled);
+
     QLabel* m_labels[7];
     QLineEdit* m_broker;
     QLabel* m_brokerNote;

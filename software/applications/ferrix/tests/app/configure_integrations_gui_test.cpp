@@ -883,6 +883,74 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
     projectHistory().undo();
 }
 
+// The names of the helper's controls shown off without a tool tip that says why.
+std::vector<std::string> offWithoutAReason(Helper& helper)
+{
+    std::vector<std::string> found;
+    for (QWidget* widget : helper.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+            || qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget);
+        // A field inside a box is the box's; the box is judged.
+        if (!control || !widget->isVisible() || widget->isEnabled() || !widget->parentWidget()->isEnabled())
+            continue;
+        if (widget->toolTip().isEmpty())
+            found.push_back(widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                           : widget->objectName().toStdString());
+    }
+    return found;
+}
+
+// The certificate switch of the MQTT page stood off while SSL/TLS is off with nothing to say
+// why. Every control any page of the helper shows off says why in its tool tip.
+TEST_F(ConfigureIntegrationsGuiTest, EveryControlTheHelperShowsOffSaysWhy)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        const auto look = [&](const char* where) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(offWithoutAReason(helper), std::vector<std::string>()) << where;
+        };
+        look("protocols");
+        for (const Integrations::Protocol protocol :
+             {Integrations::SimpleEthernetApi, Integrations::Dali, Integrations::Mqtt, Integrations::EthernetOutput}) {
+            SCOPED_TRACE(int(protocol));
+            clickCard(helper, protocol);
+            look("protocol chosen");
+            openSettings(helper, protocol);
+            look("page opened");
+            if (protocol == Integrations::SimpleEthernetApi) {
+                click(static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage())->feedbackSwitch());
+                look("with feedback");
+            } else if (protocol == Integrations::Mqtt) {
+                MqttIntegrationSettingsEditorWidget* widget =
+                    static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+                ASSERT_FALSE(widget->validateSwitch()->isEnabled()) << "no certificates without SSL/TLS";
+                EXPECT_EQ(widget->validateSwitch()->toolTip().toStdString(),
+                          "Certificates are validated only over SSL/TLS: turn on Use SSL/TLS first.");
+                click(widget->tlsSwitch());
+                EXPECT_TRUE(widget->validateSwitch()->isEnabled());
+                EXPECT_TRUE(widget->validateSwitch()->toolTip().isEmpty()) << "on, it has nothing to explain";
+                click(widget->tlsSwitch());
+                look("SSL/TLS on and off again");
+            } else if (protocol == Integrations::EthernetOutput) {
+                auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+                page->viewSwitch()->setCurrentIndex(1 - page->viewSwitch()->currentIndex());
+                look("other view");
+            }
+            // Only the MQTT page holds a change (the switch turned twice) to ask about.
+            if (protocol == Integrations::Mqtt)
+                answerWith(QStringLiteral("Discard"));
+            QTest::keyClick(helper.currentPage(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (helper.currentPageId() != Helper::Protocols) {
+                ADD_FAILURE() << "Escape did not leave the page";
+                return;
+            }
+        }
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {
