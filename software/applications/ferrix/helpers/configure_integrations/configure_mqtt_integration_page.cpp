@@ -1,5 +1,6 @@
 #include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QBoxLayout>
@@ -162,6 +163,29 @@ void showText(QLineEdit* edit, const QVariant& value)
     edit->setText(text);
 }
 
+// The note under a field shown, and scrolled into sight once the layouts have made room
+// for it: the topic root is the last question, and on a low window its note came below the
+// fold.
+void showNote(QLabel* note)
+{
+    if (note->isVisible())
+        return;
+    note->show();
+    QMetaObject::invokeMethod(
+        note,
+        [note] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* up = note->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
+                    if (note->isVisible())
+                        area->ensureWidgetVisible(note, 0);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace mqtt_integration_settings_detail
 
 MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor,
@@ -239,10 +263,12 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     });
     connect(m_topicRoot, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::TopicRoot, text); });
     // A refused character is dropped without a sound: the note says why it did not appear.
-    connect(m_topicRoot, &QLineEdit::inputRejected, m_topicRootNote, &QWidget::show);
+    connect(m_topicRoot, &QLineEdit::inputRejected, this,
+            [this] { mqtt_integration_settings_detail::showNote(m_topicRootNote); });
     // The same for the broker: a colon and port typed after the host, or a pasted URL, went
     // without a trace, leaving another host in the field.
-    connect(m_broker, &QLineEdit::inputRejected, m_brokerNote, &QWidget::show);
+    connect(m_broker, &QLineEdit::inputRejected, this,
+            [this] { mqtt_integration_settings_detail::showNote(m_brokerNote); });
     retranslate();
     setPropertyModel(editor);
 }
@@ -330,8 +356,10 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_labels[6]->setText(tr("What is the topic root?"));
     m_brokerNote->setText(tr("A broker's address is a host name or an IPv4 address, without spaces or a port: the "
                              "port has a box of its own."));
-    m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces or "
-                                "control characters."));
+    // The field refuses the characters from U+0080 to U+00FF too, as the default root drops
+    // them: the note names them, or an "é" typed would vanish with a reason that is not its own.
+    m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces, "
+                                "control characters or the characters from U+0080 to U+00FF, such as \"\u00e9\"."));
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
     m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
     updateUsernamePlaceholder();

@@ -530,6 +530,40 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyATypedSlashIsDroppedFromTheTopic
     ASSERT_TRUE(ran);
 }
 
+// An "é" typed in the topic root vanished while the note named "/", "+", "#", spaces and
+// control characters as what it cannot hold: the note names the letters it refuses too. And
+// the topic root is the last question: on a screen where the page scrolls, its note came
+// below the fold, out of sight. It is scrolled into view as it comes.
+TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyAnAccentedLetterIsDroppedFromTheTopicRootInSight)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        MqttIntegrationSettingsEditorWidget* widget =
+            static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+        helper_gui_driver::onSmallScreen([&] {
+            // From the password to the topic root by Tab, as the keyboard goes.
+            widget->passwordWidget()->lineEdit()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(widget->topicRootEdit()->hasFocus());
+            QTest::keyClicks(widget->topicRootEdit(), QStringLiteral("caf"));
+            // Typed as a keyboard with the letter sends it.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u00e9"));
+            QCoreApplication::sendEvent(widget->topicRootEdit(), &press);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(widget->topicRootEdit()->text(), QStringLiteral("caf"));
+            ASSERT_TRUE(widget->topicRootNote()->isVisible());
+            EXPECT_TRUE(widget->topicRootNote()->text().contains(QStringLiteral("\"\u00e9\"")))
+                << widget->topicRootNote()->text().toStdString();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(widget->topicRootNote()));
+            pictures(QStringLiteral("integrations_mqtt_topic_root_letter_refused_small_screen"));
+        });
+        helper.QDialog::reject();
+    });
+    ASSERT_TRUE(ran);
+}
+
 // A DALI universe's groups map to spaces: the intensity in its list, the scene recall in
 // the space-or-tag-set box, both with real clicks.
 TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKeepsThem)
