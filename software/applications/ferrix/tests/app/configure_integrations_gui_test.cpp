@@ -985,6 +985,65 @@ TEST_F(ConfigureIntegrationsGuiTest, EveryControlTheHelperShowsOffSaysWhy)
     EXPECT_TRUE(ran);
 }
 
+// On a low window the pages scroll, and Tab went on into the fields below the fold without
+// bringing them into sight: the keyboard typed into a DALI group's box or an MQTT question
+// the user could not see. Each field Tab reaches on a page is shown whole.
+TEST_F(ConfigureIntegrationsGuiTest, TabBringsEachFieldOfAPageIntoSightOnALowWindow)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        struct Row
+        {
+            Integrations::Protocol protocol;
+            const char* picture;
+        } rows[] = {
+            {Integrations::Mqtt, "integrations_mqtt_tabbed_small_screen"},
+            {Integrations::Dali, "integrations_dali_tabbed_small_screen"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.picture);
+            clickCard(helper, row.protocol);
+            openSettings(helper, row.protocol);
+            HelperPage* page = helper.currentPage();
+            helper_gui_driver::onSmallScreen([&] {
+                QWidget* first = row.protocol == Integrations::Dali
+                    ? static_cast<ConfigureDaliIntegrationPage*>(page)->intensityBox(0)
+                    : page->focusProxy();
+                ASSERT_NE(first, nullptr);
+                first->setFocus(Qt::TabFocusReason);
+                QWidget* last = nullptr;
+                // Until the focus leaves the page's fields for the helper's buttons.
+                for (int step = 0; step < 60; ++step) {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (!focus || !page->isAncestorOf(focus))
+                        break;
+                    // A box's line edit is the box's.
+                    QWidget* field = qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) ? focus->parentWidget()
+                                                                                             : focus;
+                    const bool isField = qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field)
+                        || qobject_cast<QAbstractButton*>(field) || qobject_cast<QComboBox*>(field);
+                    if (!isField)
+                        break;
+                    EXPECT_TRUE(helper_gui_driver::shownWhole(field)) << field->objectName().toStdString();
+                    last = field;
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_NE(last, nullptr);
+                EXPECT_TRUE(last->objectName() == QStringLiteral("topicRootEdit")
+                            || last->objectName() == QStringLiteral("sceneRecallBox15"))
+                    << "Tab went through the page: " << last->objectName().toStdString();
+                last->setFocus(Qt::BacktabFocusReason);
+                picture(QString::fromLatin1(row.picture));
+            });
+            // Tab changed nothing: Cancel asks nothing.
+            click(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        }
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {
