@@ -1044,6 +1044,62 @@ TEST_F(ConfigureIntegrationsGuiTest, TabBringsEachFieldOfAPageIntoSightOnALowWin
     EXPECT_TRUE(ran);
 }
 
+// The scene-recall box of the last DALI groups sits low on the screen when the window fills
+// it, and its popup opened below it all the same, running off the screen's foot with the
+// spaces out of reach. It opens over the box when there is more room there, and a space is
+// picked from it with a click.
+TEST_F(ConfigureIntegrationsGuiTest, TheSceneRecallPopupOfALowBoxStaysOnTheScreen)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Dali);
+        openSettings(helper, Integrations::Dali);
+        ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+        auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+        const QRect screenArea = window().screen()->availableGeometry();
+        window().setGeometry(screenArea);
+        QCoreApplication::processEvents();
+        for (const int group : {0, 15}) {
+            SCOPED_TRACE(group);
+            page->intensityBox(group)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page->intensityBox(group), Qt::Key_Tab);
+            SpaceOrTagSetComboBox* recall = page->sceneRecallBox(group);
+            ASSERT_TRUE(recall->hasFocus());
+            ASSERT_TRUE(helper_gui_driver::shownWhole(recall));
+            QTest::keyClick(recall, Qt::Key_Space);
+            SpaceOrTagSetComboBox::Popup* popup = recall->popup();
+            ASSERT_TRUE(popup && popup->isVisible());
+            ZelvoSegmentedControl* kinds = popup->kindControl();
+            QTest::mouseClick(kinds, Qt::LeftButton, {},
+                              QPoint(kinds->width() * 3 / (2 * kinds->count()), kinds->height() / 2));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(popup->mode(), 1);
+            QListView* spaces = popup->spaceList();
+            ASSERT_GT(spaces->model()->rowCount(), 0);
+            const QRect shown = popup->geometry();
+            EXPECT_TRUE(screenArea.contains(shown)) << shown.y() << "+" << shown.height() << " on a screen to "
+                                                    << screenArea.bottom();
+            const QRect firstRow = spaces->visualRect(spaces->model()->index(0, 0));
+            EXPECT_TRUE(spaces->viewport()->rect().contains(firstRow)) << "the space shows whole";
+            // Beside the box, not over it (the popup's edge may share the box's last line).
+            const QRect box(recall->mapToGlobal(QPoint(0, 0)), recall->size());
+            EXPECT_TRUE(shown.top() >= box.bottom() || shown.bottom() <= box.top())
+                << shown.top() << "-" << shown.bottom() << " by a box at " << box.top() << "-" << box.bottom();
+            if (group == 15)
+                korvel::test::saveReviewPicture(
+                    popup, kit_test::pictureName(QStringLiteral("integrations_dali_low_popup"), QStringLiteral("window")));
+            const QPoint at = firstRow.center();
+            QTest::mousePress(spaces->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(spaces->viewport(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(recall->arrayId(), 45);
+        }
+        helper_gui_driver::showWindowForPictures();
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
 {
     const QByteArray cases[] = {
