@@ -854,6 +854,45 @@ TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnEthernetOutputMessageFieldCancels
     EXPECT_TRUE(ran);
 }
 
+// Escape in an IP address field did nothing: the field kept every key. On the Ethernet
+// Output page, after the device's address was typed, and on the simple Ethernet API page, in
+// the feedback address, Escape cancels the page as it does from any other field.
+TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnAddressFieldCancelsThePage)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        for (const Integrations::Protocol protocol : {Integrations::EthernetOutput, Integrations::SimpleEthernetApi}) {
+            SCOPED_TRACE(int(protocol));
+            clickCard(helper, protocol);
+            openSettings(helper, protocol);
+            IPAddressEdit* address = nullptr;
+            if (protocol == Integrations::EthernetOutput) {
+                address = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage())
+                              ->deviceWidget()
+                              ->addressEdit();
+            } else {
+                auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+                click(api->feedbackSwitch());
+                address = api->feedbackAddressEdit();
+            }
+            ASSERT_TRUE(address->isVisible());
+            QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+            QTest::keyClicks(address, QStringLiteral("10.1.1.1"));
+            // The Ethernet Output page took the address as it was typed, and asks about it; the
+            // simple Ethernet API page drops what its fields show without asking.
+            if (protocol == Integrations::EthernetOutput)
+                answerWith(QStringLiteral("Discard"));
+            QTest::keyClick(address, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols) << "Escape cancels the page";
+        }
+        EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->address,
+                  0u);
+        EXPECT_FALSE(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->sendFeedback);
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
 // The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
 // became the host "broker.example1883". It now says why the colon went; and an address it
 // lets through only as a beginning ("broker-", "broker.") is no longer committed as the
