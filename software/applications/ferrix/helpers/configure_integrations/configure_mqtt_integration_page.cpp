@@ -417,6 +417,9 @@ void ConfigureMqttIntegrationPage::pageEntered()
 {
     // The default root follows the project's name.
     m_widget->retranslate();
+    // A refusal said on an earlier visit speaks of nothing the fields show now.
+    m_widget->brokerNote()->hide();
+    m_widget->topicRootNote()->hide();
     showCommitNote();
 }
 

@@ -559,6 +559,13 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyAnAccentedLetterIsDroppedFromThe
             EXPECT_TRUE(helper_gui_driver::shownWhole(widget->topicRootNote()));
             pictures(QStringLiteral("integrations_mqtt_topic_root_letter_refused_small_screen"));
         });
+        // Cancelled and opened again, the page has nothing refused to speak of.
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        openSettings(helper, Integrations::Mqtt);
+        EXPECT_TRUE(widget->topicRootEdit()->text().isEmpty());
+        EXPECT_FALSE(widget->topicRootNote()->isVisible()) << "no note left from the last visit";
         helper.QDialog::reject();
     });
     ASSERT_TRUE(ran);
