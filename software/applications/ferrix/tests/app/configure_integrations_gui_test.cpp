@@ -15,6 +15,7 @@
 #include <QtWidgets/QStackedWidget>
 
 #include "appengine/integration_meta_data.h"
+#include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "card_action_driver.h"
@@ -694,6 +695,60 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
     EXPECT_TRUE(settings->enabled);
     projectHistory().undo();
     EXPECT_EQ(Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->intensityMasterTarget(INTERFACE, 3), -1);
+}
+
+// A project without a DALI interface opened the DALI page empty but for its title, Commit off
+// with its reason only in a tool tip. The page says why under its title, as the MQTT and
+// Ethernet Output pages do; with an interface it says what Commit waits for until a group is
+// mapped.
+TEST_F(ConfigureIntegrationsGuiTest, TheDaliPageSaysWhyCommitWaitsUnderItsTitle)
+{
+    const auto daliUniverse = [] {
+        for (auto it = Archive::iterate<Universe>(); it.advance();) {
+            if (it->address().kind() == UniverseAddress::Dali)
+                return it.current().objectId();
+        }
+        return Archive::INVALID_OBJECT;
+    };
+    for (const bool withInterface : {true, false}) {
+        SCOPED_TRACE(withInterface);
+        if (!withInterface) {
+            const Archive::ObjectId universe = daliUniverse();
+            ASSERT_NE(universe, Archive::INVALID_OBJECT) << "a new project's controller brings one";
+            Archive::EditContext context;
+            Archive::remove(Archive::arrayOf<Universe>(), Archive::get<Universe>(universe));
+            context.commit();
+            deliverPosted();
+            ASSERT_EQ(daliUniverse(), Archive::INVALID_OBJECT);
+        }
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            clickCard(helper, Integrations::Dali);
+            openSettings(helper, Integrations::Dali);
+            ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+            auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+            const QString why = withInterface
+                ? QStringLiteral("Nothing to commit yet: choose an intensity or a scene recall for a DALI group first.")
+                : QStringLiteral("The project has no DALI interface to configure.");
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why);
+            ASSERT_TRUE(page->commitNote()->isVisible());
+            EXPECT_EQ(page->commitNote()->text(), why);
+            EXPECT_TRUE(helper_gui_driver::shownWhole(page->commitNote()));
+            pictures(withInterface ? QStringLiteral("integrations_dali_commit_note")
+                                   : QStringLiteral("integrations_dali_no_interface"));
+            if (withInterface) {
+                QComboBox* intensity = page->intensityBox(0);
+                chooseByKeyboard(intensity, intensity->itemText(0));
+                EXPECT_TRUE(helper.finishButton()->isEnabled());
+                EXPECT_FALSE(page->commitNote()->isVisible()) << "nothing left to say";
+                answerWith(QStringLiteral("Discard"));
+            }
+            click(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            helper.QDialog::reject();
+        });
+        EXPECT_TRUE(ran);
+    }
 }
 
 // Commit on the MQTT page stays off until something changed and while a password has no
