@@ -284,7 +284,15 @@ QString MqttIntegrationSettingsEditorWidget::brokerReason() const
     // "10.0.0."), and the field hands on every text; one label is a host of the local
     // network and is kept as typed.
     static const QRegularExpression oneLabel(QStringLiteral("^(?!-)[A-Za-z0-9-]{1,63}(?<!-)$"));
+    // Numbers and dots alone are an IPv4 address or nothing: no host name is all digits, yet
+    // the host-name pattern takes "10.0.0.300" or "192.168.1".
+    static const QRegularExpression numbers(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression ipv4(
+        QStringLiteral("^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)$"));
     const QString text = m_broker->text();
+    if (numbers.match(text).hasMatch() && !ipv4.match(text).hasMatch())
+        return tr("The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as "
+                  "192.168.1.10.");
     if (text.isEmpty() || m_broker->hasAcceptableInput() || oneLabel.match(text).hasMatch())
         return QString();
     return tr("The broker's address is not complete: a host name or an IPv4 address ends with a letter or a "

@@ -957,8 +957,9 @@ TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnAddressFieldCancelsThePage)
 
 // The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
 // became the host "broker.example1883". It now says why the colon went; and an address it
-// lets through only as a beginning ("broker-", "broker.") is no longer committed as the
-// broker: Commit waits and says why. One label, such as "localhost", is a host and is kept.
+// lets through only as a beginning ("broker-", "broker.") or numbers that are no IPv4 address
+// ("10.0.0.300", which the host-name pattern takes) is no longer committed as the broker:
+// Commit waits and says why. One label, such as "localhost", is a host and is kept.
 TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndWaitsForAWholeOne)
 {
     const QString incomplete =
@@ -970,36 +971,41 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
         auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
         MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
         EXPECT_FALSE(widget->brokerNote()->isVisible());
+        const QString notIpv4 = QStringLiteral(
+            "The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as 192.168.1.10.");
         struct Row
         {
             const char* typed;
             const char* shown;
             bool note;
-            bool commit;
+            const QString* why;
         } rows[] = {
-            {"broker.example", "broker.example", false, true},
-            {"broker.example:1883", "broker.example1883", true, true},
-            {"broker-", "broker-", false, false},
-            {"broker.", "broker.", false, false},
-            {"10.0.0.", "10.0.0.", false, false},
-            {"10.0.0.5", "10.0.0.5", false, true},
-            {"localhost", "localhost", false, true},
+            {"broker.example", "broker.example", false, nullptr},
+            {"broker.example:1883", "broker.example1883", true, nullptr},
+            {"broker-", "broker-", false, &incomplete},
+            {"broker.", "broker.", false, &incomplete},
+            {"10.0.0.", "10.0.0.", false, &notIpv4},
+            {"10.0.0.300", "10.0.0.300", false, &notIpv4},
+            {"192.168.1", "192.168.1", false, &notIpv4},
+            {"10.0.0.5", "10.0.0.5", false, nullptr},
+            {"localhost", "localhost", false, nullptr},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.typed);
             widget->brokerNote()->hide();
             typeOver(widget->brokerEdit(), widget->brokerEdit(), QString::fromLatin1(row.typed));
             EXPECT_EQ(widget->brokerEdit()->text(), QString::fromLatin1(row.shown));
+            const bool commit = !row.why;
             EXPECT_EQ(widget->brokerNote()->isVisible(), row.note);
-            EXPECT_EQ(helper.finishButton()->isEnabled(), row.commit);
-            EXPECT_EQ(helper.finishButton()->toolTip(), row.commit ? QString() : incomplete);
-            EXPECT_EQ(mqtt->commitNote()->isVisible(), !row.commit);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), commit);
+            EXPECT_EQ(helper.finishButton()->toolTip(), commit ? QString() : *row.why);
+            EXPECT_EQ(mqtt->commitNote()->isVisible(), !commit);
             if (row.note) {
                 EXPECT_TRUE(widget->brokerNote()->text().contains(QStringLiteral("port")));
                 pictures(QStringLiteral("integrations_mqtt_broker_refused"));
             }
-            if (!row.commit) {
-                EXPECT_EQ(mqtt->commitNote()->text(), incomplete);
+            if (!commit) {
+                EXPECT_EQ(mqtt->commitNote()->text(), *row.why);
                 if (row.typed == rows[2].typed)
                     pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
                 // Return does not commit it either.
