@@ -12,6 +12,7 @@
 #include "archive/typed_access.h"
 #include "dali/dali_integration_settings.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "helpers/configure_integrations/space_or_tag_set_combo_box.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -184,6 +185,7 @@ ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper,
                                                                  DaliIntegrationSettings::OBJECT_ID)),
       m_spaces(new DaliIntegrationSpaceModel(models.spaces(), this)),
       m_title(new ZelvoTitleLabel(this)),
+      m_commitNote(new IntegrationCommitNote(QStringLiteral("daliCommitNote"), this)),
       m_leftPanel(new QWidget(this)),
       m_caption(new QLabel(m_leftPanel)),
       m_universeList(new DaliUniverseListView(universes, m_leftPanel)),
@@ -271,7 +273,11 @@ ConfigureDaliIntegrationPage::ConfigureDaliIntegrationPage(HelperWidget* helper,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
+    // A project without a DALI interface showed a page empty but for its title: the note
+    // says why, as Commit's tool tip does.
+    layout->addWidget(m_commitNote);
     layout->addWidget(splitter, 1);
+    connect(this, &HelperPage::validityChanged, this, [this] { m_commitNote->showReason(invalidReason()); });
 
     connect(this->undoManager()->stack(), &QUndoStack::indexChanged, this, &HelperPage::validityChanged);
     connect(m_universeList, &DaliUniverseListView::universeChanged, this,
@@ -299,6 +305,7 @@ void ConfigureDaliIntegrationPage::retranslateUi()
     m_headers[1]->setText(tr("Intensity"));
     m_headers[2]->setText(tr("Scene recall"));
     setFinishButtonText(tr("Commit"));
+    m_commitNote->showReason(invalidReason());
 }
 
 bool ConfigureDaliIntegrationPage::isValid() const

@@ -7,6 +7,7 @@
 #include <QtWidgets/QBoxLayout>
 
 #include "archive/archive_ids.h"
+#include "helpers/configure_integrations/integration_commit_note.h"
 #include "widgets/grouping_list_view.h"
 #include "widgets/util/helper/helper_page.h"
 
@@ -105,6 +106,8 @@ public:
     QWidget* rightPanel() const { return m_rightPanel; }
     QComboBox* intensityBox(int group) const { return m_intensity[size_t(group)]; }
     SpaceOrTagSetComboBox* sceneRecallBox(int group) const { return m_sceneRecall[size_t(group)]; }
+    // Under the title while Commit is off: why, as its tool tip says.
+    QLabel* commitNote() const { return m_commitNote; }
 
 private:
     UndoManager& m_undoManager;
@@ -113,6 +116,7 @@ private:
     int32_t m_interface = -1;
     DaliIntegrationSpaceModel* m_spaces;
     ZelvoTitleLabel* m_title;
+    IntegrationCommitNote* m_commitNote;
     QWidget* m_leftPanel;
     QLabel* m_caption;
     DaliUniverseListView* m_universeList;

@@ -1,5 +1,6 @@
 #include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QBoxLayout>
@@ -162,12 +163,36 @@ void showText(QLineEdit* edit, const QVariant& value)
     edit->setText(text);
 }
 
+// The note under a field shown, and scrolled into sight once the layouts have made room
+// for it: the topic root is the last question, and on a low window its note came below the
+// fold.
+void showNote(QLabel* note)
+{
+    if (note->isVisible())
+        return;
+    note->show();
+    QMetaObject::invokeMethod(
+        note,
+        [note] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* up = note->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
+                    if (note->isVisible())
+                        area->ensureWidgetVisible(note, 0);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace mqtt_integration_settings_detail
 
 MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor,
                                                                          QWidget* parent)
     : AbstractPropertyWidget(parent),
       m_broker(new QLineEdit(this)),
+      m_brokerNote(new QLabel(this)),
       m_port(new QSpinBox(this)),
       m_portRefusal(new QLabel(this)),
       m_portCheck(nullptr),
@@ -190,6 +215,9 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     m_portRefusal->setObjectName(QStringLiteral("brokerPortRefusal"));
     m_topicRootNote->setWordWrap(true);
     m_topicRootNote->hide();
+    m_brokerNote->setObjectName(QStringLiteral("brokerAddressNote"));
+    m_brokerNote->setWordWrap(true);
+    m_brokerNote->hide();
 
     m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
     m_port->setRange(1, 65535);
@@ -209,6 +237,8 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
         m_labels[i]->setBuddy(editors[i]);
         layout->addWidget(m_labels[i]);
         layout->addWidget(editors[i]);
+        if (i == 0)
+            layout->addWidget(m_brokerNote);
         if (i == 1)
             layout->addWidget(m_portRefusal);
         if (i == 6)
@@ -233,7 +263,12 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     });
     connect(m_topicRoot, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::TopicRoot, text); });
     // A refused character is dropped without a sound: the note says why it did not appear.
-    connect(m_topicRoot, &QLineEdit::inputRejected, m_topicRootNote, &QWidget::show);
+    connect(m_topicRoot, &QLineEdit::inputRejected, this,
+            [this] { mqtt_integration_settings_detail::showNote(m_topicRootNote); });
+    // The same for the broker: a colon and port typed after the host, or a pasted URL, went
+    // without a trace, leaving another host in the field.
+    connect(m_broker, &QLineEdit::inputRejected, this,
+            [this] { mqtt_integration_settings_detail::showNote(m_brokerNote); });
     retranslate();
     setPropertyModel(editor);
 }
@@ -241,6 +276,27 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
 QString MqttIntegrationSettingsEditorWidget::portReason() const
 {
     return m_portCheck->reason();
+}
+
+QString MqttIntegrationSettingsEditorWidget::brokerReason() const
+{
+    // The validator lets through what may still become an address ("broker-", "broker.",
+    // "10.0.0."), and the field hands on every text; one label is a host of the local
+    // network and is kept as typed.
+    static const QRegularExpression oneLabel(QStringLiteral("^(?!-)[A-Za-z0-9-]{1,63}(?<!-)$"));
+    // Numbers and dots alone are an IPv4 address or nothing: no host name is all digits, yet
+    // the host-name pattern takes "10.0.0.300" or "192.168.1".
+    static const QRegularExpression numbers(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression ipv4(
+        QStringLiteral("^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)$"));
+    const QString text = m_broker->text();
+    if (numbers.match(text).hasMatch() && !ipv4.match(text).hasMatch())
+        return tr("The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as "
+                  "192.168.1.10.");
+    if (text.isEmpty() || m_broker->hasAcceptableInput() || oneLabel.match(text).hasMatch())
+        return QString();
+    return tr("The broker's address is not complete: a host name or an IPv4 address ends with a letter or a "
+              "digit.");
 }
 
 void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVariant& value)
@@ -255,7 +311,7 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
         break;
     case Editor::UseTls:
         updateCheckableButton(m_tls, value);
-        m_validate->setEnabled(value.toBool());
+        showValidateState(value.toBool());
         break;
     case Editor::ValidateCertificates:
         updateCheckableButton(m_validate, value);
@@ -281,7 +337,15 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
 void MqttIntegrationSettingsEditorWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
 {
     if (propertyId == MqttIntegrationSettingsEditor::ValidateCertificates)
-        m_validate->setEnabled(flags.testFlag(AbstractPropertyModel::Enabled));
+        showValidateState(flags.testFlag(AbstractPropertyModel::Enabled));
+}
+
+void MqttIntegrationSettingsEditorWidget::showValidateState(bool enabled)
+{
+    m_validate->setEnabled(enabled);
+    // Off, the switch says why, and what turns it on.
+    m_validate->setToolTip(enabled ? QString()
+                                   : tr("Certificates are validated only over SSL/TLS: turn on Use SSL/TLS first."));
 }
 
 void MqttIntegrationSettingsEditorWidget::updateUsernamePlaceholder()
@@ -298,11 +362,16 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     m_labels[4]->setText(tr("What is the username?"));
     m_labels[5]->setText(tr("What is the password?"));
     m_labels[6]->setText(tr("What is the topic root?"));
-    m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces or "
-                                "control characters."));
+    m_brokerNote->setText(tr("A broker's address is a host name or an IPv4 address, without spaces or a port: the "
+                             "port has a box of its own."));
+    // The field refuses the characters from U+0080 to U+00FF too, as the default root drops
+    // them: the note names them, or an "é" typed would vanish with a reason that is not its own.
+    m_topicRootNote->setText(tr("A topic root is one topic level: it cannot hold \"/\", \"+\", \"#\", spaces, "
+                                "control characters or the characters from U+0080 to U+00FF, such as \"\u00e9\"."));
     m_password->lineEdit()->setPlaceholderText(tr("Optional"));
     m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
     updateUsernamePlaceholder();
+    showValidateState(m_validate->isEnabled());
     if (m_portCheck)
         m_portCheck->update();
 }
@@ -356,12 +425,16 @@ void ConfigureMqttIntegrationPage::pageEntered()
 {
     // The default root follows the project's name.
     m_widget->retranslate();
+    // A refusal said on an earlier visit speaks of nothing the fields show now.
+    m_widget->brokerNote()->hide();
+    m_widget->topicRootNote()->hide();
     showCommitNote();
 }
 
 bool ConfigureMqttIntegrationPage::isValid() const
 {
-    return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty();
+    return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty()
+        && m_widget->brokerReason().isEmpty();
 }
 
 QString ConfigureMqttIntegrationPage::invalidReason() const
@@ -369,6 +442,8 @@ QString ConfigureMqttIntegrationPage::invalidReason() const
     // The port shown is not the one Commit would keep.
     if (const QString port = m_widget->portReason(); !port.isEmpty())
         return port;
+    if (const QString broker = m_widget->brokerReason(); !broker.isEmpty())
+        return broker;
     if (!m_editor->isAcceptable())
         return tr("A password needs a username: enter the username.");
     if (m_editor->isModified())

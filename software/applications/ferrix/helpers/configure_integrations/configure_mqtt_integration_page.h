@@ -93,6 +93,11 @@ public:
     PasswordWidget* passwordWidget() const { return m_password; }
     QLineEdit* topicRootEdit() const { return m_topicRoot; }
     QLabel* topicRootNote() const { return m_topicRootNote; }
+    // Shown once a typed character was refused: what a broker's address cannot hold.
+    QLabel* brokerNote() const { return m_brokerNote; }
+    // Empty while the broker field is empty or holds an address Commit can keep: a host
+    // name or an IPv4 address, or one label (such as "localhost").
+    QString brokerReason() const;
     // Under the port box while it shows no port: the numbers it takes.
     QLabel* portRefusal() const { return m_portRefusal; }
     // Empty while the port box shows a port it takes.
@@ -105,8 +110,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The certificate switch on or off, with the reason while it is off.
+    void showValidateState(bool enabled);
+
     QLabel* m_labels[7];
     QLineEdit* m_broker;
+    QLabel* m_brokerNote;
     QSpinBox* m_port;
     QLabel* m_portRefusal;
     SpinBoxRefusal* m_portCheck;

@@ -506,8 +506,12 @@ void EthernetOutputIntegrationSceneMappingWidget::onEditingFinished(index_t row)
 
 void EthernetOutputIntegrationSceneMappingWidget::keyPressEvent(QKeyEvent* event)
 {
-    // Return in a message field is not the helper's Finish.
-    event->accept();
+    // Return in a message field is not the helper's Finish (the field has taken its message
+    // by then). Every other key goes on: Escape is still the helper's Cancel.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 // --- ConfigureEthernetOutputIntegrationPage --------------------------------------------------

@@ -181,8 +181,9 @@ bool SpaceOrTagSetComboBox::Popup::event(QEvent* event)
         break;
     }
     case QEvent::LayoutRequest:
-        if (layout())
-            resize(width(), std::min(layout()->sizeHint().height(), maximumHeight()));
+        // A kind shown or hidden changes the height: the popup is placed again for it.
+        if (layout() && isVisible())
+            m_box->placePopup();
         break;
     case QEvent::Polish:
     case QEvent::LanguageChange:
@@ -308,18 +309,32 @@ void SpaceOrTagSetComboBox::showPopup()
                 tagSets->selectionModel()->clear();
         }
     }
+    m_popup->setFixedWidth(width());
+    m_popup->layout()->activate();
+    placePopup();
+    m_popup->show();
+    m_popup->setFocus(Qt::PopupFocusReason);
+}
+
+void SpaceOrTagSetComboBox::placePopup()
+{
+    if (!m_popup)
+        return;
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QRect listRect = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxListBoxPopup, this);
-    const QPoint at = mapToGlobal(listRect.bottomLeft());
-    m_popup->move(at);
-    m_popup->setFixedWidth(width());
-    if (const QScreen* shown = screen())
-        m_popup->setMaximumHeight(std::max(1, shown->availableGeometry().bottom() - at.y()));
-    m_popup->layout()->activate();
-    m_popup->resize(width(), std::min(m_popup->layout()->sizeHint().height(), m_popup->maximumHeight()));
-    m_popup->show();
-    m_popup->setFocus(Qt::PopupFocusReason);
+    const QPoint below = mapToGlobal(listRect.bottomLeft());
+    const QPoint top = mapToGlobal(QPoint(listRect.left(), 0));
+    const int wanted = std::max(m_popup->layout()->sizeHint().height(), m_popup->minimumSizeHint().height());
+    // A box low on the screen had its popup run off the screen's foot, the spaces out of reach:
+    // it opens over the box where there is more room there, as a combo box's list does.
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(below, QSize(width(), wanted));
+    const int roomBelow = screenArea.bottom() + 1 - below.y();
+    const int roomAbove = top.y() - screenArea.top();
+    const bool over = wanted > roomBelow && roomAbove > roomBelow;
+    const int height = std::max(1, std::min(wanted, over ? roomAbove : roomBelow));
+    m_popup->setMaximumHeight(height);
+    m_popup->setGeometry(below.x(), over ? top.y() - height : below.y(), width(), height);
 }
 
 void SpaceOrTagSetComboBox::hidePopup()

@@ -81,6 +81,9 @@ protected:
 
 private:
     void loadIcons();
+    // Under the box, or over it when the popup fits there better: as tall as its contents,
+    // within the screen.
+    void placePopup();
 
     ZelvoApplicationModels& m_models;
     Archive::ArrayId m_arrayId = -1;

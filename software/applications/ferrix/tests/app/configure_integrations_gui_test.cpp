@@ -15,6 +15,7 @@
 #include <QtWidgets/QStackedWidget>
 
 #include "appengine/integration_meta_data.h"
+#include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "card_action_driver.h"
@@ -530,6 +531,47 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyATypedSlashIsDroppedFromTheTopic
     ASSERT_TRUE(ran);
 }
 
+// An "é" typed in the topic root vanished while the note named "/", "+", "#", spaces and
+// control characters as what it cannot hold: the note names the letters it refuses too. And
+// the topic root is the last question: on a screen where the page scrolls, its note came
+// below the fold, out of sight. It is scrolled into view as it comes.
+TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhyAnAccentedLetterIsDroppedFromTheTopicRootInSight)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        MqttIntegrationSettingsEditorWidget* widget =
+            static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+        helper_gui_driver::onSmallScreen([&] {
+            // From the password to the topic root by Tab, as the keyboard goes.
+            widget->passwordWidget()->lineEdit()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(widget->topicRootEdit()->hasFocus());
+            QTest::keyClicks(widget->topicRootEdit(), QStringLiteral("caf"));
+            // Typed as a keyboard with the letter sends it.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u00e9"));
+            QCoreApplication::sendEvent(widget->topicRootEdit(), &press);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(widget->topicRootEdit()->text(), QStringLiteral("caf"));
+            ASSERT_TRUE(widget->topicRootNote()->isVisible());
+            EXPECT_TRUE(widget->topicRootNote()->text().contains(QStringLiteral("\"\u00e9\"")))
+                << widget->topicRootNote()->text().toStdString();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(widget->topicRootNote()));
+            pictures(QStringLiteral("integrations_mqtt_topic_root_letter_refused_small_screen"));
+        });
+        // Cancelled and opened again, the page has nothing refused to speak of.
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        openSettings(helper, Integrations::Mqtt);
+        EXPECT_TRUE(widget->topicRootEdit()->text().isEmpty());
+        EXPECT_FALSE(widget->topicRootNote()->isVisible()) << "no note left from the last visit";
+        helper.QDialog::reject();
+    });
+    ASSERT_TRUE(ran);
+}
+
 // A DALI universe's groups map to spaces: the intensity in its list, the scene recall in
 // the space-or-tag-set box, both with real clicks.
 TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKeepsThem)
@@ -653,6 +695,60 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
     EXPECT_TRUE(settings->enabled);
     projectHistory().undo();
     EXPECT_EQ(Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->intensityMasterTarget(INTERFACE, 3), -1);
+}
+
+// A project without a DALI interface opened the DALI page empty but for its title, Commit off
+// with its reason only in a tool tip. The page says why under its title, as the MQTT and
+// Ethernet Output pages do; with an interface it says what Commit waits for until a group is
+// mapped.
+TEST_F(ConfigureIntegrationsGuiTest, TheDaliPageSaysWhyCommitWaitsUnderItsTitle)
+{
+    const auto daliUniverse = [] {
+        for (auto it = Archive::iterate<Universe>(); it.advance();) {
+            if (it->address().kind() == UniverseAddress::Dali)
+                return it.current().objectId();
+        }
+        return Archive::INVALID_OBJECT;
+    };
+    for (const bool withInterface : {true, false}) {
+        SCOPED_TRACE(withInterface);
+        if (!withInterface) {
+            const Archive::ObjectId universe = daliUniverse();
+            ASSERT_NE(universe, Archive::INVALID_OBJECT) << "a new project's controller brings one";
+            Archive::EditContext context;
+            Archive::remove(Archive::arrayOf<Universe>(), Archive::get<Universe>(universe));
+            context.commit();
+            deliverPosted();
+            ASSERT_EQ(daliUniverse(), Archive::INVALID_OBJECT);
+        }
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            clickCard(helper, Integrations::Dali);
+            openSettings(helper, Integrations::Dali);
+            ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+            auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+            const QString why = withInterface
+                ? QStringLiteral("Nothing to commit yet: choose an intensity or a scene recall for a DALI group first.")
+                : QStringLiteral("The project has no DALI interface to configure.");
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), why);
+            ASSERT_TRUE(page->commitNote()->isVisible());
+            EXPECT_EQ(page->commitNote()->text(), why);
+            EXPECT_TRUE(helper_gui_driver::shownWhole(page->commitNote()));
+            pictures(withInterface ? QStringLiteral("integrations_dali_commit_note")
+                                   : QStringLiteral("integrations_dali_no_interface"));
+            if (withInterface) {
+                QComboBox* intensity = page->intensityBox(0);
+                chooseByKeyboard(intensity, intensity->itemText(0));
+                EXPECT_TRUE(helper.finishButton()->isEnabled());
+                EXPECT_FALSE(page->commitNote()->isVisible()) << "nothing left to say";
+                answerWith(QStringLiteral("Discard"));
+            }
+            click(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            helper.QDialog::reject();
+        });
+        EXPECT_TRUE(ran);
+    }
 }
 
 // Commit on the MQTT page stays off until something changed and while a password has no
@@ -781,6 +877,334 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttAndEthernetOutputRefuseAPortOfNoneWhere
     EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerPort, 8883);
     EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->port, 8883);
     projectHistory().undo();
+}
+
+// Escape in a scene's message field did nothing: the scene list kept every key from the
+// helper, so that Return would not commit, and took Cancel's key with it. Escape cancels the
+// page from there as from anywhere, asking about the message taken before.
+TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnEthernetOutputMessageFieldCancelsThePage)
+{
+    const Archive::ObjectId sceneId = firstSceneId();
+    ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::EthernetOutput);
+        openSettings(helper, Integrations::EthernetOutput);
+        ASSERT_EQ(helper.currentPageId(), Helper::EthernetOutput);
+        auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+        click(page->viewSwitch());
+        page->viewSwitch()->setCurrentIndex(0);
+        QLineEdit* field = nullptr;
+        for (int row = 0; page->sceneEditor()->sceneId(row) != Archive::ObjectId(-1); ++row) {
+            if (page->sceneEditor()->sceneId(row) == sceneId)
+                field = page->sceneWidget()->messageEdit(row);
+        }
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("up"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(helper.currentPageId(), Helper::EthernetOutput) << "Return in the field is not Commit";
+        QTest::keyClicks(field, QStringLiteral(" more"));
+        answerWith(QStringLiteral("Discard"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helper.currentPageId(), Helper::Protocols) << "Escape cancels the page";
+        EXPECT_TRUE(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)
+                        ->message(uint32_t(sceneId))
+                        .isEmpty());
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
+// Escape in an IP address field did nothing: the field kept every key. On the Ethernet
+// Output page, after the device's address was typed, and on the simple Ethernet API page, in
+// the feedback address, Escape cancels the page as it does from any other field.
+TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnAddressFieldCancelsThePage)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        for (const Integrations::Protocol protocol : {Integrations::EthernetOutput, Integrations::SimpleEthernetApi}) {
+            SCOPED_TRACE(int(protocol));
+            clickCard(helper, protocol);
+            openSettings(helper, protocol);
+            IPAddressEdit* address = nullptr;
+            if (protocol == Integrations::EthernetOutput) {
+                address = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage())
+                              ->deviceWidget()
+                              ->addressEdit();
+            } else {
+                auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+                click(api->feedbackSwitch());
+                address = api->feedbackAddressEdit();
+            }
+            ASSERT_TRUE(address->isVisible());
+            QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+            QTest::keyClicks(address, QStringLiteral("10.1.1.1"));
+            // The Ethernet Output page took the address as it was typed, and asks about it; the
+            // simple Ethernet API page drops what its fields show without asking.
+            if (protocol == Integrations::EthernetOutput)
+                answerWith(QStringLiteral("Discard"));
+            QTest::keyClick(address, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols) << "Escape cancels the page";
+        }
+        EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->address,
+                  0u);
+        EXPECT_FALSE(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->sendFeedback);
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
+// The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
+// became the host "broker.example1883". It now says why the colon went; and an address it
+// lets through only as a beginning ("broker-", "broker.") or numbers that are no IPv4 address
+// ("10.0.0.300", which the host-name pattern takes) is no longer committed as the broker:
+// Commit waits and says why. One label, such as "localhost", is a host and is kept.
+TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndWaitsForAWholeOne)
+{
+    const QString incomplete =
+        QStringLiteral("The broker's address is not complete: a host name or an IPv4 address ends with a letter or a digit.");
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
+        EXPECT_FALSE(widget->brokerNote()->isVisible());
+        const QString notIpv4 = QStringLiteral(
+            "The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as 192.168.1.10.");
+        struct Row
+        {
+            const char* typed;
+            const char* shown;
+            bool note;
+            const QString* why;
+        } rows[] = {
+            {"broker.example", "broker.example", false, nullptr},
+            {"broker.example:1883", "broker.example1883", true, nullptr},
+            {"broker-", "broker-", false, &incomplete},
+            {"broker.", "broker.", false, &incomplete},
+            {"10.0.0.", "10.0.0.", false, &notIpv4},
+            {"10.0.0.300", "10.0.0.300", false, &notIpv4},
+            {"192.168.1", "192.168.1", false, &notIpv4},
+            {"10.0.0.5", "10.0.0.5", false, nullptr},
+            {"localhost", "localhost", false, nullptr},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.typed);
+            widget->brokerNote()->hide();
+            typeOver(widget->brokerEdit(), widget->brokerEdit(), QString::fromLatin1(row.typed));
+            EXPECT_EQ(widget->brokerEdit()->text(), QString::fromLatin1(row.shown));
+            const bool commit = !row.why;
+            EXPECT_EQ(widget->brokerNote()->isVisible(), row.note);
+            EXPECT_EQ(helper.finishButton()->isEnabled(), commit);
+            EXPECT_EQ(helper.finishButton()->toolTip(), commit ? QString() : *row.why);
+            EXPECT_EQ(mqtt->commitNote()->isVisible(), !commit);
+            if (row.note) {
+                EXPECT_TRUE(widget->brokerNote()->text().contains(QStringLiteral("port")));
+                pictures(QStringLiteral("integrations_mqtt_broker_refused"));
+            }
+            if (!commit) {
+                EXPECT_EQ(mqtt->commitNote()->text(), *row.why);
+                if (row.typed == rows[2].typed)
+                    pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
+                // Return does not commit it either.
+                QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
+                EXPECT_EQ(helper.currentPageId(), Helper::Mqtt);
+            }
+        }
+        pictures(QStringLiteral("integrations_mqtt_broker_localhost"));
+        QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress,
+              QStringLiteral("localhost"));
+    projectHistory().undo();
+}
+
+// The names of the helper's controls shown off without a tool tip that says why.
+std::vector<std::string> offWithoutAReason(Helper& helper)
+{
+    std::vector<std::string> found;
+    for (QWidget* widget : helper.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+            || qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget);
+        // A field inside a box is the box's; the box is judged.
+        if (!control || !widget->isVisible() || widget->isEnabled() || !widget->parentWidget()->isEnabled())
+            continue;
+        if (widget->toolTip().isEmpty())
+            found.push_back(widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                           : widget->objectName().toStdString());
+    }
+    return found;
+}
+
+// The certificate switch of the MQTT page stood off while SSL/TLS is off with nothing to say
+// why. Every control any page of the helper shows off says why in its tool tip.
+TEST_F(ConfigureIntegrationsGuiTest, EveryControlTheHelperShowsOffSaysWhy)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        const auto look = [&](const char* where) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(offWithoutAReason(helper), std::vector<std::string>()) << where;
+        };
+        look("protocols");
+        for (const Integrations::Protocol protocol :
+             {Integrations::SimpleEthernetApi, Integrations::Dali, Integrations::Mqtt, Integrations::EthernetOutput}) {
+            SCOPED_TRACE(int(protocol));
+            clickCard(helper, protocol);
+            look("protocol chosen");
+            openSettings(helper, protocol);
+            look("page opened");
+            if (protocol == Integrations::SimpleEthernetApi) {
+                click(static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage())->feedbackSwitch());
+                look("with feedback");
+            } else if (protocol == Integrations::Mqtt) {
+                MqttIntegrationSettingsEditorWidget* widget =
+                    static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+                ASSERT_FALSE(widget->validateSwitch()->isEnabled()) << "no certificates without SSL/TLS";
+                EXPECT_EQ(widget->validateSwitch()->toolTip().toStdString(),
+                          "Certificates are validated only over SSL/TLS: turn on Use SSL/TLS first.");
+                click(widget->tlsSwitch());
+                EXPECT_TRUE(widget->validateSwitch()->isEnabled());
+                EXPECT_TRUE(widget->validateSwitch()->toolTip().isEmpty()) << "on, it has nothing to explain";
+                click(widget->tlsSwitch());
+                look("SSL/TLS on and off again");
+            } else if (protocol == Integrations::EthernetOutput) {
+                auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+                page->viewSwitch()->setCurrentIndex(1 - page->viewSwitch()->currentIndex());
+                look("other view");
+            }
+            // Only the MQTT page holds a change (the switch turned twice) to ask about.
+            if (protocol == Integrations::Mqtt)
+                answerWith(QStringLiteral("Discard"));
+            QTest::keyClick(helper.currentPage(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (helper.currentPageId() != Helper::Protocols) {
+                ADD_FAILURE() << "Escape did not leave the page";
+                return;
+            }
+        }
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
+// On a low window the pages scroll, and Tab went on into the fields below the fold without
+// bringing them into sight: the keyboard typed into a DALI group's box or an MQTT question
+// the user could not see. Each field Tab reaches on a page is shown whole.
+TEST_F(ConfigureIntegrationsGuiTest, TabBringsEachFieldOfAPageIntoSightOnALowWindow)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        struct Row
+        {
+            Integrations::Protocol protocol;
+            const char* picture;
+        } rows[] = {
+            {Integrations::Mqtt, "integrations_mqtt_tabbed_small_screen"},
+            {Integrations::Dali, "integrations_dali_tabbed_small_screen"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.picture);
+            clickCard(helper, row.protocol);
+            openSettings(helper, row.protocol);
+            HelperPage* page = helper.currentPage();
+            helper_gui_driver::onSmallScreen([&] {
+                QWidget* first = row.protocol == Integrations::Dali
+                    ? static_cast<ConfigureDaliIntegrationPage*>(page)->intensityBox(0)
+                    : page->focusProxy();
+                ASSERT_NE(first, nullptr);
+                first->setFocus(Qt::TabFocusReason);
+                QWidget* last = nullptr;
+                // Until the focus leaves the page's fields for the helper's buttons.
+                for (int step = 0; step < 60; ++step) {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (!focus || !page->isAncestorOf(focus))
+                        break;
+                    // A box's line edit is the box's.
+                    QWidget* field = qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) ? focus->parentWidget()
+                                                                                             : focus;
+                    const bool isField = qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field)
+                        || qobject_cast<QAbstractButton*>(field) || qobject_cast<QComboBox*>(field);
+                    if (!isField)
+                        break;
+                    EXPECT_TRUE(helper_gui_driver::shownWhole(field)) << field->objectName().toStdString();
+                    last = field;
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_NE(last, nullptr);
+                EXPECT_TRUE(last->objectName() == QStringLiteral("topicRootEdit")
+                            || last->objectName() == QStringLiteral("sceneRecallBox15"))
+                    << "Tab went through the page: " << last->objectName().toStdString();
+                last->setFocus(Qt::BacktabFocusReason);
+                picture(QString::fromLatin1(row.picture));
+            });
+            // Tab changed nothing: Cancel asks nothing.
+            click(helper.cancelButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        }
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
+}
+
+// The scene-recall box of the last DALI groups sits low on the screen when the window fills
+// it, and its popup opened below it all the same, running off the screen's foot with the
+// spaces out of reach. It opens over the box when there is more room there, and a space is
+// picked from it with a click.
+TEST_F(ConfigureIntegrationsGuiTest, TheSceneRecallPopupOfALowBoxStaysOnTheScreen)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Dali);
+        openSettings(helper, Integrations::Dali);
+        ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+        auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+        const QRect screenArea = window().screen()->availableGeometry();
+        window().setGeometry(screenArea);
+        QCoreApplication::processEvents();
+        for (const int group : {0, 15}) {
+            SCOPED_TRACE(group);
+            page->intensityBox(group)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page->intensityBox(group), Qt::Key_Tab);
+            SpaceOrTagSetComboBox* recall = page->sceneRecallBox(group);
+            ASSERT_TRUE(recall->hasFocus());
+            ASSERT_TRUE(helper_gui_driver::shownWhole(recall));
+            QTest::keyClick(recall, Qt::Key_Space);
+            SpaceOrTagSetComboBox::Popup* popup = recall->popup();
+            ASSERT_TRUE(popup && popup->isVisible());
+            ZelvoSegmentedControl* kinds = popup->kindControl();
+            QTest::mouseClick(kinds, Qt::LeftButton, {},
+                              QPoint(kinds->width() * 3 / (2 * kinds->count()), kinds->height() / 2));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(popup->mode(), 1);
+            QListView* spaces = popup->spaceList();
+            ASSERT_GT(spaces->model()->rowCount(), 0);
+            const QRect shown = popup->geometry();
+            EXPECT_TRUE(screenArea.contains(shown)) << shown.y() << "+" << shown.height() << " on a screen to "
+                                                    << screenArea.bottom();
+            const QRect firstRow = spaces->visualRect(spaces->model()->index(0, 0));
+            EXPECT_TRUE(spaces->viewport()->rect().contains(firstRow)) << "the space shows whole";
+            // Beside the box, not over it (the popup's edge may share the box's last line).
+            const QRect box(recall->mapToGlobal(QPoint(0, 0)), recall->size());
+            EXPECT_TRUE(shown.top() >= box.bottom() || shown.bottom() <= box.top())
+                << shown.top() << "-" << shown.bottom() << " by a box at " << box.top() << "-" << box.bottom();
+            if (group == 15)
+                korvel::test::saveReviewPicture(
+                    popup, kit_test::pictureName(QStringLiteral("integrations_dali_low_popup"), QStringLiteral("window")));
+            const QPoint at = firstRow.center();
+            QTest::mousePress(spaces->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(spaces->viewport(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(recall->arrayId(), 45);
+        }
+        helper_gui_driver::showWindowForPictures();
+        helper.QDialog::reject();
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)

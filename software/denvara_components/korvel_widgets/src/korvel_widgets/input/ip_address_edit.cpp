@@ -378,6 +378,10 @@ void IPAddressEdit::keyPressEvent(QKeyEvent* event)
         emit returnPressed();
         emit editingFinished();
         break;
+    case Qt::Key_Escape:
+        // Changes no octet: it goes on to the window, whose Cancel it is.
+        event->ignore();
+        break;
     default:
         break;
     }
