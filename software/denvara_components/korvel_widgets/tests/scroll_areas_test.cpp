@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -96,6 +97,27 @@ TEST_F(AreaFixture, EnsureWidgetVisibleScrollsToChild)
     // Centre 309, half extent 25: the range ends at 334, which is the view's end now.
     EXPECT_EQ(bar()->value(), 334 - area.viewport()->height());
     area.scrollToRange(10, 20);
+    EXPECT_EQ(bar()->value(), 0);
+}
+
+TEST_F(AreaFixture, TabBringsTheFieldItReachesIntoSight)
+{
+    auto* top = new QLineEdit(content);
+    top->setGeometry(0, 10, 100, 20);
+    auto* low = new QLineEdit(content);
+    low->setGeometry(0, 300, 100, 20);
+    top->show();
+    low->show();
+    QApplication::setActiveWindow(&area);
+    top->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), top);
+    QTest::keyClick(top, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), low);
+    const QRect shown(QPoint(0, bar()->value()), area.viewport()->size());
+    EXPECT_TRUE(shown.contains(low->geometry()))
+        << "the view shows " << bar()->value() << " to " << bar()->value() + area.viewport()->height();
+    QTest::keyClick(low, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), top);
     EXPECT_EQ(bar()->value(), 0);
 }
 

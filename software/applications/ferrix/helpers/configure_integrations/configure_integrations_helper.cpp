@@ -1,7 +1,6 @@
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 #include "appengine/developer_mode.h"
@@ -421,23 +420,4 @@ void ConfigureIntegrationsHelper::retranslateUi()
 bool ConfigureIntegrationsHelper::canReject()
 {
     return confirmDiscardKeptChanges();
-}
-
-bool ConfigureIntegrationsHelper::focusNextPrevChild(bool next)
-{
-    if (!HelperWidget::focusNextPrevChild(next))
-        return false;
-    // The pages' scroll areas do not follow the keyboard by themselves: on a low window Tab
-    // went on into the DALI groups and the MQTT questions below the fold, out of sight.
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !isAncestorOf(focus))
-        return true;
-    for (QWidget* up = focus->parentWidget(); up && up != this; up = up->parentWidget()) {
-        if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
-            if (area->widget() && area->widget()->isAncestorOf(focus))
-                area->ensureWidgetVisible(focus, 0);
-            break;
-        }
-    }
-    return true;
 }

@@ -147,10 +147,6 @@ public:
     BrevanProcessorIntegrationHelperModel* processorModel() const { return m_processorModel; }
     BrevanPairingFinishPage* pairingFinishPage() const { return m_finishPage; }
 
-protected:
-    // Tab and Backtab bring the field they reach into sight on a page that scrolls.
-    bool focusNextPrevChild(bool next) override;
-
 private:
     void createPages(const WorkspaceServices& workspace, NodeController& nodes, ZelvoUniverseProxyModel* universes);
     void createNarvPages(NodeController& nodes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -131,6 +132,16 @@ void SemiScrollArea::ensureWidgetVisible(QWidget* child, int margin)
         scrollToRange(area.center().y(), margin + area.height());
     else
         scrollToRange(area.center().x(), margin + area.width());
+}
+
+bool SemiScrollArea::focusNextPrevChild(bool next)
+{
+    if (!QAbstractScrollArea::focusNextPrevChild(next))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && m_widget && m_widget->isAncestorOf(focus))
+        ensureWidgetVisible(focus, 0);
+    return true;
 }
 
 QSize SemiScrollArea::sizeHint() const

@@ -33,6 +33,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Tab and Backtab that reach a field inside the content bring it into sight, as a
+    // QScrollArea does: the keys otherwise went on into fields out of sight.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
