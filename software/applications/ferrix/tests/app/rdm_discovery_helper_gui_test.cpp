@@ -318,6 +318,50 @@ protected:
         deliverPosted();
     }
 
+    // A device of a known type at 1 and a wide one at 2, so that both move; the first
+    // refuses its new address (answers) or says nothing at all.
+    void reportWithTheFirstDeviceNotConfirming(bool answers)
+    {
+        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
+        readdressed.clear();
+        refusing.clear();
+        silent.clear();
+        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+    }
+
+    // From the start page to the readdress that fails, as the devices of
+    // reportWithTheFirstDeviceNotConfirming answer; waited says whether the helper waited on
+    // the readdress page for the silent device. The wait is on the helper's clock: for the
+    // silent device the time runs out only when the clock says so, once both addresses went
+    // out and the helper has heard the other device confirm its own (it is on its way over
+    // the socket when the fake has sent it).
+    void readdressUntilItFails(Helper& helper, bool answers, bool& waited)
+    {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        const uint64_t answering = reported[1].id.toUint64();
+        bool confirmationHeard = false;
+        QObject listening; // ends the connection with this scope
+        QObject::connect(&helper.model().interface().deviceInterface(),
+                         &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
+                         [&](const Rdm::DeviceInfo& info) {
+                             if (info.id.toUint64() == answering && readdressed.count(answering))
+                                 confirmationHeard = true;
+                         });
+        waited = false;
+        QTimer advance;
+        QObject::connect(&advance, &QTimer::timeout, [&] {
+            if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
+                return;
+            waited = isAt(helper, Helper::ReaddressingPage);
+            clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
+        });
+        advance.start(10);
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
+    }
+
     QStringList shownRows(Helper& helper, int pageId)
     {
         QListView* view = helper.page(pageId)->findChild<QListView*>();
@@ -511,40 +555,13 @@ TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothin
 {
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers ? "refused" : "silent");
-        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
-        readdressed.clear();
-        refusing.clear();
-        silent.clear();
-        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+        reportWithTheFirstDeviceNotConfirming(answers);
         const int steps = history().count();
         run([&](Helper& helper) {
-            discover(helper);
-            next(helper);
-            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
-            // The wait is on the helper's clock: for the silent device the time runs out
-            // only when the clock says so, once both addresses went out and the helper has
-            // heard the other device confirm its own (it is on its way over the socket
-            // when the fake has sent it).
-            const uint64_t answering = reported[1].id.toUint64();
-            bool confirmationHeard = false;
-            QObject listening; // ends the connection with this scope
-            QObject::connect(&helper.model().interface().deviceInterface(),
-                             &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
-                             [&](const Rdm::DeviceInfo& info) {
-                                 if (info.id.toUint64() == answering && readdressed.count(answering))
-                                     confirmationHeard = true;
-                             });
             bool waited = false;
-            QTimer advance;
-            QObject::connect(&advance, &QTimer::timeout, [&] {
-                if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
-                    return;
-                waited = isAt(helper, Helper::ReaddressingPage);
-                clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
-            });
-            advance.start(10);
-            next(helper);
-            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
+            readdressUntilItFails(helper, answers, waited);
+            if (HasFatalFailure())
+                return;
             EXPECT_FALSE(helper.finishButton()->isVisible());
             picture(helper, QStringLiteral("readdress_failed"));
             EXPECT_EQ(subtitleOf(helper, Helper::ReaddressFailedPage),
@@ -632,39 +649,13 @@ TEST_F(RdmDiscoveryHelperGuiTest, AFailedReaddressGoneBackOverKeepsTheDeviceWher
 {
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "refused" : "silent");
-        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
-        readdressed.clear();
-        refusing.clear();
-        silent.clear();
-        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+        reportWithTheFirstDeviceNotConfirming(answers);
         const int steps = history().count();
         run([&](Helper& helper) {
-            discover(helper);
-            next(helper);
-            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
-            // The silent device's time runs out on the helper's clock, once the other
-            // device has confirmed its address.
-            const uint64_t answering = reported[1].id.toUint64();
-            bool confirmationHeard = false;
-            QObject listening;
-            QObject::connect(&helper.model().interface().deviceInterface(),
-                             &AbstractRdmDiscoveryDeviceInterface::deviceReported, &listening,
-                             [&](const Rdm::DeviceInfo& info) {
-                                 if (info.id.toUint64() == answering && readdressed.count(answering))
-                                     confirmationHeard = true;
-                             });
             bool waited = false;
-            QTimer advance;
-            QObject::connect(&advance, &QTimer::timeout, [&] {
-                if (answers || readdressed.size() < 2 || !confirmationHeard || waited)
-                    return;
-                waited = isAt(helper, Helper::ReaddressingPage);
-                clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
-            });
-            advance.start(10);
-            next(helper);
-            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
-            advance.stop();
+            readdressUntilItFails(helper, answers, waited);
+            if (HasFatalFailure())
+                return;
             clickCentre(helper.backButton());
             ASSERT_TRUE(isAt(helper, Helper::DiscoveredDevicesPage)) << pageName(helper);
             EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
