@@ -6,6 +6,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
 
 #include "appengine/scene_editor.h"
 #include "appengine/simulation/simulated_absolute_time.h"
@@ -13,6 +14,7 @@
 #include "appengine/simulation/simulator_actions.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
+#include "appengine/zelvo_timeline_row_model.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "scenes/scene.h"
@@ -150,6 +152,54 @@ TEST_F(SimulationRoadsGuiTest, UndoAndRedoLeaveTheSimulationAsItIs)
             EXPECT_EQ(time.isRunning(), !paused);
         }
     }
+}
+
+// A timeline scene with nothing on it, opened in the scene editor: Play was on, and its click
+// switched the transport to playing (Pause, Forward, Stop on) while nothing moved. It is off
+// and says why until a preset is placed, and off again once the placing is undone.
+TEST_F(SimulationRoadsGuiTest, PlayOnAnEmptyTimelineIsOffAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+    settleEditor();
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    ASSERT_EQ(editor()->currentSceneId(), m_scene);
+    QAction* play = transport(SimulatorActions::Play);
+    const auto playOffSaysWhy = [&](bool off) {
+        const QString tip = plainTip(play->toolTip());
+        QToolButton* button = visibleButtonOf(play);
+        if (!button)
+            return ::testing::AssertionFailure() << "no Play button shows";
+        if (button->isEnabled() == off || play->isEnabled() == off)
+            return ::testing::AssertionFailure() << "Play is " << (off ? "on" : "off") << ": " << tip.toStdString();
+        if (tip.contains(QStringLiteral("The timeline is empty: place a preset on it first.")) != off)
+            return ::testing::AssertionFailure() << "its tip: " << tip.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_EQ(controller().stateMachine().state(), SimulatorStateMachine::Stopped);
+    EXPECT_TRUE(playOffSaysWhy(true)) << "the empty timeline";
+    saveForReview(QStringLiteral("simulation_empty_timeline"));
+    QTest::mouseClick(visibleButtonOf(play), Qt::LeftButton);
+    settleEditor();
+    EXPECT_EQ(controller().stateMachine().state(), SimulatorStateMachine::Stopped) << "the click does nothing";
+
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    EXPECT_TRUE(playOffSaysWhy(false)) << "a preset placed";
+    UndoManager* undo = engine().editingContext().undoManager();
+    undo->undoAction()->trigger();
+    settleEditor();
+    ASSERT_EQ(editor()->rowModel()->elementCount(), 0u);
+    EXPECT_TRUE(playOffSaysWhy(true)) << "the placing undone";
+    undo->redoAction()->trigger();
+    settleEditor();
+    ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+    EXPECT_TRUE(playOffSaysWhy(false)) << "the placing done again";
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+    settleEditor();
+    EXPECT_EQ(controller().stateMachine().state(), SimulatorStateMachine::Playing);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Stop));
+    settleEditor();
+    EXPECT_TRUE(playOffSaysWhy(false)) << "stopped with the preset on it";
 }
 
 } // namespace
