@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include <QtTest/QSignalSpy>
 #include <QtGui/QAction>
@@ -256,6 +258,48 @@ TEST(TimeScrubberTest, DraggingFollowsTheCursorUntilReleased)
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(scrubber.isPolling());
     EXPECT_EQ(started.count(), 1);
+}
+
+// Let go between two polls: the time where the pointer was let go is passed on before
+// finished, and nothing more when the poll had passed it on already. The time that comes
+// in front once the pointer's is cleared is never passed on as the scrub's.
+TEST(TimeScrubberTest, LettingGoBetweenPollsPassesOnWhereThePointerWasLetGo)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<std::chrono::milliseconds> moves;
+        std::vector<std::chrono::milliseconds> expected;
+    };
+    const Row rows[] = {
+        {"pressed and let go", {}, {4000ms}},
+        {"moved, then let go", {5000ms, 7000ms}, {4000ms, 7000ms}},
+        {"moved back to where it was pressed", {6000ms, 4000ms}, {4000ms}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TimeCursor cursor;
+        cursor.setTime(1500ms, TimeCursor::PlaybackTime);
+        TimeScrubber scrubber(cursor);
+        std::vector<std::string> heard;
+        std::vector<std::chrono::milliseconds> times;
+        QObject::connect(&scrubber, &TimeScrubber::timeChanged, &scrubber, [&](std::chrono::milliseconds time) {
+            times.push_back(time);
+            heard.push_back("time");
+        });
+        QObject::connect(&scrubber, &TimeScrubber::finished, &scrubber, [&] { heard.push_back("finished"); });
+        cursor.setTime(4000ms, TimeCursor::PointerTime);
+        for (const std::chrono::milliseconds move : row.moves)
+            cursor.setTime(move, TimeCursor::PointerTime);
+        cursor.clearTime(TimeCursor::PointerTime);
+        EXPECT_EQ(times, row.expected);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), "finished") << "the last time comes before finished";
+        EXPECT_FALSE(scrubber.isPolling());
+        // The playback's own time in front again is not a scrub.
+        cursor.setTime(9000ms, TimeCursor::PlaybackTime);
+        EXPECT_EQ(times, row.expected);
+    }
 }
 
 } // namespace

@@ -188,7 +188,8 @@ TEST_F(SimulationControllerTest, ScenesInstallTheirStrategies)
         int32_t fade;
     };
     const Row rows[] = {
-        {"empty timeline", empty, SimulatorStateMachine::Stopped, "e-ddd", INT_MAX},
+        // Nothing to play: Play is off too, saying why.
+        {"empty timeline", empty, SimulatorStateMachine::Stopped, "d-ddd", INT_MAX},
         {"filled timeline", filled, SimulatorStateMachine::Playing, "-eeee", INT_MAX},
         {"dynamic scene", dynamic, SimulatorStateMachine::Playing, "ddddd", 0},
         {"static scene", still, SimulatorStateMachine::Playing, "ddddd", -1},

@@ -16,6 +16,7 @@
 #include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "appengine/helper_actions.h"
+#include "appengine/zelvo_timeline_row_model.h"
 
 SimulationController::SimulationController(Members members)
     : m_members(std::move(members))
@@ -57,9 +58,18 @@ void SimulationController::connectSignals()
                             HelperActions::TagScenesOfScenes, HelperActions::TagScenesOfSpaces,
                             HelperActions::TagScenes})
         connectStopOnHelperAction(index);
-    if (SceneEditor* sceneEditor = m_members.sceneEditor)
+    if (SceneEditor* sceneEditor = m_members.sceneEditor) {
         connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
                 [this](Archive::ObjectId sceneId) { onCurrentSceneChanged(sceneId); });
+        // Play on an empty timeline is off: a preset placed, moved away or undone decides.
+        if (TimelineRowModel* rows = sceneEditor->rowModel()) {
+            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsAdded), this,
+                    [this] { updateTimelineControls(); });
+            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsDeleted), this,
+                    [this] { updateTimelineControls(); });
+            connect(rows, &TimelineRowModel::modelReset, this, [this] { updateTimelineControls(); });
+        }
+    }
     // A stopped project simulation leaves the station previews nothing to show: they close.
     if (QAction* stop = m_actions.action(SimulatorActions::Stop))
         connect(stop, &QAction::triggered, this, [this] {
@@ -158,6 +168,10 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
         m_stateMachine->start();
         break;
     case Scene::Timeline: {
+        m_timelineControls->setPlayable([timelineId = Archive::ObjectId(scene->contentId)] {
+            const auto timeline = Archive::get<Timeline>(timelineId);
+            return timeline && timeline->elementCount() != 0;
+        });
         m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_members.timeCursor, scene->contentId, false);
         m_activeStrategy = m_sceneStrategy.get();
         m_stateMachine->setStrategy(m_activeStrategy);
@@ -172,6 +186,12 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
     default:
         break;
     }
+}
+
+void SimulationController::updateTimelineControls()
+{
+    if (m_stateMachine->controls() == m_timelineControls.get())
+        m_timelineControls->updateActions(m_actions, m_stateMachine->state());
 }
 
 void SimulationController::onProjectSimulationExited()

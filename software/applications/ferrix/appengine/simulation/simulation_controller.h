@@ -74,6 +74,9 @@ private:
     void onCurrentSceneChanged(Archive::ObjectId sceneId);
     void onProjectSimulationExited();
     void dropSceneStrategy();
+    // The timeline controls in force once more, for a timeline that gained or lost its
+    // content while stopped.
+    void updateTimelineControls();
 
     // Destroyed from the bottom up: the simulated time first, the scene strategy last.
     SimulatorStrategy* m_activeStrategy = nullptr;

@@ -35,16 +35,16 @@ bool validKind(int kind)
     return kind >= 0 && kind < SimulatorActions::KindCount;
 }
 
-// Why an action is off: Play and Pause only without a simulation to run, the others until
-// the simulation runs.
-QString whyOff(int kind)
-{
-    return kind == SimulatorActions::Play || kind == SimulatorActions::Pause
-        ? SimulatorActions::tr("Open a project first.")
-        : SimulatorActions::tr("Start the simulation first.");
-}
-
 } // namespace
+
+// Why an action is off: Play and Pause, unless told otherwise, only without a simulation to
+// run, the others until the simulation runs.
+QString SimulatorActions::whyOff(int kind) const
+{
+    if (const char* why = m_whyOff[size_t(kind)])
+        return tr(why);
+    return kind == Play || kind == Pause ? tr("Open a project first.") : tr("Start the simulation first.");
+}
 
 SimulatorActions::SimulatorActions()
 {
@@ -75,10 +75,12 @@ void SimulatorActions::addToWidget(int kind, QWidget* widget) const
         widget->addAction(m_actions[size_t(kind)]);
 }
 
-void SimulatorActions::setEnabled(int kind, bool enabled)
+void SimulatorActions::setEnabled(int kind, bool enabled, const char* whyOff)
 {
-    if (validKind(kind))
-        setEnabledOrSayWhy(m_actions[size_t(kind)], enabled, whyOff(kind));
+    if (!validKind(kind))
+        return;
+    m_whyOff[size_t(kind)] = enabled ? nullptr : whyOff;
+    setEnabledOrSayWhy(m_actions[size_t(kind)], enabled, this->whyOff(kind));
 }
 
 void SimulatorActions::setVisible(int kind, bool visible)

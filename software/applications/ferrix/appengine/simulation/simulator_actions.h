@@ -37,7 +37,9 @@ public:
 
     QAction* action(int kind) const;
     void addToWidget(int kind, QWidget* widget) const;
-    void setEnabled(int kind, bool enabled);
+    // Off, the tool tip says why: the reason given (untranslated, in this class's context),
+    // else the usual one of the kind.
+    void setEnabled(int kind, bool enabled, const char* whyOff = nullptr);
     // Showing Play hides Pause and showing Pause hides Play.
     void setVisible(int kind, bool visible);
     // The tool bar's button for the action; null when the action is not on it.
@@ -49,5 +51,9 @@ public:
     void updateIcons();
 
 private:
+    QString whyOff(int kind) const;
+
     std::array<QAction*, KindCount> m_actions{};
+    // The reason each off action gives in place of its usual one; null for the usual.
+    std::array<const char*, KindCount> m_whyOff{};
 };

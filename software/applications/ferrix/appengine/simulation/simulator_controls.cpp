@@ -1,5 +1,6 @@
 #include "appengine/simulation/simulator_controls.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 
 #include "appengine/simulation/simulator_actions.h"
@@ -68,4 +69,7 @@ void TimelineSimulationControls::updateActions(SimulatorActions& actions, Simula
 {
     updateCommon(actions, state);
     actions.setEnabled(SimulatorActions::Backward, state != SimulatorStateMachine::Stopped);
+    if (state == SimulatorStateMachine::Stopped && m_playable && !m_playable())
+        actions.setEnabled(SimulatorActions::Play, false,
+                           QT_TRANSLATE_NOOP("SimulatorActions", "The timeline is empty: place a preset on it first."));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "appengine/simulation/simulator_state_machine.h"
 
 class SimulatorActions;
@@ -25,11 +27,18 @@ public:
     void updateActions(SimulatorActions& actions, SimulatorStateMachine::State state) override;
 };
 
-// A timeline scene in the scene editor: all five.
+// A timeline scene in the scene editor: all five. Stopped, Play is off while the timeline
+// has nothing to play: it switched the transport to playing, and nothing moved.
 class TimelineSimulationControls : public SimulatorControls
 {
 public:
+    // Whether the timeline holds something to play; unset, it always does.
+    void setPlayable(std::function<bool()> playable) { m_playable = std::move(playable); }
+
     void connectActions(SimulatorActions& actions, SimulatorStateMachine& machine) override;
     void initialiseActions(SimulatorActions& actions) override;
     void updateActions(SimulatorActions& actions, SimulatorStateMachine::State state) override;
+
+private:
+    std::function<bool()> m_playable;
 };

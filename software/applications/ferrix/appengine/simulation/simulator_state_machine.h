@@ -37,6 +37,7 @@ public:
     State state() const { return m_state; }
     bool isStopped() const { return m_state == Stopped; }
     SimulatorStrategy* strategy() const { return m_strategy; }
+    SimulatorControls* controls() const { return m_controls; }
 
     void setStrategy(SimulatorStrategy* strategy);
     void setControls(SimulatorControls* controls);

@@ -8,6 +8,7 @@ TimeScrubber::TimeScrubber(TimeCursor& cursor, QObject* parent)
     , m_timer(new QTimer(this))
 {
     connect(&m_cursor, &TimeCursor::timeTypeChanged, this, &TimeScrubber::onTimeTypeChanged);
+    connect(&m_cursor, &TimeCursor::timeChanged, this, &TimeScrubber::onTimeChanged);
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &TimeScrubber::onTimeout);
 }
@@ -23,17 +24,40 @@ void TimeScrubber::onTimeTypeChanged()
     const std::optional<TimeCursor::TimeType> type = m_cursor.timeType();
     if (type && *type == TimeCursor::PointerTime) {
         m_timer->start();
-        if (const auto time = m_cursor.time())
-            emit timeChanged(*time);
+        m_pointerTime = m_cursor.time();
+        m_sentTime.reset();
+        if (m_pointerTime)
+            send(*m_pointerTime);
         emit started();
     } else {
+        // A release between two polls let the playback go on from the time polled last, and
+        // the cursor sprang back there from where the user let go.
+        if (m_timer->isActive() && m_pointerTime && m_pointerTime != m_sentTime)
+            send(*m_pointerTime);
         m_timer->stop();
+        m_pointerTime.reset();
+        m_sentTime.reset();
         emit finished();
     }
+}
+
+void TimeScrubber::onTimeChanged()
+{
+    // Only the pointer's own moves: the time that comes in front once it is cleared is not
+    // where the user let go.
+    const std::optional<TimeCursor::TimeType> type = m_cursor.timeType();
+    if (m_timer->isActive() && type && *type == TimeCursor::PointerTime)
+        m_pointerTime = m_cursor.time();
 }
 
 void TimeScrubber::onTimeout()
 {
     if (const auto time = m_cursor.time())
-        emit timeChanged(*time);
+        send(*time);
+}
+
+void TimeScrubber::send(std::chrono::milliseconds time)
+{
+    m_sentTime = time;
+    emit timeChanged(time);
 }

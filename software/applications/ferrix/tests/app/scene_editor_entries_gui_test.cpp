@@ -190,7 +190,10 @@ TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIs
         {QStringLiteral("Stop"), kStartSimulation},     {QStringLiteral("Delete"), kSelectFirst},
         {QStringLiteral("Reset"), kSelectFirst},        {QStringLiteral("Randomise"), kSelectFirst},
     };
-    EXPECT_TRUE(offOnesSayWhy("the empty timeline", whys));
+    // With nothing on the timeline, Play has nothing to play either.
+    std::map<QString, QString> whysWhenEmpty = whys;
+    whysWhenEmpty[QStringLiteral("Play")] = QStringLiteral("The timeline is empty: place a preset on it first.");
+    EXPECT_TRUE(offOnesSayWhy("the empty timeline", whysWhenEmpty));
     for (QAction* action : {elements->deleteAction(), elements->presetEditor()->resetAction(),
                             elements->presetEditor()->randomiseAction()}) {
         ASSERT_NE(visibleButtonOf(action), nullptr) << action->text().toStdString() << " shows";
@@ -211,7 +214,7 @@ TEST_F(SceneEditorEntriesGuiTest, ThePresetButtonsSayWhyTheyAreOffUntilAPresetIs
     EXPECT_TRUE(undo_text_test::undoOffers(*engine().editingContext().undoManager(),
                                            QStringLiteral("Delete Timeline Element")));
     EXPECT_TRUE(plainTip(elements->deleteAction()->toolTip()).contains(kSelectFirst));
-    EXPECT_TRUE(offOnesSayWhy("the preset deleted", whys));
+    EXPECT_TRUE(offOnesSayWhy("the preset deleted", whysWhenEmpty));
 }
 
 // A length typed shorter than the presets on the timeline left them running past its end,

@@ -5,6 +5,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolButton>
 
@@ -181,6 +182,51 @@ TEST_F(SimulatedClockGuiTest, ATimeTypedWithReturnSetsTheClockAndEscapeAbandonsI
         EXPECT_EQ(time().currentDateTime(), row.expected);
         EXPECT_TRUE(clock().dateTimeAction()->text().contains(row.expected.time().toString(QStringLiteral("mm:ss"))))
             << clock().dateTimeAction()->text().toStdString();
+    }
+}
+
+// A time typed into the clock's popover, then Tab on and on (or Shift+Tab back): the focus
+// left the popover's last button for the window's controls behind it, the popover still
+// open, and Return there no longer set the time. The focus goes round the popover's own
+// controls, and Return wherever it lands sets the time typed.
+TEST_F(SimulatedClockGuiTest, TabGoesRoundThePopoverAndReturnThenSetsTheTimeTyped)
+{
+    time().setDateTime(QDate(2026, 7, 14), QTime(8, 30, 0));
+    const QDateTime before = time().currentDateTime();
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        time().setDateTime(before.date(), before.time());
+        clickCentre(clock().findChild<QToolButton*>());
+        settle();
+        SimulatedDateTimeEdit* editor = clock().editor();
+        ASSERT_TRUE(editor->isVisible()) << "the clock's popover opens";
+        QTimeEdit* edit = editor->timeEdit();
+        date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
+        QTest::keyClicks(edit, QStringLiteral("2105"));
+        settle();
+        ASSERT_EQ(edit->time(), QTime(21, 5, 0)) << edit->text().toStdString();
+        // Round the popover's controls twice over, the time field's sections among them.
+        for (int press = 0; press < 12; ++press) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            settle();
+            focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && (focused == editor || editor->isAncestorOf(focused)))
+                << "press " << press << " took the focus to "
+                << (focused ? focused->metaObject()->className() + (" " + focused->objectName().toStdString())
+                            : std::string("nothing"));
+            ASSERT_TRUE(editor->isVisible());
+        }
+        EXPECT_EQ(edit->time(), QTime(21, 5, 0)) << "the typed time stays in the field";
+        if (!back)
+            korvel::test::saveReviewPicture(
+                editor->window(),
+                kit_test::pictureName(QStringLiteral("simulated_clock_tabbed_round"), QStringLiteral("window")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(editor->isVisible()) << "the popover closes";
+        EXPECT_EQ(time().currentDateTime(), QDateTime(QDate(2026, 7, 14), QTime(21, 5, 0), Qt::UTC));
     }
 }
 

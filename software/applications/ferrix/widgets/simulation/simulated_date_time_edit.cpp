@@ -6,6 +6,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
@@ -151,6 +152,27 @@ void SimulatedDateTimeEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     TranslatableWidget<QWidget>::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab go round the popover's own controls as in a dialog. The popover is a
+// panel over the window, and Tab from its last button went on to the window's controls
+// behind it while it stayed open: Return there no longer set the time typed, and the click
+// that then closed the popover abandoned it.
+bool SimulatedDateTimeEdit::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> chain;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() && !widget->focusProxy() &&
+            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            chain.append(widget);
+    }
+    if (chain.isEmpty())
+        return false;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void SimulatedDateTimeEdit::commit()
