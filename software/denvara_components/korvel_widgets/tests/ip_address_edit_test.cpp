@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QHostAddress>
+#include <QPainter>
 #include <QTest>
 #include <QToolTip>
 #include <QUndoStack>
@@ -18,6 +19,29 @@ using input_test::sendKey;
 constexpr quint32 ip(quint32 a, quint32 b, quint32 c, quint32 d)
 {
     return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+// The window with the tip that stands under its field, each where the user sees it: the tip
+// is a window of its own.
+QImage windowWithTip(QWidget* window)
+{
+    QRect area(window->mapToGlobal(QPoint()), window->size());
+    QWidget* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            tip = top;
+            area |= top->geometry();
+        }
+    }
+    const qreal ratio = window->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(window->palette().window().color());
+    QPainter painter(&image);
+    painter.drawImage(QPointF(window->mapToGlobal(QPoint()) - area.topLeft()), window->grab().toImage());
+    if (tip)
+        painter.drawImage(QPointF(tip->pos() - area.topLeft()), tip->grab().toImage());
+    return image;
 }
 
 struct IpEditFixture : ::testing::Test
@@ -137,6 +161,8 @@ TEST_F(IpEditFixture, ARefusalStandsUntilTheUserCorrectsIt)
     QSignalSpy returned(edit, &QLineEdit::returnPressed);
     type(QStringLiteral("300"));
     ASSERT_FALSE(edit->refusal().isEmpty());
+    if (!korvel::test::reviewPictureFolder().isEmpty())
+        korvel::test::saveReviewPicture(windowWithTip(&window), QStringLiteral("ip_address_edit_refused"));
     const int editsBefore = int(edited.count());
     type(QStringLiteral(".1.2"));
     EXPECT_EQ(edit->text(), QStringLiteral("30.0.0.0")) << "the keys after the refused one are held back";
