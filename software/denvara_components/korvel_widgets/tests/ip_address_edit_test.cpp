@@ -177,6 +177,15 @@ TEST_F(IpEditFixture, ARefusalStandsUntilTheUserCorrectsIt)
     sendKey(edit, Qt::Key_Return);
     EXPECT_EQ(returned.count(), 1);
 
+    // A selected section is typed anew: a dot too many before the last number is said and
+    // does no harm.
+    edit->setAddress(0);
+    type(QStringLiteral("1.2.3.."));
+    EXPECT_FALSE(edit->refusal().isEmpty());
+    type(QStringLiteral("4"));
+    EXPECT_TRUE(edit->refusal().isEmpty());
+    EXPECT_EQ(edit->address(), ip(1, 2, 3, 4));
+
     // An arrow, select all and a new address set each end it too; select all then typing
     // begins a new address.
     for (int way = 0; way < 3; ++way) {

@@ -365,9 +365,9 @@ int IPAddressEdit::sectionAt(int position) const
 
 void IPAddressEdit::typeDigit(QChar digit)
 {
-    // Typed over the whole text, a digit begins a new address: the keys held back after a
-    // refusal no longer build on the old one.
-    if (m_holdingKeys && !selectionSpansSections()) {
+    // Typed over a selection (a section, or the whole text), a digit begins that number or
+    // address anew: only keys that would build on the refused text are held back.
+    if (m_holdingKeys && !hasSelectedText()) {
         sayRefusal();
         return;
     }
