@@ -152,6 +152,9 @@ TEST_F(KinetPowerSupplyAddressTest, TheHostPartFollowsTheAddressClass)
         {0, true},           {0x0A000000, false}, {0x0A000001, true},  {0x0A010000, true},
         {0xAC100000, false}, {0xAC100100, true},  {0xC0A80100, false}, {0xC0A80101, true},
         {0xE0000000, true},  {0xFFFFFFFF, true},
+        // A host part of all ones passes: only the network's own address, which names no
+        // device, is refused; output sends to a broadcast destination as it is given.
+        {0x0AFFFFFF, true},  {0xC0A801FF, true},
     };
     for (const auto& row : rows)
         EXPECT_EQ(SetKinetPowerSupplyAddressCommand::hasHostPart(row.address), row.valid)

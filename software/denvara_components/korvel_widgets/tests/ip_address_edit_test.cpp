@@ -2,7 +2,10 @@
 
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QHostAddress>
+#include <QPainter>
 #include <QTest>
+#include <QToolTip>
 #include <QUndoStack>
 
 #include "input_test_support.h"
@@ -16,6 +19,29 @@ using input_test::sendKey;
 constexpr quint32 ip(quint32 a, quint32 b, quint32 c, quint32 d)
 {
     return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+// The window with the tip that stands under its field, each where the user sees it: the tip
+// is a window of its own.
+QImage windowWithTip(QWidget* window)
+{
+    QRect area(window->mapToGlobal(QPoint()), window->size());
+    QWidget* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            tip = top;
+            area |= top->geometry();
+        }
+    }
+    const qreal ratio = window->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(window->palette().window().color());
+    QPainter painter(&image);
+    painter.drawImage(QPointF(window->mapToGlobal(QPoint()) - area.topLeft()), window->grab().toImage());
+    if (tip)
+        painter.drawImage(QPointF(tip->pos() - area.topLeft()), tip->grab().toImage());
+    return image;
 }
 
 struct IpEditFixture : ::testing::Test
@@ -77,23 +103,111 @@ TEST_F(IpEditFixture, DigitsFillSectionsAndOverflowToTheNextOne)
     EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.0"));
 }
 
-TEST_F(IpEditFixture, ZeroThenADigitMovesOnAndTheLastSectionDropsOverflow)
+// An address is typed with or without its dots, with leading zeros or without; a key that
+// the field cannot take is refused in words and holds back the keys after it, which would
+// otherwise build some other address out of the rest (300.1.2.3 as 30.0.1.23).
+TEST_F(IpEditFixture, TypedAddressesComeOutAsTypedOrAreRefusedInWords)
 {
-    type(QStringLiteral("05"));
-    EXPECT_EQ(edit->text(), QStringLiteral("0.5.0.0"));
-    EXPECT_EQ(edit->currentSection(), 1);
-    type(QStringLiteral("."));
-    EXPECT_EQ(edit->currentSection(), 2);
-    type(QStringLiteral("26")); // 26 fits; a further 6 would make 266
-    type(QStringLiteral("6"));
-    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.6"));
-    type(QStringLiteral("5"));
-    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.65"));
-    type(QStringLiteral("9")); // 659 is no octet and there is no section after the last
-    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.65"));
-    sendKey(edit, Qt::Key_Left);
-    EXPECT_EQ(edit->currentSection(), 2);
-    EXPECT_EQ(edit->selectedText(), QStringLiteral("26"));
+    const struct
+    {
+        const char* typed;
+        const char* text; // once the field is left
+        const char* refusal; // the start of it; empty when nothing is refused
+    } cases[] = {
+        {"10.0.0.1", "10.0.0.1", ""},
+        {"1921681", "192.168.1.0", ""},
+        {"192.168.001.010", "192.168.1.10", ""},
+        {"05.5", "5.5.0.0", ""},
+        {"0.5", "0.5.0.0", ""},
+        {"255.255.255.0", "255.255.255.0", ""},
+        {"300.1.2.3", "30.0.0.0", "300 is more than 255"},
+        {"10.0.0.256", "10.0.0.25", "256 is more than 255"},
+        {"192.168.1.2667", "192.168.1.26", "266 is more than 255"},
+        {"1.2.3.4.5", "1.2.3.4", "An address has four numbers: 1.2.3.4 has all four."},
+        {"1.2.3.1234", "1.2.3.123", "An address has four numbers: 1.2.3.123 has all four."},
+        {"10.0.0.1.", "10.0.0.1", "An address has four numbers"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.typed);
+        focusOther();
+        edit->setAddress(0);
+        focusEdit();
+        QSignalSpy refusals(edit, &IPAddressEdit::refusalChanged);
+        QSignalSpy returned(edit, &QLineEdit::returnPressed);
+        type(QString::fromLatin1(row.typed));
+        const QString refusal = edit->refusal();
+        if (*row.refusal)
+            EXPECT_TRUE(refusal.startsWith(QString::fromLatin1(row.refusal))) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        EXPECT_EQ(refusals.count(), *row.refusal == 0 ? 0 : 1);
+        if (!refusal.isEmpty()) {
+            // Said under the field; Return takes no address the user did not type.
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), refusal);
+            sendKey(edit, Qt::Key_Return);
+            EXPECT_EQ(returned.count(), 0);
+        }
+        focusOther();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(edit->address(), QHostAddress(QString::fromLatin1(row.text)).toIPv4Address());
+        EXPECT_TRUE(edit->refusal().isEmpty()) << "left, the field stands for the address it shows";
+    }
+}
+
+TEST_F(IpEditFixture, ARefusalStandsUntilTheUserCorrectsIt)
+{
+    QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+    type(QStringLiteral("300"));
+    ASSERT_FALSE(edit->refusal().isEmpty());
+    if (!korvel::test::reviewPictureFolder().isEmpty())
+        korvel::test::saveReviewPicture(windowWithTip(&window), QStringLiteral("ip_address_edit_refused"));
+    const int editsBefore = int(edited.count());
+    type(QStringLiteral(".1.2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("30.0.0.0")) << "the keys after the refused one are held back";
+    EXPECT_EQ(edited.count(), editsBefore);
+    EXPECT_FALSE(edit->refusal().isEmpty());
+
+    // Backspace is a correction: the field takes keys again.
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(edit->refusal().isEmpty());
+    type(QStringLiteral("0.1.2.3"));
+    EXPECT_EQ(edit->text(), QStringLiteral("30.1.2.3"));
+    sendKey(edit, Qt::Key_Return);
+    EXPECT_EQ(returned.count(), 1);
+
+    // A selected section is typed anew: a dot too many before the last number is said and
+    // does no harm.
+    edit->setAddress(0);
+    type(QStringLiteral("1.2.3.."));
+    EXPECT_FALSE(edit->refusal().isEmpty());
+    type(QStringLiteral("4"));
+    EXPECT_TRUE(edit->refusal().isEmpty());
+    EXPECT_EQ(edit->address(), ip(1, 2, 3, 4));
+
+    // An arrow, select all and a new address set each end it too; select all then typing
+    // begins a new address.
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        edit->setAddress(0x0A000001);
+        focusOther();
+        focusEdit();
+        type(QStringLiteral("26"));
+        type(QStringLiteral("6"));
+        ASSERT_FALSE(edit->refusal().isEmpty());
+        if (way == 0) {
+            sendKey(edit, Qt::Key_Right);
+            EXPECT_EQ(edit->currentSection(), 1);
+        } else if (way == 1) {
+            sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+            type(QStringLiteral("9.8.7.6"));
+            EXPECT_EQ(edit->address(), ip(9, 8, 7, 6));
+        } else {
+            edit->setAddress(ip(1, 1, 1, 1));
+        }
+        EXPECT_TRUE(edit->refusal().isEmpty());
+    }
 }
 
 TEST_F(IpEditFixture, BackspaceClearsRestoresAndStepsBack)
@@ -119,6 +233,17 @@ TEST_F(IpEditFixture, BackspaceClearsRestoresAndStepsBack)
     EXPECT_EQ(edit->text(), QStringLiteral("10.0.0.3"));
     EXPECT_EQ(edit->currentSection(), 1);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));
+
+    // Back across a dot, Backspace takes the last digit of the octet before, not all of it.
+    edit->setAddress(0);
+    type(QStringLiteral("192.1"));
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("192.0.0.0"));
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("19.0.0.0"));
+    EXPECT_EQ(edit->currentSection(), 0);
+    type(QStringLiteral("3.4"));
+    EXPECT_EQ(edit->address(), ip(193, 4, 0, 0));
 }
 
 TEST_F(IpEditFixture, PasteTakesAWholeAddressOrOneOctetAndIgnoresTheRest)
@@ -134,18 +259,43 @@ TEST_F(IpEditFixture, PasteTakesAWholeAddressOrOneOctetAndIgnoresTheRest)
     EXPECT_EQ(edit->undoStack()->count(), 2);
 
     QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
-    for (const char* bad : {"abc", "256", "1.2.3", "1.2.3.4.5", "300.1.1.1", ""}) {
-        QApplication::clipboard()->setText(QString::fromLatin1(bad));
+    const struct
+    {
+        const char* pasted;
+        const char* refusal;
+    } bad[] = {
+        {"abc", "\u201Cabc\u201D is not an IPv4 address"},
+        {"256", "\u201C256\u201D is more than 255"},
+        {"1.2.3", "\u201C1.2.3\u201D is not an IPv4 address"},
+        {"1.2.3.4.5", "\u201C1.2.3.4.5\u201D is not an IPv4 address"},
+        {"300.1.1.1", "\u201C300.1.1.1\u201D is not an IPv4 address"},
+        {"10.0.0.9:6454", "\u201C10.0.0.9:6454\u201D has a port after the address: this field takes the address "
+                          "alone, such as 10.0.0.9."},
+        {"10.0.0 9", "\u201C10.0.0 9\u201D is not an IPv4 address"},
+        {"", "There is no text to paste"},
+    };
+    for (const auto& row : bad) {
+        SCOPED_TRACE(row.pasted);
+        QApplication::clipboard()->setText(QString::fromLatin1(row.pasted));
         edit->paste();
-        EXPECT_EQ(edit->address(), ip(10, 0, 0, 1)) << bad;
+        EXPECT_EQ(edit->address(), ip(10, 0, 0, 1));
+        EXPECT_TRUE(edit->refusal().startsWith(QString::fromUtf8(row.refusal))) << edit->refusal().toStdString();
+        EXPECT_EQ(QToolTip::text(), edit->refusal());
     }
     EXPECT_EQ(edit->undoStack()->count(), 2);
     EXPECT_EQ(edited.count(), 0);
 
     edit->undo();
     EXPECT_EQ(edit->address(), ip(1, 42, 3, 4));
+    EXPECT_TRUE(edit->refusal().isEmpty());
     edit->undo();
     EXPECT_EQ(edit->address(), ip(1, 2, 3, 4));
+
+    // Spaces around the dots say the same address, as a table copied from a document has it.
+    QApplication::clipboard()->setText(QStringLiteral(" 10. 0. 0. 9\n"));
+    edit->paste();
+    EXPECT_EQ(edit->address(), ip(10, 0, 0, 9));
+    EXPECT_TRUE(edit->refusal().isEmpty());
 }
 
 TEST_F(IpEditFixture, EmptyWhenZeroReadsEmptyOnlyWithoutFocus)

@@ -9,6 +9,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -212,6 +213,19 @@ void KinetOutputsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
 {
     if (auto* address = qobject_cast<IPAddressEdit*>(editor))
         model->setData(index.siblingAtColumn(SUPPLY_ADDRESS_COLUMN), uint(address->address()), Qt::EditRole);
+}
+
+bool KinetOutputsDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // Return over an address the field refused would store the address it shows, which is not
+    // the one typed: the field keeps it and says why again, as it does outside a list.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* address = qobject_cast<IPAddressEdit*>(object);
+        if (address && (key == Qt::Key_Return || key == Qt::Key_Enter) && !address->refusal().isEmpty())
+            return false;
+    }
+    return AbstractZelvoItemDelegate::eventFilter(object, event);
 }
 
 DiscoveredKinetPowerSuppliesDelegate::DiscoveredKinetPowerSuppliesDelegate(QObject* parent)

@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QPainter>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolTip>
 
 #include "appengine/integration_meta_data.h"
 #include "archive/archive_access.h"
@@ -121,6 +124,26 @@ Archive::ObjectId firstSceneId()
 void pictures(const QString& name)
 {
     picture(name);
+}
+
+// The window with the tip shown over it, where the user sees the tip: it is a window of its own.
+void pictureWithTip(const QString& name)
+{
+    if (korvel::test::reviewPictureFolder().isEmpty())
+        return;
+    deliverPosted();
+    QCoreApplication::processEvents();
+    QImage image = window().grab().toImage();
+    QPainter painter(&image);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            painter.drawImage(QPointF(top->mapToGlobal(QPoint()) - window().mapToGlobal(QPoint())),
+                              top->grab().toImage());
+    }
+    painter.end();
+    const QString theme = QApplication::palette().window().color().lightness() > 128 ? QStringLiteral("light")
+                                                                                   : QStringLiteral("dark");
+    korvel::test::saveReviewPicture(image, kit_test::pictureName(name, theme));
 }
 
 class ConfigureIntegrationsGuiTest : public ::testing::Test
@@ -443,6 +466,49 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputFollowsTheTypedAddressAndKeep
     ASSERT_TRUE(ran);
     projectHistory().undo();
     EXPECT_EQ(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->address, 0u);
+}
+
+// The feedback address as a user types it: 300.1.2.3 is refused under the field instead of
+// becoming 30.0.1.23, Return commits nothing while it stands, and a pasted address with a port
+// is refused with why; the address typed after it is the one committed.
+TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiFeedbackAddressRefusesWhatItCannotHold)
+{
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::SimpleEthernetApi);
+        openSettings(helper, Integrations::SimpleEthernetApi);
+        ASSERT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi);
+        auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+        click(api->feedbackSwitch());
+        IPAddressEdit* edit = api->feedbackAddressEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("300.1.2.3"));
+        EXPECT_EQ(edit->text(), QStringLiteral("30.0.0.0"));
+        EXPECT_EQ(edit->refusal(),
+                  QStringLiteral("300 is more than 255: each of the four numbers of an address is 0 to 255."));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), edit->refusal());
+        pictureWithTip(QStringLiteral("integrations_simple_ethernet_api_address_refused"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi) << "Return commits nothing while refused";
+
+        QApplication::clipboard()->setText(QStringLiteral("10.0.0.9:6454"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QStringLiteral("30.0.0.0"));
+        EXPECT_TRUE(edit->refusal().contains(QStringLiteral("has a port after the address"))) << edit->refusal().toStdString();
+        pictureWithTip(QStringLiteral("integrations_simple_ethernet_api_address_port_refused"));
+
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("10.0.0.12"));
+        EXPECT_TRUE(edit->refusal().isEmpty());
+        QTest::keyClick(edit, Qt::Key_Return);
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->feedbackAddress,
+                  0x0A00000Cu);
+        helper.QDialog::reject();
+    });
+    ASSERT_TRUE(ran);
 }
 
 // A port outside the boxes' range is refused where it is typed, with the range, and Commit

@@ -1113,6 +1113,14 @@ TEST_F(ConfigureOutputsHelperGuiTest, ALibrarySuppliesAddressIsGivenFromItsRow)
         QTest::keyClick(view, Qt::Key_F2);
         ASSERT_TRUE(processUntil([&] { return (editor = view->findChild<IPAddressEdit*>()) != nullptr; }))
             << "the edit key edits the address";
+        // 800 is no octet: Return keeps the editor and stores nothing until it is put right.
+        QTest::keyClicks(editor, QStringLiteral("10.0.0.800"));
+        EXPECT_TRUE(editor->refusal().startsWith(QStringLiteral("800 is more than 255"))) << editor->refusal().toStdString();
+        QTest::keyClick(editor, Qt::Key_Return);
+        deliverPosted();
+        EXPECT_EQ(view->findChild<IPAddressEdit*>(), editor) << "Return over a refusal leaves the editor open";
+        EXPECT_NE(view->model()->index(1, 3).data(Qt::EditRole).toUInt(), 0x0A000050u);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QStringLiteral("10.0.0.8"));
         QTest::keyClick(editor, Qt::Key_Return);
         deliverPosted();
