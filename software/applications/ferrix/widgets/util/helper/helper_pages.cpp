@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QItemSelectionModel>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -52,6 +53,50 @@ void takeModel(Page* page, View* view, QAbstractItemModel* model)
         });
     }
 }
+
+// Space, Return or Enter on the current row does what a click on it does, so that a
+// keyboard user can choose from the list. Return is taken by the list only when it chooses
+// a row: with no current row it goes on to the helper as before (Finish). A held key
+// chooses once.
+template <class View>
+class ChoiceView : public View
+{
+public:
+    using View::View;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isChoosingKey(*event) && this->state() != QAbstractItemView::EditingState) {
+            const QModelIndex current = this->currentIndex();
+            if (current.isValid() && (current.flags() & Qt::ItemIsEnabled)) {
+                event->accept();
+                if (!event->isAutoRepeat())
+                    emit this->clicked(current);
+                return;
+            }
+            if (event->key() == Qt::Key_Space) {
+                event->accept();
+                return;
+            }
+        }
+        View::keyPressEvent(event);
+    }
+
+private:
+    static bool isChoosingKey(const QKeyEvent& event)
+    {
+        if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (event.key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return true;
+        default: return false;
+        }
+    }
+};
 
 template <class Page, class View>
 void connectClicks(Page* page, View* view)
@@ -115,7 +160,7 @@ void HelperListPage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new QListView(this);
+    m_view = new helper_pages_detail::ChoiceView<QListView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -181,7 +226,7 @@ void HelperTreePage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new QTreeView(this);
+    m_view = new helper_pages_detail::ChoiceView<QTreeView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
