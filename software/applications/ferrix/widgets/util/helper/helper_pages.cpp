@@ -9,6 +9,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeView>
@@ -55,7 +56,7 @@ void takeModel(Page* page, View* view, QAbstractItemModel* model)
 }
 
 // Space, Return or Enter on the current row does what a click on it does, so that a
-// keyboard user can choose from the list. Return is taken by the list only when it chooses
+// keyboard user can choose from the list and tick a row with a check mark. Return is taken by the list only when it chooses
 // a row: with no current row it goes on to the helper as before (Finish). A held key
 // chooses once.
 template <class View>
@@ -72,7 +73,7 @@ protected:
             if (current.isValid() && (current.flags() & Qt::ItemIsEnabled)) {
                 event->accept();
                 if (!event->isAutoRepeat())
-                    emit this->clicked(current);
+                    choose(current);
                 return;
             }
             if (event->key() == Qt::Key_Space) {
@@ -84,6 +85,24 @@ protected:
     }
 
 private:
+    // What a click on the row does: the delegate sees it first (a check mark toggles, as
+    // the delegates do for Space), then the view announces the click.
+    void choose(const QModelIndex& index)
+    {
+        const QPersistentModelIndex chosen(index);
+        if (QAbstractItemDelegate* delegate = this->itemDelegateForIndex(index)) {
+            QStyleOptionViewItem option;
+            this->initViewItemOption(&option);
+            option.rect = this->visualRect(index);
+            option.state |= QStyle::State_HasFocus;
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            delegate->editorEvent(&space, this->model(), option, index);
+        }
+        // The toggle may have rebuilt the model; a row gone is no longer chosen.
+        if (chosen.isValid())
+            emit this->clicked(chosen);
+    }
+
     static bool isChoosingKey(const QKeyEvent& event)
     {
         if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
