@@ -45,16 +45,23 @@ void CardButton::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        event->accept();
         QWidget* parent = parentWidget();
-        if (!parent)
-            return;
         // The cards of the column in the order they are seen, top to bottom.
         std::vector<CardButton*> cards;
-        for (auto* card : parent->findChildren<CardButton*>(Qt::FindDirectChildrenOnly)) {
-            if (card == this || (card->isVisibleTo(parent) && card->isEnabled() && (card->focusPolicy() & Qt::TabFocus)))
-                cards.push_back(card);
+        if (parent) {
+            for (auto* card : parent->findChildren<CardButton*>(Qt::FindDirectChildrenOnly)) {
+                if (card == this ||
+                    (card->isVisibleTo(parent) && card->isEnabled() && (card->focusPolicy() & Qt::TabFocus)))
+                    cards.push_back(card);
+            }
         }
+        // A card on its own is no column: the arrows go on through the tab chain as before.
+        if (cards.size() < 2) {
+            CardStyledWidget<KorvelToolButton>::keyPressEvent(event);
+            return;
+        }
+        // In a column they stay in it, stopping at its ends as a list does.
+        event->accept();
         std::stable_sort(cards.begin(), cards.end(), [](const CardButton* a, const CardButton* b) {
             return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
         });

@@ -6,10 +6,10 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeView>
@@ -56,9 +56,9 @@ void takeModel(Page* page, View* view, QAbstractItemModel* model)
 }
 
 // Space, Return or Enter on the current row does what a click on it does, so that a
-// keyboard user can choose from the list and tick a row with a check mark. Return is taken by the list only when it chooses
-// a row: with no current row it goes on to the helper as before (Finish). A held key
-// chooses once.
+// keyboard user can choose from the list and tick a row with a check mark. Return is taken
+// by the list only when it chooses a row: with no current row it goes on to the helper as
+// before (Finish). A held key chooses once.
 template <class View>
 class ChoiceView : public View
 {
