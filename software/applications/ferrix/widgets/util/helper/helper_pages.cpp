@@ -4,9 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QItemSelectionModel>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QTextDocument>
-#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
@@ -19,6 +17,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/lazily_loaded_document.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_choice_view.h"
 #include "widgets/util/helper/helper_rich_text_view.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
@@ -54,68 +53,6 @@ void takeModel(Page* page, View* view, QAbstractItemModel* model)
         });
     }
 }
-
-// Space, Return or Enter on the current row does what a click on it does, so that a
-// keyboard user can choose from the list and tick a row with a check mark. Return is taken
-// by the list only when it chooses a row: with no current row it goes on to the helper as
-// before (Finish). A held key chooses once.
-template <class View>
-class ChoiceView : public View
-{
-public:
-    using View::View;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (isChoosingKey(*event) && this->state() != QAbstractItemView::EditingState) {
-            const QModelIndex current = this->currentIndex();
-            if (current.isValid() && (current.flags() & Qt::ItemIsEnabled)) {
-                event->accept();
-                if (!event->isAutoRepeat())
-                    choose(current);
-                return;
-            }
-            if (event->key() == Qt::Key_Space) {
-                event->accept();
-                return;
-            }
-        }
-        View::keyPressEvent(event);
-    }
-
-private:
-    // What a click on the row does: the delegate sees it first (a check mark toggles, as
-    // the delegates do for Space), then the view announces the click.
-    void choose(const QModelIndex& index)
-    {
-        const QPersistentModelIndex chosen(index);
-        if (QAbstractItemDelegate* delegate = this->itemDelegateForIndex(index)) {
-            QStyleOptionViewItem option;
-            this->initViewItemOption(&option);
-            option.rect = this->visualRect(index);
-            option.state |= QStyle::State_HasFocus;
-            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            delegate->editorEvent(&space, this->model(), option, index);
-        }
-        // The toggle may have rebuilt the model; a row gone is no longer chosen.
-        if (chosen.isValid())
-            emit this->clicked(chosen);
-    }
-
-    static bool isChoosingKey(const QKeyEvent& event)
-    {
-        if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        switch (event.key()) {
-        case Qt::Key_Space:
-        case Qt::Key_Select:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return true;
-        default: return false;
-        }
-    }
-};
 
 template <class Page, class View>
 void connectClicks(Page* page, View* view)
@@ -179,7 +116,7 @@ void HelperListPage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new helper_pages_detail::ChoiceView<QListView>(this);
+    m_view = new HelperChoiceView<QListView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -245,7 +182,7 @@ void HelperTreePage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new helper_pages_detail::ChoiceView<QTreeView>(this);
+    m_view = new HelperChoiceView<QTreeView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
