@@ -10,6 +10,7 @@
 #include <QtGui/QTextDocument>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -24,6 +25,7 @@
 #include "widgets/lazily_loaded_document.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/style/checked_item_delegate.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -213,6 +215,87 @@ TEST_F(HelperPagesTest, ListAndTreeClicksAnnounceTheIndexAndItsData)
     ASSERT_EQ(treeActivated.count(), 1);
     EXPECT_EQ(treeActivated[0][0].toString(), QStringLiteral("lobby-id"));
     EXPECT_TRUE(tree->view()->isHeaderHidden());
+}
+
+// The list and the tree from the keyboard, on a page that shows Finish: Space, Return and
+// Enter on the current row do what a click does (a check mark toggles, the row is
+// announced) and go no further, a held key chooses once, and Return with no current row is
+// the helper's Finish as before.
+TEST_F(HelperPagesTest, ListAndTreeRowsAreChosenFromTheKeyboard)
+{
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Space, {}}, {Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const bool useTree : {false, true}) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(testing::Message() << (useTree ? "tree " : "list ") << key.key);
+            PagesHelper helper(&window);
+            QStandardItemModel model;
+            for (const char* name : {"Lobby", "Hall", "Stair"}) {
+                auto* item = new QStandardItem(QString::fromLatin1(name));
+                item->setData(QString::fromLatin1(name).toLower(), Qt::UserRole);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                item->setData(int(Qt::Unchecked), Qt::CheckStateRole);
+                model.appendRow(item);
+            }
+            CheckedItemDelegate delegate;
+            HelperPage* page = nullptr;
+            QAbstractItemView* view = nullptr;
+            QSignalSpy* activated = nullptr;
+            std::unique_ptr<QSignalSpy> spy;
+            if (useTree) {
+                auto* tree = new HelperTreePage(&helper);
+                tree->activatedRole = Qt::UserRole;
+                tree->setModel(&model);
+                tree->view()->setItemDelegate(&delegate);
+                spy = std::make_unique<QSignalSpy>(tree, &HelperTreePage::activated);
+                page = tree;
+                view = tree->view();
+            } else {
+                auto* list = new HelperListPage(&helper);
+                list->activatedRole = Qt::UserRole;
+                list->setModel(&model);
+                list->setItemDelegate(&delegate);
+                spy = std::make_unique<QSignalSpy>(list, &HelperListPage::activated);
+                page = list;
+                view = list->view();
+            }
+            activated = spy.get();
+            page->setButtonMask(navigation(int(Nav::Finish) | int(Nav::Cancel)));
+            helper.addPage(0, page);
+            helper.show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(helper.finishButton()->isVisible());
+            QSignalSpy finished(&helper, &QDialog::accepted);
+            ASSERT_EQ(QApplication::focusWidget(), view) << "the list has the focus on entry";
+
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Down);
+            ASSERT_EQ(view->currentIndex().row(), 1) << "the arrows move the current row";
+            QTest::keyClick(view, key.key, key.modifiers);
+            ASSERT_EQ(activated->count(), 1);
+            EXPECT_EQ((*activated)[0][0].toString(), QStringLiteral("hall"));
+            EXPECT_EQ(model.item(1)->checkState(), Qt::Checked) << "the row's check mark toggles, as by a click";
+            EXPECT_EQ(model.item(0)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(finished.count(), 0) << "choosing a row is not Finish";
+            EXPECT_TRUE(helper.isVisible());
+
+            QTest::sendKeyEvent(QTest::KeyAction::Press, view, key.key, QString(), key.modifiers, -1);
+            QKeyEvent held(QEvent::KeyPress, key.key, key.modifiers, QString(), true);
+            QCoreApplication::sendEvent(view, &held);
+            QTest::sendKeyEvent(QTest::KeyAction::Release, view, key.key, QString(), key.modifiers, -1);
+            EXPECT_EQ(activated->count(), 2) << "a held key chooses once";
+            EXPECT_EQ(model.item(1)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(finished.count(), 0);
+
+            view->setCurrentIndex(QModelIndex());
+            QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_EQ(activated->count(), 2);
+            EXPECT_EQ(finished.count(), 1) << "no current row: Return is Finish";
+        }
+    }
 }
 
 TEST_F(HelperPagesTest, AFilePageIsValidForAnExistingFileAndFeedsItsPreview)

@@ -224,6 +224,39 @@ TEST_F(ConfigureIntegrationsGuiTest, OneProtocolIsEnabledAndCancelOrFinishSettle
     EXPECT_EQ(enabledProtocol(), Integrations::None);
 }
 
+// The protocol cards from the keyboard: Tab reaches them, Down moves to the next card and
+// Return enables the focused protocol without pressing Finish; Escape then asks, as Cancel
+// does, and takes it back.
+TEST_F(ConfigureIntegrationsGuiTest, TheProtocolCardsAreChosenFromTheKeyboard)
+{
+    const int steps = projectHistory().count();
+    ASSERT_EQ(enabledProtocol(), Integrations::None);
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        const auto press = [](Qt::Key key) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            deliverPosted();
+        };
+        const std::vector<IntegrationProtocolButton*> cards = helper.protocolsPage()->cards();
+        ASSERT_GE(cards.size(), 3u);
+        for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != cards[0]; ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), cards[0]) << "Tab reaches the first card";
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), cards[2]);
+        pictures(QStringLiteral("integrations_protocols_keyboard"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(helper.isVisible()) << "Return on a card did not press Finish";
+        EXPECT_EQ(enabledProtocol(), cards[2]->protocol()) << "Return chose the focused card";
+        answerWith(QStringLiteral("Discard"));
+        press(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(enabledProtocol(), Integrations::None);
+    EXPECT_EQ(projectHistory().count(), steps);
+}
+
 // Only the enabled protocol's card draws the tick: a dimmed tick on every other card read
 // as all of them ticked. The others keep the tick's room empty, so the titles line up.
 TEST_F(ConfigureIntegrationsGuiTest, OnlyTheEnabledProtocolShowsATick)

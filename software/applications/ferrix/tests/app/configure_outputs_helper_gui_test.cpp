@@ -324,6 +324,47 @@ TEST_F(ConfigureOutputsHelperGuiTest, OpensOnTheProtocolsWithTheirCountsAndLists
     EXPECT_EQ(history().count(), steps) << "nothing changed, nothing to undo";
 }
 
+// The protocol cards from the keyboard: the first has the focus on entry, Up and Down move
+// it card by card (no further than the ends), Return chooses the focused card and only that:
+// the page's Finish stays unpressed. Escape cancels.
+TEST_F(ConfigureOutputsHelperGuiTest, TheProtocolCardsAreChosenFromTheKeyboard)
+{
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        const auto card = [&](OutputDriverType protocol) {
+            return helper.protocolPage()->button(QVariant::fromValue(protocol));
+        };
+        const auto press = [](Qt::Key key) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            deliverPosted();
+        };
+        ASSERT_TRUE(helper.finishButton()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::Dmx)) << "the first card on entry";
+        press(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::Dmx)) << "Up stops at the first card";
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::Sacn));
+        press(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::ArtNet));
+        picture(QStringLiteral("configure_outputs_protocols_keyboard"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(helper.isVisible()) << "Return on a card did not press Finish";
+        EXPECT_EQ(page(helper), Helper::ArtNetUniverses) << "Return chose the focused card";
+        clickCentre(helper.backButton());
+        ASSERT_EQ(page(helper), Helper::SelectProtocol);
+        for (int keys = 0; keys < 10 && QApplication::focusWidget() != card(OutputDriverType::Kinet); ++keys)
+            press(Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::Kinet));
+        press(Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), card(OutputDriverType::Kinet)) << "Down stops at the last card";
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(helper.isVisible()) << "Escape cancels";
+    });
+    EXPECT_EQ(history().count(), steps);
+}
+
 // Every kind the output-kind table places on the protocol page has its card there, in its
 // place, and a page listing its outputs under its name.
 TEST_F(ConfigureOutputsHelperGuiTest, EveryOfferedKindOfTheTableHasItsCardAndItsListPage)

@@ -549,6 +549,83 @@ TEST_F(RdmDiscoveryHelperGuiTest, UnknownTypesAreIdentifiedFromTheLibraryAndReme
     EXPECT_EQ(RdmDeviceModel::typeChoices().at(UnknownKey), UnmappedType) << "later runs show the type";
 }
 
+// A key pressed where the keyboard focus is, as a user types it.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+    QTest::keyClick(focus, key, modifiers);
+    deliverPosted();
+}
+
+// The same walk from the keyboard alone once the devices are found: Tab to Next and Space,
+// then in the list of types and the tree of the library the arrows, Space and Return.
+// Return on a row chooses it and goes no further; Return never presses Next (on the focused
+// button neither), only Finish.
+TEST_F(RdmDiscoveryHelperGuiTest, TheTypesAreChosenFromTheKeyboard)
+{
+    reported = {device(7, UnknownKey, 6, 20)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != helper.nextButton(); ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), helper.nextButton()) << "Tab reaches Next";
+        press(Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::DiscoveredDevicesPage)) << pageName(helper);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+        auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
+        QListView* list = types->view();
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the list has the focus on entry";
+        // Out to Next and back into the list by the keyboard, the row shown as current.
+        press(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), list);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != list; ++tabs)
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), list) << "Shift+Tab reaches the list";
+        press(Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        picture(helper, QStringLiteral("fixture_types_keyboard"));
+
+        press(Qt::Key_Space);
+        ASSERT_TRUE(isAt(helper, Helper::SelectFixtureTypePage)) << "Space chooses the row: " << pageName(helper);
+        auto* select = pageOf<RdmSelectFixtureTypePage>(helper, Helper::SelectFixtureTypePage);
+        QTreeView* tree = select->view();
+        EXPECT_EQ(QApplication::focusWidget(), tree);
+        const auto isWash = [&](const QModelIndex& index) {
+            return index.data(FixtureLibraryRole::FixtureModelKeyRole).value<FixtureModelKey>() == UnmappedType;
+        };
+        // Down through the makers, opening each with Right, until the 6-channel type.
+        for (int keys = 0; keys < 40 && !isWash(tree->currentIndex()); ++keys) {
+            const QModelIndex current = tree->currentIndex();
+            press(current.isValid() && tree->model()->hasChildren(current) && !tree->isExpanded(current)
+                      ? Qt::Key_Right
+                      : Qt::Key_Down);
+        }
+        ASSERT_TRUE(isWash(tree->currentIndex())) << "the arrows reach the type";
+        EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()))) << "in sight";
+        picture(helper, QStringLiteral("select_type_keyboard"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << "Return chooses the type: " << pageName(helper);
+        EXPECT_EQ(rowTitles(types->view()),
+                  QStringList{"Zephyr Wash | Manufacturer 0x7A11 Model 0x0200 Personality 0x01"});
+
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != helper.nextButton(); ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), helper.nextButton());
+        press(Qt::Key_Space);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != helper.finishButton(); ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), helper.finishButton());
+        press(Qt::Key_Return);
+        EXPECT_FALSE(helper.isVisible()) << "Return on Finish patches";
+    });
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{20, {UnmappedType, 1}}}));
+}
+
 // A device that keeps its old address, or never answers, stops the helper before the
 // patch: the devices would be patched where they are not.
 TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothing)

@@ -18,6 +18,9 @@ public:
 
 protected:
     void fillCardStyle(CardStyle& card) const override;
+    // Return and Enter choose the card as Space does; Up and Down move to the card above or
+    // below among its sibling cards, the column scrolled to show it.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A label drawn as a card; it is never shown hovered.

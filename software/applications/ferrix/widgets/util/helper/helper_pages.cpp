@@ -17,6 +17,7 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/lazily_loaded_document.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_choice_view.h"
 #include "widgets/util/helper/helper_rich_text_view.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
@@ -115,7 +116,7 @@ void HelperListPage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new QListView(this);
+    m_view = new HelperChoiceView<QListView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -181,7 +182,7 @@ void HelperTreePage::build()
 {
     QVBoxLayout* layout = helper_pages_detail::pageLayout(this);
     m_header = helper_pages_detail::hidingHeader(this);
-    m_view = new QTreeView(this);
+    m_view = new HelperChoiceView<QTreeView>(this);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setMouseTracking(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
