@@ -270,7 +270,8 @@ TEST_F(HelperPagesTest, ListAndTreeRowsAreChosenFromTheKeyboard)
             ASSERT_TRUE(helper.finishButton()->isVisible());
             QSignalSpy finished(&helper, &QDialog::accepted);
             ASSERT_EQ(QApplication::focusWidget(), view) << "the list has the focus on entry";
-
+            // From no current row, whichever row the focus's arrival made current.
+            view->setCurrentIndex(QModelIndex());
             QTest::keyClick(view, Qt::Key_Down);
             QTest::keyClick(view, Qt::Key_Down);
             ASSERT_EQ(view->currentIndex().row(), 1) << "the arrows move the current row";
@@ -295,6 +296,36 @@ TEST_F(HelperPagesTest, ListAndTreeRowsAreChosenFromTheKeyboard)
             EXPECT_EQ(activated->count(), 2);
             EXPECT_EQ(finished.count(), 1) << "no current row: Return is Finish";
         }
+    }
+}
+
+// The row a list page opens on is current without the user's choosing it: Return there is
+// the helper's Finish, as before the list took keys; Space chooses it.
+TEST_F(HelperPagesTest, ReturnOnTheRowAListOpensOnIsFinish)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        PagesHelper helper(&window);
+        QStandardItemModel model;
+        for (const char* name : {"Lobby", "Hall"}) {
+            auto* item = new QStandardItem(QString::fromLatin1(name));
+            item->setData(QString::fromLatin1(name).toLower(), Qt::UserRole);
+            model.appendRow(item);
+        }
+        auto* list = new HelperListPage(&helper);
+        list->activatedRole = Qt::UserRole;
+        list->setModel(&model);
+        QSignalSpy activated(list, &HelperListPage::activated);
+        list->setButtonMask(navigation(int(Nav::Finish) | int(Nav::Cancel)));
+        helper.addPage(0, list);
+        helper.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list->view());
+        list->view()->setCurrentIndex(model.index(0, 0));
+        QSignalSpy finished(&helper, &QDialog::accepted);
+        QTest::keyClick(list->view(), key);
+        EXPECT_EQ(activated.count(), key == Qt::Key_Return ? 0 : 1);
+        EXPECT_EQ(finished.count(), key == Qt::Key_Return ? 1 : 0);
     }
 }
 
