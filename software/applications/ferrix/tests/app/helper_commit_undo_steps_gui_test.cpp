@@ -17,6 +17,12 @@
 #include <QtWidgets/QToolButton>
 
 #include "app/zelvo_app.h"
+#include "helpers/project_properties/project_locale_edit_page.h"
+#include "helpers/project_properties/project_properties_helper.h"
+#include "project/project_properties.h"
+#include "tests/app/helper_gui_driver.h"
+#include "widgets/switch_control.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -200,6 +206,67 @@ TEST_F(RdmUidsRoad, AUidAddedThenCommitIsOneStepThatUndoTakesBack)
     engine().editingContext().undoManager()->undoAction()->trigger();
     settle();
     EXPECT_TRUE(uids().empty());
+    EXPECT_EQ(historyNow(), oneStepUndone());
+}
+
+// --- Project properties ----------------------------------------------------------------------
+
+class ProjectPropertiesRoad : public HelperCommitUndoStepsGuiTest
+{
+protected:
+    using Helper = ProjectPropertiesHelper;
+
+    // Opens the helper from the main menu and takes the steps inside its loop.
+    static bool run(const std::function<void(Helper&)>& steps)
+    {
+        QAction* entry =
+            app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
+        const bool ran = helper_gui_driver::runFromMainMenu<Helper>(entry, steps);
+        settle();
+        return ran;
+    }
+
+    static LocaleData locale() { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale; }
+
+    // The locale page opened from the menu, the clock switched, and its Commit.
+    static void switchClockAndCommit(Helper& helper)
+    {
+        helper_gui_driver::click(helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Locale)));
+        ASSERT_EQ(helper.currentPageId(), Helper::LOCALE_PAGE_ID);
+        helper_gui_driver::click(helper.localePage()->clockSwitch());
+        ASSERT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        helper_gui_driver::click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::MENU_PAGE_ID);
+    }
+};
+
+TEST_F(ProjectPropertiesRoad, TheClockSwitchedAndSwitchedBackThenCloseIsNoStep)
+{
+    const LocaleData was = locale();
+    ASSERT_TRUE(run([&](Helper& helper) {
+        switchClockAndCommit(helper);
+        ASSERT_NE(locale().twelveHourClock, was.twelveHourClock);
+        switchClockAndCommit(helper);
+        ASSERT_EQ(locale(), was);
+        ASSERT_EQ(helper.finishButton()->text(), QStringLiteral("Close"));
+        helper_gui_driver::click(helper.finishButton());
+    }));
+    EXPECT_EQ(locale(), was);
+    EXPECT_EQ(historyNow(), before());
+}
+
+TEST_F(ProjectPropertiesRoad, TheClockSwitchedThenCloseIsOneStep)
+{
+    const LocaleData was = locale();
+    ASSERT_TRUE(run([&](Helper& helper) {
+        switchClockAndCommit(helper);
+        helper_gui_driver::click(helper.finishButton());
+    }));
+    EXPECT_NE(locale().twelveHourClock, was.twelveHourClock);
+    EXPECT_EQ(historyNow(), oneStepMore(QStringLiteral("Edit Project Properties")));
+    engine().editingContext().undoManager()->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(locale(), was);
     EXPECT_EQ(historyNow(), oneStepUndone());
 }
 
