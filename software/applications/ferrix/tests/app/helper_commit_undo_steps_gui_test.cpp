@@ -17,6 +17,12 @@
 #include <QtWidgets/QToolButton>
 
 #include "app/zelvo_app.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "widgets/control/control_context_widget.h"
 #include "helpers/project_properties/project_locale_edit_page.h"
 #include "helpers/project_properties/project_properties_helper.h"
 #include "project/project_properties.h"
@@ -267,6 +273,91 @@ TEST_F(ProjectPropertiesRoad, TheClockSwitchedThenCloseIsOneStep)
     engine().editingContext().undoManager()->undoAction()->trigger();
     settle();
     EXPECT_EQ(locale(), was);
+    EXPECT_EQ(historyNow(), oneStepUndone());
+}
+
+// --- Tags ----------------------------------------------------------------------------------
+
+class TagsRoad : public HelperCommitUndoStepsGuiTest
+{
+protected:
+    using Helper = ConfigureTagsHelper;
+
+    // Opens the helper with the Control tab's tags card and takes the steps inside its loop.
+    static bool run(const std::function<void(Helper&)>& steps)
+    {
+        showSelectionHome();
+        clickControlTab();
+        auto* control = window().findChild<ControlContextWidget*>();
+        if (!control)
+            return false;
+        const bool drove = driveModalHelper<Helper>(control->card(ControlContextWidget::TagsCard), steps);
+        settle();
+        return drove;
+    }
+
+    static QToolButton* buttonOf(ObjectViewWidget* list, int action)
+    {
+        for (auto* button : list->findChildren<QToolButton*>())
+            if (button->defaultAction() == list->action(action) && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    // A custom tag set added from the sets' list, with its two tags, and its page's Finish.
+    static void addCustomSet(Helper& helper)
+    {
+        auto* sets = qobject_cast<TagSetsPage*>(helper.page(Helper::TagSets));
+        ASSERT_NE(sets, nullptr);
+        clickCentre(buttonOf(sets->listView(), ObjectViewWidget::AddAction));
+        auto* behaviour = qobject_cast<SelectBehaviourPage*>(helper.currentPage());
+        ASSERT_NE(behaviour, nullptr);
+        clickCentre(behaviour->button(QVariant::fromValue(TagSet::Type::Custom)));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId().value_or(-1), Helper::TagSets);
+    }
+
+    static int count(Archive::ArrayId array)
+    {
+        int objects = 0;
+        auto it = Archive::iterate(array);
+        while (it.advance())
+            ++objects;
+        return objects;
+    }
+};
+
+// The window's Undo, while the helper is open, takes the set back inside the helper.
+TEST_F(TagsRoad, ASetAddedAndUndoneInTheHelperThenFinishIsNoStep)
+{
+    const int sets = count(TagSet::ARRAY_ID);
+    const int tags = count(Tag::ARRAY_ID);
+    ASSERT_TRUE(run([&](Helper& helper) {
+        addCustomSet(helper);
+        ASSERT_EQ(count(TagSet::ARRAY_ID), sets + 1);
+        QAction* undo = engine().editingContext().undoManager()->undoAction();
+        ASSERT_TRUE(undo->isEnabled());
+        undo->trigger();
+        deliverPosted();
+        ASSERT_EQ(count(TagSet::ARRAY_ID), sets);
+        clickCentre(helper.finishButton());
+    }));
+    EXPECT_EQ(count(Tag::ARRAY_ID), tags);
+    EXPECT_EQ(historyNow(), before());
+}
+
+TEST_F(TagsRoad, ASetAddedThenFinishIsOneStep)
+{
+    const int sets = count(TagSet::ARRAY_ID);
+    ASSERT_TRUE(run([&](Helper& helper) {
+        addCustomSet(helper);
+        clickCentre(helper.finishButton());
+    }));
+    EXPECT_EQ(count(TagSet::ARRAY_ID), sets + 1);
+    EXPECT_EQ(historyNow(), oneStepMore(QStringLiteral("Configure Tag Sets")));
+    engine().editingContext().undoManager()->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(count(TagSet::ARRAY_ID), sets);
     EXPECT_EQ(historyNow(), oneStepUndone());
 }
 
