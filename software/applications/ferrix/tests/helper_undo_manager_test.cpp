@@ -6,6 +6,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QWidget>
 
+#include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "helper_test_support.h"
@@ -15,6 +16,37 @@
 namespace helper_undo_manager_test {
 
 using Reason = HelperLeaveReason;
+
+// Takes a group number in the usage index, or gives it back; undo does the other. It
+// changes the index alone, which streams nothing to the project file.
+class GroupNumberCommand : public ArchiveCommand
+{
+public:
+    GroupNumberCommand(uint32_t number, bool claim)
+        : ArchiveCommand(QStringLiteral("Group number")), m_number(number), m_claim(claim)
+    {
+    }
+
+    void apply() override { set(m_claim); }
+    void revert() override { set(!m_claim); }
+
+private:
+    void set(bool taken)
+    {
+        if (taken)
+            UsageTracker::claimNumber(Group::ARRAY_ID, m_number, false, -1);
+        else
+            UsageTracker::releaseNumber(Group::ARRAY_ID, m_number, -1);
+    }
+
+    uint32_t m_number;
+    bool m_claim;
+};
+
+bool groupNumberFree(uint32_t number)
+{
+    return UsageTracker::isNumberFree(Group::ARRAY_ID, number, -1);
+}
 
 class HelperUndoManagerTest : public helper_test::HelperProjectTest
 {
@@ -168,6 +200,18 @@ TEST_F(HelperUndoManagerTest, AHelperWhoseEditsAreAllTakenBackLeavesNoStep)
              helper.stack()->undo();
              helper.stack()->undo();
          }},
+        // The usage index is no file content: its entries, not its bytes, say whether it
+        // changed.
+        {"a number taken and given back",
+         [this](HelperUndoManager&) {
+             ASSERT_TRUE(undo.push(new GroupNumberCommand(7, true)));
+             ASSERT_TRUE(undo.push(new GroupNumberCommand(7, false)));
+         }},
+        {"a number taken, then undone",
+         [this](HelperUndoManager& helper) {
+             ASSERT_TRUE(undo.push(new GroupNumberCommand(7, true)));
+             helper.stack()->undo();
+         }},
     };
     rename(c, QStringLiteral("before"));
     for (const auto& scenario : cases) {
@@ -201,6 +245,22 @@ TEST_F(HelperUndoManagerTest, AStepKeepsOnlyWhatTheHelperStillChanges)
     EXPECT_EQ(names(), "a,b,c");
     undo.baseStack()->redo();
     EXPECT_EQ(names(), "a,y,c");
+}
+
+TEST_F(HelperUndoManagerTest, AChangeOfTheUsageIndexAloneIsOneStep)
+{
+    HelperUndoManager helper(undo);
+    helper.text = QStringLiteral("Helper");
+    helper.activate();
+    ASSERT_TRUE(undo.push(new GroupNumberCommand(7, true)));
+    helper.finish(Reason::Finish);
+    ASSERT_EQ(baseCount(), 1);
+    EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Helper"));
+    EXPECT_FALSE(groupNumberFree(7));
+    undo.baseStack()->undo();
+    EXPECT_TRUE(groupNumberFree(7));
+    undo.baseStack()->redo();
+    EXPECT_FALSE(groupNumberFree(7));
 }
 
 TEST_F(HelperUndoManagerTest, APausedManagerIsNeitherFoldedNorRolledBackUntilItResumes)

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -9,6 +11,8 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QWidget>
 
+#include "appengine/usage_records.h"
+#include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/archive_exception.h"
 #include "archive/database.h"
@@ -90,13 +94,37 @@ QByteArray storedBytes(const Archive::ObjectBase& object)
     return bytes;
 }
 
-bool sameState(const Archive::ConstObjectPtr<Archive::ObjectBase>& recorded,
+// The usage records stream nothing (the project rebuilds them when it opens), so their
+// bytes cannot tell two of them apart: they compare by their members. Nothing when the
+// object is no usage record of a known class.
+std::optional<bool> sameUsageRecord(Archive::ArrayId arrayId, Archive::ObjectId objectId,
+                                    const Archive::ObjectBase& recorded, const Archive::ObjectBase& stored)
+{
+    if (arrayId != UsageRecordIds::ARRAY)
+        return std::nullopt;
+    std::optional<bool> same;
+    UsageTracker::forEachRecordClass([&](auto* tag) {
+        using Record = std::remove_pointer_t<decltype(tag)>;
+        if (same || objectId != Record::OBJECT_ID)
+            return;
+        const auto* before = dynamic_cast<const Record*>(&recorded);
+        const auto* after = dynamic_cast<const Record*>(&stored);
+        if (before && after)
+            same = *before == *after;
+    });
+    return same;
+}
+
+bool sameState(Archive::ArrayId arrayId, Archive::ObjectId objectId,
+               const Archive::ConstObjectPtr<Archive::ObjectBase>& recorded,
                const Archive::ConstObjectPtr<Archive::ObjectBase>& stored)
 {
     if (!recorded.hasObject() || !stored.hasObject())
         return recorded.hasObject() == stored.hasObject();
     if (recorded.baseObject() == stored.baseObject())
         return true;
+    if (const std::optional<bool> same = sameUsageRecord(arrayId, objectId, *recorded, *stored))
+        return *same;
     // A command that undoes by editing again stores a new object with the old values.
     if (recorded->typeNumber() != stored->typeNumber())
         return false;
@@ -114,7 +142,7 @@ Archive::EditUndoDataPtr withoutUnchanged(Archive::EditUndoDataPtr recorded)
     auto changed = std::make_unique<Archive::EditUndoData>();
     for (const auto& [arrayId, objects] : recorded->arrays()) {
         for (const auto& [objectId, state] : objects) {
-            if (!sameState(state, Archive::get(arrayId, objectId)))
+            if (!sameState(arrayId, objectId, state, Archive::get(arrayId, objectId)))
                 changed->record(arrayId, objectId, state);
         }
     }
