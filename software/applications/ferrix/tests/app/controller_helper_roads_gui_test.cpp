@@ -29,6 +29,7 @@
 #include "controller_page_test_support.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "stand_in_controller_test_support.h"
 #include "helper_gui_driver.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
@@ -150,15 +151,7 @@ protected:
         m_dialogs.reset();
     }
 
-    // The controller says it runs the open project, as after an upload of it.
-    void runTheOpenProject()
-    {
-        StatusRecord status;
-        status.projectId = Archive::databaseUuid();
-        status.configuration = StatusRecord::CONFIG_PROJECT_LOADED;
-        m_fake.setStatus(status);
-        nodes().discoveryController().sendDiscoveryRequest();
-    }
+    void runTheOpenProject() { controller_page_test::standInRunsTheOpenProject(m_fake); }
 
     // Silent, its session closed and, on the table's clock, not heard for longer than the
     // table keeps a node: the table drops it at its sweep.

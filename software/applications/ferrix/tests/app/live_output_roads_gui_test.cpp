@@ -21,6 +21,7 @@
 #include "controller_page_test_support.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "stand_in_controller_test_support.h"
 #include "helper_gui_driver.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/live_output/enable_live_output_helper.h"
@@ -122,15 +123,7 @@ protected:
         m_dialogs.reset();
     }
 
-    // The stand-in says it runs the open project, as after an upload of it.
-    void runTheOpenProject()
-    {
-        StatusRecord status;
-        status.projectId = Archive::databaseUuid();
-        status.configuration = StatusRecord::CONFIG_PROJECT_LOADED;
-        m_fake.setStatus(status);
-        nodes().discoveryController().sendDiscoveryRequest();
-    }
+    void runTheOpenProject() { controller_page_test::standInRunsTheOpenProject(m_fake); }
 
     static QToolButton* windowButton(QAction* action)
     {

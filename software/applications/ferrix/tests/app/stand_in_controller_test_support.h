@@ -60,6 +60,17 @@ inline std::unique_ptr<FakeController> listeningStandIn(const std::function<void
     return fake;
 }
 
+// The stand-in says it runs the open project, as after an upload of it, and the program
+// asks the controllers for their status at once.
+inline void standInRunsTheOpenProject(FakeController& fake)
+{
+    StatusRecord status;
+    status.projectId = Archive::databaseUuid();
+    status.configuration = StatusRecord::CONFIG_PROJECT_LOADED;
+    fake.setStatus(status);
+    nodes().discoveryController().sendDiscoveryRequest();
+}
+
 // True once the program holds a session with the stand-in.
 inline bool sessionWith(FakeController& fake)
 {
