@@ -6,6 +6,7 @@
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "models/tag_rule_event_test.h"
+#include "playback/engine_neighbours.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 #include "util/scheduling_event.h"
@@ -105,10 +106,7 @@ int32_t ScheduleTagSetModel::tagSetOfTag(int32_t tagId) const
 
 int32_t ScheduleTagSetModel::spaceOfScene(int32_t sceneId) const
 {
-    if (sceneId < 0)
-        return -1;
-    const auto scene = Archive::get<Scene>(Archive::ObjectId(sceneId));
-    return scene ? int32_t(scene->location.spaceId) : -1;
+    return PlaybackProjectReader().spaceOfScene(sceneId);
 }
 
 bool ScheduleTagSetModel::acceptsEvent(const Scheduling::Event& event) const

@@ -7,11 +7,10 @@
 #include "programming/cue_list.h"
 #include "programming/timeline.h"
 #include "project/project_properties.h"
+#include "scenes/scene.h"
 #include "scenes/static_scene.h"
 
 namespace {
-
-constexpr Archive::ArrayId kSceneArrayOfReader = 48;
 
 Archive::ConstObjectPtr<ProjectProperties> storedProjectProperties()
 {
@@ -88,16 +87,19 @@ int32_t PlaybackProjectReader::controllerOfUniverse(int32_t universeId) const
     return universe ? static_cast<int32_t>(universe->ownerValue()) : -1;
 }
 
-int32_t PlaybackProjectReader::spaceOfSceneObject(const Archive::ObjectBase&) const
+int32_t PlaybackProjectReader::spaceOfSceneObject(const Archive::ObjectBase& object) const
 {
-    return -1;
+    const auto* scene = dynamic_cast<const Scene*>(&object);
+    if (!scene)
+        return -1;
+    const uint32_t space = scene->location.spaceId;
+    return space > uint32_t(INT32_MAX) ? -1 : int32_t(space);
 }
 
 int32_t PlaybackProjectReader::spaceOfScene(int32_t sceneId) const
 {
-    if (sceneId < 0 || !Archive::findArray(kSceneArrayOfReader))
+    if (sceneId < 0 || !Archive::findArray(Scene::ARRAY_ID))
         return -1;
-    const Archive::ConstObjectPtr<Archive::ObjectBase> scene =
-        Archive::get(kSceneArrayOfReader, static_cast<Archive::ObjectId>(sceneId));
+    const auto scene = Archive::get<Scene>(static_cast<Archive::ObjectId>(sceneId));
     return scene ? spaceOfSceneObject(*scene) : -1;
 }

@@ -64,10 +64,9 @@ public:
 };
 
 // Reads of project objects that the engine reaches through this interface: the project
-// properties, groups, cue lists, the playback groups of scenes and timelines and the
-// controllers of universes and the spaces of scenes. The default reads the project properties of the current
-// database (site and override priority) and nothing else yet: empty groups, no cues, no
-// object, no controller.
+// properties, groups, cue lists, the playback groups of scenes and timelines, the
+// controllers of universes and the spaces of scenes, all from the current database. The
+// engine's tests hand in readers of their own; the program runs with this one.
 class PlaybackProjectReader
 {
 public:

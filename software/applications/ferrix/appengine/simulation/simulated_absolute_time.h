@@ -49,6 +49,9 @@ public:
     // Runs from the time reached; stop freezes it where it got to.
     void start();
     void stop();
+    // What the running clock's next tick does, at once: tells the time reached. For the
+    // tests that move a steady clock of their own instead of waiting for the tick.
+    void tickNow() { onTimeout(); }
 
     void retranslate();
     void updateIcons();
