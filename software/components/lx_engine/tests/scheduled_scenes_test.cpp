@@ -2,7 +2,9 @@
 
 #include "archive/edit_context.h"
 
+#include "archive/archive_access.h"
 #include "playback/playback_command.h"
+#include "schedule/schedule_engine.h"
 #include "project/project_properties.h"
 #include "space_test_support.h"
 #include "tags/tag.h"
@@ -154,6 +156,19 @@ TEST_F(ScheduledScenes, AnAutomaticEndIsTheNextSceneEventOfTheSameSpaceOnly)
     EXPECT_EQ(current(space), int32_t(welcome)) << "an event of another space does not end it";
     setTime(QTime(18, 5));
     EXPECT_EQ(current(space), int32_t(evening));
+}
+
+TEST_F(ScheduledScenes, ARemovedSceneLeavesTheSlotOfItsSpaceInTheSchedule)
+{
+    storeDailyEvent(welcome, QTime(15, 0), 3600);
+    startSimulation();
+    setTime(QTime(15, 14));
+    const ScheduleEngine& schedule = rig.engine.scheduleEngine();
+    ASSERT_EQ(schedule.spaceSlot(int32_t(space)).currentScene, int32_t(welcome));
+    rig.commit([&] { Archive::remove(Scene::ARRAY_ID, Archive::get(Scene::ARRAY_ID, welcome)); });
+    rig.frames(2);
+    EXPECT_EQ(schedule.spaceSlot(int32_t(space)).currentScene, -1)
+        << "the removed version's space is read from the removed object";
 }
 
 TEST_F(ScheduledScenes, AnEventFromSunsetStartsAtTheSitesSunset)
