@@ -110,6 +110,14 @@ inline void clickSegment(ZelvoSegmentedControl* control, int index)
     settle();
 }
 
+// A click into the hour of the edit, then the digits, as a time is typed from its start.
+inline void typeFromHour(QDateTimeEdit* edit, const QString& digits)
+{
+    clickSection(edit, QDateTimeEdit::HourSection);
+    QTest::keyClicks(edit, digits);
+    settle();
+}
+
 // The year after the one shown: later than any lower bound the edit keeps.
 inline QString nextYear(QDateTimeEdit* edit)
 {

@@ -53,23 +53,6 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-void clickSegment(SegmentedControl* control, int index)
-{
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(control->isVisible());
-    const SegmentedControl::Segment& segment = control->segments()[size_t(index)];
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(segment.x + segment.width / 2), control->height() / 2));
-    QCoreApplication::processEvents();
-}
-
-// A click into the hour of the edit, then the digits.
-void typeTime(QDateTimeEdit* edit, const QString& digits)
-{
-    date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
-    QTest::keyClicks(edit, digits);
-    QCoreApplication::processEvents();
-}
-
 // The row of the list whose object is `id`, clicked.
 void clickObjectRow(QListView* list, int32_t id)
 {
@@ -236,7 +219,7 @@ protected:
         clickCentre(clock->findChild<QToolButton*>());
         settle();
         ASSERT_TRUE(clock->editor()->isVisible());
-        typeTime(clock->editor()->timeEdit(), digits);
+        date_time_edit_rows::typeFromHour(clock->editor()->timeEdit(), digits);
         QTest::keyClick(clock->editor()->timeEdit(), Qt::Key_Return);
         settle();
     }
@@ -292,18 +275,18 @@ TEST_F(ScheduledScenesGuiTest, TheScheduleStartsItsScenesAsTheSimulatedClockRuns
 {
     QDate day;
     ASSERT_NO_FATAL_FAILURE(scheduleScene(m_welcome, [&](EditEventTimePage& page) {
-        typeTime(page.startEditor()->startTimeField(), QStringLiteral("1500"));
+        date_time_edit_rows::typeFromHour(page.startEditor()->startTimeField(), QStringLiteral("1500"));
         DurationEdit* duration = page.endEditor()->durationField();
-        typeTime(duration->timeEdit(), QStringLiteral("0100"));
+        date_time_edit_rows::typeFromHour(duration->timeEdit(), QStringLiteral("0100"));
         day = page.startEditor()->startDateField()->date();
     }));
     ASSERT_NO_FATAL_FAILURE(scheduleScene(m_evening, [&](EditEventTimePage& page) {
-        clickSegment(page.startEditor()->startKindChoice(), 1);
+        date_time_edit_rows::clickSegment(page.startEditor()->startKindChoice(), 1);
         helper_gui_driver::chooseByKeyboard(page.startEditor()->astroStartField()->typeCombo(),
                                             QStringLiteral("Sunset"));
         // Sunset in London falls between 15:50 and 21:30 on any day of the year: eight
         // hours from it run past 23:30 on every one.
-        typeTime(page.endEditor()->durationField()->timeEdit(), QStringLiteral("0800"));
+        date_time_edit_rows::typeFromHour(page.endEditor()->durationField()->timeEdit(), QStringLiteral("0800"));
     }));
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
     ASSERT_EQ(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID), 2u);
