@@ -75,7 +75,7 @@
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_transform_library.h"
 #include "io/lua_controller.h"
-#include "io/trigger_manager.h"
+#include "io/trigger_runtime_steps.h"
 #include "io_modules/io_modules_api.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
@@ -1002,9 +1002,11 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         }},
         {"guiFeaturesManager.updateFromProject",
          [this] { m_guiFeaturesManager->updateFromProject(); }},
-        {"TriggerManager.loadTriggers, PlaybackAPI.loadProject, PlaybackAPI.loadInteractionBindings, PlaybackAPI.startEngine, LuaController.compileScripts, IoModulesApi.runtimeFilesFor, IoModulesApi.startRuntime, simulationController.activate",
+        {"activateTriggerRuntime, PlaybackAPI.loadProject, PlaybackAPI.loadInteractionBindings, PlaybackAPI.startEngine, LuaController.compileScripts, IoModulesApi.runtimeFilesFor, IoModulesApi.startRuntime, simulationController.activate",
          [this, projectFolder] {
-            TriggerManager::instance().loadTriggers();
+            // The triggers loaded and the engine told to tick them, with the IO-module
+            // clock and the scripts' trigger queue: without the link nothing would fire.
+            activateTriggerRuntime();
             PlaybackAPI::loadProject(projectFolder, false);
             PlaybackAPI::loadInteractionBindings();
             if (!PlaybackAPI::startEngine())
@@ -1189,12 +1191,12 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_spaceMetaData->clear();
             m_spaceGroupCache->clear();
         }},
-        {"LuaController.clearScripts, PlaybackAPI.stopEngine, PlaybackAPI.unloadProject, TriggerManager.clear, IoModulesApi.stopRuntime, FrameArrayFiles.closeAll, simulationController.deactivate",
+        {"LuaController.clearScripts, PlaybackAPI.stopEngine, PlaybackAPI.unloadProject, deactivateTriggerRuntime, IoModulesApi.stopRuntime, FrameArrayFiles.closeAll, simulationController.deactivate",
          [this] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
             PlaybackAPI::unloadProject();
-            TriggerManager::instance().clear();
+            deactivateTriggerRuntime();
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
             m_simulationController->deactivate();

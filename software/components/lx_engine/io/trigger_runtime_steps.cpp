@@ -18,3 +18,13 @@ void deactivateTriggerRuntime(TriggerManager& manager)
 {
     manager.clear();
 }
+
+void activateTriggerRuntime()
+{
+    activateTriggerRuntime(PlaybackEngine::instance(), TriggerManager::instance());
+}
+
+void deactivateTriggerRuntime()
+{
+    deactivateTriggerRuntime(TriggerManager::instance());
+}

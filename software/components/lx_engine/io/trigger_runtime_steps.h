@@ -10,3 +10,6 @@ class TriggerManager;
 // stopped and before the IO-module runtime stops.
 void activateTriggerRuntime(PlaybackEngine& engine, TriggerManager& manager);
 void deactivateTriggerRuntime(TriggerManager& manager);
+// The same for the process-wide engine and trigger manager, as the application runs them.
+void activateTriggerRuntime();
+void deactivateTriggerRuntime();

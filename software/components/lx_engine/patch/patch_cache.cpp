@@ -60,7 +60,7 @@ PatchCache::PatchCache()
 
 const UniverseUsageQueries& PatchCache::queries() const
 {
-    return m_queries ? *m_queries : UniverseUsageQueries::stored();
+    return UniverseUsageQueries::stored();
 }
 
 void PatchCache::markDirty(int32_t controllerId)

@@ -76,9 +76,6 @@ public:
     const PatchIndex& index() const { return m_index; }
     QReadWriteLock& lock() const { return m_lock; }
     const std::map<int32_t, ControllerLink>& links() const { return m_links; }
-    // Where the cache asks which universes belong to which controller; null: the stored
-    // project. The caller keeps the queries alive while they are set.
-    void setUsageQueries(const UniverseUsageQueries* queries) { m_queries = queries; }
     // For tests: a controller whose element set waits to be recomputed.
     bool isDirty(int32_t controllerId) const;
 
@@ -102,5 +99,4 @@ private:
     bitvector m_dirty;
     std::set<Archive::ObjectId> m_changedUniverses;
     std::set<Archive::ObjectId> m_changedControllers;
-    const UniverseUsageQueries* m_queries = nullptr;
 };

@@ -8,24 +8,22 @@
 class UniverseAddress;
 
 // What the live-output mask and the patch cache ask about which universes belong to
-// which controllers and devices, and which controllers take over another's DMX. The
-// usage tracker keeps these answers current; `stored` answers them by reading the stored
-// project, which is what the engine uses until a tracker is set.
+// which controllers and devices, and which controllers take over another's DMX, answered
+// from the stored universes and controllers of the current database at each call, so the
+// answers follow every commit.
 class UniverseUsageQueries
 {
 public:
-    virtual ~UniverseUsageQueries() = default;
-
     // The universe linked to the remote device; -1 when none.
-    virtual int32_t universeForRemoteDevice(int32_t remoteDeviceId) const;
+    int32_t universeForRemoteDevice(int32_t remoteDeviceId) const;
     // The universes of the controller, ascending.
-    virtual std::set<int32_t> universesOf(int32_t controllerId) const;
+    std::set<int32_t> universesOf(int32_t controllerId) const;
     // The controller's universe with the address's kind and number; -1 when none.
-    virtual int32_t findUniverse(int32_t controllerId, const UniverseAddress& address) const;
+    int32_t findUniverse(int32_t controllerId, const UniverseAddress& address) const;
     // Bit c set: another controller takes over controller c's first DMX output (40 bits).
-    virtual bitvector controllersWithLink() const;
+    bitvector controllersWithLink() const;
     // The controller that takes over the controller's DMX; -1 when none.
-    virtual int32_t linkedController(int32_t controllerId) const;
+    int32_t linkedController(int32_t controllerId) const;
 
     // The queries against the stored objects of the current database.
     static const UniverseUsageQueries& stored();

@@ -49,8 +49,7 @@ const bitvector& OutputLiveMask::maskOf(int32_t universeId) const
 
 const bitvector& OutputLiveMask::maskForRemoteDevice(int32_t remoteDeviceId) const
 {
-    const UniverseUsageQueries& queries = m_queries ? *m_queries : UniverseUsageQueries::stored();
-    return maskOf(queries.universeForRemoteDevice(remoteDeviceId));
+    return maskOf(UniverseUsageQueries::stored().universeForRemoteDevice(remoteDeviceId));
 }
 
 void OutputLiveMask::copyMaskBytes(const bitvector& mask, uint8_t* bytes, size_t firstBit)

@@ -7,8 +7,6 @@
 
 #include "stream/bitvector.h"
 
-class UniverseUsageQueries;
-
 // Which channels a live-output record marks as driven by the live output, per universe,
 // and which DALI addresses' output is posted at all. With no masking (the only mask type
 // this program sets) every universe gets the full mask of its size class.
@@ -29,9 +27,6 @@ public:
     // The mask of the universe that carries the remote device's DALI interface (the
     // 512-bit class when the device has none).
     const bitvector& maskForRemoteDevice(int32_t remoteDeviceId) const;
-    // Where maskForRemoteDevice finds the universe of a remote device; null: the stored
-    // project. The caller keeps the queries alive while they are set.
-    void setUsageQueries(const UniverseUsageQueries* queries) { m_queries = queries; }
 
     MaskType maskType() const { return m_maskType; }
 
@@ -55,5 +50,4 @@ private:
     bitvector m_largeUniverses;
     bitvector m_emptyMasks[3];
     bitvector m_fullMasks[3];
-    const UniverseUsageQueries* m_queries = nullptr;
 };

@@ -48,8 +48,6 @@ TagEngine::~TagEngine() = default;
 
 AbstractSpaceEngine* TagEngine::sceneStarter() const
 {
-    if (m_sceneStarter)
-        return m_sceneStarter;
     return m_engine ? &m_engine->spaceEngine() : nullptr;
 }
 

@@ -79,8 +79,6 @@ public:
     TagEngine(const TagEngine&) = delete;
     TagEngine& operator=(const TagEngine&) = delete;
     void setEngine(PlaybackEngine* engine) { m_engine = engine; }
-    // Where scenes are started and released; none: the engine's space engine.
-    void setSceneStarter(AbstractSpaceEngine* starter) { m_sceneStarter = starter; }
 
     void requestScene(uint32_t sceneId, int32_t fade, bool force, int64_t time) override;
     void releaseRequestedScene(uint32_t sceneId, int32_t fade, int64_t time) override;
@@ -127,7 +125,6 @@ private:
     void takeSnapshot();
 
     PlaybackEngine* m_engine = nullptr;
-    AbstractSpaceEngine* m_sceneStarter = nullptr;
     std::array<int32_t, TAG_COUNT> m_tagSetOfTag;
     std::array<TagSetState, TAG_SET_COUNT> m_tagSets;
     std::vector<bitvector> m_rotaryMasks;

@@ -103,4 +103,24 @@ TEST(InputBlock, EngineReadsTheAttachedBlock)
     EXPECT_EQ(engine.timecodeTime(0), 360000 + 200 + 5 * 100 / 25);
 }
 
+// The program hands the engine no reader: the engine reads the process-wide block that the
+// machine's input producer attaches.
+TEST(InputBlock, TheEngineReadsTheProcessWideBlockWithNoReaderHandedIn)
+{
+    BlockFixture block;
+    block.setTimecode(3, 2, 1, 25 * 61 + 5);
+    block.audio(1)[7] = 255;
+    block.audio(1)[31 + 7] = 51;
+    struct Attached
+    {
+        explicit Attached(const uint8_t* bytes) { InputBlock::instance().attach(bytes); }
+        ~Attached() { InputBlock::instance().attach(nullptr); }
+    } attached(block.bytes.data());
+
+    PlaybackEngine engine;
+    EXPECT_EQ(engine.timecodeTime(3), 6000 + 100 + 5 * 100 / 25);
+    EXPECT_EQ(engine.timecodeTime(2), 0) << "another bus";
+    EXPECT_EQ(engine.audioLevel(1, 7, 2, false), (153 << 16) / 255) << "the mean of left and right, in 16.16";
+}
+
 } // namespace input_block_test
