@@ -11,8 +11,9 @@ class ObjectBase;
 }
 
 // What the playback engine needs of neighbouring subsystems, as interfaces those
-// subsystems implement and register with the engine. Until one is registered the engine
-// runs with the least behaviour: nothing fires, nothing is read.
+// subsystems implement and register with the engine. The program registers the trigger
+// manager and the IO-module clock as a project opens; an engine without them (a test's)
+// fires no trigger and ticks no module.
 
 // The global trigger manager: ticked once per frame on the engine thread, where the
 // triggers fire and their actions call PlaybackAPI; reset by the simulation reset. The

@@ -184,8 +184,9 @@ protected:
                 clickCentre(add);
                 ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::SelectObject);
                 SelectEventObjectPage& target = *helper.objectPage();
-                if (target.spaceList()->isVisible())
+                if (target.spaceList()->isVisible()) {
                     ASSERT_NO_FATAL_FAILURE(clickObjectRow(target.spaceList(), int32_t(m_space)));
+                }
                 ASSERT_NO_FATAL_FAILURE(clickObjectRow(target.sceneList(), int32_t(scene)));
                 ASSERT_EQ(target.selectedObject(), int32_t(scene));
                 clickCentre(helper.nextButton());
